@@ -1,0 +1,12 @@
+#include "platform/ui/prompter.h"
+
+#include <QApplication>
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Vendaro_T11"));
+    QApplication::setOrganizationName(QStringLiteral("Marnok"));
+    QApplication::setApplicationVersion(QStringLiteral("1.0.4"));
+    return 0;
+}
