@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QDate>
 #include <QSqlDatabase>
 #include <QString>
+
+#include <optional>
 
 class ADOjet_Conn;
 class Updater;
@@ -42,5 +45,50 @@ Variabili &vars();
 
 // Puts every variable back to its starting value (tests start from a clean program).
 void reset();
+
+// The program folder: the folder named by VENDARO_HOME, else the user's data folder
+// (~/.local/share/Vendaro); '/' separators and a trailing '/'.
+QString ProgramFolder();
+
+// Per-user settings (the original's GetSetting and SaveSetting), kept by program title
+// and section; every value is a text.
+QString GetSetting(const QString &appName, const QString &section, const QString &key,
+                   const QString &defaultValue = {});
+void SaveSetting(const QString &appName, const QString &section, const QString &key,
+                 const QString &value);
+
+// A new record key: machine id, "-", yyyymmdd, "-", hhmmss, "-", three random digits
+// ("1098765432-20091225-143005-042"). Never the same key twice in one run: when the 999
+// random parts of a second are used up it waits for the next second.
+QString GeneraCodice();
+
+// Every apostrophe doubled, for a text put between apostrophes in SQL.
+QString DoppiApici(const QString &testo);
+
+// The key code itself for Backspace, '-', '_', digits and letters; 0 for any other key.
+qint16 FiltraTastoCodice(qint16 KeyAscii);
+
+// True when `percorso` names an existing file (of any length).
+bool EsisteFile(const QString &percorso);
+
+// Waits the given seconds while the program keeps serving its windows.
+void Attendi(double secondi);
+
+// Section settings under "Software\Marnok\Folvek\" + section in the program's settings
+// store; an empty or missing value gives `predefinito`.
+QString LeggiImpostazione(const QString &sezione, const QString &valore, const QString &predefinito);
+void ScriviImpostazione(const QString &sezione, const QString &valore, const QString &dato);
+
+// The date as a yyyymmdd number; 0 for a null, invalid or zero date (30/12/1899).
+qint32 DataInNumero(const QDate &data);
+// A date typed in the Italian form (dd/mm/yyyy; also d/m/yy, with '/', '-' or '.') as a
+// yyyymmdd number; 0 when it is empty or not a date. A two-digit year gets "20" in front.
+qint32 TestoDataInNumero(const QString &testo);
+// yyyymmdd as "dd/mm/yyyy" (digits not checked); empty unless the number has 8 digits.
+QString NumeroInData(qint32 numero);
+
+// The date an Italian date text holds, by the rules of TestoDataInNumero; nothing when it
+// holds none.
+std::optional<QDate> parseItalianDate(const QString &text);
 
 } // namespace Generale

@@ -110,6 +110,21 @@ QString italian(Decimal d)
     return out;
 }
 
+// The amount of a plain decimal, to the nearest ten-thousandth (halves to even);
+// nothing when it does not fit.
+std::optional<Money> fromDecimal(Decimal d)
+{
+    roundDecimal(d, 4, Money::Rounding::HalfEven);
+    const QString whole = stripLeadingZeros(d.whole);
+    if (whole.size() > 15)
+        return std::nullopt;
+    bool ok = false;
+    const qint64 magnitude = (whole + d.fraction).toLongLong(&ok);
+    if (!ok)
+        return std::nullopt;
+    return Money::fromUnits(d.negative ? -magnitude : magnitude);
+}
+
 qint64 divideRounded(__int128 numerator, __int128 divisor, Money::Rounding rule)
 {
     if (divisor < 0) {
@@ -131,7 +146,12 @@ qint64 divideRounded(__int128 numerator, __int128 divisor, Money::Rounding rule)
 
 Money Money::fromDouble(double value)
 {
-    return parse(decimal::fromDouble(value)).value_or(Money());
+    // The text of a double always has a decimal point, never a thousands separator:
+    // read through the Italian rules, 0.125 would become 125.
+    std::optional<Decimal> d = splitPlain(decimal::fromDouble(value));
+    if (!d)
+        return Money();
+    return fromDecimal(*d).value_or(Money());
 }
 
 std::optional<Money> Money::parse(QStringView text)
@@ -158,15 +178,7 @@ std::optional<Money> Money::parse(QStringView text)
     std::optional<Decimal> d = splitPlain(s);
     if (!d)
         return std::nullopt;
-    roundDecimal(*d, 4, Rounding::HalfEven);
-    const QString whole = stripLeadingZeros(d->whole);
-    if (whole.size() > 15)
-        return std::nullopt;
-    bool ok = false;
-    const qint64 magnitude = (whole + d->fraction).toLongLong(&ok);
-    if (!ok)
-        return std::nullopt;
-    return Money(d->negative ? -magnitude : magnitude);
+    return fromDecimal(*d);
 }
 
 Money Money::rounded(int decimals, Rounding rule) const

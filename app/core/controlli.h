@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+
+class QAction;
+class QKeyEvent;
+class QToolBar;
+class QWidget;
+
+// The form kit shared by every record form.
+namespace Controlli {
+
+// Browse layout (true): every button shown but "EditMenu", "Annulla" and "Conferma", which are
+// hidden; edit layout (false): the reverse. Separators count as buttons. Buttons are shown and
+// hidden, never enabled or disabled.
+void ImpostaModificaToolbar(bool browse, QToolBar *toolbar);
+
+// Turns the key code of a letter (Windows virtual-key code, the upper-case letter) into the key
+// of a shown toolbar button: "A" is "Annulla" while shown, else "Aggiungi"; "C" is "Conferma"
+// while shown, else "Chiudi". A disabled button still counts. On a hit keyCode becomes 0 so that
+// no control receives the key; otherwise the result is empty and keyCode is left alone.
+QString TastoToolbar(int &keyCode, QToolBar *toolbar);
+
+// What a form does with the button a shortcut picked; by default the button's click handling.
+using ButtonHandler = std::function<void(QAction *button)>;
+
+// The record forms' key-down rule: only while Ctrl and Alt are both held (Shift or not) the
+// letter goes through TastoToolbar and the picked button is handled as if clicked. Returns true
+// when the key was used up.
+bool handleToolbarKey(QKeyEvent *event, QToolBar *toolbar, const ButtonHandler &handler = {});
+
+// Lets `form` see its keys before its controls do and applies handleToolbarKey to them.
+// The filter belongs to the form and ends with it.
+class ToolbarKeys : public QObject
+{
+    Q_OBJECT
+
+public:
+    ToolbarKeys(QWidget *form, QToolBar *toolbar, ButtonHandler handler = {});
+    ~ToolbarKeys() override;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QPointer<QWidget> m_form;
+    QPointer<QToolBar> m_toolbar;
+    ButtonHandler m_handler;
+};
+
+ToolbarKeys *installToolbarKeys(QWidget *form, QToolBar *toolbar, ButtonHandler handler = {});
+
+} // namespace Controlli

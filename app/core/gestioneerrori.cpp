@@ -1,0 +1,89 @@
+#include "app/core/gestioneerrori.h"
+
+#include "platform/ui/prompter.h"
+
+#include <QFileDevice>
+#include <QSqlError>
+#include <QStringList>
+
+Errore::Errore(long numero, const QString &descrizione)
+    : numero(numero)
+    , descrizione(descrizione)
+{
+}
+
+Errore::Errore(const QSqlError &error)
+{
+    descrizione = error.databaseText().isEmpty() ? error.driverText() : error.databaseText();
+    const QString code = error.nativeErrorCode();
+    bool numeric = false;
+    const long value = code.toLong(&numeric);
+    if (numeric)
+        numero = value;
+    else if (!code.isEmpty())
+        descrizione = code + QLatin1String(": ") + descrizione;
+}
+
+Errore::Errore(const QFileDevice &file)
+    : numero(long(file.error()))
+    , descrizione(file.errorString())
+{
+}
+
+namespace GestioneErrori {
+
+namespace {
+
+QString numeroEDescrizione(const Errore &errore, const char *separatore)
+{
+    return QLatin1String("Errore Nr. ") + QString::number(errore.numero) + QLatin1String(separatore)
+           + errore.descrizione;
+}
+
+void mostra(const QStringList &righe, platform::MsgIcon icona, const QString &titolo)
+{
+    platform::prompter().msgBox(righe.join(QLatin1Char('\n')), platform::MsgButtons::OkOnly, icona, titolo);
+}
+
+} // namespace
+
+void ErroreGenerico(const Errore &errore)
+{
+    mostra({QLatin1String("Errore Nr. ") + QString::number(errore.numero), QString(),
+            QStringLiteral("Descrizione: "), errore.descrizione},
+           platform::MsgIcon::Critical, QStringLiteral("Intercettazione errori!"));
+}
+
+void ErroreAggiornamento(const Errore &errore, const QString &contesto)
+{
+    QStringList righe{numeroEDescrizione(errore, ":  - "),
+                      QStringLiteral("Errore nell'aggiornamento automatico!"),
+                      QStringLiteral("Aggiornare manualmente la maschera!")};
+    if (!contesto.isEmpty())
+        righe << contesto;
+    righe << QStringLiteral("Nel caso di persistenza dell'Errore, contattare il Programmatore") << QString()
+          << QString::fromLatin1(indirizzoAssistenza);
+    mostra(righe, platform::MsgIcon::Information, QStringLiteral("Errore di aggiornamento"));
+}
+
+void ErroreDati(const Errore &errore, const QString &contesto)
+{
+    QStringList righe{numeroEDescrizione(errore, ":  - "), QStringLiteral("Errore nel trasporto dei dati"),
+                      QStringLiteral("Si consiglia di chiudere e riavviare il programma!"), QString(),
+                      QString()};
+    if (!contesto.isEmpty())
+        righe << contesto;
+    righe << QStringLiteral("Nel caso in cui l'errore persista, contattare il programmatore")
+          << QString::fromLatin1(indirizzoAssistenza);
+    mostra(righe, platform::MsgIcon::Critical, QStringLiteral("Intercettazione Errori DATI"));
+}
+
+void ErroreOperazione(const Errore &errore, const QString &testo, const QString &titolo)
+{
+    mostra({numeroEDescrizione(errore, ",  "), testo, QString(),
+            QStringLiteral("Nel caso in cui l'errore persista, contattare il programmatore")},
+           platform::MsgIcon::Critical,
+           titolo.isEmpty() ? QStringLiteral("Intercettazione errori") : titolo);
+}
+
+} // namespace GestioneErrori

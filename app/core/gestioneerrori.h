@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QString>
+
+class QFileDevice;
+class QSqlError;
+
+// A failure as the error boxes report it: its number and its description.
+struct Errore
+{
+    long numero = 0;
+    QString descrizione;
+
+    Errore() = default;
+    Errore(long numero, const QString &descrizione);
+    // The database's own error code when it is a number (PostgreSQL's state codes with letters
+    // travel at the head of the description instead) and the database's message, or the
+    // driver's when the database gave none.
+    explicit Errore(const QSqlError &error);
+    // The file's error number and message.
+    explicit Errore(const QFileDevice &file);
+};
+
+// The shared error boxes of the program's error handlers.
+namespace GestioneErrori {
+
+// The support address printed at the foot of the boxes.
+inline constexpr char indirizzoAssistenza[] = "assistenza@vendaro.it";
+
+void ErroreGenerico(const Errore &errore);
+// A form failed to refresh itself; `contesto` is a line of its own when not empty.
+void ErroreAggiornamento(const Errore &errore, const QString &contesto = {});
+// A transfer of data failed.
+void ErroreDati(const Errore &errore, const QString &contesto = {});
+// An empty `titolo` gives "Intercettazione errori".
+void ErroreOperazione(const Errore &errore, const QString &testo, const QString &titolo = {});
+
+} // namespace GestioneErrori
