@@ -192,12 +192,15 @@ std::optional<QDate> parseItalianDate(const QString &text)
     const QRegularExpressionMatch match = pattern.match(text);
     if (!match.hasMatch())
         return std::nullopt;
-    QString year = match.captured(3);
-    if (year.size() != 4)
-        year.prepend(QStringLiteral("20"));
-    if (year.size() != 4)
+    // A short year is read as the regional date reading reads it (and as the date box does):
+    // 00-29 in this century, 30-99 in the last; any other length that is not four digits fails.
+    const QString year = match.captured(3);
+    int yearNumber = year.toInt();
+    if (year.size() <= 2)
+        yearNumber += yearNumber < 30 ? 2000 : 1900;
+    else if (year.size() != 4)
         return std::nullopt;
-    const QDate date(year.toInt(), match.captured(2).toInt(), match.captured(1).toInt());
+    const QDate date(yearNumber, match.captured(2).toInt(), match.captured(1).toInt());
     if (!date.isValid())
         return std::nullopt;
     return date;

@@ -82,7 +82,8 @@ void ScriviImpostazione(const QString &sezione, const QString &valore, const QSt
 // The date as a yyyymmdd number; 0 for a null, invalid or zero date (30/12/1899).
 qint32 DataInNumero(const QDate &data);
 // A date typed in the Italian form (dd/mm/yyyy; also d/m/yy, with '/', '-' or '.') as a
-// yyyymmdd number; 0 when it is empty or not a date. A two-digit year gets "20" in front.
+// yyyymmdd number; 0 when it is empty or not a date. A one- or two-digit year is 2000-2029
+// below 30 and 1930-1999 from 30 on.
 qint32 TestoDataInNumero(const QString &testo);
 // yyyymmdd as "dd/mm/yyyy" (digits not checked); empty unless the number has 8 digits.
 QString NumeroInData(qint32 numero);

@@ -234,7 +234,8 @@ void TestGenerale::testoDataInNumero_data()
     QTest::newRow("dd/mm/yyyy") << "25/12/2009" << 20091225;
     QTest::newRow("d/m/yyyy") << "1/2/2010" << 20100201;
     QTest::newRow("d/m/yy") << "1/2/10" << 20100201;
-    QTest::newRow("two-digit 95 gets 20") << "3/4/95" << 20950403;
+    QTest::newRow("two-digit 95 is 1995") << "3/4/95" << 19950403;
+    QTest::newRow("two-digit 29 is 2029") << "3/4/29" << 20290403;
     QTest::newRow("dashes") << "25-12-2009" << 20091225;
     QTest::newRow("points, short year") << "25.12.09" << 20091225;
     QTest::newRow("blanks around") << "  7/3/2024 " << 20240307;
@@ -246,7 +247,7 @@ void TestGenerale::testoDataInNumero_data()
     QTest::newRow("month 13") << "1/13/2009" << 0;
     QTest::newRow("day 32") << "32/1/2009" << 0;
     QTest::newRow("day and month only") << "25/12" << 0;
-    QTest::newRow("one-digit year") << "1/2/5" << 0;
+    QTest::newRow("one-digit year") << "1/2/5" << 20050201;
     QTest::newRow("three-digit year") << "1/2/209" << 0;
     QTest::newRow("year 0099 is not 8 digits") << "1/1/0099" << 0;
     QTest::newRow("year first") << "2009/12/25" << 0;
