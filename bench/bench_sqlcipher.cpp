@@ -10,6 +10,7 @@
 
 #include "platform/sqlcipher/qsqlcipher.h"
 #include "platform/sqlcipher/unicase.h"
+#include "platform/db/recordset.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -341,6 +342,59 @@ void BM_Read_Bare(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * rowCount);
 }
 
+// ------------------------------------------------------------ Recordset over QSQLCIPHER
+// The program's data layer loads every row of a query into memory, typing the amounts
+// as Money from the table definition; goal: 100,000 rows in well under 0.5 s.
+
+const db::Schema &invoiceLineSchema()
+{
+    static const db::Schema schema = [] {
+        db::Schema s;
+        s.add(db::TableDef("RigheDocumenti")
+                      .add(db::Column::text("Chiave", 40).notNull())
+                      .add(db::Column::text("CodArticolo", 20))
+                      .add(db::Column::text("Descrizione", 100))
+                      .add(db::Column::text("UM", 3))
+                      .add(db::Column::int32("Quantita"))
+                      .add(db::Column::money("Prezzo"))
+                      .add(db::Column::money("Importo"))
+                      .add(db::Column::date("DataDoc"))
+                      .primaryKey({"Chiave"}));
+        return s;
+    }();
+    return schema;
+}
+
+void BM_Read_Recordset(benchmark::State &state)
+{
+    QtConnection conn(freshFile("recordset-read.db"));
+    if (!conn.ok || !QSqlQuery(conn.db()).exec(QString::fromLatin1(createTable)) || !insertWithQt(conn.db()))
+        return fail(state, conn.error);
+    db::RecordsetOptions options;
+    options.schema = &invoiceLineSchema();
+    options.readOnly = true;
+    Timer timer;
+    for (auto _ : state) {
+        db::Recordset rs;
+        timer.start();
+        const bool ok = rs.open(conn.db(), QString::fromLatin1(selectRows), {}, options);
+        timer.stop();
+        if (!ok || rs.recordCount() != rowCount || !rs.moveLast())
+            return fail(state, QStringLiteral("recordset failed: ") + rs.lastError().text());
+        benchmark::DoNotOptimize(rs.value(6));
+    }
+    timer.record("read/Recordset");
+    state.SetItemsProcessed(state.iterations() * rowCount);
+}
+
+void printRecordsetGoal()
+{
+    const auto it = results().find("read/Recordset");
+    if (it != results().end())
+        std::printf("\nRecordset load of %d rows: %.1f ms (goal: under 500 ms)\n", rowCount,
+                    it->second * 1000);
+}
+
 void printRatios()
 {
     const auto &r = results();
@@ -374,6 +428,7 @@ int main(int argc, char **argv)
     configure(benchmark::RegisterBenchmark("insert/QSqlQuery", BM_Insert_QSqlQuery));
     configure(benchmark::RegisterBenchmark("read/bare", BM_Read_Bare));
     configure(benchmark::RegisterBenchmark("read/QSqlQuery", BM_Read_QSqlQuery));
+    configure(benchmark::RegisterBenchmark("read/Recordset", BM_Read_Recordset));
 
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
@@ -381,5 +436,6 @@ int main(int argc, char **argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     printRatios();
+    printRecordsetGoal();
     return 0;
 }

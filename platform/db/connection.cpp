@@ -1,0 +1,236 @@
+#include "platform/db/connection.h"
+
+#include <QSqlDriver>
+
+namespace db {
+
+namespace {
+
+bool isSqliteDriver(const QString &driver)
+{
+    return driver == QLatin1String("QSQLCIPHER") || driver == QLatin1String("QSQLITE");
+}
+
+bool needsQuotes(const QString &value)
+{
+    if (value.isEmpty())
+        return false;
+    return value.contains(u';') || value.startsWith(u'"') || value.startsWith(u'\'')
+           || value.front().isSpace() || value.back().isSpace();
+}
+
+QString quoted(const QString &value)
+{
+    if (!needsQuotes(value))
+        return value;
+    QString escaped = value;
+    escaped.replace(u'"', QLatin1String("\"\""));
+    return u'"' + escaped + u'"';
+}
+
+QString scrubbed(QString text, const QString &password)
+{
+    if (!password.isEmpty())
+        text.replace(password, QLatin1String("***"));
+    return text;
+}
+
+} // namespace
+
+std::optional<ConnectionText> ConnectionText::parse(const QString &text, QString *error)
+{
+    auto fail = [error](const QString &why) -> std::optional<ConnectionText> {
+        if (error)
+            *error = QStringLiteral("Testo di connessione non valido: ") + why;
+        return std::nullopt;
+    };
+
+    ConnectionText result;
+    QStringList seen;
+    qsizetype i = 0;
+    const qsizetype n = text.size();
+    while (i < n) {
+        // key
+        const qsizetype eq = text.indexOf(u'=', i);
+        const qsizetype semi = text.indexOf(u';', i);
+        if (eq < 0 || (semi >= 0 && semi < eq)) {
+            const QString rest = text.mid(i, semi < 0 ? -1 : semi - i).trimmed();
+            if (!rest.isEmpty())
+                return fail(QStringLiteral("manca '=' dopo \"%1\".").arg(rest));
+            i = semi < 0 ? n : semi + 1;
+            continue;
+        }
+        const QString key = text.mid(i, eq - i).trimmed().toLower();
+        if (key.isEmpty())
+            return fail(QStringLiteral("manca il nome prima di '='."));
+        i = eq + 1;
+        while (i < n && text.at(i).isSpace())
+            ++i;
+
+        // value, plain or quoted
+        QString value;
+        if (i < n && (text.at(i) == u'"' || text.at(i) == u'\'')) {
+            const QChar quote = text.at(i++);
+            bool closed = false;
+            while (i < n) {
+                if (text.at(i) == quote) {
+                    if (i + 1 < n && text.at(i + 1) == quote) {
+                        value += quote;
+                        i += 2;
+                        continue;
+                    }
+                    ++i;
+                    closed = true;
+                    break;
+                }
+                value += text.at(i++);
+            }
+            if (!closed)
+                return fail(QStringLiteral("il valore di \"%1\" non ha le virgolette di chiusura.").arg(key));
+            while (i < n && text.at(i).isSpace())
+                ++i;
+            if (i < n && text.at(i) != u';')
+                return fail(QStringLiteral("testo dopo le virgolette nel valore di \"%1\".").arg(key));
+        } else {
+            const qsizetype end = text.indexOf(u';', i);
+            value = text.mid(i, end < 0 ? -1 : end - i).trimmed();
+            i = end < 0 ? n : end;
+        }
+        if (i < n && text.at(i) == u';')
+            ++i;
+
+        if (seen.contains(key))
+            return fail(QStringLiteral("\"%1\" compare due volte.").arg(key));
+        seen.append(key);
+
+        if (key == QLatin1String("driver")) {
+            result.driver = value.toUpper();
+        } else if (key == QLatin1String("file")) {
+            result.file = value;
+        } else if (key == QLatin1String("host")) {
+            result.host = value;
+        } else if (key == QLatin1String("port")) {
+            bool ok = false;
+            const int port = value.toInt(&ok);
+            if (!ok || port < 1 || port > 65535)
+                return fail(QStringLiteral("la porta \"%1\" non è un numero da 1 a 65535.").arg(value));
+            result.port = port;
+        } else if (key == QLatin1String("database")) {
+            result.database = value;
+        } else if (key == QLatin1String("user")) {
+            result.user = value;
+        } else if (key == QLatin1String("password")) {
+            result.password = value;
+        } else if (key == QLatin1String("options")) {
+            result.options = value;
+        } else {
+            return fail(QStringLiteral("chiave \"%1\" sconosciuta.").arg(key));
+        }
+    }
+
+    if (result.driver.isEmpty())
+        return fail(QStringLiteral("manca \"Driver\"."));
+    if (isSqliteDriver(result.driver)) {
+        if (result.file.isEmpty())
+            return fail(QStringLiteral("manca \"File\"."));
+    } else if (result.driver == QLatin1String("QPSQL")) {
+        if (result.database.isEmpty())
+            return fail(QStringLiteral("manca \"Database\"."));
+    } else {
+        return fail(QStringLiteral("driver \"%1\" non supportato.").arg(result.driver));
+    }
+    return result;
+}
+
+QString ConnectionText::toString() const
+{
+    QStringList parts;
+    auto add = [&parts](const char *key, const QString &value) {
+        if (!value.isEmpty())
+            parts.append(QLatin1String(key) + u'=' + quoted(value));
+    };
+    add("Driver", driver);
+    add("File", file);
+    add("Host", host);
+    if (port > 0)
+        add("Port", QString::number(port));
+    add("Database", database);
+    add("User", user);
+    add("Password", password);
+    add("Options", options);
+    return parts.join(u';');
+}
+
+QString ConnectionText::describe() const
+{
+    if (engine() == Engine::SQLite)
+        return file;
+    QString where = host.isEmpty() ? QStringLiteral("localhost") : host;
+    if (port > 0)
+        where += u':' + QString::number(port);
+    return (user.isEmpty() ? QString() : user + u'@') + where + u'/' + database;
+}
+
+Engine ConnectionText::engine() const
+{
+    return driver == QLatin1String("QPSQL") ? Engine::PostgreSQL : Engine::SQLite;
+}
+
+Engine engineOf(const QSqlDatabase &db)
+{
+    return db.driverName() == QLatin1String("QPSQL") ? Engine::PostgreSQL : Engine::SQLite;
+}
+
+QSqlError openDatabase(const ConnectionText &conn, const QString &connectionName)
+{
+    const QString what = QStringLiteral("Impossibile aprire il database %1").arg(conn.describe());
+    if (!QSqlDatabase::isDriverAvailable(conn.driver)) {
+        return QSqlError(what, QStringLiteral("Il driver %1 non è disponibile.").arg(conn.driver),
+                         QSqlError::ConnectionError);
+    }
+    closeDatabase(connectionName);
+
+    QSqlError error;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(conn.driver, connectionName);
+        QString options = conn.options;
+        if (conn.engine() == Engine::SQLite) {
+            db.setDatabaseName(conn.file);
+        } else {
+            db.setHostName(conn.host);
+            if (conn.port > 0)
+                db.setPort(conn.port);
+            db.setDatabaseName(conn.database);
+            db.setUserName(conn.user);
+            // An unreachable server must not hang the program for minutes.
+            if (!options.contains(QLatin1String("connect_timeout")))
+                options += (options.isEmpty() ? "" : ";") + QStringLiteral("connect_timeout=10");
+        }
+        db.setPassword(conn.password);
+        db.setConnectOptions(options);
+        if (!db.open()) {
+            const QSqlError raw = db.lastError();
+            QString detail = scrubbed(raw.databaseText(), conn.password);
+            if (detail.isEmpty())
+                detail = scrubbed(raw.driverText(), conn.password);
+            error = QSqlError(what, detail.trimmed(), QSqlError::ConnectionError,
+                              scrubbed(raw.nativeErrorCode(), conn.password));
+        }
+    }
+    if (error.isValid())
+        QSqlDatabase::removeDatabase(connectionName);
+    return error;
+}
+
+void closeDatabase(const QString &connectionName)
+{
+    if (!QSqlDatabase::contains(connectionName))
+        return;
+    {
+        QSqlDatabase db = QSqlDatabase::database(connectionName, false);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(connectionName);
+}
+
+} // namespace db

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QString>
+
+#include <optional>
+
+namespace db {
+
+// The two engines every statement must run on. Qt's stock QSQLITE counts as SQLite too,
+// though only QSQLCIPHER has the case-insensitive collation the schema relies on.
+enum class Engine { SQLite, PostgreSQL };
+
+// A connection text, as kept in settings and data-link files:
+//   Driver=QSQLCIPHER;File=/path/db.mdb;Password=...
+//   Driver=QPSQL;Host=...;Port=...;Database=...;User=...;Password=...
+// Keys ignore case; a value holding ';' (or starting with a quote, or with spaces at
+// either end) is written in double quotes, with "" for a quote inside it.
+struct ConnectionText
+{
+    QString driver;
+    QString file;     // SQLite engines
+    QString host;     // PostgreSQL
+    int port = 0;     // PostgreSQL; 0 = the driver's default
+    QString database; // PostgreSQL
+    QString user;     // PostgreSQL
+    QString password;
+    QString options;  // QSqlDatabase::setConnectOptions, e.g. "OPEN_READONLY"
+
+    // Nothing when the text is malformed; `error` then says why (never quoting the password).
+    static std::optional<ConnectionText> parse(const QString &text, QString *error = nullptr);
+    // The text back from its parts; parse(toString()) gives the same parts.
+    QString toString() const;
+    // Where it points, for messages: the file, or user@host:port/database. No password.
+    QString describe() const;
+
+    Engine engine() const;
+
+    bool operator==(const ConnectionText &) const = default;
+};
+
+Engine engineOf(const QSqlDatabase &db);
+
+// Opens a connection named `connectionName` (an existing one of that name is replaced).
+// Returns an invalid QSqlError on success. On failure the connection is removed again and
+// the error's driver text says in Italian what could not be opened; its database text is
+// the driver's message and its native code the driver's number. The password never
+// appears in either. Opening a missing file with an SQLite driver creates it: callers
+// that must not create one check that it exists first.
+QSqlError openDatabase(const ConnectionText &conn, const QString &connectionName);
+
+// Removes a connection, closing it first, without Qt's warning about queries in use
+// (the caller's QSqlDatabase copies must be gone).
+void closeDatabase(const QString &connectionName);
+
+} // namespace db

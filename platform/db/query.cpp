@@ -1,0 +1,36 @@
+#include "platform/db/query.h"
+
+#include "platform/db/money.h"
+
+namespace db {
+
+QVariant bindable(const QVariant &value)
+{
+    if (!value.isValid())
+        return value;
+    const int type = value.metaType().id();
+    if (type == qMetaTypeId<Money>())
+        return QVariant(qlonglong(value.value<Money>().units()));
+    if (type == QMetaType::Bool)
+        return QVariant(value.toBool() ? 1 : 0);
+    return value;
+}
+
+bool exec(QSqlQuery &query, const SqlFragment &sql)
+{
+    return exec(query, sql.text, sql.values);
+}
+
+bool exec(QSqlQuery &query, const QString &sql, const QVariantList &values)
+{
+    // PostgreSQL prepares only plain statements (no DDL): run those directly.
+    if (values.isEmpty())
+        return query.exec(sql);
+    if (!query.prepare(sql))
+        return false;
+    for (const QVariant &value : values)
+        query.addBindValue(bindable(value));
+    return query.exec();
+}
+
+} // namespace db

@@ -1,0 +1,814 @@
+#include "platform/db/recordset.h"
+
+#include "platform/db/money.h"
+#include "platform/db/query.h"
+
+#include <QRegularExpression>
+#include <QSqlDriver>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace db {
+
+namespace {
+
+bool isMoney(const QVariant &v)
+{
+    return v.metaType().id() == qMetaTypeId<Money>();
+}
+
+bool isNumber(const QVariant &v)
+{
+    switch (v.metaType().id()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Bool:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool isText(const QVariant &v)
+{
+    return v.metaType().id() == QMetaType::QString;
+}
+
+Money toMoney(const QVariant &v)
+{
+    if (isMoney(v))
+        return v.value<Money>();
+    if (v.metaType().id() == QMetaType::Double || v.metaType().id() == QMetaType::Float)
+        return Money::fromDouble(v.toDouble());
+    if (isText(v))
+        return Money::parse(v.toString()).value_or(Money());
+    return Money::fromWhole(v.toLongLong());
+}
+
+// Three-way comparison as the database would do it; nothing when the two cannot be
+// compared (a Null on either side).
+std::optional<int> compareValues(const QVariant &a, const QVariant &b)
+{
+    if (!a.isValid() || !b.isValid() || a.isNull() || b.isNull())
+        return std::nullopt;
+    if (isMoney(a) || isMoney(b)) {
+        const qint64 x = toMoney(a).units();
+        const qint64 y = toMoney(b).units();
+        return x < y ? -1 : (x > y ? 1 : 0);
+    }
+    if (isNumber(a) && isNumber(b)) {
+        const double x = a.toDouble();
+        const double y = b.toDouble();
+        return x < y ? -1 : (x > y ? 1 : 0);
+    }
+    if (isText(a) || isText(b)) {
+        const int c = QString::compare(a.toString(), b.toString(), Qt::CaseInsensitive);
+        return c < 0 ? -1 : (c > 0 ? 1 : 0);
+    }
+    const QPartialOrdering order = QVariant::compare(a, b);
+    if (order == QPartialOrdering::Less)
+        return -1;
+    if (order == QPartialOrdering::Greater)
+        return 1;
+    if (order == QPartialOrdering::Equivalent)
+        return 0;
+    return std::nullopt;
+}
+
+// '*' and '%' stand for any run of characters; both texts are already case-folded.
+bool likeMatch(QStringView text, QStringView pattern)
+{
+    qsizetype t = 0;
+    qsizetype p = 0;
+    qsizetype starP = -1;
+    qsizetype starT = 0;
+    while (t < text.size()) {
+        if (p < pattern.size() && (pattern[p] == u'*' || pattern[p] == u'%')) {
+            starP = p++;
+            starT = t;
+        } else if (p < pattern.size() && pattern[p] == text[t]) {
+            ++p;
+            ++t;
+        } else if (starP >= 0) {
+            p = starP + 1;
+            t = ++starT;
+        } else {
+            return false;
+        }
+    }
+    while (p < pattern.size() && (pattern[p] == u'*' || pattern[p] == u'%'))
+        ++p;
+    return p == pattern.size();
+}
+
+QString folded(const QString &name)
+{
+    return name.toCaseFolded();
+}
+
+QVariant convertTo(ColumnType type, const QVariant &v)
+{
+    if (!v.isValid() || v.isNull())
+        return QVariant();
+    switch (type) {
+    case ColumnType::Text:
+    case ColumnType::Memo:
+        return isText(v) ? v : QVariant(v.toString());
+    case ColumnType::Int32:
+    case ColumnType::Date:
+    case ColumnType::Flag:
+        if (v.metaType().id() == QMetaType::Bool)
+            return QVariant(v.toBool() ? 1 : 0);
+        return v.metaType().id() == QMetaType::Int ? v : QVariant(v.toInt());
+    case ColumnType::Int64:
+        return v.metaType().id() == QMetaType::LongLong ? v : QVariant(v.toLongLong());
+    case ColumnType::Money:
+        return QVariant::fromValue(toMoney(v));
+    case ColumnType::Double:
+        return v.metaType().id() == QMetaType::Double ? v : QVariant(v.toDouble());
+    case ColumnType::Blob:
+        return v.metaType().id() == QMetaType::QByteArray ? v : QVariant(v.toByteArray());
+    }
+    return v;
+}
+
+// Stored money comes back as its count of ten-thousandths.
+QVariant fromStorage(ColumnType type, const QVariant &v)
+{
+    if (type == ColumnType::Money)
+        return QVariant::fromValue(Money::fromUnits(v.toLongLong()));
+    return convertTo(type, v);
+}
+
+} // namespace
+
+bool Criterion::matches(const QVariant &fieldValue) const
+{
+    if (!fieldValue.isValid() || fieldValue.isNull() || !value.isValid() || value.isNull())
+        return false;
+    if (op == Op::Like) {
+        const QString text = isMoney(fieldValue) ? fieldValue.value<Money>().toSqlText()
+                                                 : fieldValue.toString();
+        return likeMatch(text.toCaseFolded(), value.toString().toCaseFolded());
+    }
+    const std::optional<int> c = compareValues(fieldValue, value);
+    if (!c)
+        return false;
+    switch (op) {
+    case Op::Equal:
+        return *c == 0;
+    case Op::NotEqual:
+        return *c != 0;
+    case Op::Less:
+        return *c < 0;
+    case Op::LessOrEqual:
+        return *c <= 0;
+    case Op::Greater:
+        return *c > 0;
+    case Op::GreaterOrEqual:
+        return *c >= 0;
+    case Op::Like:
+        break;
+    }
+    return false;
+}
+
+bool Criterion::operator==(const Criterion &other) const
+{
+    if (op != other.op || column.compare(other.column, Qt::CaseInsensitive) != 0)
+        return false;
+    if (value.metaType() != other.value.metaType())
+        return false;
+    if (isMoney(value))
+        return value.value<Money>() == other.value.value<Money>();
+    return value == other.value;
+}
+
+QString singleSourceTable(const QString &sql)
+{
+    static const QRegularExpression fromWord(QStringLiteral("\\bFROM\\b"),
+                                             QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression several(QStringLiteral("\\b(JOIN|UNION|INTERSECT|EXCEPT)\\b"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression from(
+            QStringLiteral("\\bFROM\\s+([A-Za-z_][A-Za-z0-9_]*)\\s*(?:(?:AS\\s+)?([A-Za-z_][A-Za-z0-9_]*))?"
+                           "\\s*(.?)"),
+            QRegularExpression::CaseInsensitiveOption);
+    static const QStringList clauses = {QStringLiteral("WHERE"), QStringLiteral("ORDER"),
+                                        QStringLiteral("GROUP"), QStringLiteral("HAVING"),
+                                        QStringLiteral("LIMIT"), QStringLiteral("FOR"),
+                                        QStringLiteral("OFFSET")};
+
+    // A sub-query brings a second FROM.
+    qsizetype count = 0;
+    qsizetype at = -1;
+    for (auto it = fromWord.globalMatch(sql); it.hasNext(); ++count)
+        at = it.next().capturedStart();
+    if (count != 1 || several.match(sql, at).hasMatch())
+        return {};
+    const QRegularExpressionMatch m = from.match(sql, at);
+    if (!m.hasMatch() || m.capturedStart() != at)
+        return {};
+    const QString alias = m.captured(2);
+    const bool aliasIsClause = !alias.isEmpty() && clauses.contains(alias.toUpper());
+    if (!aliasIsClause && m.captured(3) == QLatin1String(","))
+        return {};
+    return m.captured(1);
+}
+
+bool Recordset::open(const QSqlDatabase &db, const SqlFragment &query, const RecordsetOptions &options)
+{
+    close();
+    m_db = db;
+    m_source = query;
+    m_options = options;
+    m_table = options.table.isEmpty() ? singleSourceTable(query.text) : options.table;
+    m_key = options.key;
+    if (m_key.isEmpty()) {
+        if (const TableDef *def = definition())
+            m_key = def->key;
+    }
+    if (!load())
+        return false;
+    m_open = true;
+    m_ids.resize(m_rows.size());
+    for (qsizetype r = 0; r < m_rows.size(); ++r)
+        m_ids[r] = int(r) + 1;
+    m_nextId = int(m_rows.size()) + 1;
+    m_pos = m_rows.isEmpty() ? -1 : 0;
+    return true;
+}
+
+bool Recordset::open(const QSqlDatabase &db, const QString &sql, const QVariantList &values,
+                     const RecordsetOptions &options)
+{
+    return open(db, SqlFragment{sql, values}, options);
+}
+
+const TableDef *Recordset::definition() const
+{
+    if (m_table.isEmpty())
+        return nullptr;
+    const Schema &schema = m_options.schema ? *m_options.schema : registry();
+    return schema.table(m_table);
+}
+
+bool Recordset::load()
+{
+    QSqlQuery q(m_db);
+    q.setForwardOnly(true);
+    if (!exec(q, m_source))
+        return failQuery(QStringLiteral("Impossibile leggere i dati"), q.lastError());
+
+    const QSqlRecord record = q.record();
+    const int columns = record.count();
+    const TableDef *def = definition();
+    QStringList names;
+    QHash<QString, int> byName;
+    QList<std::optional<ColumnType>> types;
+    for (int i = 0; i < columns; ++i) {
+        QString name = record.fieldName(i);
+        std::optional<ColumnType> type;
+        for (auto it = m_options.columnTypes.begin(); it != m_options.columnTypes.end(); ++it) {
+            if (it.key().compare(name, Qt::CaseInsensitive) == 0)
+                type = it.value();
+        }
+        if (const Column *c = def ? def->column(name) : nullptr) {
+            name = c->name; // PostgreSQL reports unquoted names in lower case
+            if (!type)
+                type = c->type;
+        }
+        names.append(name);
+        if (!byName.contains(folded(name)))
+            byName.insert(folded(name), i);
+        types.append(type);
+    }
+
+    QList<QList<QVariant>> rows;
+    if (q.size() > 0)
+        rows.reserve(q.size());
+    while (q.next()) {
+        QList<QVariant> row;
+        row.reserve(columns);
+        for (int i = 0; i < columns; ++i) {
+            const QVariant v = q.value(i);
+            if (v.isNull())
+                row.append(QVariant());
+            else if (types.at(i))
+                row.append(fromStorage(*types.at(i), v));
+            else
+                row.append(v);
+        }
+        rows.append(std::move(row));
+    }
+    if (q.lastError().isValid())
+        return failQuery(QStringLiteral("Impossibile leggere i dati"), q.lastError());
+
+    m_names = names;
+    m_indexByName = byName;
+    m_types = types;
+    m_rows = std::move(rows);
+    m_keyIndexes.clear();
+    for (const QString &k : std::as_const(m_key))
+        m_keyIndexes.append(fieldIndex(k));
+    m_error = QSqlError();
+    return true;
+}
+
+QString Recordset::keyText(const QList<QVariant> &row) const
+{
+    QString text;
+    for (int i : m_keyIndexes) {
+        const QVariant &v = row.at(i);
+        text += isMoney(v) ? QString::number(v.value<Money>().units()) : v.toString().toCaseFolded();
+        text += QChar(0x1f);
+    }
+    return text;
+}
+
+bool Recordset::requery()
+{
+    if (!requireOpen())
+        return false;
+    if (m_edit != EditMode::None)
+        return fail(QStringLiteral("Impossibile rileggere i dati durante una modifica"));
+
+    const bool keyed = !m_keyIndexes.isEmpty() && !m_keyIndexes.contains(-1);
+    QHash<QString, int> oldIds;
+    QString currentKey;
+    const qsizetype oldPos = m_pos;
+    if (keyed) {
+        oldIds.reserve(m_rows.size());
+        for (qsizetype r = 0; r < m_rows.size(); ++r)
+            oldIds.insert(keyText(m_rows.at(r)), m_ids.at(r));
+        if (hasCurrentRow())
+            currentKey = keyText(m_rows.at(m_pos));
+    }
+    const bool hadRow = hasCurrentRow();
+
+    if (!load())
+        return false;
+    m_onDeleted = false;
+
+    m_ids.clear();
+    m_ids.reserve(m_rows.size());
+    if (!keyed)
+        m_nextId = 1;
+    qsizetype found = -1;
+    for (qsizetype r = 0; r < m_rows.size(); ++r) {
+        if (keyed) {
+            const QString k = keyText(m_rows.at(r));
+            const int id = oldIds.value(k, 0);
+            m_ids.append(id > 0 ? id : m_nextId++);
+            if (found < 0 && hadRow && k == currentKey)
+                found = r;
+        } else {
+            m_ids.append(m_nextId++);
+        }
+    }
+    if (m_rows.isEmpty())
+        m_pos = -1;
+    else if (found >= 0)
+        m_pos = found;
+    else if (!keyed && hadRow)
+        m_pos = std::min(oldPos, m_rows.size() - 1);
+    else
+        m_pos = 0;
+    return true;
+}
+
+void Recordset::close()
+{
+    m_open = false;
+    m_rows.clear();
+    m_ids.clear();
+    m_names.clear();
+    m_indexByName.clear();
+    m_types.clear();
+    m_keyIndexes.clear();
+    m_nextId = 1;
+    m_pos = -1;
+    m_onDeleted = false;
+    m_edit = EditMode::None;
+    m_buffer.clear();
+    m_changed.clear();
+    m_error = QSqlError();
+}
+
+bool Recordset::isBOF() const
+{
+    if (!m_open || m_onDeleted || m_edit == EditMode::Add)
+        return false;
+    return m_pos < 0 || m_rows.isEmpty();
+}
+
+bool Recordset::isEOF() const
+{
+    if (!m_open || m_onDeleted || m_edit == EditMode::Add)
+        return false;
+    return m_pos >= m_rows.size() || m_rows.isEmpty();
+}
+
+bool Recordset::hasCurrentRow() const
+{
+    return m_open && !m_onDeleted && m_pos >= 0 && m_pos < m_rows.size();
+}
+
+bool Recordset::fail(const QString &text, QSqlError::ErrorType type) const
+{
+    m_error = QSqlError(text, QString(), type);
+    return false;
+}
+
+bool Recordset::failQuery(const QString &what, const QSqlError &error) const
+{
+    m_error = QSqlError(what, error.databaseText().isEmpty() ? error.driverText() : error.databaseText(),
+                        QSqlError::StatementError, error.nativeErrorCode());
+    return false;
+}
+
+bool Recordset::requireOpen() const
+{
+    if (!m_open)
+        return fail(QStringLiteral("Il recordset è chiuso"));
+    return true;
+}
+
+bool Recordset::requireRow() const
+{
+    if (!requireOpen())
+        return false;
+    if (!hasCurrentRow()) {
+        return fail(QStringLiteral("BOF o EOF è True oppure il record corrente è stato eliminato: "
+                                   "l'operazione richiede un record corrente"));
+    }
+    return true;
+}
+
+bool Recordset::requireWritable()
+{
+    if (!requireOpen())
+        return false;
+    if (m_options.readOnly)
+        return fail(QStringLiteral("Il recordset è di sola lettura"));
+    if (m_table.isEmpty())
+        return fail(QStringLiteral("Il recordset non ha una tabella di origine da aggiornare"));
+    if (m_keyIndexes.isEmpty() || m_keyIndexes.contains(-1)) {
+        return fail(QStringLiteral("Il recordset non contiene la chiave della tabella %1").arg(m_table));
+    }
+    return true;
+}
+
+bool Recordset::finishEditBeforeMove()
+{
+    // As the original: leaving a changed row writes it first.
+    if (m_edit == EditMode::None)
+        return true;
+    return update();
+}
+
+bool Recordset::moveFirst()
+{
+    if (!requireOpen() || !finishEditBeforeMove())
+        return false;
+    if (m_rows.isEmpty())
+        return fail(QStringLiteral("Il recordset è vuoto"));
+    m_onDeleted = false;
+    m_pos = 0;
+    return true;
+}
+
+bool Recordset::moveLast()
+{
+    if (!requireOpen() || !finishEditBeforeMove())
+        return false;
+    if (m_rows.isEmpty())
+        return fail(QStringLiteral("Il recordset è vuoto"));
+    m_onDeleted = false;
+    m_pos = m_rows.size() - 1;
+    return true;
+}
+
+bool Recordset::moveNext()
+{
+    if (!requireOpen() || !finishEditBeforeMove())
+        return false;
+    if (m_onDeleted) {
+        m_onDeleted = false; // m_pos already is the row after the deleted one
+        return true;
+    }
+    if (isEOF())
+        return fail(QStringLiteral("Il recordset è già dopo l'ultimo record (EOF)"));
+    ++m_pos;
+    return true;
+}
+
+bool Recordset::movePrevious()
+{
+    if (!requireOpen() || !finishEditBeforeMove())
+        return false;
+    if (m_onDeleted) {
+        m_onDeleted = false;
+        --m_pos;
+        return true;
+    }
+    if (isBOF())
+        return fail(QStringLiteral("Il recordset è già prima del primo record (BOF)"));
+    --m_pos;
+    return true;
+}
+
+int Recordset::absolutePosition() const
+{
+    if (!m_open || m_edit == EditMode::Add || m_onDeleted)
+        return PosUnknown;
+    if (isBOF())
+        return PosBOF;
+    if (isEOF())
+        return PosEOF;
+    return int(m_pos) + 1;
+}
+
+bool Recordset::setAbsolutePosition(int position)
+{
+    if (!requireOpen())
+        return false;
+    if (position < 1 || position > m_rows.size())
+        return fail(QStringLiteral("Posizione %1 fuori dal recordset").arg(position));
+    if (!finishEditBeforeMove())
+        return false;
+    m_onDeleted = false;
+    m_pos = position - 1;
+    return true;
+}
+
+int Recordset::recordCount() const
+{
+    if (!m_open || m_options.cursor == CursorLocation::Server)
+        return -1;
+    return int(m_rows.size());
+}
+
+QVariant Recordset::bookmark() const
+{
+    if (!hasCurrentRow() || m_edit == EditMode::Add)
+        return QVariant();
+    return QVariant(m_ids.at(m_pos));
+}
+
+bool Recordset::moveToBookmark(const QVariant &bookmark)
+{
+    if (!requireOpen())
+        return false;
+    bool ok = false;
+    const int id = bookmark.toInt(&ok);
+    const qsizetype row = ok ? m_ids.indexOf(id) : -1;
+    if (row < 0)
+        return fail(QStringLiteral("Segnalibro non valido"));
+    if (!finishEditBeforeMove())
+        return false;
+    m_onDeleted = false;
+    m_pos = row;
+    return true;
+}
+
+bool Recordset::find(const Criterion &criterion)
+{
+    if (!requireOpen())
+        return false;
+    const int column = fieldIndex(criterion.column);
+    if (column < 0)
+        return fail(QStringLiteral("Il campo %1 non è nel recordset").arg(criterion.column));
+    if (!finishEditBeforeMove())
+        return false;
+    qsizetype r = m_pos < 0 ? 0 : m_pos;
+    m_onDeleted = false;
+    for (; r < m_rows.size(); ++r) {
+        if (criterion.matches(m_rows.at(r).at(column))) {
+            m_pos = r;
+            return true;
+        }
+    }
+    m_pos = m_rows.size();
+    return false;
+}
+
+int Recordset::fieldIndex(const QString &name) const
+{
+    return m_indexByName.value(folded(name), -1);
+}
+
+std::optional<ColumnType> Recordset::fieldType(int index) const
+{
+    return m_types.value(index);
+}
+
+QVariant Recordset::value(int index) const
+{
+    if (!requireOpen())
+        return QVariant();
+    if (index < 0 || index >= m_names.size()) {
+        fail(QStringLiteral("Campo %1 inesistente").arg(index));
+        return QVariant();
+    }
+    if (m_edit != EditMode::None)
+        return m_buffer.at(index);
+    if (!requireRow())
+        return QVariant();
+    return m_rows.at(m_pos).at(index);
+}
+
+QVariant Recordset::value(const QString &name) const
+{
+    const int index = fieldIndex(name);
+    if (index < 0 && m_open) {
+        fail(QStringLiteral("Il campo %1 non è nel recordset").arg(name));
+        return QVariant();
+    }
+    return value(index);
+}
+
+QVariant Recordset::typed(int index, const QVariant &value) const
+{
+    const std::optional<ColumnType> type = m_types.value(index);
+    if (!type)
+        return (!value.isValid() || value.isNull()) ? QVariant() : value;
+    return convertTo(*type, value);
+}
+
+bool Recordset::setValue(const QString &name, const QVariant &value)
+{
+    const int index = fieldIndex(name);
+    if (index < 0 && m_open)
+        return fail(QStringLiteral("Il campo %1 non è nel recordset").arg(name));
+    return setValue(index, value);
+}
+
+bool Recordset::setValue(int index, const QVariant &value)
+{
+    if (!requireWritable())
+        return false;
+    if (index < 0 || index >= m_names.size())
+        return fail(QStringLiteral("Campo %1 inesistente").arg(index));
+    if (m_edit == EditMode::None) {
+        if (!requireRow())
+            return false;
+        m_buffer = m_rows.at(m_pos);
+        m_changed = QList<bool>(m_names.size(), false);
+        m_edit = EditMode::InProgress;
+    }
+    m_buffer[index] = typed(index, value);
+    m_changed[index] = true;
+    return true;
+}
+
+bool Recordset::addNew()
+{
+    if (!requireWritable() || !finishEditBeforeMove())
+        return false;
+    m_buffer = QList<QVariant>(m_names.size());
+    m_changed = QList<bool>(m_names.size(), false);
+    if (const TableDef *def = definition()) {
+        for (int i = 0; i < m_names.size(); ++i) {
+            const Column *c = def->column(m_names.at(i));
+            if (c && c->defaultValue.isValid())
+                m_buffer[i] = convertTo(c->type, c->defaultValue);
+        }
+    }
+    m_posBeforeAdd = m_pos;
+    m_deletedBeforeAdd = m_onDeleted;
+    m_onDeleted = false;
+    m_edit = EditMode::Add;
+    return true;
+}
+
+bool Recordset::keyWhere(qsizetype row, QString *where, QVariantList *values)
+{
+    QStringList parts;
+    for (int k = 0; k < m_keyIndexes.size(); ++k) {
+        const QVariant &v = m_rows.at(row).at(m_keyIndexes.at(k));
+        if (!v.isValid())
+            return fail(QStringLiteral("La chiave %1 della riga è Null").arg(m_key.at(k)));
+        parts.append(m_key.at(k) + QLatin1String(" = ?"));
+        values->append(v);
+    }
+    *where = parts.join(QLatin1String(" AND "));
+    return true;
+}
+
+bool Recordset::update()
+{
+    if (!requireOpen())
+        return false;
+    if (m_edit == EditMode::None)
+        return true;
+    if (!requireWritable())
+        return false;
+
+    QStringList names;
+    QVariantList values;
+    for (int i = 0; i < m_names.size(); ++i) {
+        if (m_changed.at(i)) {
+            names.append(m_names.at(i));
+            values.append(m_buffer.at(i));
+        }
+    }
+
+    QSqlQuery q(m_db);
+    if (m_edit == EditMode::Add) {
+        QString sql;
+        if (names.isEmpty()) {
+            sql = QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(m_table);
+        } else {
+            sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                          .arg(m_table, names.join(QLatin1String(", ")),
+                               QStringList(names.size(), QStringLiteral("?")).join(QLatin1String(", ")));
+        }
+        if (!exec(q, sql, values))
+            return failQuery(QStringLiteral("Impossibile aggiungere la riga a %1").arg(m_table),
+                             q.lastError());
+        m_rows.append(m_buffer);
+        m_ids.append(m_nextId++);
+        m_pos = m_rows.size() - 1;
+    } else {
+        if (names.isEmpty()) {
+            cancelUpdate();
+            return true;
+        }
+        QString where;
+        QVariantList keyValues;
+        if (!keyWhere(m_pos, &where, &keyValues))
+            return false;
+        QStringList sets;
+        for (const QString &name : std::as_const(names))
+            sets.append(name + QLatin1String(" = ?"));
+        const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+                                    .arg(m_table, sets.join(QLatin1String(", ")), where);
+        if (!exec(q, sql, values + keyValues))
+            return failQuery(QStringLiteral("Impossibile aggiornare la riga di %1").arg(m_table),
+                             q.lastError());
+        if (q.numRowsAffected() == 0) {
+            return fail(QStringLiteral("La riga di %1 da aggiornare non è più nel database").arg(m_table),
+                        QSqlError::StatementError);
+        }
+        m_rows[m_pos] = m_buffer;
+    }
+    m_edit = EditMode::None;
+    m_buffer.clear();
+    m_changed.clear();
+    m_error = QSqlError();
+    return true;
+}
+
+void Recordset::cancelUpdate()
+{
+    if (m_edit == EditMode::Add) {
+        m_pos = m_posBeforeAdd;
+        m_onDeleted = m_deletedBeforeAdd;
+    }
+    m_edit = EditMode::None;
+    m_buffer.clear();
+    m_changed.clear();
+}
+
+bool Recordset::deleteCurrent()
+{
+    if (!requireWritable())
+        return false;
+    if (m_edit == EditMode::Add) {
+        cancelUpdate();
+        return true;
+    }
+    if (!requireRow())
+        return false;
+
+    QString where;
+    QVariantList keyValues;
+    if (!keyWhere(m_pos, &where, &keyValues))
+        return false;
+    QSqlQuery q(m_db);
+    if (!exec(q, QStringLiteral("DELETE FROM %1 WHERE %2").arg(m_table, where), keyValues))
+        return failQuery(QStringLiteral("Impossibile eliminare la riga di %1").arg(m_table), q.lastError());
+    if (q.numRowsAffected() == 0) {
+        return fail(QStringLiteral("La riga di %1 da eliminare non è più nel database").arg(m_table),
+                    QSqlError::StatementError);
+    }
+    m_edit = EditMode::None;
+    m_buffer.clear();
+    m_changed.clear();
+    m_rows.removeAt(m_pos);
+    m_ids.removeAt(m_pos);
+    m_onDeleted = true; // stays "on" the deleted row until the next move
+    m_error = QSqlError();
+    return true;
+}
+
+} // namespace db

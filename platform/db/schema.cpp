@@ -1,0 +1,346 @@
+#include "platform/db/schema.h"
+
+#include "platform/db/money.h"
+#include "platform/db/query.h"
+
+#include <QRegularExpression>
+#include <QSet>
+#include <QSqlQuery>
+
+#include <algorithm>
+
+namespace db {
+
+namespace {
+
+bool isIdentifier(const QString &name)
+{
+    static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    return re.match(name).hasMatch();
+}
+
+QString sqlType(const Column &c, Engine engine)
+{
+    const bool pg = engine == Engine::PostgreSQL;
+    switch (c.type) {
+    case ColumnType::Text:
+    case ColumnType::Memo:
+        return pg ? QStringLiteral("citext") : QStringLiteral("TEXT COLLATE UNICASE");
+    case ColumnType::Int32:
+    case ColumnType::Flag:
+    case ColumnType::Date:
+        return QStringLiteral("INTEGER");
+    case ColumnType::Int64:
+    case ColumnType::Money:
+        return pg ? QStringLiteral("BIGINT") : QStringLiteral("INTEGER");
+    case ColumnType::Double:
+        return pg ? QStringLiteral("DOUBLE PRECISION") : QStringLiteral("REAL");
+    case ColumnType::Blob:
+        return pg ? QStringLiteral("BYTEA") : QStringLiteral("BLOB");
+    }
+    return {};
+}
+
+// Default values come from the program's own definitions, never from input, but are
+// still written as proper literals.
+QString literal(const Column &c, const QVariant &v)
+{
+    switch (c.type) {
+    case ColumnType::Text:
+    case ColumnType::Memo: {
+        QString s = v.toString();
+        s.replace(u'\'', QLatin1String("''"));
+        return u'\'' + s + u'\'';
+    }
+    case ColumnType::Money: {
+        if (v.metaType().id() == qMetaTypeId<Money>())
+            return QString::number(v.value<Money>().units());
+        if (v.metaType().id() == QMetaType::Double)
+            return QString::number(Money::fromDouble(v.toDouble()).units());
+        return QString::number(Money::fromWhole(v.toLongLong()).units());
+    }
+    case ColumnType::Flag:
+        return v.toBool() ? QStringLiteral("1") : QStringLiteral("0");
+    case ColumnType::Double:
+        return QString::number(v.toDouble(), 'g', 17);
+    case ColumnType::Int32:
+    case ColumnType::Int64:
+    case ColumnType::Date:
+        return QString::number(v.toLongLong());
+    case ColumnType::Blob:
+        break;
+    }
+    return QStringLiteral("NULL");
+}
+
+QString problemsOf(const TableDef &t)
+{
+    if (!isIdentifier(t.name))
+        return QStringLiteral("nome di tabella non valido: \"%1\"").arg(t.name);
+    if (t.columns.isEmpty())
+        return QStringLiteral("la tabella %1 non ha colonne").arg(t.name);
+    QSet<QString> seen;
+    for (const Column &c : t.columns) {
+        if (!isIdentifier(c.name))
+            return QStringLiteral("nome di colonna non valido in %1: \"%2\"").arg(t.name, c.name);
+        if (seen.contains(c.name.toUpper()))
+            return QStringLiteral("colonna %1.%2 definita due volte").arg(t.name, c.name);
+        seen.insert(c.name.toUpper());
+        if (c.type == ColumnType::Text && c.length <= 0)
+            return QStringLiteral("la colonna di testo %1.%2 non ha lunghezza").arg(t.name, c.name);
+    }
+    QList<QStringList> lists = t.uniques;
+    lists.append(t.key);
+    for (const Index &ix : t.indexes) {
+        if (!isIdentifier(ix.name))
+            return QStringLiteral("nome di indice non valido in %1: \"%2\"").arg(t.name, ix.name);
+        lists.append(ix.columns);
+    }
+    for (const QStringList &names : lists) {
+        for (const QString &name : names) {
+            if (!t.column(name))
+                return QStringLiteral("la tabella %1 non ha la colonna %2").arg(t.name, name);
+        }
+    }
+    for (const QVariantMap &row : t.seedRows) {
+        for (auto it = row.begin(); it != row.end(); ++it) {
+            if (!t.column(it.key()))
+                return QStringLiteral("la tabella %1 non ha la colonna %2").arg(t.name, it.key());
+        }
+    }
+    return {};
+}
+
+QSqlError schemaError(const QString &text)
+{
+    return QSqlError(QStringLiteral("Errore nella struttura del database"), text,
+                     QSqlError::StatementError);
+}
+
+QSqlError failed(const QSqlQuery &q, const QString &statement)
+{
+    const QSqlError e = q.lastError();
+    return QSqlError(QStringLiteral("Errore nella struttura del database: ") + statement,
+                     e.databaseText(), QSqlError::StatementError, e.nativeErrorCode());
+}
+
+// The tables of the connection's own schema, upper-cased.
+QSet<QString> existingTables(const QSqlDatabase &db)
+{
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    const QString sql = engineOf(db) == Engine::PostgreSQL
+            ? QStringLiteral("SELECT table_name FROM information_schema.tables "
+                             "WHERE table_schema = current_schema()")
+            : QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'");
+    QSet<QString> names;
+    if (q.exec(sql)) {
+        while (q.next())
+            names.insert(q.value(0).toString().toUpper());
+    }
+    return names;
+}
+
+QSqlError run(QSqlDatabase &db, const QString &sql, const QVariantList &values = {})
+{
+    QSqlQuery q(db);
+    if (!exec(q, sql, values))
+        return failed(q, sql);
+    return {};
+}
+
+QSqlError prepareEngine(QSqlDatabase &db)
+{
+    if (engineOf(db) != Engine::PostgreSQL)
+        return {};
+    if (QSqlError e = run(db, QStringLiteral("CREATE EXTENSION IF NOT EXISTS citext")); e.isValid())
+        return e;
+    // citext compares through lower(): a database whose character type is plain C
+    // would treat "città" and "CITTÀ" as different.
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("SELECT lower(U&'\\00C0') = U&'\\00E0', current_setting('lc_ctype')")))
+        return failed(q, q.lastQuery());
+    if (q.next() && !q.value(0).toBool()) {
+        return schemaError(QStringLiteral("il database ha LC_CTYPE=%1, che non distingue le "
+                                          "lettere accentate maiuscole e minuscole; crearlo con "
+                                          "LC_CTYPE='C.UTF-8'").arg(q.value(1).toString()));
+    }
+    return {};
+}
+
+QSqlError insertSeeds(QSqlDatabase &db, const TableDef &t)
+{
+    for (const QVariantMap &row : t.seedRows) {
+        QStringList names;
+        QStringList marks;
+        QVariantList values;
+        for (auto it = row.begin(); it != row.end(); ++it) {
+            const Column *c = t.column(it.key());
+            names.append(c->name);
+            marks.append(QStringLiteral("?"));
+            QVariant v = it.value();
+            if (c->type == ColumnType::Money && v.metaType().id() != qMetaTypeId<Money>() && v.isValid())
+                v = QVariant::fromValue(v.metaType().id() == QMetaType::Double
+                                                ? Money::fromDouble(v.toDouble())
+                                                : Money::fromWhole(v.toLongLong()));
+            values.append(v);
+        }
+        const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                    .arg(t.name, names.join(QLatin1String(", ")),
+                                         marks.join(QLatin1String(", ")));
+        if (QSqlError e = run(db, sql, values); e.isValid())
+            return e;
+    }
+    return {};
+}
+
+} // namespace
+
+const Column *TableDef::column(const QString &columnName) const
+{
+    for (const Column &c : columns) {
+        if (c.name.compare(columnName, Qt::CaseInsensitive) == 0)
+            return &c;
+    }
+    return nullptr;
+}
+
+QStringList renderDdl(const TableDef &t, Engine engine)
+{
+    QStringList lines;
+    for (const Column &c : t.columns) {
+        QString line = c.name + u' ' + sqlType(c, engine);
+        if (!c.nullable)
+            line += QLatin1String(" NOT NULL");
+        if (c.defaultValue.isValid() && c.type != ColumnType::Blob)
+            line += QLatin1String(" DEFAULT ") + literal(c, c.defaultValue);
+        if (c.type == ColumnType::Text)
+            line += QStringLiteral(" CHECK (length(%1) <= %2)").arg(c.name).arg(c.length);
+        lines.append(line);
+    }
+    if (!t.key.isEmpty())
+        lines.append(QStringLiteral("PRIMARY KEY (%1)").arg(t.key.join(QLatin1String(", "))));
+    for (const QStringList &u : t.uniques)
+        lines.append(QStringLiteral("UNIQUE (%1)").arg(u.join(QLatin1String(", "))));
+
+    QStringList statements;
+    statements.append(QStringLiteral("CREATE TABLE %1 (\n    %2\n)")
+                              .arg(t.name, lines.join(QLatin1String(",\n    "))));
+    for (const Index &ix : t.indexes) {
+        statements.append(QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
+                                  .arg(ix.unique ? QStringLiteral("UNIQUE ") : QString(), ix.name,
+                                       t.name, ix.columns.join(QLatin1String(", "))));
+    }
+    return statements;
+}
+
+bool Schema::add(const TableDef &table)
+{
+    if (this->table(table.name))
+        return false;
+    m_tables.append(table);
+    return true;
+}
+
+const TableDef *Schema::table(const QString &name) const
+{
+    for (const TableDef &t : m_tables) {
+        if (t.name.compare(name, Qt::CaseInsensitive) == 0)
+            return &t;
+    }
+    return nullptr;
+}
+
+int Schema::latestVersion() const
+{
+    int latest = 0;
+    for (const TableDef &t : m_tables)
+        latest = std::max(latest, t.version);
+    return latest;
+}
+
+Schema &registry()
+{
+    static Schema schema;
+    return schema;
+}
+
+QList<int> appliedVersions(const QSqlDatabase &db)
+{
+    QList<int> versions;
+    if (!existingTables(db).contains(QLatin1String(VersionTable)))
+        return versions;
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (q.exec(QStringLiteral("SELECT VERSIONE FROM %1 ORDER BY VERSIONE").arg(VersionTable))) {
+        while (q.next())
+            versions.append(q.value(0).toInt());
+    }
+    return versions;
+}
+
+QSqlError applySchema(QSqlDatabase &db, const Schema &schema)
+{
+    for (const TableDef &t : schema.tables()) {
+        if (const QString problem = problemsOf(t); !problem.isEmpty())
+            return schemaError(problem);
+    }
+    if (QSqlError e = prepareEngine(db); e.isValid())
+        return e;
+
+    QSet<QString> existing = existingTables(db);
+    if (!existing.contains(QLatin1String(VersionTable))) {
+        const QSqlError e = run(db, QStringLiteral("CREATE TABLE %1 (VERSIONE INTEGER NOT NULL PRIMARY KEY)")
+                                            .arg(VersionTable));
+        if (e.isValid())
+            return e;
+    }
+    const QList<int> applied = appliedVersions(db);
+
+    QList<int> versions;
+    for (const TableDef &t : schema.tables()) {
+        if (!versions.contains(t.version))
+            versions.append(t.version);
+    }
+    std::sort(versions.begin(), versions.end());
+
+    for (int version : std::as_const(versions)) {
+        if (applied.contains(version))
+            continue;
+        for (const TableDef &t : schema.tables()) {
+            if (t.version != version || existing.contains(t.name.toUpper()))
+                continue;
+            for (const QString &statement : renderDdl(t, engineOf(db))) {
+                if (QSqlError e = run(db, statement); e.isValid())
+                    return e;
+            }
+            if (QSqlError e = insertSeeds(db, t); e.isValid())
+                return e;
+            existing.insert(t.name.toUpper());
+        }
+        const QSqlError e = run(db, QStringLiteral("INSERT INTO %1 (VERSIONE) VALUES (?)").arg(VersionTable),
+                                {version});
+        if (e.isValid())
+            return e;
+    }
+    return {};
+}
+
+QSqlError createSchema(QSqlDatabase &db, const Schema &schema)
+{
+    if (!existingTables(db).isEmpty())
+        return schemaError(QStringLiteral("il database non è vuoto"));
+    if (!db.transaction()) {
+        const QSqlError e = db.lastError();
+        return QSqlError(QStringLiteral("Impossibile avviare la transazione"), e.databaseText(),
+                         QSqlError::TransactionError, e.nativeErrorCode());
+    }
+    QSqlError e = applySchema(db, schema);
+    if (!e.isValid() && !db.commit())
+        e = db.lastError();
+    if (e.isValid())
+        db.rollback();
+    return e;
+}
+
+} // namespace db

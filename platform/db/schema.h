@@ -1,0 +1,139 @@
+#pragma once
+
+#include "platform/db/connection.h"
+
+#include <QList>
+#include <QSqlError>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantMap>
+
+namespace db {
+
+// The logical types of the columns. Texts compare ignoring case on both engines
+// (SQLite: COLLATE UNICASE; PostgreSQL: citext).
+enum class ColumnType {
+    Text,    // text(n): at most n characters
+    Memo,    // long text
+    Int32,
+    Int64,
+    Money,   // INTEGER ten-thousandths, read back as Money
+    Flag,    // INTEGER 0/1
+    Double,
+    Date,    // INTEGER yyyymmdd
+    Blob,    // long binary, read back as QByteArray
+};
+
+struct Column
+{
+    QString name;
+    ColumnType type = ColumnType::Text;
+    int length = 0;          // Text only
+    bool nullable = true;
+    QVariant defaultValue;   // invalid: no default
+
+    static Column text(const QString &name, int length) { return make(name, ColumnType::Text, length); }
+    static Column memo(const QString &name) { return make(name, ColumnType::Memo); }
+    static Column int32(const QString &name) { return make(name, ColumnType::Int32); }
+    static Column int64(const QString &name) { return make(name, ColumnType::Int64); }
+    static Column money(const QString &name) { return make(name, ColumnType::Money); }
+    static Column flag(const QString &name) { return make(name, ColumnType::Flag); }
+    static Column real(const QString &name) { return make(name, ColumnType::Double); }
+    static Column date(const QString &name) { return make(name, ColumnType::Date); }
+    static Column blob(const QString &name) { return make(name, ColumnType::Blob); }
+
+    static Column make(const QString &name, ColumnType type, int length = 0)
+    {
+        Column c;
+        c.name = name;
+        c.type = type;
+        c.length = length;
+        return c;
+    }
+
+    Column &notNull() { nullable = false; return *this; }
+    Column &defaultsTo(const QVariant &value) { defaultValue = value; return *this; }
+};
+
+struct Index
+{
+    QString name;
+    QStringList columns;
+    bool unique = false;
+};
+
+// One table, defined once in the module that writes it and rendered for both engines.
+//
+//     TableDef("CODICI_IVA", 1)
+//         .add(Column::text("CODICE", 10).notNull())
+//         .add(Column::money("ALIQUOTA").notNull().defaultsTo(Money()))
+//         .primaryKey({"CODICE"})
+//         .seed({{"CODICE", "22"}, {"ALIQUOTA", QVariant::fromValue(Money::fromWhole(22))}});
+struct TableDef
+{
+    QString name;
+    int version = 1;               // the schema version that brings the table
+    QList<Column> columns;
+    QStringList key;               // primary key
+    QList<QStringList> uniques;
+    QList<Index> indexes;
+    QList<QVariantMap> seedRows;   // column name -> value; missing columns take their default
+
+    TableDef() = default;
+    explicit TableDef(const QString &tableName, int sinceVersion = 1)
+        : name(tableName), version(sinceVersion) {}
+
+    TableDef &add(const Column &column) { columns.append(column); return *this; }
+    TableDef &primaryKey(const QStringList &names) { key = names; return *this; }
+    TableDef &unique(const QStringList &names) { uniques.append(names); return *this; }
+    TableDef &index(const QString &indexName, const QStringList &names, bool isUnique = false)
+    {
+        indexes.append({indexName, names, isUnique});
+        return *this;
+    }
+    TableDef &seed(const QVariantMap &row) { seedRows.append(row); return *this; }
+
+    // Case-insensitive, as the engines treat unquoted names; nullptr when absent.
+    const Column *column(const QString &columnName) const;
+};
+
+// The statements that create one table with its indexes, for one engine. Identifiers are
+// never quoted, so that mixed-case names in queries match on both engines.
+QStringList renderDdl(const TableDef &table, Engine engine);
+
+// A set of table definitions with numbered versions. The program's own is `registry()`,
+// to which each subsystem module adds its tables at start-up; tests build their own.
+class Schema
+{
+public:
+    // Fails (returns false) when a table of the same name is already there.
+    bool add(const TableDef &table);
+    const TableDef *table(const QString &name) const; // case-insensitive
+    const QList<TableDef> &tables() const { return m_tables; }
+    int latestVersion() const; // 0 when empty
+    void clear() { m_tables.clear(); }
+
+private:
+    QList<TableDef> m_tables;
+};
+
+Schema &registry();
+
+// The table that records which schema versions a database has.
+inline constexpr const char *VersionTable = "VERSIONI_SCHEMA";
+
+// The versions recorded in the database, ascending; empty when it has none.
+QList<int> appliedVersions(const QSqlDatabase &db);
+
+// Brings the database up to the schema's latest version: for each version not yet
+// recorded, in ascending order, creates its tables that are missing, inserts their seed
+// rows and records the version. Runs in the caller's transaction, if any.
+QSqlError applySchema(QSqlDatabase &db, const Schema &schema);
+
+// Creates the whole schema in an empty database inside one transaction, which is rolled
+// back on any failure. Refuses a database that already holds tables. On PostgreSQL it
+// first creates the citext extension and checks that the database folds accented letters.
+QSqlError createSchema(QSqlDatabase &db, const Schema &schema);
+
+} // namespace db

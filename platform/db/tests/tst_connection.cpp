@@ -1,0 +1,242 @@
+#include "platform/db/connection.h"
+#include "platform/db/testdatabase.h"
+
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+
+using db::ConnectionText;
+Q_DECLARE_METATYPE(db::ConnectionText)
+
+class tst_Connection : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void parse_data();
+    void parse();
+    void parseErrors_data();
+    void parseErrors();
+    void writeBack_data();
+    void writeBack();
+    void openFailures_data();
+    void openFailures();
+    void openSqlCipherCreatesAndReopens();
+};
+
+static ConnectionText pg(const QString &host, int port, const QString &database, const QString &user,
+                         const QString &password)
+{
+    ConnectionText c;
+    c.driver = QStringLiteral("QPSQL");
+    c.host = host;
+    c.port = port;
+    c.database = database;
+    c.user = user;
+    c.password = password;
+    return c;
+}
+
+static ConnectionText file(const QString &driver, const QString &path, const QString &password)
+{
+    ConnectionText c;
+    c.driver = driver;
+    c.file = path;
+    c.password = password;
+    return c;
+}
+
+void tst_Connection::parse_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<ConnectionText>("expected");
+
+    QTest::newRow("sqlcipher") << "Driver=QSQLCIPHER;File=/data/db.mdb;Password=WODX"
+                               << file("QSQLCIPHER", "/data/db.mdb", "WODX");
+    QTest::newRow("keys ignore case, spaces trimmed, driver upper-cased")
+            << " driver = qsqlcipher ; FILE=/a b/db.mdb ; password=x;"
+            << file("QSQLCIPHER", "/a b/db.mdb", "x");
+    QTest::newRow("postgres") << "Driver=QPSQL;Host=10.0.0.5;Port=5433;Database=ditta;User=mario;Password=pw"
+                              << pg("10.0.0.5", 5433, "ditta", "mario", "pw");
+    QTest::newRow("quoted value with ; and \"\"")
+            << "Driver=QPSQL;Database=d;Password=\"a;b\"\"c\";User=u"
+            << pg("", 0, "d", "u", "a;b\"c");
+    QTest::newRow("single quotes") << "Driver=QPSQL;Database=d;Password='x;''y'"
+                                   << pg("", 0, "d", "", "x;'y");
+    QTest::newRow("equals sign inside a value") << "Driver=QSQLITE;File=/tmp/a=b.db"
+                                                << file("QSQLITE", "/tmp/a=b.db", "");
+    ConnectionText withOptions = file("QSQLCIPHER", "/d.db", "p");
+    withOptions.options = "OPEN_READONLY;BUSY_TIMEOUT=100";
+    QTest::newRow("options")
+            << "Driver=QSQLCIPHER;File=/d.db;Password=p;Options=\"OPEN_READONLY;BUSY_TIMEOUT=100\""
+                             << withOptions;
+}
+
+void tst_Connection::parse()
+{
+    QFETCH(QString, text);
+    QFETCH(ConnectionText, expected);
+    QString error;
+    const std::optional<ConnectionText> parsed = ConnectionText::parse(text, &error);
+    QVERIFY2(parsed.has_value(), qPrintable(error));
+    QCOMPARE(parsed->driver, expected.driver);
+    QCOMPARE(parsed->file, expected.file);
+    QCOMPARE(parsed->host, expected.host);
+    QCOMPARE(parsed->port, expected.port);
+    QCOMPARE(parsed->database, expected.database);
+    QCOMPARE(parsed->user, expected.user);
+    QCOMPARE(parsed->password, expected.password);
+    QCOMPARE(parsed->options, expected.options);
+}
+
+void tst_Connection::parseErrors_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("error");
+
+    const QString prefix = "Testo di connessione non valido: ";
+    QTest::newRow("empty") << "" << prefix + "manca \"Driver\".";
+    QTest::newRow("no driver") << "File=/a.db" << prefix + "manca \"Driver\".";
+    QTest::newRow("no file") << "Driver=QSQLCIPHER;Password=segreto" << prefix + "manca \"File\".";
+    QTest::newRow("no database") << "Driver=QPSQL;Host=h" << prefix + "manca \"Database\".";
+    QTest::newRow("unknown driver") << "Driver=QODBC;File=x" << prefix + "driver \"QODBC\" non supportato.";
+    QTest::newRow("unknown key") << "Driver=QPSQL;Database=d;Pasword=x"
+                                 << prefix + "chiave \"pasword\" sconosciuta.";
+    QTest::newRow("bad port") << "Driver=QPSQL;Database=d;Port=99999"
+                              << prefix + "la porta \"99999\" non è un numero da 1 a 65535.";
+    QTest::newRow("missing =") << "Driver=QPSQL;Database" << prefix + "manca '=' dopo \"Database\".";
+    QTest::newRow("twice") << "Driver=QPSQL;Database=a;database=b"
+                           << prefix + "\"database\" compare due volte.";
+    // The message names the key, never the (secret) value.
+    QTest::newRow("unclosed quote") << "Driver=QPSQL;Database=d;Password=\"segreto"
+                                    << prefix + "il valore di \"password\" non ha le virgolette di chiusura.";
+    QTest::newRow("text after quotes") << "Driver=QPSQL;Database=d;Password=\"segreto\"x"
+                                       << prefix + "testo dopo le virgolette nel valore di \"password\".";
+}
+
+void tst_Connection::parseErrors()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, error);
+    QString actual;
+    QVERIFY(!ConnectionText::parse(text, &actual).has_value());
+    QCOMPARE(actual, error);
+}
+
+void tst_Connection::writeBack_data()
+{
+    QTest::addColumn<ConnectionText>("parts");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("file") << file("QSQLCIPHER", "/data/db.mdb", "WODX")
+                          << "Driver=QSQLCIPHER;File=/data/db.mdb;Password=WODX";
+    QTest::newRow("server") << pg("srv", 5432, "ditta", "mario", "p")
+                            << "Driver=QPSQL;Host=srv;Port=5432;Database=ditta;User=mario;Password=p";
+    QTest::newRow("quoted") << pg("", 0, "d", "", "a;\"b\"")
+                            << "Driver=QPSQL;Database=d;Password=\"a;\"\"b\"\"\"";
+    QTest::newRow("leading space kept") << file("QSQLCIPHER", "/x", " p ")
+                                        << "Driver=QSQLCIPHER;File=/x;Password=\" p \"";
+    QTest::newRow("leading quote kept") << file("QSQLCIPHER", "/x", "'p")
+                                        << "Driver=QSQLCIPHER;File=/x;Password=\"'p\"";
+}
+
+void tst_Connection::writeBack()
+{
+    QFETCH(ConnectionText, parts);
+    QFETCH(QString, text);
+    QCOMPARE(parts.toString(), text);
+    const std::optional<ConnectionText> again = ConnectionText::parse(text);
+    QVERIFY(again.has_value());
+    QCOMPARE(*again, parts);
+}
+
+void tst_Connection::openFailures_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("sqlcipher wrong password") << "sqlcipher";
+    QTest::newRow("postgres wrong password") << "postgres password";
+    QTest::newRow("postgres bad host") << "postgres host";
+    QTest::newRow("missing driver") << "driver";
+}
+
+void tst_Connection::openFailures()
+{
+    QFETCH(QString, kind);
+    const QString secret = QStringLiteral("Segreto-9x7");
+    ConnectionText conn;
+    QString expectedDriverText;
+    std::unique_ptr<db::testing::TestDatabase> server;
+    if (kind == "sqlcipher") {
+        VENDARO_TEST_DATABASE(database, db::testing::SqlCipher);
+        {
+            QSqlQuery q(database.db());
+            QVERIFY(q.exec("CREATE TABLE T (A INTEGER)"));
+        }
+        conn = database.connection();
+        conn.password = secret;
+        const QSqlError e = db::openDatabase(conn, "wrong");
+        QVERIFY(e.isValid());
+        QCOMPARE(e.driverText(), "Impossibile aprire il database " + conn.file);
+        QVERIFY(!e.text().contains(secret));
+        QVERIFY(!QSqlDatabase::contains("wrong"));
+        return;
+    }
+    if (kind == "driver") {
+        conn = file("QNOSUCH", "/tmp/x.db", secret);
+        const QSqlError e = db::openDatabase(conn, "wrong");
+        QCOMPARE(e.text(), "Il driver QNOSUCH non è disponibile. Impossibile aprire il database /tmp/x.db");
+        return;
+    }
+    const QString env = qEnvironmentVariable("VENDARO_TEST_PG");
+    if (env.isEmpty()) {
+        if (qEnvironmentVariable("CI") == "true")
+            QFAIL("VENDARO_TEST_PG is not set");
+        QSKIP("VENDARO_TEST_PG is not set");
+    }
+    conn = *ConnectionText::parse(env);
+    conn.password = secret;
+    if (kind == "postgres host") {
+        conn.host = "127.0.0.1";
+        conn.port = 1; // nothing listens there
+    }
+    const QSqlError e = db::openDatabase(conn, "wrong");
+    QVERIFY(e.isValid());
+    QCOMPARE(e.driverText(), "Impossibile aprire il database " + conn.describe());
+    QCOMPARE(e.driverText(), QString("Impossibile aprire il database %1@127.0.0.1:%2/%3")
+                                     .arg(conn.user).arg(conn.port).arg(conn.database));
+    QVERIFY2(!e.databaseText().isEmpty(), "the server's own reason is kept");
+    if (kind == "postgres password")
+        QVERIFY2(e.databaseText().contains("password authentication failed"), qPrintable(e.databaseText()));
+    else
+        QVERIFY2(e.databaseText().contains("Connection refused"), qPrintable(e.databaseText()));
+    QVERIFY(!e.text().contains(secret));
+    QVERIFY(!QSqlDatabase::contains("wrong"));
+}
+
+void tst_Connection::openSqlCipherCreatesAndReopens()
+{
+    QTemporaryDir folder;
+    const ConnectionText conn = file("QSQLCIPHER", folder.filePath("nuovo.db"), "pw");
+    QVERIFY(!QFile::exists(conn.file));
+    QCOMPARE(db::openDatabase(conn, "one").text(), QString());
+    {
+        QSqlQuery q(QSqlDatabase::database("one"));
+        QVERIFY(q.exec("CREATE TABLE T (A INTEGER)"));
+        QVERIFY(q.exec("INSERT INTO T VALUES (7)"));
+    }
+    db::closeDatabase("one");
+    QVERIFY(QFile::exists(conn.file));
+    QVERIFY(!QSqlDatabase::contains("one"));
+
+    QCOMPARE(db::openDatabase(conn, "two").text(), QString());
+    {
+        QSqlQuery q(QSqlDatabase::database("two"));
+        QVERIFY(q.exec("SELECT A FROM T"));
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toInt(), 7);
+    }
+    db::closeDatabase("two");
+}
+
+QTEST_GUILESS_MAIN(tst_Connection)
+#include "tst_connection.moc"

@@ -1,0 +1,622 @@
+#include "platform/db/money.h"
+#include "platform/db/query.h"
+#include "platform/db/recordset.h"
+#include "platform/db/testdatabase.h"
+#include "support/exampletables.h"
+
+#include <QRandomGenerator>
+#include <QSqlQuery>
+#include <QTest>
+
+using db::Criterion;
+using db::Recordset;
+
+Q_DECLARE_METATYPE(db::Criterion)
+
+class tst_Recordset : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void sourceTable_data();
+    void sourceTable();
+    void criterion_data();
+    void criterion();
+
+    void positions_data() { db::testing::addEngineRows(); }
+    void positions();
+    void emptyAndServerSide_data() { db::testing::addEngineRows(); }
+    void emptyAndServerSide();
+    void fieldsAndTypes_data() { db::testing::addEngineRows(); }
+    void fieldsAndTypes();
+    void bookmarks_data() { db::testing::addEngineRows(); }
+    void bookmarks();
+    void findSteps_data() { db::testing::addEngineRows(); }
+    void findSteps();
+    void requeryKeepsRow_data() { db::testing::addEngineRows(); }
+    void requeryKeepsRow();
+    void addNewAndCancel_data() { db::testing::addEngineRows(); }
+    void addNewAndCancel();
+    void editAndUpdate_data() { db::testing::addEngineRows(); }
+    void editAndUpdate();
+    void deleteRows_data() { db::testing::addEngineRows(); }
+    void deleteRows();
+    void refusedWrites_data() { db::testing::addEngineRows(); }
+    void refusedWrites();
+    void longBinary_data() { db::testing::addEngineRows(); }
+    void longBinary();
+
+private:
+    db::Schema m_schema = example::schema();
+    db::RecordsetOptions options() const
+    {
+        db::RecordsetOptions o;
+        o.schema = &m_schema;
+        return o;
+    }
+};
+
+// MOVIMENTI with m1..m5: categories, amounts 1,1000..5,5000 and dates 20240101..05.
+static bool fill(QSqlDatabase conn, const db::Schema &schema)
+{
+    if (db::createSchema(conn, schema).isValid())
+        return false;
+    const QStringList categories = {"Città", "alfa", "CITTÀ mare", "beta", "città"};
+    QSqlQuery q(conn);
+    for (int i = 0; i < categories.size(); ++i) {
+        const QVariantList values = {QString("m%1").arg(i + 1), categories.at(i), 20240101 + i,
+                                     QVariant::fromValue(Money::fromUnits((i + 1) * 11000))};
+        if (!db::exec(q, "INSERT INTO MOVIMENTI (CODICE, CATEGORIA, DATA, IMPORTO) VALUES (?, ?, ?, ?)",
+                      values)) {
+            qWarning() << q.lastError().text();
+            return false;
+        }
+    }
+    return true;
+}
+
+static QStringList codes(QSqlDatabase conn)
+{
+    QSqlQuery q(conn);
+    QStringList result;
+    q.exec("SELECT CODICE FROM MOVIMENTI ORDER BY CODICE");
+    while (q.next())
+        result.append(q.value(0).toString());
+    return result;
+}
+
+static QVariant valueOf(QSqlDatabase conn, const QString &sql, const QVariantList &values)
+{
+    QSqlQuery q(conn);
+    if (!db::exec(q, sql, values) || !q.next())
+        return QStringLiteral("no row");
+    return q.value(0);
+}
+
+#define OPEN_FILLED(engine)                                                                      \
+    VENDARO_TEST_DATABASE(database, engine);                                                     \
+    QSqlDatabase conn = database.db();                                                           \
+    QVERIFY(fill(conn, m_schema))
+
+void tst_Recordset::sourceTable_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QString>("table");
+
+    QTest::newRow("plain") << "SELECT * FROM MOVIMENTI" << "MOVIMENTI";
+    QTest::newRow("where, order") << "select CODICE from Movimenti where DATA > ? order by DATA"
+                                  << "Movimenti";
+    QTest::newRow("alias") << "SELECT M.CODICE FROM MOVIMENTI AS M WHERE M.DATA = ?" << "MOVIMENTI";
+    QTest::newRow("bare alias") << "SELECT M.CODICE FROM MOVIMENTI M ORDER BY 1" << "MOVIMENTI";
+    QTest::newRow("function in the columns") << "SELECT upper(CODICE) AS C FROM MOVIMENTI" << "MOVIMENTI";
+    QTest::newRow("for update") << "SELECT * FROM MOVIMENTI WHERE CODICE = ? FOR UPDATE NOWAIT"
+                                << "MOVIMENTI";
+    QTest::newRow("in list") << "SELECT * FROM MOVIMENTI WHERE CODICE IN (?, ?) AND upper(NOTE) = ?"
+                             << "MOVIMENTI";
+    QTest::newRow("join") << "SELECT * FROM MOVIMENTI M JOIN CATEGORIE C ON C.CODICE = M.CATEGORIA" << "";
+    QTest::newRow("comma") << "SELECT * FROM MOVIMENTI, CATEGORIE" << "";
+    QTest::newRow("comma after alias") << "SELECT * FROM MOVIMENTI M, CATEGORIE C" << "";
+    QTest::newRow("sub-query")
+            << "SELECT * FROM MOVIMENTI WHERE CATEGORIA IN (SELECT CODICE FROM CATEGORIE)" << "";
+    QTest::newRow("union") << "SELECT CODICE FROM MOVIMENTI UNION SELECT CODICE FROM CATEGORIE" << "";
+}
+
+void tst_Recordset::sourceTable()
+{
+    QFETCH(QString, sql);
+    QFETCH(QString, table);
+    QCOMPARE(db::singleSourceTable(sql), table);
+}
+
+void tst_Recordset::criterion_data()
+{
+    QTest::addColumn<Criterion>("criterion");
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<bool>("matches");
+
+    QTest::newRow("equal ignores case") << Criterion::equal("C", "CITTÀ") << QVariant("città") << true;
+    QTest::newRow("equal differs") << Criterion::equal("C", "citta") << QVariant("città") << false;
+    QTest::newRow("like prefix *") << Criterion::like("C", "cit*") << QVariant("CITTÀ") << true;
+    QTest::newRow("like prefix %") << Criterion::like("C", "CITT%") << QVariant("città di mare") << true;
+    QTest::newRow("like both ends") << Criterion::like("C", "*DI*") << QVariant("città di mare") << true;
+    QTest::newRow("like whole") << Criterion::like("C", "città") << QVariant("città di mare") << false;
+    QTest::newRow("like underscore is a letter") << Criterion::like("C", "a_c") << QVariant("abc") << false;
+    QTest::newRow("null never matches") << Criterion::equal("C", "x") << QVariant() << false;
+    QTest::newRow("not equal null") << Criterion{"C", Criterion::Op::NotEqual, "x"} << QVariant() << false;
+    QTest::newRow("money equal") << Criterion::equal("I", QVariant::fromValue(Money::fromUnits(12345)))
+                                 << QVariant::fromValue(Money::fromUnits(12345)) << true;
+    QTest::newRow("money with double") << Criterion{"I", Criterion::Op::Greater, 1.2344}
+                                       << QVariant::fromValue(Money::fromUnits(12345)) << true;
+    QTest::newRow("integer less") << Criterion{"D", Criterion::Op::Less, 20240102} << QVariant(20240101)
+                                  << true;
+    QTest::newRow("integer vs longlong") << Criterion::equal("D", 5) << QVariant(qlonglong(5)) << true;
+    QTest::newRow("text greater") << Criterion{"C", Criterion::Op::GreaterOrEqual, "B"} << QVariant("beta")
+                                  << true;
+}
+
+void tst_Recordset::criterion()
+{
+    QFETCH(Criterion, criterion);
+    QFETCH(QVariant, value);
+    QFETCH(bool, matches);
+    QCOMPARE(criterion.matches(value), matches);
+    QVERIFY(criterion == criterion);
+    Criterion other = criterion;
+    other.column = other.column.toLower();
+    QVERIFY(other == criterion);
+    other.op = other.op == Criterion::Op::Like ? Criterion::Op::Equal : Criterion::Op::Like;
+    QVERIFY(other != criterion);
+}
+
+void tst_Recordset::positions()
+{
+    QFETCH(QString, engine);
+    OPEN_FILLED(engine);
+
+    Recordset rs;
+    QVERIFY(rs.open(conn, "SELECT * FROM MOVIMENTI WHERE CODICE < ? ORDER BY CODICE", {"m4"}, options()));
+    QCOMPARE(rs.recordCount(), 3);
+    QVERIFY(!rs.isBOF() && !rs.isEOF());
+    QCOMPARE(rs.absolutePosition(), 1);
+    QCOMPARE(rs.value("CODICE").toString(), "m1");
+
+    QVERIFY(rs.movePrevious());
+    QVERIFY(rs.isBOF() && !rs.isEOF());
+    QCOMPARE(rs.absolutePosition(), Recordset::PosBOF);
+    QVERIFY(!rs.value("CODICE").isValid());
+    QCOMPARE(rs.lastError().text(), "BOF o EOF è True oppure il record corrente è stato eliminato: "
+                                    "l'operazione richiede un record corrente");
+    QVERIFY(!rs.movePrevious());
+    QCOMPARE(rs.lastError().text(), "Il recordset è già prima del primo record (BOF)");
+    QVERIFY(rs.moveNext());
+    QCOMPARE(rs.value("CODICE").toString(), "m1");
+
+    QVERIFY(rs.moveLast());
+    QCOMPARE(rs.absolutePosition(), 3);
+    QVERIFY(rs.moveNext());
+    QVERIFY(rs.isEOF() && !rs.isBOF());
+    QCOMPARE(rs.absolutePosition(), Recordset::PosEOF);
+    QVERIFY(!rs.moveNext());
+    QCOMPARE(rs.lastError().text(), "Il recordset è già dopo l'ultimo record (EOF)");
+    QVERIFY(rs.isEOF());
+    QVERIFY(rs.movePrevious());
+    QCOMPARE(rs.value("CODICE").toString(), "m3");
+
+    QVERIFY(rs.setAbsolutePosition(2));
+    QCOMPARE(rs.value("CODICE").toString(), "m2");
+    QVERIFY(!rs.setAbsolutePosition(4));
+    QCOMPARE(rs.value("CODICE").toString(), "m2");
+    QVERIFY(rs.moveFirst());
+    QCOMPARE(rs.value("codice").toString(), "m1");
+
+    rs.close();
+    QVERIFY(!rs.isOpen());
+    QVERIFY(!rs.isBOF() && !rs.isEOF());
+    QCOMPARE(rs.recordCount(), -1);
+    QVERIFY(!rs.moveFirst());
+    QCOMPARE(rs.lastError().text(), "Il recordset è chiuso");
+}
+
+void tst_Recordset::emptyAndServerSide()
+{
+    QFETCH(QString, engine);
+    OPEN_FILLED(engine);
+
+    Recordset rs;
+    QVERIFY(rs.open(conn, "SELECT * FROM MOVIMENTI WHERE CODICE = ?", {"nessuno"}, options()));
+    QVERIFY(rs.isBOF() && rs.isEOF());
+    QCOMPARE(rs.recordCount(), 0);
+    QCOMPARE(rs.absolutePosition(), Recordset::PosBOF);
+    QVERIFY(!rs.moveFirst());
+    QVERIFY(!rs.moveLast());
+    QCOMPARE(rs.lastError().text(), "Il recordset è vuoto");
+    QVERIFY(!rs.bookmark().isValid());
+    QCOMPARE(rs.fieldCount(), 9); // the columns are known even without rows
+
+    db::RecordsetOptions server = options();
+    server.cursor = db::CursorLocation::Server;
+    QVERIFY(rs.open(conn, "SELECT * FROM MOVIMENTI ORDER BY CODICE", {}, server));
+    QCOMPARE(rs.recordCount(), -1);
+    QCOMPARE(rs.rowCount(), 5);
+    QVERIFY(rs.moveLast());
+    const QVariant last = rs.bookmark();
+    QVERIFY(rs.moveFirst());
+    QVERIFY(rs.moveToBookmark(last));
+    QCOMPARE(rs.value("CODICE").toString(), "m5");
+
+    // A failing query reports the database's own message.
+    QVERIFY(!rs.open(conn, "SELECT NIENTE FROM MOVIMENTI"));
+    QVERIFY(!rs.isOpen());
+    QCOMPARE(rs.lastError().driverText(), "Impossibile leggere i dati");
+    QVERIFY2(rs.lastError().databaseText().contains("NIENTE", Qt::CaseInsensitive),
+             qPrintable(rs.lastError().databaseText()));
+}
+
+void tst_Recordset::fieldsAndTypes()
+{
+    QFETCH(QString, engine);
+    OPEN_FILLED(engine);
+    QSqlQuery q(conn);
+    QVERIFY(db::exec(q, "UPDATE MOVIMENTI SET SALDATO = 1, QUANTITA = 2.5, PROGRESSIVO = ?, NOTE = ? "
+                        "WHERE CODICE = 'm2'", {Q_INT64_C(5000000000), "nota"}));
+
+    Recordset rs;
+    QVERIFY(rs.open(conn, "SELECT codice, Importo, DATA, SALDATO, QUANTITA, NUMERO, PROGRESSIVO, NOTE "
+                          "FROM movimenti WHERE CODICE = ?", {"M2"}, options()));
+    QCOMPARE(rs.sourceTable(), "movimenti");
+    QCOMPARE(rs.keyColumns(), QStringList{"CODICE"});
+    // Names as the definition spells them, whatever the engine reports.
+    QCOMPARE(rs.fieldName(0), "CODICE");
+    QCOMPARE(rs.fieldName(1), "IMPORTO");
+    QCOMPARE(rs.fieldIndex("progressivo"), 6);
+    QCOMPARE(rs.fieldIndex("NESSUNO"), -1);
+
+    QCOMPARE(rs.value("CODICE"), QVariant("m2"));
+    QCOMPARE(rs.value("IMPORTO").value<Money>(), Money::fromUnits(22000));
+    QCOMPARE(rs.value("DATA"), QVariant(20240102));
+    QCOMPARE(rs.value("SALDATO"), QVariant(1));
+    QCOMPARE(rs.value("QUANTITA"), QVariant(2.5));
+    QCOMPARE(rs.value("NUMERO"), QVariant(1));
+    QCOMPARE(rs.value("PROGRESSIVO"), QVariant(Q_INT64_C(5000000000)));
+    QCOMPARE(rs["NOTE"], QVariant("nota"));
+    QCOMPARE(rs.fieldType(1), db::ColumnType::Money);
+
+    QVERIFY(rs.open(conn, "SELECT CODICE, NOTE, QUANTITA FROM MOVIMENTI WHERE CODICE = ?", {"m1"},
+                    options()));
+    QVERIFY(rs.isNull("NOTE"));
+    QCOMPARE(rs.value("QUANTITA"), QVariant());
+    QVERIFY(!rs.value("ASSENTE").isValid());
+    QCOMPARE(rs.lastError().text(), "Il campo ASSENTE non è nel recordset");
+}
+
+void tst_Recordset::bookmarks()
+{
+    QFETCH(QString, engine);
+    OPEN_FILLED(engine);
+
+    Recordset rs;
+    QVERIFY(rs.open(conn, "SELECT * FROM MOVIMENTI ORDER BY CODICE", {}, options()));
+    QVERIFY(rs.setAbsolutePosition(3));
+    const QVariant third = rs.bookmark();
+    QVERIFY(third.isValid());
+    QVERIFY(rs.moveFirst());
+    const QVariant first = rs.bookmark();
+    QVERIFY(first != third);
+
+    // A deleted row before it and a new row after it do not change where it leads.
+    QVERIFY(rs.deleteCurrent());
+    QVERIFY(!rs.bookmark().isValid());
+    QVERIFY(rs.addNew());
+    QVERIFY(rs.setValue("CODICE", "m9"));
+    QVERIFY(rs.setValue("DATA", 20240109));
+    QVERIFY(rs.update());
+    QVERIFY(rs.moveToBookmark(third));
+    QCOMPARE(rs.value("CODICE").toString(), "m3");
+
+    // The deleted row's bookmark is gone; a failed move leaves the row where it was.
+    QVERIFY(!rs.moveToBookmark(first));
+    QCOMPARE(rs.lastError().text(), "Segnalibro non valido");
+    QCOMPARE(rs.value("CODICE").toString(), "m3");
+    while (!rs.isEOF())
+        QVERIFY(rs.moveNext());
+    QCOMPARE(rs.absolutePosition(), Recordset::PosEOF);
+    QVERIFY(!rs.bookmark().isValid());
+    QVERIFY(rs.moveToBookmark(third));
+    QCOMPARE(rs.absolutePosition(), 2);
+}
+
+void tst_Recordset::findSteps()
+{
+    QFETCH(QString, engine);
+    OPEN_FILLED(engine);
+
+    Recordset rs;
+    QVERIFY(rs.open(conn, "SELECT CODICE, CATEGORIA, IMPORTO FROM MOVIMENTI ORDER BY CODICE", {}, options()));
+    const Criterion citta = Criterion::like("categoria", "CITTÀ*");
+
+    // Forward from the current row, the current row included; the next call steps on.
+    QStringList found;
+    QVERIFY(rs.find(citta));
+    found << rs.value("CODICE").toString();
+    QVERIFY(rs.find(citta));
+    QCOMPARE(rs.value("CODICE").toString(), "m1");
+    while (rs.moveNext() && rs.find(citta))
+        found << rs.value("CODICE").toString();
+    QCOMPARE(found, QStringList({"m1", "m3", "m5"}));
+    QVERIFY(rs.isEOF());
+
+    QVERIFY(rs.moveFirst());
+    QVERIFY(rs.find(Criterion::equal("CATEGORIA", "BETA")));
+    QCOMPARE(rs.value("CODICE").toString(), "m4");
+    QVERIFY(rs.moveFirst());
+    QVERIFY(rs.find({"IMPORTO", Criterion::Op::GreaterOrEqual, QVariant::fromValue(*Money::parse(u"3,3"))}));
+    QCOMPARE(rs.value("CODICE").toString(), "m3");
+
+    QVERIFY(rs.moveLast());
+    QVERIFY(!rs.find(Criterion::equal("CATEGORIA", "alfa")));
+    QVERIFY(rs.isEOF());
+    QVERIFY(rs.movePrevious());
+    QVERIFY(rs.movePrevious());
+    QVERIFY(!rs.find(Criterion::equal("ASSENTE", 1)));
+    QCOMPARE(rs.lastError().text(), "Il campo ASSENTE non è nel recordset");
+    QCOMPARE(rs.value("CODICE").toString(), "m4");
+}
+
+void tst_Recordset::requeryKeepsRow()
+{
+    QFETCH(QString, engine);
+    OPEN_FILLED(engine);
+
+    Recordset rs;
+    QVERIFY(rs.open(conn, "SELECT CODICE, IMPORTO FROM MOVIMENTI ORDER BY CODICE", {}, options()));
+    QVERIFY(rs.setAbsolutePosition(3));
+    const QVariant mark = rs.bookmark();
+
+    // Another writer adds a row before it, removes one and changes this one.
+    QSqlQuery q(conn);
+    QVERIFY(db::exec(q, "INSERT INTO MOVIMENTI (CODICE, DATA) VALUES (?, 20240101)", {"m0"}));
+    QVERIFY(db::exec(q, "DELETE FROM MOVIMENTI WHERE CODICE = ?", {"m1"}));
+    QVERIFY(db::exec(q, "UPDATE MOVIMENTI SET IMPORTO = 5 WHERE CODICE = ?", {"M3"}));
+
+    QVERIFY(rs.requery());
+    QCOMPARE(rs.recordCount(), 5);
+    QCOMPARE(rs.value("CODICE").toString(), "m3");
+    QCOMPARE(rs.value("IMPORTO").value<Money>(), Money::fromUnits(5));
+    QCOMPARE(rs.absolutePosition(), 3);
+    QVERIFY(rs.moveFirst());
+    QVERIFY(rs.moveToBookmark(mark));
+    QCOMPARE(rs.value("CODICE").toString(), "m3");
+
+    // When the current row is gone the first row is current.
+    QVERIFY(db::exec(q, "DELETE FROM MOVIMENTI WHERE CODICE = ?", {"m3"}));
+    QVERIFY(rs.requery());
+    QCOMPARE(rs.value("CODICE").toString(), "m0");
+
+    // From EOF it starts at the first row; an emptied set is BOF and EOF.
+    QVERIFY(rs.moveLast() && rs.moveNext());
+    QVERIFY(rs.requery());
+    QCOMPARE(rs.absolutePosition(), 1);
+    QVERIFY(db::exec(q, "DELETE FROM MOVIMENTI"));
+    QVERIFY(rs.requery());
+    QVERIFY(rs.isBOF() && rs.isEOF());
+
+    // Refused while an edit is pending.
+    QVERIFY(rs.addNew());
+    QVERIFY(!rs.requery());
+    QCOMPARE(rs.lastError().text(), "Impossibile rileggere i dati durante una modifica");
+}
+
+void tst_Recordset::addNewAndCancel()
+{
+    QFETCH(QString, engine);
+    OPEN_FILLED(engine);
+
+    Recordset rs;
+    QVERIFY(rs.open(conn, "SELECT * FROM Movimenti WHERE DATA >= ? ORDER BY CODICE", {20240104}, options()));
+    QCOMPARE(rs.sourceTable(), "Movimenti");
+    QVERIFY(rs.moveLast());
+
+    // A new row starts from the definition's defaults and is written only by update().
+    QVERIFY(rs.addNew());
+    QCOMPARE(rs.editMode(), db::EditMode::Add);
+    QCOMPARE(rs.absolutePosition(), Recordset::PosUnknown);
+    QCOMPARE(rs.value("IMPORTO").value<Money>(), Money());
+    QCOMPARE(rs.value("SALDATO"), QVariant(0));
+    QCOMPARE(rs.value("NUMERO"), QVariant(1));
+    QVERIFY(!rs.value("CODICE").isValid());
+    QVERIFY(rs.setValue("codice", "n1"));
+    QVERIFY(rs.setValue("DATA", 20250101));
+    QVERIFY(rs.setValue("IMPORTO", QVariant::fromValue(*Money::parse(u"12,3456"))));
+    QVERIFY(rs.setValue("SALDATO", true));
+    QVERIFY(rs.setValue("NOTE", "l'ultima"));
+    QVERIFY(rs.update());
+    QCOMPARE(rs.editMode(), db::EditMode::None);
+    QCOMPARE(rs.recordCount(), 3);
+    QCOMPARE(rs.absolutePosition(), 3);
+    QCOMPARE(rs.value("CODICE").toString(), "n1");
+    QCOMPARE(rs.value("SALDATO"), QVariant(1));
+    QCOMPARE(valueOf(conn, "SELECT IMPORTO FROM MOVIMENTI WHERE CODICE = ?", {"N1"}).toLongLong(), 123456);
+    QCOMPARE(valueOf(conn, "SELECT SALDATO FROM MOVIMENTI WHERE CODICE = ?", {"n1"}).toInt(), 1);
+    QCOMPARE(valueOf(conn, "SELECT NOTE FROM MOVIMENTI WHERE CODICE = ?", {"n1"}).toString(), "l'ultima");
+
+    // Cancelled: back on the row that was current, nothing written.
+    QVERIFY(rs.moveFirst());
+    QVERIFY(rs.addNew());
+    QVERIFY(rs.setValue("CODICE", "n2"));
+    rs.cancelUpdate();
+    QCOMPARE(rs.editMode(), db::EditMode::None);
+    QCOMPARE(rs.value("CODICE").toString(), "m4");
+    QCOMPARE(rs.recordCount(), 3);
+    QCOMPARE(codes(conn), QStringList({"m1", "m2", "m3", "m4", "m5", "n1"}));
+
+    // Cancelled from EOF: back at EOF.
+    QVERIFY(rs.moveLast() && rs.moveNext());
+    QVERIFY(rs.addNew());
+    rs.cancelUpdate();
+    QVERIFY(rs.isEOF());
+
+    // A refused insert keeps the new row pending with the database's reason.
+    QVERIFY(rs.addNew());
+    QVERIFY(rs.setValue("CODICE", "M1"));
+    QVERIFY(rs.setValue("DATA", 20250101));
+    QVERIFY(!rs.update());
+    QCOMPARE(rs.lastError().driverText(), "Impossibile aggiungere la riga a Movimenti");
+    QVERIFY(!rs.lastError().databaseText().isEmpty());
+    QCOMPARE(rs.editMode(), db::EditMode::Add);
+    QVERIFY(rs.setValue("CODICE", "n3"));
+    // Moving away writes the pending row, as the original did.
+    QVERIFY(rs.moveFirst());
+    QCOMPARE(codes(conn), QStringList({"m1", "m2", "m3", "m4", "m5", "n1", "n3"}));
+}
+
+void tst_Recordset::editAndUpdate()
+{
+    QFETCH(QString, engine);
+    OPEN_FILLED(engine);
+
+    Recordset rs;
+    QVERIFY(rs.open(conn, "SELECT CODICE, IMPORTO, NOTE FROM MOVIMENTI ORDER BY CODICE", {}, options()));
+    QVERIFY(rs.setAbsolutePosition(2));
+    QVERIFY(rs.setValue("IMPORTO", 7)); // a whole number into a money field means whole euros
+    QCOMPARE(rs.editMode(), db::EditMode::InProgress);
+    QCOMPARE(rs.value("IMPORTO").value<Money>(), Money::fromWhole(7));
+    rs.cancelUpdate();
+    QCOMPARE(rs.value("IMPORTO").value<Money>(), Money::fromUnits(22000));
+    QCOMPARE(valueOf(conn, "SELECT IMPORTO FROM MOVIMENTI WHERE CODICE = 'm2'", {}).toLongLong(), 22000);
+
+    QVERIFY(rs.setValue("IMPORTO", 0.1));
+    QVERIFY(rs.setValue("NOTE", "rivista"));
+    QVERIFY(rs.update());
+    QCOMPARE(valueOf(conn, "SELECT IMPORTO FROM MOVIMENTI WHERE CODICE = 'm2'", {}).toLongLong(), 1000);
+    QCOMPARE(valueOf(conn, "SELECT NOTE FROM MOVIMENTI WHERE CODICE = 'm2'", {}).toString(), "rivista");
+    QCOMPARE(valueOf(conn, "SELECT COUNT(*) FROM MOVIMENTI WHERE NOTE IS NOT NULL", {}).toInt(), 1);
+
+    // The key itself may change: the row is found by the key it had.
+    QVERIFY(rs.setValue("CODICE", "k2"));
+    QVERIFY(rs.setValue("NOTE", QVariant()));
+    QVERIFY(rs.moveNext()); // writes it
+    QCOMPARE(codes(conn), QStringList({"k2", "m1", "m3", "m4", "m5"}));
+    QVERIFY(valueOf(conn, "SELECT NOTE FROM MOVIMENTI WHERE CODICE = 'k2'", {}).isNull());
+    QVERIFY(rs.movePrevious());
+    QCOMPARE(rs.value("CODICE").toString(), "k2");
+
+    // A row that another writer removed is reported, and the edit stays pending.
+    QSqlQuery q(conn);
+    QVERIFY(db::exec(q, "DELETE FROM MOVIMENTI WHERE CODICE = ?", {"K2"}));
+    QVERIFY(rs.setValue("NOTE", "persa"));
+    QVERIFY(!rs.update());
+    QCOMPARE(rs.lastError().text(), "La riga di MOVIMENTI da aggiornare non è più nel database");
+    QCOMPARE(rs.editMode(), db::EditMode::InProgress);
+    QVERIFY(!rs.moveNext());
+    QCOMPARE(rs.value("CODICE").toString(), "k2");
+    rs.cancelUpdate();
+    QVERIFY(rs.moveNext());
+    QCOMPARE(rs.value("CODICE").toString(), "m3");
+}
+
+void tst_Recordset::deleteRows()
+{
+    QFETCH(QString, engine);
+    OPEN_FILLED(engine);
+
+    Recordset rs;
+    QVERIFY(rs.open(conn, "SELECT CODICE FROM MOVIMENTI ORDER BY CODICE", {}, options()));
+    QVERIFY(rs.setAbsolutePosition(2));
+    QVERIFY(rs.deleteCurrent());
+    QCOMPARE(codes(conn), QStringList({"m1", "m3", "m4", "m5"}));
+    QCOMPARE(rs.recordCount(), 4);
+    // The deleted row stays current, unreadable, until the next move.
+    QVERIFY(!rs.isBOF() && !rs.isEOF());
+    QVERIFY(!rs.value("CODICE").isValid());
+    QVERIFY(!rs.deleteCurrent());
+    QVERIFY(rs.moveNext());
+    QCOMPARE(rs.value("CODICE").toString(), "m3");
+    QVERIFY(rs.deleteCurrent());
+    QVERIFY(rs.movePrevious());
+    QCOMPARE(rs.value("CODICE").toString(), "m1");
+
+    // The usual loop removes everything.
+    QVERIFY(rs.moveFirst());
+    while (!rs.isEOF()) {
+        QVERIFY(rs.deleteCurrent());
+        QVERIFY(rs.moveNext());
+    }
+    QVERIFY(rs.isBOF() && rs.isEOF());
+    QCOMPARE(codes(conn), QStringList());
+
+    // A row that another writer removed first is reported.
+    QSqlQuery q(conn);
+    QVERIFY(db::exec(q, "INSERT INTO MOVIMENTI (CODICE, DATA) VALUES (?, 1)", {"z"}));
+    QVERIFY(rs.requery());
+    QVERIFY(db::exec(q, "DELETE FROM MOVIMENTI"));
+    QVERIFY(!rs.deleteCurrent());
+    QCOMPARE(rs.lastError().text(), "La riga di MOVIMENTI da eliminare non è più nel database");
+    QCOMPARE(rs.value("CODICE").toString(), "z");
+}
+
+void tst_Recordset::refusedWrites()
+{
+    QFETCH(QString, engine);
+    OPEN_FILLED(engine);
+
+    Recordset rs;
+    db::RecordsetOptions readOnly = options();
+    readOnly.readOnly = true;
+    QVERIFY(rs.open(conn, "SELECT * FROM MOVIMENTI", {}, readOnly));
+    QVERIFY(!rs.setValue("NOTE", "x"));
+    QCOMPARE(rs.lastError().text(), "Il recordset è di sola lettura");
+    QVERIFY(!rs.addNew());
+    QVERIFY(!rs.deleteCurrent());
+
+    QVERIFY(rs.open(conn, "SELECT M.CODICE, C.DESCRIZIONE FROM MOVIMENTI M LEFT JOIN CATEGORIE C "
+                          "ON C.CODICE = M.CATEGORIA", {}, options()));
+    QVERIFY(!rs.setValue("CODICE", "x"));
+    QCOMPARE(rs.lastError().text(), "Il recordset non ha una tabella di origine da aggiornare");
+
+    QVERIFY(rs.open(conn, "SELECT NOTE FROM MOVIMENTI", {}, options()));
+    QVERIFY(!rs.deleteCurrent());
+    QCOMPARE(rs.lastError().text(), "Il recordset non contiene la chiave della tabella MOVIMENTI");
+
+    // A table and key given by the caller, for a table without a definition.
+    QSqlQuery q(conn);
+    QVERIFY(q.exec("CREATE TABLE LIBERA (A INTEGER NOT NULL PRIMARY KEY, B INTEGER)"));
+    QVERIFY(q.exec("INSERT INTO LIBERA VALUES (1, 10)"));
+    db::RecordsetOptions given = options();
+    given.table = "LIBERA";
+    given.key = {"A"};
+    QVERIFY(rs.open(conn, "SELECT * FROM LIBERA L WHERE A > ?", {0}, given));
+    QVERIFY(rs.setValue("B", 11));
+    QVERIFY(rs.update());
+    QCOMPARE(valueOf(conn, "SELECT B FROM LIBERA", {}).toInt(), 11);
+}
+
+void tst_Recordset::longBinary()
+{
+    QFETCH(QString, engine);
+    OPEN_FILLED(engine);
+
+    QByteArray picture(614401, Qt::Uninitialized);
+    QRandomGenerator random(42);
+    for (char &c : picture)
+        c = char(random.bounded(256));
+    picture[0] = '\0'; // embedded zero bytes must survive too
+    picture[1000] = '\0';
+
+    Recordset rs;
+    QVERIFY(rs.open(conn, "SELECT * FROM CATEGORIE WHERE CODICE = ?", {"gen"}, options()));
+    QVERIFY(!rs.value("ICONA").isValid());
+    QVERIFY(rs.setValue("ICONA", picture));
+    QVERIFY(rs.update());
+
+    Recordset again;
+    QVERIFY(again.open(conn, "SELECT CODICE, ICONA FROM CATEGORIE ORDER BY CODICE", {}, options()));
+    const QVariant stored = again.value("icona");
+    QCOMPARE(stored.metaType(), QMetaType::fromType<QByteArray>());
+    QCOMPARE(stored.toByteArray().size(), 614401);
+    QVERIFY(stored.toByteArray() == picture);
+    QVERIFY(again.moveNext());
+    QVERIFY(again.isNull("ICONA"));
+}
+
+QTEST_GUILESS_MAIN(tst_Recordset)
+#include "tst_recordset.moc"

@@ -1,0 +1,284 @@
+#include "platform/db/money.h"
+#include "platform/db/query.h"
+#include "platform/db/recordset.h"
+#include "platform/db/schema.h"
+#include "platform/db/testdatabase.h"
+#include "support/exampletables.h"
+
+#include <QSqlQuery>
+#include <QTest>
+
+Q_DECLARE_METATYPE(db::Engine)
+Q_DECLARE_METATYPE(db::TableDef)
+
+class tst_Schema : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void ddl_data();
+    void ddl();
+    void badDefinitions_data();
+    void badDefinitions();
+    void createAndUpgrade_data() { db::testing::addEngineRows(); }
+    void createAndUpgrade();
+    void createIsOneTransaction_data() { db::testing::addEngineRows(); }
+    void createIsOneTransaction();
+    void textRules_data() { db::testing::addEngineRows(); }
+    void textRules();
+    void moneyRoundTrip_data() { db::testing::addEngineRows(); }
+    void moneyRoundTrip();
+};
+
+static QStringList column(QSqlDatabase database, const QString &sql, const QVariantList &values = {})
+{
+    QSqlQuery q(database);
+    if (!db::exec(q, sql, values))
+        return {"ERROR: " + q.lastError().text()};
+    QStringList result;
+    while (q.next())
+        result.append(q.value(0).toString());
+    return result;
+}
+
+void tst_Schema::ddl_data()
+{
+    QTest::addColumn<db::Engine>("engine");
+    QTest::addColumn<QStringList>("categorie");
+    QTest::addColumn<QStringList>("movimenti");
+
+    QTest::newRow("sqlite")
+            << db::Engine::SQLite
+            << QStringList{"CREATE TABLE CATEGORIE (\n"
+                           "    CODICE TEXT COLLATE UNICASE NOT NULL CHECK (length(CODICE) <= 10),\n"
+                           "    DESCRIZIONE TEXT COLLATE UNICASE NOT NULL "
+                           "CHECK (length(DESCRIZIONE) <= 50),\n"
+                           "    ICONA BLOB,\n"
+                           "    PRIMARY KEY (CODICE),\n"
+                           "    UNIQUE (DESCRIZIONE)\n"
+                           ")"}
+            << QStringList{"CREATE TABLE Movimenti (\n"
+                           "    CODICE TEXT COLLATE UNICASE NOT NULL CHECK (length(CODICE) <= 20),\n"
+                           "    CATEGORIA TEXT COLLATE UNICASE CHECK (length(CATEGORIA) <= 10),\n"
+                           "    DATA INTEGER NOT NULL,\n"
+                           "    IMPORTO INTEGER NOT NULL DEFAULT 0,\n"
+                           "    SALDATO INTEGER NOT NULL DEFAULT 0,\n"
+                           "    QUANTITA REAL,\n"
+                           "    NUMERO INTEGER DEFAULT 1,\n"
+                           "    PROGRESSIVO INTEGER,\n"
+                           "    NOTE TEXT COLLATE UNICASE,\n"
+                           "    PRIMARY KEY (CODICE)\n"
+                           ")",
+                           "CREATE INDEX IX_MOVIMENTI_DATA ON Movimenti (DATA, NUMERO)"};
+    QTest::newRow("postgres")
+            << db::Engine::PostgreSQL
+            << QStringList{"CREATE TABLE CATEGORIE (\n"
+                           "    CODICE citext NOT NULL CHECK (length(CODICE) <= 10),\n"
+                           "    DESCRIZIONE citext NOT NULL CHECK (length(DESCRIZIONE) <= 50),\n"
+                           "    ICONA BYTEA,\n"
+                           "    PRIMARY KEY (CODICE),\n"
+                           "    UNIQUE (DESCRIZIONE)\n"
+                           ")"}
+            << QStringList{"CREATE TABLE Movimenti (\n"
+                           "    CODICE citext NOT NULL CHECK (length(CODICE) <= 20),\n"
+                           "    CATEGORIA citext CHECK (length(CATEGORIA) <= 10),\n"
+                           "    DATA INTEGER NOT NULL,\n"
+                           "    IMPORTO BIGINT NOT NULL DEFAULT 0,\n"
+                           "    SALDATO INTEGER NOT NULL DEFAULT 0,\n"
+                           "    QUANTITA DOUBLE PRECISION,\n"
+                           "    NUMERO INTEGER DEFAULT 1,\n"
+                           "    PROGRESSIVO BIGINT,\n"
+                           "    NOTE citext,\n"
+                           "    PRIMARY KEY (CODICE)\n"
+                           ")",
+                           "CREATE INDEX IX_MOVIMENTI_DATA ON Movimenti (DATA, NUMERO)"};
+}
+
+void tst_Schema::ddl()
+{
+    QFETCH(db::Engine, engine);
+    QFETCH(QStringList, categorie);
+    QFETCH(QStringList, movimenti);
+    QCOMPARE(db::renderDdl(example::categorie(), engine), categorie);
+    QCOMPARE(db::renderDdl(example::movimenti(), engine), movimenti);
+
+    // Defaults are literals: a text default with an apostrophe, a money default in units.
+    db::TableDef t("T");
+    t.add(db::Column::text("A", 5).defaultsTo("l'x")).add(db::Column::money("M").defaultsTo(
+            QVariant::fromValue(Money::fromUnits(123456))));
+    QCOMPARE(db::renderDdl(t, engine).first().section('\n', 1, 2),
+             QString("    A %1 DEFAULT 'l''x' CHECK (length(A) <= 5),\n    M %2 DEFAULT 123456")
+                     .arg(engine == db::Engine::SQLite ? "TEXT COLLATE UNICASE" : "citext",
+                          engine == db::Engine::SQLite ? "INTEGER" : "BIGINT"));
+}
+
+void tst_Schema::badDefinitions_data()
+{
+    QTest::addColumn<db::TableDef>("table");
+    QTest::addColumn<QString>("error");
+
+    QTest::newRow("table name") << db::TableDef("T; DROP").add(db::Column::int32("A"))
+                                << "nome di tabella non valido: \"T; DROP\"";
+    QTest::newRow("column name") << db::TableDef("T").add(db::Column::int32("A B"))
+                                 << "nome di colonna non valido in T: \"A B\"";
+    QTest::newRow("text without length") << db::TableDef("T").add(db::Column::text("A", 0))
+                                         << "la colonna di testo T.A non ha lunghezza";
+    QTest::newRow("key not a column") << db::TableDef("T").add(db::Column::int32("A")).primaryKey({"B"})
+                                      << "la tabella T non ha la colonna B";
+    QTest::newRow("seed not a column") << db::TableDef("T").add(db::Column::int32("A")).seed({{"Z", 1}})
+                                       << "la tabella T non ha la colonna Z";
+    QTest::newRow("twice") << db::TableDef("T").add(db::Column::int32("A")).add(db::Column::int64("a"))
+                           << "colonna T.a definita due volte";
+}
+
+void tst_Schema::badDefinitions()
+{
+    QFETCH(db::TableDef, table);
+    QFETCH(QString, error);
+    db::Schema schema;
+    QVERIFY(schema.add(table));
+    QVERIFY(!schema.add(table));
+    // Checked before anything touches a database.
+    QSqlDatabase none;
+    QCOMPARE(db::applySchema(none, schema).databaseText(), error);
+}
+
+void tst_Schema::createAndUpgrade()
+{
+    QFETCH(QString, engine);
+    VENDARO_TEST_DATABASE(database, engine);
+    QSqlDatabase conn = database.db();
+
+    db::Schema schema = example::schema();
+    QCOMPARE(schema.latestVersion(), 1);
+    QCOMPARE(db::createSchema(conn, schema).text(), QString());
+    QCOMPARE(db::appliedVersions(conn), QList<int>{1});
+    QCOMPARE(column(conn, "SELECT CODICE FROM CATEGORIE ORDER BY CODICE"), QStringList({"GEN", "SRV"}));
+    QCOMPARE(column(conn, "SELECT COUNT(*) FROM movimenti"), QStringList{"0"});
+
+    // A second creation is refused: the database is no longer empty.
+    QCOMPARE(db::createSchema(conn, schema).databaseText(), "il database non è vuoto");
+
+    // Version 2 brings a table; applying again adds only that, and seeds nothing twice.
+    schema.add(db::TableDef("NOTE_LIBERE", 2)
+                       .add(db::Column::int32("ID").notNull())
+                       .primaryKey({"ID"})
+                       .seed({{"ID", 5}}));
+    QCOMPARE(schema.latestVersion(), 2);
+    QCOMPARE(db::applySchema(conn, schema).text(), QString());
+    QCOMPARE(db::appliedVersions(conn), QList<int>({1, 2}));
+    QCOMPARE(column(conn, "SELECT ID FROM note_libere"), QStringList{"5"});
+    QCOMPARE(column(conn, "SELECT COUNT(*) FROM CATEGORIE"), QStringList{"2"});
+    QCOMPARE(db::applySchema(conn, schema).text(), QString());
+    QCOMPARE(column(conn, "SELECT COUNT(*) FROM NOTE_LIBERE"), QStringList{"1"});
+
+    // The defaults of the definition are the database's.
+    QSqlQuery q(conn);
+    QVERIFY(db::exec(q, "INSERT INTO MOVIMENTI (CODICE, DATA) VALUES (?, ?)", {"M1", 20240131}));
+    QCOMPARE(column(conn, "SELECT IMPORTO FROM MOVIMENTI"), QStringList{"0"});
+    QCOMPARE(column(conn, "SELECT NUMERO FROM MOVIMENTI"), QStringList{"1"});
+    QCOMPARE(column(conn, "SELECT SALDATO FROM MOVIMENTI"), QStringList{"0"});
+}
+
+void tst_Schema::createIsOneTransaction()
+{
+    QFETCH(QString, engine);
+    VENDARO_TEST_DATABASE(database, engine);
+    QSqlDatabase conn = database.db();
+
+    db::Schema schema = example::schema();
+    // The second table's seed breaks the unique description: nothing may remain.
+    schema.add(db::TableDef("ZETA", 1).add(db::Column::text("A", 3).notNull()).unique({"A"})
+                       .seed({{"A", "abc"}}).seed({{"A", "ABC"}}));
+    const QSqlError e = db::createSchema(conn, schema);
+    QVERIFY(e.isValid());
+    QVERIFY2(e.driverText().startsWith(
+                     "Errore nella struttura del database: INSERT INTO ZETA (A) VALUES (?)"),
+             qPrintable(e.driverText()));
+    QVERIFY(!e.databaseText().isEmpty());
+    const QString tables = database.engine() == db::Engine::PostgreSQL
+            ? "SELECT COUNT(*) FROM information_schema.tables WHERE table_schema = current_schema()"
+            : "SELECT COUNT(*) FROM sqlite_master WHERE type = 'table'";
+    QCOMPARE(column(conn, tables), QStringList{"0"});
+    QCOMPARE(db::appliedVersions(conn), QList<int>());
+}
+
+void tst_Schema::textRules()
+{
+    QFETCH(QString, engine);
+    VENDARO_TEST_DATABASE(database, engine);
+    QSqlDatabase conn = database.db();
+    QCOMPARE(db::createSchema(conn, example::schema()).text(), QString());
+
+    QSqlQuery q(conn);
+    const char *insert = "INSERT INTO MOVIMENTI (CODICE, CATEGORIA, DATA) VALUES (?, ?, 20240101)";
+    QVERIFY(db::exec(q, insert, {"m1", "CITTÀ"}));
+    QVERIFY(db::exec(q, insert, {"m2", "beta"}));
+    QVERIFY(db::exec(q, insert, {"m3", "Alfa"}));
+    QVERIFY(db::exec(q, insert, {"m4", "GAMMA"}));
+    QVERIFY(db::exec(q, insert, {"m5", "delta"}));
+
+    const QString byCategory = "SELECT CODICE FROM MOVIMENTI WHERE CATEGORIA %1 ? ORDER BY CODICE";
+    QCOMPARE(column(conn, byCategory.arg("="), {"città"}), QStringList{"m1"});
+    QCOMPARE(column(conn, byCategory.arg("LIKE"), {"citt%"}), QStringList{"m1"});
+    QCOMPARE(column(conn, byCategory.arg("LIKE"), {"%À"}), QStringList{"m1"});
+    QCOMPARE(column(conn, byCategory.arg("="), {"ALFA"}), QStringList{"m3"});
+    QCOMPARE(column(conn, "SELECT CATEGORIA FROM MOVIMENTI WHERE CATEGORIA <> ? ORDER BY CATEGORIA",
+                    {"CITTà"}),
+             QStringList({"Alfa", "beta", "delta", "GAMMA"}));
+    QCOMPARE(column(conn, "SELECT CODICE FROM MOVIMENTI WHERE CODICE IN (?, ?) ORDER BY CODICE",
+                    {"M2", "M4"}),
+             QStringList({"m2", "m4"}));
+    QCOMPARE(column(conn, "SELECT upper(CATEGORIA) FROM MOVIMENTI WHERE CODICE = ?", {"M1"}),
+             QStringList{"CITTÀ"});
+
+    // Unique codes refuse a spelling that differs only in case, accented letters included.
+    QVERIFY(!db::exec(q, insert, {"M1", "x"}));
+    QVERIFY(db::exec(q, "INSERT INTO CATEGORIE (CODICE, DESCRIZIONE) VALUES (?, ?)", {"abc", "città"}));
+    QVERIFY(!db::exec(q, "INSERT INTO CATEGORIE (CODICE, DESCRIZIONE) VALUES (?, ?)", {"ABC", "altra"}));
+    QVERIFY(!db::exec(q, "INSERT INTO CATEGORIE (CODICE, DESCRIZIONE) VALUES (?, ?)", {"xyz", "CITTÀ"}));
+
+    // text(n) holds n characters, counted as characters.
+    QVERIFY(db::exec(q, "INSERT INTO CATEGORIE (CODICE, DESCRIZIONE) VALUES (?, ?)",
+                     {"àèìòùàèìòù", "d1"}));
+    QVERIFY(!db::exec(q, "INSERT INTO CATEGORIE (CODICE, DESCRIZIONE) VALUES (?, ?)", {"abcdefghijk", "d2"}));
+}
+
+void tst_Schema::moneyRoundTrip()
+{
+    QFETCH(QString, engine);
+    VENDARO_TEST_DATABASE(database, engine);
+    QSqlDatabase conn = database.db();
+    QCOMPARE(db::createSchema(conn, example::schema()).text(), QString());
+
+    const QList<Money> amounts = {*Money::parse(u"12,3456"), *Money::parse(u"-0,0001"),
+                                  Money::fromUnits(std::numeric_limits<qint64>::max()),
+                                  Money::fromUnits(std::numeric_limits<qint64>::min())};
+    QSqlQuery q(conn);
+    for (int i = 0; i < amounts.size(); ++i) {
+        QVERIFY(db::exec(q, "INSERT INTO MOVIMENTI (CODICE, DATA, IMPORTO) VALUES (?, 20240101, ?)",
+                         {QString("m%1").arg(i), QVariant::fromValue(amounts.at(i))}));
+    }
+    QCOMPARE(column(conn, "SELECT IMPORTO FROM MOVIMENTI WHERE CODICE = 'm0'"), QStringList{"123456"});
+
+    db::Schema schema = example::schema();
+    db::Recordset rs;
+    db::RecordsetOptions options;
+    options.schema = &schema;
+    QVERIFY(rs.open(conn, "SELECT CODICE, IMPORTO FROM MOVIMENTI ORDER BY CODICE", {}, options));
+    for (int i = 0; i < amounts.size(); ++i) {
+        QCOMPARE(rs.value("IMPORTO").metaType(), QMetaType::fromType<Money>());
+        QCOMPARE(rs.value("importo").value<Money>(), amounts.at(i));
+        rs.moveNext();
+    }
+    QCOMPARE(amounts.first().toString(4), "12,3456");
+
+    // A sum is typed by the caller.
+    options.columnTypes.insert("TOTALE", db::ColumnType::Money);
+    QVERIFY(rs.open(conn, "SELECT SUM(IMPORTO) AS TOTALE FROM MOVIMENTI WHERE CODICE IN ('m0', 'm1')", {},
+                    options));
+    QCOMPARE(rs.value("Totale").value<Money>(), *Money::parse(u"12,3455"));
+}
+
+QTEST_GUILESS_MAIN(tst_Schema)
+#include "tst_schema.moc"
