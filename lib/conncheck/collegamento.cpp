@@ -1,0 +1,176 @@
+#include "lib/conncheck/collegamento.h"
+
+#include "platform/db/connection.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStringDecoder>
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace qv_CConn {
+
+Q_LOGGING_CATEGORY(lcConnessione, "vendaro.conncheck", QtInfoMsg)
+
+namespace {
+
+const QString Header = QStringLiteral("[oledb]");
+const QString Comment = QStringLiteral("; Everything after this line is an OLE DB initstring");
+
+QString systemError(int number)
+{
+    return QString::fromLocal8Bit(std::strerror(number));
+}
+
+QString decode(const QByteArray &bytes)
+{
+    if (bytes.startsWith("\xFF\xFE"))
+        return QStringDecoder(QStringDecoder::Utf16LE).decode(bytes.mid(2));
+    if (bytes.startsWith("\xFE\xFF"))
+        return QStringDecoder(QStringDecoder::Utf16BE).decode(bytes.mid(2));
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        return QString::fromUtf8(bytes.mid(3));
+    return QString::fromUtf8(bytes);
+}
+
+bool writeAll(int fd, const QByteArray &bytes)
+{
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        done += n;
+    }
+    return true;
+}
+
+QString libraryFolder()
+{
+    Dl_info info{};
+    if (::dladdr(reinterpret_cast<void *>(&editorProgram), &info) == 0 || !info.dli_fname)
+        return {};
+    return QFileInfo(QString::fromLocal8Bit(info.dli_fname)).absolutePath();
+}
+
+} // namespace
+
+std::optional<QString> readLinkFile(const QString &path, QString *error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = file.errorString();
+        return std::nullopt;
+    }
+    const QStringList lines = decode(file.readAll()).split(u'\n');
+    for (QString line : lines) {
+        line = line.trimmed();
+        if (line.isEmpty() || line.startsWith(u';') || line.compare(Header, Qt::CaseInsensitive) == 0)
+            continue;
+        return line;
+    }
+    return QString();
+}
+
+bool writeLinkFile(const QString &path, const QString &connectionText, QString *error)
+{
+    const QByteArray content = (Header + QLatin1String("\r\n") + Comment + QLatin1String("\r\n")
+                                + connectionText + QLatin1String("\r\n")).toUtf8();
+    QByteArray temp = QFile::encodeName(path) + ".XXXXXX";
+    // mkstemp makes the file with mode 0600, before anything is written into it.
+    const int fd = ::mkstemp(temp.data());
+    if (fd < 0) {
+        if (error)
+            *error = systemError(errno);
+        return false;
+    }
+    bool ok = writeAll(fd, content) && ::fchmod(fd, S_IRUSR | S_IWUSR) == 0 && ::fsync(fd) == 0;
+    int failure = ok ? 0 : errno;
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        failure = errno;
+    }
+    if (ok && ::rename(temp.constData(), QFile::encodeName(path).constData()) != 0) {
+        ok = false;
+        failure = errno;
+    }
+    if (!ok) {
+        ::unlink(temp.constData());
+        if (error)
+            *error = systemError(failure);
+    }
+    return ok;
+}
+
+bool testConnection(const QString &connectionText, QString *error)
+{
+    auto fail = [error](const QString &why) {
+        if (error)
+            *error = why;
+        return false;
+    };
+    if (connectionText.trimmed().isEmpty())
+        return fail(QStringLiteral("Il collegamento è vuoto."));
+    // The parser's own message may quote a piece of a malformed password: not shown.
+    const std::optional<db::ConnectionText> conn = db::ConnectionText::parse(connectionText);
+    if (!conn)
+        return fail(QStringLiteral("Il testo del collegamento non è valido."));
+    if (conn->engine() == db::Engine::SQLite && !QFileInfo(conn->file).isFile())
+        return fail(QStringLiteral("Il file %1 non esiste.").arg(conn->file));
+
+    static std::atomic<int> counter{0};
+    const QString name = QStringLiteral("qv_CConn_prova_%1").arg(++counter);
+    const QSqlError opened = db::openDatabase(*conn, name);
+    if (opened.isValid()) {
+        QString why = opened.driverText();
+        if (!opened.databaseText().isEmpty())
+            why += QStringLiteral(": ") + opened.databaseText();
+        return fail(why);
+    }
+    db::closeDatabase(name);
+    return true;
+}
+
+bool linkOpens(const QString &path, QString *error)
+{
+    QString why;
+    const std::optional<QString> text = readLinkFile(path, &why);
+    if (!text) {
+        if (error)
+            *error = QStringLiteral("Impossibile leggere %1: %2").arg(path, why);
+        return false;
+    }
+    return testConnection(*text, error);
+}
+
+QString editorProgram()
+{
+    const QString name = QString::fromLatin1(EditorProgramName);
+    QStringList folders;
+    if (QCoreApplication::instance())
+        folders << QCoreApplication::applicationDirPath();
+    const QString libFolder = libraryFolder();
+    if (!libFolder.isEmpty())
+        folders << libFolder + QStringLiteral("/../bin");
+    for (const QString &folder : folders) {
+        const QFileInfo candidate(folder + u'/' + name);
+        if (candidate.isFile() && candidate.isExecutable())
+            return QDir::cleanPath(candidate.absoluteFilePath());
+    }
+    return name;
+}
+
+} // namespace qv_CConn
