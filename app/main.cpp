@@ -1,4 +1,5 @@
-#include "platform/ui/prompter.h"
+#include "app/core/avvio.h"
+#include "platform/sqlcipher/qsqlcipher.h"
 
 #include <QApplication>
 
@@ -8,5 +9,6 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("Vendaro_T11"));
     QApplication::setOrganizationName(QStringLiteral("Marnok"));
     QApplication::setApplicationVersion(QStringLiteral("1.0.4"));
-    return 0;
+    registerSqlCipherDriver();
+    return Avvio::esegui();
 }

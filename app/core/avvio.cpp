@@ -1,0 +1,181 @@
+#include "app/core/avvio.h"
+
+#include "app/core/connessione.h"
+#include "app/core/crypt.h"
+#include "app/core/frmmain.h"
+#include "app/core/frmtooltips.h"
+#include "app/core/generale.h"
+#include "app/core/qvtoolbarmain.h"
+#include "app/core/updater.h"
+#include "platform/ui/prompter.h"
+#include "platform/ui/system.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QLockFile>
+#include <QStatusBar>
+#include <QToolBar>
+
+#include <memory>
+
+namespace Generale {
+
+QString PercorsoEsporta()
+{
+    return ProgramFolder() + QStringLiteral("esporta/");
+}
+
+QString NomeEseguibile()
+{
+    return QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
+}
+
+void InizializzaPercorsi()
+{
+    Variabili &v = vars();
+    v.strPercorsoApplicazione = ProgramFolder();
+    v.strNomeDatabase = QStringLiteral("db.mdb");
+    v.strPercorsoDatabase = v.strPercorsoApplicazione + v.strNomeDatabase;
+    v.strPercorsoImmagini = v.strPercorsoApplicazione + QStringLiteral("Images/");
+    v.strPercorsoGuida = v.strPercorsoApplicazione + QStringLiteral("GuidaOnLine/guida.html");
+    v.strPercorsoLogo = Crypt::LeggiRegistro(Crypt::HKEY_LOCAL_MACHINE, QString::fromLatin1(ChiaveProgramma),
+                                             QStringLiteral("Logo"))
+                            .toString();
+    // The server engine needs no file beside the program.
+    if (UsaServer() || EsisteFile(v.strPercorsoDatabase)) {
+        v.bAvvisoTransazione = true;
+        ApriConnessione();
+    } else {
+        platform::MsgBox(QStringLiteral("DataBase non trovato"));
+    }
+}
+
+bool VerificaAggiornamentoAvvio()
+{
+    const QString value = Crypt::LeggiRegistro(Crypt::HKEY_LOCAL_MACHINE,
+                                               QStringLiteral("SOFTWARE\\Marnok\\") + NomeEseguibile(),
+                                               QStringLiteral("AutoUpdate"))
+                              .toString();
+    if (value != QLatin1String("Yes"))
+        return false;
+    Variabili &v = vars();
+    if (!v.objAggiornamento)
+        v.objAggiornamento = createUpdater();
+    if (!v.objAggiornamento)
+        return false;
+    v.objAggiornamento->prepare(QCoreApplication::applicationFilePath(), QStringLiteral("ZVQ"));
+    if (v.objAggiornamento->available(false))
+        return v.objAggiornamento->start();
+    return false;
+}
+
+} // namespace Generale
+
+namespace Avvio {
+
+namespace {
+
+std::unique_ptr<QLockFile> &blocco()
+{
+    static std::unique_ptr<QLockFile> lock;
+    return lock;
+}
+
+// Holds the lock of this instance; false when another running instance holds it. A lock
+// left by an instance that died is taken over.
+bool prendiIstanza()
+{
+    if (blocco())
+        return true;
+    QDir().mkpath(Generale::ProgramFolder());
+    auto lock = std::make_unique<QLockFile>(percorsoBlocco());
+    // Only a lock whose process is gone counts as stale, however old it is.
+    lock->setStaleLockTime(0);
+    if (!lock->tryLock(0))
+        return false;
+    blocco() = std::move(lock);
+    return true;
+}
+
+struct Cursore
+{
+    Cursore() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~Cursore() { QApplication::restoreOverrideCursor(); }
+};
+
+} // namespace
+
+QString percorsoBlocco()
+{
+    return Generale::ProgramFolder() + QStringLiteral("Vendaro_T11.lock");
+}
+
+void rilasciaIstanza()
+{
+    blocco().reset();
+}
+
+frmMain *avvia(int *codiceUscita)
+{
+    int unused = 0;
+    int &code = codiceUscita ? *codiceUscita : unused;
+    code = UscitaNormale;
+
+    // A second instance is turned away before it touches the database or the settings.
+    if (!prendiIstanza()) {
+        platform::MsgBox(QStringLiteral("Applicazione già aperta!"), platform::MsgButtons::OkOnly,
+                         platform::MsgIcon::Information);
+        code = UscitaGiaAperta;
+        return nullptr;
+    }
+
+    Cursore cursore;
+    Crypt::ScriviRegistro(Crypt::HKEY_LOCAL_MACHINE, QStringLiteral("SOFTWARE\\Marnok\\Controls\\qvListBox"),
+                          QStringLiteral("PercorsoEsporta"), Generale::PercorsoEsporta(), Crypt::REG_SZ);
+    Generale::Attendi(0.2);
+
+    auto *main = new frmMain;
+    QObject::connect(main, &QObject::destroyed, [] { rilasciaIstanza(); });
+
+    Generale::InizializzaPercorsi();
+    if (!Generale::vars().cnnDatabase.isValid() || !Generale::vars().cnnDatabase.isOpen()) {
+        delete main;
+        rilasciaIstanza();
+        code = UscitaSenzaDatabase;
+        return nullptr;
+    }
+
+    if (Generale::VerificaAggiornamentoAvvio()) {
+        main->Unload();
+        code = UscitaNormale;
+        return nullptr;
+    }
+
+    // The window bar is always shown, whatever the section setting says.
+    main->tlbLista->setVisible(Generale::LeggiImpostazione(QStringLiteral("PRINCIPALE"),
+                                                           QStringLiteral("Barre.Finestre"),
+                                                           QStringLiteral("SI"))
+                               == QLatin1String("SI"));
+    main->tlbLista->setVisible(true);
+    QVToolbarMain::CaricaImmaginiToolbar(main);
+    main->BarraDiStato();
+    main->RipristinaPosizione();
+    main->show();
+    main->ImpostaPannello(2, QStringLiteral("; log time: ")
+                                 + platform::clock().now().time().toString(QStringLiteral("HH:mm:ss")));
+
+    frmToolTips picture(main);
+    picture.exec();
+    return main;
+}
+
+int esegui()
+{
+    int code = UscitaNormale;
+    if (!avvia(&code))
+        return code;
+    return QApplication::exec();
+}
+
+} // namespace Avvio

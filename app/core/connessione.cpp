@@ -1,0 +1,82 @@
+#include "app/core/connessione.h"
+
+#include "app/core/crypt.h"
+#include "app/core/generale.h"
+#include "app/core/gestioneerrori.h"
+#include "platform/db/connection.h"
+
+#include <QSqlDatabase>
+#include <QSqlError>
+
+namespace Generale {
+
+namespace {
+
+// The password the database file has always had; kept as the default of the setting.
+constexpr char PasswordPredefinita[] = "WODX";
+
+QString leggiImpostazioneMacchina(const QString &valore)
+{
+    return Crypt::LeggiRegistro(Crypt::HKEY_LOCAL_MACHINE, QString::fromLatin1(ChiaveProgramma), valore)
+        .toString();
+}
+
+} // namespace
+
+bool UsaServer()
+{
+    return !leggiImpostazioneMacchina(QStringLiteral("ConnessioneServer")).trimmed().isEmpty();
+}
+
+bool ApriConnessione()
+{
+    Variabili &v = vars();
+    db::ConnectionText connection;
+    const QString server = leggiImpostazioneMacchina(QStringLiteral("ConnessioneServer")).trimmed();
+    if (!server.isEmpty()) {
+        QString problem;
+        const std::optional<db::ConnectionText> parsed = db::ConnectionText::parse(server, &problem);
+        if (!parsed) {
+            GestioneErrori::ErroreGenerico(
+                Errore(0, QStringLiteral("Connessione al server non valida: ") + problem));
+            return false;
+        }
+        connection = *parsed;
+    } else {
+        if (!EsisteFile(v.strPercorsoDatabase))
+            return false;
+        QString password = leggiImpostazioneMacchina(QStringLiteral("PasswordDatabase"));
+        if (password.isEmpty())
+            password = QString::fromLatin1(PasswordPredefinita);
+        connection.driver = QStringLiteral("QSQLCIPHER");
+        connection.file = v.strPercorsoDatabase;
+        connection.password = password;
+    }
+
+    const QSqlError error = db::openDatabase(connection, QString::fromLatin1(NomeConnessione));
+    if (error.isValid()) {
+        GestioneErrori::ErroreGenerico(Errore(error));
+        return false;
+    }
+    v.cnnDatabase = QSqlDatabase::database(QString::fromLatin1(NomeConnessione), false);
+
+    // ADOJET: the data-access object is created here and bound to the connection:
+    //     v.objADOjet = new ADOjet_Conn;
+    //     v.objADOjet->Connetti(v.cnnDatabase);
+    return true;
+}
+
+void ChiudiDatabase()
+{
+    Variabili &v = vars();
+    if (v.cnnDatabase.isValid() && v.cnnDatabase.isOpen())
+        v.cnnDatabase.close();
+    v.cnnDatabase = QSqlDatabase();
+    if (QSqlDatabase::contains(QString::fromLatin1(NomeConnessione)))
+        db::closeDatabase(QString::fromLatin1(NomeConnessione));
+
+    // ADOJET: the data-access object lets go of the connection and is released here:
+    //     if (v.objADOjet) { v.objADOjet->Chiudi(); delete v.objADOjet; v.objADOjet = nullptr; }
+}
+
+} // namespace Generale

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+
+// The one database connection of the program (Generale's cnnDatabase).
+namespace Generale {
+
+// The name the connection is registered under with Qt SQL.
+inline constexpr char NomeConnessione[] = "cnnDatabase";
+
+// The settings key that holds the database password and, for the server engine, the
+// connection text.
+inline constexpr char ChiaveProgramma[] = "SOFTWARE\\Marnok\\Vendaro";
+
+// True when the machine setting "ConnessioneServer" holds a connection text: the program then
+// works on the server engine and needs no database file.
+bool UsaServer();
+
+// Opens vars().cnnDatabase: the encrypted file strPercorsoDatabase with the password of the
+// setting "PasswordDatabase" (default "WODX"), or the server of "ConnessioneServer". Does
+// nothing when the file engine is used and the file is missing. A failure is shown in the
+// error box with its number and text; the result is then false.
+bool ApriConnessione();
+
+// Closes and releases the connection (and the data-access object over it).
+void ChiudiDatabase();
+
+} // namespace Generale

@@ -1,0 +1,352 @@
+#include "app/core/finestre.h"
+
+#include "app/core/frmmain.h"
+
+#include "platform/ui/prompter.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QHash>
+#include <QIcon>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QToolBar>
+
+#include <cfenv>
+#include <cmath>
+
+namespace WindowRegistry {
+
+namespace {
+
+struct Registry
+{
+    QHash<QString, Factory> factories;
+    QList<QPointer<QWidget>> forms;
+};
+
+Registry &registry()
+{
+    static Registry state;
+    return state;
+}
+
+void prune()
+{
+    registry().forms.removeIf([](const QPointer<QWidget> &form) { return form.isNull(); });
+}
+
+} // namespace
+
+void registerForm(const QString &name, Factory factory)
+{
+    registry().factories.insert(name, std::move(factory));
+}
+
+bool isRegistered(const QString &name)
+{
+    return registry().factories.contains(name);
+}
+
+QWidget *loaded(const QString &name)
+{
+    prune();
+    for (const QPointer<QWidget> &form : std::as_const(registry().forms)) {
+        if (form->objectName() == name)
+            return form;
+    }
+    return nullptr;
+}
+
+QWidget *instance(const QString &name)
+{
+    if (QWidget *form = loaded(name))
+        return form;
+    const auto factory = registry().factories.constFind(name);
+    if (factory == registry().factories.constEnd() || !*factory)
+        return nullptr;
+    QWidget *form = (*factory)();
+    if (!form)
+        return nullptr;
+    form->setObjectName(name);
+    registry().forms.append(form);
+    return form;
+}
+
+QList<QWidget *> loadedForms()
+{
+    prune();
+    QList<QWidget *> forms;
+    for (const QPointer<QWidget> &form : std::as_const(registry().forms))
+        forms.append(form);
+    return forms;
+}
+
+void adopt(QWidget *form)
+{
+    if (!form || loadedForms().contains(form))
+        return;
+    registry().forms.append(form);
+}
+
+void forget(QWidget *form)
+{
+    registry().forms.removeIf([form](const QPointer<QWidget> &f) { return f.isNull() || f == form; });
+}
+
+void reset()
+{
+    const QList<QWidget *> forms = loadedForms();
+    registry().forms.clear();
+    for (QWidget *form : forms) {
+        if (QMdiSubWindow *frame = qobject_cast<QMdiSubWindow *>(form->parentWidget()))
+            delete frame;
+        else
+            delete form;
+    }
+    registry().factories.clear();
+}
+
+} // namespace WindowRegistry
+
+ChildForm::ChildForm(QWidget *parent)
+    : QWidget(parent)
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    // The picture of the window bar's button, until a form gives itself one of its own.
+    setWindowIcon(QIcon(QStringLiteral(":/immagini/icons/FINESTRA.png")));
+}
+
+ChildForm::~ChildForm()
+{
+    WindowRegistry::forget(this);
+}
+
+QMdiSubWindow *ChildForm::subWindow() const
+{
+    return qobject_cast<QMdiSubWindow *>(parentWidget());
+}
+
+void ChildForm::mostra()
+{
+    frmMain *main = frmMain::instance();
+    WindowRegistry::adopt(this);
+    // A form opens at the size it was given (or its layout asks for) inside its frame.
+    const QSize wanted = testAttribute(Qt::WA_Resized) ? size() : sizeHint();
+    if (!subWindow() && main) {
+        QMdiSubWindow *frame = main->mdiArea->addSubWindow(this);
+        frame->ensurePolished();
+        if (wanted.isValid()) {
+            const QSize decoration = frame->sizeHint() - sizeHint().expandedTo(minimumSizeHint());
+            frame->resize(wanted + decoration.expandedTo(QSize(0, 0)));
+        }
+    }
+    if (!m_loaded) {
+        m_loaded = true;
+        Form_Load();
+    }
+    if (QMdiSubWindow *frame = subWindow()) {
+        if (frame->isHidden())
+            frame->show();
+        frame->raise();
+        if (main)
+            main->mdiArea->setActiveSubWindow(frame);
+    } else {
+        show();
+    }
+}
+
+bool ChildForm::Unload()
+{
+    if (QMdiSubWindow *frame = subWindow())
+        return frame->close();
+    return close();
+}
+
+void ChildForm::notificaAttivazione(bool attiva)
+{
+    if (attiva)
+        Form_Activate();
+    else
+        Form_Deactivate();
+}
+
+void ChildForm::Form_Load()
+{
+    Generale::AllineaStatoFinestra(this);
+}
+
+void ChildForm::Form_Activate()
+{
+    if (frmMain *main = frmMain::instance())
+        main->BarraDiStato();
+}
+
+void ChildForm::Form_Deactivate()
+{
+    if (frmMain *main = frmMain::instance())
+        main->BarraDiStato();
+}
+
+bool ChildForm::modificaImpedisceChiusura()
+{
+    return false;
+}
+
+void ChildForm::closeEvent(QCloseEvent *event)
+{
+    if (modificaImpedisceChiusura()) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    // Closed by itself rather than through its frame, the form takes its empty frame along.
+    if (QMdiSubWindow *frame = subWindow())
+        frame->deleteLater();
+    WindowRegistry::forget(this);
+    Generale::RimuoviPulsanteFinestra(objectName());
+    if (frmMain *main = frmMain::instance())
+        main->BarraDiStato();
+}
+
+namespace Generale {
+
+QString MessaggioTroppeFinestre()
+{
+    return QStringLiteral("Per non impegnare troppo la memoria locale è consigliabile chiudere prima "
+                          "qualche maschera prima di aprirne delle altre!");
+}
+
+namespace {
+
+// The main window's child frame of a form, or nullptr when it is not a child window.
+QMdiSubWindow *frameOf(QWidget *form)
+{
+    frmMain *main = frmMain::instance();
+    return main && form ? main->subWindowOf(form) : nullptr;
+}
+
+void portaInPrimoPiano(QWidget *form)
+{
+    frmMain *main = frmMain::instance();
+    if (QMdiSubWindow *frame = frameOf(form)) {
+        if (frame->isMinimized())
+            frame->showNormal();
+        frame->raise();
+        main->mdiArea->setActiveSubWindow(frame);
+    } else if (form) {
+        form->raise();
+        form->activateWindow();
+    }
+}
+
+} // namespace
+
+void ApriFinestra(const QString &titolo, QWidget *form)
+{
+    frmMain *main = frmMain::instance();
+    if (!main || !form)
+        return;
+    const bool aperta = frameOf(form) != nullptr;
+    if (aperta) {
+        // An open window is brought to the front even at the limit: it adds no button.
+        main->ImpostaPannello(1, QStringLiteral("Caricamento ") + titolo + QStringLiteral(" in corso..."));
+        portaInPrimoPiano(form);
+        return;
+    }
+    if (main->tlbLista->actions().size() > 10) {
+        platform::MsgBox(MessaggioTroppeFinestre(), platform::MsgButtons::OkOnly,
+                         platform::MsgIcon::Information);
+        WindowRegistry::forget(form);
+        form->deleteLater();
+        return;
+    }
+    main->ImpostaPannello(1, QStringLiteral("Caricamento ") + titolo + QStringLiteral(" in corso..."));
+    AggiungiPulsanteFinestra(form->objectName());
+    if (auto *child = qobject_cast<ChildForm *>(form)) {
+        child->mostra();
+    } else {
+        main->mdiArea->addSubWindow(form);
+        form->show();
+    }
+}
+
+void ApriFinestra(const QString &titolo, const QString &nomeForm)
+{
+    if (QWidget *form = WindowRegistry::instance(nomeForm))
+        ApriFinestra(titolo, form);
+}
+
+QString TooltipPulsante(const QString &nome)
+{
+    return nome.startsWith(QLatin1String("frm")) ? nome.mid(3) : nome;
+}
+
+void AggiungiPulsanteFinestra(const QString &nome)
+{
+    frmMain *main = frmMain::instance();
+    QWidget *form = WindowRegistry::loaded(nome);
+    if (!main || !form)
+        return;
+    if (!main->imlListaFinestre.contiene(nome)) {
+        QPixmap picture = form->windowIcon().pixmap(32, 32);
+        if (picture.isNull())
+            picture = QPixmap(QStringLiteral(":/immagini/icons/FINESTRA.png"));
+        main->imlListaFinestre.aggiungi(nome, picture);
+    }
+    auto *button = new QAction(QIcon(main->imlListaFinestre.immagine(nome)), nome, main->tlbLista);
+    button->setObjectName(nome);
+    button->setData(nome); // the tag
+    button->setToolTip(TooltipPulsante(nome));
+    main->tlbLista->addAction(button);
+}
+
+void RimuoviPulsanteFinestra(const QString &nome)
+{
+    frmMain *main = frmMain::instance();
+    if (!main)
+        return;
+    QAction *last = nullptr;
+    for (QAction *button : main->tlbLista->actions()) {
+        if (button->objectName() == nome)
+            last = button;
+    }
+    if (last) {
+        main->tlbLista->removeAction(last);
+        last->deleteLater();
+    }
+}
+
+void AllineaStatoFinestra(QWidget *form)
+{
+    frmMain *main = frmMain::instance();
+    QMdiSubWindow *frame = frameOf(form);
+    if (!main || !frame)
+        return;
+    QMdiSubWindow *active = main->mdiArea->activeSubWindow();
+    if (!active || active == frame)
+        return;
+    if (active->isMaximized())
+        frame->setWindowState(Qt::WindowMaximized);
+    else if (active->isMinimized())
+        frame->setWindowState(Qt::WindowMinimized);
+    else
+        frame->setWindowState(Qt::WindowNoState);
+}
+
+double ArrotondaPari(double value)
+{
+    const int previous = std::fegetround();
+    std::fesetround(FE_TONEAREST);
+    const double rounded = std::nearbyint(value);
+    std::fesetround(previous);
+    return rounded;
+}
+
+int IndicePulsante(double posizione, double dimensione)
+{
+    return int(ArrotondaPari(posizione / dimensione + 1.0));
+}
+
+} // namespace Generale

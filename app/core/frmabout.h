@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QDialog>
+
+class QLabel;
+class QPushButton;
+
+// The about box: the program's title, version and description, the maker's contact lines and
+// two lines that open the maker's web site and a new mail to its support address.
+class frmAbout : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit frmAbout(QWidget *parent = nullptr);
+    ~frmAbout() override;
+
+    // "Versione " followed by the major, minor and revision numbers as plain numbers.
+    static QString TestoVersione(const QString &versione);
+
+    // The system-information tool: there is none on this platform, so it says so.
+    void StartSysInfo();
+
+    QLabel *lblTitle = nullptr;
+    QLabel *lblVersion = nullptr;
+    QLabel *lblDescription = nullptr;
+    QLabel *lblDisclaimer = nullptr;
+    QList<QLabel *> Label4;
+    QLabel *lblWeb = nullptr;
+    QLabel *lblMail = nullptr;
+    QPushButton *cmdOK = nullptr;
+    QPushButton *cmdSysInfo = nullptr;
+
+    static const QString IndirizzoWeb;
+    static const QString IndirizzoMail;
+
+protected:
+    bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void done(int result) override;
+};

@@ -1,0 +1,366 @@
+#include "mainfixture.h"
+
+#include "platform/ui/doubles.h"
+
+#include <QLockFile>
+#include <QProcess>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
+
+#include <cstdio>
+
+using namespace fixture;
+
+namespace {
+
+// An updater that reports a newer version and says it has started it.
+class UpdaterDouble : public Updater
+{
+public:
+    QStringList calls;
+    bool newer = true;
+    bool started = true;
+
+    void prepare(const QString &exePath, const QString &productCode) override
+    {
+        calls << QStringLiteral("prepare(%1,%2)").arg(exePath, productCode);
+    }
+    bool available(bool flag) override
+    {
+        calls << QStringLiteral("available(%1)").arg(flag ? "true" : "false");
+        return newer;
+    }
+    bool start() override
+    {
+        calls << QStringLiteral("start");
+        return started;
+    }
+    QString currentVersion() const override { return QStringLiteral("1.0.4"); }
+};
+
+const QString InstanceArgument = QStringLiteral("--istanza");
+
+} // namespace
+
+// The program's start-up and shut-down.
+class tst_Avvio : public QObject
+{
+    Q_OBJECT
+
+private:
+    platform::FakeWaiter *waiter = nullptr;
+    platform::FakePrompter *prompter = nullptr;
+
+private slots:
+    void init()
+    {
+        pulisci();
+        rimuoviDatabase();
+        waiter = new platform::FakeWaiter;
+        prompter = new platform::FakePrompter;
+    }
+
+    void cleanup()
+    {
+        pulisci();
+        delete prompter;
+        delete waiter;
+    }
+
+    void withoutDatabaseTheProgramEnds()
+    {
+        int code = -1;
+        QVERIFY(!Avvio::avvia(&code));
+        QCOMPARE(prompter->texts(), QStringList{"DataBase non trovato"});
+        QCOMPARE(prompter->last().icon, platform::MsgIcon::None);
+        QCOMPARE(prompter->last().buttons, platform::MsgButtons::OkOnly);
+        QCOMPARE(code, Avvio::UscitaSenzaDatabase);
+        QVERIFY(code != 0);
+        QVERIFY(!frmMain::instance());
+        QVERIFY(!Generale::vars().cnnDatabase.isValid());
+        // The instance lock is given back with the program.
+        QLockFile lock(Avvio::percorsoBlocco());
+        QVERIFY(lock.tryLock(0));
+    }
+
+    void startUpFillsPathsAndOpensTheDatabase()
+    {
+        creaDatabase();
+        scriviMacchina(QStringLiteral("SOFTWARE\\Marnok\\Vendaro"), QStringLiteral("Logo"),
+                       QStringLiteral("/x/logo.jpg"));
+        platform::FakeClock clock(QDateTime(QDate(2024, 6, 15), QTime(9, 5, 7)));
+        int code = -1;
+        frmMain *main = Avvio::avvia(&code);
+        QVERIFY(main);
+        QCOMPARE(code, 0);
+        QVERIFY(main->isVisible());
+        QVERIFY(prompter->messages.isEmpty());
+
+        const QString folder = Generale::ProgramFolder();
+        QVERIFY(folder.endsWith(u'/'));
+        QCOMPARE(leggiMacchina(QStringLiteral("SOFTWARE\\Marnok\\Controls\\qvListBox"),
+                               QStringLiteral("PercorsoEsporta")),
+                 folder + QStringLiteral("esporta/"));
+        QCOMPARE(Generale::PercorsoEsporta(), folder + QStringLiteral("esporta/"));
+        const Generale::Variabili &v = Generale::vars();
+        QCOMPARE(v.strPercorsoApplicazione, folder);
+        QCOMPARE(v.strNomeDatabase, QStringLiteral("db.mdb"));
+        QCOMPARE(v.strPercorsoDatabase, folder + QStringLiteral("db.mdb"));
+        QCOMPARE(v.strPercorsoImmagini, folder + QStringLiteral("Images/"));
+        QCOMPARE(v.strPercorsoGuida, folder + QStringLiteral("GuidaOnLine/guida.html"));
+        QCOMPARE(v.strPercorsoLogo, QStringLiteral("/x/logo.jpg"));
+        QVERIFY(v.bAvvisoTransazione);
+        QVERIFY(v.cnnDatabase.isOpen());
+        QCOMPARE(v.cnnDatabase.driverName(), QStringLiteral("QSQLCIPHER"));
+        QSqlQuery q(v.cnnDatabase);
+        QVERIFY(q.exec(QStringLiteral("SELECT COUNT(*) FROM prova")));
+
+        QCOMPARE(main->Pannello(2), QStringLiteral("; log time: 09:05:07"));
+        QVERIFY(main->tlbLista->isVisible());
+        QVERIFY(main->TimerBarra->isActive());
+        QVERIFY(waiter->waits.contains(0.2));
+        QVERIFY(!QApplication::overrideCursor());
+        // The start-up picture has come and gone.
+        QVERIFY(!QApplication::activeModalWidget());
+
+        main->Unload();
+        QVERIFY(!Generale::vars().cnnDatabase.isValid());
+        QVERIFY(!QSqlDatabase::contains(QString::fromLatin1(Generale::NomeConnessione)));
+    }
+
+    void wrongPasswordIsReported()
+    {
+        creaDatabase();
+        scriviMacchina(QStringLiteral("SOFTWARE\\Marnok\\Vendaro"), QStringLiteral("PasswordDatabase"),
+                       QStringLiteral("sbagliata"));
+        int code = -1;
+        QVERIFY(!Avvio::avvia(&code));
+        QCOMPARE(code, Avvio::UscitaSenzaDatabase);
+        QCOMPARE(prompter->messages.size(), 1);
+        QCOMPARE(prompter->last().title, QStringLiteral("Intercettazione errori!"));
+        QVERIFY(!prompter->last().text.contains(QStringLiteral("sbagliata")));
+        QVERIFY(!frmMain::instance());
+    }
+
+    void passwordComesFromTheSetting()
+    {
+        creaDatabase(QStringLiteral("altra"));
+        scriviMacchina(QStringLiteral("SOFTWARE\\Marnok\\Vendaro"), QStringLiteral("PasswordDatabase"),
+                       QStringLiteral("altra"));
+        QVERIFY(Avvio::avvia());
+        QVERIFY(prompter->messages.isEmpty());
+    }
+
+    void serverConnectionNeedsNoFile()
+    {
+        const QString server = qEnvironmentVariable("VENDARO_TEST_PG");
+        if (server.isEmpty()) {
+            if (qEnvironmentVariable("CI") == QLatin1String("true"))
+                QFAIL("VENDARO_TEST_PG is not set");
+            QSKIP("VENDARO_TEST_PG is not set");
+        }
+        scriviMacchina(QStringLiteral("SOFTWARE\\Marnok\\Vendaro"), QStringLiteral("ConnessioneServer"), server);
+        QVERIFY(Avvio::avvia());
+        QVERIFY(prompter->messages.isEmpty());
+        QCOMPARE(Generale::vars().cnnDatabase.driverName(), QStringLiteral("QPSQL"));
+        QVERIFY(Generale::vars().cnnDatabase.isOpen());
+    }
+
+    void malformedServerConnectionIsReported()
+    {
+        scriviMacchina(QStringLiteral("SOFTWARE\\Marnok\\Vendaro"), QStringLiteral("ConnessioneServer"),
+                       QStringLiteral("Driver=QPSQL;Host"));
+        int code = -1;
+        QVERIFY(!Avvio::avvia(&code));
+        QCOMPARE(code, Avvio::UscitaSenzaDatabase);
+        QCOMPARE(prompter->messages.size(), 1);
+        QCOMPARE(prompter->last().title, QStringLiteral("Intercettazione errori!"));
+        QVERIFY(prompter->last().text.contains(QStringLiteral("Connessione al server non valida: ")));
+    }
+
+    void placement_data()
+    {
+        QTest::addColumn<QString>("state"); // "<nessuno>": nothing stored
+        QTest::addColumn<int>("expected");
+        QTest::newRow("1 minimised") << "1" << int(Qt::WindowMinimized);
+        QTest::newRow("2 maximised") << "2" << int(Qt::WindowMaximized);
+        QTest::newRow("nothing: maximised") << "<nessuno>" << int(Qt::WindowMaximized);
+        QTest::newRow("0 normal at the stored place") << "0" << int(Qt::WindowNoState);
+    }
+
+    void placement()
+    {
+        QFETCH(QString, state);
+        QFETCH(int, expected);
+        creaDatabase();
+        if (state != QLatin1String("<nessuno>"))
+            scriviImpostazione(QStringLiteral("MainWindowState"), state);
+        scriviImpostazione(QStringLiteral("MainLeft"), QStringLiteral("1500"));
+        scriviImpostazione(QStringLiteral("MainTop"), QStringLiteral("3000"));
+        scriviImpostazione(QStringLiteral("MainWidth"), QStringLiteral("11250"));
+        scriviImpostazione(QStringLiteral("MainHeight"), QStringLiteral("6000"));
+        frmMain *main = Avvio::avvia();
+        QVERIFY(main);
+        QCOMPARE(int(main->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized)), expected);
+        if (expected == Qt::WindowNoState) {
+            QCOMPARE(main->pos(), QPoint(100, 200));
+            QCOMPARE(main->size(), QSize(750, 400));
+        }
+    }
+
+    void closingSavesThePlacementUnlessMinimised()
+    {
+        creaDatabase();
+        scriviImpostazione(QStringLiteral("MainWindowState"), QStringLiteral("0"));
+        scriviImpostazione(QStringLiteral("MainLeft"), QStringLiteral("1500"));
+        scriviImpostazione(QStringLiteral("MainTop"), QStringLiteral("3000"));
+        scriviImpostazione(QStringLiteral("MainWidth"), QStringLiteral("11250"));
+        scriviImpostazione(QStringLiteral("MainHeight"), QStringLiteral("6000"));
+        frmMain *main = Avvio::avvia();
+        QVERIFY(main);
+        main->showMinimized();
+        main->move(10, 20);
+        QVERIFY(main->close());
+        QCOMPARE(impostazione(QStringLiteral("MainWindowState")), QStringLiteral("0"));
+        QCOMPARE(impostazione(QStringLiteral("MainLeft")), QStringLiteral("1500"));
+        QCOMPARE(impostazione(QStringLiteral("MainWidth")), QStringLiteral("11250"));
+        QVERIFY(prompter->messages.isEmpty());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!frmMain::instance());
+
+        // Normal: saved, in twips.
+        main = Avvio::avvia();
+        QVERIFY(main);
+        QCOMPARE(main->pos(), QPoint(100, 200));
+        main->move(30, 40);
+        main->resize(800, 300);
+        QVERIFY(main->close());
+        QCOMPARE(impostazione(QStringLiteral("MainWindowState")), QStringLiteral("0"));
+        QCOMPARE(impostazione(QStringLiteral("MainLeft")), QStringLiteral("450"));
+        QCOMPARE(impostazione(QStringLiteral("MainTop")), QStringLiteral("600"));
+        QCOMPARE(impostazione(QStringLiteral("MainWidth")), QStringLiteral("12000"));
+        QCOMPARE(impostazione(QStringLiteral("MainHeight")), QStringLiteral("4500"));
+    }
+
+    void autoUpdate_data()
+    {
+        QTest::addColumn<QString>("value"); // "<nessuno>": not stored
+        QTest::addColumn<bool>("checked");
+        QTest::newRow("missing") << "<nessuno>" << false;
+        QTest::newRow("empty") << "" << false;
+        QTest::newRow("No") << "No" << false;
+        QTest::newRow("lower-case yes") << "yes" << false;
+        QTest::newRow("Yes") << "Yes" << true;
+    }
+
+    void autoUpdate()
+    {
+        QFETCH(QString, value);
+        QFETCH(bool, checked);
+        creaDatabase();
+        if (value != QLatin1String("<nessuno>"))
+            scriviMacchina(QStringLiteral("SOFTWARE\\Marnok\\") + Generale::NomeEseguibile(),
+                           QStringLiteral("AutoUpdate"), value);
+        // The options dialog's place does not count for the start-up.
+        scriviMacchina(QStringLiteral("SOFTWARE\\Marnok\\Vendaro"), QStringLiteral("AutoUpdate"),
+                       QStringLiteral("Yes"));
+        UpdaterDouble updater;
+        int created = 0;
+        setUpdaterFactory([&] {
+            ++created;
+            return &updater;
+        });
+        scriviImpostazione(QStringLiteral("MainWindowState"), QStringLiteral("1"));
+
+        int code = -1;
+        frmMain *main = Avvio::avvia(&code);
+        QCOMPARE(code, 0);
+        if (!checked) {
+            QVERIFY(main);
+            QCOMPARE(created, 0);
+            QVERIFY(updater.calls.isEmpty());
+            return;
+        }
+        QVERIFY(!main);
+        QCOMPARE(created, 1);
+        QCOMPARE(updater.calls,
+                 (QStringList{QStringLiteral("prepare(%1,ZVQ)").arg(QCoreApplication::applicationFilePath()),
+                              "available(false)", "start"}));
+        QCOMPARE(Generale::vars().objAggiornamento, &updater);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!frmMain::instance());
+        QVERIFY(!Generale::vars().cnnDatabase.isValid());
+        // The window never showed: the stored placement stays.
+        QCOMPARE(impostazione(QStringLiteral("MainWindowState")), QStringLiteral("1"));
+    }
+
+    void noNewerVersionGoesOn()
+    {
+        creaDatabase();
+        scriviMacchina(QStringLiteral("SOFTWARE\\Marnok\\") + Generale::NomeEseguibile(),
+                       QStringLiteral("AutoUpdate"), QStringLiteral("Yes"));
+        UpdaterDouble updater;
+        updater.newer = false;
+        setUpdaterFactory([&] { return &updater; });
+        QVERIFY(Avvio::avvia());
+        QCOMPARE(updater.calls.size(), 2);
+
+        // The shipped updater never finds anything.
+        NoUpdater none;
+        QVERIFY(!none.available(false));
+        QVERIFY(!none.start());
+    }
+
+    void secondInstanceIsRefused()
+    {
+        creaDatabase();
+        QProcess first;
+        first.setProgram(QCoreApplication::applicationFilePath());
+        first.setArguments({InstanceArgument});
+        first.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        first.start();
+        QVERIFY(first.waitForStarted(5000));
+        QTRY_VERIFY_WITH_TIMEOUT(first.canReadLine() || first.state() != QProcess::Running, 20000);
+        QCOMPARE(first.readLine().trimmed(), QByteArray("PRONTO"));
+
+        int code = -1;
+        QVERIFY(!Avvio::avvia(&code));
+        QCOMPARE(code, Avvio::UscitaGiaAperta);
+        QCOMPARE(prompter->texts(), QStringList{"Applicazione già aperta!"});
+        QCOMPARE(prompter->last().icon, platform::MsgIcon::Information);
+        QCOMPARE(prompter->last().buttons, platform::MsgButtons::OkOnly);
+        QVERIFY(!frmMain::instance());
+        QCOMPARE(first.state(), QProcess::Running);
+
+        // A crashed first instance does not keep the next one out.
+        first.kill();
+        QVERIFY(first.waitForFinished(5000));
+        QVERIFY(Avvio::avvia(&code));
+        QCOMPARE(code, 0);
+        QCOMPARE(prompter->messages.size(), 1);
+    }
+};
+
+// Re-run with InstanceArgument, the test program is a running instance of the program that
+// holds its lock until it is killed.
+int main(int argc, char *argv[])
+{
+    if (argc > 1 && QString::fromLocal8Bit(argv[1]) == InstanceArgument) {
+        QApplication app(argc, argv);
+        registerSqlCipherDriver();
+        platform::FakePrompter prompter;
+        if (!Avvio::avvia())
+            return 1;
+        std::printf("PRONTO\n");
+        std::fflush(stdout);
+        return QApplication::exec();
+    }
+    QApplication app(argc, argv);
+    registerSqlCipherDriver();
+    tst_Avvio test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_avvio.moc"

@@ -1,0 +1,358 @@
+#include "mainfixture.h"
+
+#include "platform/ui/doubles.h"
+
+#include <QDialog>
+#include <QMdiArea>
+#include <QMenu>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+
+using namespace fixture;
+
+// The child-window manager: opening with its limit, the window bar and its pop-up, the window
+// commands, the status bar and the close of the program with children open.
+class tst_Finestre : public QObject
+{
+    Q_OBJECT
+
+private:
+    frmMain *main = nullptr;
+    platform::FakeWaiter *waiter = nullptr;
+
+    Segnaposto *apri(int n)
+    {
+        const QString name = QStringLiteral("frmProva%1").arg(n, 2, 10, QLatin1Char('0'));
+        Generale::ApriFinestra(QStringLiteral("Prova %1").arg(n), name);
+        return segnaposto(name);
+    }
+
+private slots:
+    void init()
+    {
+        pulisci();
+        waiter = new platform::FakeWaiter;
+        for (int n = 1; n <= 12; ++n)
+            registraSegnaposto(QStringLiteral("frmProva%1").arg(n, 2, 10, QLatin1Char('0')));
+        main = new frmMain;
+        main->show();
+    }
+
+    void cleanup()
+    {
+        pulisci();
+        delete waiter;
+    }
+
+    void indicePulsante_data()
+    {
+        QTest::addColumn<double>("posizione");
+        QTest::addColumn<double>("dimensione");
+        QTest::addColumn<int>("indice");
+        QTest::newRow("top of the first") << 0.0 << 40.0 << 1;
+        QTest::newRow("just above the middle") << 19.0 << 40.0 << 1;
+        QTest::newRow("middle of the first: half to even") << 20.0 << 40.0 << 2;
+        QTest::newRow("lower half of the first") << 30.0 << 40.0 << 2;
+        QTest::newRow("middle of the second: half to even") << 60.0 << 40.0 << 2;
+        QTest::newRow("lower half of the second") << 61.0 << 40.0 << 3;
+        QTest::newRow("middle of the third: half to even") << 100.0 << 40.0 << 4;
+        QTest::newRow("twips") << 900.0 << 600.0 << 2;
+    }
+
+    void indicePulsante()
+    {
+        QFETCH(double, posizione);
+        QFETCH(double, dimensione);
+        QFETCH(int, indice);
+        QCOMPARE(Generale::IndicePulsante(posizione, dimensione), indice);
+    }
+
+    void tooltipPulsante_data()
+    {
+        QTest::addColumn<QString>("nome");
+        QTest::addColumn<QString>("tooltip");
+        QTest::newRow("frm") << "frmArticoli" << "Articoli";
+        QTest::newRow("upper-case FRM kept") << "FRMArticoli" << "FRMArticoli";
+        QTest::newRow("no prefix") << "Articoli" << "Articoli";
+        QTest::newRow("only frm") << "frm" << "";
+    }
+
+    void tooltipPulsante()
+    {
+        QFETCH(QString, nome);
+        QFETCH(QString, tooltip);
+        QCOMPARE(Generale::TooltipPulsante(nome), tooltip);
+    }
+
+    void limitOfTenWindows()
+    {
+        platform::FakePrompter prompter;
+        for (int n = 1; n <= 10; ++n)
+            QVERIFY(apri(n));
+        QCOMPARE(main->tlbLista->actions().size(), 11);
+        QCOMPARE(main->mdiArea->subWindowList().size(), 10);
+        QCOMPARE(main->Pannello(1), QStringLiteral("Caricamento Prova 10 in corso..."));
+        QVERIFY(prompter.messages.isEmpty());
+
+        QVERIFY(!apri(11));
+        QCOMPARE(prompter.messages.size(), 1);
+        QCOMPARE(prompter.last().text,
+                 QStringLiteral("Per non impegnare troppo la memoria locale è consigliabile chiudere "
+                                "prima qualche maschera prima di aprirne delle altre!"));
+        QCOMPARE(prompter.last().icon, platform::MsgIcon::Information);
+        QCOMPARE(prompter.last().buttons, platform::MsgButtons::OkOnly);
+        QCOMPARE(prompter.last().title, platform::programTitle());
+        QCOMPARE(main->tlbLista->actions().size(), 11);
+        QCOMPARE(main->mdiArea->subWindowList().size(), 10);
+        QVERIFY(!WindowRegistry::loaded(QStringLiteral("frmProva11")));
+        QCOMPARE(main->Pannello(1), QStringLiteral("Caricamento Prova 10 in corso..."));
+
+        // An open window is still brought to the front at the limit.
+        Segnaposto *first = segnaposto(QStringLiteral("frmProva01"));
+        QVERIFY(apri(1) == first);
+        QCOMPARE(main->FinestraAttiva(), first);
+        QCOMPARE(prompter.messages.size(), 1);
+    }
+
+    void openingAnOpenFormAddsNoButton()
+    {
+        Segnaposto *a = apri(1);
+        Segnaposto *b = apri(2);
+        QCOMPARE(main->FinestraAttiva(), b);
+        QCOMPARE(apri(1), a);
+        QCOMPARE(main->FinestraAttiva(), a);
+        QCOMPARE(pulsantiLista(main), (QStringList{"Lista", "frmProva01", "frmProva02"}));
+        QCOMPARE(main->mdiArea->subWindowList().size(), 2);
+    }
+
+    void closingRemovesOnlyItsButton()
+    {
+        for (int n = 1; n <= 4; ++n)
+            apri(n);
+        QAction *second = main->tlbLista->actions().at(2);
+        QCOMPARE(second->toolTip(), QStringLiteral("Prova02"));
+        QCOMPARE(second->data().toString(), QStringLiteral("frmProva02"));
+        QVERIFY(segnaposto(QStringLiteral("frmProva03"))->Unload());
+        QCOMPARE(pulsantiLista(main), (QStringList{"Lista", "frmProva01", "frmProva02", "frmProva04"}));
+        QVERIFY(!WindowRegistry::loaded(QStringLiteral("frmProva03")));
+        QCOMPARE(main->mdiArea->subWindowList().size(), 3);
+
+        // Opened again, it is a new instance with its picture reused.
+        QCOMPARE(main->imlListaFinestre.count(), 4);
+        QVERIFY(apri(3));
+        QCOMPARE(main->imlListaFinestre.count(), 4);
+        QCOMPARE(pulsantiLista(main),
+                 (QStringList{"Lista", "frmProva01", "frmProva02", "frmProva04", "frmProva03"}));
+    }
+
+    void closingTheFormItselfTakesItsFrame()
+    {
+        Segnaposto *a = apri(1);
+        apri(2);
+        QVERIFY(a->close());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(main->mdiArea->subWindowList().size(), 1);
+        QCOMPARE(pulsantiLista(main), (QStringList{"Lista", "frmProva02"}));
+    }
+
+    void newWindowTakesTheActiveState()
+    {
+        Segnaposto *a = apri(1);
+        a->subWindow()->showMaximized();
+        Segnaposto *b = apri(2);
+        QVERIFY(b->subWindow()->isMaximized());
+    }
+
+    void windowCommandsOnTheActiveChild()
+    {
+        // With no child window nothing happens.
+        for (int i : {0, 1, 2, 3, 7})
+            main->mnuEditWin[i]->trigger();
+        QCOMPARE(main->tlbLista->actions().size(), 1);
+
+        Segnaposto *a = apri(1);
+        Segnaposto *b = apri(2);
+        main->mnuEditWin[2]->trigger();
+        QVERIFY(b->subWindow()->isMaximized());
+        main->mnuEditWin[0]->trigger();
+        QVERIFY(!b->subWindow()->isMaximized());
+        main->mnuEditWin[1]->trigger();
+        QVERIFY(b->subWindow()->isMinimized());
+
+        main->mdiArea->setActiveSubWindow(a->subWindow());
+        main->mnuEditWin[7]->trigger(); // "Chiudi attiva"
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(pulsantiLista(main), (QStringList{"Lista", "frmProva02"}));
+        QCOMPARE(main->tagLista(), QString());
+    }
+
+    void closeAllLeavesTheMainWindow()
+    {
+        apri(1);
+        apri(2);
+        // A dialog that happens to be loaded goes too.
+        WindowRegistry::registerForm(QStringLiteral("frmDialogo"), [] { return new QDialog; });
+        QPointer<QWidget> dialog = WindowRegistry::instance(QStringLiteral("frmDialogo"));
+        dialog->setAttribute(Qt::WA_DeleteOnClose);
+        dialog->show();
+        main->mnuEditWin[8]->trigger();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!dialog);
+        QVERIFY(WindowRegistry::loadedForms().isEmpty());
+        QCOMPARE(pulsantiLista(main), QStringList{"Lista"});
+        QVERIFY(main->isVisible());
+        QVERIFY(!main->FinestreAperte());
+    }
+
+    void windowBarPopupTargetsThePickedButton()
+    {
+        Segnaposto *a = apri(1);
+        apri(2);
+        Segnaposto *c = apri(3);
+        QWidget *first = main->tlbLista->widgetForAction(main->tlbLista->actions().at(0));
+        const int w = first->width();
+        QCOMPARE(first->height(), w); // square buttons
+
+        QStringList seen;
+        setPopupShower([&](QMenu *menu, const QPoint &) {
+            seen << menu->objectName() + QLatin1Char(':') + main->tagLista();
+            main->mnuEditWin[7]->trigger(); // "Chiudi attiva", on the picked window
+        });
+        // The lower half of the first window button (the second button) picks the next one.
+        main->tlbLista_MouseDown(Qt::RightButton, w + w / 2 + 2);
+        QCOMPARE(seen, QStringList{"mnuEditWindow:frmProva02"});
+        QCOMPARE(main->tagLista(), QString());
+        QCOMPARE(pulsantiLista(main), (QStringList{"Lista", "frmProva01", "frmProva03"}));
+        QCOMPARE(main->FinestraAttiva(), c);
+
+        // Other buttons do nothing; a point past the last button does nothing.
+        main->tlbLista_MouseDown(Qt::LeftButton, w + 2);
+        main->tlbLista_MouseDown(Qt::RightButton, 10 * w);
+        QCOMPARE(seen.size(), 1);
+
+        // "Lista" acts on the second button: the first open child window.
+        main->tlbLista_ButtonClick(main->tlbLista->actions().at(0));
+        QCOMPARE(seen.last(), QStringLiteral("mnuEditWindow:frmProva01"));
+        QVERIFY(!WindowRegistry::loaded(QStringLiteral("frmProva01")));
+        Q_UNUSED(a);
+
+        // Above the first window button: the pop-up without a target, so the active child.
+        main->tlbLista_MouseDown(Qt::RightButton, 0);
+        QCOMPARE(seen.last(), QStringLiteral("mnuEditWindow:"));
+        QCOMPARE(pulsantiLista(main), QStringList{"Lista"});
+
+        // With no child window open, "Lista" does nothing.
+        main->tlbLista_ButtonClick(main->tlbLista->actions().at(0));
+        QCOMPARE(seen.size(), 3);
+    }
+
+    void windowButtonBringsItsFormToTheFront()
+    {
+        Segnaposto *a = apri(1);
+        apri(2);
+        a->subWindow()->showMinimized();
+        main->tlbLista->actions().at(1)->trigger();
+        QCOMPARE(main->FinestraAttiva(), a);
+        QVERIFY(!a->subWindow()->isMinimized());
+    }
+
+    void statusBarFollowsTheActiveChild()
+    {
+        QCOMPARE(main->TimerBarra->interval(), 1000);
+        Segnaposto *a = apri(1);
+        main->BarraDiStato();
+        QVERIFY(main->TimerBarra->isActive());
+        QCOMPARE(main->Pannello(1), QStringLiteral("Caricamento Prova 1 in corso..."));
+        QTRY_COMPARE_WITH_TIMEOUT(main->Pannello(1), QStringLiteral("Finestra frmProva01"), 2000);
+
+        QVERIFY(a->Unload());
+        main->ImpostaPannello(1, QStringLiteral("Movimenti Articoli"));
+        QVERIFY(main->TimerBarra->isActive());
+        QTest::qWait(300);
+        QCOMPARE(main->Pannello(1), QStringLiteral("Movimenti Articoli"));
+        QTRY_COMPARE_WITH_TIMEOUT(main->Pannello(1), QStringLiteral("In Attesa di Lavoro..."), 2000);
+        QVERIFY(!main->TimerBarra->isActive());
+    }
+
+    void closingAsksOnceWithAPendingEdit()
+    {
+        platform::FakePrompter prompter;
+        // Nothing open: nothing asked.
+        QVERIFY(main->ConfermaUscita());
+        QVERIFY(prompter.messages.isEmpty());
+        QCOMPARE(main->Pannello(1), QStringLiteral("Salvataggio Dati e impostazioni"));
+        QVERIFY(!Generale::vars().bChiusuraInCorso);
+
+        Segnaposto *a = apri(1);
+        apri(2);
+        a->inModifica = true;
+        prompter.answers.enqueue(platform::MsgResult::No);
+        QVERIFY(!main->ConfermaUscita());
+        QCOMPARE(prompter.texts(), QStringList{"Chiudere il Programma e tutte le finestre aperte?"});
+        QCOMPARE(prompter.last().icon, platform::MsgIcon::Question);
+        QCOMPARE(prompter.last().buttons, platform::MsgButtons::YesNo);
+        QCOMPARE(main->mdiArea->subWindowList().size(), 2);
+        QVERIFY(!Generale::vars().bChiusuraInCorso);
+
+        prompter.answers.enqueue(platform::MsgResult::Yes);
+        QVERIFY(main->ConfermaUscita());
+        QCOMPARE(prompter.messages.size(), 2); // the pending edit was not asked about
+        QVERIFY(Generale::vars().bChiusuraInCorso);
+        QVERIFY(WindowRegistry::loadedForms().isEmpty());
+        QVERIFY(main->mdiArea->subWindowList().isEmpty());
+        QVERIFY(!waiter->waits.isEmpty());
+    }
+
+    void aChildThatRefusesEndsTheCloseLoop()
+    {
+        platform::FakePrompter prompter;
+        apri(1)->ostinata = true;
+        apri(2);
+        QVERIFY(!main->ChiudiTutteLeFinestre());
+        QCOMPARE(pulsantiLista(main), (QStringList{"Lista", "frmProva01"}));
+
+        QVERIFY(!main->ConfermaUscita());
+        QVERIFY(!Generale::vars().bChiusuraInCorso);
+        QVERIFY(main->isVisible());
+    }
+
+    void exitButtonStaysUsableAfterNo()
+    {
+        platform::FakePrompter prompter;
+        apri(1);
+        QAction *esci = main->pulsante(QStringLiteral("Esci"));
+        bool enabledDuringQuestion = true;
+        prompter.onMessage = [&](const platform::Message &) { enabledDuringQuestion = esci->isEnabled(); };
+        prompter.answers.enqueue(platform::MsgResult::No);
+        esci->trigger();
+        QVERIFY(!enabledDuringQuestion);
+        QVERIFY(esci->isEnabled());
+        QVERIFY(main->isVisible());
+
+        // The menu item asks the same and closes everything on Yes.
+        QPointer<frmMain> window = main;
+        prompter.answers.enqueue(platform::MsgResult::Yes);
+        main->findChild<QAction *>(QStringLiteral("mnuEsci"))->trigger();
+        QCOMPARE(prompter.messages.size(), 2);
+        QVERIFY(!window->isVisible());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!window);
+        main = nullptr;
+    }
+
+    void closeCommandOfTheWindowAsksTheSame()
+    {
+        platform::FakePrompter prompter;
+        apri(1);
+        prompter.answers.enqueue(platform::MsgResult::No);
+        QVERIFY(!main->close());
+        QCOMPARE(prompter.texts(), QStringList{"Chiudere il Programma e tutte le finestre aperte?"});
+        prompter.answers.enqueue(platform::MsgResult::Yes);
+        QVERIFY(main->close());
+        QCOMPARE(prompter.messages.size(), 2);
+    }
+};
+
+QTEST_MAIN(tst_Finestre)
+#include "tst_finestre.moc"
