@@ -311,17 +311,11 @@ void ucBancaAzienda::raiseMouse(int kind, QMouseEvent *event)
     // Events over a label or a button belong to that part, not to the panel.
     if (!onSurface(event->position().toPoint()))
         return;
-    const int dpi = controlkit::dpiOf(this);
-    const Qt::MouseButtons buttons =
-        kind == MouseMoveKind ? event->buttons() : Qt::MouseButtons(event->button());
-    qint16 button = qint16(controlkit::mouseButtonMask(buttons));
-    qint16 shift = qint16(controlkit::shiftMask(event->modifiers()));
-    float x = float(controlkit::pixelsToTwipsF(event->position().x(), dpi));
-    float y = float(controlkit::pixelsToTwipsF(event->position().y(), dpi));
+    controlkit::MouseArgs a = controlkit::mouseArgs(event, this);
     switch (kind) {
-    case MouseDownKind: emit MouseDown(&button, &shift, &x, &y); break;
-    case MouseMoveKind: emit MouseMove(&button, &shift, &x, &y); break;
-    default: emit MouseUp(&button, &shift, &x, &y); break;
+    case MouseDownKind: emit MouseDown(&a.button, &a.shift, &a.x, &a.y); break;
+    case MouseMoveKind: emit MouseMove(&a.button, &a.shift, &a.x, &a.y); break;
+    default: emit MouseUp(&a.button, &a.shift, &a.x, &a.y); break;
     }
 }
 

@@ -1,5 +1,7 @@
 #include "platform/controlkit/keys.h"
 
+#include "platform/controlkit/twips.h"
+
 namespace controlkit {
 
 int shiftMask(Qt::KeyboardModifiers modifiers)
@@ -24,6 +26,17 @@ int mouseButtonMask(Qt::MouseButtons buttons)
     if (buttons & Qt::MiddleButton)
         mask |= 4;
     return mask;
+}
+
+MouseArgs mouseArgs(const QMouseEvent *event, const QWidget *source)
+{
+    const int dpi = dpiOf(source);
+    const Qt::MouseButtons buttons = event->type() == QEvent::MouseMove
+                                         ? event->buttons()
+                                         : Qt::MouseButtons(event->button());
+    return {qint16(mouseButtonMask(buttons)), qint16(shiftMask(event->modifiers())),
+            float(pixelsToTwipsF(event->position().x(), dpi)),
+            float(pixelsToTwipsF(event->position().y(), dpi))};
 }
 
 namespace {

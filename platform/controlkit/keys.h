@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <Qt>
 
 namespace controlkit {
@@ -27,6 +28,18 @@ enum ShiftMask : int { ShiftMaskShift = 1, ShiftMaskCtrl = 2, ShiftMaskAlt = 4 }
 int shiftMask(Qt::KeyboardModifiers modifiers);
 // Mouse button numbers: 1 left, 2 right, 4 middle.
 int mouseButtonMask(Qt::MouseButtons buttons);
+
+// The arguments of the original's mouse events: button and shift masks, position in twips.
+struct MouseArgs
+{
+    qint16 button = 0;
+    qint16 shift = 0;
+    float x = 0;
+    float y = 0;
+};
+// Moves report the buttons held, presses and releases the one that changed; the position is
+// the event's, in twips of `source`'s screen.
+MouseArgs mouseArgs(const QMouseEvent *event, const QWidget *source);
 
 // The virtual-key code of a Qt key (0 when it has none). Shifted symbols of the US layout give
 // the code of their key ("!" gives 49), as Windows reports the key, not the character.
