@@ -1,0 +1,456 @@
+#include "platform/widgets/mkdblv.h"
+
+#include "platform/controlkit/keys.h"
+#include "platform/controlkit/twips.h"
+#include "platform/db/connection.h"
+#include "platform/db/query.h"
+#include "platform/widgets/cellformat.h"
+
+#include <QAbstractProxyModel>
+#include <QCompleter>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QStandardItemModel>
+#include <QToolButton>
+#include <QTreeView>
+
+namespace widgets {
+
+namespace {
+
+constexpr int KeyRole = Qt::UserRole + 1;
+constexpr int TagRole = Qt::UserRole + 2;
+// The drop-down's escape character: rarer in names than a backslash, and written the
+// same way in both engines' string literals.
+constexpr QChar LikeEscape = u'!';
+
+QStringList splitNames(const QString &list)
+{
+    QStringList names;
+    for (const QString &part : list.split(u',', Qt::SkipEmptyParts)) {
+        const QString name = part.trimmed();
+        if (!name.isEmpty())
+            names.append(name);
+    }
+    return names;
+}
+
+// "A, B DESC": plain column names, each optionally followed by ASC or DESC.
+bool isPlainColumnList(const QString &list)
+{
+    static const QRegularExpression item(
+        QStringLiteral("^\\s*[A-Za-z_][A-Za-z0-9_]*(\\s+(ASC|DESC))?\\s*$"),
+        QRegularExpression::CaseInsensitiveOption);
+    for (const QString &part : list.split(u','))
+        if (!item.match(part).hasMatch())
+            return false;
+    return true;
+}
+
+QString likePrefix(const QString &typed)
+{
+    QString pattern;
+    pattern.reserve(typed.size() + 4);
+    for (const QChar c : typed) {
+        if (c == u'%' || c == u'_' || c == LikeEscape)
+            pattern += LikeEscape;
+        pattern += c;
+    }
+    return pattern + u'%';
+}
+
+bool isNavigationKey(int key)
+{
+    switch (key) {
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Escape:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+mkDBLV::mkDBLV(QWidget *parent)
+    : QWidget(parent)
+{
+    m_edit = new QLineEdit(this);
+    m_button = new QToolButton(this);
+    m_button->setArrowType(Qt::DownArrow);
+    m_button->setFocusPolicy(Qt::NoFocus);
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_edit);
+    layout->addWidget(m_button);
+    setFocusProxy(m_edit);
+
+    m_model = new QStandardItemModel(this);
+    m_popup = new QTreeView;
+    m_popup->setRootIsDecorated(false);
+    m_popup->setUniformRowHeights(true);
+    m_popup->setAllColumnsShowFocus(true);
+    m_popup->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_popup->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_popup->header()->setStretchLastSection(false);
+
+    // The rows are already narrowed by the query; the completer only shows and picks.
+    m_completer = new QCompleter(m_model, this);
+    m_completer->setCompletionMode(QCompleter::UnfilteredPopupCompletion);
+    m_completer->setCaseSensitivity(Qt::CaseInsensitive);
+    m_completer->setCompletionColumn(0);
+    m_completer->setPopup(m_popup);
+    m_completer->setWidget(m_edit);
+    // The completer hands typed keys straight to the box's event(), past its filters;
+    // this filter, installed after the completer's, sees them first.
+    m_popup->installEventFilter(this);
+    m_edit->installEventFilter(this);
+
+    connect(m_completer, qOverload<const QModelIndex &>(&QCompleter::activated), this,
+            [this](const QModelIndex &index) {
+                auto *proxy = qobject_cast<QAbstractProxyModel *>(m_completer->completionModel());
+                const QModelIndex source = proxy ? proxy->mapToSource(index) : index;
+                if (source.isValid())
+                    choose(source.row());
+            });
+    connect(m_edit, &QLineEdit::textEdited, this, &mkDBLV::onTextEdited);
+    connect(m_edit, &QLineEdit::editingFinished, this, &mkDBLV::onEditingFinished);
+    connect(m_button, &QToolButton::clicked, this, [this] {
+        m_edit->setFocus(Qt::MouseFocusReason);
+        openDropDown();
+    });
+}
+
+mkDBLV::~mkDBLV() = default;
+
+void mkDBLV::setConnessione(const QSqlDatabase &db)
+{
+    m_db = db;
+    if (!m_db.isValid()) {
+        m_popup->hide();
+        m_model->clear();
+    }
+}
+
+void mkDBLV::setListQuery(const SqlFragment &query)
+{
+    m_query = query;
+}
+
+void mkDBLV::setHidecolumnheaders(bool v)
+{
+    m_hidecolumnheaders = v;
+    m_popup->setHeaderHidden(v);
+}
+
+void mkDBLV::setLocked(bool v)
+{
+    m_locked = v;
+    m_edit->setReadOnly(v);
+    m_button->setEnabled(!v);
+}
+
+int mkDBLV::maxlength() const
+{
+    const int n = m_edit->maxLength();
+    return n == 32767 ? 0 : n;
+}
+
+void mkDBLV::setMaxlength(int v)
+{
+    m_edit->setMaxLength(v > 0 ? v : 32767);
+}
+
+QString mkDBLV::text() const
+{
+    return m_edit->text();
+}
+
+void mkDBLV::setText(const QString &text)
+{
+    m_edit->setText(text);
+    m_chosenText = text;
+}
+
+QStringList mkDBLV::wantedColumns() const
+{
+    QStringList names{m_nomecampo};
+    auto addOnce = [&names](const QString &name) {
+        if (!name.isEmpty() && !names.contains(name, Qt::CaseInsensitive))
+            names.append(name);
+    };
+    addOnce(m_nomechiave);
+    for (const QString &n : splitNames(m_elencocampi))
+        addOnce(n);
+    addOnce(m_nometag);
+    return names;
+}
+
+SqlFragment mkDBLV::listingSql(const QString &prefix) const
+{
+    SqlFragment sql;
+    const QString base = m_query.text.trimmed().isEmpty()
+            ? QStringLiteral("SELECT * FROM ") + m_nometabella
+            : m_query.text;
+    sql.text = QStringLiteral("SELECT ") + wantedColumns().join(QStringLiteral(", "))
+            + QStringLiteral(" FROM (") + base + QStringLiteral(") lst");
+    sql.values = m_query.values;
+    if (!prefix.isEmpty()) {
+        // citext and the SQLCipher driver's like() ignore case, but a computed column is
+        // plain text on PostgreSQL, so there the match says so itself.
+        if (db::engineOf(m_db) == db::Engine::PostgreSQL)
+            sql.text += QStringLiteral(" WHERE CAST(%1 AS TEXT) ILIKE ? ESCAPE '!'").arg(m_nomecampo);
+        else
+            sql.text += QStringLiteral(" WHERE %1 LIKE ? ESCAPE '!'").arg(m_nomecampo);
+        sql.values.append(likePrefix(prefix));
+    }
+    if (!m_groupby.trimmed().isEmpty())
+        sql.text += QStringLiteral(" GROUP BY ") + m_groupby;
+    if (!m_orderby.trimmed().isEmpty())
+        sql.text += QStringLiteral(" ORDER BY ") + m_orderby;
+    if (m_nrresult > 0)
+        sql.text += QStringLiteral(" LIMIT ") + QString::number(m_nrresult);
+    return sql;
+}
+
+bool mkDBLV::fill(const QString &prefix)
+{
+    m_model->clear();
+    m_lastError.clear();
+    if (!m_db.isValid() || !m_db.isOpen())
+        return false;
+
+    // The design names the columns; anything else would be pasted into SQL.
+    const QStringList columns = wantedColumns();
+    bool plain = !m_query.text.trimmed().isEmpty() || isPlainIdentifier(m_nometabella);
+    for (const QString &c : columns)
+        plain = plain && isPlainIdentifier(c);
+    if (!m_groupby.trimmed().isEmpty())
+        plain = plain && isPlainColumnList(m_groupby);
+    if (!m_orderby.trimmed().isEmpty())
+        plain = plain && isPlainColumnList(m_orderby);
+    if (!plain) {
+        m_lastError = QStringLiteral("Nomi di colonna non validi nella lista di ricerca");
+        return false;
+    }
+
+    QSqlQuery q(m_db);
+    q.setForwardOnly(true);
+    if (!db::exec(q, listingSql(prefix))) {
+        m_lastError = q.lastError().text();
+        return false;
+    }
+    const QSqlRecord record = q.record();
+    const QList<std::optional<db::ColumnType>> types =
+            columnTypesOf(record, m_query.text.isEmpty() ? QStringLiteral("SELECT * FROM ") + m_nometabella
+                                                          : m_query.text,
+                          m_columnTypes);
+    auto indexOf = [&record](const QString &name) {
+        for (int i = 0; i < record.count(); ++i)
+            if (record.fieldName(i).compare(name, Qt::CaseInsensitive) == 0)
+                return i;
+        return -1;
+    };
+    const int shown = indexOf(m_nomecampo);
+    const int key = m_nomechiave.isEmpty() ? shown : indexOf(m_nomechiave);
+    const int tag = m_nometag.isEmpty() ? -1 : indexOf(m_nometag);
+    QList<int> extra;
+    QStringList headers{m_nomecampo};
+    for (const QString &n : splitNames(m_elencocampi)) {
+        extra.append(indexOf(n));
+        headers.append(n);
+    }
+    auto cell = [&q, &types](int i) {
+        return i < 0 ? QString() : cellText(q.value(i), types.value(i));
+    };
+
+    m_model->setColumnCount(int(headers.size()));
+    m_model->setHorizontalHeaderLabels(headers);
+    while (q.next()) {
+        QList<QStandardItem *> items;
+        auto *first = new QStandardItem(cell(shown));
+        first->setData(cell(key), KeyRole);
+        first->setData(cell(tag), TagRole);
+        items.append(first);
+        for (int i : std::as_const(extra))
+            items.append(new QStandardItem(cell(i)));
+        m_model->appendRow(items);
+    }
+    if (q.lastError().isValid()) {
+        m_lastError = q.lastError().text();
+        m_model->removeRows(0, m_model->rowCount());
+        return false;
+    }
+    return true;
+}
+
+void mkDBLV::showDropDown(const QString &current)
+{
+    if (m_model->rowCount() == 0) {
+        m_popup->hide();
+        return;
+    }
+    const int width = qMax(m_edit->width() + m_button->width(),
+                           m_maxwidth > 0 ? controlkit::twipsToPixels(m_maxwidth) : 0);
+    const QStringList percents = m_widthpercent.split(u',', Qt::SkipEmptyParts);
+    for (int c = 0; c < m_model->columnCount(); ++c) {
+        bool ok = false;
+        const double p = percents.value(c).trimmed().toDouble(&ok);
+        if (ok && p >= 0)
+            m_popup->setColumnWidth(c, int(width * p / 100.0));
+        else if (percents.isEmpty())
+            m_popup->setColumnWidth(c, width / m_model->columnCount());
+    }
+    if (m_maxheight > 0) {
+        const int rowHeight = qMax(1, m_popup->sizeHintForRow(0));
+        m_completer->setMaxVisibleItems(qMax(3, controlkit::twipsToPixels(m_maxheight) / rowHeight - 1));
+    }
+    m_completer->setCompletionPrefix(current);
+    QRect rect = m_edit->rect();
+    rect.setWidth(width);
+    m_completer->complete(rect);
+}
+
+void mkDBLV::openDropDown()
+{
+    if (!fill(QString()))
+        return;
+    showDropDown(m_edit->text());
+}
+
+bool mkDBLV::lookUpText()
+{
+    const QString wanted = m_edit->text();
+    if (wanted.isEmpty() || !fill(wanted))
+        return false;
+    for (int r = 0; r < m_model->rowCount(); ++r) {
+        if (m_model->item(r, 0)->text().compare(wanted, Qt::CaseInsensitive) == 0) {
+            choose(r);
+            return true;
+        }
+    }
+    return false;
+}
+
+int mkDBLV::rowCount() const
+{
+    return m_model->rowCount();
+}
+
+ListItem mkDBLV::row(int index) const
+{
+    ListItem item;
+    if (index < 0 || index >= m_model->rowCount())
+        return item;
+    const QStandardItem *first = m_model->item(index, 0);
+    item.Index = index + 1;
+    item.Text = first->text();
+    item.Key = first->data(KeyRole).toString();
+    item.Tag = first->data(TagRole).toString();
+    for (int c = 1; c < m_model->columnCount(); ++c)
+        item.subItems.append(m_model->item(index, c)->text());
+    return item;
+}
+
+void mkDBLV::choose(int index)
+{
+    ListItem item = row(index);
+    if (item.isNull())
+        return;
+    m_popup->hide();
+    m_edit->setText(item.Text);
+    m_chosenText = item.Text;
+    if (m_reportChoice) {
+        QString key = item.Key;
+        emit rowChosen(&key, &item);
+    }
+}
+
+void mkDBLV::onTextEdited(const QString &text)
+{
+    if (text.isEmpty()) {
+        m_popup->hide();
+        m_model->removeRows(0, m_model->rowCount());
+        m_chosenText.clear();
+        emit selectionCleared();
+        return;
+    }
+    if (fill(text))
+        showDropDown(text);
+    else
+        m_popup->hide();
+}
+
+void mkDBLV::onEditingFinished()
+{
+    const QString typed = m_edit->text();
+    if (!m_listOnly || typed.isEmpty() || typed == m_chosenText)
+        return;
+    // Only a listed row may stay: take the one the text names, else undo the typing.
+    if (fill(typed)) {
+        for (int r = 0; r < m_model->rowCount(); ++r) {
+            if (m_model->item(r, 0)->text().compare(typed, Qt::CaseInsensitive) == 0) {
+                choose(r);
+                return;
+            }
+        }
+    }
+    m_edit->setText(m_chosenText);
+}
+
+bool mkDBLV::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return QWidget::eventFilter(watched, event);
+    auto *ke = static_cast<QKeyEvent *>(event);
+
+    if (watched == m_popup) {
+        if (isNavigationKey(ke->key()))
+            return false; // the completer moves, chooses and closes
+        QKeyEvent copy(ke->type(), ke->key(), ke->modifiers(), ke->text(), ke->isAutoRepeat(),
+                       ke->count());
+        QCoreApplication::sendEvent(m_edit, &copy);
+        return true;
+    }
+    if (watched != m_edit)
+        return QWidget::eventFilter(watched, event);
+
+    const int typed = controlkit::asciiCode(ke);
+    if (typed == 0 || m_forwarding)
+        return false;
+    int keyAscii = typed;
+    emit KeyPress(&keyAscii);
+    if (keyAscii == 0)
+        return true;
+    if (keyAscii != typed) {
+        QKeyEvent changed = controlkit::keyEventForAscii(keyAscii, ke->modifiers());
+        m_forwarding = true;
+        QCoreApplication::sendEvent(m_edit, &changed);
+        m_forwarding = false;
+        return true;
+    }
+    return false;
+}
+
+void mkDBLV::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::EnabledChange && !isEnabled())
+        m_popup->hide();
+    QWidget::changeEvent(event);
+}
+
+} // namespace widgets

@@ -1,0 +1,187 @@
+#pragma once
+
+#include "platform/db/schema.h"
+#include "platform/db/sqlfragment.h"
+#include "platform/widgets/listitem.h"
+
+#include <QHash>
+#include <QSqlDatabase>
+#include <QString>
+#include <QWidget>
+
+class QCompleter;
+class QLineEdit;
+class QStandardItemModel;
+class QToolButton;
+class QTreeView;
+
+namespace widgets {
+
+// The look-up combo of the record forms: a text box with a drop-down table that fills
+// itself from its query through the connection the form gives it. As the user types it
+// lists, through a bound LIKE, the rows whose shown column begins with the typed text
+// (ignoring case, accented letters included; '%', '_' and apostrophes stand for
+// themselves), at most `nrresult` of them, grouped and ordered as designed.
+//
+// Events: rowChosen(Key, Item) when a row is chosen (while reportChoice is on),
+// selectionCleared() when the user empties the box, KeyPress(KeyAscii) for every typed
+// character (set it to 0 to drop the character, or change it). By-reference arguments
+// are pointers and valid only during the (direct) call.
+class mkDBLV : public QWidget
+{
+    Q_OBJECT
+    Q_PROPERTY(QString nomequery READ nomequery WRITE setNomequery)
+    Q_PROPERTY(QString nometabella READ nometabella WRITE setNometabella)
+    Q_PROPERTY(QString nomecampo READ nomecampo WRITE setNomecampo)
+    Q_PROPERTY(QString nomechiave READ nomechiave WRITE setNomechiave)
+    Q_PROPERTY(QString elencocampi READ elencocampi WRITE setElencocampi)
+    Q_PROPERTY(QString orderby READ orderby WRITE setOrderby)
+    Q_PROPERTY(QString groupby READ groupby WRITE setGroupby)
+    Q_PROPERTY(QString widthpercent READ widthpercent WRITE setWidthpercent)
+    Q_PROPERTY(int nrresult READ nrresult WRITE setNrresult)
+    Q_PROPERTY(int maxheight READ maxheight WRITE setMaxheight)
+    Q_PROPERTY(int maxwidth READ maxwidth WRITE setMaxwidth)
+    Q_PROPERTY(bool hidecolumnheaders READ hidecolumnheaders WRITE setHidecolumnheaders)
+    Q_PROPERTY(bool combolocked READ combolocked WRITE setCombolocked)
+    Q_PROPERTY(bool locked READ locked WRITE setLocked)
+    Q_PROPERTY(int maxlength READ maxlength WRITE setMaxlength)
+    Q_PROPERTY(bool autoincrement READ autoincrement WRITE setAutoincrement)
+    Q_PROPERTY(QString nometag READ nometag WRITE setNometag)
+    Q_PROPERTY(bool dbaccess READ dbaccess WRITE setDbaccess)
+    Q_PROPERTY(QString Text READ text WRITE setText)
+    Q_PROPERTY(QString Tag READ tag WRITE setTag)
+    Q_PROPERTY(bool listOnly READ listOnly WRITE setListOnly)
+    Q_PROPERTY(bool reportChoice READ reportChoice WRITE setReportChoice)
+
+public:
+    explicit mkDBLV(QWidget *parent = nullptr);
+    ~mkDBLV() override;
+
+    // The connection the lists run on; an invalid QSqlDatabase (nothing) detaches the box,
+    // which then lists nothing.
+    void setConnessione(const QSqlDatabase &db);
+    QSqlDatabase Connessione() const { return m_db; }
+
+    // The list query, with '?' for values bound in order. Grouping, order and the row
+    // limit of the design still apply to a query replaced at run time.
+    void setListQuery(const SqlFragment &query);
+    SqlFragment listQuery() const { return m_query; }
+
+    QString nomequery() const { return m_query.text; }
+    void setNomequery(const QString &sql) { setListQuery(SqlFragment{sql, {}}); }
+    QString nometabella() const { return m_nometabella; }
+    void setNometabella(const QString &v) { m_nometabella = v; }
+    QString nomecampo() const { return m_nomecampo; }
+    void setNomecampo(const QString &v) { m_nomecampo = v; }
+    QString nomechiave() const { return m_nomechiave; }
+    void setNomechiave(const QString &v) { m_nomechiave = v; }
+    QString elencocampi() const { return m_elencocampi; }
+    void setElencocampi(const QString &v) { m_elencocampi = v; }
+    QString orderby() const { return m_orderby; }
+    void setOrderby(const QString &v) { m_orderby = v; }
+    QString groupby() const { return m_groupby; }
+    void setGroupby(const QString &v) { m_groupby = v; }
+    QString widthpercent() const { return m_widthpercent; }
+    void setWidthpercent(const QString &v) { m_widthpercent = v; }
+    int nrresult() const { return m_nrresult; }
+    void setNrresult(int v) { m_nrresult = v; }
+    int maxheight() const { return m_maxheight; } // twips
+    void setMaxheight(int v) { m_maxheight = v; }
+    int maxwidth() const { return m_maxwidth; } // twips
+    void setMaxwidth(int v) { m_maxwidth = v; }
+    bool hidecolumnheaders() const { return m_hidecolumnheaders; }
+    void setHidecolumnheaders(bool v);
+    bool combolocked() const { return m_combolocked; }
+    // The design value of "choice from the list only"; it also sets the run-time switch.
+    void setCombolocked(bool v) { m_combolocked = v; m_listOnly = v; }
+    bool locked() const { return m_locked; }
+    void setLocked(bool v);
+    int maxlength() const;
+    void setMaxlength(int v);
+    bool autoincrement() const { return m_autoincrement; }
+    void setAutoincrement(bool v) { m_autoincrement = v; }
+    QString nometag() const { return m_nometag; }
+    void setNometag(const QString &v) { m_nometag = v; }
+    bool dbaccess() const { return m_dbaccess; }
+    void setDbaccess(bool v) { m_dbaccess = v; }
+
+    // Types for columns the program's table definitions do not cover, so that amounts
+    // and dates in the drop-down read as they should.
+    void setColumnTypes(const QHash<QString, db::ColumnType> &types) { m_columnTypes = types; }
+
+    // The shown text. Setting it raises no event; "" clears the box.
+    QString text() const;
+    void setText(const QString &text);
+    QString tag() const { return m_tag; }
+    void setTag(const QString &tag) { m_tag = tag; }
+
+    // The two switches a name box turns on while browsing and off while its record is
+    // edited. listOnly: only a listed row may stay in the box (other text is undone when
+    // the box is left). reportChoice: choosing a row raises rowChosen.
+    bool listOnly() const { return m_listOnly; }
+    void setListOnly(bool on) { m_listOnly = on; }
+    bool reportChoice() const { return m_reportChoice; }
+    void setReportChoice(bool on) { m_reportChoice = on; }
+
+    // Lists every row (the current one highlighted) and shows the drop-down.
+    void openDropDown();
+    // Looks the shown text up and chooses the row whose shown column equals it (ignoring
+    // case) as if the user had; false when no row matches.
+    bool lookUpText();
+
+    // The rows listed last, as the drop-down shows them.
+    int rowCount() const;
+    ListItem row(int index) const; // 0-based
+    // Why the last listing failed; empty after a good one.
+    QString lastError() const { return m_lastError; }
+
+    QLineEdit *lineEdit() const { return m_edit; }
+    QTreeView *dropDown() const { return m_popup; }
+
+signals:
+    void rowChosen(QString *Key, widgets::ListItem *Item);
+    void selectionCleared();
+    void KeyPress(int *KeyAscii);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    bool fill(const QString &prefix);
+    SqlFragment listingSql(const QString &prefix) const;
+    QStringList wantedColumns() const;
+    void showDropDown(const QString &current);
+    void choose(int row);
+    void onTextEdited(const QString &text);
+    void onEditingFinished();
+
+    QLineEdit *m_edit = nullptr;
+    QToolButton *m_button = nullptr;
+    QTreeView *m_popup = nullptr;
+    QStandardItemModel *m_model = nullptr;
+    QCompleter *m_completer = nullptr;
+
+    QSqlDatabase m_db;
+    SqlFragment m_query;
+    QString m_nometabella, m_nomecampo, m_nomechiave, m_elencocampi, m_orderby, m_groupby;
+    QString m_widthpercent, m_nometag;
+    int m_nrresult = 0;
+    int m_maxheight = 0;
+    int m_maxwidth = 0;
+    bool m_hidecolumnheaders = false;
+    bool m_combolocked = false;
+    bool m_locked = false;
+    bool m_autoincrement = false;
+    bool m_dbaccess = true;
+    QHash<QString, db::ColumnType> m_columnTypes;
+
+    QString m_tag;
+    bool m_listOnly = false;
+    bool m_reportChoice = true;
+    QString m_chosenText; // what listOnly goes back to
+    QString m_lastError;
+    bool m_forwarding = false;
+};
+
+} // namespace widgets

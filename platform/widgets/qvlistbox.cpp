@@ -1,0 +1,462 @@
+#include "platform/widgets/qvlistbox.h"
+
+#include "platform/controlkit/keys.h"
+#include "platform/db/query.h"
+#include "platform/ui/prompter.h"
+#include "platform/ui/shell.h"
+#include "platform/ui/system.h"
+#include "platform/widgets/cellformat.h"
+#include "platform/widgets/imagelist.h"
+#include "platform/widgets/listrowmodel.h"
+
+#include <QContextMenuEvent>
+#include <QDir>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QSaveFile>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace widgets {
+
+namespace {
+
+const QString KeyPrefix = QStringLiteral("ID");
+
+bool isNumeric(std::optional<db::ColumnType> type)
+{
+    if (!type)
+        return false;
+    switch (*type) {
+    case db::ColumnType::Money:
+    case db::ColumnType::Double:
+    case db::ColumnType::Int32:
+    case db::ColumnType::Int64:
+        return true;
+    default:
+        return false;
+    }
+}
+
+QString csvField(const QString &value)
+{
+    if (!value.contains(u';') && !value.contains(u'"') && !value.contains(u'\n') && !value.contains(u'\r'))
+        return value;
+    QString quoted = value;
+    quoted.replace(u'"', QStringLiteral("\"\""));
+    return u'"' + quoted + u'"';
+}
+
+} // namespace
+
+int ListItemsCollection::Count() const
+{
+    return m_list->rowCount();
+}
+
+void ListItemsCollection::Clear()
+{
+    m_list->clearRows();
+}
+
+ListItem ListItemsCollection::Item(int index) const
+{
+    return m_list->item(index - 1);
+}
+
+QV_ListBox::QV_ListBox(QWidget *parent)
+    : QTreeView(parent)
+{
+    m_model = new ListRowModel(this);
+    setModel(m_model);
+    setRootIsDecorated(false);
+    setItemsExpandable(false);
+    setUniformRowHeights(true); // keeps a long list as cheap to lay out as a short one
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setAllColumnsShowFocus(true);
+    header()->setStretchLastSection(false);
+    header()->setSectionsMovable(false);
+
+    connect(this, &QAbstractItemView::clicked, this, [this](const QModelIndex &index) {
+        ListItem clicked = item(index.row());
+        if (!clicked.isNull())
+            emit ItemClick(&clicked);
+    });
+}
+
+QV_ListBox::~QV_ListBox() = default;
+
+bool QV_ListBox::Connetti(const QSqlDatabase &db, const SqlFragment &query, const QString &columns,
+                          bool showKey, const QString &linkColumn, const QString &pictureColumn)
+{
+    return Connetti(db, query, columns, showKey, linkColumn, pictureColumn, SixthColumn::Picture);
+}
+
+bool QV_ListBox::Connetti(const QSqlDatabase &db, const SqlFragment &query, const QString &columns,
+                          bool showKey, const QString &linkColumn, const QString &sixthColumn,
+                          SixthColumn meaning, const bool *firstFill)
+{
+    const QStringList titlesBefore = m_model->store().titles;
+    const QByteArray headerBefore = header()->saveState();
+    m_lastError.clear();
+    m_model->clearRows();
+
+    if (!db.isValid() || !db.isOpen()) {
+        m_lastError = QStringLiteral("Connessione non aperta");
+        return false;
+    }
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (!db::exec(q, query)) {
+        m_lastError = q.lastError().text();
+        return false;
+    }
+    const QSqlRecord record = q.record();
+    const QList<std::optional<db::ColumnType>> types = columnTypesOf(record, query.text, m_columnTypes);
+    auto indexOf = [&record](const QString &name) {
+        for (int i = 0; i < record.count(); ++i)
+            if (record.fieldName(i).compare(name, Qt::CaseInsensitive) == 0)
+                return i;
+        return -1;
+    };
+
+    QStringList names;
+    for (const QString &part : columns.split(u',', Qt::SkipEmptyParts))
+        if (!part.trimmed().isEmpty())
+            names.append(part.trimmed());
+    if (names.isEmpty()) {
+        for (int i = 0; i < record.count(); ++i)
+            names.append(record.fieldName(i));
+    }
+    QList<int> fields;
+    for (const QString &name : std::as_const(names)) {
+        fields.append(indexOf(name));
+        if (fields.last() < 0) {
+            m_lastError = QStringLiteral("La colonna %1 non è nella query").arg(name);
+            return false;
+        }
+    }
+    const int keyField = fields.value(0, -1);
+    const bool textOfItsOwn = meaning == SixthColumn::TextAndPicture && !sixthColumn.isEmpty();
+    const int sixthField = sixthColumn.isEmpty() ? -1 : indexOf(sixthColumn);
+    const int linkField = linkColumn.isEmpty() ? -1 : indexOf(linkColumn);
+    if ((!sixthColumn.isEmpty() && sixthField < 0) || (!linkColumn.isEmpty() && linkField < 0)) {
+        m_lastError = QStringLiteral("La colonna %1 non è nella query")
+                .arg(sixthField < 0 && !sixthColumn.isEmpty() ? sixthColumn : linkColumn);
+        return false;
+    }
+
+    ListRowStore store;
+    QList<int> shown;
+    if (textOfItsOwn) {
+        shown.append(sixthField);
+        store.titles.append(sixthColumn);
+    }
+    for (qsizetype i = showKey ? 0 : 1; i < fields.size(); ++i) {
+        shown.append(fields.at(i));
+        store.titles.append(names.at(i));
+    }
+    for (int f : std::as_const(shown))
+        store.rightAligned.append(isNumeric(types.value(f)));
+
+    const int size = q.size();
+    if (size > 0) {
+        store.keys.reserve(size);
+        store.tags.reserve(size);
+        store.pictures.reserve(size);
+        store.cells.reserve(qsizetype(size) * shown.size());
+    }
+    while (q.next()) {
+        store.keys.append(KeyPrefix + cellText(q.value(keyField), types.value(keyField)));
+        store.tags.append(linkField < 0 ? QString() : cellText(q.value(linkField), types.value(linkField)));
+        store.pictures.append(sixthField < 0 ? QString() : q.value(sixthField).toString());
+        for (int f : std::as_const(shown))
+            store.cells.append(cellText(q.value(f), types.value(f)));
+    }
+    if (q.lastError().isValid()) {
+        m_lastError = q.lastError().text();
+        return false;
+    }
+
+    m_widthOffset = textOfItsOwn ? 1 : 0;
+    const bool sameColumns = store.titles == titlesBefore;
+    m_model->replace(std::move(store));
+    if (firstFill && !*firstFill && sameColumns)
+        header()->restoreState(headerBefore); // a refill keeps the user's widths and order
+    else
+        applyColumnWidths();
+    if (rowCount() > 0)
+        selectRow(0);
+    return true;
+}
+
+void QV_ListBox::setColumnWidthText(const QString &percents)
+{
+    m_columnWidth = percents;
+    applyColumnWidths();
+}
+
+void QV_ListBox::applyColumnWidths()
+{
+    const QStringList parts = m_columnWidth.split(u',', Qt::SkipEmptyParts);
+    const int available = viewport()->width();
+    for (int c = 0; c < m_model->columnCount(); ++c) {
+        bool ok = false;
+        const double percent = parts.value(c - m_widthOffset).trimmed().toDouble(&ok);
+        if (ok && c >= m_widthOffset && percent >= 0)
+            setColumnWidth(c, int(available * percent / 100.0));
+        else
+            resizeColumnToContents(c);
+    }
+}
+
+void QV_ListBox::resizeEvent(QResizeEvent *event)
+{
+    QTreeView::resizeEvent(event);
+    if (!m_columnWidth.isEmpty())
+        applyColumnWidths();
+}
+
+int QV_ListBox::rowCount() const
+{
+    return m_model->rowCount();
+}
+
+ListItem QV_ListBox::item(int index) const
+{
+    ListItem it;
+    const ListRowStore &s = m_model->store();
+    if (index < 0 || index >= s.rowCount())
+        return it;
+    it.Index = index + 1;
+    it.Key = s.keys.at(index);
+    it.Tag = s.tags.at(index);
+    it.SmallIcon = s.pictures.at(index);
+    if (s.columnCount() > 0)
+        it.Text = s.cell(index, 0);
+    for (int c = 1; c < s.columnCount(); ++c)
+        it.subItems.append(s.cell(index, c));
+    return it;
+}
+
+void QV_ListBox::clearRows()
+{
+    m_model->clearRows();
+}
+
+int QV_ListBox::currentRowIndex() const
+{
+    const QModelIndexList rows = selectionModel()->selectedRows();
+    return rows.isEmpty() ? -1 : rows.first().row();
+}
+
+ListItem QV_ListBox::SelectedItem() const
+{
+    return item(currentRowIndex());
+}
+
+QString QV_ListBox::selectedKey() const
+{
+    return SelectedItem().Key.mid(KeyPrefixLength);
+}
+
+void QV_ListBox::selectRow(int row)
+{
+    const QModelIndex index = m_model->index(row, 0);
+    if (!index.isValid())
+        return;
+    selectionModel()->setCurrentIndex(index,
+                                      QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    scrollTo(index);
+}
+
+void QV_ListBox::moveTo(int where)
+{
+    const int count = rowCount();
+    if (count == 0)
+        return;
+    const int current = currentRowIndex();
+    switch (where) {
+    case 0:
+        selectRow(0);
+        break;
+    case 1:
+        selectRow(qMax(0, current - 1));
+        break;
+    case 2:
+        selectRow(current < 0 ? 0 : qMin(count - 1, current + 1));
+        break;
+    case 3:
+        selectRow(count - 1);
+        break;
+    default:
+        break;
+    }
+}
+
+bool QV_ListBox::selectByKey(const QString &keyValue, int, int)
+{
+    const int row = int(m_model->store().keys.indexOf(KeyPrefix + keyValue));
+    if (row < 0)
+        return false;
+    selectRow(row);
+    return true;
+}
+
+void QV_ListBox::rememberSelection()
+{
+    m_rememberedRow = currentRowIndex();
+    m_rememberedKey = m_rememberedRow < 0 ? QString() : selectedKey();
+}
+
+void QV_ListBox::restoreSelection()
+{
+    if (m_rememberedRow < 0 || rowCount() == 0)
+        return;
+    if (!selectByKey(m_rememberedKey))
+        selectRow(qMin(m_rememberedRow, rowCount() - 1));
+}
+
+void QV_ListBox::setSmallIcons(ImageList *images)
+{
+    m_smallIcons = images;
+    m_model->setImages(images);
+}
+
+ImageList *QV_ListBox::SmallIcons() const
+{
+    return m_smallIcons;
+}
+
+void QV_ListBox::setIcons(ImageList *images)
+{
+    // A report list shows only small pictures; the large list is kept for the forms.
+    m_icons = images;
+}
+
+ImageList *QV_ListBox::Icons() const
+{
+    return m_icons;
+}
+
+QStringList QV_ListBox::columnTitles() const
+{
+    return m_model->store().titles;
+}
+
+bool QV_ListBox::exportCsv(const QString &filePath, QString *error) const
+{
+    const ListRowStore &s = m_model->store();
+    QString text;
+    text.reserve(s.cells.size() * 12 + 64);
+    QStringList line;
+    for (const QString &title : s.titles)
+        line.append(csvField(title));
+    text += line.join(u';') + QStringLiteral("\r\n");
+    for (int r = 0; r < s.rowCount(); ++r) {
+        line.clear();
+        for (int c = 0; c < s.columnCount(); ++c)
+            line.append(csvField(s.cell(r, c)));
+        text += line.join(u';') + QStringLiteral("\r\n");
+    }
+
+    QSaveFile file(filePath);
+    if (!file.open(QIODevice::WriteOnly)) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    // The byte-order mark lets spreadsheets read the accented letters as UTF-8.
+    file.write("\xEF\xBB\xBF");
+    file.write(text.toUtf8());
+    if (!file.commit()) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+void QV_ListBox::exportToFolder()
+{
+    QString error;
+    if (m_exportFolder.isEmpty()) {
+        error = QStringLiteral("cartella di esportazione non impostata");
+    } else if (!QDir().mkpath(m_exportFolder)) {
+        error = QStringLiteral("impossibile creare la cartella ") + m_exportFolder;
+    } else {
+        const QString name = (objectName().isEmpty() ? QStringLiteral("elenco") : objectName())
+                + u'_' + platform::clock().now().toString(QStringLiteral("yyyyMMdd_hhmmss"))
+                + QStringLiteral(".csv");
+        const QString path = QDir(m_exportFolder).filePath(name);
+        if (exportCsv(path, &error)) {
+            platform::shellOpener().open(path);
+            return;
+        }
+    }
+    platform::MsgBox(QStringLiteral("Esportazione non riuscita: ") + error, platform::MsgButtons::OkOnly,
+                     platform::MsgIcon::Critical);
+}
+
+void QV_ListBox::contextMenuEvent(QContextMenuEvent *event)
+{
+    QMenu menu(this);
+    menu.addAction(QStringLiteral("Esporta"), this, &QV_ListBox::exportToFolder);
+    menu.exec(event->globalPos());
+}
+
+bool QV_ListBox::allowcolumnreorder() const
+{
+    return header()->sectionsMovable();
+}
+
+void QV_ListBox::setAllowcolumnreorder(bool v)
+{
+    header()->setSectionsMovable(v);
+}
+
+void QV_ListBox::setHideselection(bool v)
+{
+    m_hideselection = v;
+    // Hidden: out of focus the selected row looks like any other.
+    QPalette p = palette();
+    const QPalette from = v ? p : style()->standardPalette();
+    const auto group = QPalette::Inactive;
+    p.setColor(group, QPalette::Highlight, from.color(group, v ? QPalette::Base : QPalette::Highlight));
+    p.setColor(group, QPalette::HighlightedText,
+               from.color(group, v ? QPalette::Text : QPalette::HighlightedText));
+    setPalette(p);
+}
+
+void QV_ListBox::keyPressEvent(QKeyEvent *event)
+{
+    int keyCode = controlkit::virtualKey(event);
+    if (keyCode != 0) {
+        emit KeyDown(&keyCode, controlkit::shiftMask(event->modifiers()));
+        if (keyCode == 0) {
+            event->accept();
+            return;
+        }
+    }
+    int keyAscii = controlkit::asciiCode(event);
+    if (keyAscii != 0) {
+        emit KeyPress(&keyAscii);
+        if (keyAscii == 0) {
+            event->accept();
+            return;
+        }
+    }
+    QTreeView::keyPressEvent(event);
+}
+
+void QV_ListBox::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    QTreeView::mouseDoubleClickEvent(event);
+    emit DblClick();
+}
+
+} // namespace widgets

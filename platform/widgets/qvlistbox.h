@@ -1,0 +1,173 @@
+#pragma once
+
+#include "platform/db/schema.h"
+#include "platform/db/sqlfragment.h"
+#include "platform/widgets/listitem.h"
+
+#include <QHash>
+#include <QPointer>
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+#include <QTreeView>
+
+namespace widgets {
+
+class ImageList;
+class ListRowModel;
+class QV_ListBox;
+
+// The rows of a QV_ListBox, as the forms count and empty them.
+class ListItemsCollection
+{
+public:
+    explicit ListItemsCollection(QV_ListBox *list) : m_list(list) {}
+    int Count() const;
+    void Clear();
+    ListItem Item(int index) const; // 1-based
+
+private:
+    QV_ListBox *m_list;
+};
+
+// The self-filling report list of the record forms: Connetti runs a query and shows one
+// row per record, in the query's order. Each row has a text (its first shown column), a
+// key (two characters, "ID", followed by the row's key value), sub-items (the further
+// shown columns), a small picture (by key, from the image list the form hands over) and
+// a Tag. The rows live in a compact store of our own, so a hundred thousand of them fill
+// at once.
+//
+// Events: ItemClick(Item), DblClick(), KeyPress(KeyAscii), KeyDown(KeyCode, Shift), with
+// the original's key numbers; set KeyAscii or KeyCode to 0 to swallow the key.
+// By-reference arguments are pointers, valid only during the (direct) call.
+class QV_ListBox : public QTreeView
+{
+    Q_OBJECT
+    Q_PROPERTY(QString ColumnWidth READ ColumnWidth WRITE setColumnWidthText)
+    Q_PROPERTY(bool fullrowselect READ fullrowselect WRITE setFullrowselect)
+    Q_PROPERTY(bool hideselection READ hideselection WRITE setHideselection)
+    Q_PROPERTY(bool allowcolumnreorder READ allowcolumnreorder WRITE setAllowcolumnreorder)
+    Q_PROPERTY(bool hottracking READ hottracking WRITE setHottracking)
+    Q_PROPERTY(bool hidecolumnheaders READ hidecolumnheaders WRITE setHidecolumnheaders)
+
+public:
+    // What Connetti's sixth argument names. The record forms give the column whose value
+    // is the key of the row's small picture; the warehouse lists give the column that is
+    // both the row's text (shown in a first column of its own) and its picture key.
+    enum class SixthColumn { Picture, TextAndPicture };
+
+    static constexpr int KeyPrefixLength = 2;
+
+    explicit QV_ListBox(QWidget *parent = nullptr);
+    ~QV_ListBox() override;
+
+    // Empties the list and fills it with one row per record of `query` on `db`.
+    // columns: the shown columns, comma-separated, the first being the row key; empty
+    // for every column of the query, the first being the key. showKey: the key column is
+    // shown too (and is then the row's text). linkColumn: copied into each row's Tag.
+    // pictureColumn: its value is the key of the row's small picture. After a fill with
+    // rows the first row is selected. False when the query fails (the list stays empty;
+    // lastError() says why).
+    bool Connetti(const QSqlDatabase &db, const SqlFragment &query, const QString &columns,
+                  bool showKey, const QString &linkColumn = {}, const QString &pictureColumn = {});
+    // The same with the sixth argument read as `meaning` says. firstFill (may be null):
+    // true on a window's first fill, which lays the columns out afresh; on a refill with
+    // the same columns the widths and order the user gave them stay.
+    bool Connetti(const QSqlDatabase &db, const SqlFragment &query, const QString &columns,
+                  bool showKey, const QString &linkColumn, const QString &sixthColumn,
+                  SixthColumn meaning, const bool *firstFill = nullptr);
+    QString lastError() const { return m_lastError; }
+
+    // Types for columns the program's table definitions do not cover (aliases, computed
+    // columns), so that amounts and dates read as they should. Kept for later fills.
+    void setColumnTypes(const QHash<QString, db::ColumnType> &types) { m_columnTypes = types; }
+
+    // Widths in percent of the shown columns, such as "30,30,30,10"; columns without one
+    // take the width of their contents.
+    QString ColumnWidth() const { return m_columnWidth; }
+    void setColumnWidthText(const QString &percents);
+
+    ListItemsCollection &ListItems() { return m_items; }
+    const ListItemsCollection &ListItems() const { return m_items; }
+    int rowCount() const;
+    ListItem item(int index) const; // 0-based; a null item outside the rows
+    void clearRows();
+
+    // The selected row; a null item when none is.
+    ListItem SelectedItem() const;
+    // The selected row's key value, without its two leading characters; "" when none.
+    QString selectedKey() const;
+
+    // 0 first, 1 previous, 2 next, 3 last row; stays put at either end.
+    void moveTo(int where);
+    // Selects and shows the row with this key value (the two further arguments are the
+    // ones every caller passes, 3 and 0). False when no row has it.
+    bool selectByKey(const QString &keyValue, int = 3, int = 0);
+
+    // Remembers the selected row's key, and after a refill selects that row again (or the
+    // row at the same position when it is gone).
+    void rememberSelection();
+    void restoreSelection();
+
+    // The image lists (nullptr for none). Rows take their small picture by key.
+    void setSmallIcons(ImageList *images);
+    ImageList *SmallIcons() const;
+    void setIcons(ImageList *images);
+    ImageList *Icons() const;
+
+    // Where the export writes its file; the program hands it over at start-up.
+    void setExportFolder(const QString &folder) { m_exportFolder = folder; }
+    QString exportFolder() const { return m_exportFolder; }
+    // Writes the shown columns, with their titles, as a semicolon-separated UTF-8 file.
+    bool exportCsv(const QString &filePath, QString *error = nullptr) const;
+    // The context menu's "Esporta": a file named after the list and the time in the
+    // export folder, then handed to the desktop. Failures are shown to the user.
+    void exportToFolder();
+
+    QStringList columnTitles() const;
+
+    bool fullrowselect() const { return m_fullrowselect; }
+    void setFullrowselect(bool v) { m_fullrowselect = v; setAllColumnsShowFocus(v); }
+    bool hideselection() const { return m_hideselection; }
+    void setHideselection(bool v);
+    bool allowcolumnreorder() const;
+    void setAllowcolumnreorder(bool v);
+    bool hottracking() const { return m_hottracking; }
+    void setHottracking(bool v) { m_hottracking = v; setMouseTracking(v); }
+    bool hidecolumnheaders() const { return isHeaderHidden(); }
+    void setHidecolumnheaders(bool v) { setHeaderHidden(v); }
+
+signals:
+    void ItemClick(widgets::ListItem *Item);
+    void DblClick();
+    void KeyPress(int *KeyAscii);
+    void KeyDown(int *KeyCode, int Shift);
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void applyColumnWidths();
+    void selectRow(int row);
+    int currentRowIndex() const;
+
+    ListRowModel *m_model = nullptr;
+    ListItemsCollection m_items{this};
+    QPointer<ImageList> m_smallIcons;
+    QPointer<ImageList> m_icons;
+    QHash<QString, db::ColumnType> m_columnTypes;
+    QString m_columnWidth;
+    QString m_exportFolder;
+    QString m_lastError;
+    QString m_rememberedKey;
+    int m_rememberedRow = -1;
+    int m_widthOffset = 0; // a text column of its own takes no width percentage
+    bool m_fullrowselect = true;
+    bool m_hideselection = false;
+    bool m_hottracking = false;
+};
+
+} // namespace widgets

@@ -1,0 +1,304 @@
+#include "platform/db/testdatabase.h"
+#include "platform/widgets/mkdblv.h"
+#include "support/fixture.h"
+
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTreeView>
+
+using widgets::ListItem;
+using widgets::mkDBLV;
+
+namespace {
+
+// Names chosen so that a case-blind or accent-blind match, a LIKE wildcard taken as such
+// or an apostrophe pasted into SQL would each list a row too many or fail.
+const QList<fixture::Row> rows = {
+    {"A1", "Accessori", "FERRAMENTA", 10000, "SI", "n-a1"},
+    {"A2", "ancora", "NAUTICA", 25000, "SI", "n-a2"},
+    {"A3", "Àncore zincate", "NAUTICA", 1234'5000, "NO", "n-a3"},
+    {"B1", "Bulloni M8", "FERRAMENTA", 5000, "SI", "n-b1"},
+    {"C1", "Città", "VARIE", 0, "SI", nullptr},
+    {"C2", "CITTÀ NUOVA", "VARIE", 0, "SI", nullptr},
+    {"C3", "Cittadella", "VARIE", 0, "SI", nullptr},
+    {"D1", "D'Angelo utensili", "FERRAMENTA", 0, "SI", nullptr},
+    {"D2", "Dadi", "FERRAMENTA", 0, "SI", nullptr},
+    {"N1", "100% cotone", "TESSILE", 0, "SI", nullptr},
+    {"N2", "1000 viti", "FERRAMENTA", 0, "SI", nullptr},
+    {"N3", "1_0 prova", "VARIE", 0, "SI", nullptr},
+};
+
+QStringList offered(const mkDBLV &box)
+{
+    QStringList texts;
+    for (int r = 0; r < box.rowCount(); ++r)
+        texts.append(box.row(r).Text);
+    return texts;
+}
+
+} // namespace
+
+class tst_mkDBLV : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void typingOffersMatchingRows_data();
+    void typingOffersMatchingRows();
+    void choiceReportsRow_data() { db::testing::addEngineRows(); }
+    void choiceReportsRow();
+    void emptyingClearsSelection_data() { db::testing::addEngineRows(); }
+    void emptyingClearsSelection();
+    void listing_data();
+    void listing();
+    void lookUpAndSwitches_data() { db::testing::addEngineRows(); }
+    void lookUpAndSwitches();
+    void keyPressChangesTyping();
+
+private:
+    struct Box
+    {
+        mkDBLV box;
+        explicit Box(const QSqlDatabase &db)
+        {
+            box.setNomequery("SELECT CODICE, DESCRIZIONE, CATEGORIA, PREZZO, LINK FROM ARTICOLI_PROVA");
+            box.setNomecampo("DESCRIZIONE");
+            box.setNomechiave("CODICE");
+            box.setElencocampi("CATEGORIA,PREZZO");
+            box.setNometag("LINK");
+            box.setOrderby("DESCRIZIONE");
+            box.setNrresult(20);
+            box.setConnessione(db);
+            box.resize(300, 24);
+            box.show();
+            box.activateWindow();
+            box.setFocus();
+        }
+    };
+};
+
+void tst_mkDBLV::typingOffersMatchingRows_data()
+{
+    QTest::addColumn<QString>("engine");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QStringList>("expected");
+    const struct
+    {
+        const char *name;
+        QString typed;
+        QStringList expected;
+    } cases[] = {
+        {"letter ignores case", "a", {"Accessori", "ancora"}},
+        {"accented prefix", "città", {"Città", "CITTÀ NUOVA"}},
+        {"accented capitals", "CITTÀ", {"Città", "CITTÀ NUOVA"}},
+        {"accented first letter", "àn", {"Àncore zincate"}},
+        {"unaccented stays apart", "citta", {"Cittadella"}},
+        {"apostrophe", "d'", {"D'Angelo utensili"}},
+        {"percent is literal", "100%", {"100% cotone"}},
+        {"underscore is literal", "1_", {"1_0 prova"}},
+        {"digits", "10", {"100% cotone", "1000 viti"}},
+        {"nothing matches", "xyz", {}},
+    };
+    for (const QString &engine : db::testing::engines())
+        for (const auto &c : cases)
+            QTest::newRow(qPrintable(engine + '/' + c.name)) << engine << c.typed << c.expected;
+}
+
+void tst_mkDBLV::typingOffersMatchingRows()
+{
+    QFETCH(QString, engine);
+    QFETCH(QString, typed);
+    QFETCH(QStringList, expected);
+    VENDARO_TEST_DATABASE(database, engine);
+    QVERIFY(fixture::create(database.db(), rows));
+
+    Box b(database.db());
+    fixture::type(b.box.lineEdit(), typed);
+    QCOMPARE(b.box.lastError(), QString());
+    QCOMPARE(b.box.text(), typed);
+    QCOMPARE(offered(b.box), expected);
+    QCOMPARE(b.box.dropDown()->isVisible(), !expected.isEmpty());
+}
+
+void tst_mkDBLV::choiceReportsRow()
+{
+    QFETCH(QString, engine);
+    VENDARO_TEST_DATABASE(database, engine);
+    QVERIFY(fixture::create(database.db(), rows));
+
+    Box b(database.db());
+    QString key;
+    ListItem item;
+    int chosen = 0;
+    connect(&b.box, &mkDBLV::rowChosen, &b.box, [&](QString *k, ListItem *i) {
+        ++chosen;
+        key = *k;
+        item = *i;
+    });
+    fixture::type(b.box.lineEdit(), "àn");
+    QVERIFY(b.box.dropDown()->isVisible());
+    fixture::key(b.box.lineEdit(), Qt::Key_Down);
+    fixture::key(b.box.lineEdit(), Qt::Key_Return, "\r");
+
+    QCOMPARE(chosen, 1);
+    QCOMPARE(key, QString("A3"));
+    QCOMPARE(item.Text, QString("Àncore zincate"));
+    QCOMPARE(item.SubItems(1), QString("NAUTICA"));
+    QCOMPARE(item.SubItems(2), QString("1.234,50"));
+    QCOMPARE(item.SubItems(3), QString());
+    QCOMPARE(item.Tag, QString("n-a3"));
+    QCOMPARE(b.box.text(), QString("Àncore zincate"));
+    QVERIFY(!b.box.dropDown()->isVisible());
+}
+
+void tst_mkDBLV::emptyingClearsSelection()
+{
+    QFETCH(QString, engine);
+    VENDARO_TEST_DATABASE(database, engine);
+    QVERIFY(fixture::create(database.db(), rows));
+
+    Box b(database.db());
+    QSignalSpy cleared(&b.box, &mkDBLV::selectionCleared);
+    b.box.setText("Dadi"); // the program setting the text raises nothing
+    b.box.setText("");
+    QCOMPARE(cleared.count(), 0);
+
+    fixture::type(b.box.lineEdit(), "Da");
+    QCOMPARE(cleared.count(), 0);
+    fixture::key(b.box.lineEdit(), Qt::Key_Backspace, "\b");
+    QCOMPARE(cleared.count(), 0);
+    fixture::key(b.box.lineEdit(), Qt::Key_Backspace, "\b");
+    QCOMPARE(cleared.count(), 1);
+    QCOMPARE(b.box.text(), QString());
+    QVERIFY(!b.box.dropDown()->isVisible());
+}
+
+void tst_mkDBLV::listing_data()
+{
+    QTest::addColumn<QString>("engine");
+    QTest::addColumn<QString>("query");
+    QTest::addColumn<QVariantList>("values");
+    QTest::addColumn<QString>("nomecampo");
+    QTest::addColumn<QString>("groupby");
+    QTest::addColumn<QString>("orderby");
+    QTest::addColumn<int>("nrresult");
+    QTest::addColumn<QStringList>("expected");
+    const QString all = "SELECT CODICE, DESCRIZIONE, CATEGORIA FROM ARTICOLI_PROVA";
+    for (const QString &e : db::testing::engines()) {
+        QTest::newRow(qPrintable(e + "/nrresult limits"))
+                << e << all << QVariantList() << "DESCRIZIONE" << "" << "DESCRIZIONE" << 3
+                << QStringList{"100% cotone", "1000 viti", "1_0 prova"};
+        QTest::newRow(qPrintable(e + "/order descending"))
+                << e << all << QVariantList() << "DESCRIZIONE" << "" << "CODICE DESC" << 2
+                << QStringList{"1_0 prova", "1000 viti"};
+        QTest::newRow(qPrintable(e + "/replaced query narrows"))
+                << e << all + " WHERE CATEGORIA = ?" << QVariantList{"nautica"} << "DESCRIZIONE" << ""
+                << "DESCRIZIONE" << 20 << QStringList{"ancora", "Àncore zincate"};
+        QTest::newRow(qPrintable(e + "/apostrophe as bound value"))
+                << e << all + " WHERE DESCRIZIONE = ?" << QVariantList{"D'Angelo utensili"}
+                << "DESCRIZIONE" << "" << "" << 0 << QStringList{"D'Angelo utensili"};
+        QTest::newRow(qPrintable(e + "/grouped"))
+                << e << "SELECT CATEGORIA FROM ARTICOLI_PROVA" << QVariantList() << "CATEGORIA"
+                << "CATEGORIA" << "CATEGORIA" << 0
+                << QStringList{"FERRAMENTA", "NAUTICA", "TESSILE", "VARIE"};
+        QTest::newRow(qPrintable(e + "/design names only"))
+                << e << all << QVariantList() << "DESCRIZIONE" << "" << "DESCRIZIONE; DROP TABLE X" << 0
+                << QStringList();
+    }
+}
+
+void tst_mkDBLV::listing()
+{
+    QFETCH(QString, engine);
+    QFETCH(QString, query);
+    QFETCH(QVariantList, values);
+    QFETCH(QString, nomecampo);
+    QFETCH(QString, groupby);
+    QFETCH(QString, orderby);
+    QFETCH(int, nrresult);
+    QFETCH(QStringList, expected);
+    VENDARO_TEST_DATABASE(database, engine);
+    QVERIFY(fixture::create(database.db(), rows));
+
+    mkDBLV box;
+    box.setNomecampo(nomecampo);
+    box.setNomechiave(nomecampo == "CATEGORIA" ? "CATEGORIA" : "CODICE");
+    box.setGroupby(groupby);
+    box.setOrderby(orderby);
+    box.setNrresult(nrresult);
+    box.setConnessione(database.db());
+    box.setListQuery(SqlFragment{query, values});
+    box.show();
+    box.openDropDown();
+    QCOMPARE(offered(box), expected);
+    QCOMPARE(box.lastError().isEmpty(), !expected.isEmpty());
+
+    box.setConnessione(QSqlDatabase()); // detached: lists nothing
+    box.openDropDown();
+    QCOMPARE(box.rowCount(), 0);
+}
+
+void tst_mkDBLV::lookUpAndSwitches()
+{
+    QFETCH(QString, engine);
+    VENDARO_TEST_DATABASE(database, engine);
+    QVERIFY(fixture::create(database.db(), rows));
+
+    Box b(database.db());
+    QStringList keys;
+    connect(&b.box, &mkDBLV::rowChosen, &b.box, [&](QString *k, ListItem *) { keys.append(*k); });
+
+    // The program sets a text and asks for its row: chosen as if by the user.
+    b.box.setText("bulloni m8");
+    QVERIFY(b.box.lookUpText());
+    QCOMPARE(keys, QStringList{"B1"});
+    QCOMPARE(b.box.text(), QString("Bulloni M8"));
+    b.box.setText("Bull");
+    QVERIFY(!b.box.lookUpText()); // a prefix is not a match
+    QCOMPARE(keys, QStringList{"B1"});
+
+    // Browsing: only listed rows stay, a typed full name is taken as chosen.
+    b.box.setListOnly(true);
+    b.box.setText("Dadi");
+    b.box.lineEdit()->selectAll();
+    fixture::type(b.box.lineEdit(), "zz");
+    emit b.box.lineEdit()->editingFinished();
+    QCOMPARE(b.box.text(), QString("Dadi"));
+    b.box.lineEdit()->selectAll();
+    fixture::type(b.box.lineEdit(), "città");
+    emit b.box.lineEdit()->editingFinished();
+    QCOMPARE(keys, (QStringList{"B1", "C1"}));
+    QCOMPARE(b.box.text(), QString("Città"));
+
+    // Editing: free text, and choices are not reported.
+    b.box.setListOnly(false);
+    b.box.setReportChoice(false);
+    b.box.lineEdit()->selectAll();
+    fixture::type(b.box.lineEdit(), "Nuovo nome");
+    emit b.box.lineEdit()->editingFinished();
+    QCOMPARE(b.box.text(), QString("Nuovo nome"));
+    b.box.setText("Dadi");
+    QVERIFY(b.box.lookUpText());
+    QCOMPARE(keys, (QStringList{"B1", "C1"}));
+}
+
+void tst_mkDBLV::keyPressChangesTyping()
+{
+    mkDBLV box;
+    box.show();
+    QList<int> seen;
+    connect(&box, &mkDBLV::KeyPress, &box, [&seen](int *keyAscii) {
+        seen.append(*keyAscii);
+        if (*keyAscii == '#')
+            *keyAscii = 0;
+        else if (*keyAscii >= 'a' && *keyAscii <= 'z')
+            *keyAscii -= 32;
+    });
+    fixture::type(box.lineEdit(), "a#b1");
+    QCOMPARE(seen, (QList<int>{'a', '#', 'b', '1'}));
+    QCOMPARE(box.text(), QString("AB1"));
+}
+
+QTEST_MAIN(tst_mkDBLV)
+#include "tst_mkdblv.moc"

@@ -1,0 +1,342 @@
+#include "platform/db/testdatabase.h"
+#include "platform/ui/doubles.h"
+#include "platform/widgets/imagelist.h"
+#include "platform/widgets/qvlistbox.h"
+#include "support/fixture.h"
+
+#include <QContextMenuEvent>
+#include <QFile>
+#include <QHeaderView>
+#include <QMenu>
+#include <QPixmap>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+using widgets::ImageList;
+using widgets::ListItem;
+using widgets::QV_ListBox;
+
+namespace {
+
+const QList<fixture::Row> rows = {
+    {"M1", "Viti", "CARICO", 1234'5000, "SI", "FA-1"},
+    {"M2", "Dadi d'acciaio; zincati", "SCARICO", 5000, "NO", ""},
+    {"M3", "Città", "CARICO", -250'0000, "SI", nullptr},
+};
+
+const QString query = "SELECT CODICE, DESCRIZIONE, CATEGORIA, PREZZO, STATO, LINK FROM ARTICOLI_PROVA "
+                      "ORDER BY CODICE";
+
+// One row as "Text|Key|Tag|SmallIcon|SubItems(1)|SubItems(2)...".
+QString describe(const ListItem &item)
+{
+    return QStringList{item.Text, item.Key, item.Tag, item.SmallIcon}.join('|')
+            + (item.subItems.isEmpty() ? QString() : '|' + item.subItems.join('|'));
+}
+
+QIcon square(Qt::GlobalColor color)
+{
+    QPixmap p(16, 16);
+    p.fill(color);
+    return QIcon(p);
+}
+
+} // namespace
+
+class tst_QV_ListBox : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void connetti_data();
+    void connetti();
+    void moveAndSelectByKey_data() { db::testing::addEngineRows(); }
+    void moveAndSelectByKey();
+    void selectionSurvivesRefill_data() { db::testing::addEngineRows(); }
+    void selectionSurvivesRefill();
+    void exportFromContextMenu_data() { db::testing::addEngineRows(); }
+    void exportFromContextMenu();
+    void emptyKeysDoNotStopTheFill_data() { db::testing::addEngineRows(); }
+    void emptyKeysDoNotStopTheFill();
+    void refillKeepsUserColumns_data() { db::testing::addEngineRows(); }
+    void refillKeepsUserColumns();
+    void failedFill_data() { db::testing::addEngineRows(); }
+    void failedFill();
+    void keyEvents();
+};
+
+void tst_QV_ListBox::connetti_data()
+{
+    QTest::addColumn<QString>("engine");
+    QTest::addColumn<QString>("columns");
+    QTest::addColumn<bool>("showKey");
+    QTest::addColumn<QString>("link");
+    QTest::addColumn<QString>("sixth");
+    QTest::addColumn<bool>("textReading");
+    QTest::addColumn<QStringList>("titles");
+    QTest::addColumn<QStringList>("expected");
+    for (const QString &e : db::testing::engines()) {
+        QTest::newRow(qPrintable(e + "/key hidden, link and picture"))
+                << e << "CODICE,DESCRIZIONE,PREZZO" << false << "LINK" << "STATO" << false
+                << QStringList{"DESCRIZIONE", "PREZZO"}
+                << QStringList{"Viti|IDM1|FA-1|SI|1.234,50", "Dadi d'acciaio; zincati|IDM2||NO|0,50",
+                               "Città|IDM3||SI|-250,00"};
+        QTest::newRow(qPrintable(e + "/key shown"))
+                << e << "CODICE, DESCRIZIONE, CATEGORIA" << true << "" << "" << false
+                << QStringList{"CODICE", "DESCRIZIONE", "CATEGORIA"}
+                << QStringList{"M1|IDM1|||Viti|CARICO", "M2|IDM2|||Dadi d'acciaio; zincati|SCARICO",
+                               "M3|IDM3|||Città|CARICO"};
+        QTest::newRow(qPrintable(e + "/text and picture column"))
+                << e << "CODICE,DESCRIZIONE,PREZZO" << false << "" << "CATEGORIA" << true
+                << QStringList{"CATEGORIA", "DESCRIZIONE", "PREZZO"}
+                << QStringList{"CARICO|IDM1||CARICO|Viti|1.234,50",
+                               "SCARICO|IDM2||SCARICO|Dadi d'acciaio; zincati|0,50",
+                               "CARICO|IDM3||CARICO|Città|-250,00"};
+        QTest::newRow(qPrintable(e + "/no text column given"))
+                << e << "CODICE,DESCRIZIONE" << false << "" << "" << true << QStringList{"DESCRIZIONE"}
+                << QStringList{"Viti|IDM1||", "Dadi d'acciaio; zincati|IDM2||", "Città|IDM3||"};
+    }
+}
+
+void tst_QV_ListBox::connetti()
+{
+    QFETCH(QString, engine);
+    QFETCH(QString, columns);
+    QFETCH(bool, showKey);
+    QFETCH(QString, link);
+    QFETCH(QString, sixth);
+    QFETCH(bool, textReading);
+    QFETCH(QStringList, titles);
+    QFETCH(QStringList, expected);
+    VENDARO_TEST_DATABASE(database, engine);
+    QVERIFY(fixture::create(database.db(), rows));
+
+    ImageList images;
+    images.add("SI", square(Qt::green));
+    images.add("CARICO", square(Qt::blue));
+    QV_ListBox list;
+    list.setSmallIcons(&images);
+    list.ListItems().Clear();
+    const bool first = true;
+    const bool filled = textReading
+            ? list.Connetti(database.db(), SqlFragment{query, {}}, columns, showKey, link, sixth,
+                            QV_ListBox::SixthColumn::TextAndPicture, &first)
+            : list.Connetti(database.db(), SqlFragment{query, {}}, columns, showKey, link, sixth);
+    QVERIFY2(filled, qPrintable(list.lastError()));
+
+    QCOMPARE(list.columnTitles(), titles);
+    QStringList got;
+    for (int i = 1; i <= list.ListItems().Count(); ++i)
+        got.append(describe(list.ListItems().Item(i)));
+    QCOMPARE(got, expected);
+    QCOMPARE(list.selectedKey(), QString("M1")); // a fill with rows selects one
+
+    // Pictures come from the image list by the row's picture key; unknown keys show none.
+    for (int r = 0; r < list.rowCount(); ++r) {
+        const QIcon icon = list.model()->index(r, 0).data(Qt::DecorationRole).value<QIcon>();
+        QCOMPARE(!icon.isNull(), images.contains(list.item(r).SmallIcon));
+    }
+}
+
+void tst_QV_ListBox::moveAndSelectByKey()
+{
+    QFETCH(QString, engine);
+    VENDARO_TEST_DATABASE(database, engine);
+    QVERIFY(fixture::create(database.db(), rows));
+
+    QV_ListBox list;
+    QVERIFY(list.Connetti(database.db(), SqlFragment{query, {}}, "CODICE,DESCRIZIONE", false));
+    const QList<QPair<int, QString>> steps = {
+        {2, "M2"}, {2, "M3"}, {2, "M3"}, {1, "M2"}, {3, "M3"}, {0, "M1"}, {1, "M1"}, {9, "M1"},
+    };
+    for (const auto &[where, key] : steps) {
+        list.moveTo(where);
+        QCOMPARE(list.selectedKey(), key);
+    }
+
+    QVERIFY(list.selectByKey("M3", 3, 0));
+    QCOMPARE(list.SelectedItem().Text, QString("Città"));
+    QCOMPARE(list.SelectedItem().Index, 3);
+    QVERIFY(!list.selectByKey("M9", 3, 0));
+    QCOMPARE(list.selectedKey(), QString("M3"));
+    QVERIFY(!list.selectByKey("IDM1", 3, 0)); // the key value, not the row key
+
+    list.ListItems().Clear();
+    QCOMPARE(list.ListItems().Count(), 0);
+    QCOMPARE(list.selectedKey(), QString());
+    QVERIFY(list.SelectedItem().isNull());
+    list.moveTo(2); // nothing to move to
+    QCOMPARE(list.selectedKey(), QString());
+}
+
+void tst_QV_ListBox::selectionSurvivesRefill()
+{
+    QFETCH(QString, engine);
+    VENDARO_TEST_DATABASE(database, engine);
+    QVERIFY(fixture::create(database.db(), rows));
+
+    QV_ListBox list;
+    const QString ascending = "SELECT CODICE, DESCRIZIONE FROM ARTICOLI_PROVA ORDER BY CODICE";
+    const QString descending = "SELECT CODICE, DESCRIZIONE FROM ARTICOLI_PROVA ORDER BY CODICE DESC";
+    QVERIFY(list.Connetti(database.db(), SqlFragment{ascending, {}}, "", false));
+    QCOMPARE(list.selectedKey(), QString("M1"));
+    list.rememberSelection();
+    QVERIFY(list.Connetti(database.db(), SqlFragment{descending, {}}, "", false));
+    QCOMPARE(list.selectedKey(), QString("M3")); // a fill selects its first row...
+    list.restoreSelection();
+    QCOMPARE(list.selectedKey(), QString("M1")); // ...until the remembered one comes back
+    QCOMPARE(list.SelectedItem().Index, 3);
+
+    // The remembered row is gone: the row now at its place is selected.
+    list.moveTo(1);
+    QCOMPARE(list.selectedKey(), QString("M2"));
+    list.rememberSelection();
+    QSqlQuery q(database.db());
+    QVERIFY(q.exec("DELETE FROM ARTICOLI_PROVA WHERE CODICE = 'M2'"));
+    QVERIFY(list.Connetti(database.db(), SqlFragment{descending, {}}, "", false));
+    list.restoreSelection();
+    QCOMPARE(list.selectedKey(), QString("M1"));
+}
+
+void tst_QV_ListBox::exportFromContextMenu()
+{
+    QFETCH(QString, engine);
+    VENDARO_TEST_DATABASE(database, engine);
+    QVERIFY(fixture::create(database.db(), rows));
+    platform::FakeClock clock(QDateTime(QDate(2026, 3, 9), QTime(8, 5, 7)));
+    platform::FakeShellOpener shell;
+    platform::FakePrompter prompter;
+    QTemporaryDir dir;
+    const QString folder = dir.filePath("esporta");
+
+    QV_ListBox list;
+    list.setObjectName("lstvwMovimenti");
+    list.resize(400, 200);
+    list.show();
+    QVERIFY(list.Connetti(database.db(), SqlFragment{query, {}}, "CODICE,DESCRIZIONE,PREZZO", false));
+
+    auto chooseEsporta = [&list] {
+        QTimer::singleShot(0, &list, [] {
+            auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+            QVERIFY(menu);
+            QCOMPARE(menu->actions().size(), 1);
+            QCOMPARE(menu->actions().first()->text(), QString("Esporta"));
+            menu->actions().first()->trigger();
+            menu->close();
+        });
+        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(10, 10), list.mapToGlobal(QPoint(10, 10)));
+        QApplication::sendEvent(list.viewport(), &event);
+    };
+
+    // Without a folder from the program there is nowhere to write.
+    chooseEsporta();
+    QCOMPARE(prompter.texts(),
+             QStringList{"Esportazione non riuscita: cartella di esportazione non impostata"});
+    QCOMPARE(prompter.last().icon, platform::MsgIcon::Critical);
+
+    list.setExportFolder(folder);
+    chooseEsporta();
+    const QString path = folder + "/lstvwMovimenti_20260309_080507.csv";
+    QCOMPARE(shell.opened, QStringList{path});
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), QByteArray("\xEF\xBB\xBF"
+                                        "DESCRIZIONE;PREZZO\r\n"
+                                        "Viti;1.234,50\r\n"
+                                        "\"Dadi d'acciaio; zincati\";0,50\r\n"
+                                        "Città;-250,00\r\n"));
+    QCOMPARE(prompter.messages.size(), 1);
+}
+
+void tst_QV_ListBox::emptyKeysDoNotStopTheFill()
+{
+    QFETCH(QString, engine);
+    VENDARO_TEST_DATABASE(database, engine);
+    QVERIFY(fixture::create(database.db(), rows));
+
+    // LINK is "" on M2 and Null on M3: both rows still come, with an empty key value.
+    QV_ListBox list;
+    QVERIFY(list.Connetti(database.db(),
+                          SqlFragment{"SELECT LINK, DESCRIZIONE FROM ARTICOLI_PROVA WHERE CODICE <> ? "
+                                      "ORDER BY CODICE", {"M0"}},
+                          "LINK,DESCRIZIONE", false));
+    QStringList got;
+    for (int i = 1; i <= list.ListItems().Count(); ++i)
+        got.append(describe(list.ListItems().Item(i)));
+    QCOMPARE(got, (QStringList{"Viti|IDFA-1||", "Dadi d'acciaio; zincati|ID||", "Città|ID||"}));
+    QVERIFY(list.selectByKey("", 3, 0));
+    QCOMPARE(list.SelectedItem().Index, 2);
+    QCOMPARE(list.selectedKey(), QString());
+}
+
+void tst_QV_ListBox::refillKeepsUserColumns()
+{
+    QFETCH(QString, engine);
+    VENDARO_TEST_DATABASE(database, engine);
+    QVERIFY(fixture::create(database.db(), rows));
+
+    QV_ListBox list;
+    list.resize(400, 200);
+    list.show();
+    auto fill = [&](bool first) {
+        return list.Connetti(database.db(), SqlFragment{query, {}}, "CODICE,DESCRIZIONE,PREZZO", false, "",
+                             "CATEGORIA", QV_ListBox::SixthColumn::TextAndPicture, &first);
+    };
+    QVERIFY(fill(true));
+    list.setColumnWidthText("50,25"); // the columns after the text column
+    const int half = list.viewport()->width() / 2;
+    QCOMPARE(list.columnWidth(1), half);
+    QCOMPARE(list.columnWidth(2), list.viewport()->width() / 4);
+
+    list.setColumnWidth(1, 123); // the user drags a column border
+    QVERIFY(fill(false));
+    QCOMPARE(list.columnWidth(1), 123);
+    QVERIFY(fill(true));
+    QCOMPARE(list.columnWidth(1), half);
+}
+
+void tst_QV_ListBox::failedFill()
+{
+    QFETCH(QString, engine);
+    VENDARO_TEST_DATABASE(database, engine);
+    QVERIFY(fixture::create(database.db(), rows));
+
+    QV_ListBox list;
+    QVERIFY(list.Connetti(database.db(), SqlFragment{query, {}}, "", false));
+    QCOMPARE(list.ListItems().Count(), 3);
+    QVERIFY(!list.Connetti(database.db(), SqlFragment{query, {}}, "CODICE,NESSUNA", false));
+    QCOMPARE(list.lastError(), QString("La colonna NESSUNA non è nella query"));
+    QCOMPARE(list.ListItems().Count(), 0);
+    QVERIFY(!list.Connetti(database.db(), SqlFragment{"SELECT * FROM NESSUNA_TABELLA", {}}, "", false));
+    QVERIFY(!list.lastError().isEmpty());
+    QVERIFY(!list.Connetti(QSqlDatabase(), SqlFragment{query, {}}, "", false));
+    QCOMPARE(list.lastError(), QString("Connessione non aperta"));
+}
+
+void tst_QV_ListBox::keyEvents()
+{
+    QV_ListBox list;
+    list.show();
+    QList<QPair<int, int>> downs;
+    QList<int> presses;
+    connect(&list, &QV_ListBox::KeyDown, &list, [&](int *keyCode, int shift) {
+        downs.append({*keyCode, shift});
+        if (*keyCode == 13 || shift == 6)
+            *keyCode = 0; // taken by the form: no KeyPress follows
+    });
+    connect(&list, &QV_ListBox::KeyPress, &list, [&](int *keyAscii) { presses.append(*keyAscii); });
+
+    QTest::keyClick(&list, Qt::Key_A, Qt::ControlModifier | Qt::AltModifier);
+    QTest::keyClick(&list, Qt::Key_Return);
+    QTest::keyClick(&list, Qt::Key_Shift);
+    QKeyEvent shiftedB(QEvent::KeyPress, Qt::Key_B, Qt::ShiftModifier, "B");
+    QApplication::sendEvent(&list, &shiftedB);
+    // Modifier keys report their own key-down, as on the original's platform.
+    QCOMPARE(downs, (QList<QPair<int, int>>{{17, 2}, {18, 6}, {65, 6}, {13, 0}, {16, 1}, {66, 1}}));
+    QCOMPARE(presses, (QList<int>{'B'}));
+}
+
+QTEST_MAIN(tst_QV_ListBox)
+#include "tst_qvlistbox.moc"
