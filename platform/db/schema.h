@@ -32,6 +32,7 @@ struct Column
     int length = 0;          // Text only
     bool nullable = true;
     QVariant defaultValue;   // invalid: no default
+    bool numberedByEngine = false; // see autoNumber()
 
     static Column text(const QString &name, int length) { return make(name, ColumnType::Text, length); }
     static Column memo(const QString &name) { return make(name, ColumnType::Memo); }
@@ -42,6 +43,16 @@ struct Column
     static Column real(const QString &name) { return make(name, ColumnType::Double); }
     static Column date(const QString &name) { return make(name, ColumnType::Date); }
     static Column blob(const QString &name) { return make(name, ColumnType::Blob); }
+    // A whole number (Int64) that the engine gives each new row, rising and never reused,
+    // as Jet's counters: SQLite INTEGER PRIMARY KEY AUTOINCREMENT, PostgreSQL an identity.
+    // It must be the table's whole primary key; inserts leave it out.
+    static Column autoNumber(const QString &name)
+    {
+        Column c = make(name, ColumnType::Int64);
+        c.nullable = false;
+        c.numberedByEngine = true;
+        return c;
+    }
 
     static Column make(const QString &name, ColumnType type, int length = 0)
     {

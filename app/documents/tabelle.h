@@ -1,0 +1,16 @@
+#pragma once
+
+#include "platform/db/schema.h"
+
+#include <QList>
+
+// The tables of the sales invoices: heads and lines.
+namespace documents {
+
+// The definitions, in the order they are created.
+QList<db::TableDef> Tabelle();
+
+// Adds the tables to `schema`; false when one of them was already there.
+bool RegistraTabelle(db::Schema &schema);
+
+} // namespace documents

@@ -1,0 +1,85 @@
+#include "app/warehouse/tabelle.h"
+
+#include "app/documents/tabelle.h"
+#include "app/masterdata/tabelle.h"
+#include "app/payments/tabelle.h"
+
+namespace warehouse {
+
+namespace {
+
+using db::Column;
+using db::TableDef;
+namespace width = masterdata::width;
+
+TableDef magazzino()
+{
+    // The copies of the article are taken when the movement is written. The quantities
+    // are exact: every re-chaining adds them up again.
+    return TableDef(QStringLiteral("MAGAZZINO"))
+            .add(Column::autoNumber(QStringLiteral("ID")))
+            .add(Column::text(QStringLiteral("DATA"), 10))  // dd/mm/yyyy
+            .add(Column::date(QStringLiteral("ldata")))
+            .add(Column::text(QStringLiteral("ORA"), 8))    // hh:nn:ss
+            .add(Column::int32(QStringLiteral("lORA")))     // hhnnss
+            .add(Column::text(QStringLiteral("TIPO_MOVIMENTO"), 20))
+            .add(Column::text(QStringLiteral("CODICE_ARTICOLO"), width::Key))
+            .add(Column::text(QStringLiteral("DESCRIZIONE_ARTICOLO"), width::ArticleDescription))
+            .add(Column::text(QStringLiteral("ARTICOLO_UM"), width::Unit))
+            .add(Column::text(QStringLiteral("CODICE_CATEGORIA"), width::Key))
+            .add(Column::text(QStringLiteral("NOME_CATEGORIA"), width::CategoryName))
+            .add(Column::text(QStringLiteral("CODICE_SUBCATEGORIA"), width::Key))
+            .add(Column::text(QStringLiteral("NOME_SUBCATEGORIA"), width::CategoryName))
+            .add(Column::text(QStringLiteral("CODICE_SOGGETTO"), width::Key))
+            .add(Column::text(QStringLiteral("RAGIONE_SOCIALE"), width::SubjectName))
+            .add(Column::money(QStringLiteral("COSTO_ARTICOLO")))
+            .add(Column::money(QStringLiteral("COSTO_IVA")))
+            .add(Column::money(QStringLiteral("COSTO_IVATO")))
+            .add(Column::money(QStringLiteral("PREZZO_ARTICOLO")))
+            .add(Column::money(QStringLiteral("PREZZO_IVA")))
+            .add(Column::money(QStringLiteral("PREZZO_IVATO")))
+            .add(Column::text(QStringLiteral("IVA_CODICE"), width::VatCode))
+            .add(Column::text(QStringLiteral("IVA_DESCRIZIONE"), width::VatDescription))
+            .add(Column::int32(QStringLiteral("IVA_ALIQUOTA")))
+            .add(Column::money(QStringLiteral("SCORTA_MINIMA")))
+            .add(Column::memo(QStringLiteral("Notes")))
+            .add(Column::money(QStringLiteral("QUANTITA_PRECEDENTE")))
+            .add(Column::money(QStringLiteral("QUANTITA_MOVIMENTO")))
+            .add(Column::money(QStringLiteral("QUANTITA_ATTUALE")))
+            .add(Column::text(QStringLiteral("CODICE_ORIGINE_TESTA"), width::Key))
+            .add(Column::text(QStringLiteral("CODICE_ORIGINE_CORPO"), width::Key))
+            .primaryKey({QStringLiteral("ID")})
+            // An article's chain: its movements by date, time and, within one moment, ID.
+            .index(QStringLiteral("IX_MAGAZZINO_ARTICOLO"),
+                   {QStringLiteral("CODICE_ARTICOLO"), QStringLiteral("ldata"), QStringLiteral("lORA"),
+                    QStringLiteral("ID")})
+            .index(QStringLiteral("IX_MAGAZZINO_DATA"), {QStringLiteral("ldata"), QStringLiteral("lORA")})
+            .index(QStringLiteral("IX_MAGAZZINO_CORPO"), {QStringLiteral("CODICE_ORIGINE_CORPO")})
+            .index(QStringLiteral("IX_MAGAZZINO_TESTA"), {QStringLiteral("CODICE_ORIGINE_TESTA")});
+}
+
+} // namespace
+
+QList<db::TableDef> Tabelle()
+{
+    return {magazzino()};
+}
+
+bool RegistraTabelle(db::Schema &schema)
+{
+    bool allAdded = true;
+    for (const db::TableDef &t : Tabelle())
+        allAdded = schema.add(t) && allAdded;
+    return allAdded;
+}
+
+bool RegistraTutteLeTabelle(db::Schema &schema)
+{
+    bool allAdded = masterdata::RegistraTabelle(schema);
+    allAdded = payments::RegistraTabelle(schema) && allAdded;
+    allAdded = documents::RegistraTabelle(schema) && allAdded;
+    allAdded = warehouse::RegistraTabelle(schema) && allAdded;
+    return allAdded;
+}
+
+} // namespace warehouse
