@@ -1,4 +1,6 @@
 #include "app/core/avvio.h"
+#include "app/warehouse/tabelle.h"
+#include "platform/db/schema.h"
 #include "platform/sqlcipher/qsqlcipher.h"
 
 #include <QApplication>
@@ -10,5 +12,7 @@ int main(int argc, char *argv[])
     QApplication::setOrganizationName(QStringLiteral("Marnok"));
     QApplication::setApplicationVersion(QStringLiteral("1.0.4"));
     registerSqlCipherDriver();
+    // Recordsets find each table's key and column types in the program's table definitions.
+    warehouse::RegistraTutteLeTabelle(db::registry());
     return Avvio::esegui();
 }
