@@ -1,5 +1,6 @@
 #include "app/core/connessione.h"
 
+#include "app/core/adojet_conn.h"
 #include "app/core/crypt.h"
 #include "app/core/generale.h"
 #include "app/core/gestioneerrori.h"
@@ -7,6 +8,8 @@
 
 #include <QSqlDatabase>
 #include <QSqlError>
+
+#include <utility>
 
 namespace Generale {
 
@@ -53,6 +56,8 @@ bool ApriConnessione()
         connection.password = password;
     }
 
+    // An earlier data-access object must let go of the connection that is about to be replaced.
+    delete std::exchange(v.objADOjet, nullptr);
     const QSqlError error = db::openDatabase(connection, QString::fromLatin1(NomeConnessione));
     if (error.isValid()) {
         GestioneErrori::ErroreGenerico(Errore(error));
@@ -60,23 +65,26 @@ bool ApriConnessione()
     }
     v.cnnDatabase = QSqlDatabase::database(QString::fromLatin1(NomeConnessione), false);
 
-    // ADOJET: the data-access object is created here and bound to the connection:
-    //     v.objADOjet = new ADOjet_Conn;
-    //     v.objADOjet->Connetti(v.cnnDatabase);
+    v.objADOjet = new ADOjet_Conn;
+    v.objADOjet->Connetti(v.cnnDatabase);
     return true;
 }
 
 void ChiudiDatabase()
 {
     Variabili &v = vars();
+    // The data-access object lets go of its copy of the connection before the connection is
+    // removed.
+    if (v.objADOjet) {
+        v.objADOjet->Chiudi();
+        delete v.objADOjet;
+        v.objADOjet = nullptr;
+    }
     if (v.cnnDatabase.isValid() && v.cnnDatabase.isOpen())
         v.cnnDatabase.close();
     v.cnnDatabase = QSqlDatabase();
     if (QSqlDatabase::contains(QString::fromLatin1(NomeConnessione)))
         db::closeDatabase(QString::fromLatin1(NomeConnessione));
-
-    // ADOJET: the data-access object lets go of the connection and is released here:
-    //     if (v.objADOjet) { v.objADOjet->Chiudi(); delete v.objADOjet; v.objADOjet = nullptr; }
 }
 
 } // namespace Generale

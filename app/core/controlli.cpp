@@ -1,6 +1,10 @@
 #include "app/core/controlli.h"
 
+#include "app/core/generale.h"
+#include "app/core/recordsetutil.h"
 #include "app/core/recordtoolbar.h"
+#include "platform/db/recordset.h"
+#include "platform/ui/prompter.h"
 
 #include <QAction>
 #include <QApplication>
@@ -146,6 +150,24 @@ bool ToolbarKeys::eventFilter(QObject *watched, QEvent *event)
 ToolbarKeys *installToolbarKeys(QWidget *form, QToolBar *toolbar, ButtonHandler handler)
 {
     return new ToolbarKeys(form, toolbar, std::move(handler));
+}
+
+bool ChiudiConModificaInCorso(std::unique_ptr<db::Recordset> &rs)
+{
+    if (!rs || !rs->isOpen())
+        return false;
+    if (!Generale::vars().bChiusuraInCorso) {
+        const platform::MsgResult risposta = platform::MsgBox(
+                QStringLiteral("Risulta una operazione di Aggiunta/Modifica in corso!\n"
+                               "ChiudEndo la maschera verrà annullata l'operazione!\n"
+                               "Si desidera procedere con la chiusura della maschera?"),
+                platform::MsgButtons::YesNo, platform::MsgIcon::Question);
+        if (risposta == platform::MsgResult::No)
+            return true;
+    }
+    rs->cancelUpdate();
+    Caldeno::ChiudiRecordset(rs);
+    return false;
 }
 
 } // namespace Controlli

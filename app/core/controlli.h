@@ -5,11 +5,16 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 class QAction;
 class QKeyEvent;
 class QToolBar;
 class QWidget;
+
+namespace db {
+class Recordset;
+}
 
 // The form kit shared by every record form.
 namespace Controlli {
@@ -53,5 +58,11 @@ private:
 };
 
 ToolbarKeys *installToolbarKeys(QWidget *form, QToolBar *toolbar, ButtonHandler handler = {});
+
+// A form's close request with its edit recordset, open only while an add or edit is pending.
+// True keeps the form open: the user answered No to the question, and rs stays as it was.
+// Otherwise the pending edit is cancelled, rs closed and released, and the result is false;
+// while the program is closing that happens without a question. Transactions are the form's.
+bool ChiudiConModificaInCorso(std::unique_ptr<db::Recordset> &rs);
 
 } // namespace Controlli

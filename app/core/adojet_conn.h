@@ -1,0 +1,188 @@
+#pragma once
+
+#include "app/core/gestioneerrori.h"
+#include "platform/db/recordset.h"
+#include "platform/db/sqlfragment.h"
+
+#include <QList>
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+// The program's one data-access object over the one connection (Generale's objADOjet).
+//
+// It alone keeps the rule of at most one open transaction: a single flag, changed only through
+// GestioneCommit. A window whose own begin was refused (another window's transaction is open)
+// never commits or rolls back that transaction: it writes inside a savepoint of its own
+// (ApriSavepoint / ConfermaSavepoint / AnnullaSavepoint, or SavepointGuard), which every
+// roll-back goes through.
+//
+// The openers hand out recordsets that belong to the caller (Caldeno::ChiudiRecordset closes
+// and releases them). Failures of the database or of a file never throw: the member returns its
+// failure value (false, nullptr, -1) and lastError() holds the cause, number and text, for the
+// caller's error box. Refusals that the object reports itself (a second begin, a closed
+// recordset...) show their box and leave lastError() empty.
+class ADOjet_Conn
+{
+public:
+    // The actions of GestioneCommit.
+    enum TransactionAction {
+        BeginTransaction = 0,
+        CommitTransaction = 1,
+        RollbackTransaction = 2,
+        AskTransaction = 3,
+    };
+
+    class SavepointGuard;
+
+    ADOjet_Conn() = default;
+    ~ADOjet_Conn();
+    ADOjet_Conn(const ADOjet_Conn &) = delete;
+    ADOjet_Conn &operator=(const ADOjet_Conn &) = delete;
+
+    // True while a connection is bound and open. Nothing reads it.
+    bool Connesso = false;
+
+    // 0 begin, 1 commit, 2 roll back, 3 whether a transaction is open; any other value does
+    // nothing and gives false. A begin while one is open, and a commit or roll back while none
+    // is, are refused with their box. A failure of the engine's own call leaves the flag as it
+    // was and gives false with lastError().
+    bool GestioneCommit(int TipoTransazione);
+
+    // Savepoints inside the one open transaction, for the windows that did not begin it.
+    // ApriSavepoint gives the new savepoint's name (each one different), or an empty text when
+    // no transaction is open or the engine refused. Savepoints nest: confirming or undoing one
+    // also ends every savepoint opened after it. When the transaction ends, its savepoints end
+    // with it, and confirming or undoing them afterwards fails.
+    QString ApriSavepoint();
+    bool ConfermaSavepoint(const QString &nome);
+    bool AnnullaSavepoint(const QString &nome);
+
+    // The connection's cursor location: "adUseServer" (the start) or "adUseClient". Writing
+    // any other text shows "Cursore non riconosciuto!" and changes nothing.
+    QString strCursorLocation() const;
+    void setStrCursorLocation(const QString &vData);
+
+    // A read-only recordset for lists, counts and look-ups. `options` may name the table, key
+    // and column types; the cursor location and read-only flag are the opener's.
+    std::unique_ptr<db::Recordset> Recordset(const SqlFragment &strQuery, bool CursoreLatoServer,
+                                             const db::RecordsetOptions &options = {});
+    // The record being added or edited, with the wait window shown while it opens.
+    // On PostgreSQL, inside the transaction, its rows are locked (FOR UPDATE NOWAIT): a row that
+    // another workstation holds makes it fail at once with the engine's message.
+    std::unique_ptr<db::Recordset> RSLock(const SqlFragment &strQuery,
+                                          const db::RecordsetOptions &options = {});
+    // RSLock without the wait window.
+    std::unique_ptr<db::Recordset> RSLockHIDE(const SqlFragment &strQuery,
+                                              const db::RecordsetOptions &options = {});
+    // An updatable client-side recordset for rows a form changes or deletes in a loop. Without
+    // a connection it is a recordset that was never opened.
+    std::unique_ptr<db::Recordset> RSDeleteReady(const SqlFragment &strQuery,
+                                                 const db::RecordsetOptions &options = {});
+
+    // Runs the statements in order, all or nothing: in a transaction of their own, or, when
+    // the one transaction is open, in a savepoint of it (its owner's work is neither committed
+    // nor rolled back). False with lastError() when any of them fails.
+    bool TransactQuery(const QList<SqlFragment> &matQuery);
+
+    // The file FileName into the picture field `fld` of the current row (not written back:
+    // the caller updates the row), with a progress notice above 614,400 bytes; then
+    // CampoAggiunto, when given, takes ValoreAggiunto. With OldImage given and no current row
+    // it shows that no row matched and changes nothing (false, no lastError()).
+    bool SalvaImmagineSuDB(db::Recordset *lRs, const QString &fld, const QString &OldImage,
+                           const QString &FileName, const QString &CampoAggiunto = {},
+                           const QVariant &ValoreAggiunto = {});
+    // The picture field `fld` of the current row into the file FileName (replaced), creating
+    // its folder; past the last row or with a Null or empty field no file is written.
+    bool SalvaImmagineSuFile(db::Recordset *pRsOrigine, const QString &fld, const QString &FileName);
+
+    // Kept from the original's interface; it does nothing.
+    void Info() {}
+
+    // Binds the connection; an invalid one is refused with "Connessione nulla!".
+    void Connetti(const QSqlDatabase &ac);
+    // Closes and lets go of the connection; an open transaction ends with it.
+    void Chiudi();
+    // The connection, or an invalid one (after a notice) while a transaction is open.
+    QSqlDatabase Connessione();
+
+    // Moves that never leave the recordset before the first or after the last row; false
+    // without a move when the recordset is unset, closed or empty.
+    bool MuoviPrimo(db::Recordset *lRs);
+    bool MuoviIndietro(db::Recordset *lRs);
+    bool MuoviAvanti(db::Recordset *lRs);
+    bool MuoviUltimo(db::Recordset *lRs);
+
+    // True when the open recordset has no rows; a closed one gives false after a notice.
+    bool RecordVuoto(db::Recordset *lRs);
+    // The number of rows, counted again by the query when the cursor is server-side (the
+    // recordset does not move); -1 for a closed client-side recordset.
+    int RecordConta(db::Recordset *lRs);
+
+    // The current row's bookmark; Empty (an invalid QVariant) on a server-side recordset or
+    // without a current row.
+    QVariant SegnalibroCrea(db::Recordset *lRs);
+    // Back to a bookmark, true when it moved. An Empty bookmark only brings a recordset standing
+    // past its last (first) row to the last (first) row, and gives false on a row. On a
+    // client-side set a bookmark beyond the row count goes to the last row; on a server-side set
+    // a bookmark that leaves no current row goes to the first. False on an unset, closed or empty
+    // recordset, or with lastError() when the bookmark is not the recordset's.
+    bool SegnalibroSetta(db::Recordset *lRs, const QVariant &Bmk);
+
+    // Find first / find next: the same criterion as the last call steps to the next match, a
+    // new one starts again from the first row; the search wraps around. 0 found, 1 not found
+    // (the row stays where it was; with Messaggio a notice says so), -1 no current row.
+    qint16 Cerca(db::Recordset *lRs, const db::Criterion &Filtro, bool Messaggio = true);
+
+    // Reads the recordset again, keeping the current row; failures are ignored.
+    void Aggiorna(db::Recordset *lRs);
+
+    // The cause of the last failure, when the last call failed.
+    const std::optional<Errore> &lastError() const { return m_errore; }
+
+private:
+    bool fail(const Errore &errore);
+    bool connected();
+    bool execute(const QString &sql);
+    bool isPostgres() const;
+    // Runs `work` so that its failure cannot spoil the open transaction (PostgreSQL aborts a
+    // whole transaction at the first failed statement): inside one, in a savepoint.
+    bool guarded(const std::function<bool()> &work);
+    bool openInto(db::Recordset &rs, const SqlFragment &query, const db::RecordsetOptions &options);
+    SqlFragment lockedQuery(const SqlFragment &query) const;
+    std::unique_ptr<db::Recordset> openLocked(const SqlFragment &query, db::RecordsetOptions options,
+                                              db::CursorLocation cursor);
+
+    QSqlDatabase m_db;
+    bool bTransazioneAttiva = false;
+    std::optional<db::Criterion> strUltimoFiltro;
+    db::CursorLocation m_cursorLocation = db::CursorLocation::Server;
+    QStringList m_savepoints; // open savepoints, oldest first
+    std::optional<Errore> m_errore;
+};
+
+// A savepoint for one handler's work: opened on construction, undone on leaving the scope
+// unless confirmed.
+class ADOjet_Conn::SavepointGuard
+{
+public:
+    explicit SavepointGuard(ADOjet_Conn &ado);
+    ~SavepointGuard();
+    SavepointGuard(const SavepointGuard &) = delete;
+    SavepointGuard &operator=(const SavepointGuard &) = delete;
+
+    // False when it could not be opened (the cause is in the object's lastError()).
+    bool isOpen() const { return !m_nome.isEmpty(); }
+    QString nome() const { return m_nome; }
+    bool conferma();
+    bool annulla();
+
+private:
+    ADOjet_Conn &m_ado;
+    QString m_nome;
+};

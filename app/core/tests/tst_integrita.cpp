@@ -1,0 +1,222 @@
+#include "app/core/adojet_conn.h"
+#include "app/core/generale.h"
+#include "app/core/modintegrita.h"
+
+#include "platform/db/query.h"
+#include "platform/db/schema.h"
+#include "platform/db/testdatabase.h"
+#include "platform/sqlcipher/qsqlcipher.h"
+#include "platform/ui/doubles.h"
+
+#include <QSqlQuery>
+#include <QTest>
+
+#include <functional>
+
+using db::Column;
+using db::TableDef;
+
+namespace {
+
+// Just the columns the checks count, each table with a key of its own.
+TableDef tabella(const QString &nome, const QStringList &colonne)
+{
+    TableDef t(nome);
+    t.add(Column::int32(QStringLiteral("ID")).notNull());
+    for (const QString &c : colonne)
+        t.add(Column::text(c, 20));
+    t.primaryKey({QStringLiteral("ID")});
+    return t;
+}
+
+db::Schema schema()
+{
+    db::Schema s;
+    s.add(tabella(QStringLiteral("SOGGETTI_ANAGRAFICA"), {"TipoSoggetto", "CodicePagamento"}));
+    s.add(tabella(QStringLiteral("ARTICOLI_ANAGRAFICA"),
+                  {"CODICE_FORNITORE", "CODICE_CATEGORIA", "CODICE_SUBCATEGORIA", "IVA_CODICE"}));
+    s.add(tabella(QStringLiteral("ARTICOLI_SUBCATEGORIE"), {"CODICE_CATEGORIA"}));
+    s.add(tabella(QStringLiteral("MAGAZZINO"), {"CODICE_ARTICOLO"}));
+    s.add(tabella(QStringLiteral("REPERIBILI"), {"ConstReperibile"}));
+    s.add(tabella(QStringLiteral("TIPIPAGAMENTI"), {"CAT"}));
+    return s;
+}
+
+bool inserisci(const QSqlDatabase &database, const QString &tabella, const QStringList &colonne,
+               const QList<QVariantList> &righe)
+{
+    static int id = 0;
+    for (const QVariantList &riga : righe) {
+        QSqlQuery q(database);
+        const QString sql = QStringLiteral("INSERT INTO %1 (ID, %2) VALUES (?%3)")
+                                    .arg(tabella, colonne.join(QLatin1String(", ")),
+                                         QStringLiteral(", ?").repeated(colonne.size()));
+        if (!db::exec(q, sql, QVariantList{++id} + riga)) {
+            qWarning("%s", qPrintable(q.lastError().text()));
+            return false;
+        }
+    }
+    return true;
+}
+
+bool prepara(const db::testing::TestDatabase &database)
+{
+    QSqlDatabase c = database.db();
+    if (const QSqlError e = db::createSchema(c, schema()); e.isValid()) {
+        qWarning("%s", qPrintable(e.text()));
+        return false;
+    }
+    QList<QVariantList> magazzino;
+    for (int i = 0; i < 12; ++i)
+        magazzino.append({QStringLiteral("ART1")});
+    return inserisci(c, "SOGGETTI_ANAGRAFICA", {"TipoSoggetto", "CodicePagamento"},
+                     {{"CLI", "RB'30"}, {"CLI", "RB'30"}, {"CLI", "BB"}})
+           && inserisci(c, "ARTICOLI_ANAGRAFICA",
+                        {"CODICE_FORNITORE", "CODICE_CATEGORIA", "CODICE_SUBCATEGORIA", "IVA_CODICE"},
+                        {{"F1", "CAT1", "SUB1", "22'A"}, {QVariant(), "CAT1", "SUB1", "22"}})
+           && inserisci(c, "ARTICOLI_SUBCATEGORIE", {"CODICE_CATEGORIA"}, {{"CAT1"}, {"CAT2"}, {"CAT2"}})
+           && inserisci(c, "MAGAZZINO", {"CODICE_ARTICOLO"}, magazzino)
+           && inserisci(c, "REPERIBILI", {"ConstReperibile"}, {{"TELEFONO"}})
+           && inserisci(c, "TIPIPAGAMENTI", {"CAT"}, {{"RIBA"}, {"RIBA"}, {"RIBA"}, {"RIBA"}});
+}
+
+using Controllo = std::function<bool(const QString &)>;
+
+Controllo controllo(const QString &nome)
+{
+    static const QHash<QString, Controllo> controlli{
+            {"TipoSoggetto", modIntegrita::IntegritaTipoSoggetto},
+            {"Fornitore", modIntegrita::IntegritaFornitore},
+            {"CategoriaArticoli", modIntegrita::IntegritaCategoriaArticoli},
+            {"SubcategoriaArticoli", modIntegrita::IntegritaSubcategoriaArticoli},
+            {"CodiceIva", modIntegrita::IntegritaCodiceIva},
+            {"Articolo", modIntegrita::IntegritaArticolo},
+            {"Reperibile", modIntegrita::IntegritaReperibile},
+            {"CategoriaPagamenti", modIntegrita::IntegritaCategoriaPagamenti},
+            {"Pagamento", [](const QString &c) { return modIntegrita::IntegritaPagamento(c, 0); }},
+            {"PagamentoCambioCategoria",
+             [](const QString &c) { return modIntegrita::IntegritaPagamento(c, 1); }},
+    };
+    return controlli.value(nome);
+}
+
+const QString Testa = QStringLiteral("Violazione dell'integrità referenziale dei dati per:\n");
+const QString Piede = QStringLiteral("Impossibile eliminare il record!");
+const QString PiedeCategoria = QStringLiteral("Non è possibili modificare la categoria di appartenenza \n"
+                                              "per un pagamento utilizzato in anagrafica soggetti!");
+
+} // namespace
+
+class TestIntegrita : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { registerSqlCipherDriver(); }
+    void cleanup() { Generale::reset(); }
+
+    void controlli_data();
+    void controlli();
+    void conteggioFallito_data() { db::testing::addEngineRows(); }
+    void conteggioFallito();
+};
+
+void TestIntegrita::controlli_data()
+{
+    QTest::addColumn<QString>("engine");
+    QTest::addColumn<QString>("nome");
+    QTest::addColumn<QString>("codice");
+    QTest::addColumn<QString>("messaggio"); // empty: the code is free and nothing is shown
+
+    struct Caso
+    {
+        const char *riga;
+        const char *nome;
+        const char *codice;
+        QString messaggio;
+    };
+    const QList<Caso> casi{
+            {"tipo soggetto usato", "TipoSoggetto", "CLI",
+             Testa + "Nome tabella: ANAGRAFICA SOGGETTI (3 record)\n" + Piede},
+            {"tipo soggetto libero", "TipoSoggetto", "FOR", QString()},
+            {"fornitore", "Fornitore", "F1", Testa + "Nome tabella: ANAGRAFICA ARTICOLI(1 record)\n" + Piede},
+            {"categoria in due tabelle", "CategoriaArticoli", "CAT1",
+             Testa + "Nome tabella: ANAGRAFICA ARTICOLI (2 record)\n"
+                     "Nome tabella: ARTICOLI SUB CATEGORIE(1 record)\n" + Piede},
+            {"categoria solo in sottocategorie", "CategoriaArticoli", "CAT2",
+             Testa + "Nome tabella: ARTICOLI SUB CATEGORIE(2 record)\n" + Piede},
+            {"categoria libera", "CategoriaArticoli", "CAT3", QString()},
+            {"sottocategoria", "SubcategoriaArticoli", "SUB1",
+             Testa + "Nome tabella: ANAGRAFICA ARTICOLI (2 record)\n" + Piede},
+            {"codice iva con apostrofo", "CodiceIva", "22'A",
+             Testa + "Nome tabella: ANAGRAFICA ARTICOLI (1 record)\n" + Piede},
+            {"codice iva senza apostrofo", "CodiceIva", "22",
+             Testa + "Nome tabella: ANAGRAFICA ARTICOLI (1 record)\n" + Piede},
+            {"codice iva libero con apostrofo", "CodiceIva", "22'", QString()},
+            {"articolo", "Articolo", "ART1", Testa + "Nome tabella: MAGAZZINO (12 record)\n" + Piede},
+            {"reperibile, maiuscole e minuscole", "Reperibile", "telefono",
+             Testa + "Nome tabella: REPERIBILI (Soggetti/Indirizzi) (1 record)\n" + Piede},
+            {"categoria pagamenti", "CategoriaPagamenti", "RIBA",
+             Testa + "Nome tabella: ANAGRAFICA PAGAMENTI (4 record)\n" + Piede},
+            {"pagamento con apostrofo", "Pagamento", "RB'30",
+             Testa + "Nome tabella: SOGGETTI ANAGRAFICA (2 record)\n" + Piede},
+            {"pagamento, cambio di categoria", "PagamentoCambioCategoria", "RB'30",
+             Testa + "Nome tabella: SOGGETTI ANAGRAFICA (2 record)\n" + PiedeCategoria},
+            {"pagamento libero, cambio di categoria", "PagamentoCambioCategoria", "RD", QString()},
+    };
+    for (const QString &engine : db::testing::engines()) {
+        for (const Caso &c : casi) {
+            QTest::addRow("%s: %s", qPrintable(engine), c.riga)
+                    << engine << QString::fromLatin1(c.nome) << QString::fromLatin1(c.codice) << c.messaggio;
+        }
+    }
+}
+
+void TestIntegrita::controlli()
+{
+    QFETCH(QString, engine);
+    QFETCH(QString, nome);
+    QFETCH(QString, codice);
+    QFETCH(QString, messaggio);
+    VENDARO_TEST_DATABASE(database, engine);
+    QVERIFY(prepara(database));
+    ADOjet_Conn ado;
+    ado.Connetti(database.db());
+    Generale::vars().objADOjet = &ado;
+    platform::FakePrompter prompter;
+
+    const Controllo c = controllo(nome);
+    QVERIFY(c);
+    QCOMPARE(c(codice), !messaggio.isEmpty());
+    if (messaggio.isEmpty()) {
+        QVERIFY(prompter.messages.isEmpty());
+        return;
+    }
+    QCOMPARE(prompter.messages.size(), 1);
+    QCOMPARE(prompter.last().text, messaggio);
+    QCOMPARE(prompter.last().icon, platform::MsgIcon::Information);
+    QCOMPARE(prompter.last().title, platform::programTitle());
+}
+
+// A count that cannot be made never lets the delete go ahead.
+void TestIntegrita::conteggioFallito()
+{
+    QFETCH(QString, engine);
+    VENDARO_TEST_DATABASE(database, engine);
+    QVERIFY(prepara(database));
+    QSqlQuery q(database.db());
+    QVERIFY(q.exec(QStringLiteral("DROP TABLE MAGAZZINO")));
+    ADOjet_Conn ado;
+    ado.Connetti(database.db());
+    Generale::vars().objADOjet = &ado;
+    platform::FakePrompter prompter;
+
+    QVERIFY(modIntegrita::IntegritaArticolo(QStringLiteral("ART1")));
+    QCOMPARE(prompter.messages.size(), 1);
+    QCOMPARE(prompter.last().icon, platform::MsgIcon::Critical);
+    QCOMPARE(prompter.last().title, QStringLiteral("Intercettazione errori!"));
+    QVERIFY(prompter.last().text.contains(QStringLiteral("MAGAZZINO"), Qt::CaseInsensitive));
+}
+
+QTEST_MAIN(TestIntegrita)
+#include "tst_integrita.moc"
