@@ -1,5 +1,6 @@
 #include "platform/db/recordset.h"
 
+#include "platform/db/connection.h"
 #include "platform/db/money.h"
 #include "platform/db/query.h"
 
@@ -704,6 +705,28 @@ bool Recordset::keyWhere(qsizetype row, QString *where, QVariantList *values)
     return true;
 }
 
+// A key numbered by the engine is read back into the new row, so that it can be updated,
+// deleted and found again without a requery.
+bool Recordset::readEngineNumber(QSqlQuery &insert)
+{
+    const TableDef *def = definition();
+    if (m_keyIndexes.size() != 1 || !def || m_buffer.at(m_keyIndexes.first()).isValid())
+        return true;
+    const Column *key = def->column(m_key.first());
+    if (!key || !key->numberedByEngine)
+        return true;
+    QVariant number = insert.lastInsertId();
+    if (engineOf(m_db) == Engine::PostgreSQL) {
+        QSqlQuery last(m_db);
+        if (!last.exec(QStringLiteral("SELECT lastval()")) || !last.next())
+            return failQuery(QStringLiteral("Impossibile leggere il numero della riga di %1").arg(m_table),
+                             last.lastError());
+        number = last.value(0);
+    }
+    m_buffer[m_keyIndexes.first()] = QVariant::fromValue(number.toLongLong());
+    return true;
+}
+
 bool Recordset::update()
 {
     if (!requireOpen())
@@ -735,6 +758,8 @@ bool Recordset::update()
         if (!exec(q, sql, values))
             return failQuery(QStringLiteral("Impossibile aggiungere la riga a %1").arg(m_table),
                              q.lastError());
+        if (!readEngineNumber(q))
+            return false;
         m_rows.append(m_buffer);
         m_ids.append(m_nextId++);
         m_pos = m_rows.size() - 1;

@@ -13,6 +13,8 @@
 
 #include <optional>
 
+class QSqlQuery;
+
 namespace db {
 
 // Where the rows are said to live. Both keep the rows in memory; a server-side set
@@ -164,6 +166,7 @@ private:
     bool requireWritable();
     bool requireRow() const;
     bool finishEditBeforeMove();
+    bool readEngineNumber(QSqlQuery &insert);
     bool keyWhere(qsizetype row, QString *where, QVariantList *values);
     QString keyText(const QList<QVariant> &row) const;
     QVariant typed(int index, const QVariant &value) const;

@@ -268,7 +268,12 @@ void tst_Tabelle::movementsAreNumberedByTheEngine()
         QVERIFY(rs.setValue("CODICE_ARTICOLO", QString::fromLatin1(article)));
         QVERIFY(rs.setValue("TIPO_MOVIMENTO", "CARICO"));
         QVERIFY2(rs.update(), qPrintable(rs.lastError().text()));
+        // The new row knows its number at once, so it can be changed without a requery.
+        QCOMPARE(rs.value("ID").toLongLong(), qlonglong(article[1] - '0'));
+        QVERIFY(rs.setValue("TIPO_MOVIMENTO", "SCARICO"));
+        QVERIFY2(rs.update(), qPrintable(rs.lastError().text()));
     }
+    QCOMPARE(rows(conn, "SELECT DISTINCT TIPO_MOVIMENTO FROM MAGAZZINO"), QStringList("SCARICO"));
     const QStringList ids = rows(conn, "SELECT ID, CODICE_ARTICOLO FROM MAGAZZINO ORDER BY ID");
     QCOMPARE(ids, QStringList({"1|A1", "2|A2", "3|A3"}));
 
