@@ -1,5 +1,6 @@
 #include "app/core/avvio.h"
 
+#include "app/core/aggiornamenti.h"
 #include "app/core/connessione.h"
 #include "app/core/crypt.h"
 #include "app/core/frmmain.h"
@@ -135,6 +136,7 @@ frmMain *avvia(int *codiceUscita)
                           QStringLiteral("PercorsoEsporta"), Generale::PercorsoEsporta(), Crypt::REG_SZ);
     Generale::Attendi(0.2);
 
+    Generale::RegistraComandiPrincipali();
     auto *main = new frmMain;
     QObject::connect(main, &QObject::destroyed, [] { rilasciaIstanza(); });
 

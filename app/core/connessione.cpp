@@ -26,6 +26,12 @@ QString leggiImpostazioneMacchina(const QString &valore)
 
 } // namespace
 
+QString PasswordDatabase()
+{
+    const QString password = leggiImpostazioneMacchina(QStringLiteral("PasswordDatabase"));
+    return password.isEmpty() ? QString::fromLatin1(PasswordPredefinita) : password;
+}
+
 bool UsaServer()
 {
     return !leggiImpostazioneMacchina(QStringLiteral("ConnessioneServer")).trimmed().isEmpty();
@@ -48,12 +54,9 @@ bool ApriConnessione()
     } else {
         if (!EsisteFile(v.strPercorsoDatabase))
             return false;
-        QString password = leggiImpostazioneMacchina(QStringLiteral("PasswordDatabase"));
-        if (password.isEmpty())
-            password = QString::fromLatin1(PasswordPredefinita);
         connection.driver = QStringLiteral("QSQLCIPHER");
         connection.file = v.strPercorsoDatabase;
-        connection.password = password;
+        connection.password = PasswordDatabase();
     }
 
     // An earlier data-access object must let go of the connection that is about to be replaced.

@@ -12,6 +12,10 @@ inline constexpr char NomeConnessione[] = "cnnDatabase";
 // connection text.
 inline constexpr char ChiaveProgramma[] = "SOFTWARE\\Marnok\\Vendaro";
 
+// The password of the database file: the machine setting "PasswordDatabase", or the one the
+// file has always had ("WODX") when the setting is missing. Never shown or logged.
+QString PasswordDatabase();
+
 // True when the machine setting "ConnessioneServer" holds a connection text: the program then
 // works on the server engine and needs no database file.
 bool UsaServer();

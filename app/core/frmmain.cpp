@@ -167,8 +167,10 @@ void frmMain::creaMenu()
     mnuFile = sottomenu(nullptr, QStringLiteral("mnuFile"), QStringLiteral("File"));
     voce(mnuFile, QStringLiteral("mnuOpzioni"), QStringLiteral("Opzioni"),
          [] { chiama(serviziPrincipali().Opzioni); });
-    voce(mnuFile, QStringLiteral("mnuBackup"), QStringLiteral("BackUp"),
-         [] { chiama(serviziPrincipali().Backup); });
+    QAction *backup = voce(mnuFile, QStringLiteral("mnuBackup"), QStringLiteral("BackUp"),
+                           [] { chiama(serviziPrincipali().Backup); });
+    // The server engine keeps its own backups: there is no file to copy.
+    backup->setVisible(!Generale::UsaServer());
     mnuFile->addSeparator();
     voce(mnuFile, QStringLiteral("mnuEsci"), QStringLiteral("Esci"), [this] {
         if (ConfermaUscita())

@@ -6,7 +6,6 @@
 // existing file is never touched; a half-made one is removed again.
 
 #include "app/core/connessione.h"
-#include "app/core/crypt.h"
 #include "app/warehouse/tabelle.h"
 #include "platform/db/connection.h"
 #include "platform/db/schema.h"
@@ -24,7 +23,6 @@
 namespace {
 
 constexpr char NomeDatabase[] = "db.mdb";
-constexpr char PasswordPredefinita[] = "WODX";
 constexpr char NomeConnessione[] = "CreaDatabase";
 
 void scrivi(FILE *stream, const QString &text)
@@ -46,11 +44,7 @@ QString descrizione(const QSqlError &e)
 QString passwordDatabase(const QString &cartella)
 {
     qputenv("VENDARO_HOME", QFile::encodeName(cartella));
-    const QString password = Crypt::LeggiRegistro(Crypt::HKEY_LOCAL_MACHINE,
-                                                  QString::fromLatin1(Generale::ChiaveProgramma),
-                                                  QStringLiteral("PasswordDatabase"))
-                                     .toString();
-    return password.isEmpty() ? QString::fromLatin1(PasswordPredefinita) : password;
+    return Generale::PasswordDatabase();
 }
 
 // The file and the companions the engine may leave beside it.

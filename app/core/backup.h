@@ -1,0 +1,26 @@
+#pragma once
+
+#include "app/core/gestioneerrori.h"
+
+#include <QString>
+
+#include <optional>
+
+// The copy of the database that the main window's "BackUp" command saves into a folder the
+// user chooses.
+namespace Backup {
+
+// The command: refuses while the program's transaction is open, asks for the folder, asks before
+// replacing an older copy there and reports the outcome. Not offered on the server engine.
+void BackUpDatabase();
+
+// Writes a consistent copy of the encrypted database `origine` (password `password`) into
+// `destinazione`, encrypted with the same password. The copy holds exactly the committed data:
+// it is exported over a connection of its own, never copied from the open file. It is written
+// beside the target and renamed over it, so a failure leaves any older copy as it was. The
+// cause of a failure, or nothing on success.
+std::optional<Errore> EsportaDatabase(const QString &origine, const QString &password,
+                                      const QString &destinazione);
+
+
+} // namespace Backup

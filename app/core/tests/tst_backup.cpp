@@ -1,0 +1,323 @@
+#include "mainfixture.h"
+
+#include "app/core/adojet_conn.h"
+#include "app/core/backup.h"
+#include "platform/ui/doubles.h"
+
+#include <QAction>
+#include <QTemporaryDir>
+
+using namespace fixture;
+
+namespace {
+
+const QString Chiave = QString::fromLatin1(Generale::ChiaveProgramma);
+
+QByteArray leggiFile(const QString &percorso)
+{
+    QFile file(percorso);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<mancante>");
+}
+
+void scriviFile(const QString &percorso, const QByteArray &contenuto)
+{
+    QFile file(percorso);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(contenuto);
+}
+
+// The ids in RIGHE of an encrypted file opened with `password`; "errore" when it does not open.
+QString idsNelFile(const QString &percorso, const QString &password)
+{
+    QString risultato;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLCIPHER"), QStringLiteral("verifica"));
+        db.setDatabaseName(percorso);
+        db.setPassword(password);
+        db.setConnectOptions(QStringLiteral("OPEN_READONLY"));
+        if (!db.open()) {
+            risultato = QStringLiteral("errore");
+        } else {
+            QSqlQuery q(db);
+            QStringList ids;
+            if (q.exec(QStringLiteral("SELECT ID, TESTO FROM RIGHE ORDER BY ID"))) {
+                while (q.next())
+                    ids << q.value(0).toString() + QLatin1Char(':') + q.value(1).toString();
+            } else {
+                ids << q.lastError().text();
+            }
+            risultato = ids.join(QLatin1Char(','));
+            db.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("verifica"));
+    return risultato;
+}
+
+} // namespace
+
+// The database backup: a consistent encrypted copy taken by export, never a copy of the open file.
+class tst_Backup : public QObject
+{
+    Q_OBJECT
+
+private:
+    platform::FakePrompter *prompter = nullptr;
+    platform::FakeFileChooser *chooser = nullptr;
+    QTemporaryDir *cartella = nullptr;
+    ADOjet_Conn *proprio = nullptr; // the data-access object this test made, when the start-up made none
+
+    QString destinazione() const { return cartella->filePath(QStringLiteral("db.mdb")); }
+
+    // The program's database with its password, three committed rows, its connection and its
+    // data-access object.
+    void preparaDatabase(const QString &password)
+    {
+        if (!password.isEmpty())
+            scriviMacchina(Chiave, QStringLiteral("PasswordDatabase"), password);
+        creaDatabase(password.isEmpty() ? QStringLiteral("WODX") : password);
+        Generale::Variabili &v = Generale::vars();
+        v.strPercorsoApplicazione = Generale::ProgramFolder();
+        v.strNomeDatabase = QStringLiteral("db.mdb");
+        v.strPercorsoDatabase = v.strPercorsoApplicazione + v.strNomeDatabase;
+        QVERIFY(Generale::ApriConnessione());
+        QSqlQuery q(v.cnnDatabase);
+        QVERIFY(q.exec(QStringLiteral("CREATE TABLE RIGHE (ID INTEGER PRIMARY KEY, TESTO TEXT)")));
+        QVERIFY(q.exec(QStringLiteral("CREATE INDEX RIGHE_TESTO ON RIGHE (TESTO)")));
+        QVERIFY(q.exec(QStringLiteral("INSERT INTO RIGHE VALUES (1, 'uno'), (2, 'due'), (3, 'tre')")));
+        if (!v.objADOjet) {
+            proprio = new ADOjet_Conn;
+            proprio->Connetti(v.cnnDatabase);
+            v.objADOjet = proprio;
+        }
+    }
+
+private slots:
+    void init()
+    {
+        pulisci();
+        rimuoviDatabase();
+        registerSqlCipherDriver();
+        prompter = new platform::FakePrompter;
+        chooser = new platform::FakeFileChooser;
+        cartella = new QTemporaryDir;
+        QVERIFY(cartella->isValid());
+    }
+
+    void cleanup()
+    {
+        if (proprio && Generale::vars().objADOjet == proprio)
+            Generale::vars().objADOjet = nullptr;
+        delete proprio;
+        proprio = nullptr;
+        pulisci();
+        rimuoviDatabase();
+        delete cartella;
+        delete chooser;
+        delete prompter;
+    }
+
+    void copiaDeiDatiConfermati_data()
+    {
+        QTest::addColumn<QString>("password");
+        QTest::newRow("password predefinita") << QString();
+        QTest::newRow("password dell'impostazione") << QStringLiteral("l'altra;chiave \"x\"");
+    }
+
+    void copiaDeiDatiConfermati()
+    {
+        QFETCH(QString, password);
+        preparaDatabase(password);
+        const QString chiave = password.isEmpty() ? QStringLiteral("WODX") : password;
+
+        // Another connection is writing, and has not committed.
+        {
+            QSqlDatabase altra
+                = QSqlDatabase::addDatabase(QStringLiteral("QSQLCIPHER"), QStringLiteral("altra"));
+            altra.setDatabaseName(Generale::vars().strPercorsoDatabase);
+            altra.setPassword(chiave);
+            QVERIFY(altra.open());
+            QVERIFY(altra.transaction());
+            QSqlQuery q(altra);
+            QVERIFY(q.exec(QStringLiteral("INSERT INTO RIGHE VALUES (100, 'in corso')")));
+
+            chooser->answers.enqueue(cartella->path());
+            Backup::BackUpDatabase();
+
+            QVERIFY(altra.commit());
+            altra.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("altra"));
+
+        QCOMPARE(chooser->calls.size(), 1);
+        QCOMPARE(chooser->calls[0].kind, QStringLiteral("folder"));
+        QCOMPARE(chooser->calls[0].title, QStringLiteral("Selezione directory"));
+        QCOMPARE(prompter->texts(),
+                 QStringList{QStringLiteral("Copia effettuata con successo!\n") + destinazione()});
+        QCOMPARE(prompter->last().icon, platform::MsgIcon::Information);
+
+        QCOMPARE(idsNelFile(destinazione(), chiave), QStringLiteral("1:uno,2:due,3:tre"));
+        QCOMPARE(idsNelFile(destinazione(), QStringLiteral("sbagliata")), QStringLiteral("errore"));
+        QVERIFY(!leggiFile(destinazione()).startsWith("SQLite format 3"));
+        // Nothing else is left beside it.
+        QCOMPARE(QDir(cartella->path()).entryList(QDir::Files | QDir::Hidden), QStringList{"db.mdb"});
+        // The program's own connection goes on working.
+        QSqlQuery q(Generale::vars().cnnDatabase);
+        QVERIFY(q.exec(QStringLiteral("SELECT COUNT(*) FROM RIGHE")) && q.next());
+        QCOMPARE(q.value(0).toInt(), 4);
+    }
+
+    void copiaGiaEsistente_data()
+    {
+        QTest::addColumn<bool>("sostituisci");
+        QTest::newRow("No") << false;
+        QTest::newRow("Si") << true;
+    }
+
+    void copiaGiaEsistente()
+    {
+        QFETCH(bool, sostituisci);
+        preparaDatabase(QString());
+        scriviFile(destinazione(), "copia vecchia");
+        chooser->answers.enqueue(cartella->path() + QLatin1Char('/'));
+        prompter->answers.enqueue(sostituisci ? platform::MsgResult::Yes : platform::MsgResult::No);
+        Backup::BackUpDatabase();
+
+        QCOMPARE(prompter->messages[0].text,
+                 destinazione()
+                     + QStringLiteral("\nSi sta cercando di salvare una copia di backup già esistente\n"
+                                      "Proseguire con la sostituzione?"));
+        QCOMPARE(prompter->messages[0].icon, platform::MsgIcon::Question);
+        QCOMPARE(prompter->messages[0].buttons, platform::MsgButtons::YesNo);
+        QCOMPARE(prompter->messages.size(), 2);
+        if (sostituisci) {
+            QCOMPARE(prompter->last().text,
+                     QStringLiteral("Copia effettuata con successo!\n") + destinazione());
+            QCOMPARE(idsNelFile(destinazione(), QStringLiteral("WODX")), QStringLiteral("1:uno,2:due,3:tre"));
+        } else {
+            QCOMPARE(prompter->last().text, QStringLiteral("Operazione di backup annullata!"));
+            QCOMPARE(prompter->last().icon, platform::MsgIcon::Information);
+            QCOMPARE(leggiFile(destinazione()), QByteArray("copia vecchia"));
+        }
+        QCOMPARE(QDir(cartella->path()).entryList(QDir::Files | QDir::Hidden), QStringList{"db.mdb"});
+    }
+
+    void sceltaAnnullata()
+    {
+        preparaDatabase(QString());
+        chooser->answers.enqueue(QString());
+        Backup::BackUpDatabase();
+        QCOMPARE(chooser->calls.size(), 1);
+        QCOMPARE(prompter->messages.size(), 0);
+        QVERIFY(QDir(cartella->path()).isEmpty());
+    }
+
+    void rifiutatoConTransazioneAperta()
+    {
+        preparaDatabase(QString());
+        ADOjet_Conn *ado = Generale::vars().objADOjet;
+        QVERIFY(ado->GestioneCommit(ADOjet_Conn::BeginTransaction));
+        QSqlQuery q(Generale::vars().cnnDatabase);
+        QVERIFY(q.exec(QStringLiteral("INSERT INTO RIGHE VALUES (4, 'quattro')")));
+        chooser->answers.enqueue(cartella->path());
+
+        Backup::BackUpDatabase();
+        QCOMPARE(prompter->texts(),
+                 QStringList{"Impossibile eseguire il backup: confermare o annullare prima "
+                             "l'operazione in corso."});
+        QCOMPARE(prompter->last().icon, platform::MsgIcon::Exclamation);
+        QCOMPARE(chooser->calls.size(), 0);
+        QVERIFY(QDir(cartella->path()).isEmpty());
+
+        QVERIFY(ado->GestioneCommit(ADOjet_Conn::CommitTransaction));
+        prompter->messages.clear();
+        Backup::BackUpDatabase();
+        QCOMPARE(prompter->texts(),
+                 QStringList{QStringLiteral("Copia effettuata con successo!\n") + destinazione()});
+        QCOMPARE(idsNelFile(destinazione(), QStringLiteral("WODX")),
+                 QStringLiteral("1:uno,2:due,3:tre,4:quattro"));
+    }
+
+    void fallimentoConservaLaCopiaVecchia()
+    {
+        preparaDatabase(QString());
+        scriviFile(destinazione(), "copia vecchia");
+        // The export cannot open the database with this key.
+        scriviMacchina(Chiave, QStringLiteral("PasswordDatabase"), QStringLiteral("sbagliata"));
+        chooser->answers.enqueue(cartella->path());
+        Backup::BackUpDatabase();
+
+        QCOMPARE(prompter->messages.size(), 2); // the question, then the failure
+        const platform::Message &errore = prompter->last();
+        QCOMPARE(errore.title, QStringLiteral("BackUp DataBase"));
+        QCOMPARE(errore.icon, platform::MsgIcon::Critical);
+        const QStringList righe = errore.text.split(QLatin1Char('\n'));
+        QCOMPARE(righe.size(), 4);
+        QVERIFY2(righe[0].startsWith(QStringLiteral("Errore Nr. ")), qPrintable(righe[0]));
+        QCOMPARE(righe[1], QStringLiteral("Il salvataggio potrebbe non essere andato a buon fine"));
+        QVERIFY(!errore.text.contains(QStringLiteral("sbagliata")));
+        QCOMPARE(leggiFile(destinazione()), QByteArray("copia vecchia"));
+        QCOMPARE(QDir(cartella->path()).entryList(QDir::Files | QDir::Hidden), QStringList{"db.mdb"});
+    }
+
+    void cartellaInesistente()
+    {
+        preparaDatabase(QString());
+        chooser->answers.enqueue(cartella->filePath(QStringLiteral("non/esiste")));
+        Backup::BackUpDatabase();
+        QCOMPARE(prompter->messages.size(), 1);
+        QCOMPARE(prompter->last().title, QStringLiteral("BackUp DataBase"));
+        QCOMPARE(prompter->last().text.split(QLatin1Char('\n')).value(1),
+                 QStringLiteral("Il salvataggio potrebbe non essere andato a buon fine"));
+        QVERIFY(QDir(cartella->path()).isEmpty());
+    }
+
+    void nonSulDatabaseInUso()
+    {
+        preparaDatabase(QString());
+        const QByteArray prima = leggiFile(Generale::vars().strPercorsoDatabase);
+        chooser->answers.enqueue(Generale::ProgramFolder());
+        prompter->answers.enqueue(platform::MsgResult::Yes);
+        Backup::BackUpDatabase();
+        QCOMPARE(prompter->messages.size(), 2);
+        QCOMPARE(prompter->last().title, QStringLiteral("BackUp DataBase"));
+        QCOMPARE(leggiFile(Generale::vars().strPercorsoDatabase), prima);
+        QSqlQuery q(Generale::vars().cnnDatabase);
+        QVERIFY(q.exec(QStringLiteral("INSERT INTO RIGHE VALUES (5, 'cinque')")));
+        QCOMPARE(idsNelFile(Generale::vars().strPercorsoDatabase, QStringLiteral("WODX")),
+                 QStringLiteral("1:uno,2:due,3:tre,5:cinque"));
+    }
+
+    void nonOffertoSulServer_data()
+    {
+        QTest::addColumn<QString>("server");
+        QTest::addColumn<bool>("offerto");
+        QTest::newRow("file") << QString() << true;
+        QTest::newRow("server") << QStringLiteral("Driver=QPSQL;Host=127.0.0.1;Database=x;User=u") << false;
+    }
+
+    void nonOffertoSulServer()
+    {
+        QFETCH(QString, server);
+        QFETCH(bool, offerto);
+        if (!server.isEmpty())
+            scriviMacchina(Chiave, QStringLiteral("ConnessioneServer"), server);
+        platform::FakeWaiter waiter;
+        auto *main = new frmMain;
+        auto *voce = main->findChild<QAction *>(QStringLiteral("mnuBackup"));
+        QVERIFY(voce);
+        QCOMPARE(voce->text(), QStringLiteral("BackUp"));
+        QCOMPARE(voce->isVisible(), offerto);
+        if (!offerto) {
+            chooser->answers.enqueue(cartella->path());
+            Backup::BackUpDatabase();
+            QCOMPARE(chooser->calls.size(), 0);
+            QCOMPARE(prompter->messages.size(), 0);
+        }
+        main->Unload();
+        delete main;
+    }
+};
+
+QTEST_MAIN(tst_Backup)
+#include "tst_backup.moc"
