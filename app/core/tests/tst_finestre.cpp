@@ -1,5 +1,8 @@
 #include "mainfixture.h"
 
+#include "app/core/adojet_conn.h"
+#include "app/core/controlli.h"
+#include "platform/db/recordset.h"
 #include "platform/ui/doubles.h"
 
 #include <QDialog>
@@ -10,6 +13,40 @@
 #include <QToolButton>
 
 using namespace fixture;
+
+namespace {
+
+// A record form reduced to its edit: it owns the program's transaction and holds the row it
+// edits locked, with a change not yet confirmed.
+class SchedaInModifica : public ChildForm
+{
+public:
+    std::unique_ptr<db::Recordset> rs;
+
+    bool modifica(const QString &codice, const QString &nome)
+    {
+        ADOjet_Conn *ado = Generale::vars().objADOjet;
+        if (!ado->GestioneCommit(ADOjet_Conn::BeginTransaction))
+            return false;
+        db::RecordsetOptions options;
+        options.key = {QStringLiteral("CODICE")};
+        rs = ado->RSLockHIDE({QStringLiteral("SELECT * FROM modifica WHERE CODICE = ?"), {codice}}, options);
+        return rs && rs->setValue(QStringLiteral("NOME"), nome);
+    }
+
+protected:
+    bool modificaImpedisceChiusura() override
+    {
+        if (Controlli::ChiudiConModificaInCorso(rs))
+            return true;
+        ADOjet_Conn *ado = Generale::vars().objADOjet;
+        if (ado->GestioneCommit(ADOjet_Conn::AskTransaction))
+            ado->GestioneCommit(ADOjet_Conn::RollbackTransaction);
+        return false;
+    }
+};
+
+} // namespace
 
 // The child-window manager: opening with its limit, the window bar and its pop-up, the window
 // commands, the status bar and the close of the program with children open.
@@ -302,6 +339,31 @@ private slots:
         QVERIFY(WindowRegistry::loadedForms().isEmpty());
         QVERIFY(main->mdiArea->subWindowList().isEmpty());
         QVERIFY(!waiter->waits.isEmpty());
+    }
+
+    void closingDiscardsARealPendingEdit()
+    {
+        creaDatabase();
+        Generale::vars().strPercorsoDatabase = Generale::ProgramFolder() + QStringLiteral("db.mdb");
+        QVERIFY(Generale::ApriConnessione());
+        QSqlQuery setup(Generale::vars().cnnDatabase);
+        QVERIFY(setup.exec(QStringLiteral("DROP TABLE IF EXISTS modifica")));
+        QVERIFY(setup.exec(QStringLiteral("CREATE TABLE modifica (CODICE TEXT PRIMARY KEY, NOME TEXT)")));
+        QVERIFY(setup.exec(QStringLiteral("INSERT INTO modifica VALUES ('A1', 'prima')")));
+
+        auto *scheda = new SchedaInModifica;
+        WindowRegistry::registerForm(QStringLiteral("frmScheda"), [scheda] { return scheda; });
+        Generale::ApriFinestra(QStringLiteral("Scheda"), QStringLiteral("frmScheda"));
+        QVERIFY(scheda->modifica(QStringLiteral("A1"), QStringLiteral("dopo")));
+
+        platform::FakePrompter prompter;
+        prompter.answers.enqueue(platform::MsgResult::Yes);
+        QVERIFY(main->ConfermaUscita());
+        QCOMPARE(prompter.texts(), QStringList{"Chiudere il Programma e tutte le finestre aperte?"});
+        QVERIFY(!Generale::vars().objADOjet->GestioneCommit(ADOjet_Conn::AskTransaction));
+        QSqlQuery check(Generale::vars().cnnDatabase);
+        QVERIFY(check.exec(QStringLiteral("SELECT NOME FROM modifica WHERE CODICE = 'A1'")) && check.next());
+        QCOMPARE(check.value(0).toString(), QStringLiteral("prima"));
     }
 
     void aChildThatRefusesEndsTheCloseLoop()
