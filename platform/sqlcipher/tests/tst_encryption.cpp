@@ -118,6 +118,9 @@ void TstEncryption::openRefused_data()
     QTest::newRow("file non cifrato") << "semplice.db"
                                       << "Segreto-1" << wrong << "file is encrypted or is not a database"
                                       << "26";
+    QTest::newRow("file danneggiato") << "danneggiato.db"
+                                      << "Segreto-1" << wrong << "file is encrypted or is not a database"
+                                      << "26";
     QTest::newRow("percorso vuoto") << ""
                                     << "Segreto-1"
                                     << "Percorso del database mancante"
@@ -142,6 +145,16 @@ void TstEncryption::openRefused()
     {
         TestConnection create(plain, QString(), QString(), QStringLiteral("QSQLITE"));
         RUN(create, QStringLiteral("CREATE TABLE IF NOT EXISTS k (a INTEGER)"));
+    }
+
+    // An encrypted file whose first pages were overwritten, as a broken disk leaves it.
+    const QString damaged = m_dir.filePath(QStringLiteral("danneggiato.db"));
+    {
+        QFile::remove(damaged);
+        QVERIFY(QFile::copy(encrypted, damaged));
+        QFile broken(damaged);
+        QVERIFY(broken.open(QIODevice::ReadWrite));
+        QVERIFY(broken.write(QByteArray(1024, '\x5a')) == 1024);
     }
 
     const QString path = file.isEmpty() ? QString() : m_dir.filePath(file);
