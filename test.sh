@@ -34,4 +34,4 @@ as_postgres "$PGBIN/pg_ctl" -D "$PGROOT/data" -l "$PGROOT/server.log" -w \
 export VENDARO_TEST_PG="Driver=QPSQL;Host=127.0.0.1;Port=$PGPORT;Database=postgres;User=postgres;Password=$PGPASSWORD_TEST"
 export CI="${CI:-true}"
 
-ctest --test-dir "$BUILD_DIR" --output-on-failure --parallel "$(nproc)" "$@"
+ctest --test-dir "$BUILD_DIR" --output-on-failure --no-tests=error --parallel "$(nproc)" "$@"
