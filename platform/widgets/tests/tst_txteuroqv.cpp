@@ -1,0 +1,121 @@
+#include "platform/widgets/txteuroqv.h"
+
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTest>
+#include <QVBoxLayout>
+
+using widgets::txtEuroQV;
+
+class tst_txtEuroQV : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void valueOfText_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<qlonglong>("units");
+        QTest::addColumn<bool>("hasValue");
+        QTest::newRow("italian") << "1.234,56" << 12345600LL << true;
+        QTest::newRow("no grouping") << "12,5" << 125000LL << true;
+        QTest::newRow("negative") << "-3" << -30000LL << true;
+        QTest::newRow("empty") << "" << 0LL << false;
+        QTest::newRow("not a number") << "abc" << 0LL << false;
+    }
+
+    void valueOfText()
+    {
+        QFETCH(QString, text);
+        QFETCH(qlonglong, units);
+        QFETCH(bool, hasValue);
+        txtEuroQV box;
+        box.setText(text);
+        QCOMPARE(box.value().units(), units);
+        QCOMPARE(box.hasValue(), hasValue);
+    }
+
+    void setValueUsesTheDecimals_data()
+    {
+        QTest::addColumn<int>("decimals");
+        QTest::addColumn<qlonglong>("units");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("two") << 2 << 12345675LL << "1.234,57";
+        QTest::newRow("none") << 0 << 125000LL << "13";
+        QTest::newRow("free keeps what it needs") << -1 << 125000LL << "12,5";
+        QTest::newRow("free whole") << -1 << 30000LL << "3";
+    }
+
+    void setValueUsesTheDecimals()
+    {
+        QFETCH(int, decimals);
+        QFETCH(qlonglong, units);
+        QFETCH(QString, shown);
+        txtEuroQV box;
+        box.setNrdecimali(decimals);
+        box.setValue(Money::fromUnits(units));
+        QCOMPARE(box.text(), shown);
+    }
+
+    void changeIsRaisedAlsoWhenAFormWrites()
+    {
+        txtEuroQV box;
+        QSignalSpy change(&box, &txtEuroQV::Change);
+        box.setText(QStringLiteral("5"));
+        box.setText(QStringLiteral("5"));
+        box.setText(QStringLiteral("6"));
+        QCOMPARE(change.count(), 2);
+    }
+
+    void typingKeepsOnlyAmountCharactersAndAsksTheForm()
+    {
+        txtEuroQV box;
+        QList<int> seen;
+        connect(&box, &txtEuroQV::KeyPress, &box, [&](int *key) {
+            seen.append(*key);
+            if (*key == '.')
+                *key = ','; // the form turns the point into the decimal comma
+            if (*key == '9')
+                *key = 0; // and drops nines
+        });
+        QTest::keyClicks(&box, QStringLiteral("1x2.95"));
+        QCOMPARE(box.text(), QStringLiteral("12,5"));
+        QCOMPARE(seen, (QList<int>{'1', 'x', '2', '.', '9', '5'}));
+    }
+
+    void leavingTheBoxShowsItsDecimals()
+    {
+        QWidget host;
+        auto *layout = new QVBoxLayout(&host);
+        auto *box = new txtEuroQV;
+        auto *next = new QLineEdit;
+        layout->addWidget(box);
+        layout->addWidget(next);
+        host.show();
+        QApplication::setActiveWindow(&host);
+        QVERIFY(QTest::qWaitForWindowActive(&host));
+
+        box->setFocus();
+        QTest::keyClicks(box, QStringLiteral("1234,5"));
+        next->setFocus();
+        QCOMPARE(box->text(), QStringLiteral("1.234,50"));
+
+        // Text that is no amount is left for the form to judge.
+        box->setFocus();
+        box->setText(QStringLiteral("-"));
+        next->setFocus();
+        QCOMPARE(box->text(), QStringLiteral("-"));
+    }
+
+    void lockedBoxTakesNoTyping()
+    {
+        txtEuroQV box;
+        box.setProperty("Locked", true);
+        box.setText(QStringLiteral("7"));
+        QTest::keyClicks(&box, QStringLiteral("8"));
+        QCOMPARE(box.text(), QStringLiteral("7"));
+    }
+};
+
+QTEST_MAIN(tst_txtEuroQV)
+#include "tst_txteuroqv.moc"

@@ -1,0 +1,99 @@
+#include "platform/widgets/txteuroqv.h"
+
+#include "platform/controlkit/keys.h"
+
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QTimer>
+
+namespace widgets {
+
+namespace {
+
+bool isAmountCharacter(int ascii)
+{
+    return (ascii >= '0' && ascii <= '9') || ascii == ',' || ascii == '.' || ascii == '-';
+}
+
+} // namespace
+
+txtEuroQV::txtEuroQV(QWidget *parent)
+    : QLineEdit(parent)
+{
+    setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    connect(this, &QLineEdit::textChanged, this, &txtEuroQV::Change);
+}
+
+void txtEuroQV::setNrdecimali(int decimals)
+{
+    m_decimals = qBound(-1, decimals, 4);
+}
+
+Money txtEuroQV::value() const
+{
+    return Money::parse(text()).value_or(Money());
+}
+
+bool txtEuroQV::hasValue() const
+{
+    return Money::parse(text()).has_value();
+}
+
+void txtEuroQV::setValue(Money amount)
+{
+    setText(formatted(amount));
+}
+
+QString txtEuroQV::formatted(Money amount) const
+{
+    if (m_decimals >= 0)
+        return amount.toString(m_decimals);
+    // Only the decimals the amount needs, in the Italian form.
+    const QString plain = amount.toSqlText();
+    const qsizetype point = plain.indexOf(u'.');
+    return amount.toString(point < 0 ? 0 : int(plain.size() - point - 1));
+}
+
+void txtEuroQV::keyPressEvent(QKeyEvent *event)
+{
+    const int typed = controlkit::asciiCode(event);
+    // Editing keys (Backspace, arrows, Delete, Tab, Enter) and shortcuts pass as they are.
+    if (m_forwarding || typed < 32 || (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+        QLineEdit::keyPressEvent(event);
+        return;
+    }
+    int keyAscii = typed;
+    emit KeyPress(&keyAscii);
+    if (keyAscii == 0 || !isAmountCharacter(keyAscii))
+        return;
+    if (keyAscii == typed) {
+        QLineEdit::keyPressEvent(event);
+        return;
+    }
+    QKeyEvent changed = controlkit::keyEventForAscii(keyAscii, event->modifiers());
+    m_forwarding = true;
+    QLineEdit::keyPressEvent(&changed);
+    m_forwarding = false;
+}
+
+void txtEuroQV::focusInEvent(QFocusEvent *event)
+{
+    QLineEdit::focusInEvent(event);
+    // The whole amount is highlighted, so typing replaces it.
+    if (!isReadOnly())
+        QTimer::singleShot(0, this, &QLineEdit::selectAll);
+}
+
+void txtEuroQV::focusOutEvent(QFocusEvent *event)
+{
+    QLineEdit::focusOutEvent(event);
+    if (m_decimals >= 0 && !isReadOnly()) {
+        if (const std::optional<Money> amount = Money::parse(text())) {
+            const QString shown = formatted(*amount);
+            if (shown != text())
+                setText(shown);
+        }
+    }
+}
+
+} // namespace widgets

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "platform/db/money.h"
+
+#include <QLineEdit>
+
+namespace widgets {
+
+// The currency box of the forms: a text box for amounts and quantities in the Italian form.
+// Forms set its text, read its numeric value, and handle its change and key-press events.
+//
+// `nrdecimali` is the number of decimals the box shows once the user leaves it (0 to 4);
+// -1 leaves the typed text as it is. Only digits, the comma, the point and the minus sign
+// are typed into it. Change() is raised whenever the text changes, also when a form writes
+// it; KeyPress(KeyAscii) before each typed character, which a handler may change or drop
+// (0). By-reference arguments are pointers, valid only during the (direct) call.
+class txtEuroQV : public QLineEdit
+{
+    Q_OBJECT
+    Q_PROPERTY(QString Text READ text WRITE setText)
+    Q_PROPERTY(int nrdecimali READ nrdecimali WRITE setNrdecimali)
+    Q_PROPERTY(bool Locked READ isReadOnly WRITE setReadOnly)
+    Q_PROPERTY(QString Tag READ tag WRITE setTag)
+
+public:
+    explicit txtEuroQV(QWidget *parent = nullptr);
+
+    int nrdecimali() const { return m_decimals; }
+    void setNrdecimali(int decimals);
+
+    // The amount the text holds; 0 when it holds none.
+    Money value() const;
+    // Whether the text holds an amount (an empty text does not).
+    bool hasValue() const;
+    // Shows the amount with the box's decimals (all it needs when they are -1).
+    void setValue(Money amount);
+
+    QString tag() const { return m_tag; }
+    void setTag(const QString &tag) { m_tag = tag; }
+
+signals:
+    void Change();
+    void KeyPress(int *KeyAscii);
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+
+private:
+    QString formatted(Money amount) const;
+
+    int m_decimals = 2;
+    QString m_tag;
+    bool m_forwarding = false;
+};
+
+} // namespace widgets
