@@ -204,13 +204,13 @@ void frmMain::creaMenu()
          [this] { impostaStampante(); });
     mnuStampa->addSeparator();
     voce(mnuStampa, QStringLiteral("mnuStampaArticoli"), QStringLiteral("Stampa Articoli"),
-         [] { chiama(serviziPrincipali().StampaArticoli, QString(), 0); });
+         [] { chiama(serviziPrincipali().StampaArticoli, SqlFragment(), 0); });
     voce(mnuStampa, QStringLiteral("mnuStampaSoggetti"), QStringLiteral("Stampa Soggetti"),
-         [] { chiama(serviziPrincipali().StampaElencoSoggetti, QString(), 0); });
+         [] { chiama(serviziPrincipali().StampaElencoSoggetti, SqlFragment(), 0); });
     voce(mnuStampa, QStringLiteral("mnuStampaRubrica"), QStringLiteral("Stampa Rubrica"),
-         [] { chiama(serviziPrincipali().StampaRubrica, QString(), 0); });
+         [] { chiama(serviziPrincipali().StampaRubrica, SqlFragment(), 0); });
     voce(mnuStampa, QStringLiteral("mnuStampaMovimenti"), QStringLiteral("Stampa movimenti"),
-         [] { chiama(serviziPrincipali().StampaMovimenti, QString(), QString()); });
+         [] { chiama(serviziPrincipali().StampaMovimenti, SqlFragment(), QString()); });
     voce(mnuStampa, QStringLiteral("mnuStampaSituazione"), QStringLiteral("Magazzino Disponibilità"),
          [] { chiama(serviziPrincipali().MostraReport, QStringLiteral("rptSituazione")); });
     voce(mnuStampa, QStringLiteral("mnuStampaSituazioneCategoria"),
@@ -222,11 +222,11 @@ void frmMain::creaMenu()
 
     mnuCerca = sottomenu(nullptr, QStringLiteral("mnuCerca"), QStringLiteral("Cerca"));
     voce(mnuCerca, QStringLiteral("mnuCercaSoggetti"), QStringLiteral("Cerca Soggetti"), [] {
-        chiama(serviziPrincipali().CercaSoggetti, QString());
+        chiama(serviziPrincipali().CercaSoggetti, SqlFragment());
         Generale::vars().strSoggettoScelto.clear();
     });
     voce(mnuCerca, QStringLiteral("mnuCercaArticoli"), QStringLiteral("Cerca Articoli"), [] {
-        chiama(serviziPrincipali().CercaArticoli, QString());
+        chiama(serviziPrincipali().CercaArticoli, SqlFragment());
         if (!Generale::vars().strArticoloScelto.isEmpty())
             chiama(serviziPrincipali().CercaArticolo, Generale::vars().strArticoloScelto);
         Generale::vars().strArticoloScelto.clear();

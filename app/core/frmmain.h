@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/db/sqlfragment.h"
+
 #include "app/core/listaimmagini.h"
 
 #include <QMainWindow>
@@ -26,15 +28,17 @@ struct ServiziPrincipali
     std::function<void()> Backup;                    // the database backup
     std::function<void()> Aggiornamenti;             // the updates command
     std::function<void()> GuidaOnline;               // the guide command
-    std::function<void(const QString &filtro, int modo)> StampaArticoli;
-    std::function<void(const QString &filtro, int modo)> StampaElencoSoggetti;
-    std::function<void(const QString &filtro, int modo)> StampaRubrica;
-    std::function<void(const QString &filtro, const QString &testoFiltro)> StampaMovimenti;
+    // The print procedures take their caller's filter as a condition with bound values.
+    std::function<void(const SqlFragment &filtro, int modo)> StampaArticoli;
+    std::function<void(const SqlFragment &filtro, int modo)> StampaElencoSoggetti;
+    std::function<void(const SqlFragment &filtro, int modo)> StampaRubrica;
+    std::function<void(const SqlFragment &filtro, const QString &testoFiltro)> StampaMovimenti;
+    // The search dialogs take a base condition the same way.
     // Shows a stock-situation report ("rptSituazione", "rptSituazioneCategorie",
     // "rptSituazioneFornitori"), modeless with its designed command.
     std::function<void(const QString &report)> MostraReport;
-    std::function<void(const QString &filtroBase)> CercaSoggetti;   // frmSoggettiCerca.Display
-    std::function<void(const QString &filtroBase)> CercaArticoli;   // frmArticoliCerca.Display
+    std::function<void(const SqlFragment &filtroBase)> CercaSoggetti; // frmSoggettiCerca.Display
+    std::function<void(const SqlFragment &filtroBase)> CercaArticoli; // frmArticoliCerca.Display
     std::function<void(const QString &codice)> CercaArticolo;       // frmArticoli.CercaArticolo
 };
 

@@ -104,25 +104,25 @@ private slots:
         s.Backup = [this] { registro << "Backup"; };
         s.Aggiornamenti = [this] { registro << "Aggiornamenti"; };
         s.GuidaOnline = [this] { registro << "GuidaOnline"; };
-        s.StampaArticoli = [this](const QString &f, int m) {
-            registro << QStringLiteral("StampaArticoli(%1,%2)").arg(f).arg(m);
+        s.StampaArticoli = [this](const SqlFragment &f, int m) {
+            registro << QStringLiteral("StampaArticoli(%1,%2)").arg(f.text).arg(m);
         };
-        s.StampaElencoSoggetti = [this](const QString &f, int m) {
-            registro << QStringLiteral("StampaElencoSoggetti(%1,%2)").arg(f).arg(m);
+        s.StampaElencoSoggetti = [this](const SqlFragment &f, int m) {
+            registro << QStringLiteral("StampaElencoSoggetti(%1,%2)").arg(f.text).arg(m);
         };
-        s.StampaRubrica = [this](const QString &f, int m) {
-            registro << QStringLiteral("StampaRubrica(%1,%2)").arg(f).arg(m);
+        s.StampaRubrica = [this](const SqlFragment &f, int m) {
+            registro << QStringLiteral("StampaRubrica(%1,%2)").arg(f.text).arg(m);
         };
-        s.StampaMovimenti = [this](const QString &f, const QString &t) {
-            registro << QStringLiteral("StampaMovimenti(%1,%2)").arg(f, t);
+        s.StampaMovimenti = [this](const SqlFragment &f, const QString &t) {
+            registro << QStringLiteral("StampaMovimenti(%1,%2)").arg(f.text, t);
         };
         s.MostraReport = [this](const QString &r) { registro << QStringLiteral("MostraReport(%1)").arg(r); };
-        s.CercaSoggetti = [this](const QString &f) {
-            registro << QStringLiteral("CercaSoggetti(%1)").arg(f);
+        s.CercaSoggetti = [this](const SqlFragment &f) {
+            registro << QStringLiteral("CercaSoggetti(%1)").arg(f.text);
             Generale::vars().strSoggettoScelto = QStringLiteral("S1");
         };
-        s.CercaArticoli = [this](const QString &f) {
-            registro << QStringLiteral("CercaArticoli(%1)").arg(f);
+        s.CercaArticoli = [this](const SqlFragment &f) {
+            registro << QStringLiteral("CercaArticoli(%1)").arg(f.text);
             Generale::vars().strArticoloScelto = QStringLiteral("A1");
         };
         s.CercaArticolo
