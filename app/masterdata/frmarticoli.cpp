@@ -1,0 +1,823 @@
+#include "app/masterdata/frmarticoli.h"
+
+#include "app/core/adojet_conn.h"
+#include "app/core/caldeno.h"
+#include "app/core/controlli.h"
+#include "app/core/frmavvisotransazione.h"
+#include "app/core/frmmain.h"
+#include "app/core/generale.h"
+#include "app/core/gestioneerrori.h"
+#include "app/core/modintegrita.h"
+#include "app/core/recordsetutil.h"
+#include "app/core/recordtoolbar.h"
+#include "app/masterdata/frmarticolicerca.h"
+#include "platform/db/query.h"
+#include "platform/db/recordset.h"
+#include "platform/ui/prompter.h"
+#include "platform/widgets/imagelist.h"
+#include "platform/widgets/mkcheckbox.h"
+#include "platform/widgets/mkdblv.h"
+#include "platform/widgets/qvlistbox.h"
+#include "platform/widgets/txteuroqv.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QFrame>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPixmap>
+#include <QPlainTextEdit>
+#include <QSqlQuery>
+#include <QVBoxLayout>
+
+namespace masterdata {
+
+ServiziArticoli &serviziArticoli()
+{
+    static ServiziArticoli servizi;
+    return servizi;
+}
+
+} // namespace masterdata
+
+namespace {
+
+const QString QuerySubcategorie =
+        QStringLiteral("SELECT CODICE,NOME_SUBCATEGORIA FROM ARTICOLI_SUBCATEGORIE");
+
+// A round mark for the list's pictures.
+QIcon segno(const QColor &colore)
+{
+    QPixmap picture(16, 16);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(colore.darker(150), 1));
+    painter.setBrush(colore);
+    painter.drawEllipse(2, 2, 12, 12);
+    return QIcon(picture);
+}
+
+// The amount as the labels show it: a decimal comma, only the decimals it has, no grouping.
+QString testoNumero(Money importo)
+{
+    QString text = importo.toSqlText();
+    text.replace(u'.', u',');
+    return text;
+}
+
+int decimaliUsati(Money importo)
+{
+    const QString plain = importo.toSqlText();
+    const qsizetype point = plain.indexOf(u'.');
+    return point < 0 ? 0 : int(plain.size() - point - 1);
+}
+
+// An amount in a box: at least `minimi` decimals and every decimal it has, so that reading
+// the box back gives the same amount.
+QString testoImporto(const QVariant &valore, int minimi)
+{
+    const Money importo = valore.isValid() ? valore.value<Money>() : Money();
+    return importo.toString(qMax(minimi, decimaliUsati(importo)));
+}
+
+Money importoDaTesto(const QString &testo)
+{
+    return Money::parse(testo.trimmed()).value_or(Money());
+}
+
+QString testo(const QVariant &valore)
+{
+    return Caldeno::Nz(valore).toString();
+}
+
+QWidget *etichettato(QGridLayout *grid, int row, int column, const QString &caption, QWidget *field,
+                     int span = 1)
+{
+    auto *label = new QLabel(caption);
+    label->setBuddy(field);
+    grid->addWidget(label, row, column);
+    grid->addWidget(field, row, column + 1, 1, span);
+    return field;
+}
+
+} // namespace
+
+frmArticoli::frmArticoli(QWidget *parent)
+    : ChildForm(parent)
+{
+    setWindowTitle(QStringLiteral("Elenco Articoli"));
+    creaControlli();
+    collegaEventi();
+}
+
+frmArticoli::~frmArticoli() = default;
+
+void frmArticoli::creaControlli()
+{
+    // The smallest size the card's layout works at.
+    setMinimumSize(667, 400);
+    resize(900, 560);
+
+    tlbBase = new RecordToolbar(this);
+    tlbBase->addButton(QStringLiteral("Primo"));
+    tlbBase->addButton(QStringLiteral("Indietro"));
+    tlbBase->addButton(QStringLiteral("Cerca"), QStringLiteral("Cerca"),
+                       QStringLiteral("Cerca gli alimenti"));
+    tlbBase->addButton(QStringLiteral("Avanti"));
+    tlbBase->addButton(QStringLiteral("Ultimo"), QStringLiteral("U&ltimo"), QStringLiteral("Ultimo record"));
+    tlbBase->addButton(QStringLiteral("Elimina"), QStringLiteral("&Elimina"),
+                       QStringLiteral("Elimina definitivamente il record selezionato"));
+    tlbBase->addButtons({QStringLiteral("Aggiungi"), QStringLiteral("Modifica"), QStringLiteral("Aggiorna"),
+                         QStringLiteral("Chiudi"), QStringLiteral("Conferma"), QStringLiteral("Annulla"),
+                         QStringLiteral("-")});
+    QAction *attivi = tlbBase->addButton(QStringLiteral("Attivi"), QStringLiteral("Attivi"), QString());
+    attivi->setCheckable(true);
+    attivi->setChecked(true);
+    tlbBase->addSeparator();
+    tlbBase->addButton(QStringLiteral("Stampa"), QStringLiteral("Stampa"), QStringLiteral("Stampa"));
+
+    Label2 = new QLabel(QStringLiteral("Elenco Articoli"));
+    Label2->setObjectName(QStringLiteral("Label2"));
+    QFont titolo = Label2->font();
+    titolo.setBold(true);
+    titolo.setPointSizeF(titolo.pointSizeF() * 1.4);
+    Label2->setFont(titolo);
+    Image1 = new QLabel;
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setPixmap(segno(QColor(0x3a, 0x7b, 0xd5)).pixmap(24, 24));
+
+    imglstReperibile = new widgets::ImageList(this);
+    imglstReperibile->setObjectName(QStringLiteral("imglstReperibile"));
+    // An inactive article ("SI") is marked red, an active one green.
+    imglstReperibile->add(QStringLiteral("SI"), segno(QColor(0xd0, 0x40, 0x40)));
+    imglstReperibile->add(QStringLiteral("NO"), segno(QColor(0x40, 0xa0, 0x50)));
+    imglstReperibile->add(QStringLiteral("INATTIVO"), segno(QColor(0xd0, 0x40, 0x40)));
+    imglstReperibile->add(QStringLiteral("ATTIVO"), segno(QColor(0x40, 0xa0, 0x50)));
+
+    lstvwReperibile = new widgets::QV_ListBox;
+    lstvwReperibile->setObjectName(QStringLiteral("lstvwReperibile"));
+    lstvwReperibile->setFullrowselect(true);
+    lstvwReperibile->setHideselection(false);
+    lstvwReperibile->setAllowcolumnreorder(true);
+    lstvwReperibile->setColumnTypes({{QStringLiteral("SCORTA"), db::ColumnType::Money},
+                                     {QStringLiteral("QUANTITA"), db::ColumnType::Money},
+                                     {QStringLiteral("COSTO"), db::ColumnType::Money},
+                                     {QStringLiteral("PREZZO"), db::ColumnType::Money}});
+
+    fraEnabled = new QFrame;
+    fraEnabled->setObjectName(QStringLiteral("fraEnabled"));
+    fraEnabled->setFrameShape(QFrame::StyledPanel);
+    auto *grid = new QGridLayout(fraEnabled);
+
+    lblCodice = new QLabel;
+    lblCodice->setObjectName(QStringLiteral("lblCodice"));
+    lblCodice->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    etichettato(grid, 0, 0, QStringLiteral("Codice:"), lblCodice, 3);
+
+    txtDescrizione = new QLineEdit;
+    txtDescrizione->setObjectName(QStringLiteral("txtDescrizione"));
+    etichettato(grid, 1, 0, QStringLiteral("Descrizione:"), txtDescrizione, 3);
+
+    auto combo = [](const QString &name, const QString &query, const QString &orderby,
+                    const QString &shown, const QString &key) {
+        auto *c = new widgets::mkDBLV;
+        c->setObjectName(name);
+        c->setNomequery(query);
+        c->setOrderby(orderby);
+        c->setNomecampo(shown);
+        c->setNomechiave(key);
+        c->setNrresult(20);
+        c->setCombolocked(true);
+        c->setMaxlength(50);
+        return c;
+    };
+    cboCategoria = combo(QStringLiteral("cboCategoria"),
+                         QStringLiteral("SELECT CODICE,NOME_CATEGORIA FROM ARTICOLI_CATEGORIE"),
+                         QStringLiteral("NOME_CATEGORIA"), QStringLiteral("NOME_CATEGORIA"),
+                         QStringLiteral("CODICE"));
+    cboSubcategoria = combo(QStringLiteral("cboSubcategoria"), QuerySubcategorie,
+                            QStringLiteral("NOME_SUBCATEGORIA"), QStringLiteral("NOME_SUBCATEGORIA"),
+                            QStringLiteral("CODICE"));
+    cboFornitore = combo(QStringLiteral("cboFornitore"),
+                         QStringLiteral("SELECT CODICE_SOGGETTO, RAGIONE_SOCIALE, IVA_CODICE, "
+                                        "IVA_DESCRIZIONE, IVA_ALIQUOTA FROM SOGGETTI_ANAGRAFICA "
+                                        "WHERE (((Inattivo)=0) AND ((TipoSoggettoAction) Like '%P%'))"),
+                         QStringLiteral("RAGIONE_SOCIALE"), QStringLiteral("RAGIONE_SOCIALE"),
+                         QStringLiteral("CODICE_SOGGETTO"));
+    cboFornitore->setElencocampi(QStringLiteral("IVA_CODICE,IVA_DESCRIZIONE,IVA_ALIQUOTA"));
+    cboFornitore->setHidecolumnheaders(true);
+    cboFornitore->setWidthpercent(QStringLiteral("55,15,20,10"));
+    cboCodiceIva = combo(QStringLiteral("cboCodiceIva"), QStringLiteral("SELECT * FROM CODICI_IVA"),
+                         QStringLiteral("DESCRIZIONE"), QStringLiteral("CODICE"), QStringLiteral("CODICE"));
+    cboCodiceIva->setElencocampi(QStringLiteral("DESCRIZIONE,ALIQUOTA"));
+    cboCodiceIva->setWidthpercent(QStringLiteral("70,30"));
+
+    etichettato(grid, 2, 0, QStringLiteral("Categoria:"), cboCategoria);
+    etichettato(grid, 2, 2, QStringLiteral("Subcategoria:"), cboSubcategoria);
+    etichettato(grid, 3, 0, QStringLiteral("Fornitore:"), cboFornitore);
+    etichettato(grid, 3, 2, QStringLiteral("IVA:"), cboCodiceIva);
+
+    lblDescrizioneIva = new QLabel;
+    lblDescrizioneIva->setObjectName(QStringLiteral("lblDescrizioneIva"));
+    lblAliquotaIva = new QLabel;
+    lblAliquotaIva->setObjectName(QStringLiteral("lblAliquotaIva"));
+    grid->addWidget(lblDescrizioneIva, 4, 1, 1, 2);
+    grid->addWidget(lblAliquotaIva, 4, 3);
+
+    txtUnitaMisura = new QLineEdit;
+    txtUnitaMisura->setObjectName(QStringLiteral("txtUnitaMisura"));
+    etichettato(grid, 5, 0, QStringLiteral("Unità di misura:"), txtUnitaMisura);
+    chkInattivo = new widgets::mk_CheckBox(QStringLiteral("Inattivo"));
+    chkInattivo->setObjectName(QStringLiteral("chkInattivo"));
+    grid->addWidget(chkInattivo, 5, 3);
+
+    auto euro = [](const QString &name, bool locked, int decimals) {
+        auto *box = new widgets::txtEuroQV;
+        box->setObjectName(name);
+        box->setReadOnly(locked);
+        box->setNrdecimali(decimals);
+        return box;
+    };
+    auto etichettaIva = [](const QString &name) {
+        auto *label = new QLabel(QStringLiteral("0"));
+        label->setObjectName(name);
+        label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        return label;
+    };
+    txtCostoImponibile = euro(QStringLiteral("txtCostoImponibile"), false, 2);
+    lblCostoIva = etichettaIva(QStringLiteral("lblCostoIva"));
+    txtCostoIvato = euro(QStringLiteral("txtCostoIvato"), true, 2);
+    txtPrezzoImponibile = euro(QStringLiteral("txtPrezzoImponibile"), false, 2);
+    lblPrezzoIva = etichettaIva(QStringLiteral("lblPrezzoIva"));
+    txtPrezzoIvato = euro(QStringLiteral("txtPrezzoIvato"), true, 2);
+
+    grid->addWidget(new QLabel(QStringLiteral("Costo di acquisto:")), 6, 0);
+    grid->addWidget(new QLabel(QStringLiteral("Prezzo di vendita:")), 6, 2);
+    etichettato(grid, 7, 0, QStringLiteral("Imponibile:"), txtCostoImponibile);
+    etichettato(grid, 7, 2, QStringLiteral("Imponibile:"), txtPrezzoImponibile);
+    etichettato(grid, 8, 0, QStringLiteral("IVA:"), lblCostoIva);
+    etichettato(grid, 8, 2, QStringLiteral("IVA:"), lblPrezzoIva);
+    etichettato(grid, 9, 0, QStringLiteral("Totale costo:"), txtCostoIvato);
+    etichettato(grid, 9, 2, QStringLiteral("Totale prezzo:"), txtPrezzoIvato);
+
+    txtScortaMinima = euro(QStringLiteral("txtScortaMinima"), false, 0);
+    txtScortaMinima->setText(QStringLiteral("0"));
+    txtQuantitaDisponibile = euro(QStringLiteral("txtQuantitaDisponibile"), true, 0);
+    txtQuantitaDisponibile->setText(QStringLiteral("0"));
+    etichettato(grid, 10, 0, QStringLiteral("Scorta Minima:"), txtScortaMinima);
+    etichettato(grid, 10, 2, QStringLiteral("Q.ta Disponibile:"), txtQuantitaDisponibile);
+
+    txtNote = new QPlainTextEdit;
+    txtNote->setObjectName(QStringLiteral("txtNote"));
+    txtNote->setTabChangesFocus(true);
+    etichettato(grid, 11, 0, QStringLiteral("Note:"), txtNote, 3);
+    grid->setColumnStretch(1, 1);
+    grid->setColumnStretch(3, 1);
+    grid->setRowStretch(11, 1);
+
+    auto *intestazione = new QHBoxLayout;
+    intestazione->addWidget(Image1);
+    intestazione->addWidget(Label2, 1);
+
+    // The list lies over the edit area; hiding it uncovers the area.
+    auto *area = new QGridLayout;
+    area->addWidget(fraEnabled, 0, 0);
+    area->addWidget(lstvwReperibile, 0, 0);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
+    layout->addWidget(tlbBase);
+    layout->addLayout(intestazione);
+    layout->addLayout(area, 1);
+
+    fraEnabled->setEnabled(false);
+    lstvwReperibile->raise();
+}
+
+void frmArticoli::collegaEventi()
+{
+    using widgets::ListItem;
+    using widgets::mkDBLV;
+    connect(tlbBase, &RecordToolbar::ButtonClick, this, &frmArticoli::tlbBase_ButtonClick);
+    Controlli::installToolbarKeys(this, tlbBase, [this](QAction *button) { tlbBase_ButtonClick(button); });
+
+    connect(cboCodiceIva, &mkDBLV::rowChosen, this,
+            [this](QString *, ListItem *Item) { cboCodiceIva_RowChosen(*Item); });
+    connect(cboCodiceIva, &mkDBLV::selectionCleared, this, &frmArticoli::cboCodiceIva_SelectionCleared);
+    connect(cboFornitore, &mkDBLV::selectionCleared, this, [this] {
+        cboFornitore->setText(QString());
+        cboFornitore->setTag(QString());
+    });
+    connect(cboSubcategoria, &mkDBLV::rowChosen, this,
+            [this](QString *Key, ListItem *) { cboSubcategoria_RowChosen(*Key); });
+    connect(cboSubcategoria, &mkDBLV::selectionCleared, this, [this] {
+        cboSubcategoria->setText(QString());
+        cboSubcategoria->setTag(QString());
+    });
+    connect(cboCategoria, &mkDBLV::rowChosen, this,
+            [this](QString *Key, ListItem *) { cboCategoria_RowChosen(*Key); });
+    connect(cboCategoria, &mkDBLV::selectionCleared, this, &frmArticoli::cboCategoria_SelectionCleared);
+    connect(cboFornitore, &mkDBLV::rowChosen, this,
+            [this](QString *Key, ListItem *Item) { cboFornitore_RowChosen(*Key, *Item); });
+
+    connect(txtCostoImponibile, &widgets::txtEuroQV::Change, this, &frmArticoli::CalcolaIva);
+    connect(txtPrezzoImponibile, &widgets::txtEuroQV::Change, this, &frmArticoli::CalcolaIva);
+}
+
+bool frmArticoli::inModifica() const
+{
+    return m_rs && m_rs->isOpen();
+}
+
+bool frmArticoli::attivi() const
+{
+    QAction *button = tlbBase->button(QStringLiteral("Attivi"));
+    return button && button->isChecked();
+}
+
+// ---------------------------------------------------------------- opening and closing
+
+void frmArticoli::Form_Load()
+{
+    const QSqlDatabase cnn = Generale::vars().cnnDatabase;
+    for (widgets::mkDBLV *c : {cboCategoria, cboSubcategoria, cboFornitore, cboCodiceIva})
+        c->setConnessione(cnn);
+    lstvwReperibile->setSmallIcons(imglstReperibile);
+    ChildForm::Form_Load(); // AllineaStatoFinestra
+    AggiornaElenco();
+}
+
+void frmArticoli::CercaArticolo(const QString &pCodAli)
+{
+    // A card already on the window bar (opened from the menu, or by an earlier search) keeps
+    // its one button.
+    bool haPulsante = false;
+    if (frmMain *main = frmMain::instance())
+        haPulsante = RecordToolbar::button(main->tlbLista, objectName()) != nullptr;
+    WindowRegistry::adopt(this);
+    if (!haPulsante)
+        Generale::AggiungiPulsanteFinestra(objectName());
+    mostra();
+    raise();
+    if (!pCodAli.isEmpty())
+        lstvwReperibile->selectByKey(pCodAli, 3, 0);
+}
+
+bool frmArticoli::modificaImpedisceChiusura()
+{
+    return Controlli::ChiudiConModificaInCorso(m_rs);
+}
+
+void frmArticoli::closeEvent(QCloseEvent *event)
+{
+    ChildForm::closeEvent(event);
+    if (!event->isAccepted())
+        return;
+    // The look-up boxes let go of the connection now: the program may be closing it.
+    for (widgets::mkDBLV *c : {cboCategoria, cboSubcategoria, cboFornitore, cboCodiceIva})
+        c->setConnessione(QSqlDatabase());
+    // Back to the stock window that sent the user here to add an article.
+    Generale::Variabili &v = Generale::vars();
+    const masterdata::ServiziArticoli &servizi = masterdata::serviziArticoli();
+    if (v.bRiapriCaricoMagazzino && servizi.AvviaCaricoMagazzino)
+        servizi.AvviaCaricoMagazzino();
+    if (v.bRiapriScaricoMagazzino && servizi.AvviaScaricoMagazzino)
+        servizi.AvviaScaricoMagazzino();
+    v.bRiapriCaricoMagazzino = false;
+    v.bRiapriScaricoMagazzino = false;
+}
+
+// ---------------------------------------------------------------- the list
+
+void frmArticoli::AggiornaElenco()
+{
+    CaricaElenco();
+    Caldeno::SetFocusSicuro(lstvwReperibile);
+}
+
+void frmArticoli::CaricaElenco()
+{
+    SqlFragment sql{QStringLiteral("SELECT CODICE, INATTIVO, SCORTA_MINIMA AS SCORTA,QUANTITA_DISPONIBILE "
+                                   "AS QUANTITA, DESCRIZIONE, COSTO_IVATO AS COSTO, PREZZO_IVATO AS PREZZO, "
+                                   "NOME_CATEGORIA AS CATEGORIA, NOME_SUBCATEGORIA AS SUBCATEGORIA, "
+                                   "NOME_FORNITORE AS FORNITORE FROM ARTICOLI_ANAGRAFICA "),
+                    {}};
+    if (attivi()) {
+        sql.text += QStringLiteral("WHERE INATTIVO=? ");
+        sql.values.append(QStringLiteral("NO"));
+    }
+    sql.text += QStringLiteral("ORDER BY DESCRIZIONE");
+    if (!lstvwReperibile->Connetti(Generale::vars().cnnDatabase, sql,
+                                   QStringLiteral("CODICE,DESCRIZIONE,SCORTA,QUANTITA,COSTO,PREZZO,"
+                                                  "CATEGORIA,SUBCATEGORIA,FORNITORE"),
+                                   false, QString(), QStringLiteral("INATTIVO"))) {
+        GestioneErrori::ErroreAggiornamento(Errore(0, lstvwReperibile->lastError()));
+    }
+    lstvwReperibile->setColumnWidthText(QStringLiteral("30,8,8,9,9,12,12,12"));
+}
+
+// ---------------------------------------------------------------- toolbar
+
+void frmArticoli::tlbBase_ButtonClick(QAction *Button)
+{
+    if (!Button)
+        return;
+    const QString key = Button->objectName();
+    if (key == u"Primo")
+        lstvwReperibile->moveTo(0);
+    else if (key == u"Indietro")
+        lstvwReperibile->moveTo(1);
+    else if (key == u"Avanti")
+        lstvwReperibile->moveTo(2);
+    else if (key == u"Ultimo")
+        lstvwReperibile->moveTo(3);
+    else if (key == u"Cerca") {
+        frmArticoliCerca::Display(SqlFragment());
+        const QString scelto = Generale::vars().strArticoloScelto;
+        if (!scelto.isEmpty())
+            lstvwReperibile->selectByKey(scelto, 3, 0);
+    } else if (key == u"Elimina")
+        EliminaRecord();
+    else if (key == u"Aggiungi")
+        NuovoRecord();
+    else if (key == u"Modifica")
+        ModificaRecord();
+    else if (key == u"Aggiorna")
+        AggiornaElenco();
+    else if (key == u"Chiudi")
+        Unload();
+    else if (key == u"Conferma") {
+        if (SalvaRecord()) {
+            m_rs.reset();
+            tornaAllaConsultazione();
+            AggiornaElenco();
+        }
+    } else if (key == u"Annulla") {
+        abbandonaModifica();
+        tornaAllaConsultazione();
+        Caldeno::SetFocusSicuro(lstvwReperibile);
+    } else if (key == u"Attivi")
+        CaricaElenco();
+    else if (key == u"Stampa") {
+        if (const auto &stampa = serviziPrincipali().StampaArticoli) {
+            stampa(attivi() ? SqlFragment{QStringLiteral("WHERE INATTIVO=?"), {QStringLiteral("NO")}}
+                            : SqlFragment(),
+                   0);
+        }
+    }
+}
+
+void frmArticoli::mostraAreaModifica()
+{
+    fraEnabled->setEnabled(true);
+    lstvwReperibile->hide();
+    Controlli::ImpostaModificaToolbar(false, tlbBase);
+}
+
+void frmArticoli::tornaAllaConsultazione()
+{
+    fraEnabled->setEnabled(false);
+    Controlli::ImpostaModificaToolbar(true, tlbBase);
+    lstvwReperibile->show();
+    lstvwReperibile->raise();
+}
+
+void frmArticoli::abbandonaModifica()
+{
+    if (m_rs && m_rs->isOpen()) {
+        m_rs->cancelUpdate();
+        m_rs->close();
+    }
+    m_rs.reset();
+}
+
+bool frmArticoli::scriviProtetto(const std::function<bool()> &scrittura)
+{
+    ADOjet_Conn *ado = Generale::vars().objADOjet;
+    if (!ado || !ado->GestioneCommit(ADOjet_Conn::AskTransaction))
+        return scrittura();
+    ADOjet_Conn::SavepointGuard savepoint(*ado);
+    if (!savepoint.isOpen())
+        return false;
+    return scrittura() && savepoint.conferma();
+}
+
+// ---------------------------------------------------------------- add, edit, save, delete
+
+bool frmArticoli::NuovoRecord()
+{
+    ADOjet_Conn *ado = Generale::vars().objADOjet;
+    if (!ado)
+        return false;
+    frmAvvisoTransazione::showBeforeEdit(ado->GestioneCommit(ADOjet_Conn::AskTransaction));
+
+    m_rs = ado->RSLock(SqlFragment{QStringLiteral("SELECT * FROM ARTICOLI_ANAGRAFICA WHERE CODICE=?"),
+                                   {QStringLiteral("")}});
+    if (m_rs && m_rs->rowCount() > 0)
+        m_rs->moveLast();
+    if (!m_rs || !m_rs->addNew()) {
+        const Errore errore = m_rs ? Errore(m_rs->lastError())
+                                   : ado->lastError().value_or(Errore(0, QString()));
+        abbandonaModifica();
+        GestioneErrori::ErroreDati(errore);
+        return false;
+    }
+
+    lblCodice->setText(Generale::GeneraCodice());
+    for (widgets::mkDBLV *c : {cboCategoria, cboSubcategoria, cboFornitore, cboCodiceIva}) {
+        c->setText(QString());
+        c->setTag(QString());
+    }
+    restringiSubcategorie(QString());
+    chkInattivo->setValue(0);
+    txtUnitaMisura->clear();
+    txtDescrizione->clear();
+    txtNote->clear();
+    for (widgets::txtEuroQV *box : {txtCostoImponibile, txtCostoIvato, txtPrezzoImponibile, txtPrezzoIvato})
+        box->setText(QStringLiteral("0"));
+    lblCostoIva->setText(QStringLiteral("0"));
+    lblPrezzoIva->setText(QStringLiteral("0"));
+    txtScortaMinima->clear();
+    txtQuantitaDisponibile->clear();
+    lblDescrizioneIva->clear();
+    lblAliquotaIva->clear();
+
+    mostraAreaModifica();
+    Caldeno::SetFocusSicuro(cboCategoria);
+    return true;
+}
+
+bool frmArticoli::ModificaRecord()
+{
+    if (lstvwReperibile->ListItems().Count() == 0)
+        return false;
+    ADOjet_Conn *ado = Generale::vars().objADOjet;
+    if (!ado)
+        return false;
+    frmAvvisoTransazione::showBeforeEdit(ado->GestioneCommit(ADOjet_Conn::AskTransaction));
+
+    const QString key = lstvwReperibile->selectedKey();
+    lblCodice->setText(key);
+    m_rs = ado->RSLock(
+            SqlFragment{QStringLiteral("SELECT * FROM ARTICOLI_ANAGRAFICA WHERE CODICE=?"), {key}});
+    if (!m_rs) {
+        GestioneErrori::ErroreDati(ado->lastError().value_or(Errore(0, QString())));
+        return false;
+    }
+    if (!m_rs->hasCurrentRow()) {
+        platform::MsgBox(QStringLiteral("Non è stata trovata corrispondenza nel database!"),
+                         platform::MsgButtons::OkOnly, platform::MsgIcon::Exclamation);
+        abbandonaModifica();
+        GestioneErrori::ErroreDati(Errore(0, QString()));
+        return false;
+    }
+
+    // Filled while the list still shows, so the stored amounts appear as they are.
+    const db::Recordset &rs = *m_rs;
+    cboCategoria->setText(testo(rs[QStringLiteral("NOME_CATEGORIA")]));
+    cboCategoria->setTag(testo(rs[QStringLiteral("CODICE_CATEGORIA")]));
+    restringiSubcategorie(cboCategoria->tag());
+    cboSubcategoria->setText(testo(rs[QStringLiteral("NOME_SUBCATEGORIA")]));
+    cboSubcategoria->setTag(testo(rs[QStringLiteral("CODICE_SUBCATEGORIA")]));
+    txtUnitaMisura->setText(testo(rs[QStringLiteral("UM")]));
+    chkInattivo->setValue(testo(rs[QStringLiteral("INATTIVO")]) == u"SI" ? 1 : 0);
+    txtDescrizione->setText(testo(rs[QStringLiteral("DESCRIZIONE")]));
+    txtCostoImponibile->setText(testoImporto(rs[QStringLiteral("COSTO_IMPONIBILE")], 2));
+    lblCostoIva->setText(testoNumero(rs[QStringLiteral("COSTO_IVA")].value<Money>()));
+    txtCostoIvato->setText(testoImporto(rs[QStringLiteral("COSTO_IVATO")], 2));
+    txtPrezzoImponibile->setText(testoImporto(rs[QStringLiteral("PREZZO_IMPONIBILE")], 2));
+    lblPrezzoIva->setText(testoNumero(rs[QStringLiteral("PREZZO_IVA")].value<Money>()));
+    txtPrezzoIvato->setText(testoImporto(rs[QStringLiteral("PREZZO_IVATO")], 2));
+    txtScortaMinima->setText(testoImporto(rs[QStringLiteral("SCORTA_MINIMA")], 0));
+    txtQuantitaDisponibile->setText(testoImporto(rs[QStringLiteral("QUANTITA_DISPONIBILE")], 0));
+    txtNote->setPlainText(testo(rs[QStringLiteral("NOTES")]));
+    cboFornitore->setText(testo(rs[QStringLiteral("NOME_FORNITORE")]));
+    cboFornitore->setTag(testo(rs[QStringLiteral("CODICE_FORNITORE")]));
+    cboCodiceIva->setText(testo(rs[QStringLiteral("IVA_CODICE")]));
+    lblAliquotaIva->setText(testo(rs[QStringLiteral("IVA_ALIQUOTA")]));
+    lblDescrizioneIva->setText(testo(rs[QStringLiteral("IVA_DESCRIZIONE")]));
+
+    mostraAreaModifica();
+    return true;
+}
+
+bool frmArticoli::SalvaRecord()
+{
+    using platform::MsgBox;
+    using platform::MsgButtons;
+    using platform::MsgIcon;
+    if (txtDescrizione->text().isEmpty()) {
+        MsgBox(QStringLiteral("Inserire il nome prima di procedere!"), MsgButtons::OkOnly,
+               MsgIcon::Information);
+        return false;
+    }
+    if (cboCategoria->tag().isEmpty()) {
+        MsgBox(QStringLiteral("Inserire la categoria prima di procedere!"), MsgButtons::OkOnly,
+               MsgIcon::Information);
+        return false;
+    }
+    if (cboSubcategoria->tag().isEmpty()) {
+        MsgBox(QStringLiteral("Inserire la subcategoria prima di procedere!"), MsgButtons::OkOnly,
+               MsgIcon::Information);
+        return false;
+    }
+    const bool senzaFornitore = cboFornitore->tag().isEmpty();
+    const bool senzaIva = cboCodiceIva->text().isEmpty();
+    if (senzaFornitore || senzaIva) {
+        QString riga;
+        if (senzaFornitore && senzaIva)
+            riga = QStringLiteral("Non sono stati inseriti il fornitore ed il codice iva");
+        else if (senzaFornitore)
+            riga = QStringLiteral("Non è stato inserito il fornitore");
+        else
+            riga = QStringLiteral("Non è stato inserito il Codice IVA");
+        if (MsgBox(riga + QStringLiteral("\nProseguire senza aggiungere i dati mancanti?"),
+                   MsgButtons::YesNo, MsgIcon::Question)
+            == platform::MsgResult::No) {
+            return false;
+        }
+    }
+    if (!m_rs || !m_rs->isOpen())
+        return false;
+
+    db::Recordset &rs = *m_rs;
+    const Money quantita = txtQuantitaDisponibile->value();
+    const bool inattivoRifiutato = chkInattivo->value() == 1 && quantita > Money();
+    const QString inattivo = chkInattivo->value() == 1 && !inattivoRifiutato ? QStringLiteral("SI")
+                                                                             : QStringLiteral("NO");
+    const QString aliquota = lblAliquotaIva->text().trimmed();
+    bool aliquotaNumerica = false;
+    const int aliquotaValore = aliquota.toInt(&aliquotaNumerica);
+
+    const QList<std::pair<QString, QVariant>> valori = {
+        {QStringLiteral("INATTIVO"), inattivo},
+        {QStringLiteral("CODICE"), lblCodice->text()},
+        {QStringLiteral("NOME_CATEGORIA"), cboCategoria->text()},
+        {QStringLiteral("CODICE_CATEGORIA"), cboCategoria->tag()},
+        {QStringLiteral("NOME_SUBCATEGORIA"), cboSubcategoria->text()},
+        {QStringLiteral("CODICE_SUBCATEGORIA"), cboSubcategoria->tag()},
+        {QStringLiteral("UM"), txtUnitaMisura->text()},
+        {QStringLiteral("NOME_FORNITORE"), cboFornitore->text()},
+        {QStringLiteral("CODICE_FORNITORE"), cboFornitore->tag()},
+        {QStringLiteral("DESCRIZIONE"), txtDescrizione->text()},
+        {QStringLiteral("COSTO_IMPONIBILE"), QVariant::fromValue(txtCostoImponibile->value())},
+        {QStringLiteral("COSTO_IVATO"), QVariant::fromValue(txtCostoIvato->value())},
+        {QStringLiteral("PREZZO_IMPONIBILE"), QVariant::fromValue(txtPrezzoImponibile->value())},
+        {QStringLiteral("PREZZO_IVATO"), QVariant::fromValue(txtPrezzoIvato->value())},
+        {QStringLiteral("SCORTA_MINIMA"), QVariant::fromValue(txtScortaMinima->value())},
+        {QStringLiteral("QUANTITA_DISPONIBILE"), QVariant::fromValue(quantita)},
+        {QStringLiteral("COSTO_IVA"), QVariant::fromValue(importoDaTesto(lblCostoIva->text()))},
+        {QStringLiteral("PREZZO_IVA"), QVariant::fromValue(importoDaTesto(lblPrezzoIva->text()))},
+        {QStringLiteral("NOTES"), txtNote->toPlainText()},
+        {QStringLiteral("IVA_CODICE"), cboCodiceIva->text()},
+        // No VAT code chosen: no rate.
+        {QStringLiteral("IVA_ALIQUOTA"), aliquotaNumerica ? QVariant(aliquotaValore) : QVariant()},
+        {QStringLiteral("IVA_DESCRIZIONE"), lblDescrizioneIva->text()},
+    };
+    bool ok = true;
+    for (const auto &[campo, valore] : valori)
+        ok = ok && rs.setValue(campo, valore);
+    ok = ok && scriviProtetto([&rs] { return rs.update(); });
+    if (!ok) {
+        ADOjet_Conn *ado = Generale::vars().objADOjet;
+        const Errore errore = rs.lastError().isValid() || !ado || !ado->lastError()
+                                      ? Errore(rs.lastError())
+                                      : *ado->lastError();
+        GestioneErrori::ErroreDati(errore);
+        return false;
+    }
+    Caldeno::ChiudiRecordset(m_rs);
+
+    if (inattivoRifiutato) {
+        MsgBox(QStringLiteral("Per settare un articolo come INATTIVO è necessario che la quantità sia "
+                              "impostata a '0'!\n"
+                              "Attualmente questo articolo risulta ancora attivo.\n"
+                              "Per poterlo rendere Inattivo, creare uno scarico di magazzino per azzerare "
+                              "la quantità disponibile!"),
+               MsgButtons::OkOnly, MsgIcon::Information);
+    }
+    return true;
+}
+
+void frmArticoli::EliminaRecord()
+{
+    if (lstvwReperibile->ListItems().Count() == 0)
+        return;
+    const QString key = lstvwReperibile->selectedKey();
+    if (modIntegrita::IntegritaArticolo(key))
+        return;
+    const QString domanda = QStringLiteral("Confermare l'eliminazione di '")
+                            + lstvwReperibile->SelectedItem().Text + QStringLiteral("'?");
+    if (platform::MsgBox(domanda, platform::MsgButtons::YesNo, platform::MsgIcon::Question)
+        == platform::MsgResult::No) {
+        return;
+    }
+    QSqlQuery query(Generale::vars().cnnDatabase);
+    const bool ok = scriviProtetto([&query, &key] {
+        return db::exec(query, QStringLiteral("DELETE FROM ARTICOLI_ANAGRAFICA WHERE CODICE=?"), {key});
+    });
+    if (!ok) {
+        GestioneErrori::ErroreGenerico(query.lastError().isValid() ? Errore(query.lastError())
+                                                                    : Errore(0, QString()));
+    }
+    AggiornaElenco();
+}
+
+// ---------------------------------------------------------------- amounts
+
+Money frmArticoli::CalcolaImportoIva(Money imponibile, int aliquota)
+{
+    // Rounding rate x amount to a whole number and then dividing by 100 is rounding
+    // (rate x amount) / 100 to cents, in one exact step.
+    return imponibile.times(aliquota).rounded(0, Money::Rounding::HalfEven).dividedBy(100);
+}
+
+void frmArticoli::CalcolaIva()
+{
+    if (!lstvwReperibile->isHidden())
+        return;
+    int aliquota = 0;
+    if (const std::optional<Money> letta = Money::parse(lblAliquotaIva->text().trimmed())) {
+        const qint64 intera = letta->rounded(0, Money::Rounding::HalfEven).units() / Money::Scale;
+        if (intera >= -32768 && intera <= 32767)
+            aliquota = int(intera);
+    }
+    const Money costo = txtCostoImponibile->value();
+    const Money ivaCosto = CalcolaImportoIva(costo, aliquota);
+    lblCostoIva->setText(testoNumero(ivaCosto));
+    txtCostoIvato->setText(testoImporto(QVariant::fromValue(costo + ivaCosto), 2));
+
+    const Money prezzo = txtPrezzoImponibile->value();
+    const Money ivaPrezzo = CalcolaImportoIva(prezzo, aliquota);
+    lblPrezzoIva->setText(testoNumero(ivaPrezzo));
+    txtPrezzoIvato->setText(testoImporto(QVariant::fromValue(prezzo + ivaPrezzo), 2));
+}
+
+// ---------------------------------------------------------------- look-up combos
+
+void frmArticoli::restringiSubcategorie(const QString &codiceCategoria)
+{
+    if (codiceCategoria.isEmpty()) {
+        cboSubcategoria->setListQuery(SqlFragment{QuerySubcategorie, {}});
+        return;
+    }
+    cboSubcategoria->setListQuery(
+            SqlFragment{QuerySubcategorie + QStringLiteral(" WHERE CODICE_CATEGORIA=?"), {codiceCategoria}});
+}
+
+void frmArticoli::cboCategoria_RowChosen(const QString &Key)
+{
+    cboCategoria->setTag(Key);
+    restringiSubcategorie(Key);
+    cboSubcategoria->setText(QString());
+    cboSubcategoria->setTag(QString());
+    Caldeno::SetFocusSicuro(cboSubcategoria);
+    cboSubcategoria->openDropDown();
+}
+
+void frmArticoli::cboCategoria_SelectionCleared()
+{
+    cboCategoria->setText(QString());
+    cboCategoria->setTag(QString());
+    restringiSubcategorie(QString());
+    cboSubcategoria->setText(QString());
+    cboSubcategoria->setTag(QString());
+}
+
+void frmArticoli::cboSubcategoria_RowChosen(const QString &Key)
+{
+    cboSubcategoria->setTag(Key);
+    Caldeno::SetFocusSicuro(cboFornitore);
+    cboFornitore->openDropDown();
+}
+
+void frmArticoli::cboFornitore_RowChosen(const QString &Key, const widgets::ListItem &Item)
+{
+    cboFornitore->setTag(Key);
+    const QString codiceIva = Item.SubItems(1);
+    if (!codiceIva.isEmpty()) {
+        cboCodiceIva->setText(codiceIva);
+        cboCodiceIva->lookUpText();
+        Caldeno::SetFocusSicuro(txtDescrizione);
+    }
+}
+
+void frmArticoli::cboCodiceIva_RowChosen(const widgets::ListItem &Item)
+{
+    cboCodiceIva->setTag(Item.Tag);
+    lblDescrizioneIva->setText(Item.SubItems(1));
+    lblAliquotaIva->setText(Item.SubItems(2));
+    CalcolaIva();
+}
+
+void frmArticoli::cboCodiceIva_SelectionCleared()
+{
+    cboCodiceIva->setTag(QString());
+    cboCodiceIva->setText(QString());
+    lblDescrizioneIva->clear();
+    lblAliquotaIva->clear();
+}

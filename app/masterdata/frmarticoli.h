@@ -1,0 +1,132 @@
+#pragma once
+
+#include "app/core/finestre.h"
+#include "platform/db/money.h"
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class QAction;
+class QCloseEvent;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class RecordToolbar;
+
+namespace db {
+class Recordset;
+}
+
+namespace widgets {
+class ImageList;
+class QV_ListBox;
+class mkDBLV;
+class mk_CheckBox;
+class txtEuroQV;
+struct ListItem;
+} // namespace widgets
+
+namespace masterdata {
+
+// What the article card calls in the warehouse, which comes later in the build order:
+// the warehouse fills these at start-up. An empty entry does nothing.
+struct ServiziArticoli
+{
+    std::function<void()> AvviaCaricoMagazzino;  // frmMagazzinoAggiungi.Avvia
+    std::function<void()> AvviaScaricoMagazzino; // frmMagazzinoSottrai.Avvia
+};
+
+ServiziArticoli &serviziArticoli();
+
+} // namespace masterdata
+
+// The article card "Elenco Articoli": the list of the articles, and one article at a time
+// added, edited or deleted. The VAT and gross amounts of the cost and of the price are worked
+// out from the net amounts and the rate of the chosen VAT code. The card begins no transaction
+// of its own: when another window holds the one transaction, its writes become part of it.
+class frmArticoli : public ChildForm
+{
+    Q_OBJECT
+
+public:
+    explicit frmArticoli(QWidget *parent = nullptr);
+    ~frmArticoli() override;
+
+    // Shows the card (adding its window button when it has none) and selects the article
+    // with that key, when one is given.
+    void CercaArticolo(const QString &pCodAli);
+
+    // The record toolbar's click handling, by the button's key.
+    void tlbBase_ButtonClick(QAction *Button);
+
+    // VAT of a net amount at a whole-percent rate: rate times amount, divided by 100 and
+    // rounded to cents, halves to the even cent.
+    static Money CalcolaImportoIva(Money imponibile, int aliquota);
+
+    // True while an article is being added or edited.
+    bool inModifica() const;
+
+    widgets::QV_ListBox *lstvwReperibile = nullptr;
+    widgets::ImageList *imglstReperibile = nullptr;
+    RecordToolbar *tlbBase = nullptr;
+    QFrame *fraEnabled = nullptr;
+    QLabel *lblCodice = nullptr;
+    QLineEdit *txtDescrizione = nullptr;
+    widgets::mkDBLV *cboCategoria = nullptr;
+    widgets::mkDBLV *cboSubcategoria = nullptr;
+    widgets::mkDBLV *cboFornitore = nullptr;
+    widgets::mkDBLV *cboCodiceIva = nullptr;
+    QLabel *lblDescrizioneIva = nullptr;
+    QLabel *lblAliquotaIva = nullptr;
+    QLineEdit *txtUnitaMisura = nullptr;
+    widgets::mk_CheckBox *chkInattivo = nullptr;
+    widgets::txtEuroQV *txtCostoImponibile = nullptr;
+    QLabel *lblCostoIva = nullptr;
+    widgets::txtEuroQV *txtCostoIvato = nullptr;
+    widgets::txtEuroQV *txtPrezzoImponibile = nullptr;
+    QLabel *lblPrezzoIva = nullptr;
+    widgets::txtEuroQV *txtPrezzoIvato = nullptr;
+    widgets::txtEuroQV *txtScortaMinima = nullptr;
+    widgets::txtEuroQV *txtQuantitaDisponibile = nullptr;
+    QPlainTextEdit *txtNote = nullptr;
+    QLabel *Label2 = nullptr;
+    QLabel *Image1 = nullptr;
+
+protected:
+    void Form_Load() override;
+    bool modificaImpedisceChiusura() override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void creaControlli();
+    void collegaEventi();
+
+    void AggiornaElenco();
+    void CaricaElenco();
+    bool SalvaRecord();
+    void EliminaRecord();
+    bool ModificaRecord();
+    bool NuovoRecord();
+    void CalcolaIva();
+
+    void cboCategoria_RowChosen(const QString &Key);
+    void cboCategoria_SelectionCleared();
+    void cboSubcategoria_RowChosen(const QString &Key);
+    void cboFornitore_RowChosen(const QString &Key, const widgets::ListItem &Item);
+    void cboCodiceIva_RowChosen(const widgets::ListItem &Item);
+    void cboCodiceIva_SelectionCleared();
+
+    void restringiSubcategorie(const QString &codiceCategoria);
+    void mostraAreaModifica();
+    void tornaAllaConsultazione();
+    void abbandonaModifica();
+    bool attivi() const;
+    // Runs a write so that, inside another window's transaction, a failure undoes only it.
+    bool scriviProtetto(const std::function<bool()> &scrittura);
+
+    // The edit recordset: open only while an article is added or edited.
+    std::unique_ptr<db::Recordset> m_rs;
+};

@@ -1,0 +1,23 @@
+#include "app/masterdata/registraarticoli.h"
+
+#include "app/core/finestre.h"
+#include "app/core/frmmain.h"
+#include "app/masterdata/frmarticoli.h"
+#include "app/masterdata/frmarticolicerca.h"
+
+namespace masterdata {
+
+void RegistraFinestreArticoli()
+{
+    WindowRegistry::registerForm(QStringLiteral("frmArticoli"), [] { return new frmArticoli; });
+    serviziPrincipali().CercaArticoli = [](const SqlFragment &filtroBase) {
+        frmArticoliCerca::Display(filtroBase);
+    };
+    serviziPrincipali().CercaArticolo = [](const QString &codice) {
+        QWidget *form = WindowRegistry::instance(QStringLiteral("frmArticoli"));
+        if (auto *card = qobject_cast<frmArticoli *>(form))
+            card->CercaArticolo(codice);
+    };
+}
+
+} // namespace masterdata

@@ -1,0 +1,712 @@
+#include "support/programma.h"
+
+#include "app/core/adojet_conn.h"
+#include "app/core/finestre.h"
+#include "app/core/frmavvisotransazione.h"
+#include "app/core/frmmain.h"
+#include "app/core/generale.h"
+#include "app/core/recordtoolbar.h"
+#include "app/masterdata/frmarticoli.h"
+#include "app/masterdata/frmarticolicerca.h"
+#include "app/masterdata/registraarticoli.h"
+#include "platform/db/money.h"
+#include "platform/ui/doubles.h"
+#include "platform/widgets/mkcheckbox.h"
+#include "platform/widgets/mkdblv.h"
+#include "platform/widgets/qvlistbox.h"
+#include "platform/widgets/txteuroqv.h"
+
+#include <QAction>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QRegularExpression>
+#include <QSqlRecord>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+
+using platform::MsgButtons;
+using platform::MsgIcon;
+using platform::MsgResult;
+
+namespace {
+
+qint64 euro(const char *text)
+{
+    return Money::parse(QString::fromLatin1(text)).value().units();
+}
+
+} // namespace
+
+// The article card: list, add, edit, confirm, cancel, delete, the amounts it works out and
+// the look-up boxes.
+class tst_Articoli : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<masterfixture::Programma> programma;
+    std::unique_ptr<platform::FakePrompter> prompter;
+
+    // Two categories with three sub-categories, three VAT codes, two suppliers (one with a
+    // VAT code of its own), a customer and an inactive supplier.
+    void semina()
+    {
+        auto &p = *programma;
+        QVERIFY(p.esegui("INSERT INTO ARTICOLI_CATEGORIE (CODICE, NOME_CATEGORIA) VALUES "
+                         "('C1','ALIMENTARI'),('C2','BEVANDE')"));
+        QVERIFY(p.esegui("INSERT INTO ARTICOLI_SUBCATEGORIE (CODICE, CODICE_CATEGORIA, NOME_CATEGORIA, "
+                         "NOME_SUBCATEGORIA) VALUES ('S1','C1','ALIMENTARI','PASTA'),"
+                         "('S2','C1','ALIMENTARI','RISO'),('S3','C2','BEVANDE','VINI')"));
+        QVERIFY(p.esegui("INSERT INTO CODICI_IVA (CODICE, DESCRIZIONE, ALIQUOTA) VALUES "
+                         "('22','IVA ORDINARIA',22),('04','IVA MINIMA',4),('ES','ESENTE',0)"));
+        const QString soggetto = QStringLiteral(
+                "INSERT INTO SOGGETTI_ANAGRAFICA (CODICE_SOGGETTO, RAGIONE_SOCIALE, TipoSoggetto, "
+                "TipoSoggettoAction, IVA_CODICE, IVA_DESCRIZIONE, IVA_ALIQUOTA, Inattivo) "
+                "VALUES (?,?,?,?,?,?,?,?)");
+        QVERIFY(p.esegui(soggetto, {"F1", "Rossi Forniture", "FORNITORE", "P", "04", "IVA MINIMA", 4, 0}));
+        QVERIFY(p.esegui(soggetto,
+                         {"F2", "Bianchi Srl", "FORNITORE", "P", QVariant(), QVariant(), QVariant(), 0}));
+        QVERIFY(p.esegui(soggetto, {"K1", "Verdi Cliente", "CLIENTE", "A", "22", "IVA ORDINARIA", 22, 0}));
+        QVERIFY(p.esegui(soggetto, {"F3", "Chiusa Spa", "FORNITORE", "P", "22", "IVA ORDINARIA", 22, 1}));
+    }
+
+    void articolo(const QString &codice, const QString &descrizione, const QString &inattivo = "NO",
+                  qint64 quantita = 0)
+    {
+        QVERIFY(programma->esegui(
+                "INSERT INTO ARTICOLI_ANAGRAFICA (CODICE, INATTIVO, DESCRIZIONE, CODICE_CATEGORIA, "
+                "NOME_CATEGORIA, CODICE_SUBCATEGORIA, NOME_SUBCATEGORIA, UM, CODICE_FORNITORE, "
+                "NOME_FORNITORE, COSTO_IMPONIBILE, COSTO_IVA, COSTO_IVATO, PREZZO_IMPONIBILE, "
+                "PREZZO_IVA, PREZZO_IVATO, IVA_CODICE, IVA_DESCRIZIONE, IVA_ALIQUOTA, SCORTA_MINIMA, "
+                "QUANTITA_DISPONIBILE, NOTES) "
+                "VALUES (?,?,?,'C1','ALIMENTARI','S2','RISO','KG','F2','Bianchi Srl',?,?,?,?,?,?,"
+                "'22','IVA ORDINARIA',22,?,?,'nota')",
+                {codice, inattivo, descrizione, euro("10"), euro("1"), euro("11"), euro("20,5"),
+                 euro("4,51"), euro("25,01"), euro("3"), quantita}));
+    }
+
+    frmArticoli *apri()
+    {
+        Generale::ApriFinestra(QStringLiteral("elenco Articoli"), QStringLiteral("frmArticoli"));
+        return qobject_cast<frmArticoli *>(WindowRegistry::loaded(QStringLiteral("frmArticoli")));
+    }
+
+    static void premi(frmArticoli *form, const QString &key)
+    {
+        form->tlbBase_ButtonClick(form->tlbBase->button(key));
+    }
+
+    static void scegli(widgets::mkDBLV *combo, const QString &text)
+    {
+        combo->setText(text);
+        QVERIFY2(combo->lookUpText(), qPrintable(text));
+    }
+
+    static QStringList chiaviElenco(widgets::QV_ListBox *list)
+    {
+        QStringList keys;
+        for (int i = 0; i < list->rowCount(); ++i)
+            keys.append(list->item(i).Key.mid(widgets::QV_ListBox::KeyPrefixLength));
+        return keys;
+    }
+
+    static QStringList righeCombo(widgets::mkDBLV *combo)
+    {
+        QStringList rows;
+        for (int i = 0; i < combo->rowCount(); ++i)
+            rows.append(combo->row(i).Text);
+        return rows;
+    }
+
+    QVariantMap riga(const QString &codice)
+    {
+        QSqlQuery q(programma->db());
+        q.prepare(QStringLiteral("SELECT * FROM ARTICOLI_ANAGRAFICA WHERE CODICE=?"));
+        q.addBindValue(codice);
+        QVariantMap out;
+        if (q.exec() && q.next()) {
+            for (int i = 0; i < q.record().count(); ++i)
+                out.insert(q.record().fieldName(i).toUpper(), q.value(i));
+        }
+        return out;
+    }
+
+private slots:
+    void init()
+    {
+        programma = std::make_unique<masterfixture::Programma>();
+        prompter = std::make_unique<platform::FakePrompter>();
+        masterdata::RegistraFinestreArticoli();
+        semina();
+    }
+
+    void cleanup()
+    {
+        prompter.reset();
+        programma.reset();
+        masterdata::serviziArticoli() = masterdata::ServiziArticoli();
+    }
+
+    void opensBrowsingTheActiveArticles()
+    {
+        articolo("A1", "Riso Arborio");
+        articolo("A2", "Biscotti");
+        articolo("A3", "Vecchio articolo", "SI");
+        frmArticoli *form = apri();
+        QVERIFY(form);
+        QCOMPARE(form->windowTitle(), QStringLiteral("Elenco Articoli"));
+        QCOMPARE(chiaviElenco(form->lstvwReperibile), (QStringList{"A2", "A1"}));
+        QCOMPARE(form->lstvwReperibile->columnTitles(),
+                 (QStringList{"DESCRIZIONE", "SCORTA", "QUANTITA", "COSTO", "PREZZO", "CATEGORIA",
+                              "SUBCATEGORIA", "FORNITORE"}));
+        const widgets::ListItem first = form->lstvwReperibile->item(0);
+        QCOMPARE(first.Text, QStringLiteral("Biscotti"));
+        QCOMPARE(first.subItems, (QStringList{"3,00", "0,00", "11,00", "25,01", "ALIMENTARI", "RISO",
+                                              "Bianchi Srl"}));
+        QCOMPARE(first.SmallIcon, QStringLiteral("NO"));
+        QVERIFY(!form->fraEnabled->isEnabled());
+        QVERIFY(!form->tlbBase->button("Conferma")->isVisible());
+        QVERIFY(form->tlbBase->button("Aggiungi")->isVisible());
+
+        // Releasing "Attivi" lists the inactive ones too.
+        form->tlbBase->button("Attivi")->trigger();
+        QCOMPARE(chiaviElenco(form->lstvwReperibile), (QStringList{"A2", "A1", "A3"}));
+    }
+
+    void printsTheActiveOrAllArticles()
+    {
+        QList<std::pair<QString, QVariantList>> stampe;
+        serviziPrincipali().StampaArticoli = [&stampe](const SqlFragment &filtro, int modo) {
+            QCOMPARE(modo, 0);
+            stampe.append({filtro.text, filtro.values});
+        };
+        frmArticoli *form = apri();
+        premi(form, "Stampa");
+        form->tlbBase->button("Attivi")->trigger();
+        premi(form, "Stampa");
+        QCOMPARE(stampe.size(), 2);
+        QCOMPARE(stampe.at(0).first, QStringLiteral("WHERE INATTIVO=?"));
+        QCOMPARE(stampe.at(0).second, QVariantList{QStringLiteral("NO")});
+        QVERIFY(stampe.at(1).first.isEmpty());
+    }
+
+    void addsAnArticleWithEveryColumn()
+    {
+        frmArticoli *form = apri();
+        premi(form, "Aggiungi");
+        QVERIFY(form->inModifica());
+        QVERIFY(form->fraEnabled->isEnabled());
+        QVERIFY(form->lstvwReperibile->isHidden());
+        QVERIFY(form->tlbBase->button("Conferma")->isVisible());
+        QVERIFY(!form->tlbBase->button("Aggiungi")->isVisible());
+        const QString codice = form->lblCodice->text();
+        QVERIFY2(QRegularExpression("^[0-9A-F]{1,10}-\\d{8}-\\d{6}-\\d{3}$").match(codice).hasMatch(),
+                 qPrintable(codice));
+        QCOMPARE(form->txtCostoImponibile->text(), QStringLiteral("0"));
+        QCOMPARE(form->lblCostoIva->text(), QStringLiteral("0"));
+        QCOMPARE(form->txtScortaMinima->text(), QString());
+
+        scegli(form->cboCategoria, "ALIMENTARI");
+        scegli(form->cboSubcategoria, "PASTA");
+        // The supplier proposes its own VAT code, which fills the labels.
+        scegli(form->cboFornitore, "Rossi Forniture");
+        QCOMPARE(form->cboCodiceIva->text(), QStringLiteral("04"));
+        QCOMPARE(form->lblDescrizioneIva->text(), QStringLiteral("IVA MINIMA"));
+        QCOMPARE(form->lblAliquotaIva->text(), QStringLiteral("4"));
+        form->txtDescrizione->setText(QStringLiteral("Spaghetti n° 5"));
+        form->txtUnitaMisura->setText(QStringLiteral("KG"));
+        form->txtCostoImponibile->setText(QStringLiteral("10"));
+        form->txtPrezzoImponibile->setText(QStringLiteral("2,5"));
+        QCOMPARE(form->lblCostoIva->text(), QStringLiteral("0,4"));
+        QCOMPARE(form->txtCostoIvato->text(), QStringLiteral("10,40"));
+        QCOMPARE(form->lblPrezzoIva->text(), QStringLiteral("0,1"));
+        QCOMPARE(form->txtPrezzoIvato->text(), QStringLiteral("2,60"));
+        form->txtScortaMinima->setText(QStringLiteral("12"));
+        form->txtNote->setPlainText(QStringLiteral("Pasta all'uovo"));
+
+        premi(form, "Conferma");
+        QVERIFY(prompter->messages.isEmpty());
+        QVERIFY(!form->inModifica());
+        QVERIFY(!form->fraEnabled->isEnabled());
+        QVERIFY(!form->lstvwReperibile->isHidden());
+        QVERIFY(form->tlbBase->button("Aggiungi")->isVisible());
+        QCOMPARE(chiaviElenco(form->lstvwReperibile), QStringList{codice});
+
+        const QVariantMap r = riga(codice);
+        const QVariantMap atteso = {
+                {"CODICE", codice}, {"INATTIVO", "NO"}, {"DESCRIZIONE", "Spaghetti n° 5"},
+                {"CODICE_CATEGORIA", "C1"}, {"NOME_CATEGORIA", "ALIMENTARI"}, {"CODICE_SUBCATEGORIA", "S1"},
+                {"NOME_SUBCATEGORIA", "PASTA"}, {"UM", "KG"}, {"CODICE_FORNITORE", "F1"},
+                {"NOME_FORNITORE", "Rossi Forniture"}, {"COSTO_IMPONIBILE", euro("10")},
+                {"COSTO_IVA", euro("0,4")}, {"COSTO_IVATO", euro("10,4")},
+                {"PREZZO_IMPONIBILE", euro("2,5")}, {"PREZZO_IVA", euro("0,1")},
+                {"PREZZO_IVATO", euro("2,6")}, {"IVA_CODICE", "04"}, {"IVA_DESCRIZIONE", "IVA MINIMA"},
+                {"IVA_ALIQUOTA", 4}, {"SCORTA_MINIMA", euro("12")}, {"QUANTITA_DISPONIBILE", 0},
+                {"NOTES", "Pasta all'uovo"}};
+        QCOMPARE(r.keys(), atteso.keys());
+        for (auto it = atteso.begin(); it != atteso.end(); ++it)
+            QCOMPARE(r.value(it.key()).toString(), it.value().toString());
+    }
+
+    void editsShowingTheStoredAmountsAndWritesThemBack()
+    {
+        articolo("A1", "Riso Arborio", "NO", euro("7,5"));
+        frmArticoli *form = apri();
+        const QVariantMap prima = riga("A1");
+        premi(form, "Modifica");
+        QVERIFY(form->inModifica());
+        QCOMPARE(form->lblCodice->text(), QStringLiteral("A1"));
+        QCOMPARE(form->cboCategoria->text(), QStringLiteral("ALIMENTARI"));
+        QCOMPARE(form->cboCategoria->tag(), QStringLiteral("C1"));
+        QCOMPARE(form->cboSubcategoria->tag(), QStringLiteral("S2"));
+        QCOMPARE(form->cboFornitore->tag(), QStringLiteral("F2"));
+        // Stored amounts are shown as they are, though they do not match the rate.
+        QCOMPARE(form->txtCostoImponibile->text(), QStringLiteral("10,00"));
+        QCOMPARE(form->lblCostoIva->text(), QStringLiteral("1"));
+        QCOMPARE(form->txtCostoIvato->text(), QStringLiteral("11,00"));
+        QCOMPARE(form->lblPrezzoIva->text(), QStringLiteral("4,51"));
+        QCOMPARE(form->txtQuantitaDisponibile->text(), QStringLiteral("7,5"));
+        QCOMPARE(form->txtScortaMinima->text(), QStringLiteral("3"));
+        QCOMPARE(form->lblAliquotaIva->text(), QStringLiteral("22"));
+        QCOMPARE(form->txtNote->toPlainText(), QStringLiteral("nota"));
+        // The sub-category list is narrowed to the article's category.
+        form->cboSubcategoria->openDropDown();
+        QCOMPARE(righeCombo(form->cboSubcategoria), (QStringList{"PASTA", "RISO"}));
+
+        form->txtDescrizione->setText(QStringLiteral("Riso Carnaroli"));
+        premi(form, "Conferma");
+        QVERIFY(prompter->messages.isEmpty());
+        QVERIFY(!form->inModifica());
+        QVariantMap dopo = riga("A1");
+        QCOMPARE(dopo.value("DESCRIZIONE").toString(), QStringLiteral("Riso Carnaroli"));
+        dopo.insert("DESCRIZIONE", prima.value("DESCRIZIONE"));
+        for (auto it = prima.begin(); it != prima.end(); ++it)
+            QCOMPARE(dopo.value(it.key()).toString(), it.value().toString());
+
+        // The first change of a net amount works the amounts out again.
+        premi(form, "Modifica");
+        form->txtCostoImponibile->setText(QStringLiteral("10"));
+        QCOMPARE(form->lblCostoIva->text(), QStringLiteral("2,2"));
+        QCOMPARE(form->txtCostoIvato->text(), QStringLiteral("12,20"));
+        QCOMPARE(form->lblPrezzoIva->text(), QStringLiteral("4,51"));
+    }
+
+    void cancelLeavesTheRowAndAddsNothing()
+    {
+        articolo("A1", "Riso Arborio");
+        frmArticoli *form = apri();
+        const QVariantMap prima = riga("A1");
+        premi(form, "Modifica");
+        form->txtDescrizione->setText(QStringLiteral("Cambiato"));
+        form->txtCostoImponibile->setText(QStringLiteral("99"));
+        premi(form, "Annulla");
+        QVERIFY(!form->inModifica());
+        QVERIFY(!form->fraEnabled->isEnabled());
+        QVERIFY(!form->lstvwReperibile->isHidden());
+        QCOMPARE(riga("A1"), prima);
+
+        premi(form, "Aggiungi");
+        form->txtDescrizione->setText(QStringLiteral("Mai salvato"));
+        premi(form, "Annulla");
+        QCOMPARE(programma->colonna("SELECT CODICE FROM ARTICOLI_ANAGRAFICA"), QStringList{"A1"});
+        QVERIFY(prompter->messages.isEmpty());
+    }
+
+    void emptyListEditsAndDeletesNothing()
+    {
+        frmArticoli *form = apri();
+        premi(form, "Modifica");
+        QVERIFY(!form->inModifica());
+        premi(form, "Elimina");
+        QVERIFY(prompter->messages.isEmpty());
+        premi(form, "Aggiungi");
+        QVERIFY(form->inModifica());
+    }
+
+    void requiredFieldsStopTheSave_data()
+    {
+        QTest::addColumn<QString>("descrizione");
+        QTest::addColumn<QString>("categoria");
+        QTest::addColumn<QString>("subcategoria");
+        QTest::addColumn<QString>("messaggio");
+        QTest::newRow("descrizione") << "" << "ALIMENTARI" << "PASTA"
+                                     << "Inserire il nome prima di procedere!";
+        QTest::newRow("categoria") << "Pane" << "" << "" << "Inserire la categoria prima di procedere!";
+        QTest::newRow("subcategoria") << "Pane" << "ALIMENTARI" << ""
+                                      << "Inserire la subcategoria prima di procedere!";
+    }
+
+    void requiredFieldsStopTheSave()
+    {
+        QFETCH(QString, descrizione);
+        QFETCH(QString, categoria);
+        QFETCH(QString, subcategoria);
+        QFETCH(QString, messaggio);
+        frmArticoli *form = apri();
+        premi(form, "Aggiungi");
+        form->txtDescrizione->setText(descrizione);
+        if (!categoria.isEmpty())
+            scegli(form->cboCategoria, categoria);
+        if (!subcategoria.isEmpty())
+            scegli(form->cboSubcategoria, subcategoria);
+        premi(form, "Conferma");
+        QCOMPARE(prompter->messages.size(), 1);
+        QCOMPARE(prompter->last().text, messaggio);
+        QCOMPARE(prompter->last().icon, MsgIcon::Information);
+        QVERIFY(form->inModifica());
+        QVERIFY(programma->colonna("SELECT CODICE FROM ARTICOLI_ANAGRAFICA").isEmpty());
+    }
+
+    void missingSupplierOrVatCodeAsksFirst_data()
+    {
+        QTest::addColumn<QString>("fornitore");
+        QTest::addColumn<QString>("iva");
+        QTest::addColumn<QString>("riga");
+        QTest::newRow("nessuno") << "" << "" << "Non sono stati inseriti il fornitore ed il codice iva";
+        QTest::newRow("fornitore") << "" << "22" << "Non è stato inserito il fornitore";
+        QTest::newRow("iva") << "Bianchi Srl" << "" << "Non è stato inserito il Codice IVA";
+    }
+
+    void missingSupplierOrVatCodeAsksFirst()
+    {
+        QFETCH(QString, fornitore);
+        QFETCH(QString, iva);
+        QFETCH(QString, riga);
+        frmArticoli *form = apri();
+        premi(form, "Aggiungi");
+        form->txtDescrizione->setText(QStringLiteral("Pane"));
+        scegli(form->cboCategoria, "ALIMENTARI");
+        scegli(form->cboSubcategoria, "PASTA");
+        if (!fornitore.isEmpty())
+            scegli(form->cboFornitore, fornitore);
+        if (!iva.isEmpty())
+            scegli(form->cboCodiceIva, iva);
+        prompter->answers.clear();
+        prompter->answers.enqueue(MsgResult::No);
+        prompter->answers.enqueue(MsgResult::Yes);
+        premi(form, "Conferma");
+        QCOMPARE(prompter->messages.size(), 1);
+        QCOMPARE(prompter->last().text,
+                 riga + QStringLiteral("\nProseguire senza aggiungere i dati mancanti?"));
+        QCOMPARE(prompter->last().icon, MsgIcon::Question);
+        QCOMPARE(prompter->last().buttons, MsgButtons::YesNo);
+        QVERIFY(form->inModifica());
+        QVERIFY(programma->colonna("SELECT CODICE FROM ARTICOLI_ANAGRAFICA").isEmpty());
+
+        premi(form, "Conferma");
+        QCOMPARE(prompter->messages.size(), 2);
+        QVERIFY(!form->inModifica());
+        QCOMPARE(programma->colonna("SELECT DESCRIZIONE FROM ARTICOLI_ANAGRAFICA"), QStringList{"Pane"});
+    }
+
+    void inactiveNeedsAnEmptyStock_data()
+    {
+        QTest::addColumn<qint64>("quantita");
+        QTest::addColumn<QString>("inattivo");
+        QTest::addColumn<bool>("avviso");
+        QTest::newRow("cinque") << euro("5") << "NO" << true;
+        QTest::newRow("zero") << qint64(0) << "SI" << false;
+        QTest::newRow("negativa") << euro("-2") << "SI" << false;
+    }
+
+    void inactiveNeedsAnEmptyStock()
+    {
+        QFETCH(qint64, quantita);
+        QFETCH(QString, inattivo);
+        QFETCH(bool, avviso);
+        articolo("A1", "Riso Arborio", "NO", quantita);
+        frmArticoli *form = apri();
+        premi(form, "Modifica");
+        form->chkInattivo->setValue(1);
+        premi(form, "Conferma");
+        QVERIFY(!form->inModifica());
+        QCOMPARE(riga("A1").value("INATTIVO").toString(), inattivo);
+        QCOMPARE(riga("A1").value("QUANTITA_DISPONIBILE").toLongLong(), quantita);
+        QCOMPARE(prompter->messages.size(), avviso ? 1 : 0);
+        if (avviso) {
+            QCOMPARE(prompter->last().text,
+                     QStringLiteral("Per settare un articolo come INATTIVO è necessario che la quantità sia "
+                                    "impostata a '0'!\nAttualmente questo articolo risulta ancora attivo.\n"
+                                    "Per poterlo rendere Inattivo, creare uno scarico di magazzino per "
+                                    "azzerare la quantità disponibile!"));
+            QCOMPARE(prompter->last().icon, MsgIcon::Information);
+        }
+    }
+
+    void deleteChecksTheStockMovementsFirst_data()
+    {
+        QTest::addColumn<int>("movimenti");
+        QTest::addColumn<MsgResult>("risposta");
+        QTest::addColumn<QStringList>("restano");
+        QTest::newRow("usato") << 2 << MsgResult::Yes << QStringList{"A1", "A2"};
+        QTest::newRow("no") << 0 << MsgResult::No << QStringList{"A1", "A2"};
+        QTest::newRow("si") << 0 << MsgResult::Yes << QStringList{"A2"};
+    }
+
+    void deleteChecksTheStockMovementsFirst()
+    {
+        QFETCH(int, movimenti);
+        QFETCH(MsgResult, risposta);
+        QFETCH(QStringList, restano);
+        articolo("A1", "Arance");
+        articolo("A2", "Zucchero");
+        for (int i = 0; i < movimenti; ++i)
+            QVERIFY(programma->esegui("INSERT INTO MAGAZZINO (CODICE_ARTICOLO, TIPO_MOVIMENTO) VALUES "
+                                      "('A1','CARICO')"));
+        frmArticoli *form = apri();
+        QCOMPARE(form->lstvwReperibile->selectedKey(), QStringLiteral("A1"));
+        prompter->answers.clear();
+        prompter->answers.enqueue(risposta);
+        premi(form, "Elimina");
+        QCOMPARE(prompter->messages.size(), 1);
+        if (movimenti > 0) {
+            QCOMPARE(prompter->last().text,
+                     QStringLiteral("Violazione dell'integrità referenziale dei dati per:\n"
+                                    "Nome tabella: MAGAZZINO (2 record)\nImpossibile eliminare il record!"));
+        } else {
+            QCOMPARE(prompter->last().text, QStringLiteral("Confermare l'eliminazione di 'Arance'?"));
+            QCOMPARE(prompter->last().icon, MsgIcon::Question);
+            QCOMPARE(prompter->last().buttons, MsgButtons::YesNo);
+        }
+        QCOMPARE(programma->colonna("SELECT CODICE FROM ARTICOLI_ANAGRAFICA ORDER BY CODICE"), restano);
+        QCOMPARE(chiaviElenco(form->lstvwReperibile), restano);
+    }
+
+    void vatIsWorkedOutExactly_data()
+    {
+        QTest::addColumn<QString>("netto");
+        QTest::addColumn<QString>("aliquota");
+        QTest::addColumn<QString>("iva");
+        QTest::addColumn<QString>("lordo");
+        QTest::newRow("22%") << "10" << "22" << "2,2" << "12,20";
+        QTest::newRow("4%") << "10" << "4" << "0,4" << "10,40";
+        QTest::newRow("senza codice") << "10" << "" << "0" << "10,00";
+        QTest::newRow("mezzo centesimo al pari su") << "10,25" << "22" << "2,26" << "12,51";
+        QTest::newRow("mezzo centesimo al pari giu") << "10,05" << "10" << "1" << "11,05";
+        QTest::newRow("un ottavo") << "0,125" << "100" << "0,12" << "0,245";
+        QTest::newRow("tre ottavi") << "0,375" << "100" << "0,38" << "0,755";
+        QTest::newRow("negativo") << "-10,25" << "22" << "-2,26" << "-12,51";
+        QTest::newRow("quattro decimali") << "1234,5678" << "22" << "271,6" << "1.506,1678";
+        QTest::newRow("sotto il mezzo") << "0,02" << "22" << "0" << "0,02";
+        QTest::newRow("grande") << "123456789,99" << "22" << "27160493,8" << "150.617.283,79";
+    }
+
+    void vatIsWorkedOutExactly()
+    {
+        QFETCH(QString, netto);
+        QFETCH(QString, aliquota);
+        QFETCH(QString, iva);
+        QFETCH(QString, lordo);
+        frmArticoli *form = apri();
+        premi(form, "Aggiungi");
+        form->lblAliquotaIva->setText(aliquota);
+        form->txtCostoImponibile->setText(netto);
+        form->txtPrezzoImponibile->setText(netto);
+        QCOMPARE(form->lblCostoIva->text(), iva);
+        QCOMPARE(form->txtCostoIvato->text(), lordo);
+        QCOMPARE(form->lblPrezzoIva->text(), iva);
+        QCOMPARE(form->txtPrezzoIvato->text(), lordo);
+        const int rate = aliquota.isEmpty() ? 0 : aliquota.toInt();
+        QCOMPARE(frmArticoli::CalcolaImportoIva(Money::parse(netto).value(), rate),
+                 Money::parse(iva).value());
+    }
+
+    void changingTheVatCodeWorksBothAmountsOut()
+    {
+        frmArticoli *form = apri();
+        premi(form, "Aggiungi");
+        form->txtCostoImponibile->setText(QStringLiteral("10"));
+        form->txtPrezzoImponibile->setText(QStringLiteral("20"));
+        scegli(form->cboCodiceIva, "22");
+        QCOMPARE(form->lblDescrizioneIva->text(), QStringLiteral("IVA ORDINARIA"));
+        QCOMPARE(form->lblCostoIva->text(), QStringLiteral("2,2"));
+        QCOMPARE(form->txtPrezzoIvato->text(), QStringLiteral("24,40"));
+        scegli(form->cboCodiceIva, "04");
+        QCOMPARE(form->lblCostoIva->text(), QStringLiteral("0,4"));
+        QCOMPARE(form->txtCostoIvato->text(), QStringLiteral("10,40"));
+        QCOMPARE(form->lblPrezzoIva->text(), QStringLiteral("0,8"));
+        QCOMPARE(form->txtPrezzoIvato->text(), QStringLiteral("20,80"));
+
+        // Clearing the code empties the labels and leaves the amounts until the next change.
+        emit form->cboCodiceIva->selectionCleared();
+        QCOMPARE(form->cboCodiceIva->text(), QString());
+        QCOMPARE(form->lblDescrizioneIva->text(), QString());
+        QCOMPARE(form->lblAliquotaIva->text(), QString());
+        QCOMPARE(form->txtCostoIvato->text(), QStringLiteral("10,40"));
+        form->txtCostoImponibile->setText(QStringLiteral("10,0"));
+        QCOMPARE(form->lblCostoIva->text(), QStringLiteral("0"));
+        QCOMPARE(form->txtCostoIvato->text(), QStringLiteral("10,00"));
+    }
+
+    void supplierWithoutVatCodeKeepsTheChosenOne()
+    {
+        frmArticoli *form = apri();
+        premi(form, "Aggiungi");
+        // Only active subjects that buy from us ("P") are suppliers.
+        form->cboFornitore->openDropDown();
+        QCOMPARE(righeCombo(form->cboFornitore), (QStringList{"Bianchi Srl", "Rossi Forniture"}));
+        scegli(form->cboCodiceIva, "22");
+        scegli(form->cboFornitore, "Bianchi Srl");
+        QCOMPARE(form->cboFornitore->tag(), QStringLiteral("F2"));
+        QCOMPARE(form->cboCodiceIva->text(), QStringLiteral("22"));
+        QCOMPARE(form->lblAliquotaIva->text(), QStringLiteral("22"));
+        scegli(form->cboFornitore, "Rossi Forniture");
+        QCOMPARE(form->cboCodiceIva->text(), QStringLiteral("04"));
+        QCOMPARE(form->lblAliquotaIva->text(), QStringLiteral("4"));
+        emit form->cboFornitore->selectionCleared();
+        QCOMPARE(form->cboFornitore->tag(), QString());
+        QCOMPARE(form->cboCodiceIva->text(), QStringLiteral("04"));
+    }
+
+    void categoryNarrowsTheSubCategories()
+    {
+        frmArticoli *form = apri();
+        premi(form, "Aggiungi");
+        form->cboSubcategoria->openDropDown();
+        QCOMPARE(righeCombo(form->cboSubcategoria), (QStringList{"PASTA", "RISO", "VINI"}));
+
+        scegli(form->cboCategoria, "BEVANDE");
+        QCOMPARE(form->cboCategoria->tag(), QStringLiteral("C2"));
+        QCOMPARE(righeCombo(form->cboSubcategoria), QStringList{"VINI"});
+        QCOMPARE(form->cboSubcategoria->listQuery().values, QVariantList{QStringLiteral("C2")});
+        scegli(form->cboSubcategoria, "VINI");
+        QCOMPARE(form->cboSubcategoria->tag(), QStringLiteral("S3"));
+
+        // Another category empties the chosen sub-category.
+        scegli(form->cboCategoria, "ALIMENTARI");
+        QCOMPARE(form->cboSubcategoria->text(), QString());
+        QCOMPARE(form->cboSubcategoria->tag(), QString());
+        QCOMPARE(righeCombo(form->cboSubcategoria), (QStringList{"PASTA", "RISO"}));
+        form->cboSubcategoria->setText(QStringLiteral("VINI"));
+        QVERIFY(!form->cboSubcategoria->lookUpText());
+
+        scegli(form->cboSubcategoria, "RISO");
+        emit form->cboCategoria->selectionCleared();
+        QCOMPARE(form->cboCategoria->tag(), QString());
+        QCOMPARE(form->cboSubcategoria->text(), QString());
+        QCOMPARE(form->cboSubcategoria->tag(), QString());
+        form->cboSubcategoria->openDropDown();
+        QCOMPARE(righeCombo(form->cboSubcategoria), (QStringList{"PASTA", "RISO", "VINI"}));
+    }
+
+    void writesBecomePartOfAnotherWindowsTransaction()
+    {
+        Generale::vars().bAvvisoTransazione = true;
+        ADOjet_Conn *ado = Generale::vars().objADOjet;
+        QVERIFY(ado->GestioneCommit(ADOjet_Conn::BeginTransaction));
+        frmArticoli *form = apri();
+        bool avviso = false;
+        QTimer::singleShot(0, [&avviso] {
+            avviso = frmAvvisoTransazione::isLoaded();
+            frmAvvisoTransazione::release();
+        });
+        premi(form, "Aggiungi");
+        QVERIFY(avviso);
+        form->txtDescrizione->setText(QStringLiteral("Provvisorio"));
+        scegli(form->cboCategoria, "ALIMENTARI");
+        scegli(form->cboSubcategoria, "PASTA");
+        scegli(form->cboFornitore, "Rossi Forniture");
+        premi(form, "Conferma");
+        QVERIFY(prompter->messages.isEmpty());
+        QCOMPARE(programma->colonna("SELECT DESCRIZIONE FROM ARTICOLI_ANAGRAFICA"),
+                 QStringList{"Provvisorio"});
+        QVERIFY(ado->GestioneCommit(ADOjet_Conn::AskTransaction));
+        QVERIFY(ado->GestioneCommit(ADOjet_Conn::RollbackTransaction));
+        QVERIFY(programma->colonna("SELECT DESCRIZIONE FROM ARTICOLI_ANAGRAFICA").isEmpty());
+    }
+
+    void closingWithAPendingEditAsks()
+    {
+        articolo("A1", "Riso Arborio");
+        frmArticoli *form = apri();
+        premi(form, "Modifica");
+        prompter->answers.clear();
+        prompter->answers.enqueue(MsgResult::No);
+        QVERIFY(!form->Unload());
+        QVERIFY(form->inModifica());
+        QCOMPARE(prompter->last().text,
+                 QStringLiteral("Risulta una operazione di Aggiunta/Modifica in corso!\n"
+                                "ChiudEndo la maschera verrà annullata l'operazione!\n"
+                                "Si desidera procedere con la chiusura della maschera?"));
+        prompter->answers.clear();
+        prompter->answers.enqueue(MsgResult::Yes);
+        QVERIFY(form->Unload());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!WindowRegistry::loaded("frmArticoli"));
+        QCOMPARE(riga("A1").value("DESCRIZIONE").toString(), QStringLiteral("Riso Arborio"));
+    }
+
+    void closingReopensTheStockWindowThatSentTheUser_data()
+    {
+        QTest::addColumn<bool>("carico");
+        QTest::newRow("carico") << true;
+        QTest::newRow("scarico") << false;
+    }
+
+    void closingReopensTheStockWindowThatSentTheUser()
+    {
+        QFETCH(bool, carico);
+        QStringList avviati;
+        masterdata::serviziArticoli().AvviaCaricoMagazzino = [&avviati] { avviati << "carico"; };
+        masterdata::serviziArticoli().AvviaScaricoMagazzino = [&avviati] { avviati << "scarico"; };
+        (carico ? Generale::vars().bRiapriCaricoMagazzino : Generale::vars().bRiapriScaricoMagazzino) = true;
+        // The stock window shows the card directly, without a window button.
+        auto *form = qobject_cast<frmArticoli *>(WindowRegistry::instance("frmArticoli"));
+        form->mostra();
+        premi(form, "Chiudi");
+        QCOMPARE(avviati, QStringList{carico ? "carico" : "scarico"});
+        QVERIFY(!Generale::vars().bRiapriCaricoMagazzino);
+        QVERIFY(!Generale::vars().bRiapriScaricoMagazzino);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+        form = apri();
+        premi(form, "Chiudi");
+        QCOMPARE(avviati.size(), 1);
+    }
+
+    void mainWindowSearchOpensTheCardOnTheChosenArticle()
+    {
+        articolo("A1", "Arance");
+        articolo("A2", "Zucchero");
+        Generale::vars().strArticoloScelto = QStringLiteral("A2");
+        serviziPrincipali().CercaArticolo(QStringLiteral("A2"));
+        auto *form = qobject_cast<frmArticoli *>(WindowRegistry::loaded("frmArticoli"));
+        QVERIFY(form);
+        QVERIFY(form->isVisible());
+        QCOMPARE(form->lstvwReperibile->selectedKey(), QStringLiteral("A2"));
+        serviziPrincipali().CercaArticolo(QStringLiteral("A1"));
+        QCOMPARE(form->lstvwReperibile->selectedKey(), QStringLiteral("A1"));
+        const QStringList pulsanti = fixture::pulsantiLista(programma->main);
+        QCOMPARE(pulsanti.count("frmArticoli"), 1);
+        premi(form, "Chiudi");
+        QCOMPARE(fixture::pulsantiLista(programma->main).count("frmArticoli"), 0);
+    }
+
+    void searchShortcutSelectsTheChosenArticle()
+    {
+        articolo("A1", "Arance");
+        articolo("A2", "Zucchero");
+        frmArticoli *form = apri();
+        QCOMPARE(form->lstvwReperibile->selectedKey(), QStringLiteral("A1"));
+        bool aperta = false;
+        QTimer::singleShot(0, [&aperta] {
+            frmArticoliCerca *cerca = frmArticoliCerca::corrente();
+            aperta = cerca != nullptr;
+            if (!cerca)
+                return;
+            cerca->txtDescrizione->setText(QStringLiteral("zucch"));
+            cerca->Toolbar1_ButtonClick(cerca->pulsante("Filtra"));
+            cerca->Toolbar1_ButtonClick(cerca->pulsante("Conferma"));
+        });
+        QTest::keyClick(form->lstvwReperibile, Qt::Key_E, Qt::ControlModifier | Qt::AltModifier);
+        QVERIFY(aperta);
+        QCOMPARE(Generale::vars().strArticoloScelto, QStringLiteral("A2"));
+        QCOMPARE(form->lstvwReperibile->selectedKey(), QStringLiteral("A2"));
+    }
+};
+
+QTEST_MAIN(tst_Articoli)
+#include "tst_articoli.moc"
