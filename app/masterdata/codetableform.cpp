@@ -1,0 +1,295 @@
+#include "app/masterdata/codetableform.h"
+
+#include "app/core/adojet_conn.h"
+#include "app/core/caldeno.h"
+#include "app/core/controlli.h"
+#include "app/core/frmavvisotransazione.h"
+#include "app/core/generale.h"
+#include "app/core/recordsetutil.h"
+#include "app/core/recordtoolbar.h"
+#include "platform/controlkit/keys.h"
+#include "platform/db/query.h"
+#include "platform/db/recordset.h"
+#include "platform/ui/prompter.h"
+#include "platform/widgets/qvlistbox.h"
+
+#include <QAction>
+#include <QFont>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QLabel>
+#include <QSqlQuery>
+#include <QVBoxLayout>
+
+namespace {
+
+ADOjet_Conn *ado()
+{
+    return Generale::vars().objADOjet;
+}
+
+// The key-press rule of the code boxes: a typed character that FiltraTastoCodice drops never
+// reaches the box. Keys that type nothing (arrows, Delete) and shortcuts pass.
+class FiltroTastoCodice : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return QObject::eventFilter(watched, event);
+        auto *ke = static_cast<QKeyEvent *>(event);
+        if (ke->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
+            return false;
+        const int ascii = controlkit::asciiCode(ke);
+        if (ascii == 0 || (ascii < 32 && ascii != 8))
+            return false;
+        return Generale::FiltraTastoCodice(qint16(qMin(ascii, 0x7FFF))) == 0;
+    }
+};
+
+} // namespace
+
+CodeTableForm::CodeTableForm(const QString &caption, const QString &titolo, QWidget *parent)
+    : ChildForm(parent)
+{
+    setWindowTitle(caption);
+    tlbBase = new RecordToolbar({"Primo", "Indietro", "Avanti", "Ultimo", "Elimina", "Aggiungi", "Modifica",
+                                 "Aggiorna", "Chiudi", "Conferma", "Annulla"},
+                                this);
+    connect(tlbBase, &RecordToolbar::ButtonClick, this,
+            [this](QAction *button) { tlbBase_ButtonClick(button); });
+    Controlli::installToolbarKeys(this, tlbBase);
+
+    Label2 = new QLabel(titolo, this);
+    Label2->setObjectName(QStringLiteral("Label2"));
+    QFont font = Label2->font();
+    font.setBold(true);
+    font.setPointSizeF(font.pointSizeF() * 1.4);
+    Label2->setFont(font);
+}
+
+CodeTableForm::~CodeTableForm() = default;
+
+void CodeTableForm::componi(widgets::QV_ListBox *lista, QWidget *areaModifica)
+{
+    m_lista = lista;
+    m_areaModifica = areaModifica;
+    m_lista->setFullrowselect(true);
+    m_lista->setAllowcolumnreorder(true);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(4);
+    layout->addWidget(tlbBase);
+    auto *titolo = new QVBoxLayout;
+    titolo->setContentsMargins(8, 0, 8, 0);
+    titolo->addWidget(Label2);
+    layout->addLayout(titolo);
+    // The list fills the window below its top; the edit area takes its place while editing.
+    layout->addWidget(m_lista, 1);
+    layout->addWidget(m_areaModifica, 1);
+    m_areaModifica->hide();
+    if (m_disabilitaAreaInConsultazione)
+        m_areaModifica->setEnabled(false);
+    resize(560, 420);
+}
+
+void CodeTableForm::Form_Load()
+{
+    ChildForm::Form_Load();
+    AggiornaElenco();
+}
+
+bool CodeTableForm::modificaImpedisceChiusura()
+{
+    return Controlli::ChiudiConModificaInCorso(rsModifica);
+}
+
+void CodeTableForm::AggiornaElenco()
+{
+    CaricaElenco();
+}
+
+void CodeTableForm::tlbBase_ButtonClick(QAction *button)
+{
+    if (!button)
+        return;
+    const QString key = button->objectName();
+    if (key == QLatin1String("Primo")) {
+        m_lista->moveTo(0);
+    } else if (key == QLatin1String("Indietro")) {
+        m_lista->moveTo(1);
+    } else if (key == QLatin1String("Avanti")) {
+        m_lista->moveTo(2);
+    } else if (key == QLatin1String("Ultimo")) {
+        m_lista->moveTo(3);
+    } else if (key == QLatin1String("Elimina")) {
+        EliminaRecord();
+    } else if (key == QLatin1String("Aggiungi")) {
+        NuovoRecord();
+    } else if (key == QLatin1String("Modifica")) {
+        ModificaRecord();
+    } else if (key == QLatin1String("Aggiorna")) {
+        AggiornaElenco();
+    } else if (key == QLatin1String("Chiudi")) {
+        Unload();
+    } else if (key == QLatin1String("Conferma")) {
+        if (!SalvaRecord())
+            return;
+        Caldeno::ChiudiRecordset(rsModifica);
+        ImpostaModifica(false);
+        fineModifica();
+        AggiornaElenco();
+        Caldeno::SetFocusSicuro(m_lista);
+    } else if (key == QLatin1String("Annulla")) {
+        if (rsModifica && rsModifica->isOpen())
+            rsModifica->cancelUpdate();
+        Caldeno::ChiudiRecordset(rsModifica);
+        ImpostaModifica(false);
+        fineModifica();
+        if (m_focusListaDopoAnnulla)
+            Caldeno::SetFocusSicuro(m_lista);
+    }
+}
+
+void CodeTableForm::ImpostaModifica(bool modifica)
+{
+    if (m_disabilitaAreaInConsultazione)
+        m_areaModifica->setEnabled(modifica);
+    m_areaModifica->setVisible(modifica);
+    m_lista->setVisible(!modifica);
+    Controlli::ImpostaModificaToolbar(!modifica, tlbBase);
+    bloccaCampi(modifica);
+}
+
+void CodeTableForm::AvvisoTransazione()
+{
+    ADOjet_Conn *a = ado();
+    frmAvvisoTransazione::showBeforeEdit(a && a->GestioneCommit(ADOjet_Conn::AskTransaction));
+}
+
+std::unique_ptr<db::Recordset> CodeTableForm::apriRecordModifica(const SqlFragment &sql)
+{
+    ADOjet_Conn *a = ado();
+    std::unique_ptr<db::Recordset> rs = a ? a->RSLock(sql) : nullptr;
+    if (!rs)
+        erroreDati(causaAccessoDati());
+    return rs;
+}
+
+std::optional<int> CodeTableForm::conta(const SqlFragment &sql, const QString &colonna)
+{
+    ADOjet_Conn *a = ado();
+    std::unique_ptr<db::Recordset> rs = a ? a->Recordset(sql, false) : nullptr;
+    if (!rs) {
+        erroreDati(causaAccessoDati());
+        return std::nullopt;
+    }
+    const QVariant valore = rs->value(colonna);
+    if (rs->fieldIndex(colonna) < 0 || !rs->hasCurrentRow()) {
+        const Errore errore(rs->lastError());
+        Caldeno::ChiudiRecordset(rs);
+        erroreDati(errore);
+        return std::nullopt;
+    }
+    Caldeno::ChiudiRecordset(rs);
+    return Caldeno::Nz(valore, 0).toInt();
+}
+
+bool CodeTableForm::scriviRecordModifica(const QList<SqlFragment> &collegati, bool *falliCollegati)
+{
+    if (falliCollegati)
+        *falliCollegati = false;
+    ADOjet_Conn *a = ado();
+    if (!a || !rsModifica)
+        return erroreDati(causaAccessoDati());
+
+    // Inside another window's transaction the row joins it, in a savepoint of its own; with
+    // copies to rewrite and no transaction open, row and copies go in one short transaction.
+    QString savepoint;
+    bool transazionePropria = false;
+    if (a->GestioneCommit(ADOjet_Conn::AskTransaction)) {
+        savepoint = a->ApriSavepoint();
+        if (savepoint.isEmpty())
+            return erroreDati(causaAccessoDati());
+    } else if (!collegati.isEmpty()) {
+        if (!a->GestioneCommit(ADOjet_Conn::BeginTransaction))
+            return erroreDati(causaAccessoDati());
+        transazionePropria = true;
+    }
+
+    std::optional<Errore> errore;
+    for (const SqlFragment &statement : collegati) {
+        QSqlQuery q(Generale::vars().cnnDatabase);
+        if (!db::exec(q, statement)) {
+            errore = Errore(q.lastError());
+            if (falliCollegati)
+                *falliCollegati = true;
+            break;
+        }
+    }
+    if (!errore && !rsModifica->update())
+        errore = Errore(rsModifica->lastError());
+
+    if (!errore) {
+        const bool confermato = transazionePropria ? a->GestioneCommit(ADOjet_Conn::CommitTransaction)
+                                                   : savepoint.isEmpty() || a->ConfermaSavepoint(savepoint);
+        if (confermato)
+            return true;
+        errore = causaAccessoDati();
+    }
+    if (transazionePropria && a->GestioneCommit(ADOjet_Conn::AskTransaction))
+        a->GestioneCommit(ADOjet_Conn::RollbackTransaction);
+    else if (!savepoint.isEmpty())
+        a->AnnullaSavepoint(savepoint);
+    return erroreDati(*errore);
+}
+
+bool CodeTableForm::eseguiEliminazione(const SqlFragment &sql)
+{
+    // All or nothing, and inside another window's transaction without spoiling it.
+    ADOjet_Conn *a = ado();
+    if (a && a->TransactQuery({sql}))
+        return true;
+    return erroreDati(causaAccessoDati());
+}
+
+void CodeTableForm::filtraTastoCodice(QLineEdit *box)
+{
+    box->installEventFilter(new FiltroTastoCodice(box));
+}
+
+bool CodeTableForm::erroreDati(const Errore &errore)
+{
+    GestioneErrori::ErroreDati(errore);
+    return false;
+}
+
+Errore CodeTableForm::nessunRecordCorrente()
+{
+    return Errore(3021,
+                  QStringLiteral("Il valore di BOF o EOF è True oppure il record corrente è stato "
+                                 "eliminato. Per l'operazione richiesta è necessario un record corrente."));
+}
+
+Errore CodeTableForm::causaAccessoDati()
+{
+    ADOjet_Conn *a = ado();
+    if (a && a->lastError())
+        return *a->lastError();
+    return Errore(91, QStringLiteral("Variabile oggetto o variabile del blocco With non impostata"));
+}
+
+void CodeTableForm::informa(const QString &testo)
+{
+    platform::MsgBox(testo, platform::MsgButtons::OkOnly, platform::MsgIcon::Information);
+}
+
+bool CodeTableForm::chiedi(const QString &testo)
+{
+    return platform::MsgBox(testo, platform::MsgButtons::YesNo, platform::MsgIcon::Question)
+            == platform::MsgResult::Yes;
+}

@@ -1,0 +1,104 @@
+#pragma once
+
+#include "app/core/finestre.h"
+#include "app/core/gestioneerrori.h"
+#include "platform/db/sqlfragment.h"
+
+#include <QList>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+class QAction;
+class QLabel;
+class QLineEdit;
+class RecordToolbar;
+
+namespace db {
+class Recordset;
+}
+
+namespace widgets {
+class QV_ListBox;
+}
+
+// The editor shared by the small code tables (article categories and sub-categories, VAT codes,
+// subject types, contact kinds): a self-filling list of the table's rows, an edit area that
+// takes the list's place while a row is added or edited, and the record toolbar `tlbBase`.
+//
+// These windows begin no transaction of their own. Before an add or edit they only ask whether
+// another window holds the one transaction and show the notice; the row they then write becomes
+// part of that transaction (in a savepoint of it, so a refused write cannot spoil the owner's
+// work). The row being added or edited lives in the edit recordset, open only while the edit
+// is pending.
+class CodeTableForm : public ChildForm
+{
+    Q_OBJECT
+
+public:
+    ~CodeTableForm() override;
+
+protected:
+    // caption: the window's caption; titolo: the title shown above the list.
+    CodeTableForm(const QString &caption, const QString &titolo, QWidget *parent = nullptr);
+
+    // Places the toolbar, the title, the list and the edit area (hidden until an edit begins).
+    void componi(widgets::QV_ListBox *lista, QWidget *areaModifica);
+
+    void Form_Load() override;
+    bool modificaImpedisceChiusura() override;
+
+    virtual void AggiornaElenco();
+    virtual void CaricaElenco() = 0;
+    virtual bool NuovoRecord() = 0;
+    virtual bool ModificaRecord() = 0;
+    // False keeps the window in its edit state.
+    virtual bool SalvaRecord() = 0;
+    virtual void EliminaRecord() = 0;
+    virtual void tlbBase_ButtonClick(QAction *button);
+
+    // The browse / edit switch: list or edit area, toolbar layout, and the form's own boxes.
+    void ImpostaModifica(bool modifica);
+    // The form's boxes locked or unlocked for the state.
+    virtual void bloccaCampi(bool modifica) { Q_UNUSED(modifica); }
+    // An edit ended ("Conferma" that saved, or "Annulla"); the form forgets what it held for it.
+    virtual void fineModifica() { }
+
+    // The notice "Transazione avviata" when another window holds the one transaction.
+    void AvvisoTransazione();
+    // The row to add or edit, locked; on failure the data-error box and nullptr.
+    std::unique_ptr<db::Recordset> apriRecordModifica(const SqlFragment &sql);
+    // The number a count query gives in its column `colonna`; nothing after the data-error box.
+    std::optional<int> conta(const SqlFragment &sql, const QString &colonna);
+    // Writes the edit row. `collegati` are statements that must go with it (the copies of a
+    // renamed row): row and statements are written all or nothing. When one of the statements
+    // fails *falliCollegati is set. A failure shows the data-error box and gives false.
+    bool scriviRecordModifica(const QList<SqlFragment> &collegati = {}, bool *falliCollegati = nullptr);
+    // Runs a delete of the selected row; a failure shows the data-error box.
+    bool eseguiEliminazione(const SqlFragment &sql);
+
+    // Lets only letters, digits, '-', '_' and Backspace be typed into the box (FiltraTastoCodice).
+    static void filtraTastoCodice(QLineEdit *box);
+
+    // Shows the data-error box with an empty context and gives false.
+    static bool erroreDati(const Errore &errore);
+    // The failure of reading a row that is no longer there.
+    static Errore nessunRecordCorrente();
+    // The cause the data-access object left, or a generic one when it left none.
+    static Errore causaAccessoDati();
+    // An information box with the program's title.
+    static void informa(const QString &testo);
+    // A Yes/No question with the program's title: true for Yes.
+    static bool chiedi(const QString &testo);
+
+    RecordToolbar *tlbBase = nullptr;
+    QLabel *Label2 = nullptr;
+    widgets::QV_ListBox *m_lista = nullptr;
+    QWidget *m_areaModifica = nullptr;
+    std::unique_ptr<db::Recordset> rsModifica;
+    // Whether "Annulla" gives the focus back to the list.
+    bool m_focusListaDopoAnnulla = true;
+    // Whether the edit area is also disabled while browsing.
+    bool m_disabilitaAreaInConsultazione = false;
+};

@@ -1,0 +1,212 @@
+#include "app/masterdata/frmarticolisubcategoria.h"
+
+#include "app/core/adojet_conn.h"
+#include "app/core/caldeno.h"
+#include "app/core/generale.h"
+#include "app/core/modintegrita.h"
+#include "app/core/recordsetutil.h"
+#include "platform/db/recordset.h"
+#include "platform/widgets/mkdblv.h"
+#include "platform/widgets/qvlistbox.h"
+
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+frmArticoliSubCategoria::frmArticoliSubCategoria(QWidget *parent)
+    : CodeTableForm(QStringLiteral("Subcategorie Articoli"), QStringLiteral("Subcategorie Articoli"), parent)
+{
+    lstvwTipologia = new widgets::QV_ListBox(this);
+    lstvwTipologia->setObjectName(QStringLiteral("lstvwTipologia"));
+
+    fraEnabled = new QWidget(this);
+    fraEnabled->setObjectName(QStringLiteral("fraEnabled"));
+    cboCategoria = new widgets::mkDBLV(fraEnabled);
+    cboCategoria->setObjectName(QStringLiteral("cboCategoria"));
+    cboCategoria->setNomequery(QStringLiteral("SELECT CODICE,NOME_CATEGORIA FROM ARTICOLI_CATEGORIE"));
+    cboCategoria->setOrderby(QStringLiteral("NOME_CATEGORIA"));
+    cboCategoria->setNomecampo(QStringLiteral("NOME_CATEGORIA"));
+    cboCategoria->setNomechiave(QStringLiteral("CODICE"));
+    cboCategoria->setNrresult(500);
+    cboCategoria->setMaxheight(2700);
+    cboCategoria->setMaxwidth(4065);
+    cboCategoria->setDbaccess(true);
+    // A category only from the list.
+    cboCategoria->setCombolocked(true);
+    cboCategoria->setEnabled(false);
+    connect(cboCategoria, &widgets::mkDBLV::rowChosen, this,
+            &frmArticoliSubCategoria::cboCategoria_rowChosen);
+    connect(cboCategoria, &widgets::mkDBLV::selectionCleared, this,
+            &frmArticoliSubCategoria::cboCategoria_selectionCleared);
+
+    lblCodice = new QLabel(fraEnabled);
+    lblCodice->setObjectName(QStringLiteral("lblCodice"));
+    lblCodice->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    txtSubcategoria = new QLineEdit(fraEnabled);
+    txtSubcategoria->setObjectName(QStringLiteral("txtSubcategoria"));
+    txtSubcategoria->setMaxLength(50);
+    txtSubcategoria->setReadOnly(true);
+    filtraTastoCodice(txtSubcategoria);
+
+    auto *form = new QFormLayout;
+    form->addRow(QStringLiteral("Categoria:"), cboCategoria);
+    form->addRow(QStringLiteral("Codice:"), lblCodice);
+    form->addRow(QStringLiteral("Subcategoria:"), txtSubcategoria);
+    auto *area = new QVBoxLayout(fraEnabled);
+    area->addLayout(form);
+    area->addStretch(1);
+
+    componi(lstvwTipologia, fraEnabled);
+}
+
+void frmArticoliSubCategoria::Form_Load()
+{
+    Generale::AllineaStatoFinestra(this);
+    cboCategoria->setConnessione(Generale::vars().cnnDatabase);
+    AggiornaElenco();
+}
+
+void frmArticoliSubCategoria::cboCategoria_rowChosen(QString *Key, widgets::ListItem *Item)
+{
+    Q_UNUSED(Item);
+    cboCategoria->setTag(Key ? *Key : QString());
+}
+
+void frmArticoliSubCategoria::cboCategoria_selectionCleared()
+{
+    cboCategoria->setTag(QString());
+    cboCategoria->setText(QString());
+}
+
+void frmArticoliSubCategoria::CaricaElenco()
+{
+    lstvwTipologia->Connetti(
+            Generale::vars().cnnDatabase,
+            SqlFragment{QStringLiteral("select CODICE,NOME_CATEGORIA,NOME_SUBCATEGORIA from "
+                                       "ARTICOLI_SUBCATEGORIE ORDER BY NOME_SUBCATEGORIA"),
+                        {}},
+            QStringLiteral("CODICE,NOME_CATEGORIA,NOME_SUBCATEGORIA"), false);
+}
+
+void frmArticoliSubCategoria::bloccaCampi(bool modifica)
+{
+    txtSubcategoria->setReadOnly(!modifica);
+    cboCategoria->setEnabled(modifica);
+}
+
+bool frmArticoliSubCategoria::NuovoRecord()
+{
+    AvvisoTransazione();
+    rsModifica = apriRecordModifica(
+            {QStringLiteral("SELECT * FROM ARTICOLI_SUBCATEGORIE WHERE CODICE=?"), {QString()}});
+    if (!rsModifica)
+        return false;
+    if (!rsModifica->addNew())
+        return erroreDati(Errore(rsModifica->lastError()));
+    lblCodice->setText(Generale::GeneraCodice());
+    cboCategoria->setTag(QString());
+    cboCategoria->setText(QString());
+    txtSubcategoria->clear();
+    ImpostaModifica(true);
+    Caldeno::SetFocusSicuro(cboCategoria);
+    return true;
+}
+
+bool frmArticoliSubCategoria::ModificaRecord()
+{
+    if (lstvwTipologia->ListItems().Count() == 0)
+        return false;
+    AvvisoTransazione();
+    rsModifica = apriRecordModifica({QStringLiteral("SELECT * FROM ARTICOLI_SUBCATEGORIE WHERE CODICE=?"),
+                                     {lstvwTipologia->selectedKey()}});
+    if (!rsModifica)
+        return false;
+    if (!rsModifica->hasCurrentRow()) {
+        Caldeno::ChiudiRecordset(rsModifica);
+        return erroreDati(nessunRecordCorrente());
+    }
+    lblCodice->setText(rsModifica->value(QStringLiteral("CODICE")).toString());
+    txtSubcategoria->setText(rsModifica->value(QStringLiteral("NOME_SUBCATEGORIA")).toString());
+    cboCategoria->setTag(rsModifica->value(QStringLiteral("CODICE_CATEGORIA")).toString());
+    cboCategoria->setText(rsModifica->value(QStringLiteral("NOME_CATEGORIA")).toString());
+    ImpostaModifica(true);
+    Caldeno::SetFocusSicuro(txtSubcategoria);
+    return true;
+}
+
+bool frmArticoliSubCategoria::SalvaRecord()
+{
+    if (cboCategoria->tag().isEmpty()) {
+        informa(QStringLiteral("Selezionare la Categoria dalla relativa casella prima di procedere"));
+        return false;
+    }
+    if (txtSubcategoria->text().isEmpty()) {
+        informa(QStringLiteral("Inserire la Sub Categoria prima di procedere"));
+        return false;
+    }
+    if (!rsModifica || !rsModifica->isOpen())
+        return false;
+    const QString codice = lblCodice->text();
+    if (!rsModifica->setValue(QStringLiteral("CODICE"), codice)
+        || !rsModifica->setValue(QStringLiteral("CODICE_CATEGORIA"), cboCategoria->tag().toUpper())
+        || !rsModifica->setValue(QStringLiteral("NOME_CATEGORIA"), cboCategoria->text().toUpper())
+        || !rsModifica->setValue(QStringLiteral("NOME_SUBCATEGORIA"), txtSubcategoria->text().toUpper()))
+        return erroreDati(Errore(rsModifica->lastError()));
+
+    const std::optional<QList<SqlFragment>> collegati = AggiornaCollegati(codice);
+    bool falliCollegati = false;
+    if (collegati && !scriviRecordModifica(*collegati, &falliCollegati) && !falliCollegati)
+        return false;
+    // Declined, or the copies could not be rewritten: the sub-category stays as it was.
+    if (!collegati || falliCollegati)
+        rsModifica->cancelUpdate();
+    Caldeno::ChiudiRecordset(rsModifica);
+    return true;
+}
+
+std::optional<QList<SqlFragment>> frmArticoliSubCategoria::AggiornaCollegati(const QString &codice)
+{
+    const std::optional<int> articoli = conta(
+            {QStringLiteral("SELECT COUNT(*) AS CONTA FROM ARTICOLI_ANAGRAFICA WHERE CODICE_SUBCATEGORIA=?"),
+             {codice}},
+            QStringLiteral("CONTA"));
+    if (!articoli)
+        return std::nullopt;
+    if (*articoli == 0)
+        return QList<SqlFragment>();
+
+    if (!chiedi(QStringLiteral(
+                        "Risultano %1 Articoli collegati con questa Subcategoria e verranno anche loro "
+                        "aggiornati\n\n Procedere con l'aggiornamento?")
+                        .arg(*articoli)))
+        return std::nullopt;
+
+    // The copies are rewritten only when no other window holds the transaction.
+    if (!Generale::vars().objADOjet->Connessione().isValid()) {
+        erroreDati(causaAccessoDati());
+        return std::nullopt;
+    }
+    // Only the name reaches the articles: a sub-category moved to another category leaves its
+    // articles in theirs. The copies take the name as typed.
+    return QList<SqlFragment>{
+            {QStringLiteral(
+                     "UPDATE ARTICOLI_ANAGRAFICA SET NOME_SUBCATEGORIA=? WHERE CODICE_SUBCATEGORIA=?"),
+             {txtSubcategoria->text(), codice}},
+    };
+}
+
+void frmArticoliSubCategoria::EliminaRecord()
+{
+    if (lstvwTipologia->ListItems().Count() == 0)
+        return;
+    const QString codice = lstvwTipologia->selectedKey();
+    if (modIntegrita::IntegritaSubcategoriaArticoli(codice))
+        return;
+    const widgets::ListItem riga = lstvwTipologia->SelectedItem();
+    if (!chiedi(QStringLiteral("Confermare l'eliminazione di ") + riga.SubItems(1)
+                + QStringLiteral("\nNella categoria: ") + riga.Text + QStringLiteral("?")))
+        return;
+    eseguiEliminazione({QStringLiteral("DELETE FROM ARTICOLI_SUBCATEGORIE WHERE CODICE=?"), {codice}});
+    AggiornaElenco();
+}

@@ -1,0 +1,146 @@
+#include "app/masterdata/frmivacodice.h"
+
+#include "app/core/generale.h"
+#include "app/core/modintegrita.h"
+#include "app/core/recordsetutil.h"
+#include "platform/db/money.h"
+#include "platform/db/recordset.h"
+#include "platform/widgets/qvlistbox.h"
+#include "platform/widgets/txteuroqv.h"
+
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+frmIvaCodice::frmIvaCodice(QWidget *parent)
+    : CodeTableForm(QStringLiteral("Codici IVA"), QStringLiteral("Codici IVA "), parent)
+{
+    m_disabilitaAreaInConsultazione = true;
+    m_focusListaDopoAnnulla = false;
+
+    lstvwTipologia = new widgets::QV_ListBox(this);
+    lstvwTipologia->setObjectName(QStringLiteral("lstvwTipologia"));
+
+    fraEnabled = new QWidget(this);
+    fraEnabled->setObjectName(QStringLiteral("fraEnabled"));
+    txtCodice = new QLineEdit(fraEnabled);
+    txtCodice->setObjectName(QStringLiteral("txtCodice"));
+    txtCodice->setMaxLength(50);
+    txtDescrizione = new QLineEdit(fraEnabled);
+    txtDescrizione->setObjectName(QStringLiteral("txtDescrizione"));
+    txtDescrizione->setMaxLength(150);
+    txtAliquota = new widgets::txtEuroQV(fraEnabled);
+    txtAliquota->setObjectName(QStringLiteral("txtAliquota"));
+    txtAliquota->setNrdecimali(0);
+    txtAliquota->setText(QStringLiteral("0"));
+    txtAliquota->setMaximumWidth(80);
+
+    auto *aliquota = new QHBoxLayout;
+    aliquota->addWidget(txtAliquota);
+    aliquota->addWidget(new QLabel(QStringLiteral("%"), fraEnabled));
+    aliquota->addStretch(1);
+    auto *form = new QFormLayout;
+    form->addRow(QStringLiteral("Codice:"), txtCodice);
+    form->addRow(QStringLiteral("Descrizione:"), txtDescrizione);
+    form->addRow(QStringLiteral("Aliquota:"), aliquota);
+    auto *area = new QVBoxLayout(fraEnabled);
+    area->addLayout(form);
+    area->addStretch(1);
+
+    componi(lstvwTipologia, fraEnabled);
+}
+
+void frmIvaCodice::CaricaElenco()
+{
+    lstvwTipologia->Connetti(
+            Generale::vars().cnnDatabase,
+            SqlFragment{
+                    QStringLiteral("select CODICE, DESCRIZIONE, ALIQUOTA from CODICI_IVA ORDER BY CODICE"),
+                    {}},
+            QStringLiteral("CODICE,DESCRIZIONE,ALIQUOTA"), true);
+}
+
+bool frmIvaCodice::NuovoRecord()
+{
+    AvvisoTransazione();
+    rsModifica
+            = apriRecordModifica({QStringLiteral("SELECT * FROM CODICI_IVA WHERE CODICE=?"), {QString()}});
+    if (!rsModifica)
+        return false;
+    if (!rsModifica->addNew())
+        return erroreDati(Errore(rsModifica->lastError()));
+    txtCodice->clear();
+    txtDescrizione->clear();
+    txtAliquota->setText(QStringLiteral("0"));
+    ImpostaModifica(true);
+    return true;
+}
+
+bool frmIvaCodice::ModificaRecord()
+{
+    if (lstvwTipologia->ListItems().Count() == 0)
+        return false;
+    AvvisoTransazione();
+    rsModifica = apriRecordModifica(
+            {QStringLiteral("SELECT * FROM CODICI_IVA WHERE CODICE=?"), {lstvwTipologia->selectedKey()}});
+    if (!rsModifica)
+        return false;
+    if (!rsModifica->hasCurrentRow()) {
+        Caldeno::ChiudiRecordset(rsModifica);
+        return erroreDati(nessunRecordCorrente());
+    }
+    txtCodice->setText(rsModifica->value(QStringLiteral("CODICE")).toString());
+    txtDescrizione->setText(rsModifica->value(QStringLiteral("DESCRIZIONE")).toString());
+    txtAliquota->setText(QString::number(rsModifica->value(QStringLiteral("ALIQUOTA")).toLongLong()));
+    ImpostaModifica(true);
+    return true;
+}
+
+bool frmIvaCodice::SalvaRecord()
+{
+    if (txtCodice->text().isEmpty()) {
+        informa(QStringLiteral("Inserire il codice prima di procedere"));
+        return false;
+    }
+    if (txtDescrizione->text().isEmpty()) {
+        informa(QStringLiteral("Inserire la descrizione prima di procedere"));
+        return false;
+    }
+    if (txtAliquota->text().isEmpty()) {
+        informa(QStringLiteral("Inserire l'aliquota prima di procedere"));
+        return false;
+    }
+    if (!txtAliquota->hasValue()) {
+        informa(QStringLiteral("Inserire un valore numerico come aliquota IVA prima di procedere"));
+        return false;
+    }
+    if (!rsModifica || !rsModifica->isOpen())
+        return false;
+    // Rates are whole percentages: a fraction is rounded as the column takes it, halves to even.
+    const qint64 aliquota
+            = txtAliquota->value().rounded(0, Money::Rounding::HalfEven).units() / Money::Scale;
+    if (!rsModifica->setValue(QStringLiteral("CODICE"), txtCodice->text().toUpper())
+        || !rsModifica->setValue(QStringLiteral("DESCRIZIONE"), txtDescrizione->text().toUpper())
+        || !rsModifica->setValue(QStringLiteral("ALIQUOTA"), aliquota))
+        return erroreDati(Errore(rsModifica->lastError()));
+    // A code already in use is refused by the database: the window stays in its edit state.
+    if (!scriviRecordModifica())
+        return false;
+    Caldeno::ChiudiRecordset(rsModifica);
+    return true;
+}
+
+void frmIvaCodice::EliminaRecord()
+{
+    if (lstvwTipologia->ListItems().Count() == 0)
+        return;
+    const QString codice = lstvwTipologia->selectedKey();
+    if (modIntegrita::IntegritaCodiceIva(codice))
+        return;
+    if (!chiedi(QStringLiteral("Confermare l'eliminazione di ") + codice + QStringLiteral("?")))
+        return;
+    eseguiEliminazione({QStringLiteral("DELETE FROM CODICI_IVA WHERE CODICE=?"), {codice}});
+    AggiornaElenco();
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "app/masterdata/codetableform.h"
+
+class QLineEdit;
+
+namespace widgets {
+class txtEuroQV;
+}
+
+// The VAT codes (CODICI_IVA): a code typed by the user (the row's key, which may be changed),
+// a description and a rate in whole percent; code and description are stored upper-cased.
+// The copies that articles, subjects and documents keep of a code are never rewritten here.
+class frmIvaCodice : public CodeTableForm
+{
+    Q_OBJECT
+
+public:
+    explicit frmIvaCodice(QWidget *parent = nullptr);
+
+protected:
+    void CaricaElenco() override;
+    bool NuovoRecord() override;
+    bool ModificaRecord() override;
+    bool SalvaRecord() override;
+    void EliminaRecord() override;
+
+private:
+    widgets::QV_ListBox *lstvwTipologia = nullptr;
+    QWidget *fraEnabled = nullptr;
+    QLineEdit *txtCodice = nullptr;
+    QLineEdit *txtDescrizione = nullptr;
+    widgets::txtEuroQV *txtAliquota = nullptr;
+};

@@ -1,0 +1,450 @@
+#include "codetabletest.h"
+
+#include "app/core/adojet_conn.h"
+
+#include <QLabel>
+
+using namespace codetest;
+
+// The article-category window: the list, adding and editing with the upper-cased name, the
+// rename carried into the sub-categories and articles, the delete with its integrity check,
+// the transaction notice, the shortcuts and the close with a pending edit.
+class tst_Categorie : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<masterfixture::Programma> programma;
+    std::unique_ptr<platform::FakePrompter> prompter;
+    ChildForm *form = nullptr;
+
+    widgets::QV_ListBox *lista() { return controllo<widgets::QV_ListBox>(form, "lstvwTipologia"); }
+    QLineEdit *txtCategoria() { return controllo<QLineEdit>(form, "txtCategoria"); }
+    QWidget *fraEnabled() { return controllo(form, "fraEnabled"); }
+
+    void categoria(const QString &codice, const QString &nome)
+    {
+        QVERIFY(programma->esegui("INSERT INTO ARTICOLI_CATEGORIE (CODICE, NOME_CATEGORIA) VALUES (?, ?)",
+                                  {codice, nome}));
+    }
+    void collegati(const QString &codice, const QString &nome, int subcategorie, int articoli)
+    {
+        for (int i = 0; i < subcategorie; ++i) {
+            QVERIFY(programma->esegui(
+                    "INSERT INTO ARTICOLI_SUBCATEGORIE (CODICE, CODICE_CATEGORIA, NOME_CATEGORIA, "
+                    "NOME_SUBCATEGORIA) VALUES (?, ?, ?, ?)",
+                    {QString("S%1%2").arg(codice).arg(i), codice, nome, QString("SUB%1").arg(i)}));
+        }
+        for (int i = 0; i < articoli; ++i) {
+            QVERIFY(programma->esegui(
+                    "INSERT INTO ARTICOLI_ANAGRAFICA (CODICE, DESCRIZIONE, CODICE_CATEGORIA, "
+                    "NOME_CATEGORIA) VALUES (?, ?, ?, ?)",
+                    {QString("A%1%2").arg(codice).arg(i), QString("ART%1").arg(i), codice, nome}));
+        }
+    }
+    QStringList nomi(const QString &sql) { return programma->colonna(sql); }
+
+private slots:
+    void init()
+    {
+        programma = std::make_unique<masterfixture::Programma>();
+        prompter = std::make_unique<platform::FakePrompter>();
+    }
+
+    void cleanup()
+    {
+        prompter.reset();
+        programma.reset();
+        form = nullptr;
+    }
+
+    void opensBrowsingWithTheNamesInOrder()
+    {
+        categoria("K2", "VINI");
+        categoria("K1", "BEVANDE");
+        form = apri("Categorie Articoli", "frmArticoliCategoria");
+        QVERIFY(form);
+        QCOMPARE(form->windowTitle(), QString("Categorie Articoli"));
+        QCOMPARE(righe(lista()), (QStringList{"BEVANDE", "VINI"}));
+        QCOMPARE(lista()->selectedKey(), QString("K1"));
+        QVERIFY(lista()->isVisible());
+        QVERIFY(!fraEnabled()->isVisible());
+        QCOMPARE(pulsantiVisibili(form), Consultazione);
+        QVERIFY(txtCategoria()->isReadOnly());
+
+        premi(form, "Ultimo");
+        QCOMPARE(lista()->selectedKey(), QString("K2"));
+        premi(form, "Primo");
+        QCOMPARE(lista()->selectedKey(), QString("K1"));
+        premi(form, "Avanti");
+        QCOMPARE(lista()->selectedKey(), QString("K2"));
+        premi(form, "Indietro");
+        QCOMPARE(lista()->selectedKey(), QString("K1"));
+    }
+
+    void addingStoresTheNameUpperCasedUnderANewKey()
+    {
+        form = apri("Categorie Articoli", "frmArticoliCategoria");
+        premi(form, "Aggiungi");
+        QVERIFY(!lista()->isVisible());
+        QVERIFY(fraEnabled()->isVisible());
+        QCOMPARE(pulsantiVisibili(form), Modifica);
+        QVERIFY(!txtCategoria()->isReadOnly());
+        const QString codice = controllo<QLabel>(form, "lblCodice")->text();
+        QCOMPARE(codice.count('-'), 3);
+
+        digita(txtCategoria(), "bevande_1");
+        premi(form, "Conferma");
+        QVERIFY(prompter->messages.isEmpty());
+        QCOMPARE(nomi("SELECT CODICE || '=' || NOME_CATEGORIA FROM ARTICOLI_CATEGORIE"),
+                 QStringList{codice + "=BEVANDE_1"});
+        QCOMPARE(righe(lista()), QStringList{"BEVANDE_1"});
+        QVERIFY(lista()->isVisible());
+        QVERIFY(!fraEnabled()->isVisible());
+        QCOMPARE(pulsantiVisibili(form), Consultazione);
+        QVERIFY(txtCategoria()->isReadOnly());
+    }
+
+    void emptyNameKeepsTheEdit()
+    {
+        form = apri("Categorie Articoli", "frmArticoliCategoria");
+        premi(form, "Aggiungi");
+        premi(form, "Conferma");
+        QCOMPARE(prompter->messages.size(), 1);
+        QCOMPARE(prompter->last().text, QString("Inserire la CATEGORIA prima di procedere"));
+        QCOMPARE(prompter->last().icon, platform::MsgIcon::Information);
+        QCOMPARE(prompter->last().title, platform::programTitle());
+        QCOMPARE(pulsantiVisibili(form), Modifica);
+        QVERIFY(fraEnabled()->isVisible());
+    }
+
+    void nameBoxTakesOnlyCodeCharacters_data()
+    {
+        QTest::addColumn<QString>("digitato");
+        QTest::addColumn<QString>("testo");
+        QTest::newRow("letters, digits, minus, underscore") << "Aa9-_z"
+                                                            << "Aa9-_z";
+        QTest::newRow("blank") << "a b"
+                               << "ab";
+        QTest::newRow("apostrophe") << "l'olio"
+                                    << "lolio";
+        QTest::newRow("accented letter") << "caffè"
+                                         << "caff";
+        QTest::newRow("other signs") << "a.b/c%"
+                                     << "abc";
+    }
+
+    void nameBoxTakesOnlyCodeCharacters()
+    {
+        QFETCH(QString, digitato);
+        QFETCH(QString, testo);
+        form = apri("Categorie Articoli", "frmArticoliCategoria");
+        premi(form, "Aggiungi");
+        digita(txtCategoria(), digitato);
+        QCOMPARE(txtCategoria()->text(), testo);
+    }
+
+    void cancellingAnAddWritesNothing()
+    {
+        categoria("K1", "BEVANDE");
+        form = apri("Categorie Articoli", "frmArticoliCategoria");
+        premi(form, "Aggiungi");
+        digita(txtCategoria(), "vini");
+        premi(form, "Annulla");
+        QCOMPARE(nomi("SELECT NOME_CATEGORIA FROM ARTICOLI_CATEGORIE"), QStringList{"BEVANDE"});
+        QCOMPARE(pulsantiVisibili(form), Consultazione);
+        QVERIFY(lista()->isVisible());
+        QVERIFY(txtCategoria()->isReadOnly());
+
+        // Neither does a cancelled edit.
+        premi(form, "Modifica");
+        txtCategoria()->setText("ACQUE");
+        premi(form, "Annulla");
+        QCOMPARE(nomi("SELECT NOME_CATEGORIA FROM ARTICOLI_CATEGORIE"), QStringList{"BEVANDE"});
+    }
+
+    void renameIsCarriedIntoTheCopies_data()
+    {
+        QTest::addColumn<int>("subcategorie");
+        QTest::addColumn<int>("articoli");
+        QTest::addColumn<QString>("nuovoNome");
+        QTest::addColumn<int>("risposta");
+        QTest::addColumn<QString>("domanda");
+        QTest::addColumn<QString>("nomeCategoria");
+        QTest::addColumn<QString>("nomeCopie");
+
+        const QString sub2 = "Risultano 2 SubCategorie collegate con questa categoria e verranno anche loro "
+                             "aggiornate\n";
+        const QString art5
+                = "Risultano 5 Articoli collegati con questa categoria e verranno anche loro aggiornati\n";
+        const QString art3
+                = "Risultano 3 Articoli collegati con questa categoria e verranno anche loro aggiornati\n";
+        const QString coda = "\n Procedere con l'aggiornamento?";
+        const int si = int(platform::MsgResult::Yes);
+        const int no = int(platform::MsgResult::No);
+
+        QTest::newRow("both copies, yes") << 2 << 5 << "Bibite" << si << sub2 + art5 + coda << "BIBITE"
+                                          << "Bibite";
+        QTest::newRow("both copies, no") << 2 << 5 << "Bibite" << no << sub2 + art5 + coda << "BEVANDE"
+                                         << "BEVANDE";
+        QTest::newRow("articles only, yes") << 0 << 3 << "Bibite" << si << art3 + coda << "BIBITE"
+                                            << "Bibite";
+        QTest::newRow("unchanged name still asks") << 0 << 3 << "BEVANDE" << si << art3 + coda << "BEVANDE"
+                                                   << "BEVANDE";
+        QTest::newRow("nothing refers to it")
+                << 0 << 0 << "Bibite" << 0 << QString() << "BIBITE" << QString();
+    }
+
+    void renameIsCarriedIntoTheCopies()
+    {
+        QFETCH(int, subcategorie);
+        QFETCH(int, articoli);
+        QFETCH(QString, nuovoNome);
+        QFETCH(int, risposta);
+        QFETCH(QString, domanda);
+        QFETCH(QString, nomeCategoria);
+        QFETCH(QString, nomeCopie);
+
+        categoria("K1", "BEVANDE");
+        collegati("K1", "BEVANDE", subcategorie, articoli);
+        // Another category's copies never change.
+        categoria("K2", "VINI");
+        collegati("K2", "VINI", 1, 1);
+        form = apri("Categorie Articoli", "frmArticoliCategoria");
+        QVERIFY(lista()->selectByKey("K1"));
+        premi(form, "Modifica");
+        QCOMPARE(controllo<QLabel>(form, "lblCodice")->text(), QString("K1"));
+        QCOMPARE(txtCategoria()->text(), QString("BEVANDE"));
+        txtCategoria()->setText(nuovoNome);
+        if (risposta)
+            prompter->answers.enqueue(platform::MsgResult(risposta));
+        premi(form, "Conferma");
+
+        if (domanda.isEmpty()) {
+            QVERIFY(prompter->messages.isEmpty());
+        } else {
+            QCOMPARE(prompter->messages.size(), 1);
+            QCOMPARE(prompter->last().text, domanda);
+            QCOMPARE(prompter->last().buttons, platform::MsgButtons::YesNo);
+            QCOMPARE(prompter->last().icon, platform::MsgIcon::Question);
+        }
+        // Yes or No, the window goes back to browsing.
+        QCOMPARE(pulsantiVisibili(form), Consultazione);
+        QCOMPARE(nomi("SELECT NOME_CATEGORIA FROM ARTICOLI_CATEGORIE WHERE CODICE='K1'"),
+                 QStringList{nomeCategoria});
+        const QStringList attese(subcategorie, nomeCopie);
+        QCOMPARE(nomi("SELECT NOME_CATEGORIA FROM ARTICOLI_SUBCATEGORIE WHERE CODICE_CATEGORIA='K1'"),
+                 attese);
+        QCOMPARE(nomi("SELECT NOME_CATEGORIA FROM ARTICOLI_ANAGRAFICA WHERE CODICE_CATEGORIA='K1'"),
+                 QStringList(articoli, nomeCopie));
+        QCOMPARE(nomi("SELECT NOME_CATEGORIA FROM ARTICOLI_SUBCATEGORIE WHERE CODICE_CATEGORIA='K2'"),
+                 QStringList{"VINI"});
+        QCOMPARE(nomi("SELECT NOME_CATEGORIA FROM ARTICOLI_ANAGRAFICA WHERE CODICE_CATEGORIA='K2'"),
+                 QStringList{"VINI"});
+        QVERIFY(!Generale::vars().objADOjet->GestioneCommit(ADOjet_Conn::AskTransaction));
+    }
+
+    void aFailedRowWriteUndoesTheRenamedCopies()
+    {
+        categoria("K1", "BEVANDE");
+        collegati("K1", "BEVANDE", 1, 2);
+        form = apri("Categorie Articoli", "frmArticoliCategoria");
+        premi(form, "Modifica");
+        txtCategoria()->setText("BIBITE");
+        // The row goes away under the edit: its write fails after the copies were rewritten.
+        QVERIFY(programma->esegui("DELETE FROM ARTICOLI_CATEGORIE WHERE CODICE='K1'"));
+        prompter->answers.enqueue(platform::MsgResult::Yes);
+        premi(form, "Conferma");
+
+        QCOMPARE(prompter->messages.size(), 2);
+        QCOMPARE(prompter->last().title, QString("Intercettazione Errori DATI"));
+        QVERIFY(prompter->last().text.contains("Errore nel trasporto dei dati"));
+        QCOMPARE(nomi("SELECT NOME_CATEGORIA FROM ARTICOLI_SUBCATEGORIE"), QStringList{"BEVANDE"});
+        QCOMPARE(nomi("SELECT NOME_CATEGORIA FROM ARTICOLI_ANAGRAFICA"),
+                 (QStringList{"BEVANDE", "BEVANDE"}));
+        QVERIFY(!Generale::vars().objADOjet->GestioneCommit(ADOjet_Conn::AskTransaction));
+        // The edit is still pending, to be corrected or cancelled.
+        QCOMPARE(pulsantiVisibili(form), Modifica);
+        premi(form, "Annulla");
+        QCOMPARE(pulsantiVisibili(form), Consultazione);
+    }
+
+    void renameInsideAnotherWindowsTransactionIsCancelled()
+    {
+        categoria("K1", "BEVANDE");
+        collegati("K1", "BEVANDE", 0, 1);
+        form = apri("Categorie Articoli", "frmArticoliCategoria");
+        ADOjet_Conn *ado = Generale::vars().objADOjet;
+        QVERIFY(ado->GestioneCommit(ADOjet_Conn::BeginTransaction));
+        {
+            NotaTransazione nota;
+            premi(form, "Modifica");
+            QCOMPARE(nota.mostrata, 1);
+            QCOMPARE(nota.titolo, QString("Transazione avviata"));
+        }
+        txtCategoria()->setText("BIBITE");
+        prompter->answers.enqueue(platform::MsgResult::Yes);
+        premi(form, "Conferma");
+        const QStringList testi = prompter->texts();
+        QCOMPARE(testi.size(), 3);
+        QCOMPARE(testi.at(1),
+                 QString("Risulta una transazione attiva\n"
+                         "Confermare o annullare le operazioni di memorizzazione prima di procedere!"));
+        QCOMPARE(prompter->last().title, QString("Intercettazione Errori DATI"));
+        QCOMPARE(pulsantiVisibili(form), Consultazione);
+        QVERIFY(ado->GestioneCommit(ADOjet_Conn::CommitTransaction));
+        QCOMPARE(nomi("SELECT NOME_CATEGORIA FROM ARTICOLI_CATEGORIE"), QStringList{"BEVANDE"});
+        QCOMPARE(nomi("SELECT NOME_CATEGORIA FROM ARTICOLI_ANAGRAFICA"), QStringList{"BEVANDE"});
+    }
+
+    void aNewRowJoinsTheOpenTransaction_data()
+    {
+        QTest::addColumn<bool>("conferma");
+        QTest::newRow("owner commits") << true;
+        QTest::newRow("owner rolls back") << false;
+    }
+
+    void aNewRowJoinsTheOpenTransaction()
+    {
+        QFETCH(bool, conferma);
+        form = apri("Categorie Articoli", "frmArticoliCategoria");
+        ADOjet_Conn *ado = Generale::vars().objADOjet;
+        QVERIFY(ado->GestioneCommit(ADOjet_Conn::BeginTransaction));
+        NotaTransazione nota;
+        premi(form, "Aggiungi");
+        QCOMPARE(nota.mostrata, 1);
+        QCOMPARE(pulsantiVisibili(form), Modifica);
+        digita(txtCategoria(), "vini");
+        premi(form, "Conferma");
+        QVERIFY(prompter->messages.isEmpty());
+        QCOMPARE(righe(lista()), QStringList{"VINI"});
+        QVERIFY(ado->GestioneCommit(conferma ? ADOjet_Conn::CommitTransaction
+                                             : ADOjet_Conn::RollbackTransaction));
+        QCOMPARE(nomi("SELECT NOME_CATEGORIA FROM ARTICOLI_CATEGORIE"),
+                 conferma ? QStringList{"VINI"} : QStringList());
+    }
+
+    void noNoticeWithoutTransactionOrWhenSwitchedOff()
+    {
+        categoria("K1", "BEVANDE");
+        form = apri("Categorie Articoli", "frmArticoliCategoria");
+        NotaTransazione nota;
+        premi(form, "Modifica");
+        premi(form, "Annulla");
+        QCOMPARE(nota.mostrata, 0);
+
+        Generale::vars().bAvvisoTransazione = false;
+        ADOjet_Conn *ado = Generale::vars().objADOjet;
+        QVERIFY(ado->GestioneCommit(ADOjet_Conn::BeginTransaction));
+        premi(form, "Modifica");
+        QCOMPARE(nota.mostrata, 0);
+        QCOMPARE(pulsantiVisibili(form), Modifica);
+        premi(form, "Annulla");
+        QVERIFY(ado->GestioneCommit(ADOjet_Conn::RollbackTransaction));
+    }
+
+    void deleteChecksTheReferencesFirst_data()
+    {
+        QTest::addColumn<int>("subcategorie");
+        QTest::addColumn<int>("articoli");
+        QTest::addColumn<int>("risposta");
+        QTest::addColumn<QStringList>("testi");
+        QTest::addColumn<QStringList>("restano");
+
+        const QString domanda = "Confermare l'eliminazione di BEVANDE?";
+        QTest::newRow("used by articles and sub-categories")
+                << 1 << 2 << 0
+                << QStringList{"Violazione dell'integrità referenziale dei dati per:\n"
+                               "Nome tabella: ANAGRAFICA ARTICOLI (2 record)\n"
+                               "Nome tabella: ARTICOLI SUB CATEGORIE(1 record)\n"
+                               "Impossibile eliminare il record!"}
+                << QStringList{"BEVANDE", "VINI"};
+        QTest::newRow("unused, yes") << 0 << 0 << int(platform::MsgResult::Yes) << QStringList{domanda}
+                                     << QStringList{"VINI"};
+        QTest::newRow("unused, no") << 0 << 0 << int(platform::MsgResult::No) << QStringList{domanda}
+                                    << QStringList{"BEVANDE", "VINI"};
+    }
+
+    void deleteChecksTheReferencesFirst()
+    {
+        QFETCH(int, subcategorie);
+        QFETCH(int, articoli);
+        QFETCH(int, risposta);
+        QFETCH(QStringList, testi);
+        QFETCH(QStringList, restano);
+        categoria("K1", "BEVANDE");
+        categoria("K2", "VINI");
+        collegati("K1", "BEVANDE", subcategorie, articoli);
+        form = apri("Categorie Articoli", "frmArticoliCategoria");
+        QVERIFY(lista()->selectByKey("K1"));
+        if (risposta)
+            prompter->answers.enqueue(platform::MsgResult(risposta));
+        premi(form, "Elimina");
+        QCOMPARE(prompter->texts(), testi);
+        QCOMPARE(nomi("SELECT NOME_CATEGORIA FROM ARTICOLI_CATEGORIE ORDER BY NOME_CATEGORIA"), restano);
+        QCOMPARE(righe(lista()), restano);
+    }
+
+    void anEmptyListOnlyAdds()
+    {
+        form = apri("Categorie Articoli", "frmArticoliCategoria");
+        premi(form, "Modifica");
+        premi(form, "Elimina");
+        QVERIFY(prompter->messages.isEmpty());
+        QCOMPARE(pulsantiVisibili(form), Consultazione);
+        premi(form, "Aggiungi");
+        QCOMPARE(pulsantiVisibili(form), Modifica);
+    }
+
+    void lettersWithCtrlAndAltPressTheButtons()
+    {
+        form = apri("Categorie Articoli", "frmArticoliCategoria");
+        scorciatoia(lista(), 'A', Qt::ControlModifier);
+        scorciatoia(lista(), 'A', Qt::AltModifier);
+        QCOMPARE(pulsantiVisibili(form), Consultazione);
+        scorciatoia(lista(), 'A', Qt::ControlModifier | Qt::AltModifier);
+        QCOMPARE(pulsantiVisibili(form), Modifica);
+        // While editing the same letter cancels.
+        scorciatoia(txtCategoria(), 'A', Qt::ControlModifier | Qt::AltModifier);
+        QCOMPARE(pulsantiVisibili(form), Consultazione);
+        QVERIFY(nomi("SELECT CODICE FROM ARTICOLI_CATEGORIE").isEmpty());
+    }
+
+    void closingWithAPendingAddAsksFirst()
+    {
+        form = apri("Categorie Articoli", "frmArticoliCategoria");
+        premi(form, "Aggiungi");
+        digita(txtCategoria(), "vini");
+        QPointer<ChildForm> aperta = form;
+        prompter->answers.enqueue(platform::MsgResult::No);
+        QVERIFY(!form->Unload());
+        QCOMPARE(prompter->last().text,
+                 QString("Risulta una operazione di Aggiunta/Modifica in corso!\n"
+                         "ChiudEndo la maschera verrà annullata l'operazione!\n"
+                         "Si desidera procedere con la chiusura della maschera?"));
+        QCOMPARE(pulsantiVisibili(form), Modifica);
+
+        prompter->answers.enqueue(platform::MsgResult::Yes);
+        QVERIFY(form->Unload());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!WindowRegistry::loaded("frmArticoliCategoria"));
+        QVERIFY(nomi("SELECT CODICE FROM ARTICOLI_CATEGORIE").isEmpty());
+        QVERIFY(!fixture::pulsantiLista(programma->main).contains("frmArticoliCategoria"));
+        form = nullptr;
+    }
+
+    void chiudiClosesABrowsingWindowWithoutAsking()
+    {
+        form = apri("Categorie Articoli", "frmArticoliCategoria");
+        QVERIFY(fixture::pulsantiLista(programma->main).contains("frmArticoliCategoria"));
+        premi(form, "Chiudi");
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(prompter->messages.isEmpty());
+        QVERIFY(!WindowRegistry::loaded("frmArticoliCategoria"));
+        QVERIFY(!fixture::pulsantiLista(programma->main).contains("frmArticoliCategoria"));
+        form = nullptr;
+    }
+};
+
+QTEST_MAIN(tst_Categorie)
+#include "tst_categorie.moc"

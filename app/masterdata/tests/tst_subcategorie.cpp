@@ -1,0 +1,248 @@
+#include "codetabletest.h"
+
+#include "app/core/adojet_conn.h"
+#include "platform/widgets/mkdblv.h"
+
+#include <QLabel>
+
+using namespace codetest;
+
+// The article sub-category window: the category chosen in the look-up box, the list of both
+// names, the rename carried into the articles, and the delete question naming both.
+class tst_Subcategorie : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<masterfixture::Programma> programma;
+    std::unique_ptr<platform::FakePrompter> prompter;
+    ChildForm *form = nullptr;
+
+    widgets::QV_ListBox *lista() { return controllo<widgets::QV_ListBox>(form, "lstvwTipologia"); }
+    widgets::mkDBLV *cboCategoria() { return controllo<widgets::mkDBLV>(form, "cboCategoria"); }
+    QLineEdit *txtSubcategoria() { return controllo<QLineEdit>(form, "txtSubcategoria"); }
+
+    void dati()
+    {
+        QVERIFY(programma->esegui("INSERT INTO ARTICOLI_CATEGORIE (CODICE, NOME_CATEGORIA) VALUES "
+                                  "('k1', 'BEVANDE'), ('k2', 'ALIMENTARI')"));
+        QVERIFY(programma->esegui(
+                "INSERT INTO ARTICOLI_SUBCATEGORIE (CODICE, CODICE_CATEGORIA, NOME_CATEGORIA, "
+                "NOME_SUBCATEGORIA) VALUES ('S1', 'K1', 'BEVANDE', 'VINI'), "
+                "('S2', 'K1', 'BEVANDE', 'ACQUE')"));
+    }
+    void articoli(int n)
+    {
+        for (int i = 0; i < n; ++i) {
+            QVERIFY(programma->esegui(
+                    "INSERT INTO ARTICOLI_ANAGRAFICA (CODICE, CODICE_CATEGORIA, NOME_CATEGORIA, "
+                    "CODICE_SUBCATEGORIA, NOME_SUBCATEGORIA) VALUES (?, 'K1', 'BEVANDE', 'S1', "
+                    "'VINI')",
+                    {QString("A%1").arg(i)}));
+        }
+    }
+    // Chooses a category in the look-up box as the user does: types its name and leaves.
+    void scegliCategoria(const QString &nome)
+    {
+        cboCategoria()->setText(nome);
+        QVERIFY(cboCategoria()->lookUpText());
+    }
+    QStringList colonna(const QString &sql) { return programma->colonna(sql); }
+
+private slots:
+    void init()
+    {
+        programma = std::make_unique<masterfixture::Programma>();
+        prompter = std::make_unique<platform::FakePrompter>();
+    }
+
+    void cleanup()
+    {
+        prompter.reset();
+        programma.reset();
+        form = nullptr;
+    }
+
+    void listsCategoryAndSubCategoryInSubCategoryOrder()
+    {
+        dati();
+        form = apri("Subcategorie Articoli", "frmArticoliSubCategoria");
+        QCOMPARE(form->windowTitle(), QString("Subcategorie Articoli"));
+        QCOMPARE(righe(lista()), (QStringList{"BEVANDE|ACQUE", "BEVANDE|VINI"}));
+        QCOMPARE(lista()->selectedKey(), QString("S2"));
+        QVERIFY(!cboCategoria()->isEnabled());
+        QVERIFY(txtSubcategoria()->isReadOnly());
+    }
+
+    void addingTakesTheChosenCategory()
+    {
+        dati();
+        form = apri("Subcategorie Articoli", "frmArticoliSubCategoria");
+        premi(form, "Aggiungi");
+        QCOMPARE(pulsantiVisibili(form), Modifica);
+        QVERIFY(cboCategoria()->isEnabled());
+        QVERIFY(!txtSubcategoria()->isReadOnly());
+        const QString codice = controllo<QLabel>(form, "lblCodice")->text();
+        QVERIFY(!codice.isEmpty());
+        scegliCategoria("alimentari");
+        QCOMPARE(cboCategoria()->tag(), QString("k2"));
+        digita(txtSubcategoria(), "pasta");
+        premi(form, "Conferma");
+        QVERIFY(prompter->messages.isEmpty());
+        QCOMPARE(colonna("SELECT CODICE || '|' || CODICE_CATEGORIA || '|' || NOME_CATEGORIA || '|' || "
+                         "NOME_SUBCATEGORIA FROM ARTICOLI_SUBCATEGORIE WHERE NOME_SUBCATEGORIA = 'PASTA'"),
+                 QStringList{codice + "|K2|ALIMENTARI|PASTA"});
+        QCOMPARE(righe(lista()), (QStringList{"BEVANDE|ACQUE", "ALIMENTARI|PASTA", "BEVANDE|VINI"}));
+        QCOMPARE(pulsantiVisibili(form), Consultazione);
+        QVERIFY(!cboCategoria()->isEnabled());
+        QVERIFY(txtSubcategoria()->isReadOnly());
+    }
+
+    void missingFieldsKeepTheEdit_data()
+    {
+        QTest::addColumn<QString>("categoria");
+        QTest::addColumn<bool>("svuota");
+        QTest::addColumn<QString>("nome");
+        QTest::addColumn<QString>("messaggio");
+        const QString manca = "Selezionare la Categoria dalla relativa casella prima di procedere";
+        QTest::newRow("no category, name typed") << QString() << false << "pasta" << manca;
+        QTest::newRow("category cleared again") << "BEVANDE" << true << "pasta" << manca;
+        QTest::newRow("no name") << "BEVANDE" << false << QString()
+                                 << "Inserire la Sub Categoria prima di procedere";
+    }
+
+    void missingFieldsKeepTheEdit()
+    {
+        QFETCH(QString, categoria);
+        QFETCH(bool, svuota);
+        QFETCH(QString, nome);
+        QFETCH(QString, messaggio);
+        dati();
+        form = apri("Subcategorie Articoli", "frmArticoliSubCategoria");
+        premi(form, "Aggiungi");
+        if (!categoria.isEmpty())
+            scegliCategoria(categoria);
+        if (svuota) {
+            // The user empties the box.
+            cboCategoria()->lineEdit()->selectAll();
+            QTest::keyClick(cboCategoria()->lineEdit(), Qt::Key_Backspace);
+            QCOMPARE(cboCategoria()->tag(), QString());
+        }
+        digita(txtSubcategoria(), nome);
+        premi(form, "Conferma");
+        QCOMPARE(prompter->texts(), QStringList{messaggio});
+        QCOMPARE(prompter->last().icon, platform::MsgIcon::Information);
+        QCOMPARE(pulsantiVisibili(form), Modifica);
+        QCOMPARE(colonna("SELECT COUNT(*) FROM ARTICOLI_SUBCATEGORIE"), QStringList{"2"});
+    }
+
+    void renameReachesTheArticlesButAMoveDoesNot_data()
+    {
+        QTest::addColumn<QString>("categoria");
+        QTest::addColumn<QString>("nome");
+        QTest::addColumn<int>("risposta");
+        QTest::addColumn<QString>("riga");
+        QTest::addColumn<QString>("articoli");
+
+        const int si = int(platform::MsgResult::Yes);
+        const int no = int(platform::MsgResult::No);
+        QTest::newRow("renamed, yes") << QString() << "Rossi" << si << "S1|K1|BEVANDE|ROSSI"
+                                      << "K1|BEVANDE|S1|Rossi";
+        QTest::newRow("renamed, no") << QString() << "Rossi" << no << "S1|K1|BEVANDE|VINI"
+                                     << "K1|BEVANDE|S1|VINI";
+        QTest::newRow("moved, yes") << "ALIMENTARI"
+                                    << "VINI" << si << "S1|K2|ALIMENTARI|VINI"
+                                    << "K1|BEVANDE|S1|VINI";
+    }
+
+    void renameReachesTheArticlesButAMoveDoesNot()
+    {
+        QFETCH(QString, categoria);
+        QFETCH(QString, nome);
+        QFETCH(int, risposta);
+        QFETCH(QString, riga);
+        QFETCH(QString, articoli);
+        dati();
+        this->articoli(3);
+        form = apri("Subcategorie Articoli", "frmArticoliSubCategoria");
+        QVERIFY(lista()->selectByKey("S1"));
+        premi(form, "Modifica");
+        QCOMPARE(cboCategoria()->tag(), QString("K1"));
+        QCOMPARE(cboCategoria()->text(), QString("BEVANDE"));
+        QCOMPARE(txtSubcategoria()->text(), QString("VINI"));
+        if (!categoria.isEmpty())
+            scegliCategoria(categoria);
+        txtSubcategoria()->setText(nome);
+        prompter->answers.enqueue(platform::MsgResult(risposta));
+        premi(form, "Conferma");
+        QCOMPARE(prompter->texts(),
+                 QStringList{"Risultano 3 Articoli collegati con questa Subcategoria e verranno anche loro "
+                             "aggiornati\n\n Procedere con l'aggiornamento?"});
+        QCOMPARE(prompter->last().icon, platform::MsgIcon::Question);
+        QCOMPARE(pulsantiVisibili(form), Consultazione);
+        QCOMPARE(colonna("SELECT CODICE || '|' || CODICE_CATEGORIA || '|' || NOME_CATEGORIA || '|' || "
+                         "NOME_SUBCATEGORIA FROM ARTICOLI_SUBCATEGORIE WHERE CODICE = 'S1'"),
+                 QStringList{riga});
+        QCOMPARE(colonna("SELECT DISTINCT CODICE_CATEGORIA || '|' || NOME_CATEGORIA || '|' || "
+                         "CODICE_SUBCATEGORIA "
+                         "|| '|' || NOME_SUBCATEGORIA FROM ARTICOLI_ANAGRAFICA"),
+                 QStringList{articoli});
+    }
+
+    void deleteNamesBothAndChecksTheArticles_data()
+    {
+        QTest::addColumn<int>("articoli");
+        QTest::addColumn<int>("risposta");
+        QTest::addColumn<QStringList>("testi");
+        QTest::addColumn<QStringList>("restano");
+        const QString domanda = "Confermare l'eliminazione di VINI\nNella categoria: BEVANDE?";
+        QTest::newRow("used by articles")
+                << 2 << 0
+                << QStringList{"Violazione dell'integrità referenziale dei dati per:\n"
+                               "Nome tabella: ANAGRAFICA ARTICOLI (2 record)\n"
+                               "Impossibile eliminare il record!"}
+                << QStringList{"BEVANDE|ACQUE", "BEVANDE|VINI"};
+        QTest::newRow("unused, yes") << 0 << int(platform::MsgResult::Yes) << QStringList{domanda}
+                                     << QStringList{"BEVANDE|ACQUE"};
+        QTest::newRow("unused, no") << 0 << int(platform::MsgResult::No) << QStringList{domanda}
+                                    << QStringList{"BEVANDE|ACQUE", "BEVANDE|VINI"};
+    }
+
+    void deleteNamesBothAndChecksTheArticles()
+    {
+        QFETCH(int, articoli);
+        QFETCH(int, risposta);
+        QFETCH(QStringList, testi);
+        QFETCH(QStringList, restano);
+        dati();
+        this->articoli(articoli);
+        form = apri("Subcategorie Articoli", "frmArticoliSubCategoria");
+        QVERIFY(lista()->selectByKey("S1"));
+        if (risposta)
+            prompter->answers.enqueue(platform::MsgResult(risposta));
+        premi(form, "Elimina");
+        QCOMPARE(prompter->texts(), testi);
+        QCOMPARE(righe(lista()), restano);
+        QCOMPARE(colonna("SELECT COUNT(*) FROM ARTICOLI_SUBCATEGORIE"),
+                 QStringList{QString::number(restano.size())});
+    }
+
+    void editShowsTheNoticeWhileAnotherTransactionIsOpen()
+    {
+        dati();
+        form = apri("Subcategorie Articoli", "frmArticoliSubCategoria");
+        ADOjet_Conn *ado = Generale::vars().objADOjet;
+        QVERIFY(ado->GestioneCommit(ADOjet_Conn::BeginTransaction));
+        NotaTransazione nota;
+        premi(form, "Modifica");
+        QCOMPARE(nota.mostrata, 1);
+        QCOMPARE(pulsantiVisibili(form), Modifica);
+        premi(form, "Annulla");
+        QCOMPARE(pulsantiVisibili(form), Consultazione);
+        QVERIFY(!cboCategoria()->isEnabled());
+        QVERIFY(ado->GestioneCommit(ADOjet_Conn::RollbackTransaction));
+    }
+};
+
+QTEST_MAIN(tst_Subcategorie)
+#include "tst_subcategorie.moc"
