@@ -1,4 +1,5 @@
 #include "app/core/avvio.h"
+#include "app/masterdata/registrafinestre.h"
 #include "app/warehouse/tabelle.h"
 #include "platform/db/schema.h"
 #include "platform/sqlcipher/qsqlcipher.h"
@@ -14,5 +15,6 @@ int main(int argc, char *argv[])
     registerSqlCipherDriver();
     // Recordsets find each table's key and column types in the program's table definitions.
     warehouse::RegistraTutteLeTabelle(db::registry());
+    masterdata::RegistraFinestre();
     return Avvio::esegui();
 }
