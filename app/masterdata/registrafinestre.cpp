@@ -3,6 +3,7 @@
 #include "app/masterdata/registraarticoli.h"
 #include "app/masterdata/registracercasoggetti.h"
 #include "app/masterdata/registracodici.h"
+#include "app/masterdata/registrasoggetti.h"
 
 namespace masterdata {
 
@@ -11,6 +12,8 @@ void RegistraFinestre()
     RegistraFinestreCodici();
     RegistraFinestreArticoli();
     RegistraCercaSoggetti();
+    // After the search: the card also gives the search its way back to the chosen subject.
+    RegistraFinestreSoggetti();
 }
 
 } // namespace masterdata

@@ -3,7 +3,7 @@
 namespace masterdata {
 
 // Registers every window of the master data with the main window: the code tables, the
-// article card and search, the subject search (and the subject card once it is there).
+// article card and search, the subject search and the subject card.
 void RegistraFinestre();
 
 } // namespace masterdata

@@ -1,5 +1,6 @@
 #include "support/programma.h"
 
+#include "app/masterdata/frmsoggetticerca.h"
 #include "app/masterdata/registrafinestre.h"
 
 #include <QAction>
@@ -40,6 +41,7 @@ private slots:
         QTest::newRow("tipi soggetto") << "mnuCostantiTipologia" << "frmSoggettiCategoria";
         QTest::newRow("reperibili") << "mnuReperibili" << "frmReperibili";
         QTest::newRow("codici iva") << "mnuFinestreCodiciIVA" << "frmIvaCodice";
+        QTest::newRow("soggetti") << "mnuFinestreSoggetti" << "frmSoggetti";
     }
 
     void menuOpensItsWindow()
@@ -57,6 +59,7 @@ private slots:
         QVERIFY(bool(serviziPrincipali().CercaArticoli));
         QVERIFY(bool(serviziPrincipali().CercaArticolo));
         QVERIFY(bool(serviziPrincipali().CercaSoggetti));
+        QVERIFY(bool(masterdata::serviziSoggettiCerca().CercaCliente));
     }
 };
 

@@ -1,0 +1,267 @@
+#include "app/masterdata/contattiadd.h"
+
+#include "app/core/adojet_conn.h"
+#include "app/core/caldeno.h"
+#include "app/core/caricaimmagini.h"
+#include "app/core/frmmain.h"
+#include "app/core/generale.h"
+#include "app/core/gestioneerrori.h"
+#include "app/core/recordsetutil.h"
+#include "platform/db/recordset.h"
+#include "platform/ui/prompter.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+KindComboKeys::KindComboKeys(QComboBox *combo)
+    : QObject(combo)
+{
+    combo->installEventFilter(this);
+}
+
+bool KindComboKeys::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return QObject::eventFilter(watched, event);
+    auto *ke = static_cast<QKeyEvent *>(event);
+    switch (ke->key()) {
+    case Qt::Key_Left:
+    case Qt::Key_Up:
+    case Qt::Key_Right:
+    case Qt::Key_Down:
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_Meta: return false;
+    default: break;
+    }
+    // Ctrl+Alt keys belong to the window's own shortcuts.
+    if (ke->modifiers().testFlag(Qt::ControlModifier) && ke->modifiers().testFlag(Qt::AltModifier))
+        return false;
+    if (auto *combo = qobject_cast<QWidget *>(watched)) {
+        QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+        QApplication::sendEvent(combo, &tab);
+    }
+    return true;
+}
+
+namespace {
+
+ADOjet_Conn &ado()
+{
+    return *Generale::vars().objADOjet;
+}
+
+} // namespace
+
+frmContattiADD::frmContattiADD(QWidget *parent)
+    : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmContattiADD"));
+    setWindowTitle(QStringLiteral("Aggiungi Contatti"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
+                   | Qt::WindowCloseButtonHint);
+    setModal(true);
+
+    ImgCboReperibile = new QComboBox(this);
+    ImgCboReperibile->setObjectName(QStringLiteral("ImgCboReperibile"));
+    txtNumeroRep = new QLineEdit(this);
+    txtNumeroRep->setObjectName(QStringLiteral("txtNumeroRep"));
+    txtDescRep = new QLineEdit(this);
+    txtDescRep->setObjectName(QStringLiteral("txtDescRep"));
+    txtDescRep->setMaxLength(100);
+    cmdConferma = new QPushButton(QStringLiteral("&Conferma"), this);
+    cmdConferma->setObjectName(QStringLiteral("cmdConferma"));
+    cmdConferma->setAutoDefault(false);
+    cmdAnnulla = new QPushButton(QStringLiteral("&Annulla"), this);
+    cmdAnnulla->setObjectName(QStringLiteral("cmdAnnulla"));
+    cmdAnnulla->setAutoDefault(false);
+
+    auto *layout = new QVBoxLayout(this);
+    auto *form = new QFormLayout;
+    form->addRow(QStringLiteral("Tipo:"), ImgCboReperibile);
+    form->addRow(QStringLiteral("Numero:"), txtNumeroRep);
+    form->addRow(QStringLiteral("Descrizione:"), txtDescRep);
+    layout->addLayout(form);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(cmdConferma);
+    buttons->addWidget(cmdAnnulla);
+    layout->addLayout(buttons);
+    setMinimumWidth(380);
+
+    connect(cmdConferma, &QPushButton::clicked, this, &frmContattiADD::cmdConferma_Click);
+    connect(cmdAnnulla, &QPushButton::clicked, this, &frmContattiADD::cmdAnnulla_Click);
+    new KindComboKeys(ImgCboReperibile);
+    // The window sees every key before its controls.
+    for (QWidget *w : {static_cast<QWidget *>(ImgCboReperibile), static_cast<QWidget *>(txtNumeroRep),
+                       static_cast<QWidget *>(txtDescRep), static_cast<QWidget *>(cmdConferma),
+                       static_cast<QWidget *>(cmdAnnulla)})
+        w->installEventFilter(this);
+}
+
+frmContattiADD::~frmContattiADD()
+{
+    rilascia();
+}
+
+void frmContattiADD::rilascia()
+{
+    if (rsReperibile) {
+        rsReperibile->cancelUpdate();
+        Caldeno::ChiudiRecordset(rsReperibile);
+    }
+}
+
+void frmContattiADD::CaricaIcone()
+{
+    std::unique_ptr<db::Recordset> rs
+            = ado().Recordset({QStringLiteral("SELECT * FROM REPERIBILI_COSTANTI"), {}}, false);
+    imlReperibili.clear();
+    imlReperibili.larghezza = 16;
+    imlReperibili.altezza = 16;
+    if (!rs) {
+        if (ado().lastError())
+            GestioneErrori::ErroreGenerico(*ado().lastError());
+        return;
+    }
+    Generale::CaricaImmaginiLista(imlReperibili, rs.get(), QStringLiteral("Icona"),
+                                  QStringLiteral("ConstReperibile"));
+    Caldeno::ChiudiRecordset(rs);
+}
+
+bool frmContattiADD::ShowMe(const QString &NomeID, const QString &IDReperibile, const QString &IDSezione,
+                            const QString &CodSog)
+{
+    CaricaIcone();
+    ImgCboReperibile->clear();
+    Generale::CaricaComboReperibili(ImgCboReperibile, imlReperibili);
+    if (ImgCboReperibile->count() > 0)
+        ImgCboReperibile->removeItem(0); // "Qualsiasi" is no kind
+    m_NomeID = NomeID;
+    m_IDReperibile = IDReperibile;
+    m_IDSezione = IDSezione;
+    m_CodSog = CodSog;
+    rilascia();
+
+    if (m_IDReperibile != QLatin1String("0")) {
+        rsReperibile = ado().RSLock(
+                {QStringLiteral("SELECT * FROM REPERIBILI WHERE CODICE=?"), {m_IDReperibile}});
+        if (!rsReperibile || !rsReperibile->hasCurrentRow()) {
+            platform::MsgBox(QStringLiteral("Errore nel trasporto dei dati!"), platform::MsgButtons::OkOnly,
+                             platform::MsgIcon::Exclamation);
+            Caldeno::ChiudiRecordset(rsReperibile);
+            return false;
+        }
+        const QString tipo = Caldeno::Nz(rsReperibile->value(QStringLiteral("ConstReperibile"))).toString();
+        int index = ImgCboReperibile->findText(tipo, Qt::MatchFixedString);
+        if (index < 0 && !tipo.isEmpty()) {
+            // A kind renamed elsewhere stays what the row holds.
+            ImgCboReperibile->addItem(tipo);
+            index = ImgCboReperibile->count() - 1;
+        }
+        ImgCboReperibile->setCurrentIndex(index);
+        txtNumeroRep->setText(Caldeno::Nz(rsReperibile->value(QStringLiteral("Numero"))).toString());
+        txtDescRep->setText(Caldeno::Nz(rsReperibile->value(QStringLiteral("Descrizione"))).toString());
+    } else {
+        ImgCboReperibile->setCurrentIndex(ImgCboReperibile->count() > 0 ? 0 : -1);
+        txtNumeroRep->clear();
+        txtDescRep->clear();
+        rsReperibile
+                = ado().RSLock({QStringLiteral("SELECT * FROM REPERIBILI WHERE CODICE=?"), {QString()}});
+        if (!rsReperibile || !rsReperibile->addNew()) {
+            GestioneErrori::ErroreDati(
+                    ado().lastError().value_or(rsReperibile ? Errore(rsReperibile->lastError()) : Errore()));
+            Caldeno::ChiudiRecordset(rsReperibile);
+            return false;
+        }
+    }
+    return true;
+}
+
+void frmContattiADD::cmdConferma_Click()
+{
+    if (txtNumeroRep->text().isEmpty() && txtDescRep->text().isEmpty()) {
+        platform::MsgBox(QStringLiteral("Inserire il valore o la descrizione?"),
+                         platform::MsgButtons::OkOnly, platform::MsgIcon::Information);
+        return;
+    }
+    // Without a row (the one to change was gone) nothing may be written.
+    if (!rsReperibile || !rsReperibile->isOpen()) {
+        done(QDialog::Rejected);
+        return;
+    }
+    db::Recordset &rs = *rsReperibile;
+    bool ok = true;
+    if (m_IDReperibile == QLatin1String("0"))
+        ok = rs.setValue(QStringLiteral("CODICE"), Generale::GeneraCodice());
+    ok = ok && rs.setValue(QStringLiteral("ConstReperibile"), ImgCboReperibile->currentText())
+         && rs.setValue(QStringLiteral("Numero"), txtNumeroRep->text())
+         && rs.setValue(QStringLiteral("Descrizione"), txtDescRep->text());
+    // Only the address link is ever written here.
+    if (ok && !m_IDSezione.isEmpty() && m_IDSezione != QLatin1String("0")
+        && m_NomeID.compare(QLatin1String("CODICE_DEPOSITO"), Qt::CaseInsensitive) == 0)
+        ok = rs.setValue(QStringLiteral("CODICE_DEPOSITO"), m_IDSezione);
+    ok = ok && rs.setValue(QStringLiteral("CODICE_SOGGETTO"), m_CodSog) && rs.update();
+    if (!ok) {
+        GestioneErrori::ErroreDati(Errore(rs.lastError()));
+        return;
+    }
+    Caldeno::ChiudiRecordset(rsReperibile);
+    done(QDialog::Accepted);
+}
+
+void frmContattiADD::cmdAnnulla_Click()
+{
+    rilascia();
+    done(QDialog::Rejected);
+}
+
+void frmContattiADD::reject()
+{
+    cmdAnnulla_Click();
+}
+
+void frmContattiADD::closeEvent(QCloseEvent *event)
+{
+    rilascia();
+    QDialog::closeEvent(event);
+    if (frmMain *main = frmMain::instance())
+        main->BarraDiStato();
+}
+
+bool frmContattiADD::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        auto *ke = static_cast<QKeyEvent *>(event);
+        const Qt::KeyboardModifiers mods
+                = ke->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier);
+        if (mods == (Qt::ControlModifier | Qt::AltModifier)) {
+            if (ke->key() == Qt::Key_C) {
+                cmdConferma_Click();
+                return true;
+            }
+            if (ke->key() == Qt::Key_A) {
+                cmdAnnulla_Click();
+                return true;
+            }
+        } else if (ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter) {
+            cmdConferma_Click();
+            return true;
+        } else if (ke->key() == Qt::Key_Escape) {
+            cmdAnnulla_Click();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "app/core/listaimmagini.h"
+
+#include <QDialog>
+#include <QObject>
+#include <QString>
+
+#include <memory>
+
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+
+namespace db {
+class Recordset;
+}
+
+// The contact-kind combo's keys: a kind is chosen, never typed. Only the arrow keys and Tab
+// reach it; any other key moves on as Tab does and typed characters are dropped.
+class KindComboKeys : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit KindComboKeys(QComboBox *combo);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+};
+
+// The contact editor "Aggiungi Contatti": one means of contact of a delivery address, created or
+// changed. ShowMe prepares it; the caller then shows it modally. It writes the REPERIBILI row
+// itself on the shared connection, inside the subject card's transaction.
+class frmContattiADD : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit frmContattiADD(QWidget *parent = nullptr);
+    ~frmContattiADD() override;
+
+    // New row: NomeID "CODICE_DEPOSITO", IDReperibile "0", IDSezione the address key. Change:
+    // NomeID empty, IDReperibile the row's key, IDSezione "0". False when the row to change is
+    // gone (the user was told): there is then nothing to show.
+    bool ShowMe(const QString &NomeID, const QString &IDReperibile, const QString &IDSezione,
+                const QString &CodSog);
+
+    void cmdConferma_Click();
+    void cmdAnnulla_Click();
+
+    QComboBox *ImgCboReperibile = nullptr;
+    QLineEdit *txtNumeroRep = nullptr;
+    QLineEdit *txtDescRep = nullptr;
+    QPushButton *cmdConferma = nullptr;
+    QPushButton *cmdAnnulla = nullptr;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void reject() override;
+
+private:
+    void CaricaIcone();
+    void rilascia();
+
+    QString m_IDReperibile;
+    QString m_IDSezione;
+    QString m_NomeID;
+    QString m_CodSog;
+    std::unique_ptr<db::Recordset> rsReperibile;
+    ListaImmagini imlReperibili;
+};

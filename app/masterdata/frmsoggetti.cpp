@@ -1,0 +1,1278 @@
+#include "app/masterdata/frmsoggetti.h"
+
+#include "app/core/adojet_conn.h"
+#include "app/core/caldeno.h"
+#include "app/core/caricaimmagini.h"
+#include "app/core/frmmain.h"
+#include "app/core/generale.h"
+#include "app/core/gestioneerrori.h"
+#include "app/core/modintegrita.h"
+#include "app/core/recordsetutil.h"
+#include "app/core/recordtoolbar.h"
+#include "app/masterdata/contattiadd.h"
+#include "app/masterdata/frmsoggettiservizi.h"
+#include "controls/dateentry/newdatacontrol.h"
+#include "platform/db/recordset.h"
+#include "platform/ui/prompter.h"
+#include "platform/ui/system.h"
+#include "platform/widgets/imagelist.h"
+#include "platform/widgets/mkcheckbox.h"
+#include "platform/widgets/mkdblv.h"
+#include "platform/widgets/mktoolbaredit.h"
+#include "platform/widgets/qvcbopagamenti.h"
+#include "platform/widgets/qvlistbox.h"
+#include "platform/widgets/txteuroqv.h"
+#include "platform/widgets/verticalmenu.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+using platform::MsgBox;
+using platform::MsgButtons;
+using platform::MsgIcon;
+using platform::MsgResult;
+
+namespace {
+
+const char *const TrasportoNonRiuscito
+        = "Trasporto dati non riuscito, si consiglia di aggiornare la finestra";
+const char *const SuggerimentoTesto = "Un Doppio Click per modificare il testo della casella";
+
+ADOjet_Conn &ado()
+{
+    return *Generale::vars().objADOjet;
+}
+
+QString testo(const db::Recordset &rs, const QString &campo)
+{
+    return Caldeno::Nz(rs.value(campo)).toString();
+}
+
+QLineEdit *casella(QWidget *parent, const QString &name, int maxLength)
+{
+    auto *box = new QLineEdit(parent);
+    box->setObjectName(name);
+    box->setMaxLength(maxLength);
+    box->setToolTip(QString::fromUtf8(SuggerimentoTesto));
+    return box;
+}
+
+widgets::mkDBLV *comboCitta(QWidget *parent, const QString &name, const QString &campo, const QString &altri,
+                            const QString &larghezze, int maxLength)
+{
+    auto *combo = new widgets::mkDBLV(parent);
+    combo->setObjectName(name);
+    combo->setDbaccess(true);
+    combo->setNrresult(20);
+    combo->setNometabella(QStringLiteral("Citta"));
+    combo->setNomecampo(campo);
+    combo->setElencocampi(altri);
+    combo->setOrderby(campo);
+    combo->setGroupby(campo + QLatin1Char(',') + altri);
+    combo->setAutoincrement(true);
+    combo->setWidthpercent(larghezze);
+    combo->setMaxlength(maxLength);
+    return combo;
+}
+
+// A round mark of one colour, for the deadline states.
+QIcon marcatore(const QColor &colore)
+{
+    QPixmap pixmap(16, 16);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(colore.darker(), 1));
+    painter.setBrush(colore);
+    painter.drawEllipse(2, 2, 12, 12);
+    return QIcon(pixmap);
+}
+
+} // namespace
+
+frmSoggetti::frmSoggetti(QWidget *parent)
+    : ChildForm(parent)
+{
+    setObjectName(QStringLiteral("frmSoggetti"));
+    setWindowTitle(QStringLiteral("Anagrafica Soggetti "));
+    // The card is never smaller than 9000 x 6000 twips.
+    setMinimumSize(600, 400);
+
+    auto *layout = new QVBoxLayout(this);
+    tlbBase = new RecordToolbar(this);
+    tlbBase->addButtons({"Primo", "Indietro"});
+    tlbBase->addButton(QStringLiteral("Cerca"), QStringLiteral("C&erca"),
+                       QStringLiteral("Apre la maschera di ricerca soggetti"));
+    tlbBase->addButtons({"Avanti", "Ultimo", "-", "Elimina", "Aggiungi", "Modifica", "-", "Aggiorna",
+                         "Chiudi", "Conferma", "Annulla", "-", "Scheda"});
+    layout->addWidget(tlbBase);
+
+    creaIntestazione();
+    auto *header = new QWidget(this);
+    header->setObjectName(QStringLiteral("sstFisso"));
+    auto *grid = new QGridLayout(header);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->addWidget(new QLabel(QStringLiteral("Tipologia"), header), 0, 0);
+    auto *tipo = new QHBoxLayout;
+    tipo->addWidget(cboTipologia, 1);
+    tipo->addWidget(chkTipologia);
+    grid->addLayout(tipo, 0, 1);
+    grid->addWidget(new QLabel(QStringLiteral("Codice:"), header), 0, 2);
+    grid->addWidget(lblCodice, 0, 3);
+    grid->addWidget(imgTipo, 0, 4, 2, 1);
+    grid->addWidget(new QLabel(QStringLiteral("Ragione Sociale:"), header), 1, 0);
+    grid->addWidget(cboRagioneSociale, 1, 1, 1, 3);
+    grid->setColumnStretch(1, 2);
+    grid->setColumnStretch(3, 1);
+    layout->addWidget(header);
+
+    auto *body = new QHBoxLayout;
+    vMenu = new widgets::VerticalMenu(this);
+    vMenu->setObjectName(QStringLiteral("vMenu"));
+    vMenu->setStyleSheet(QStringLiteral("background-color: #1f4e9c; color: white;"));
+    vMenu->addMenu(QStringLiteral("Soggetto"),
+                   QStringList{QStringLiteral("Anagrafica"), QStringLiteral("Recapiti"),
+                               QStringLiteral("Indirizzi"), QStringLiteral("Banca"),
+                               QStringLiteral("Scadenze"), QStringLiteral("Documenti")});
+    vMenu->setCurrentItem(1); // the first item counts as chosen before any click
+    vMenu->setFixedWidth(110);
+    body->addWidget(vMenu);
+
+    sstClienti = new QTabWidget(this);
+    sstClienti->setObjectName(QStringLiteral("sstClienti"));
+    sstClienti->tabBar()->hide(); // the section menu switches the sections
+    sstClienti->addTab(creaAnagrafica(), QStringLiteral("Anagrafica"));
+    sstClienti->addTab(creaRecapiti(), QStringLiteral("Dettagli"));
+    sstClienti->addTab(creaIndirizzi(), QStringLiteral("Indirizzi"));
+    sstClienti->addTab(creaBanca(), QStringLiteral("Banca"));
+    sstClienti->addTab(creaScadenze(), QStringLiteral("Scadenze"));
+    sstClienti->addTab(creaDocumenti(), QStringLiteral("Documenti"));
+    body->addWidget(sstClienti, 1);
+    layout->addLayout(body, 1);
+
+    collega();
+    resize(780, 560);
+}
+
+frmSoggetti::~frmSoggetti()
+{
+    // A card destroyed without its close still leaves no transaction of its own behind.
+    if (bModificaSoggetto && Generale::vars().objADOjet && ado().GestioneCommit(ADOjet_Conn::AskTransaction))
+        ado().GestioneCommit(ADOjet_Conn::RollbackTransaction);
+}
+
+void frmSoggetti::creaIntestazione()
+{
+    cboTipologia = new widgets::mkDBLV(this);
+    cboTipologia->setObjectName(QStringLiteral("cboTipologia"));
+    cboTipologia->setNomequery(QStringLiteral("SELECT TipoSoggetto,Azione FROM SOGGETTI_TIPO"));
+    cboTipologia->setNomecampo(QStringLiteral("TipoSoggetto"));
+    cboTipologia->setNomechiave(QStringLiteral("TipoSoggetto"));
+    cboTipologia->setOrderby(QStringLiteral("TipoSoggetto"));
+    cboTipologia->setNometag(QStringLiteral("Azione"));
+    cboTipologia->setCombolocked(true);
+    cboTipologia->setHidecolumnheaders(true);
+    cboTipologia->setMaxlength(20);
+    cboTipologia->setNrresult(20);
+
+    chkTipologia = new widgets::mk_CheckBox(this);
+    chkTipologia->setObjectName(QStringLiteral("chkTipologia"));
+    chkTipologia->setEnabled(false);
+
+    imgTipo = new QLabel(this);
+    imgTipo->setObjectName(QStringLiteral("imgTipo"));
+    imgTipo->setFixedSize(36, 36);
+
+    cboRagioneSociale = new widgets::mkDBLV(this);
+    cboRagioneSociale->setObjectName(QStringLiteral("cboRagioneSociale"));
+    cboRagioneSociale->setNomequery(
+            QStringLiteral("SELECT CODICE_SOGGETTO,RAGIONE_SOCIALE FROM SOGGETTI_ANAGRAFICA"));
+    cboRagioneSociale->setNomecampo(QStringLiteral("RAGIONE_SOCIALE"));
+    cboRagioneSociale->setNomechiave(QStringLiteral("CODICE_SOGGETTO"));
+    cboRagioneSociale->setOrderby(QStringLiteral("RAGIONE_SOCIALE"));
+    cboRagioneSociale->setHidecolumnheaders(true);
+    cboRagioneSociale->setMaxlength(100);
+    cboRagioneSociale->setNrresult(20);
+
+    lblCodice = new QLabel(this);
+    lblCodice->setObjectName(QStringLiteral("lblCodice"));
+    lblCodice->setTextInteractionFlags(Qt::TextSelectableByMouse);
+}
+
+QWidget *frmSoggetti::creaAnagrafica()
+{
+    auto *page = new QWidget;
+    auto *outer = new QVBoxLayout(page);
+    fraLocked0 = new QGroupBox(page);
+    fraLocked0->setObjectName(QStringLiteral("fraLocked0"));
+    outer->addWidget(fraLocked0);
+    auto *form = new QGridLayout(fraLocked0);
+
+    txtIndirizzo = casella(fraLocked0, QStringLiteral("txtIndirizzo"), 250);
+    cboCitta = comboCitta(fraLocked0, QStringLiteral("cboCitta"), QStringLiteral("Citta"),
+                          QStringLiteral("Provincia,CAP,Regione,Stato,IDStato"),
+                          QStringLiteral("20,20,10,20,20,10"), 150);
+    cboCAP = comboCitta(fraLocked0, QStringLiteral("cboCAP"), QStringLiteral("CAP"),
+                        QStringLiteral("Provincia,Regione,Stato,IDStato"), QStringLiteral("45,45,45,45,40"),
+                        10);
+    cboProvincia = comboCitta(fraLocked0, QStringLiteral("cboProvincia"), QStringLiteral("Provincia"),
+                              QStringLiteral("Regione,Stato,IDStato"), QStringLiteral("30,30,25,15"), 2);
+    cboRegione = comboCitta(fraLocked0, QStringLiteral("cboRegione"), QStringLiteral("Regione"),
+                            QStringLiteral("Stato,IDStato"), QStringLiteral("40,40,20"), 50);
+    cboStato = comboCitta(fraLocked0, QStringLiteral("cboStato"), QStringLiteral("Stato"),
+                          QStringLiteral("IDStato"), QStringLiteral("75,25"), 50);
+    txtIDStato = casella(fraLocked0, QStringLiteral("txtIDStato"), 4);
+    txtPartitaIva = casella(fraLocked0, QStringLiteral("txtPartitaIva"), 16);
+    txtCodiceFiscale = casella(fraLocked0, QStringLiteral("txtCodiceFiscale"), 16);
+
+    cboIva = new widgets::mkDBLV(fraLocked0);
+    cboIva->setObjectName(QStringLiteral("cboIva"));
+    cboIva->setNometabella(QStringLiteral("CODICI_IVA"));
+    cboIva->setNomecampo(QStringLiteral("CODICE"));
+    cboIva->setNomechiave(QStringLiteral("CODICE"));
+    cboIva->setElencocampi(QStringLiteral("DESCRIZIONE,ALIQUOTA"));
+    cboIva->setOrderby(QStringLiteral("DESCRIZIONE"));
+    cboIva->setCombolocked(true);
+    cboIva->setHidecolumnheaders(true);
+    cboIva->setWidthpercent(QStringLiteral("25,52,20"));
+    cboIva->setMaxlength(50);
+    cboIva->setNrresult(20);
+    lblIVADesc = new QLabel(fraLocked0);
+    lblIVADesc->setObjectName(QStringLiteral("lblIVADesc"));
+    lblIVAPerc = new QLabel(fraLocked0);
+    lblIVAPerc->setObjectName(QStringLiteral("lblIVAPerc"));
+
+    cboTipoPagamento = new widgets::qvCboPagamenti(fraLocked0);
+    cboTipoPagamento->setObjectName(QStringLiteral("cboTipoPagamento"));
+    lblPagamentoDESC = new QLabel(fraLocked0);
+    lblPagamentoDESC->setObjectName(QStringLiteral("lblPagamentoDESC"));
+
+    txtDataNascita1 = new NewDataControlMarnok::NewDataControl(fraLocked0);
+    txtDataNascita1->setObjectName(QStringLiteral("txtDataNascita1"));
+    txtFatturato = new widgets::txtEuroQV(fraLocked0);
+    txtFatturato->setObjectName(QStringLiteral("txtFatturato"));
+    txtFatturato->setNrdecimali(0);
+    txtFatturato->setText(QStringLiteral("0"));
+    txtFatturato->setToolTip(QString::fromUtf8(SuggerimentoTesto));
+    txtNote = new QPlainTextEdit(fraLocked0);
+    txtNote->setObjectName(QStringLiteral("txtNote"));
+    txtNote->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    txtNote->setToolTip(QString::fromUtf8(SuggerimentoTesto));
+    // At most 250 characters, as the column holds.
+    connect(txtNote, &QPlainTextEdit::textChanged, this, [this] {
+        if (txtNote->toPlainText().size() > 250) {
+            QTextCursor cursor = txtNote->textCursor();
+            txtNote->setPlainText(txtNote->toPlainText().left(250));
+            cursor.movePosition(QTextCursor::End);
+            txtNote->setTextCursor(cursor);
+        }
+    });
+    chkInattivo = new QCheckBox(QStringLiteral("Inattivo"), fraLocked0);
+    chkInattivo->setObjectName(QStringLiteral("chkInattivo"));
+
+    int r = 0;
+    form->addWidget(new QLabel(QStringLiteral("Indirizzo:")), r, 0);
+    form->addWidget(txtIndirizzo, r++, 1, 1, 5);
+    form->addWidget(new QLabel(QStringLiteral("Città - CAP:")), r, 0);
+    form->addWidget(cboCitta, r, 1, 1, 3);
+    form->addWidget(cboCAP, r++, 4, 1, 2);
+    form->addWidget(new QLabel(QStringLiteral("Prov-Reg-Stato:")), r, 0);
+    form->addWidget(cboProvincia, r, 1);
+    form->addWidget(cboRegione, r, 2, 1, 2);
+    form->addWidget(cboStato, r, 4);
+    form->addWidget(txtIDStato, r++, 5);
+    form->addWidget(new QLabel(QStringLiteral("Partita IVA:")), r, 0);
+    form->addWidget(txtPartitaIva, r, 1, 1, 2);
+    form->addWidget(new QLabel(QStringLiteral("Cod. Fiscale:")), r, 3);
+    form->addWidget(txtCodiceFiscale, r++, 4, 1, 2);
+    form->addWidget(new QLabel(QStringLiteral("IVA:")), r, 0);
+    form->addWidget(cboIva, r, 1);
+    form->addWidget(lblIVADesc, r, 2, 1, 3);
+    form->addWidget(lblIVAPerc, r++, 5);
+    form->addWidget(new QLabel(QStringLiteral("Tipo Pagamento:")), r, 0);
+    form->addWidget(cboTipoPagamento, r, 1, 1, 2);
+    form->addWidget(lblPagamentoDESC, r++, 3, 1, 3);
+    form->addWidget(new QLabel(QStringLiteral("Data di nascita:")), r, 0);
+    form->addWidget(txtDataNascita1, r, 1);
+    form->addWidget(new QLabel(QStringLiteral("Fatturato:")), r, 3);
+    form->addWidget(txtFatturato, r++, 4, 1, 2);
+    form->addWidget(new QLabel(QStringLiteral("Note:")), r, 0, Qt::AlignTop);
+    form->addWidget(txtNote, r++, 1, 1, 5);
+    form->addWidget(chkInattivo, r++, 1);
+    form->setColumnStretch(1, 1);
+    form->setColumnStretch(2, 1);
+    form->setColumnStretch(4, 1);
+    form->setRowStretch(r - 2, 1);
+    return page;
+}
+
+QWidget *frmSoggetti::creaBanca()
+{
+    auto *page = new QWidget;
+    auto *outer = new QVBoxLayout(page);
+    fraBanca = new QGroupBox(QStringLiteral("Banca d'appoggio "), page);
+    fraBanca->setObjectName(QStringLiteral("fraBanca"));
+    auto *form = new QFormLayout(fraBanca);
+    txtNomeBanca = casella(fraBanca, QStringLiteral("txtNomeBanca"), 150);
+    txtAgenziaBanca = casella(fraBanca, QStringLiteral("txtAgenziaBanca"), 250);
+    txtABIBanca = casella(fraBanca, QStringLiteral("txtABIBanca"), 5);
+    txtCABBanca = casella(fraBanca, QStringLiteral("txtCABBanca"), 5);
+    txtIbanBanca = casella(fraBanca, QStringLiteral("txtIbanBanca"), 20);
+    form->addRow(QStringLiteral("Nome:"), txtNomeBanca);
+    form->addRow(QStringLiteral("Agenzia:"), txtAgenziaBanca);
+    form->addRow(QStringLiteral("ABI:"), txtABIBanca);
+    form->addRow(QStringLiteral("CAB:"), txtCABBanca);
+    form->addRow(QStringLiteral("IBAN:"), txtIbanBanca);
+    outer->addWidget(fraBanca);
+    outer->addStretch(1);
+    return page;
+}
+
+QWidget *frmSoggetti::creaScadenze()
+{
+    auto *page = new QWidget;
+    auto *layout = new QVBoxLayout(page);
+    tlbScadenze = new QToolBar(page);
+    tlbScadenze->setObjectName(QStringLiteral("tlbScadenze"));
+    tlbScadenze->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    tlbScadenze->addWidget(new QLabel(QStringLiteral("Visualizza:"), tlbScadenze));
+    cboFSaldati = new QComboBox(tlbScadenze);
+    cboFSaldati->setObjectName(QStringLiteral("cboFSaldati"));
+    cboFSaldati->addItems({QStringLiteral("Tutte"), QStringLiteral("Pagare"), QStringLiteral("Pagate")});
+    tlbScadenze->addWidget(cboFSaldati);
+    const struct
+    {
+        const char *key, *caption, *toolTip;
+    } buttons[] = {{"ORIGINE", "Origine   ", "Visualizza la fattura"},
+                   {"PAGA", "Paga", "Salda la scadenza"},
+                   {"VISUALIZZA", "Visualizza", "visiualizza la scadenza"}};
+    for (const auto &b : buttons) {
+        QAction *action = tlbScadenze->addAction(QString::fromLatin1(b.caption));
+        action->setObjectName(QString::fromLatin1(b.key));
+        action->setToolTip(QString::fromLatin1(b.toolTip));
+        const QString key = QString::fromLatin1(b.key);
+        connect(action, &QAction::triggered, this, [this, key] { tlbScadenze_ButtonClick(key); });
+    }
+    layout->addWidget(tlbScadenze);
+
+    imlstICONE = new widgets::ImageList(this);
+    imlstICONE->add(QStringLiteral("SALDATA"), marcatore(QColor(0x2e, 0xa0, 0x43)));
+    imlstICONE->add(QStringLiteral("SALDARE"), marcatore(QColor(0xf2, 0xc2, 0x1b)));
+    imlstICONE->add(QStringLiteral("SCADUTA"), marcatore(QColor(0xd3, 0x2f, 0x2f)));
+    lstvwScadenze = new widgets::QV_ListBox(page);
+    lstvwScadenze->setObjectName(QStringLiteral("lstvwScadenze"));
+    lstvwScadenze->setFullrowselect(true);
+    lstvwScadenze->setAllowcolumnreorder(true);
+    lstvwScadenze->setHideselection(false);
+    lstvwScadenze->setCursor(Qt::PointingHandCursor);
+    layout->addWidget(lstvwScadenze, 1);
+    return page;
+}
+
+QWidget *frmSoggetti::creaDocumenti()
+{
+    auto *page = new QWidget;
+    auto *layout = new QVBoxLayout(page);
+    auto *row = new QHBoxLayout;
+    row->addWidget(new QLabel(QStringLiteral("Anno:"), page));
+    cboAnnoDocumenti = new QComboBox(page);
+    cboAnnoDocumenti->setObjectName(QStringLiteral("cboAnnoDocumenti"));
+    row->addWidget(cboAnnoDocumenti);
+    row->addStretch(1);
+    cmdDocumentiOrigine = new QPushButton(QStringLiteral("Origine"), page);
+    cmdDocumentiOrigine->setObjectName(QStringLiteral("cmdDocumentiOrigine"));
+    row->addWidget(cmdDocumentiOrigine);
+    layout->addLayout(row);
+    lstvwDocumenti = new widgets::QV_ListBox(page);
+    lstvwDocumenti->setObjectName(QStringLiteral("lstvwDocumenti"));
+    lstvwDocumenti->setFullrowselect(true);
+    lstvwDocumenti->setAllowcolumnreorder(true);
+    lstvwDocumenti->setHideselection(false);
+    lstvwDocumenti->setCursor(Qt::PointingHandCursor);
+    layout->addWidget(lstvwDocumenti, 1);
+    return page;
+}
+
+void frmSoggetti::collega()
+{
+    connect(tlbBase, &RecordToolbar::ButtonClick, this,
+            [this](QAction *button) { tlbBase_ButtonClick(button->objectName()); });
+    connect(vMenu, &widgets::VerticalMenu::MenuItemClick, this, &frmSoggetti::vMenu_MenuItemClick);
+    connect(cboTipologia, &widgets::mkDBLV::rowChosen, this,
+            [this](QString *key, widgets::ListItem *item) { cboTipologia_ItemClick(*key, *item); });
+    connect(chkTipologia, &widgets::mk_CheckBox::Click, this, &frmSoggetti::chkTipologia_Click);
+    connect(cboRagioneSociale, &widgets::mkDBLV::rowChosen, this,
+            [this](QString *key, widgets::ListItem *) { cboRagioneSociale_ItemClick(*key); });
+    for (widgets::mkDBLV *combo : {cboCitta, cboCAP, cboProvincia, cboRegione, cboStato}) {
+        connect(combo, &widgets::mkDBLV::rowChosen, this,
+                [this, combo](QString *, widgets::ListItem *item) { cittaScelta(combo, *item); });
+    }
+    for (widgets::mkDBLV *combo : {cboDepCitta, cboDepCAP, cboDepProv, cboDepRegione, cboDepStato}) {
+        connect(combo, &widgets::mkDBLV::rowChosen, this,
+                [this, combo](QString *, widgets::ListItem *item) { cittaDepositoScelta(combo, *item); });
+    }
+    connect(cboIva, &widgets::mkDBLV::rowChosen, this, [this](QString *key, widgets::ListItem *item) {
+        cboIva->setText(*key);
+        lblIVADesc->setText(item->SubItems(1));
+        lblIVAPerc->setText(item->SubItems(2));
+    });
+    connect(cboTipoPagamento, &widgets::qvCboPagamenti::PagamentoScelto, this,
+            [this](const QString &codice, const QString &descrizione) {
+                cboTipoPagamento->setCodicePagamento(codice);
+                lblPagamentoDESC->setText(descrizione);
+            });
+    connect(cboTipoPagamento, &widgets::qvCboPagamenti::LostFocus, this, [this] {
+        if (cboTipoPagamento->CodicePagamento().isEmpty())
+            lblPagamentoDESC->clear();
+    });
+    connect(tlbContatti, &widgets::mkToolbarEdit::ButtonClick, this, &frmSoggetti::tlbContatti_ButtonClick);
+    connect(tlbDepElenco, &widgets::mkToolbarEdit::ButtonClick, this,
+            &frmSoggetti::tlbDepElenco_ButtonClick);
+    connect(tlbDepContatti, &widgets::mkToolbarEdit::ButtonClick, this,
+            &frmSoggetti::tlbDepContatti_ButtonClick);
+    connect(lstvwDepositiElenco, &widgets::QV_ListBox::ItemClick, this,
+            [this](widgets::ListItem *item) { lstvwDepositiElenco_ItemClick(*item); });
+    connect(cboFSaldati, &QComboBox::activated, this, [this] {
+        if (lstvwScadenze->isVisible() && masterdata::serviziSoggetti().CaricaScadenzeSoggetto)
+            masterdata::serviziSoggetti().CaricaScadenzeSoggetto(this);
+    });
+    connect(cboAnnoDocumenti, &QComboBox::activated, this, [this] {
+        if (masterdata::serviziSoggetti().CaricaDocumentiSoggetto)
+            masterdata::serviziSoggetti().CaricaDocumentiSoggetto(this);
+    });
+    connect(lstvwDocumenti, &widgets::QV_ListBox::DblClick, this, &frmSoggetti::lstvwDocumenti_DblClick);
+    connect(cmdDocumentiOrigine, &QPushButton::clicked, this, &frmSoggetti::lstvwDocumenti_DblClick);
+
+    // The boxes whose focus the card follows, and the keys the form sees first.
+    // (one filter on the application: it sees them all before the controls do)
+    new KindComboKeys(ImgCboReperibile);
+    qApp->installEventFilter(this);
+}
+
+// ---- load, browse list, header -------------------------------------------------------------
+
+void frmSoggetti::Form_Load()
+{
+    ChildForm::Form_Load();
+    ApriElenco();
+
+    CaricaIcone();
+    lstvwScadenze->setSmallIcons(imlstICONE);
+    Generale::CaricaComboReperibili(ImgCboReperibile, m_immaginiReperibili);
+    if (ImgCboReperibile->count() > 0)
+        ImgCboReperibile->removeItem(0); // "Qualsiasi" is no kind
+    ImgCboReperibile->setCurrentIndex(-1);
+
+    const QSqlDatabase cnn = Generale::vars().cnnDatabase;
+    cboRagioneSociale->setConnessione(cnn);
+    cboTipologia->setConnessione(cnn);
+    cboTipoPagamento->setConnessione(cnn);
+
+    cboFSaldati->setCurrentIndex(0);
+    cboAnnoDocumenti->clear();
+    cboAnnoDocumenti->addItem(QStringLiteral("Tutti"));
+    const int anno = platform::clock().now().date().year();
+    for (int a = 2009; a <= anno + 1; ++a)
+        cboAnnoDocumenti->addItem(QString::number(a));
+    cboAnnoDocumenti->setCurrentIndex(0);
+
+    if (ado().MuoviUltimo(rsElenco.get()))
+        MostraRecord();
+    else
+        sstClienti->setCurrentIndex(0);
+    modSoggetti::ApriSchedaSoggetto(*this, false, true, rsScheda);
+}
+
+void frmSoggetti::ApriElenco(const std::optional<QString> &tipo)
+{
+    Caldeno::ChiudiRecordset(rsElenco);
+    SqlFragment sql{
+            QStringLiteral("SELECT CODICE_SOGGETTO, RAGIONE_SOCIALE, Indirizzo, Citta, CAP, Inattivo, "
+                           "Icona, Provincia, Regione, Stato,IdStato, PIVA, CF, CodicePagamento, "
+                           "SA.TipoSoggetto, TipoSoggettoAction,DescPagamento, IVA_CODICE,"
+                           "IVA_DESCRIZIONE,IVA_ALIQUOTA, Notes, Fatturato FROM SOGGETTI_ANAGRAFICA SA "
+                           "LEFT JOIN SOGGETTI_TIPO AS ST ON SA.TipoSoggetto=ST.TipoSoggetto"),
+            {}};
+    if (tipo) {
+        sql.text += QStringLiteral(" WHERE SA.TipoSoggetto=?");
+        sql.values.append(*tipo);
+    }
+    sql.text += QStringLiteral(" order by RAGIONE_SOCIALE");
+    db::RecordsetOptions options;
+    options.table = QStringLiteral("SOGGETTI_ANAGRAFICA");
+    options.key = {QStringLiteral("CODICE_SOGGETTO")};
+    rsElenco = ado().Recordset(sql, false, options);
+    m_filtroTipo = tipo;
+    if (!rsElenco && ado().lastError())
+        GestioneErrori::ErroreGenerico(*ado().lastError());
+}
+
+QString frmSoggetti::codiceCorrente() const
+{
+    return rsElenco && rsElenco->hasCurrentRow()
+                   ? rsElenco->value(QStringLiteral("CODICE_SOGGETTO")).toString()
+                   : QString();
+}
+
+bool frmSoggetti::vaiACodice(const QString &codice)
+{
+    if (!rsElenco || codice.isEmpty() || !rsElenco->moveFirst())
+        return false;
+    return rsElenco->find(db::Criterion::equal(QStringLiteral("CODICE_SOGGETTO"), codice));
+}
+
+void frmSoggetti::svuotaIntestazione()
+{
+    cboRagioneSociale->setText(QString());
+    lblCodice->clear();
+    cboTipologia->setText(QString());
+    cboTipologia->setTag(QString());
+    imgTipo->clear();
+}
+
+void frmSoggetti::MostraRecord()
+{
+    if (!rsElenco || !rsElenco->hasCurrentRow()) {
+        MsgBox(QString::fromUtf8(TrasportoNonRiuscito));
+        return;
+    }
+    cboRagioneSociale->setText(testo(*rsElenco, QStringLiteral("RAGIONE_SOCIALE")));
+    lblCodice->setText(testo(*rsElenco, QStringLiteral("CODICE_SOGGETTO")));
+    cboTipologia->setText(testo(*rsElenco, QStringLiteral("TipoSoggetto")));
+    cboTipologia->setTag(testo(*rsElenco, QStringLiteral("TipoSoggettoAction")));
+    // The type's icon straight from its bytes; a type without one shows none.
+    QPixmap icona;
+    const QByteArray bytes = rsElenco->value(QStringLiteral("Icona")).toByteArray();
+    if (!bytes.isEmpty() && icona.loadFromData(bytes))
+        imgTipo->setPixmap(
+                icona.scaled(imgTipo->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    else
+        imgTipo->clear();
+    int menu = vMenu->currentMenu();
+    int item = vMenu->currentItem();
+    vMenu_MenuItemClick(&menu, &item);
+}
+
+void frmSoggetti::CaricaAnagrafica()
+{
+    if (bNuovoSoggetto || bModificaSoggetto)
+        return;
+    if (!rsElenco || !rsElenco->hasCurrentRow()) {
+        MsgBox(QString::fromUtf8(TrasportoNonRiuscito));
+        return;
+    }
+    std::unique_ptr<db::Recordset> rsSezione = ado().Recordset(
+            {QStringLiteral(
+                     "SELECT Indirizzo,Citta,CAP,Provincia,Regione,Stato,IdStato,INATTIVO,PIVA,CF,"
+                     "CodicePagamento,DescPagamento,IVA_CODICE,IVA_DESCRIZIONE,IVA_ALIQUOTA,DataNascita,"
+                     "Fatturato,Notes FROM SOGGETTI_ANAGRAFICA WHERE CODICE_SOGGETTO=?"),
+             {lblCodice->text()}},
+            false);
+    if (!rsSezione) {
+        if (ado().lastError())
+            GestioneErrori::ErroreGenerico(*ado().lastError());
+        return;
+    }
+    if (rsSezione->hasCurrentRow()) {
+        const db::Recordset &rs = *rsSezione;
+        txtIndirizzo->setText(testo(rs, QStringLiteral("Indirizzo")));
+        cboCAP->setText(testo(rs, QStringLiteral("CAP")));
+        cboCitta->setText(testo(rs, QStringLiteral("Citta")));
+        cboProvincia->setText(testo(rs, QStringLiteral("Provincia")));
+        cboRegione->setText(testo(rs, QStringLiteral("Regione")));
+        cboStato->setText(testo(rs, QStringLiteral("Stato")));
+        txtIDStato->setText(testo(rs, QStringLiteral("IdStato")));
+        txtPartitaIva->setText(testo(rs, QStringLiteral("PIVA")));
+        txtCodiceFiscale->setText(testo(rs, QStringLiteral("CF")));
+        cboTipoPagamento->setCodicePagamento(testo(rs, QStringLiteral("CodicePagamento")));
+        lblPagamentoDESC->setText(testo(rs, QStringLiteral("DescPagamento")));
+        cboIva->setText(testo(rs, QStringLiteral("IVA_CODICE")));
+        lblIVADesc->setText(testo(rs, QStringLiteral("IVA_DESCRIZIONE")));
+        lblIVAPerc->setText(testo(rs, QStringLiteral("IVA_ALIQUOTA")));
+        const int nascita = rs.value(QStringLiteral("DataNascita")).toInt();
+        txtDataNascita1->setData(nascita > 0 ? Generale::NumeroInData(nascita) : QString());
+        const QVariant fatturato = rs.value(QStringLiteral("Fatturato"));
+        if (fatturato.isValid())
+            txtFatturato->setValue(fatturato.value<Money>());
+        else
+            txtFatturato->clear();
+        txtNote->setPlainText(testo(rs, QStringLiteral("Notes")));
+        chkInattivo->setChecked(rs.value(QStringLiteral("INATTIVO")).toInt() != 0);
+    }
+    Caldeno::ChiudiRecordset(rsSezione);
+}
+
+void frmSoggetti::CaricaBanca()
+{
+    if ((!rsElenco || !rsElenco->hasCurrentRow()) && !bNuovoSoggetto) {
+        MsgBox(QString::fromUtf8(TrasportoNonRiuscito));
+        return;
+    }
+    std::unique_ptr<db::Recordset> rs = ado().Recordset(
+            {QStringLiteral(
+                     "SELECT BancaNome,BancaAgenzia,BancaAbi,BancaCab,BancaIban FROM SOGGETTI_ANAGRAFICA "
+                     "WHERE CODICE_SOGGETTO=?"),
+             {lblCodice->text()}},
+            false);
+    if (!rs) {
+        if (ado().lastError())
+            GestioneErrori::ErroreGenerico(*ado().lastError());
+        return;
+    }
+    const bool riga = rs->hasCurrentRow();
+    txtNomeBanca->setText(riga ? testo(*rs, QStringLiteral("BancaNome")) : QString());
+    txtAgenziaBanca->setText(riga ? testo(*rs, QStringLiteral("BancaAgenzia")) : QString());
+    txtABIBanca->setText(riga ? testo(*rs, QStringLiteral("BancaAbi")) : QString());
+    txtCABBanca->setText(riga ? testo(*rs, QStringLiteral("BancaCab")) : QString());
+    txtIbanBanca->setText(riga ? testo(*rs, QStringLiteral("BancaIban")) : QString());
+    Caldeno::ChiudiRecordset(rs);
+}
+
+// ---- sections ------------------------------------------------------------------------------
+
+void frmSoggetti::mostraSezione(int item)
+{
+    vMenu->setCurrentMenu(1);
+    vMenu->clickItem(item);
+}
+
+void frmSoggetti::aggiornaTitolo(const QString &suffisso)
+{
+    QString caption = QStringLiteral("Anagrafica Soggetti ") + suffisso;
+    const int posizione = rsElenco ? rsElenco->absolutePosition() : 0;
+    const int conta = rsElenco ? ado().RecordConta(rsElenco.get()) : 0;
+    caption += QStringLiteral(". Record ") + QString::number(qMax(posizione, 0)) + QStringLiteral(" su ")
+               + QString::number(qMax(conta, 0));
+    if (chkTipologia->value() != 0)
+        caption += QStringLiteral(" di ") + cboTipologia->text() + QStringLiteral(".");
+    setWindowTitle(caption);
+    if (frmMain *main = frmMain::instance())
+        main->BarraDiStato();
+}
+
+void frmSoggetti::vMenu_MenuItemClick(int *MenuNumber, int *MenuItem)
+{
+    const bool modifica = bNuovoSoggetto || bModificaSoggetto;
+    if (lblCodice->text().isEmpty() && !bNuovoSoggetto) {
+        *MenuNumber = 1;
+        *MenuItem = 1;
+        vMenu->setCurrentMenu(1);
+        vMenu->setCurrentItem(1);
+        return;
+    }
+    if (modifica && (cboRagioneSociale->text().isEmpty() || cboTipologia->text().isEmpty())) {
+        MsgBox(QStringLiteral(
+                       "Inserire i dati della sezione principale, prima di procedere con le altre sezioni!"),
+               MsgButtons::OkOnly, MsgIcon::Exclamation);
+        vMenu->setCurrentItem(iSezione + 1); // the menu stays on the section shown
+        return;
+    }
+    iSezione = qBound(0, *MenuItem - 1, 5);
+    vMenu->setCurrentMenu(*MenuNumber);
+    vMenu->setCurrentItem(*MenuItem);
+
+    setWindowTitle(QStringLiteral("Anagrafica Soggetti "));
+    sstClienti->setCurrentIndex(iSezione);
+    QString suffisso;
+    switch (iSezione) {
+    case 0:
+        suffisso = QStringLiteral("(Anagrafica)");
+        CaricaAnagrafica();
+        if (modifica)
+            Caldeno::SetFocusSicuro(txtIndirizzo);
+        else if (cboRagioneSociale->isVisible())
+            Caldeno::SetFocusSicuro(cboRagioneSociale->lineEdit());
+        break;
+    case 1:
+        suffisso = QStringLiteral("(Dettagli)");
+        CaricaReperibili();
+        if (lstvwElencoReper->isVisible())
+            Caldeno::SetFocusSicuro(modifica ? static_cast<QWidget *>(tlbContatti) : lstvwElencoReper);
+        break;
+    case 2:
+        suffisso = QStringLiteral("(Indirizzi)");
+        CaricaDepositi();
+        if (lstvwDepositiElenco->isVisible())
+            Caldeno::SetFocusSicuro(modifica ? static_cast<QWidget *>(tlbDepElenco) : lstvwDepositiElenco);
+        break;
+    case 3:
+        suffisso = QStringLiteral("(Banca d'appoggio)");
+        CaricaBanca();
+        Caldeno::SetFocusSicuro(txtNomeBanca);
+        break;
+    case 4:
+        if (modifica)
+            return;
+        suffisso = QStringLiteral("(Scadenze)");
+        if (masterdata::serviziSoggetti().CaricaScadenzeSoggetto)
+            masterdata::serviziSoggetti().CaricaScadenzeSoggetto(this);
+        break;
+    default:
+        if (modifica)
+            return;
+        suffisso = QStringLiteral("(Documenti)");
+        if (masterdata::serviziSoggetti().CaricaDocumentiSoggetto)
+            masterdata::serviziSoggetti().CaricaDocumentiSoggetto(this);
+        break;
+    }
+    aggiornaTitolo(suffisso);
+}
+
+// ---- record toolbar ------------------------------------------------------------------------
+
+void frmSoggetti::muovi(int direzione, bool mostra)
+{
+    bool mosso = false;
+    switch (direzione) {
+    case 0: mosso = ado().MuoviPrimo(rsElenco.get()); break;
+    case 1: mosso = ado().MuoviIndietro(rsElenco.get()); break;
+    case 2: mosso = ado().MuoviAvanti(rsElenco.get()); break;
+    default: mosso = ado().MuoviUltimo(rsElenco.get()); break;
+    }
+    if (mosso && mostra)
+        MostraRecord();
+}
+
+void frmSoggetti::CercaCliente(const QString &codice)
+{
+    if (!WindowRegistry::loaded(objectName()))
+        WindowRegistry::adopt(this);
+    // One button per window: an open card already has its own.
+    bool haPulsante = false;
+    if (frmMain *main = frmMain::instance()) {
+        for (const QAction *button : main->tlbLista->actions())
+            haPulsante = haPulsante || button->objectName() == objectName();
+    }
+    if (!haPulsante)
+        Generale::AggiungiPulsanteFinestra(objectName());
+    mostra();
+    if (!codice.isEmpty() && rsElenco) {
+        ado().Cerca(rsElenco.get(), db::Criterion::equal(QStringLiteral("CODICE_SOGGETTO"), codice), true);
+        MostraRecord();
+    }
+}
+
+void frmSoggetti::tlbBase_ButtonClick(const QString &key)
+{
+    ADOjet_Conn &a = ado();
+    if (key == QLatin1String("Primo")) {
+        muovi(0, true);
+    } else if (key == QLatin1String("Indietro")) {
+        muovi(1, true);
+    } else if (key == QLatin1String("Avanti")) {
+        muovi(2, true);
+    } else if (key == QLatin1String("Ultimo")) {
+        muovi(3, true);
+    } else if (key == QLatin1String("Cerca")) {
+        if (!serviziPrincipali().CercaSoggetti)
+            return;
+        // A choice left from an earlier search must not move the card.
+        Generale::vars().strSoggettoScelto.clear();
+        serviziPrincipali().CercaSoggetti(SqlFragment{});
+        const QString scelto = Generale::vars().strSoggettoScelto;
+        if (!scelto.isEmpty() && rsElenco) {
+            a.Cerca(rsElenco.get(), db::Criterion::equal(QStringLiteral("CODICE_SOGGETTO"), scelto), true);
+            MostraRecord();
+        }
+    } else if (key == QLatin1String("Elimina")) {
+        EliminaSoggetto();
+    } else if (key == QLatin1String("Aggiungi")) {
+        int menu = 1;
+        int item = 1;
+        vMenu_MenuItemClick(&menu, &item);
+        bNuovoSoggetto = true;
+        const bool aperto = modSoggetti::ApriSchedaSoggetto(*this, true, false, rsScheda);
+        bNuovoSoggetto = false;
+        bModificaSoggetto = aperto;
+        if (aperto) {
+            vMenu->setCurrentItem(1);
+            iSezione = 0;
+            sstClienti->setCurrentIndex(0);
+            Caldeno::SetFocusSicuro(cboRagioneSociale->lineEdit());
+        }
+    } else if (key == QLatin1String("Modifica")) {
+        if (!rsElenco || rsElenco->isEOF() || lblCodice->text().isEmpty())
+            return;
+        bModificaSoggetto = true;
+        if (!modSoggetti::ApriSchedaSoggetto(*this, false, false, rsScheda))
+            bModificaSoggetto = false;
+    } else if (key == QLatin1String("Conferma")) {
+        if (!bModificaSoggetto && !rsScheda)
+            return;
+        QString codice;
+        if (!rsScheda) {
+            // The edit lost its row: there is nothing to write, so the edit ends as a cancel.
+            tlbBase_ButtonClick(QStringLiteral("Annulla"));
+            return;
+        }
+        if (!rsScheda->hasCurrentRow()) {
+            MsgBox(QStringLiteral("Il record non è in posizione corretta!"), MsgButtons::OkOnly,
+                   MsgIcon::Critical);
+            codice = QStringLiteral("0");
+        } else {
+            codice = modSoggetti::SalvaSchedaSoggetto(*this, rsScheda);
+            const bool salvato = !codice.isEmpty();
+            bNuovoSoggetto = false;
+            bModificaSoggetto = false;
+            modSoggetti::ApriSchedaSoggetto(*this, false, true, rsScheda);
+            if (!salvato)
+                return;
+            if (!a.GestioneCommit(ADOjet_Conn::CommitTransaction)) {
+                // A commit the engine refused: the work is undone, not left half open.
+                if (a.lastError()) {
+                    GestioneErrori::ErroreDati(*a.lastError());
+                    if (a.GestioneCommit(ADOjet_Conn::AskTransaction))
+                        a.GestioneCommit(ADOjet_Conn::RollbackTransaction);
+                }
+                tlbBase_ButtonClick(QStringLiteral("Aggiorna"));
+                return;
+            }
+        }
+        tlbBase_ButtonClick(QStringLiteral("Aggiorna"));
+        if (rsElenco
+            && a.Cerca(rsElenco.get(), db::Criterion::equal(QStringLiteral("CODICE_SOGGETTO"), codice),
+                       false)
+                       == 0)
+            MostraRecord();
+    } else if (key == QLatin1String("Annulla")) {
+        if (rsScheda && rsScheda->isOpen()) {
+            rsScheda->cancelUpdate();
+            Caldeno::ChiudiRecordset(rsScheda);
+        }
+        if (bModificaSoggetto && a.GestioneCommit(ADOjet_Conn::AskTransaction)
+            && !a.GestioneCommit(ADOjet_Conn::RollbackTransaction)) {
+            if (a.lastError())
+                GestioneErrori::ErroreDati(*a.lastError());
+            return;
+        }
+        bNuovoSoggetto = false;
+        bModificaSoggetto = false;
+        modSoggetti::ApriSchedaSoggetto(*this, false, true, rsScheda);
+        tlbBase_ButtonClick(QStringLiteral("Aggiorna"));
+    } else if (key == QLatin1String("Aggiorna")) {
+        const QString codice = codiceCorrente();
+        const int posizione = rsElenco ? rsElenco->absolutePosition() : 0;
+        const bool eraDopo = rsElenco && rsElenco->isEOF();
+        // The refresh also takes the type filter away.
+        if (m_filtroTipo || !rsElenco)
+            ApriElenco();
+        else if (!rsElenco->requery() && rsElenco->lastError().isValid())
+            GestioneErrori::ErroreAggiornamento(Errore(rsElenco->lastError()));
+        if (!rsElenco || rsElenco->rowCount() == 0) {
+            svuotaIntestazione();
+            return;
+        }
+        bool mostra = true;
+        if (!vaiACodice(codice)) {
+            if (!codice.isEmpty())
+                rsElenco->setAbsolutePosition(qBound(1, posizione, rsElenco->rowCount()));
+            else if (eraDopo)
+                rsElenco->moveLast();
+            else
+                rsElenco->moveFirst();
+        }
+        if (mostra)
+            MostraRecord();
+    } else if (key == QLatin1String("Chiudi")) {
+        Unload();
+    } else if (key == QLatin1String("Scheda")) {
+        if (!lblCodice->text().isEmpty() && masterdata::serviziSoggetti().StampaSchedaSoggetto)
+            masterdata::serviziSoggetti().StampaSchedaSoggetto(lblCodice->text());
+    }
+}
+
+void frmSoggetti::EliminaSoggetto()
+{
+    if (bNuovoSoggetto || bModificaSoggetto)
+        return;
+    const QString codice = lblCodice->text();
+    if (codice.isEmpty())
+        return;
+    if (modIntegrita::IntegritaFornitore(codice))
+        return;
+    if (MsgBox(QStringLiteral("Confermare l'eliminazione di ") + cboRagioneSociale->text()
+                       + QStringLiteral("?"),
+               MsgButtons::YesNo, MsgIcon::Question)
+        == MsgResult::No)
+        return;
+    // All or nothing; inside another window's transaction this is a savepoint of it.
+    const QList<SqlFragment> statements = {
+            {QStringLiteral("DELETE FROM REPERIBILI WHERE CODICE_DEPOSITO IN (SELECT CODICE FROM "
+                            "SOGGETTI_INDIRIZZI "
+                            "WHERE CODICE_SOGGETTO = ?)"),
+             {codice}},
+            {QStringLiteral("DELETE FROM SOGGETTI_ANAGRAFICA WHERE CODICE_SOGGETTO=?"), {codice}},
+            {QStringLiteral("DELETE FROM REPERIBILI WHERE CODICE_SOGGETTO=?"), {codice}},
+            {QStringLiteral("DELETE FROM SOGGETTI_INDIRIZZI WHERE CODICE_SOGGETTO=?"), {codice}},
+    };
+    if (!ado().TransactQuery(statements)) {
+        GestioneErrori::ErroreDati(ado().lastError().value_or(Errore()));
+        return;
+    }
+    tlbBase_ButtonClick(QStringLiteral("Aggiorna"));
+}
+
+// ---- header look-ups and checks ------------------------------------------------------------
+
+void frmSoggetti::cboTipologia_ItemClick(const QString &key, const widgets::ListItem &item)
+{
+    cboTipologia->setTag(item.Tag);
+    if (bNuovoSoggetto || bModificaSoggetto)
+        return;
+    const QString precedente = codiceCorrente();
+    ApriElenco(key);
+    if (rsElenco && rsElenco->moveFirst()) {
+        chkTipologia->setEnabled(true);
+        chkTipologia->setValue(1);
+        chkTipologia->setToolTip(QString());
+        MostraRecord();
+    } else {
+        MsgBox(QStringLiteral("Nessun ") + key + QStringLiteral(" trovato!"), MsgButtons::OkOnly,
+               MsgIcon::Information);
+        ApriElenco();
+        if (!vaiACodice(precedente) && rsElenco)
+            rsElenco->moveFirst();
+        chkTipologia->setValue(0);
+        if (rsElenco && rsElenco->hasCurrentRow())
+            MostraRecord();
+    }
+    if (cboTipologia->isVisible())
+        Caldeno::SetFocusSicuro(cboTipologia->lineEdit());
+}
+
+void frmSoggetti::chkTipologia_Click()
+{
+    if (bNuovoSoggetto || bModificaSoggetto)
+        return;
+    if (chkTipologia->value() != 0) {
+        chkTipologia->setEnabled(true);
+        chkTipologia->setToolTip(QString());
+        return;
+    }
+    ApriElenco();
+    if (rsElenco && rsElenco->moveFirst())
+        MostraRecord();
+    chkTipologia->setEnabled(false);
+    chkTipologia->setToolTip(QString::number(rsElenco ? qMax(0, ado().RecordConta(rsElenco.get())) : 0)
+                             + QStringLiteral(" ") + cboTipologia->text() + QStringLiteral(" presenti"));
+}
+
+void frmSoggetti::cboRagioneSociale_GotFocus()
+{
+    if (chkTipologia->value() != 0) {
+        cboRagioneSociale->setListQuery({QStringLiteral("SELECT CODICE_SOGGETTO,RAGIONE_SOCIALE FROM "
+                                                        "SOGGETTI_ANAGRAFICA WHERE TIPOSOGGETTO=?"),
+                                         {cboTipologia->text()}});
+    } else {
+        cboRagioneSociale->setListQuery(
+                {QStringLiteral("SELECT CODICE_SOGGETTO,RAGIONE_SOCIALE FROM SOGGETTI_ANAGRAFICA"), {}});
+    }
+}
+
+void frmSoggetti::cboRagioneSociale_ItemClick(const QString &key)
+{
+    if (bNuovoSoggetto || bModificaSoggetto)
+        return;
+    chkTipologia->setValue(0);
+    // The box no longer says the list is narrowed, so it no longer is.
+    if (m_filtroTipo)
+        ApriElenco();
+    if (!rsElenco)
+        return;
+    if (!rsElenco->hasCurrentRow())
+        rsElenco->moveFirst();
+    ado().Cerca(rsElenco.get(), db::Criterion::equal(QStringLiteral("CODICE_SOGGETTO"), key), true);
+    MostraRecord();
+}
+
+void frmSoggetti::cittaScelta(widgets::mkDBLV *combo, const widgets::ListItem &item)
+{
+    if (combo == cboCitta) {
+        cboCAP->setText(item.SubItems(2));
+        cboProvincia->setText(item.SubItems(1));
+        cboRegione->setText(item.SubItems(3));
+        cboStato->setText(item.SubItems(4));
+        txtIDStato->setText(item.SubItems(5));
+    } else if (combo == cboCAP) {
+        cboProvincia->setText(item.SubItems(1));
+        cboRegione->setText(item.SubItems(2));
+        cboStato->setText(item.SubItems(3));
+        txtIDStato->setText(item.SubItems(4));
+    } else if (combo == cboProvincia) {
+        cboRegione->setText(item.SubItems(1));
+        cboStato->setText(item.SubItems(2));
+        txtIDStato->setText(item.SubItems(3));
+    } else if (combo == cboRegione) {
+        cboStato->setText(item.SubItems(1));
+        txtIDStato->setText(item.SubItems(2));
+    } else if (combo == cboStato) {
+        txtIDStato->setText(item.SubItems(1));
+    }
+}
+
+void frmSoggetti::cittaDepositoScelta(widgets::mkDBLV *combo, const widgets::ListItem &item)
+{
+    if (combo == cboDepCitta) {
+        cboDepCAP->setText(item.SubItems(2));
+        cboDepProv->setText(item.SubItems(1));
+        cboDepRegione->setText(item.SubItems(3));
+        cboDepStato->setText(item.SubItems(4));
+        txtDepIDStato->setText(item.SubItems(5));
+    } else if (combo == cboDepCAP) {
+        cboDepProv->setText(item.SubItems(1));
+        cboDepRegione->setText(item.SubItems(2));
+        cboDepStato->setText(item.SubItems(3));
+        txtDepIDStato->setText(item.SubItems(4));
+    } else if (combo == cboDepProv) {
+        cboDepRegione->setText(item.SubItems(1));
+        cboDepStato->setText(item.SubItems(2));
+        txtDepIDStato->setText(item.SubItems(3));
+    } else if (combo == cboDepRegione) {
+        cboDepStato->setText(item.SubItems(1));
+        txtDepIDStato->setText(item.SubItems(2));
+    } else if (combo == cboDepStato) {
+        txtDepIDStato->setText(item.SubItems(1));
+    }
+}
+
+namespace {
+
+// The general numeric test: sign, decimal separator and exponent accepted, blanks around.
+bool leggeComeNumero(const QString &text)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return false;
+    bool ok = false;
+    QLocale::c().toDouble(t, &ok);
+    if (!ok)
+        QLocale(QLocale::Italian, QLocale::Italy).toDouble(t, &ok);
+    return ok;
+}
+
+} // namespace
+
+void frmSoggetti::validaCodiceFiscale()
+{
+    if (!bNuovoSoggetto && !bModificaSoggetto)
+        return;
+    const QString cf = txtCodiceFiscale->text();
+    if (leggeComeNumero(cf))
+        MsgBox(QStringLiteral("Il codice fiscale dovrebbe essere alfanumerico"), MsgButtons::OkOnly,
+               MsgIcon::Information);
+    else if (cf.size() != 16)
+        MsgBox(QStringLiteral("Codice Fiscale dovrebbe contenere 16 caratteri"), MsgButtons::OkOnly,
+               MsgIcon::Information);
+    txtCodiceFiscale->setText(cf.toUpper());
+}
+
+void frmSoggetti::validaPartitaIva()
+{
+    if (!bNuovoSoggetto && !bModificaSoggetto)
+        return;
+    const QString piva = txtPartitaIva->text();
+    if (leggeComeNumero(piva)) {
+        if (piva.size() != 11)
+            MsgBox(QStringLiteral("La partita iva dovrebbe contenere 11 numeri"), MsgButtons::OkOnly,
+                   MsgIcon::Information);
+    } else {
+        MsgBox(QStringLiteral("La partita iva dovrebbe contenere solo numeri!"), MsgButtons::OkOnly,
+               MsgIcon::Information);
+    }
+}
+
+// ---- keyboard and close --------------------------------------------------------------------
+
+bool frmSoggetti::tastoScheda(int key, Qt::KeyboardModifiers modifiers)
+{
+    const bool modifica = bNuovoSoggetto || bModificaSoggetto;
+    if (key == Qt::Key_Tab || key == Qt::Key_Backtab) {
+        const bool indietro = key == Qt::Key_Backtab || modifiers.testFlag(Qt::ShiftModifier);
+        int item = sstClienti->currentIndex() + (indietro ? 0 : 2);
+        if (item == 0)
+            item = sstClienti->count();
+        if (item > 4)
+            item = 1;
+        int menu = 1;
+        vMenu_MenuItemClick(&menu, &item);
+        return true;
+    }
+    switch (key) {
+    case Qt::Key_P: muovi(0, !modifica); return true;
+    case Qt::Key_N: muovi(1, !modifica); return true;
+    case Qt::Key_V: muovi(2, !modifica); return true;
+    case Qt::Key_U: muovi(3, !modifica); return true;
+    case Qt::Key_E:
+        if (!modifica)
+            tlbBase_ButtonClick(QStringLiteral("Cerca"));
+        return true;
+    case Qt::Key_L:
+        if (!modifica)
+            tlbBase_ButtonClick(QStringLiteral("Elimina"));
+        return true;
+    case Qt::Key_A:
+        tlbBase_ButtonClick(modifica ? QStringLiteral("Annulla") : QStringLiteral("Aggiungi"));
+        return true;
+    case Qt::Key_M:
+        if (!modifica)
+            tlbBase_ButtonClick(QStringLiteral("Modifica"));
+        return true;
+    case Qt::Key_C:
+        tlbBase_ButtonClick(modifica ? QStringLiteral("Conferma") : QStringLiteral("Chiudi"));
+        return true;
+    case Qt::Key_R:
+        if (!modifica)
+            tlbBase_ButtonClick(QStringLiteral("Aggiorna"));
+        return true;
+    case Qt::Key_S:
+        if (!modifica)
+            tlbBase_ButtonClick(QStringLiteral("Scheda"));
+        return true;
+    default: return false;
+    }
+}
+
+bool frmSoggetti::eventFilter(QObject *watched, QEvent *event)
+{
+    const QEvent::Type type = event->type();
+    if (type == QEvent::FocusIn && watched == cboRagioneSociale->lineEdit()) {
+        cboRagioneSociale_GotFocus();
+    } else if (type == QEvent::FocusOut && watched == txtCodiceFiscale) {
+        validaCodiceFiscale();
+    } else if (type == QEvent::FocusOut && watched == txtPartitaIva) {
+        validaPartitaIva();
+    } else if (type == QEvent::KeyPress || type == QEvent::ShortcutOverride) {
+        auto *ke = static_cast<QKeyEvent *>(event);
+        auto *widget = qobject_cast<QWidget *>(watched);
+        const bool nostro = widget && (widget == this || isAncestorOf(widget));
+        const Qt::KeyboardModifiers mods = ke->modifiers();
+        // The form sees Ctrl+Alt keys before its controls, while the section menu shows.
+        if (nostro && mods.testFlag(Qt::ControlModifier) && mods.testFlag(Qt::AltModifier)
+            && vMenu->isVisible()) {
+            if (type == QEvent::ShortcutOverride) {
+                // Claimed from the application's shortcuts only for the card's own keys.
+                static const QList<int> tasti = {
+                        Qt::Key_Tab, Qt::Key_Backtab, Qt::Key_P, Qt::Key_N, Qt::Key_V, Qt::Key_U, Qt::Key_E,
+                        Qt::Key_L,   Qt::Key_A,       Qt::Key_M, Qt::Key_C, Qt::Key_R, Qt::Key_S};
+                if (!tasti.contains(ke->key()))
+                    return false;
+                ke->accept();
+                return true;
+            }
+            if (tastoScheda(ke->key(), mods))
+                return true;
+        }
+        if (type == QEvent::KeyPress && (watched == txtDescRep || watched == txtDepIntestazione)) {
+            bool consumed = false;
+            if (watched == txtDescRep)
+                txtDescRep_KeyPress(ke->key(), &consumed);
+            else
+                txtDepIntestazione_KeyPress(ke->key(), &consumed);
+            if (consumed)
+                return true;
+        }
+    }
+    return ChildForm::eventFilter(watched, event);
+}
+
+bool frmSoggetti::modificaImpedisceChiusura()
+{
+    if (bNuovoSoggetto || bModificaSoggetto) {
+        if (!Generale::vars().bChiusuraInCorso
+            && MsgBox(QStringLiteral("Chiudere la Maschera ora e annullare le modifiche?"),
+                      MsgButtons::YesNo, MsgIcon::Question)
+                       == MsgResult::No)
+            return true;
+        if (rsScheda) {
+            rsScheda->cancelUpdate();
+            Caldeno::ChiudiRecordset(rsScheda);
+        }
+        if (rsReperibileDeposito) {
+            rsReperibileDeposito->cancelUpdate();
+            Caldeno::ChiudiRecordset(rsReperibileDeposito);
+        }
+        if (ado().GestioneCommit(ADOjet_Conn::AskTransaction))
+            ado().GestioneCommit(ADOjet_Conn::RollbackTransaction);
+        bNuovoSoggetto = false;
+        bModificaSoggetto = false;
+    }
+    Caldeno::ChiudiRecordset(rsElenco);
+    if (rsReperibileDeposito) {
+        rsReperibileDeposito->cancelUpdate();
+        Caldeno::ChiudiRecordset(rsReperibileDeposito);
+    }
+    qApp->removeEventFilter(this);
+    return false;
+}
+
+// ---- deadlines and documents ---------------------------------------------------------------
+
+void frmSoggetti::tlbScadenze_ButtonClick(const QString &key)
+{
+    const masterdata::ServiziSoggetti &servizi = masterdata::serviziSoggetti();
+    if (key == QLatin1String("ORIGINE")) {
+        if (lstvwScadenze->selectedKey().isEmpty())
+            return;
+        const QString link = lstvwScadenze->SelectedItem().Tag;
+        if (link.isEmpty()) {
+            MsgBox(QStringLiteral("Questa scadenza è stata creata manualmente e non è collegata ad alcun "
+                                  "documento."),
+                   MsgButtons::OkOnly, MsgIcon::Information);
+        } else if (link.startsWith(QLatin1String("FA"))) {
+            Generale::vars().strDocumentoScelto = link;
+            if (servizi.CercaDocumento)
+                servizi.CercaDocumento(1, 4);
+        } else {
+            MsgBox(QStringLiteral("Origine non riconosciuta!"), MsgButtons::OkOnly, MsgIcon::Exclamation);
+        }
+    } else if (key == QLatin1String("PAGA")) {
+        if (lstvwScadenze->ListItems().Count() == 0)
+            return;
+        const widgets::ListItem item = lstvwScadenze->SelectedItem();
+        if (item.isNull())
+            return;
+        if (item.SmallIcon == QLatin1String("SALDATA")) {
+            MsgBox(QStringLiteral("La scadenza risulta saldata!"), MsgButtons::OkOnly, MsgIcon::Information);
+            return;
+        }
+        if (servizi.PagaScadenza)
+            servizi.PagaScadenza(lstvwScadenze->selectedKey());
+        lstvwScadenze->rememberSelection();
+        if (servizi.CaricaScadenzeSoggetto)
+            servizi.CaricaScadenzeSoggetto(this);
+        lstvwScadenze->restoreSelection();
+    } else if (key == QLatin1String("VISUALIZZA")) {
+        const QString codice = lstvwScadenze->selectedKey();
+        if (codice.isEmpty())
+            return;
+        if (servizi.VisualizzaScadenza)
+            servizi.VisualizzaScadenza(codice);
+        Caldeno::SetFocusSicuro(lstvwScadenze);
+    }
+}
+
+void frmSoggetti::lstvwDocumenti_DblClick()
+{
+    if (lstvwDocumenti->ListItems().Count() == 0)
+        return;
+    const QString link = lstvwDocumenti->SelectedItem().Tag;
+    Generale::vars().strDocumentoScelto = link;
+    if (link.left(2) == QLatin1String("FA") && masterdata::serviziSoggetti().CercaDocumento)
+        masterdata::serviziSoggetti().CercaDocumento(2, 1);
+}

@@ -1,0 +1,295 @@
+// Opening and writing the subject card's record, and the quick contact (module modSoggetti).
+
+#include "app/masterdata/frmsoggetti.h"
+
+#include "app/core/adojet_conn.h"
+#include "app/core/caldeno.h"
+#include "app/core/controlli.h"
+#include "app/core/generale.h"
+#include "app/core/gestioneerrori.h"
+#include "app/core/recordsetutil.h"
+#include "app/core/recordtoolbar.h"
+#include "controls/dateentry/newdatacontrol.h"
+#include "platform/db/money.h"
+#include "platform/db/query.h"
+#include "platform/db/recordset.h"
+#include "platform/ui/prompter.h"
+#include "platform/widgets/mkdblv.h"
+#include "platform/widgets/qvcbopagamenti.h"
+#include "platform/widgets/qvlistbox.h"
+#include "platform/widgets/txteuroqv.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPlainTextEdit>
+#include <QSqlQuery>
+
+namespace modSoggetti {
+
+namespace {
+
+ADOjet_Conn &ado()
+{
+    return *Generale::vars().objADOjet;
+}
+
+QString testo(const db::Recordset &rs, const QString &campo)
+{
+    return Caldeno::Nz(rs.value(campo)).toString();
+}
+
+// The cause of the failure the data-access object or the recordset reports.
+Errore causa(const db::Recordset *rs)
+{
+    if (rs && rs->lastError().isValid())
+        return Errore(rs->lastError());
+    return ado().lastError().value_or(Errore());
+}
+
+// The rate label as a whole percent; 0 when it holds no number.
+QVariant aliquota(const QString &text)
+{
+    bool ok = false;
+    double value = QLocale::c().toDouble(text.trimmed(), &ok);
+    if (!ok)
+        value = QLocale(QLocale::Italian, QLocale::Italy).toDouble(text.trimmed(), &ok);
+    return ok ? qRound(value) : 0;
+}
+
+// The city check of the save: a combination the city table lacks may be added to it, inside the
+// card's transaction. False when the table could not be read or written.
+bool ControllaCitta(frmSoggetti &frm, Errore *errore)
+{
+    const QVariantList valori = {frm.cboCitta->text(), frm.cboProvincia->text(), frm.cboCAP->text(),
+                                 frm.cboStato->text(), frm.cboRegione->text(),   frm.txtIDStato->text()};
+    std::unique_ptr<db::Recordset> rs = ado().Recordset(
+            {QStringLiteral("SELECT Count(*) AS NrCitta FROM Citta WHERE Citta=? AND Provincia=? AND CAP=? "
+                            "AND Stato=? AND Regione =? AND IDStato=?"),
+             valori},
+            false);
+    if (!rs) {
+        *errore = causa(nullptr);
+        return false;
+    }
+    const int nrCitta = rs->value(QStringLiteral("NrCitta")).toInt();
+    Caldeno::ChiudiRecordset(rs);
+    if (nrCitta >= 1)
+        return true;
+    if (platform::MsgBox(QStringLiteral("I dati relativi alla città non sono presenti in archivio.\n"
+                                        "Aggiungere questi dati per un successivo riutilizzo?"),
+                         platform::MsgButtons::YesNo, platform::MsgIcon::Question)
+        != platform::MsgResult::Yes)
+        return true;
+    QSqlQuery q(Generale::vars().cnnDatabase);
+    if (!db::exec(q,
+                  QStringLiteral("INSERT INTO Citta (CODICE,Citta,Provincia,CAP,Regione,Stato,IDStato) "
+                                 "VALUES (?,?,?,?,?,?,?)"),
+                  {Generale::GeneraCodice(), frm.cboCitta->text(), frm.cboProvincia->text(),
+                   frm.cboCAP->text(), frm.cboRegione->text(), frm.cboStato->text(),
+                   frm.txtIDStato->text()})) {
+        *errore = Errore(q.lastError());
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool ApriSchedaSoggetto(frmSoggetti &frm, bool bNuovo, bool bSfoglia, std::unique_ptr<db::Recordset> &rs)
+{
+    ADOjet_Conn &a = ado();
+    Controlli::ImpostaModificaToolbar(bSfoglia, frm.tlbBase);
+    if (!bSfoglia) {
+        if (!a.GestioneCommit(ADOjet_Conn::BeginTransaction)) {
+            if (a.lastError())
+                GestioneErrori::ErroreGenerico(*a.lastError());
+            Controlli::ImpostaModificaToolbar(true, frm.tlbBase);
+            return false;
+        }
+    }
+
+    if (bNuovo && !bSfoglia) {
+        // The new subject exists, with its key only, from now on: inside the card's transaction.
+        std::unique_ptr<db::Recordset> nuovo = a.RSLockHIDE(
+                {QStringLiteral("SELECT * FROM SOGGETTI_ANAGRAFICA WHERE CODICE_SOGGETTO=?"), {QString()}});
+        const QString codice = Generale::GeneraCodice();
+        if (!nuovo || !nuovo->addNew() || !nuovo->setValue(QStringLiteral("CODICE_SOGGETTO"), codice)
+            || !nuovo->update()) {
+            GestioneErrori::ErroreGenerico(causa(nuovo.get()));
+            Caldeno::ChiudiRecordset(nuovo);
+            a.GestioneCommit(ADOjet_Conn::RollbackTransaction);
+            Controlli::ImpostaModificaToolbar(true, frm.tlbBase);
+            return false;
+        }
+        frm.lblCodice->setText(codice);
+        Caldeno::ChiudiRecordset(nuovo);
+    }
+
+    if (!bSfoglia) {
+        Caldeno::ChiudiRecordset(rs);
+        rs = a.RSLock({QStringLiteral("SELECT * FROM SOGGETTI_ANAGRAFICA WHERE CODICE_SOGGETTO=?"),
+                       {frm.lblCodice->text()}});
+        if (!rs || !rs->hasCurrentRow()) {
+            GestioneErrori::ErroreAggiornamento(causa(rs.get()));
+            Caldeno::ChiudiRecordset(rs);
+        }
+    }
+
+    frm.cboRagioneSociale->setListOnly(bSfoglia);
+    frm.cboRagioneSociale->setReportChoice(true);
+    frm.txtIndirizzo->setReadOnly(bSfoglia);
+    frm.fraLocked0->setEnabled(!bSfoglia);
+    frm.fraLocked1->setEnabled(!bSfoglia);
+    frm.fraBanca->setEnabled(!bSfoglia);
+    frm.fraDepositi->setVisible(!bSfoglia);
+    frm.lblDepositi->parentWidget()->setVisible(!bSfoglia);
+    frm.txtToolbarDepositiContatti->parentWidget()->setVisible(!bSfoglia);
+    frm.disponiListeDepositi(!bSfoglia);
+
+    const QSqlDatabase cnn = bSfoglia ? QSqlDatabase() : Generale::vars().cnnDatabase;
+    for (widgets::mkDBLV *combo :
+         {frm.cboCitta, frm.cboCAP, frm.cboProvincia, frm.cboRegione, frm.cboStato, frm.cboIva,
+          frm.cboDepCitta, frm.cboDepCAP, frm.cboDepProv, frm.cboDepRegione, frm.cboDepStato})
+        combo->setConnessione(cnn);
+    frm.cboTipoPagamento->setConnessione(cnn);
+    if (bSfoglia)
+        return true;
+
+    frm.cboRagioneSociale->setReportChoice(false);
+    if (bNuovo) {
+        for (widgets::mkDBLV *combo :
+             {frm.cboRagioneSociale, frm.cboTipologia, frm.cboCitta, frm.cboCAP, frm.cboProvincia,
+              frm.cboRegione, frm.cboStato, frm.cboIva, frm.cboDepCitta, frm.cboDepCAP, frm.cboDepProv,
+              frm.cboDepRegione, frm.cboDepStato})
+            combo->setText(QString());
+        frm.cboTipologia->setTag(QString());
+        for (QLineEdit *box : {frm.txtIndirizzo, frm.txtIDStato, frm.txtPartitaIva, frm.txtCodiceFiscale,
+                               frm.txtNomeBanca, frm.txtAgenziaBanca, frm.txtABIBanca, frm.txtCABBanca,
+                               frm.txtIbanBanca, frm.txtDescRep, frm.txtNumeroRep, frm.txtDepIndirizzo})
+            box->clear();
+        frm.txtNote->clear();
+        frm.txtDepNote->clear();
+        frm.lblIVADesc->clear();
+        frm.lblIVAPerc->clear();
+        frm.lblPagamentoDESC->clear();
+        frm.cboTipoPagamento->setCodicePagamento(QString());
+        frm.txtDataNascita1->setData(QString());
+        frm.txtFatturato->clear();
+        frm.chkInattivo->setChecked(false);
+        frm.lstvwElencoReper->ListItems().Clear();
+        frm.lstvwDepositiElenco->ListItems().Clear();
+        frm.lstvwDepContatti->ListItems().Clear();
+    } else if (rs) {
+        frm.cboRagioneSociale->setText(testo(*rs, QStringLiteral("RAGIONE_SOCIALE")));
+        frm.lblCodice->setText(testo(*rs, QStringLiteral("CODICE_SOGGETTO")));
+        frm.cboTipologia->setText(testo(*rs, QStringLiteral("TipoSoggetto")));
+        frm.cboTipologia->setTag(testo(*rs, QStringLiteral("TipoSoggettoAction")));
+        frm.txtIndirizzo->setText(testo(*rs, QStringLiteral("INDIRIZZO")));
+        frm.cboCitta->setText(testo(*rs, QStringLiteral("Citta")));
+        frm.cboCAP->setText(testo(*rs, QStringLiteral("Cap")));
+        frm.cboProvincia->setText(testo(*rs, QStringLiteral("Provincia")));
+        frm.cboRegione->setText(testo(*rs, QStringLiteral("Regione")));
+        frm.cboStato->setText(testo(*rs, QStringLiteral("Stato")));
+        frm.txtIDStato->setText(testo(*rs, QStringLiteral("IDStato")));
+        frm.txtPartitaIva->setText(testo(*rs, QStringLiteral("PIVA")));
+        frm.txtCodiceFiscale->setText(testo(*rs, QStringLiteral("CF")));
+        frm.cboIva->setText(testo(*rs, QStringLiteral("IVA_CODICE")));
+        frm.cboTipoPagamento->setCodicePagamento(testo(*rs, QStringLiteral("CodicePagamento")));
+        frm.chkInattivo->setChecked(rs->value(QStringLiteral("INATTIVO")).toInt() != 0);
+        frm.txtNomeBanca->setText(testo(*rs, QStringLiteral("BancaNome")));
+        frm.txtAgenziaBanca->setText(testo(*rs, QStringLiteral("BancaAgenzia")));
+        frm.txtABIBanca->setText(testo(*rs, QStringLiteral("BancaAbi")));
+        frm.txtCABBanca->setText(testo(*rs, QStringLiteral("BancaCab")));
+        frm.txtIbanBanca->setText(testo(*rs, QStringLiteral("BancaIban")));
+    }
+    return true;
+}
+
+QString SalvaSchedaSoggetto(frmSoggetti &frm, std::unique_ptr<db::Recordset> &rs)
+{
+    ADOjet_Conn &a = ado();
+    Errore errore;
+    bool ok = rs && rs->hasCurrentRow();
+    auto scrivi = [&](const char *campo, const QVariant &valore) {
+        if (ok && !rs->setValue(QString::fromLatin1(campo), valore)) {
+            ok = false;
+            errore = causa(rs.get());
+        }
+    };
+    scrivi("RAGIONE_SOCIALE", frm.cboRagioneSociale->text());
+    scrivi("TipoSoggetto", frm.cboTipologia->text());
+    scrivi("TipoSoggettoAction", frm.cboTipologia->tag());
+    scrivi("INDIRIZZO", frm.txtIndirizzo->text());
+    if (ok)
+        ok = ControllaCitta(frm, &errore);
+    scrivi("Citta", frm.cboCitta->text());
+    scrivi("Provincia", frm.cboProvincia->text());
+    scrivi("Cap", frm.cboCAP->text());
+    scrivi("Regione", frm.cboRegione->text());
+    scrivi("Stato", frm.cboStato->text());
+    scrivi("IdStato", frm.txtIDStato->text());
+    scrivi("PIVA", frm.txtPartitaIva->text());
+    scrivi("CF", frm.txtCodiceFiscale->text().toUpper());
+    scrivi("IVA_CODICE", frm.cboIva->text());
+    scrivi("IVA_DESCRIZIONE", frm.lblIVADesc->text());
+    scrivi("IVA_ALIQUOTA", aliquota(frm.lblIVAPerc->text()));
+    scrivi("CodicePagamento", frm.cboTipoPagamento->CodicePagamento());
+    scrivi("DescPagamento", frm.lblPagamentoDESC->text());
+    const qint32 nascita = Generale::TestoDataInNumero(frm.txtDataNascita1->Data());
+    scrivi("DataNascita", nascita > 0 ? QVariant(nascita) : QVariant());
+    scrivi("Fatturato",
+           QVariant::fromValue(frm.txtFatturato->text().isEmpty() ? Money() : frm.txtFatturato->value()));
+    scrivi("Notes", frm.txtNote->toPlainText());
+    scrivi("Inattivo", frm.chkInattivo->isChecked());
+    scrivi("BancaNome", frm.txtNomeBanca->text());
+    scrivi("BancaAgenzia", frm.txtAgenziaBanca->text());
+    scrivi("BancaAbi", frm.txtABIBanca->text());
+    scrivi("BancaCab", frm.txtCABBanca->text());
+    scrivi("BancaIban", frm.txtIbanBanca->text());
+    if (ok && !rs->update()) {
+        ok = false;
+        errore = causa(rs.get());
+    }
+    if (!ok) {
+        GestioneErrori::ErroreDati(errore);
+        if (rs)
+            rs->cancelUpdate();
+        Caldeno::ChiudiRecordset(rs);
+        if (a.GestioneCommit(ADOjet_Conn::AskTransaction))
+            a.GestioneCommit(ADOjet_Conn::RollbackTransaction);
+        return QString();
+    }
+    const QString codice = rs->value(QStringLiteral("CODICE_SOGGETTO")).toString();
+    Caldeno::ChiudiRecordset(rs);
+    return codice;
+}
+
+QString CreaContattoRapido(const QString &nome)
+{
+    if (nome.isEmpty())
+        return QString();
+    const QString codice = Generale::GeneraCodice();
+    std::unique_ptr<db::Recordset> rs = ado().RSLockHIDE(
+            {QStringLiteral("SELECT * FROM SOGGETTI_ANAGRAFICA WHERE CODICE_SOGGETTO=?"), {QString()}});
+    const bool ok = rs && rs->addNew() && rs->setValue(QStringLiteral("CODICE_SOGGETTO"), codice)
+                    && rs->setValue(QStringLiteral("RAGIONE_SOCIALE"), nome)
+                    && rs->setValue(QStringLiteral("TipoSoggetto"), QStringLiteral("CONTATTO"))
+                    && rs->setValue(QStringLiteral("TipoSoggettoAction"), QStringLiteral("C"))
+                    && rs->setValue(QStringLiteral("Inattivo"), false) && rs->update();
+    if (!ok) {
+        GestioneErrori::ErroreDati(causa(rs.get()));
+        if (rs)
+            rs->cancelUpdate();
+        Caldeno::ChiudiRecordset(rs);
+        return QString();
+    }
+    Caldeno::ChiudiRecordset(rs);
+    return codice;
+}
+
+} // namespace modSoggetti

@@ -1,0 +1,334 @@
+#include "support/programma.h"
+
+#include "app/core/recordtoolbar.h"
+#include "app/masterdata/contattiadd.h"
+#include "app/masterdata/frmsoggetti.h"
+#include "app/masterdata/registrasoggetti.h"
+#include "platform/widgets/mkdblv.h"
+#include "platform/widgets/mktoolbaredit.h"
+#include "platform/widgets/qvlistbox.h"
+#include "platform/widgets/verticalmenu.h"
+
+#include <QComboBox>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTimer>
+
+using platform::MsgIcon;
+using platform::MsgResult;
+using widgets::mkToolbarEdit;
+
+namespace {
+
+ADOjet_Conn &ado()
+{
+    return *Generale::vars().objADOjet;
+}
+
+QStringList righe(const widgets::QV_ListBox *list)
+{
+    QStringList out;
+    for (int r = 0; r < list->rowCount(); ++r) {
+        const widgets::ListItem item = list->item(r);
+        out.append((QStringList{item.Text} + item.subItems).join(QLatin1Char('|')));
+    }
+    return out;
+}
+
+void premi(QWidget *widget, Qt::Key key)
+{
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QApplication::sendEvent(widget, &press);
+}
+
+} // namespace
+
+class tst_ReperibiliIndirizzi : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<masterfixture::Programma> programma;
+
+    QStringList reperibili()
+    {
+        return programma->colonna(QStringLiteral(
+                "SELECT CODICE_SOGGETTO || '|' || CODICE_DEPOSITO || '|' || ConstReperibile || '|' || "
+                "COALESCE(Numero, '') || '|' || COALESCE(Descrizione, '') FROM REPERIBILI ORDER BY Numero"));
+    }
+
+    frmSoggetti *apriInModifica()
+    {
+        masterdata::RegistraFinestreSoggetti();
+        Generale::ApriFinestra(QStringLiteral("anagrafica soggetti"), QStringLiteral("frmSoggetti"));
+        auto *card = qobject_cast<frmSoggetti *>(WindowRegistry::loaded(QStringLiteral("frmSoggetti")));
+        if (card)
+            card->tlbBase_ButtonClick(QStringLiteral("Modifica"));
+        return card;
+    }
+
+private slots:
+    void init()
+    {
+        programma = std::make_unique<masterfixture::Programma>();
+        QVERIFY(programma->esegui(
+                QStringLiteral("INSERT INTO SOGGETTI_ANAGRAFICA (CODICE_SOGGETTO, RAGIONE_SOCIALE, "
+                               "TipoSoggetto) VALUES ('S1', 'Alfa srl', 'CLIENTE')")));
+        QVERIFY(programma->esegui(
+                QStringLiteral("INSERT INTO REPERIBILI (CODICE, CODICE_SOGGETTO, CODICE_DEPOSITO, "
+                               "ConstReperibile, Numero, Descrizione) VALUES "
+                               "('R1', 'S1', '0', 'FAX', '02 111', 'Ufficio')")));
+    }
+
+    void cleanup() { programma.reset(); }
+
+    void meansOfContactInsideTheCardsTransaction()
+    {
+        platform::FakePrompter prompter;
+        frmSoggetti *card = apriInModifica();
+        QVERIFY(card && card->inModifica());
+        card->mostraSezione(2);
+        QCOMPARE(righe(card->lstvwElencoReper), QStringList{"FAX|Ufficio|02 111"});
+        QCOMPARE(card->ImgCboReperibile->itemText(0), QStringLiteral("CELLULARE")); // no "Qualsiasi"
+
+        // Add: only a number is enough; an apostrophe is kept as typed.
+        card->tlbContatti->clickButton(mkToolbarEdit::Aggiungi);
+        QVERIFY(!card->vMenu->isVisible() && !card->tlbBase->isEnabled());
+        card->txtNumeroRep->setText(QStringLiteral("333 l'uno"));
+        card->tlbContatti->clickButton(mkToolbarEdit::Conferma);
+        QVERIFY(card->vMenu->isVisible() && card->tlbBase->isEnabled());
+        QCOMPARE(reperibili(), (QStringList{"S1|0|FAX|02 111|Ufficio", "S1|0|CELLULARE|333 l'uno|"}));
+
+        // Confirm with both texts empty is refused and the edit goes on.
+        card->tlbContatti->clickButton(mkToolbarEdit::Aggiungi);
+        card->tlbContatti->clickButton(mkToolbarEdit::Conferma);
+        QCOMPARE(prompter.texts(), QStringList{"Inserire valore o descrizione prima di memorizzare!"});
+        QCOMPARE(prompter.last().icon, MsgIcon::Information);
+        QVERIFY(card->tlbContatti->editenabled());
+        premi(card->txtDescRep, Qt::Key_Escape); // Esc cancels
+        QVERIFY(!card->tlbContatti->editenabled());
+        QCOMPARE(reperibili().size(), 2);
+
+        // Edit the selected row (the list keeps the order of the table: FAX first).
+        card->lstvwElencoReper->selectByKey(QStringLiteral("R1"));
+        card->tlbContatti->clickButton(mkToolbarEdit::Modifica);
+        QCOMPARE(card->ImgCboReperibile->currentText(), QStringLiteral("FAX"));
+        QCOMPARE(card->txtNumeroRep->text(), QStringLiteral("02 111"));
+        card->txtDescRep->setText(QStringLiteral("Sede"));
+        premi(card->txtDescRep, Qt::Key_Return); // Enter confirms
+        QVERIFY(!card->tlbContatti->editenabled());
+        QCOMPARE(reperibili().first(), QStringLiteral("S1|0|FAX|02 111|Sede"));
+
+        // Delete, asked first.
+        card->lstvwElencoReper->selectByKey(QStringLiteral("R1"));
+        prompter.messages.clear();
+        prompter.answers.enqueue(MsgResult::Yes);
+        card->tlbContatti->clickButton(mkToolbarEdit::Elimina);
+        QCOMPARE(prompter.texts(), QStringList{"Eliminare FAX: 02 111?"});
+        QCOMPARE(reperibili(), QStringList{"S1|0|CELLULARE|333 l'uno|"});
+
+        // Everything is undone with the card's cancel.
+        card->tlbBase_ButtonClick(QStringLiteral("Annulla"));
+        QVERIFY(!ado().GestioneCommit(ADOjet_Conn::AskTransaction));
+        QCOMPARE(reperibili(), QStringList{"S1|0|FAX|02 111|Ufficio"});
+    }
+
+    void refusalsAndBrowseState()
+    {
+        platform::FakePrompter prompter;
+        frmSoggetti *card = apriInModifica();
+        card->mostraSezione(2);
+        card->lstvwElencoReper->clearRows();
+        card->tlbContatti->clickButton(mkToolbarEdit::Modifica);
+        card->tlbContatti->clickButton(mkToolbarEdit::Elimina);
+        QCOMPARE(prompter.texts(), (QStringList{"Nessun dato da modificare!",
+                                                "Non risultano Dati pronti per l'eliminazione!"}));
+        QVERIFY(!card->tlbContatti->editenabled());
+        card->tlbBase_ButtonClick(QStringLiteral("Annulla"));
+
+        // Browsing, the sections only show.
+        QVERIFY(!card->fraDepositi->isVisible());
+        QVERIFY(!card->fraLocked1->isEnabled());
+        prompter.messages.clear();
+        card->tlbContatti_ButtonClick(mkToolbarEdit::Aggiungi);
+        QVERIFY(!card->tlbContatti->editenabled());
+        QVERIFY(prompter.messages.isEmpty());
+        QCOMPARE(reperibili().size(), 1);
+    }
+
+    void addressesAndTheirContacts()
+    {
+        platform::FakePrompter prompter;
+        frmSoggetti *card = apriInModifica();
+        card->mostraSezione(3);
+        QVERIFY(card->fraDepositi->isVisible());
+        QVERIFY(!card->fraLocked3->isEnabled());
+
+        // A new address.
+        card->tlbDepElenco->clickButton(mkToolbarEdit::Aggiungi);
+        QVERIFY(card->fraLocked3->isEnabled());
+        card->txtDepIntestazione->setText(QStringLiteral("Magazzino nord"));
+        card->txtDepIndirizzo->setText(QStringLiteral("Via Po 2"));
+        card->cboDepCitta->setText(QStringLiteral("Torino"));
+        card->cboDepProv->setText(QStringLiteral("TO"));
+        card->txtDepNote->setPlainText(QStringLiteral("Carico al mattino"));
+        premi(card->txtDepIntestazione, Qt::Key_Return); // Enter confirms
+        QVERIFY(!card->fraLocked3->isEnabled());
+        QCOMPARE(programma->colonna(
+                         QStringLiteral("SELECT CODICE_SOGGETTO || '|' || Intestazione || '|' || "
+                                        "Indirizzo || '|' || Citta || '|' || Provincia || '|' || CAP "
+                                        "|| '|' || Notes FROM SOGGETTI_INDIRIZZI")),
+                 QStringList{"S1|Magazzino nord|Via Po 2|Torino|TO||Carico al mattino"});
+        QCOMPARE(righe(card->lstvwDepositiElenco), QStringList{"Magazzino nord|Via Po 2|Torino|TO"});
+        QCOMPARE(card->txtDepIntestazione->text(), QString());
+        const QString deposito = card->lstvwDepositiElenco->selectedKey();
+        QCOMPARE(programma->colonna(QStringLiteral("SELECT CODICE FROM SOGGETTI_INDIRIZZI")),
+                 QStringList{deposito});
+
+        // A means of contact of that address, through the contact editor.
+        QTimer::singleShot(0, card, [card] {
+            auto *dialog = card->findChild<frmContattiADD *>();
+            QVERIFY(dialog && dialog->isVisible());
+            dialog->txtNumeroRep->setText(QStringLiteral("011 22"));
+            dialog->cmdConferma_Click();
+        });
+        card->tlbDepContatti->clickButton(mkToolbarEdit::Aggiungi);
+        QVERIFY(!card->tlbDepContatti->editenabled());
+        QCOMPARE(reperibili(), (QStringList{QStringLiteral("S1|%1|CELLULARE|011 22|").arg(deposito),
+                                            "S1|0|FAX|02 111|Ufficio"}));
+        QCOMPARE(righe(card->lstvwDepContatti), QStringList{"CELLULARE||011 22"});
+
+        // Editing the address keeps its key.
+        card->tlbDepElenco->clickButton(mkToolbarEdit::Modifica);
+        QCOMPARE(card->txtDepIndirizzo->text(), QStringLiteral("Via Po 2"));
+        QCOMPARE(card->txtDepNote->toPlainText(), QStringLiteral("Carico al mattino"));
+        card->txtDepIndirizzo->setText(QStringLiteral("Via Po 4"));
+        card->tlbDepElenco->clickButton(mkToolbarEdit::Conferma);
+        QCOMPARE(programma->colonna(
+                         QStringLiteral("SELECT CODICE || '|' || Indirizzo FROM SOGGETTI_INDIRIZZI")),
+                 QStringList{deposito + QStringLiteral("|Via Po 4")});
+
+        // Deleting the address takes its means of contact along.
+        prompter.answers.enqueue(MsgResult::Yes);
+        card->tlbDepElenco->clickButton(mkToolbarEdit::Elimina);
+        QCOMPARE(prompter.texts(),
+                 QStringList{"Eliminare il Deposito selezionato e tutti i relativi contatti?"});
+        QCOMPARE(programma->colonna(QStringLiteral("SELECT COUNT(*) FROM SOGGETTI_INDIRIZZI")),
+                 QStringList{"0"});
+        QCOMPARE(reperibili(), QStringList{"S1|0|FAX|02 111|Ufficio"});
+        QCOMPARE(card->lstvwDepContatti->rowCount(), 0);
+
+        prompter.messages.clear();
+        card->tlbDepContatti_ButtonClick(mkToolbarEdit::Aggiungi);
+        QCOMPARE(prompter.texts(), QStringList{"Nessun deposito selezionato!"});
+
+        // The card's confirm keeps what the sections wrote; nothing was there before.
+        prompter.answers.enqueue(MsgResult::No);
+        card->tlbBase_ButtonClick(QStringLiteral("Conferma"));
+        QVERIFY(!ado().GestioneCommit(ADOjet_Conn::AskTransaction));
+        QCOMPARE(reperibili(), QStringList{"S1|0|FAX|02 111|Ufficio"});
+    }
+
+    void addressCancelledWithTheCard()
+    {
+        QVERIFY(programma->esegui(QStringLiteral("INSERT INTO SOGGETTI_INDIRIZZI (CODICE, CODICE_SOGGETTO, "
+                                                 "Intestazione) VALUES ('D1', 'S1', 'Deposito')")));
+        QVERIFY(programma->esegui(
+                QStringLiteral("INSERT INTO REPERIBILI (CODICE, CODICE_SOGGETTO, CODICE_DEPOSITO, "
+                               "ConstReperibile, Numero) VALUES ('R2', 'S1', 'D1', 'FAX', '03')")));
+        platform::FakePrompter prompter;
+        frmSoggetti *card = apriInModifica();
+        card->mostraSezione(3);
+        QCOMPARE(righe(card->lstvwDepContatti), QStringList{"FAX||03"});
+        // Adding an address while another is edited does nothing; an empty address is kept.
+        card->tlbDepElenco->clickButton(mkToolbarEdit::Aggiungi);
+        card->tlbDepElenco_ButtonClick(mkToolbarEdit::Aggiungi);
+        card->tlbDepElenco->clickButton(mkToolbarEdit::Conferma);
+        QCOMPARE(programma->colonna(
+                         QStringLiteral("SELECT COUNT(*) FROM SOGGETTI_INDIRIZZI WHERE CODICE_SOGGETTO='S1' "
+                                        "AND CODICE <> ''")),
+                 QStringList{"2"});
+        card->lstvwDepositiElenco->selectByKey(QStringLiteral("D1"));
+        prompter.answers.enqueue(MsgResult::Yes);
+        card->tlbDepElenco->clickButton(mkToolbarEdit::Elimina);
+        QCOMPARE(programma->colonna(QStringLiteral("SELECT CODICE FROM REPERIBILI ORDER BY 1")),
+                 QStringList{"R1"});
+
+        card->tlbBase_ButtonClick(QStringLiteral("Annulla"));
+        QCOMPARE(programma->colonna(QStringLiteral("SELECT CODICE FROM SOGGETTI_INDIRIZZI")),
+                 QStringList{"D1"});
+        QCOMPARE(programma->colonna(QStringLiteral("SELECT CODICE FROM REPERIBILI ORDER BY 1")),
+                 (QStringList{"R1", "R2"}));
+        QVERIFY(prompter.messages.size() == 1);
+    }
+
+    void contactEditor()
+    {
+        QVERIFY(programma->esegui(
+                QStringLiteral("INSERT INTO REPERIBILI (CODICE, CODICE_SOGGETTO, CODICE_DEPOSITO, "
+                               "ConstReperibile, Numero, Descrizione) VALUES "
+                               "('R2', 'S1', 'D1', 'VECCHIO', '04', 'Magazzino')")));
+        platform::FakePrompter prompter;
+        {
+            frmContattiADD dialog;
+            QVERIFY(dialog.ShowMe(QStringLiteral("CODICE_DEPOSITO"), QStringLiteral("0"),
+                                  QStringLiteral("D9"), QStringLiteral("S1")));
+            QCOMPARE(dialog.windowTitle(), QStringLiteral("Aggiungi Contatti"));
+            QCOMPARE(dialog.ImgCboReperibile->count(), 4);
+            dialog.cmdConferma_Click(); // both empty
+            QCOMPARE(prompter.texts(), QStringList{"Inserire il valore o la descrizione?"});
+            QCOMPARE(dialog.result(), int(QDialog::Rejected));
+            dialog.ImgCboReperibile->setCurrentIndex(2);
+            dialog.txtDescRep->setText(QStringLiteral("Portineria"));
+            QKeyEvent ctrlAltC(QEvent::KeyPress, Qt::Key_C, Qt::ControlModifier | Qt::AltModifier);
+            QApplication::sendEvent(dialog.txtDescRep, &ctrlAltC);
+            QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        }
+        QCOMPARE(programma->colonna(
+                         QStringLiteral("SELECT CODICE_DEPOSITO || '|' || ConstReperibile || '|' || Numero "
+                                        "FROM REPERIBILI WHERE Descrizione='Portineria'")),
+                 QStringList{"D9|POSTA ELETTRONICA|"});
+        {
+            // A change keeps the key and the address, whatever the kind was called.
+            frmContattiADD dialog;
+            QVERIFY(dialog.ShowMe(QString(), QStringLiteral("R2"), QStringLiteral("0"),
+                                  QStringLiteral("S1")));
+            QCOMPARE(dialog.ImgCboReperibile->currentText(), QStringLiteral("VECCHIO"));
+            QCOMPARE(dialog.txtDescRep->text(), QStringLiteral("Magazzino"));
+            // Letters never change the kind.
+            QKeyEvent lettera(QEvent::KeyPress, Qt::Key_F, Qt::NoModifier, QStringLiteral("F"));
+            QApplication::sendEvent(dialog.ImgCboReperibile, &lettera);
+            QCOMPARE(dialog.ImgCboReperibile->currentText(), QStringLiteral("VECCHIO"));
+            dialog.txtNumeroRep->setText(QStringLiteral("05"));
+            premi(dialog.txtNumeroRep, Qt::Key_Return);
+        }
+        QCOMPARE(programma->colonna(
+                         QStringLiteral("SELECT CODICE_DEPOSITO || '|' || ConstReperibile || '|' || Numero "
+                                        "FROM REPERIBILI WHERE CODICE='R2'")),
+                 QStringList{"D1|VECCHIO|05"});
+        {
+            frmContattiADD dialog;
+            QVERIFY(dialog.ShowMe(QStringLiteral("CODICE_DEPOSITO"), QStringLiteral("0"),
+                                  QStringLiteral("D1"), QStringLiteral("S1")));
+            dialog.txtNumeroRep->setText(QStringLiteral("99"));
+            premi(dialog.txtNumeroRep, Qt::Key_Escape); // nothing left behind
+        }
+        QCOMPARE(programma->colonna(QStringLiteral("SELECT COUNT(*) FROM REPERIBILI")), QStringList{"3"});
+        prompter.messages.clear();
+        {
+            frmContattiADD dialog;
+            QVERIFY(!dialog.ShowMe(QString(), QStringLiteral("RX"), QStringLiteral("0"),
+                                   QStringLiteral("S1")));
+            QCOMPARE(prompter.texts(), QStringList{"Errore nel trasporto dei dati!"});
+            QCOMPARE(prompter.last().icon, MsgIcon::Exclamation);
+            dialog.txtNumeroRep->setText(QStringLiteral("1"));
+            dialog.cmdConferma_Click(); // nothing to write to
+        }
+        QCOMPARE(programma->colonna(QStringLiteral("SELECT COUNT(*) FROM REPERIBILI")), QStringList{"3"});
+    }
+};
+
+QTEST_MAIN(tst_ReperibiliIndirizzi)
+#include "tst_reperibili_indirizzi.moc"

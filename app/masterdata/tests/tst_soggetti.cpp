@@ -1,0 +1,770 @@
+#include "support/programma.h"
+
+#include "app/core/recordtoolbar.h"
+#include "app/masterdata/frmsoggetti.h"
+#include "app/masterdata/frmsoggetticerca.h"
+#include "app/masterdata/frmsoggettiservizi.h"
+#include "app/masterdata/registrasoggetti.h"
+#include "controls/dateentry/newdatacontrol.h"
+#include "platform/widgets/mkcheckbox.h"
+#include "platform/widgets/mkdblv.h"
+#include "platform/widgets/qvcbopagamenti.h"
+#include "platform/widgets/qvlistbox.h"
+#include "platform/widgets/txteuroqv.h"
+#include "platform/widgets/verticalmenu.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QPlainTextEdit>
+#include <QTabWidget>
+
+using platform::MsgButtons;
+using platform::MsgIcon;
+using platform::MsgResult;
+
+namespace {
+
+const QString Trasporto
+        = QStringLiteral("Trasporto dati non riuscito, si consiglia di aggiornare la finestra");
+
+ADOjet_Conn &ado()
+{
+    return *Generale::vars().objADOjet;
+}
+
+bool visibile(frmSoggetti *card, const char *key)
+{
+    return RecordToolbar::button(card->tlbBase, QString::fromLatin1(key))->isVisible();
+}
+
+} // namespace
+
+class tst_Soggetti : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<masterfixture::Programma> programma;
+
+    void soggetto(const QString &codice, const QString &nome, const QString &tipo,
+                  const QString &indirizzo = {})
+    {
+        QVERIFY(programma->esegui(
+                QStringLiteral("INSERT INTO SOGGETTI_ANAGRAFICA (CODICE_SOGGETTO, RAGIONE_SOCIALE, "
+                               "TipoSoggetto, TipoSoggettoAction, INDIRIZZO, BancaNome) "
+                               "VALUES (?, ?, ?, ?, ?, ?)"),
+                {codice, nome, tipo, tipo == QLatin1String("FORNITORE") ? "P" : "A", indirizzo,
+                 QStringLiteral("Banca di ") + nome}));
+    }
+
+    frmSoggetti *apri()
+    {
+        masterdata::RegistraFinestreSoggetti();
+        Generale::ApriFinestra(QStringLiteral("anagrafica soggetti"), QStringLiteral("frmSoggetti"));
+        return qobject_cast<frmSoggetti *>(WindowRegistry::loaded(QStringLiteral("frmSoggetti")));
+    }
+
+    QString valore(const QString &colonna, const QString &codice)
+    {
+        const QStringList v = programma->colonna(
+                QStringLiteral("SELECT %1 FROM SOGGETTI_ANAGRAFICA WHERE CODICE_SOGGETTO=?").arg(colonna),
+                {codice});
+        return v.value(0, QStringLiteral("<nessuna riga>"));
+    }
+
+    int conta(const QString &sql, const QVariantList &values = {})
+    {
+        return programma->colonna(sql, values).value(0).toInt();
+    }
+
+    // Fills what the card needs to save a subject.
+    static void compila(frmSoggetti *card, const QString &nome, const QString &tipo, const QString &azione)
+    {
+        card->cboRagioneSociale->setText(nome);
+        card->cboTipologia->setText(tipo);
+        card->cboTipologia->setTag(azione);
+    }
+
+private slots:
+    void init()
+    {
+        programma = std::make_unique<masterfixture::Programma>();
+        soggetto(QStringLiteral("S1"), QStringLiteral("Alfa srl"), QStringLiteral("CLIENTE"),
+                 QStringLiteral("Via Uno 1"));
+        soggetto(QStringLiteral("S2"), QStringLiteral("Beta spa"), QStringLiteral("FORNITORE"));
+        soggetto(QStringLiteral("S3"), QStringLiteral("Gamma snc"), QStringLiteral("CLIENTE"),
+                 QStringLiteral("Via Tre 3"));
+        QVERIFY(programma->esegui(
+                QStringLiteral("INSERT INTO Citta (CODICE, Citta, Provincia, CAP, Regione, Stato, "
+                               "IDStato) VALUES ('C1', 'Milano', 'MI', '20100', 'Lombardia', "
+                               "'Italia', 'IT')")));
+    }
+
+    void cleanup()
+    {
+        programma.reset();
+        masterdata::serviziSoggetti() = masterdata::ServiziSoggetti();
+        masterdata::serviziSoggettiCerca() = masterdata::ServiziSoggettiCerca();
+    }
+
+    void loadShowsTheLastSubject()
+    {
+        platform::FakePrompter prompter;
+        frmSoggetti *card = apri();
+        QVERIFY(card);
+        QCOMPARE(card->lblCodice->text(), QStringLiteral("S3"));
+        QCOMPARE(card->cboRagioneSociale->text(), QStringLiteral("Gamma snc"));
+        QCOMPARE(card->cboTipologia->text(), QStringLiteral("CLIENTE"));
+        QCOMPARE(card->txtIndirizzo->text(), QStringLiteral("Via Tre 3"));
+        QCOMPARE(card->windowTitle(), QStringLiteral("Anagrafica Soggetti (Anagrafica). Record 3 su 3"));
+        QVERIFY(!card->inModifica());
+        QVERIFY(visibile(card, "Aggiungi") && !visibile(card, "Conferma") && !visibile(card, "Annulla"));
+        QVERIFY(!ado().GestioneCommit(ADOjet_Conn::AskTransaction));
+
+        card->tlbBase_ButtonClick(QStringLiteral("Primo"));
+        QCOMPARE(card->lblCodice->text(), QStringLiteral("S1"));
+        card->mostraSezione(4);
+        QCOMPARE(card->sstClienti->currentIndex(), 3);
+        QCOMPARE(card->txtNomeBanca->text(), QStringLiteral("Banca di Alfa srl"));
+        QCOMPARE(card->windowTitle(),
+                 QStringLiteral("Anagrafica Soggetti (Banca d'appoggio). Record 1 su 3"));
+        card->tlbBase_ButtonClick(QStringLiteral("Avanti")); // the section is reloaded for the next subject
+        QCOMPARE(card->txtNomeBanca->text(), QStringLiteral("Banca di Beta spa"));
+        QVERIFY(prompter.messages.isEmpty());
+    }
+
+    void emptyTable()
+    {
+        QVERIFY(programma->esegui(QStringLiteral("DELETE FROM SOGGETTI_ANAGRAFICA")));
+        platform::FakePrompter prompter;
+        frmSoggetti *card = apri();
+        QCOMPARE(card->lblCodice->text(), QString());
+        QCOMPARE(card->sstClienti->currentIndex(), 0);
+        card->mostraSezione(4); // answers with the first item and does nothing
+        QCOMPARE(card->sstClienti->currentIndex(), 0);
+        QCOMPARE(card->vMenu->currentItem(), 1);
+        card->tlbBase_ButtonClick(QStringLiteral("Modifica"));
+        QVERIFY(!card->inModifica());
+        QVERIFY(!ado().GestioneCommit(ADOjet_Conn::AskTransaction));
+
+        card->tlbBase_ButtonClick(QStringLiteral("Aggiungi"));
+        QVERIFY(card->inModifica());
+        compila(card, QStringLiteral("Primo soggetto"), QStringLiteral("CLIENTE"), QStringLiteral("A"));
+        card->mostraSezione(4); // Banca: the browse list has no row yet
+        QCOMPARE(prompter.texts(), QStringList{Trasporto});
+        QVERIFY(prompter.messages.isEmpty() || prompter.last().icon == MsgIcon::None);
+        prompter.answers.enqueue(MsgResult::No); // no city to add
+        card->tlbBase_ButtonClick(QStringLiteral("Conferma"));
+        QCOMPARE(conta(QStringLiteral("SELECT COUNT(*) FROM SOGGETTI_ANAGRAFICA")), 1);
+        QCOMPARE(card->cboRagioneSociale->text(), QStringLiteral("Primo soggetto"));
+        // The section chosen while editing is shown again for the saved subject.
+        QCOMPARE(card->windowTitle(),
+                 QStringLiteral("Anagrafica Soggetti (Banca d'appoggio). Record 1 su 1"));
+    }
+
+    void addInsertsTheKeyAndCancelRemovesIt()
+    {
+        platform::FakePrompter prompter;
+        frmSoggetti *card = apri();
+        card->tlbBase_ButtonClick(QStringLiteral("Indietro"));
+        QCOMPARE(card->lblCodice->text(), QStringLiteral("S2"));
+
+        card->tlbBase_ButtonClick(QStringLiteral("Aggiungi"));
+        QVERIFY(card->inModifica());
+        const QString nuovo = card->lblCodice->text();
+        QVERIFY(nuovo != QLatin1String("S2") && !nuovo.isEmpty());
+        QVERIFY(ado().GestioneCommit(ADOjet_Conn::AskTransaction));
+        // The new row is there at once, with its key only.
+        QCOMPARE(valore(QStringLiteral("CODICE_SOGGETTO"), nuovo), nuovo);
+        QCOMPARE(valore(QStringLiteral("RAGIONE_SOCIALE"), nuovo), QString());
+        QCOMPARE(card->cboRagioneSociale->text(), QString());
+        QCOMPARE(card->txtIndirizzo->text(), QString());
+        QVERIFY(!visibile(card, "Aggiungi") && visibile(card, "Conferma") && visibile(card, "Annulla"));
+
+        card->tlbBase_ButtonClick(QStringLiteral("Annulla"));
+        QVERIFY(!card->inModifica());
+        QVERIFY(!ado().GestioneCommit(ADOjet_Conn::AskTransaction));
+        QCOMPARE(valore(QStringLiteral("CODICE_SOGGETTO"), nuovo), QStringLiteral("<nessuna riga>"));
+        QCOMPARE(card->lblCodice->text(), QStringLiteral("S2")); // the subject shown before
+        QCOMPARE(card->cboRagioneSociale->text(), QStringLiteral("Beta spa"));
+        QVERIFY(visibile(card, "Aggiungi") && !visibile(card, "Conferma"));
+        QVERIFY(prompter.messages.isEmpty());
+    }
+
+    void addAndConfirmWritesTheColumns()
+    {
+        QVERIFY(programma->esegui(QStringLiteral("INSERT INTO CODICI_IVA (CODICE, DESCRIZIONE, ALIQUOTA) "
+                                                 "VALUES ('22', 'Ordinaria', 22)")));
+        QVERIFY(programma->esegui(QStringLiteral("INSERT INTO TipiPagamenti (Codice, Descrizione) "
+                                                 "VALUES ('RB60', 'Ri.Ba. 60 gg')")));
+        platform::FakePrompter prompter;
+        frmSoggetti *card = apri();
+        card->tlbBase_ButtonClick(QStringLiteral("Aggiungi"));
+        const QString nuovo = card->lblCodice->text();
+        compila(card, QStringLiteral("Delta d'Italia"), QStringLiteral("FORNITORE"), QStringLiteral("P"));
+        card->txtIndirizzo->setText(QStringLiteral("Piazza Duomo 1"));
+        card->cboCitta->setText(QStringLiteral("milano"));
+        QVERIFY(card->cboCitta->lookUpText()); // fills the coarser fields
+        QCOMPARE(card->cboCAP->text(), QStringLiteral("20100"));
+        QCOMPARE(card->txtIDStato->text(), QStringLiteral("IT"));
+        card->cboIva->setText(QStringLiteral("22"));
+        QVERIFY(card->cboIva->lookUpText());
+        QCOMPARE(card->lblIVADesc->text(), QStringLiteral("Ordinaria"));
+        QVERIFY(card->cboTipoPagamento->scegli(QStringLiteral("RB60")));
+        QCOMPARE(card->lblPagamentoDESC->text(), QStringLiteral("Ri.Ba. 60 gg"));
+        card->txtPartitaIva->setText(QStringLiteral("01234567890"));
+        card->txtCodiceFiscale->setText(QStringLiteral("dltdlt80a01f205x"));
+        card->txtDataNascita1->setData(QStringLiteral("01/02/1980"));
+        card->txtFatturato->setText(QStringLiteral("1.500"));
+        card->txtNote->setPlainText(QStringLiteral("Nota"));
+        card->chkInattivo->setChecked(true);
+        card->txtIbanBanca->setText(QStringLiteral("IT60X0542811101"));
+
+        card->tlbBase_ButtonClick(QStringLiteral("Conferma"));
+        QVERIFY(prompter.messages.isEmpty()); // "milano" matches the stored city whatever its case
+        QVERIFY(!card->inModifica());
+        QVERIFY(!ado().GestioneCommit(ADOjet_Conn::AskTransaction));
+        const QList<std::pair<QString, QString>> attesi = {{"RAGIONE_SOCIALE", "Delta d'Italia"},
+                                                           {"TipoSoggetto", "FORNITORE"},
+                                                           {"TipoSoggettoAction", "P"},
+                                                           {"INDIRIZZO", "Piazza Duomo 1"},
+                                                           {"Citta", "Milano"},
+                                                           {"Cap", "20100"},
+                                                           {"Provincia", "MI"},
+                                                           {"Regione", "Lombardia"},
+                                                           {"Stato", "Italia"},
+                                                           {"IdStato", "IT"},
+                                                           {"PIVA", "01234567890"},
+                                                           {"CF", "DLTDLT80A01F205X"},
+                                                           {"IVA_CODICE", "22"},
+                                                           {"IVA_DESCRIZIONE", "Ordinaria"},
+                                                           {"IVA_ALIQUOTA", "22"},
+                                                           {"CodicePagamento", "RB60"},
+                                                           {"DescPagamento", "Ri.Ba. 60 gg"},
+                                                           {"DataNascita", "19800201"},
+                                                           {"Fatturato", "15000000"},
+                                                           {"Notes", "Nota"},
+                                                           {"Inattivo", "1"},
+                                                           {"BancaIban", "IT60X0542811101"},
+                                                           {"BancaNome", ""}};
+        for (const auto &[colonna, atteso] : attesi)
+            QCOMPARE(valore(colonna, nuovo), atteso);
+        // Shown at its place in the name order.
+        QCOMPARE(card->lblCodice->text(), nuovo);
+        QCOMPARE(card->windowTitle(), QStringLiteral("Anagrafica Soggetti (Anagrafica). Record 3 su 4"));
+    }
+
+    void cityAppendQuestion_data()
+    {
+        QTest::addColumn<QString>("citta");
+        QTest::addColumn<int>("risposta"); // 0: no question expected
+        QTest::addColumn<int>("righe");
+        QTest::newRow("known combination") << "Milano" << 0 << 1;
+        QTest::newRow("new, yes") << "Monza" << int(MsgResult::Yes) << 2;
+        QTest::newRow("new, no") << "Monza" << int(MsgResult::No) << 1;
+    }
+
+    void cityAppendQuestion()
+    {
+        QFETCH(QString, citta);
+        QFETCH(int, risposta);
+        QFETCH(int, righe);
+        platform::FakePrompter prompter;
+        frmSoggetti *card = apri();
+        card->tlbBase_ButtonClick(QStringLiteral("Modifica"));
+        QVERIFY(card->inModifica());
+        card->cboCitta->setText(citta);
+        card->cboProvincia->setText(QStringLiteral("MI"));
+        card->cboCAP->setText(QStringLiteral("20100"));
+        card->cboRegione->setText(QStringLiteral("Lombardia"));
+        card->cboStato->setText(QStringLiteral("Italia"));
+        card->txtIDStato->setText(QStringLiteral("IT"));
+        if (risposta)
+            prompter.answers.enqueue(MsgResult(risposta));
+        card->tlbBase_ButtonClick(QStringLiteral("Conferma"));
+        if (risposta) {
+            QCOMPARE(prompter.texts(),
+                     QStringList{"I dati relativi alla città non sono presenti in archivio.\n"
+                                 "Aggiungere questi dati per un successivo riutilizzo?"});
+            QCOMPARE(prompter.last().icon, MsgIcon::Question);
+            QCOMPARE(prompter.last().buttons, MsgButtons::YesNo);
+        } else {
+            QVERIFY(prompter.messages.isEmpty());
+        }
+        QCOMPARE(conta(QStringLiteral("SELECT COUNT(*) FROM Citta")), righe);
+        QCOMPARE(valore(QStringLiteral("Citta"), QStringLiteral("S3")),
+                 citta); // the subject keeps it anyway
+        if (righe == 2) {
+            const QStringList codice = programma->colonna(QStringLiteral(
+                    "SELECT CODICE FROM Citta WHERE Citta='Monza' AND Provincia='MI' AND CAP='20100' "
+                    "AND Regione='Lombardia' AND Stato='Italia' AND IDStato='IT'"));
+            QCOMPARE(codice.size(), 1);
+            QVERIFY(codice.first().count(QLatin1Char('-')) == 3); // a record key
+        }
+    }
+
+    void cityAddedIsUndoneWithAFailedSave()
+    {
+        platform::FakePrompter prompter;
+        frmSoggetti *card = apri();
+        card->tlbBase_ButtonClick(QStringLiteral("Modifica"));
+        card->cboCitta->setText(QStringLiteral("Lodi"));
+        // A name longer than the column: the engine refuses the row after the city was added.
+        card->cboRagioneSociale->lineEdit()->setMaxLength(500);
+        card->cboRagioneSociale->setText(QString(150, QLatin1Char('x')));
+        prompter.answers.enqueue(MsgResult::Yes);
+        card->tlbBase_ButtonClick(QStringLiteral("Conferma"));
+        if (conta(QStringLiteral(
+                    "SELECT COUNT(*) FROM SOGGETTI_ANAGRAFICA WHERE RAGIONE_SOCIALE LIKE 'xxx%'"))
+            == 1)
+            QSKIP("the engine accepts texts longer than the column");
+        QCOMPARE(prompter.last().title, QStringLiteral("Intercettazione Errori DATI"));
+        QVERIFY(!card->inModifica());
+        QVERIFY(!ado().GestioneCommit(ADOjet_Conn::AskTransaction));
+        QCOMPARE(conta(QStringLiteral("SELECT COUNT(*) FROM Citta WHERE Citta='Lodi'")), 0);
+        QCOMPARE(valore(QStringLiteral("RAGIONE_SOCIALE"), QStringLiteral("S3")),
+                 QStringLiteral("Gamma snc"));
+    }
+
+    void editFillsFromTheLockedRowAndConfirmWrites()
+    {
+        platform::FakePrompter prompter;
+        frmSoggetti *card = apri();
+        QVERIFY(programma->esegui(QStringLiteral("UPDATE SOGGETTI_ANAGRAFICA SET INDIRIZZO='Via Nuova 9' "
+                                                 "WHERE CODICE_SOGGETTO='S3'")));
+        card->tlbBase_ButtonClick(QStringLiteral("Modifica"));
+        QVERIFY(card->inModifica());
+        QVERIFY(ado().GestioneCommit(ADOjet_Conn::AskTransaction));
+        QCOMPARE(card->txtIndirizzo->text(), QStringLiteral("Via Nuova 9")); // from the row, not the list
+        card->cboRagioneSociale->setText(QStringLiteral("Gamma & figli snc"));
+        card->lblIVAPerc->setText(QStringLiteral("n.d."));
+        card->txtFatturato->clear();
+        prompter.answers.enqueue(MsgResult::No);
+        card->tlbBase_ButtonClick(QStringLiteral("Conferma"));
+        QCOMPARE(valore(QStringLiteral("RAGIONE_SOCIALE"), QStringLiteral("S3")),
+                 QStringLiteral("Gamma & figli snc"));
+        QCOMPARE(valore(QStringLiteral("IVA_ALIQUOTA"), QStringLiteral("S3")), QStringLiteral("0"));
+        QCOMPARE(valore(QStringLiteral("Fatturato"), QStringLiteral("S3")), QStringLiteral("0"));
+        QCOMPARE(valore(QStringLiteral("COALESCE(DataNascita, -1)"), QStringLiteral("S3")),
+                 QStringLiteral("-1"));
+        QCOMPARE(card->cboRagioneSociale->text(), QStringLiteral("Gamma & figli snc"));
+        QVERIFY(!ado().GestioneCommit(ADOjet_Conn::AskTransaction));
+    }
+
+    void beginRefusedWhileAnotherTransactionIsOpen_data()
+    {
+        QTest::addColumn<QString>("comando");
+        QTest::newRow("Aggiungi") << "Aggiungi";
+        QTest::newRow("Modifica") << "Modifica";
+    }
+
+    void beginRefusedWhileAnotherTransactionIsOpen()
+    {
+        QFETCH(QString, comando);
+        platform::FakePrompter prompter;
+        frmSoggetti *card = apri();
+        QVERIFY(ado().GestioneCommit(ADOjet_Conn::BeginTransaction)); // another window's
+        card->tlbBase_ButtonClick(comando);
+        QCOMPARE(prompter.texts(),
+                 QStringList{"Impossibile avviare una transazione senza che sia stata "
+                             "precedentemente chiusa!\nConfermare o Annullare l'operazione "
+                             "in corso, prima di avviare questa!"});
+        QCOMPARE(prompter.last().title, QStringLiteral("ADOjet_Conn.dll"));
+        QVERIFY(!card->inModifica());
+        QVERIFY(visibile(card, "Aggiungi") && !visibile(card, "Conferma"));
+        QVERIFY(ado().GestioneCommit(ADOjet_Conn::RollbackTransaction));
+        QCOMPARE(conta(QStringLiteral("SELECT COUNT(*) FROM SOGGETTI_ANAGRAFICA")), 3);
+        QCOMPARE(card->lblCodice->text(), QStringLiteral("S3"));
+    }
+
+    void deleteChecksIntegrityAndCascades()
+    {
+        QVERIFY(programma->esegui(QStringLiteral("INSERT INTO ARTICOLI_ANAGRAFICA (CODICE, DESCRIZIONE, "
+                                                 "CODICE_FORNITORE) VALUES ('A1', 'Vite', 'S2')")));
+        QVERIFY(programma->esegui(QStringLiteral("INSERT INTO SOGGETTI_INDIRIZZI (CODICE, CODICE_SOGGETTO) "
+                                                 "VALUES ('D1', 'S3')")));
+        QVERIFY(programma->esegui(
+                QStringLiteral("INSERT INTO REPERIBILI (CODICE, CODICE_SOGGETTO, CODICE_DEPOSITO) "
+                               "VALUES ('R1', 'S3', '0'), ('R2', 'S3', 'D1'), ('R3', 'S1', '0')")));
+        platform::FakePrompter prompter;
+        frmSoggetti *card = apri();
+        card->tlbBase_ButtonClick(QStringLiteral("Indietro"));
+        QCOMPARE(card->lblCodice->text(), QStringLiteral("S2"));
+        card->tlbBase_ButtonClick(QStringLiteral("Elimina"));
+        QCOMPARE(prompter.texts(), QStringList{"Violazione dell'integrità referenziale dei dati per:\n"
+                                               "Nome tabella: ANAGRAFICA ARTICOLI(1 record)\n"
+                                               "Impossibile eliminare il record!"});
+        QCOMPARE(conta(QStringLiteral("SELECT COUNT(*) FROM SOGGETTI_ANAGRAFICA")), 3);
+
+        prompter.messages.clear();
+        card->tlbBase_ButtonClick(QStringLiteral("Ultimo"));
+        prompter.answers.enqueue(MsgResult::No);
+        card->tlbBase_ButtonClick(QStringLiteral("Elimina"));
+        QCOMPARE(prompter.texts(), QStringList{"Confermare l'eliminazione di Gamma snc?"});
+        QCOMPARE(conta(QStringLiteral("SELECT COUNT(*) FROM SOGGETTI_ANAGRAFICA")), 3);
+
+        prompter.answers.enqueue(MsgResult::Yes);
+        card->tlbBase_ButtonClick(QStringLiteral("Elimina"));
+        QCOMPARE(programma->colonna(
+                         QStringLiteral("SELECT CODICE_SOGGETTO FROM SOGGETTI_ANAGRAFICA ORDER BY 1")),
+                 (QStringList{"S1", "S2"}));
+        QCOMPARE(programma->colonna(QStringLiteral("SELECT CODICE FROM REPERIBILI")), QStringList{"R3"});
+        QCOMPARE(conta(QStringLiteral("SELECT COUNT(*) FROM SOGGETTI_INDIRIZZI")), 0);
+        QCOMPARE(card->lblCodice->text(), QStringLiteral("S2")); // the last row of the refreshed list
+        QCOMPARE(card->windowTitle(), QStringLiteral("Anagrafica Soggetti (Anagrafica). Record 2 su 2"));
+    }
+
+    void sectionSwitching()
+    {
+        platform::FakePrompter prompter;
+        QList<QWidget *> scadenze;
+        QList<QWidget *> documenti;
+        masterdata::serviziSoggetti().CaricaScadenzeSoggetto = [&](QWidget *frm) {
+            scadenze.append(frm);
+        };
+        masterdata::serviziSoggetti().CaricaDocumentiSoggetto = [&](QWidget *frm) {
+            documenti.append(frm);
+        };
+        frmSoggetti *card = apri();
+        // The invoices' module reaches the lists by their names.
+        for (const char *name :
+             {"lblCodice", "cboFSaldati", "lstvwScadenze", "cboAnnoDocumenti", "lstvwDocumenti"})
+            QVERIFY2(card->findChild<QWidget *>(QString::fromLatin1(name)), name);
+        QCOMPARE(card->cboFSaldati->currentText(), QStringLiteral("Tutte"));
+        QCOMPARE(card->cboAnnoDocumenti->itemText(0), QStringLiteral("Tutti"));
+        QCOMPARE(card->cboAnnoDocumenti->itemText(1), QStringLiteral("2009"));
+        QCOMPARE(card->cboAnnoDocumenti->itemText(card->cboAnnoDocumenti->count() - 1),
+                 QString::number(QDate::currentDate().year() + 1));
+
+        card->mostraSezione(5);
+        QCOMPARE(card->sstClienti->currentIndex(), 4);
+        QCOMPARE(scadenze, QList<QWidget *>{card});
+        QCOMPARE(card->windowTitle(), QStringLiteral("Anagrafica Soggetti (Scadenze). Record 3 su 3"));
+        card->mostraSezione(6);
+        QCOMPARE(documenti, QList<QWidget *>{card});
+        QCOMPARE(card->windowTitle(), QStringLiteral("Anagrafica Soggetti (Documenti). Record 3 su 3"));
+        card->mostraSezione(2);
+        QCOMPARE(card->windowTitle(), QStringLiteral("Anagrafica Soggetti (Dettagli). Record 3 su 3"));
+        card->mostraSezione(3);
+        QCOMPARE(card->windowTitle(), QStringLiteral("Anagrafica Soggetti (Indirizzi). Record 3 su 3"));
+
+        card->tlbBase_ButtonClick(QStringLiteral("Aggiungi"));
+        QCOMPARE(card->sstClienti->currentIndex(), 0);
+        card->mostraSezione(4);
+        QCOMPARE(prompter.texts(), QStringList{"Inserire i dati della sezione principale, prima di "
+                                               "procedere con le altre sezioni!"});
+        QCOMPARE(prompter.last().icon, MsgIcon::Exclamation);
+        QCOMPARE(card->sstClienti->currentIndex(), 0);
+        QCOMPARE(card->vMenu->currentItem(), 1);
+
+        compila(card, QStringLiteral("Nuovo"), QStringLiteral("CLIENTE"), QStringLiteral("A"));
+        card->mostraSezione(4);
+        QCOMPARE(card->sstClienti->currentIndex(), 3);
+        // In the edit state the deadlines are shown unloaded, the caption left short.
+        card->mostraSezione(5);
+        QCOMPARE(card->sstClienti->currentIndex(), 4);
+        QCOMPARE(card->windowTitle(), QStringLiteral("Anagrafica Soggetti "));
+        QCOMPARE(scadenze.size(), 1);
+        card->tlbBase_ButtonClick(QStringLiteral("Annulla"));
+    }
+
+    void keyboardStepsThroughFourSections()
+    {
+        platform::FakePrompter prompter;
+        frmSoggetti *card = apri();
+        QVERIFY(QTest::qWaitForWindowExposed(programma->main));
+        auto premi = [card](Qt::Key key, Qt::KeyboardModifiers mods) {
+            QKeyEvent press(QEvent::KeyPress, key, mods);
+            QApplication::sendEvent(card->txtIndirizzo, &press);
+        };
+        card->mostraSezione(4);
+        premi(Qt::Key_Tab, Qt::ControlModifier | Qt::AltModifier);
+        QCOMPARE(card->sstClienti->currentIndex(), 0); // after Banca, Anagrafica
+        premi(Qt::Key_Backtab, Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier);
+        QCOMPARE(card->sstClienti->currentIndex(), 0); // stepping back from Anagrafica stays
+        premi(Qt::Key_Tab, Qt::ControlModifier | Qt::AltModifier);
+        QCOMPARE(card->sstClienti->currentIndex(), 1);
+        premi(Qt::Key_Tab, Qt::NoModifier);
+        QCOMPARE(card->sstClienti->currentIndex(), 1);
+
+        premi(Qt::Key_P, Qt::ControlModifier | Qt::AltModifier);
+        QCOMPARE(card->lblCodice->text(), QStringLiteral("S1"));
+        premi(Qt::Key_A, Qt::ControlModifier | Qt::AltModifier);
+        QVERIFY(card->inModifica());
+        premi(Qt::Key_V, Qt::ControlModifier | Qt::AltModifier); // moves, shows nothing
+        QVERIFY(card->cboRagioneSociale->text().isEmpty());
+        premi(Qt::Key_A, Qt::ControlModifier | Qt::AltModifier); // Annulla
+        QVERIFY(!card->inModifica());
+        QCOMPARE(card->lblCodice->text(), QStringLiteral("S2"));
+        QVERIFY(prompter.messages.isEmpty());
+    }
+
+    void typeFilter()
+    {
+        QVERIFY(programma->esegui(QStringLiteral("INSERT INTO SOGGETTI_TIPO (TipoSoggetto, Azione) "
+                                                 "VALUES ('AGENTE', 'C')")));
+        platform::FakePrompter prompter;
+        frmSoggetti *card = apri();
+        card->tlbBase_ButtonClick(QStringLiteral("Indietro"));
+        card->cboTipologia->setText(QStringLiteral("AGENTE"));
+        QVERIFY(card->cboTipologia->lookUpText());
+        QCOMPARE(prompter.texts(), QStringList{"Nessun AGENTE trovato!"});
+        QCOMPARE(prompter.last().icon, MsgIcon::Information);
+        QCOMPARE(card->lblCodice->text(), QStringLiteral("S2")); // the subject shown before
+        QCOMPARE(card->chkTipologia->value(), 0);
+
+        card->cboTipologia->setText(QStringLiteral("CLIENTE"));
+        QVERIFY(card->cboTipologia->lookUpText());
+        QCOMPARE(card->chkTipologia->value(), 1);
+        QVERIFY(card->chkTipologia->isEnabled());
+        QCOMPARE(card->lblCodice->text(), QStringLiteral("S1"));
+        QCOMPARE(card->windowTitle(),
+                 QStringLiteral("Anagrafica Soggetti (Anagrafica). Record 1 su 2 di CLIENTE."));
+        card->tlbBase_ButtonClick(QStringLiteral("Avanti"));
+        QCOMPARE(card->lblCodice->text(), QStringLiteral("S3"));
+
+        card->chkTipologia->click(); // cleared: the whole list again, from its first row
+        QCOMPARE(card->lblCodice->text(), QStringLiteral("S1"));
+        QVERIFY(!card->chkTipologia->isEnabled());
+        QCOMPARE(card->chkTipologia->toolTip(), QStringLiteral("3 CLIENTE presenti"));
+        QCOMPARE(card->windowTitle(), QStringLiteral("Anagrafica Soggetti (Anagrafica). Record 1 su 3"));
+    }
+
+    void taxCodeAndVatNumberWarnings_data()
+    {
+        QTest::addColumn<QString>("casella");
+        QTest::addColumn<QString>("testo");
+        QTest::addColumn<QString>("messaggio");
+        QTest::addColumn<QString>("dopo");
+        QTest::newRow("cf digits") << "cf"
+                                   << "12345"
+                                   << "Il codice fiscale dovrebbe essere alfanumerico"
+                                   << "12345";
+        QTest::newRow("cf short") << "cf"
+                                  << "abc"
+                                  << "Codice Fiscale dovrebbe contenere 16 caratteri"
+                                  << "ABC";
+        QTest::newRow("cf empty") << "cf"
+                                  << ""
+                                  << "Codice Fiscale dovrebbe contenere 16 caratteri"
+                                  << "";
+        QTest::newRow("cf good") << "cf"
+                                 << "rssmra80a01h501u"
+                                 << ""
+                                 << "RSSMRA80A01H501U";
+        QTest::newRow("piva ten") << "piva"
+                                  << "0123456789"
+                                  << "La partita iva dovrebbe contenere 11 numeri"
+                                  << "0123456789";
+        QTest::newRow("piva IT") << "piva"
+                                 << "IT01234567890"
+                                 << "La partita iva dovrebbe contenere solo numeri!"
+                                 << "IT01234567890";
+        QTest::newRow("piva empty") << "piva"
+                                    << ""
+                                    << "La partita iva dovrebbe contenere solo numeri!"
+                                    << "";
+        QTest::newRow("piva exponent") << "piva"
+                                       << "1e5"
+                                       << "La partita iva dovrebbe contenere 11 numeri"
+                                       << "1e5";
+        QTest::newRow("piva good") << "piva"
+                                   << "01234567890"
+                                   << ""
+                                   << "01234567890";
+    }
+
+    void taxCodeAndVatNumberWarnings()
+    {
+        QFETCH(QString, casella);
+        QFETCH(QString, testo);
+        QFETCH(QString, messaggio);
+        QFETCH(QString, dopo);
+        platform::FakePrompter prompter;
+        frmSoggetti *card = apri();
+        QLineEdit *box = casella == QLatin1String("cf") ? card->txtCodiceFiscale : card->txtPartitaIva;
+        auto lascia = [box] {
+            QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+            QApplication::sendEvent(box, &out);
+        };
+        box->setText(testo);
+        lascia(); // browse state: no check
+        QVERIFY(prompter.messages.isEmpty());
+        card->tlbBase_ButtonClick(QStringLiteral("Modifica"));
+        box->setText(testo);
+        lascia();
+        QCOMPARE(prompter.texts(), messaggio.isEmpty() ? QStringList() : QStringList{messaggio});
+        if (!messaggio.isEmpty())
+            QCOMPARE(prompter.last().icon, MsgIcon::Information);
+        QCOMPARE(box->text(), dopo);
+        card->tlbBase_ButtonClick(QStringLiteral("Annulla"));
+    }
+
+    void closeInEditAsksAndRollsBack()
+    {
+        platform::FakePrompter prompter;
+        frmSoggetti *card = apri();
+        card->tlbBase_ButtonClick(QStringLiteral("Aggiungi"));
+        const QString nuovo = card->lblCodice->text();
+        prompter.answers.enqueue(MsgResult::No);
+        QVERIFY(!card->Unload());
+        QCOMPARE(prompter.texts(), QStringList{"Chiudere la Maschera ora e annullare le modifiche?"});
+        QVERIFY(card->inModifica());
+        QVERIFY(ado().GestioneCommit(ADOjet_Conn::AskTransaction));
+
+        prompter.answers.enqueue(MsgResult::Yes);
+        QVERIFY(card->Unload());
+        QVERIFY(!ado().GestioneCommit(ADOjet_Conn::AskTransaction));
+        QCOMPARE(valore(QStringLiteral("CODICE_SOGGETTO"), nuovo), QStringLiteral("<nessuna riga>"));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!WindowRegistry::loaded(QStringLiteral("frmSoggetti")));
+    }
+
+    void searchFindsTheSubject()
+    {
+        platform::FakePrompter prompter;
+        frmSoggetti *card = apri();
+        serviziPrincipali().CercaSoggetti = [](const SqlFragment &filtro) {
+            QVERIFY(filtro.isEmpty());
+            Generale::vars().strSoggettoScelto = QStringLiteral("S1");
+        };
+        card->tlbBase_ButtonClick(QStringLiteral("Cerca"));
+        QCOMPARE(card->lblCodice->text(), QStringLiteral("S1"));
+
+        masterdata::CercaCliente(QStringLiteral("S3"));
+        QCOMPARE(card->lblCodice->text(), QStringLiteral("S3"));
+        // The subject search's choice comes through the same door.
+        masterdata::serviziSoggettiCerca().CercaCliente(QStringLiteral("S2"));
+        QCOMPARE(card->lblCodice->text(), QStringLiteral("S2"));
+        int pulsanti = 0;
+        for (QAction *button : programma->main->tlbLista->actions())
+            pulsanti += button->objectName() == QLatin1String("frmSoggetti") ? 1 : 0;
+        QCOMPARE(pulsanti, 1);
+
+        QStringList stampati;
+        masterdata::serviziSoggetti().StampaSchedaSoggetto = [&](const QString &c) {
+            stampati.append(c);
+        };
+        card->tlbBase_ButtonClick(QStringLiteral("Scheda"));
+        QCOMPARE(stampati, QStringList{"S2"});
+        QVERIFY(prompter.messages.isEmpty());
+    }
+
+    void deadlineAndDocumentActions_data()
+    {
+        QTest::addColumn<QString>("chiave");
+        QTest::addColumn<QString>("pulsante");
+        QTest::addColumn<QStringList>("messaggi");
+        QTest::addColumn<QStringList>("chiamate");
+        QTest::newRow("origin of a manual deadline")
+                << "K1"
+                << "ORIGINE"
+                << QStringList{"Questa scadenza è stata creata manualmente e non è collegata ad alcun "
+                               "documento."}
+                << QStringList();
+        QTest::newRow("origin of an invoice's deadline")
+                << "K2"
+                << "ORIGINE" << QStringList() << QStringList{"documento 1,4 FA-X"};
+        QTest::newRow("unknown origin")
+                << "K3"
+                << "ORIGINE" << QStringList{"Origine non riconosciuta!"} << QStringList();
+        QTest::newRow("pay a settled one")
+                << "K2"
+                << "PAGA" << QStringList{"La scadenza risulta saldata!"} << QStringList();
+        QTest::newRow("pay") << "K1"
+                             << "PAGA" << QStringList() << QStringList{"paga K1", "carica"};
+        QTest::newRow("view") << "K3"
+                              << "VISUALIZZA" << QStringList() << QStringList{"visualizza K3"};
+    }
+
+    void deadlineAndDocumentActions()
+    {
+        QFETCH(QString, chiave);
+        QFETCH(QString, pulsante);
+        QFETCH(QStringList, messaggi);
+        QFETCH(QStringList, chiamate);
+        platform::FakePrompter prompter;
+        QStringList fatto;
+        masterdata::ServiziSoggetti &servizi = masterdata::serviziSoggetti();
+        // Stands in for the invoices' module: it reaches the list by its name.
+        servizi.CaricaScadenzeSoggetto = [&fatto](QWidget *frm) {
+            auto *list = frm->findChild<widgets::QV_ListBox *>(QStringLiteral("lstvwScadenze"));
+            QVERIFY(list->Connetti(Generale::vars().cnnDatabase,
+                                   {QStringLiteral("SELECT 'K1' AS CODICE, 'SCADENZA MANUALE' AS Documento, "
+                                                   "'' AS Collegamento, 'SALDARE' AS Stato UNION ALL "
+                                                   "SELECT 'K2', 'FATTURA 1', 'FA-X', 'SALDATA' UNION ALL "
+                                                   "SELECT 'K3', 'ALTRO', 'ZZ-1', 'SCADUTA'"),
+                                    {}},
+                                   QStringLiteral("CODICE,Documento"), false, QStringLiteral("Collegamento"),
+                                   QStringLiteral("Stato")));
+            fatto.append(QStringLiteral("carica"));
+        };
+        servizi.CercaDocumento = [&fatto](int menu, int item) {
+            fatto.append(QStringLiteral("documento %1,%2 ").arg(menu).arg(item)
+                         + Generale::vars().strDocumentoScelto);
+        };
+        servizi.PagaScadenza = [&fatto](const QString &c) {
+            fatto.append(QStringLiteral("paga ") + c);
+        };
+        servizi.VisualizzaScadenza = [&fatto](const QString &c) {
+            fatto.append(QStringLiteral("visualizza ") + c);
+        };
+        frmSoggetti *card = apri();
+        card->mostraSezione(5);
+        QCOMPARE(card->lstvwScadenze->rowCount(), 3);
+        fatto.clear();
+        QVERIFY(card->lstvwScadenze->selectByKey(chiave));
+        card->tlbScadenze_ButtonClick(pulsante);
+        QCOMPARE(prompter.texts(), messaggi);
+        QCOMPARE(fatto, chiamate);
+        QCOMPARE(card->lstvwScadenze->selectedKey(), chiave);
+    }
+
+    void documentOpensTheInvoice()
+    {
+        platform::FakePrompter prompter;
+        QStringList fatto;
+        masterdata::serviziSoggetti().CaricaDocumentiSoggetto = [](QWidget *frm) {
+            auto *list = frm->findChild<widgets::QV_ListBox *>(QStringLiteral("lstvwDocumenti"));
+            list->Connetti(Generale::vars().cnnDatabase,
+                           {QStringLiteral("SELECT 'F1' AS Kiave, 'FATTURA ATTIVA ' AS Origine, "
+                                           "'FA-F1' AS CodiceDocumentoTesta"),
+                            {}},
+                           QStringLiteral("Kiave,Origine"), false, QStringLiteral("CodiceDocumentoTesta"));
+        };
+        masterdata::serviziSoggetti().CercaDocumento = [&fatto](int menu, int item) {
+            fatto.append(QStringLiteral("%1,%2 ").arg(menu).arg(item) + Generale::vars().strDocumentoScelto);
+        };
+        frmSoggetti *card = apri();
+        card->lstvwDocumenti_DblClick(); // an empty list does nothing
+        QVERIFY(fatto.isEmpty());
+        card->mostraSezione(6);
+        card->cmdDocumentiOrigine->click();
+        QCOMPARE(fatto, QStringList{"2,1 FA-F1"});
+        QVERIFY(prompter.messages.isEmpty());
+    }
+
+    void quickContact()
+    {
+        platform::FakePrompter prompter;
+        QCOMPARE(modSoggetti::CreaContattoRapido(QString()), QString());
+        QCOMPARE(conta(QStringLiteral("SELECT COUNT(*) FROM SOGGETTI_ANAGRAFICA")), 3);
+        const QString codice = modSoggetti::CreaContattoRapido(QStringLiteral("Mario D'Amico"));
+        QVERIFY(!codice.isEmpty());
+        const QStringList riga = programma->colonna(
+                QStringLiteral("SELECT RAGIONE_SOCIALE || '|' || TipoSoggetto || '|' || TipoSoggettoAction "
+                               "|| '|' || "
+                               "Inattivo || '|' || COALESCE(INDIRIZZO, 'null') FROM SOGGETTI_ANAGRAFICA "
+                               "WHERE CODICE_SOGGETTO=?"),
+                {codice});
+        QCOMPARE(riga, QStringList{"Mario D'Amico|CONTATTO|C|0|null"});
+        QVERIFY(prompter.messages.isEmpty());
+    }
+};
+
+QTEST_MAIN(tst_Soggetti)
+#include "tst_soggetti.moc"
