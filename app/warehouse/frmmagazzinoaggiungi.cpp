@@ -1,0 +1,747 @@
+#include "app/warehouse/frmmagazzinoaggiungi.h"
+
+#include "app/core/adojet_conn.h"
+#include "app/core/caldeno.h"
+#include "app/core/frmmain.h"
+#include "app/core/generale.h"
+#include "app/core/gestioneerrori.h"
+#include "app/documents/ricalcologiacenza.h"
+#include "app/masterdata/frmarticoli.h"
+#include "controls/dateentry/newdatacontrol.h"
+#include "platform/db/recordset.h"
+#include "platform/ui/system.h"
+#include "platform/widgets/listitem.h"
+#include "platform/widgets/mkdblv.h"
+#include "platform/widgets/mktxtora.h"
+#include "platform/widgets/txteuroqv.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+using platform::MsgButtons;
+using platform::MsgIcon;
+using platform::MsgResult;
+
+namespace {
+
+const QString TastoNuovo = QStringLiteral("Nuovo Articolo");
+const QString TastoChiudi = QStringLiteral("Chiudi");
+const QString TastoInserisci = QStringLiteral("Inserire Quantita");
+
+const QString BaseArticoli = QStringLiteral(
+        "SELECT CODICE,DESCRIZIONE,NOME_FORNITORE FROM ARTICOLI_ANAGRAFICA WHERE Inattivo='NO' ");
+const QString BaseSubcategorie
+        = QStringLiteral("SELECT CODICE,NOME_SUBCATEGORIA FROM ARTICOLI_SUBCATEGORIE");
+
+// A stored amount or quantity as a label holds it: every decimal it has, a decimal comma.
+QString testoQuantita(const QVariant &valore)
+{
+    if (!valore.isValid())
+        return QString();
+    QString text = valore.value<Money>().toSqlText();
+    text.replace(u'.', u',');
+    return text;
+}
+
+// "#,##0.00"
+QString testoImporto(const QVariant &valore)
+{
+    return (valore.isValid() ? valore.value<Money>() : Money()).toString(2);
+}
+
+QString testo(const QVariant &valore)
+{
+    return Caldeno::Nz(valore).toString();
+}
+
+// A label's number, 0 when it holds none.
+Money numeroDi(const QLabel *label)
+{
+    return Money::parse(label->text().trimmed()).value_or(Money());
+}
+
+std::optional<int> interoDi(const QString &testo)
+{
+    bool ok = false;
+    const int n = testo.trimmed().toInt(&ok);
+    return ok ? std::optional<int>(n) : std::nullopt;
+}
+
+QString contiene(const QString &testo)
+{
+    return QLatin1Char('%') + testo + QLatin1Char('%');
+}
+
+} // namespace
+
+// The values of one save, collected before anything is written.
+struct CaricoScaricoForm::Valori
+{
+    QString codiceArticolo;
+    Money costo, costoIva, costoIvato;
+    Money prezzo, prezzoIva, prezzoIvato;
+    QString ivaCodice, ivaDescrizione;
+    int aliquota = 0;
+    QVariant aliquotaRiga; // the rate label as the movement stores it: Null when empty
+    QVariant scortaMinima; // likewise the minimum stock
+    Money precedente, quantita, nuova;
+    QString data, ora;
+    qint32 lData = 0, lOra = 0;
+};
+
+CaricoScaricoForm::CaricoScaricoForm(Verso verso, QWidget *parent)
+    : ChildForm(parent)
+    , m_verso(verso)
+{
+    creaControlli();
+    collegaEventi();
+}
+
+CaricoScaricoForm::~CaricoScaricoForm() = default;
+
+QString CaricoScaricoForm::tag(const QLabel *label)
+{
+    return label->property("Tag").toString();
+}
+
+QAction *CaricoScaricoForm::pulsante(const QString &key) const
+{
+    for (QAction *a : ToolbarMain->actions()) {
+        if (a->objectName() == key)
+            return a;
+    }
+    return nullptr;
+}
+
+void CaricoScaricoForm::creaControlli()
+{
+    setWindowTitle(carico() ? QStringLiteral("Aggiungi in Magazzino")
+                            : QStringLiteral("Scarico di magazzino"));
+    setMinimumSize(720, 480);
+
+    auto *layout = new QVBoxLayout(this);
+    ToolbarMain = new QToolBar(this);
+    ToolbarMain->setObjectName(QStringLiteral("ToolbarMain"));
+    ToolbarMain->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    const struct
+    {
+        QString key, tooltip;
+    } pulsanti[] = {
+            {TastoNuovo, carico() ? QStringLiteral("Aggiungi un nuovo Articolo") : TastoNuovo},
+            {TastoChiudi, QStringLiteral("Esci")},
+            {TastoInserisci, QStringLiteral("Conferma l'inserimento")},
+    };
+    for (const auto &p : pulsanti) {
+        QAction *a = ToolbarMain->addAction(p.key);
+        a->setObjectName(p.key);
+        a->setToolTip(p.tooltip);
+    }
+    layout->addWidget(ToolbarMain);
+
+    lblTitolo = new QLabel(carico() ? QStringLiteral("Carico Magazzino")
+                                    : QStringLiteral("Scarico Magazzino "));
+    lblTitolo->setObjectName(QStringLiteral("lblTitolo"));
+    QFont grande = lblTitolo->font();
+    grande.setPointSizeF(grande.pointSizeF() * 1.5);
+    grande.setBold(true);
+    lblTitolo->setFont(grande);
+    layout->addWidget(lblTitolo);
+
+    // The boxes the user types into stand out from the filters.
+    const QString modificabili = carico() ? QStringLiteral("color: #8B0000; background-color: #FFFFE0;")
+                                          : QStringLiteral("color: #006400; background-color: #F0FFF0;");
+    const QString filtri = QStringLiteral("color: #0000FF; background-color: #E0FFFF;");
+
+    auto combo = [](const QString &name, const QString &query, const QString &shown, const QString &key,
+                    int nrresult) {
+        auto *c = new widgets::mkDBLV;
+        c->setObjectName(name);
+        c->setNomequery(query);
+        c->setNomecampo(shown);
+        c->setNomechiave(key);
+        c->setNrresult(nrresult);
+        c->setMaxlength(50);
+        return c;
+    };
+    cboCategoria = combo(QStringLiteral("cboCategoria"),
+                         QStringLiteral("SELECT CODICE,NOME_CATEGORIA FROM ARTICOLI_CATEGORIE"),
+                         QStringLiteral("NOME_CATEGORIA"), QStringLiteral("CODICE"), 200);
+    cboCategoria->setOrderby(QStringLiteral("NOME_CATEGORIA"));
+    cboSubcategoria = combo(QStringLiteral("cboSubcategoria"), BaseSubcategorie,
+                            QStringLiteral("NOME_SUBCATEGORIA"), QStringLiteral("CODICE"), 200);
+    cboSubcategoria->setOrderby(QStringLiteral("NOME_SUBCATEGORIA"));
+    cboFornitore = combo(QStringLiteral("cboFornitore"),
+                         QStringLiteral("SELECT CODICE_FORNITORE,NOME_FORNITORE FROM ARTICOLI_ANAGRAFICA"),
+                         QStringLiteral("NOME_FORNITORE"), QStringLiteral("CODICE_FORNITORE"), 200);
+    cboFornitore->setGroupby(QStringLiteral("CODICE_FORNITORE,NOME_FORNITORE"));
+    cboDescrizione
+            = combo(QStringLiteral("cboDescrizione"),
+                    QStringLiteral("SELECT CODICE,DESCRIZIONE,NOME_FORNITORE FROM ARTICOLI_ANAGRAFICA "
+                                   "WHERE INATTIVO='NO'"),
+                    QStringLiteral("DESCRIZIONE"), QStringLiteral("CODICE"), 20);
+    cboDescrizione->setElencocampi(QStringLiteral("NOME_FORNITORE"));
+    cboDescrizione->setOrderby(QStringLiteral("DESCRIZIONE"));
+    cboDescrizione->setWidthpercent(QStringLiteral("50,50"));
+    cboIva = combo(QStringLiteral("cboIva"),
+                   QStringLiteral("SELECT CODICE,DESCRIZIONE,ALIQUOTA FROM CODICI_IVA"),
+                   QStringLiteral("CODICE"), QStringLiteral("CODICE"), 20);
+    cboIva->setElencocampi(QStringLiteral("DESCRIZIONE,ALIQUOTA"));
+    cboIva->setOrderby(QStringLiteral("CODICE"));
+    cboIva->setWidthpercent(QStringLiteral("30,50,20"));
+    for (widgets::mkDBLV *c : {cboCategoria, cboSubcategoria, cboFornitore, cboDescrizione})
+        c->setStyleSheet(filtri);
+    cboIva->setStyleSheet(modificabili);
+
+    auto etichetta = [](const QString &name) {
+        auto *l = new QLabel;
+        l->setObjectName(name);
+        return l;
+    };
+    auto euro = [&modificabili](const QString &name) {
+        auto *box = new widgets::txtEuroQV;
+        box->setObjectName(name);
+        box->setStyleSheet(modificabili);
+        return box;
+    };
+    const QString importo = carico() ? QStringLiteral("Costo") : QStringLiteral("Prezzo");
+    const QString altro = carico() ? QStringLiteral("Prezzo") : QStringLiteral("Costo");
+    txtImporto = euro(QStringLiteral("txt") + importo);
+    txtImportoIva = euro(QStringLiteral("txt") + importo + QStringLiteral("Iva"));
+    txtImportoIvato = euro(QStringLiteral("txt") + importo + QStringLiteral("Ivato"));
+    lblAltro = etichetta(QStringLiteral("lbl") + altro);
+    lblAltroIva = etichetta(QStringLiteral("lbl") + altro + QStringLiteral("Iva"));
+    lblAltroIvato = etichetta(QStringLiteral("lbl") + altro + QStringLiteral("Ivato"));
+
+    txtInserimentoQuantita = euro(QStringLiteral("txtInserimentoQuantita"));
+    txtInserimentoQuantita->setNrdecimali(0);
+    txtInserimentoQuantita->setAlignment(Qt::AlignCenter);
+    txtInserimentoQuantita->setText(QStringLiteral("0"));
+    txtData = new NewDataControlMarnok::NewDataControl;
+    txtData->setObjectName(QStringLiteral("txtData"));
+    txtData->setStyleSheet(modificabili);
+    txtOra = new widgets::mkTxtOra;
+    txtOra->setObjectName(QStringLiteral("txtOra"));
+    txtOra->setStyleSheet(modificabili);
+    txtNote = new QLineEdit;
+    txtNote->setObjectName(QStringLiteral("txtNote"));
+
+    lblDescrizione = etichetta(QStringLiteral("lblDescrizione"));
+    lblCategoria = etichetta(QStringLiteral("lblCategoria"));
+    lblSubCategoria = etichetta(QStringLiteral("lblSubCategoria"));
+    lblFornitore = etichetta(QStringLiteral("lblFornitore"));
+    lblUnitaMisura = etichetta(QStringLiteral("lblUnitaMisura"));
+    lblIvaDescrizione = etichetta(QStringLiteral("lblIvaDescrizione"));
+    lblIvaAliquota = etichetta(QStringLiteral("lblIvaAliquota"));
+    lblScortaMinima = etichetta(QStringLiteral("lblScortaMinima"));
+    lblQuantitaAttuale = etichetta(QStringLiteral("lblQuantitaAttuale"));
+    lblInformazione = etichetta(QStringLiteral("lblInformazione"));
+
+    auto *grid = new QGridLayout;
+    int riga = 0;
+    auto coppia = [grid](int r, int c, const QString &caption, QWidget *field, int span = 1) {
+        grid->addWidget(new QLabel(caption), r, c);
+        grid->addWidget(field, r, c + 1, 1, span);
+    };
+    coppia(riga, 0, QStringLiteral("Categoria:"), cboCategoria);
+    coppia(riga++, 2, QStringLiteral("Subcategoria:"), cboSubcategoria);
+    coppia(riga, 0, QStringLiteral("Fornitore:"), cboFornitore);
+    coppia(riga++, 2, QStringLiteral("Articolo:"), cboDescrizione);
+    coppia(riga, 0, QStringLiteral("Descrizione:"), lblDescrizione, 3);
+    ++riga;
+    coppia(riga, 0, QStringLiteral("Categoria:"), lblCategoria);
+    coppia(riga++, 2, QStringLiteral("Subcategoria:"), lblSubCategoria);
+    coppia(riga, 0, QStringLiteral("Fornitore:"), lblFornitore);
+    coppia(riga++, 2, QStringLiteral("Unità di misura:"), lblUnitaMisura);
+    coppia(riga, 0, QStringLiteral("IVA:"), cboIva);
+    coppia(riga++, 2, QStringLiteral("Aliquota:"), lblIvaAliquota);
+    grid->addWidget(lblIvaDescrizione, riga++, 1, 1, 3);
+    coppia(riga, 0, importo + QStringLiteral(":"), txtImporto);
+    coppia(riga++, 2, altro + QStringLiteral(":"), lblAltro);
+    coppia(riga, 0, QStringLiteral("IVA:"), txtImportoIva);
+    coppia(riga++, 2, QStringLiteral("IVA:"), lblAltroIva);
+    coppia(riga, 0, QStringLiteral("Ivato:"), txtImportoIvato);
+    coppia(riga++, 2, QStringLiteral("Ivato:"), lblAltroIvato);
+    coppia(riga, 0, QStringLiteral("Data:"), txtData);
+    coppia(riga++, 2, QStringLiteral("Ora:"), txtOra);
+    coppia(riga, 0, QStringLiteral("Quantità:"), txtInserimentoQuantita);
+    coppia(riga++, 2, QStringLiteral("Note:"), txtNote);
+
+    auto *scorta = new QGroupBox(QStringLiteral("Avvisi Scorta"));
+    (new QVBoxLayout(scorta))->addWidget(lblScortaMinima);
+    auto *attuale = new QGroupBox(QStringLiteral("Quantità Attuale"));
+    (new QVBoxLayout(attuale))->addWidget(lblQuantitaAttuale);
+    grid->addWidget(scorta, riga, 0, 1, 2);
+    grid->addWidget(attuale, riga++, 2, 1, 2);
+    grid->setColumnStretch(1, 1);
+    grid->setColumnStretch(3, 1);
+    layout->addLayout(grid);
+    layout->addWidget(lblInformazione);
+    layout->addStretch(1);
+}
+
+void CaricoScaricoForm::collegaEventi()
+{
+    connect(ToolbarMain, &QToolBar::actionTriggered, this, &CaricoScaricoForm::ToolbarMain_ButtonClick);
+
+    // The filters: a choice keeps its key, a clear empties the box; both narrow the lists.
+    for (widgets::mkDBLV *c : {cboCategoria, cboSubcategoria, cboFornitore}) {
+        connect(c, &widgets::mkDBLV::rowChosen, this, [this, c](QString *Key, widgets::ListItem *) {
+            c->setTag(*Key);
+            AggiornaElencoArticoli();
+        });
+        connect(c, &widgets::mkDBLV::selectionCleared, this, [this, c] {
+            c->setText(QString());
+            c->setTag(QString());
+            AggiornaElencoArticoli();
+        });
+    }
+    connect(cboDescrizione, &widgets::mkDBLV::rowChosen, this,
+            [this](QString *Key, widgets::ListItem *) { cboDescrizione_RowChosen(*Key); });
+    // The labels keep the last article's data.
+    connect(cboDescrizione, &widgets::mkDBLV::selectionCleared, this, [this] {
+        cboDescrizione->setText(QString());
+        cboDescrizione->setTag(QString());
+        AggiornaElencoArticoli();
+    });
+    connect(cboIva, &widgets::mkDBLV::rowChosen, this,
+            [this](QString *, widgets::ListItem *Item) { cboIva_RowChosen(*Item); });
+    connect(cboIva, &widgets::mkDBLV::selectionCleared, this, &CaricoScaricoForm::cboIva_SelectionCleared);
+
+    // Only the user's typing recomputes: the stored amounts shown with an article stay as stored.
+    connect(txtImporto, &QLineEdit::textEdited, this, &CaricoScaricoForm::RicalcolaIva);
+    connect(txtInserimentoQuantita, &QLineEdit::returnPressed, this,
+            [this] { ToolbarMain_ButtonClick(pulsante(TastoInserisci)); });
+}
+
+// ---------------------------------------------------------------- opening and closing
+
+void CaricoScaricoForm::Form_Load()
+{
+    ChildForm::Form_Load();
+    Avvia();
+}
+
+void CaricoScaricoForm::Avvia()
+{
+    const QSqlDatabase cnn = Generale::vars().cnnDatabase;
+    for (widgets::mkDBLV *c : {cboCategoria, cboSubcategoria, cboFornitore, cboDescrizione, cboIva})
+        c->setConnessione(cnn);
+    const QDate oggi = platform::clock().today();
+    if (carico()) {
+        txtData->DataDaNumero(Generale::DataInNumero(oggi));
+        txtOra->OraAttuale();
+    } else {
+        txtOra->OraAttuale();
+        txtData->DataDaNumero(Generale::DataInNumero(oggi));
+    }
+}
+
+void CaricoScaricoForm::closeEvent(QCloseEvent *event)
+{
+    ChildForm::closeEvent(event);
+    if (!event->isAccepted())
+        return;
+    // The look-up boxes let go of the connection now: the program may be closing it.
+    for (widgets::mkDBLV *c : {cboCategoria, cboSubcategoria, cboFornitore, cboDescrizione, cboIva})
+        c->setConnessione(QSqlDatabase());
+}
+
+// ---------------------------------------------------------------- filters and article
+
+void CaricoScaricoForm::AggiornaElencoArticoli()
+{
+    const QString categoria = cboCategoria->text();
+    const QString subcategoria = cboSubcategoria->text();
+    const QString fornitore = cboFornitore->text();
+
+    SqlFragment subcategorie{BaseSubcategorie, {}};
+    if (!categoria.isEmpty()) {
+        subcategorie.text += QStringLiteral(" WHERE NOME_CATEGORIA LIKE ?");
+        subcategorie.values.append(contiene(categoria));
+    }
+
+    // Each filter given is a contains-match on the name copied into the article.
+    SqlFragment articoli{BaseArticoli, {}};
+    const std::pair<QString, QString> filtriArticolo[] = {
+            {QStringLiteral("NOME_CATEGORIA"), categoria},
+            {QStringLiteral("NOME_SUBCATEGORIA"), subcategoria},
+            {QStringLiteral("NOME_FORNITORE"), fornitore},
+    };
+    for (const auto &[colonna, valore] : filtriArticolo) {
+        if (valore.isEmpty())
+            continue;
+        articoli.text += QStringLiteral(" AND ") + colonna + QStringLiteral(" LIKE ?");
+        articoli.values.append(contiene(valore));
+    }
+    cboSubcategoria->setListQuery(subcategorie);
+    cboDescrizione->setListQuery(articoli);
+}
+
+void CaricoScaricoForm::cboDescrizione_RowChosen(const QString &Key)
+{
+    ADOjet_Conn *ado = Generale::vars().objADOjet;
+    cboDescrizione->setTag(Key);
+    std::unique_ptr<db::Recordset> rs;
+    if (ado)
+        rs = ado->Recordset(
+                SqlFragment{QStringLiteral("SELECT * FROM ARTICOLI_ANAGRAFICA WHERE CODICE=?"), {Key}},
+                false);
+    if (!rs) {
+        if (ado && ado->lastError())
+            GestioneErrori::ErroreGenerico(*ado->lastError());
+        return;
+    }
+    if (rs->hasCurrentRow()) {
+        const db::Recordset &r = *rs;
+        auto conTag = [](QLabel *label, const QVariant &nome, const QVariant &codice) {
+            label->setText(testo(nome));
+            label->setProperty("Tag", testo(codice));
+        };
+        lblDescrizione->setText(testo(r[QStringLiteral("DESCRIZIONE")]));
+        conTag(lblFornitore, r[QStringLiteral("NOME_FORNITORE")], r[QStringLiteral("CODICE_FORNITORE")]);
+        conTag(lblCategoria, r[QStringLiteral("NOME_CATEGORIA")], r[QStringLiteral("CODICE_CATEGORIA")]);
+        conTag(lblSubCategoria, r[QStringLiteral("NOME_SUBCATEGORIA")],
+               r[QStringLiteral("CODICE_SUBCATEGORIA")]);
+        lblScortaMinima->setText(testoQuantita(r[QStringLiteral("SCORTA_MINIMA")]));
+        lblQuantitaAttuale->setText(testoQuantita(r[QStringLiteral("QUANTITA_DISPONIBILE")]));
+        lblUnitaMisura->setText(testo(r[QStringLiteral("UM")]));
+
+        const QString tipoImporto = carico() ? QStringLiteral("COSTO") : QStringLiteral("PREZZO");
+        const QString tipoAltro = carico() ? QStringLiteral("PREZZO") : QStringLiteral("COSTO");
+        const QVariant imponibile = r[tipoImporto + QStringLiteral("_IMPONIBILE")];
+        // The stored amount, as stored, for the comparison before saving; Null stays empty.
+        txtImporto->setTag(imponibile.isValid() ? imponibile.value<Money>().toSqlText() : QString());
+        txtImporto->setValue(imponibile.isValid() ? imponibile.value<Money>() : Money());
+        const QVariant ivato = r[tipoImporto + QStringLiteral("_IVATO")];
+        const QVariant iva = r[tipoImporto + QStringLiteral("_IVA")];
+        txtImportoIvato->setValue(ivato.isValid() ? ivato.value<Money>() : Money());
+        txtImportoIva->setValue(iva.isValid() ? iva.value<Money>() : Money());
+        lblAltro->setText(testoImporto(r[tipoAltro + QStringLiteral("_IMPONIBILE")]));
+        lblAltroIva->setText(testoImporto(r[tipoAltro + QStringLiteral("_IVA")]));
+        lblAltroIvato->setText(testoImporto(r[tipoAltro + QStringLiteral("_IVATO")]));
+
+        cboIva->setText(testo(r[QStringLiteral("IVA_CODICE")]));
+        cboIva->setTag(testo(r[QStringLiteral("IVA_CODICE")]));
+        lblIvaAliquota->setText(testo(r[QStringLiteral("IVA_ALIQUOTA")]));
+        lblIvaAliquota->setProperty("Tag", lblIvaAliquota->text());
+        lblIvaDescrizione->setText(testo(r[QStringLiteral("IVA_DESCRIZIONE")]));
+        lblIvaDescrizione->setProperty("Tag", lblIvaDescrizione->text());
+    }
+    rs.reset();
+    Caldeno::SetFocusSicuro(txtInserimentoQuantita);
+}
+
+void CaricoScaricoForm::cboIva_RowChosen(const widgets::ListItem &Item)
+{
+    lblIvaDescrizione->setText(Item.SubItems(1));
+    lblIvaAliquota->setText(Item.SubItems(2));
+    RicalcolaIva();
+}
+
+void CaricoScaricoForm::cboIva_SelectionCleared()
+{
+    cboIva->setText(QString());
+    lblIvaDescrizione->setText(QString());
+    lblIvaAliquota->setText(QString());
+    RicalcolaIva();
+}
+
+// RicalcolaIvaCosto of the load, RicalcolaIvaPrezzo of the unload.
+void CaricoScaricoForm::RicalcolaIva()
+{
+    const Money imponibile = txtImporto->value();
+    const int aliquota = interoDi(lblIvaAliquota->text()).value_or(0);
+    const Money iva = frmArticoli::CalcolaImportoIva(imponibile, aliquota);
+    txtImportoIva->setValue(iva);
+    txtImportoIvato->setValue(imponibile + iva);
+}
+
+// ---------------------------------------------------------------- toolbar
+
+void CaricoScaricoForm::ToolbarMain_ButtonClick(QAction *Button)
+{
+    if (!Button)
+        return;
+    const QString key = Button->objectName();
+    if (key == TastoChiudi)
+        Unload();
+    else if (key == TastoNuovo)
+        NuovoArticolo();
+    else if (key == TastoInserisci)
+        ControllaInserimento();
+}
+
+void CaricoScaricoForm::NuovoArticolo()
+{
+    const MsgResult risposta = platform::MsgBox(
+            QStringLiteral("Ora verrà chiusa questa maschera e si aprirà l'anagrafica articoli!\n"
+                           "Aggiungere il nuovo articolo e chiudere la maschera!\n"
+                           "Sarà quindi riaperta questa maschera per continare l'inserimento.\n"
+                           "Continuare?"),
+            MsgButtons::YesNo, MsgIcon::Information);
+    if (risposta != MsgResult::Yes)
+        return;
+    (carico() ? Generale::vars().bRiapriCaricoMagazzino : Generale::vars().bRiapriScaricoMagazzino) = true;
+    // The card comes with its window button, as when it is opened from the menu.
+    if (frmArticoli *card = WindowRegistry::instance<frmArticoli>())
+        card->CercaArticolo(QString());
+    Unload();
+}
+
+// ---------------------------------------------------------------- saving
+
+void CaricoScaricoForm::ControllaInserimento()
+{
+    if (cboDescrizione->text().isEmpty()) {
+        platform::MsgBox(QStringLiteral("Selezionare un articolo!"));
+        Caldeno::SetFocusSicuro(cboDescrizione);
+        return;
+    }
+    if (txtInserimentoQuantita->value() == Money()) {
+        platform::MsgBox(QStringLiteral("Inserire un valore nel campo Inserimento!"));
+        Caldeno::SetFocusSicuro(txtInserimentoQuantita);
+        return;
+    }
+    if (txtImporto->value() == Money()) {
+        const QString domanda = carico()
+                ? QStringLiteral("Inserire il costo di acquisto '0,00' nel campo Costo?")
+                : QStringLiteral("Inserire il prezzo di vendita '0,00' nel campo Prezzo?");
+        if (platform::MsgBox(domanda, MsgButtons::YesNo, MsgIcon::Information) == MsgResult::No) {
+            Caldeno::SetFocusSicuro(txtInserimentoQuantita);
+            return;
+        }
+    }
+    // An article without a stored amount counts as different from whatever is typed.
+    const std::optional<Money> memorizzato = Money::parse(txtImporto->tag());
+    const bool diverso = !memorizzato
+            || memorizzato->rounded(2, Money::Rounding::HalfEven) != txtImporto->value()
+            || cboIva->tag() != cboIva->text();
+    if (diverso) {
+        const QString domanda = carico()
+                ? QStringLiteral("Il costo è/o l'aliquota iva che si sta cercando di inserire è diverso "
+                                 "dall'anagrafica!\nInserire questi valori anche nella Anagrafica Articoli?")
+                : QStringLiteral(
+                        "Il prezzo è/o l'aliquota iva che si sta cercando di inserire è diverso "
+                        "dall'anagrafica!\nInserire questi valori anche nella Anagrafica Articoli?");
+        const MsgResult risposta = platform::MsgBox(domanda, MsgButtons::YesNoCancel, MsgIcon::Question);
+        if (risposta == MsgResult::Cancel)
+            return;
+        SalvaMovimento(risposta);
+        return;
+    }
+    SalvaMovimento(std::nullopt);
+}
+
+void CaricoScaricoForm::SalvaMovimento(std::optional<MsgResult> risposta)
+{
+    Valori v;
+    v.codiceArticolo = cboDescrizione->tag();
+    const Money importo = txtImporto->value();
+    const Money importoIva = txtImportoIva->value();
+    const Money importoIvato = txtImportoIvato->value();
+    const Money altro = numeroDi(lblAltro);
+    const Money altroIva = numeroDi(lblAltroIva);
+    const Money altroIvato = numeroDi(lblAltroIvato);
+    if (carico()) {
+        v.costo = importo, v.costoIva = importoIva, v.costoIvato = importoIvato;
+        v.prezzo = altro, v.prezzoIva = altroIva, v.prezzoIvato = altroIvato;
+    } else {
+        v.prezzo = importo, v.prezzoIva = importoIva, v.prezzoIvato = importoIvato;
+        v.costo = altro, v.costoIva = altroIva, v.costoIvato = altroIvato;
+    }
+    v.ivaCodice = cboIva->text();
+    v.ivaDescrizione = lblIvaDescrizione->text();
+    const std::optional<int> aliquota = interoDi(lblIvaAliquota->text());
+    v.aliquota = aliquota.value_or(0);
+    v.aliquotaRiga = aliquota ? QVariant(*aliquota) : QVariant();
+    const std::optional<Money> scorta = Money::parse(lblScortaMinima->text().trimmed());
+    v.scortaMinima = scorta ? QVariant::fromValue(*scorta) : QVariant();
+    // A stock on hand that is not a number cannot be carried on: nothing is written.
+    const std::optional<Money> precedente = Money::parse(lblQuantitaAttuale->text().trimmed());
+    if (!precedente) {
+        fallimento(Errore(13, QStringLiteral("Tipo non corrispondente")), false);
+        return;
+    }
+    v.precedente = *precedente;
+    v.quantita = carico() ? txtInserimentoQuantita->value() : -txtInserimentoQuantita->value();
+    v.nuova = v.precedente + v.quantita;
+    v.data = txtData->Data();
+    v.lData = Generale::TestoDataInNumero(v.data);
+    v.ora = txtOra->Text();
+    v.lOra = txtOra->NumeroDaOra();
+
+    ADOjet_Conn *ado = Generale::vars().objADOjet;
+    if (!ado)
+        return;
+    // The one transaction belongs to another window: its work must not be ended from here.
+    if (ado->GestioneCommit(ADOjet_Conn::AskTransaction)) {
+        platform::MsgBox(QStringLiteral("Transazione ancora attiva"));
+        return;
+    }
+    if (!ado->GestioneCommit(ADOjet_Conn::BeginTransaction)) {
+        if (ado->lastError())
+            fallimento(*ado->lastError(), false);
+        return;
+    }
+
+    Errore errore;
+    bool annullato = false;
+    if (!scriviMovimento(v, risposta, &errore, &annullato)) {
+        if (annullato) {
+            ado->GestioneCommit(ADOjet_Conn::RollbackTransaction);
+            lblInformazione->setText(QStringLiteral("Impossibile effettuare l'aggiornamento!"));
+        } else {
+            fallimento(errore, true);
+        }
+        return;
+    }
+    if (!ado->GestioneCommit(ADOjet_Conn::CommitTransaction)) {
+        fallimento(ado->lastError().value_or(Errore()), true);
+        return;
+    }
+    lblInformazione->setText(QStringLiteral("Aggiornamento effettuato con successo!"));
+    Avvia();
+    txtInserimentoQuantita->setText(QStringLiteral("0"));
+    lblQuantitaAttuale->setText(testoQuantita(QVariant::fromValue(v.nuova)));
+}
+
+bool CaricoScaricoForm::scriviMovimento(const Valori &v, std::optional<MsgResult> risposta, Errore *errore,
+                                        bool *annullato)
+{
+    ADOjet_Conn &ado = *Generale::vars().objADOjet;
+    auto causa = [&ado, errore](const db::Recordset *rs) {
+        if (rs)
+            *errore = Errore(rs->lastError());
+        else
+            *errore = ado.lastError().value_or(Errore());
+        return false;
+    };
+    const SqlFragment articolo{QStringLiteral("SELECT * FROM ARTICOLI_ANAGRAFICA WHERE CODICE=?"),
+                               {v.codiceArticolo}};
+
+    // The typed amount and VAT become the article's own.
+    if (risposta == MsgResult::Yes) {
+        std::unique_ptr<db::Recordset> rs = ado.RSLockHIDE(articolo);
+        if (!rs)
+            return causa(nullptr);
+        // Nothing is written for an article that is gone.
+        if (!rs->hasCurrentRow()) {
+            platform::MsgBox(QStringLiteral("Articolo codice ") + v.codiceArticolo
+                                     + QStringLiteral(" non trovato"),
+                             MsgButtons::OkOnly, MsgIcon::Critical);
+            *annullato = true;
+            return false;
+        }
+        const QString tipo = carico() ? QStringLiteral("COSTO") : QStringLiteral("PREZZO");
+        const Money imponibile = carico() ? v.costo : v.prezzo;
+        const Money iva = carico() ? v.costoIva : v.prezzoIva;
+        const Money ivato = carico() ? v.costoIvato : v.prezzoIvato;
+        if (!rs->setValue(tipo + QStringLiteral("_IMPONIBILE"), QVariant::fromValue(imponibile))
+            || !rs->setValue(tipo + QStringLiteral("_IVA"), QVariant::fromValue(iva))
+            || !rs->setValue(tipo + QStringLiteral("_IVATO"), QVariant::fromValue(ivato))
+            || !rs->setValue(QStringLiteral("IVA_CODICE"), v.ivaCodice)
+            || !rs->setValue(QStringLiteral("IVA_DESCRIZIONE"), v.ivaDescrizione)
+            || !rs->setValue(QStringLiteral("IVA_ALIQUOTA"), v.aliquota) || !rs->update())
+            return causa(rs.get());
+    }
+
+    // The movement, numbered by the engine, with provisional running quantities that the
+    // re-chaining below settles.
+    {
+        std::unique_ptr<db::Recordset> rs
+                = ado.RSLock(SqlFragment{QStringLiteral("SELECT * FROM MAGAZZINO WHERE ID=0"), {}});
+        if (!rs)
+            return causa(nullptr);
+        const QList<std::pair<QString, QVariant>> campi = {
+                {QStringLiteral("Data"), v.data},
+                {QStringLiteral("ldata"), v.lData},
+                {QStringLiteral("ORA"), v.ora},
+                {QStringLiteral("lORA"), v.lOra},
+                {QStringLiteral("CODICE_CATEGORIA"), tag(lblCategoria)},
+                {QStringLiteral("NOME_CATEGORIA"), lblCategoria->text()},
+                {QStringLiteral("CODICE_SUBCATEGORIA"), tag(lblSubCategoria)},
+                {QStringLiteral("NOME_SUBCATEGORIA"), lblSubCategoria->text()},
+                {QStringLiteral("CODICE_SOGGETTO"), tag(lblFornitore)},
+                {QStringLiteral("RAGIONE_SOCIALE"), lblFornitore->text()},
+                {QStringLiteral("Codice_Articolo"), v.codiceArticolo},
+                {QStringLiteral("DESCRIZIONE_ARTICOLO"), cboDescrizione->text()},
+                {QStringLiteral("ARTICOLO_UM"), lblUnitaMisura->text()},
+                {QStringLiteral("COSTO_ARTICOLO"), QVariant::fromValue(v.costo)},
+                {QStringLiteral("COSTO_IVA"), QVariant::fromValue(v.costoIva)},
+                {QStringLiteral("COSTO_IVATO"), QVariant::fromValue(v.costoIvato)},
+                {QStringLiteral("PREZZO_ARTICOLO"), QVariant::fromValue(v.prezzo)},
+                {QStringLiteral("PREZZO_IVA"), QVariant::fromValue(v.prezzoIva)},
+                {QStringLiteral("PREZZO_IVATO"), QVariant::fromValue(v.prezzoIvato)},
+                {QStringLiteral("SCORTA_MINIMA"), v.scortaMinima},
+                {QStringLiteral("TIPO_MOVIMENTO"),
+                 carico() ? QStringLiteral("CARICO") : QStringLiteral("SCARICO")},
+                {QStringLiteral("Notes"), txtNote->text()},
+                {QStringLiteral("QUANTITA_PRECEDENTE"), QVariant::fromValue(v.precedente)},
+                {QStringLiteral("QUANTITA_MOVIMENTO"), QVariant::fromValue(v.quantita)},
+                {QStringLiteral("QUANTITA_ATTUALE"), QVariant::fromValue(v.nuova)},
+                {QStringLiteral("IVA_CODICE"), v.ivaCodice},
+                {QStringLiteral("IVA_DESCRIZIONE"), v.ivaDescrizione},
+                {QStringLiteral("IVA_ALIQUOTA"), v.aliquotaRiga},
+        };
+        if (!rs->addNew())
+            return causa(rs.get());
+        for (const auto &[campo, valore] : campi) {
+            if (!rs->setValue(campo, valore))
+                return causa(rs.get());
+        }
+        if (!rs->update())
+            return causa(rs.get());
+    }
+
+    // The stock on hand; a movement of an article that is gone would be left out of any chain.
+    {
+        std::unique_ptr<db::Recordset> rs = ado.RSLock(articolo);
+        if (!rs)
+            return causa(nullptr);
+        if (!rs->hasCurrentRow()) {
+            platform::MsgBox(
+                    QStringLiteral("Codice articolo non trovato per l'aggiornamento delle quantita"));
+            *annullato = true;
+            return false;
+        }
+        if (!rs->setValue(QStringLiteral("QUANTITA_DISPONIBILE"), QVariant::fromValue(v.nuova))
+            || !rs->update())
+            return causa(rs.get());
+    }
+
+    return modDocumenti::RicalcolaGiacenzaArticolo(v.codiceArticolo, v.lData, v.lOra, errore);
+}
+
+void CaricoScaricoForm::fallimento(const Errore &errore, bool annullaTransazione)
+{
+    QString messaggio = QString::number(errore.numero) + QStringLiteral("\n")
+            + QStringLiteral("Errore nel prelievo dati, controllare i dati inseriti e riprovare!");
+    // The cause travels with the failure.
+    if (!errore.descrizione.isEmpty())
+        messaggio += QStringLiteral("\n\n") + errore.descrizione;
+    platform::MsgBox(messaggio);
+    lblInformazione->setText(QStringLiteral("Impossibile effettuare l'aggiornamento!"));
+    ADOjet_Conn *ado = Generale::vars().objADOjet;
+    if (annullaTransazione && ado && ado->GestioneCommit(ADOjet_Conn::AskTransaction))
+        ado->GestioneCommit(ADOjet_Conn::RollbackTransaction);
+}
+
+// ---------------------------------------------------------------- the load
+
+frmMagazzinoAggiungi::frmMagazzinoAggiungi(QWidget *parent)
+    : CaricoScaricoForm(Verso::Carico, parent)
+{
+    setObjectName(QStringLiteral("frmMagazzinoAggiungi"));
+    txtCosto = txtImporto;
+    txtCostoIva = txtImportoIva;
+    txtCostoIvato = txtImportoIvato;
+    lblPrezzo = lblAltro;
+    lblPrezzoIva = lblAltroIva;
+    lblPrezzoIvato = lblAltroIvato;
+}

@@ -1,0 +1,130 @@
+#pragma once
+
+#include "app/core/finestre.h"
+#include "platform/db/money.h"
+#include "platform/ui/prompter.h"
+
+#include <QString>
+
+#include <optional>
+
+class QAction;
+class QCloseEvent;
+class QLabel;
+class QLineEdit;
+class QToolBar;
+struct Errore;
+
+namespace NewDataControlMarnok {
+class NewDataControl;
+}
+
+namespace widgets {
+class mkDBLV;
+class mkTxtOra;
+class txtEuroQV;
+struct ListItem;
+} // namespace widgets
+
+// What the stock load and the stock unload share: the article picked through three filters,
+// its stock data, the quantity, the VAT, the date and time of the movement, and the save that
+// writes one movement, the article's stock on hand and the re-chained running quantities in
+// one transaction. The two differ in which amount the user types (the purchase cost for a
+// load, the sale price for an unload), in the sign of the quantity and in their texts.
+class CaricoScaricoForm : public ChildForm
+{
+    Q_OBJECT
+
+public:
+    ~CaricoScaricoForm() override;
+
+    // Connects the look-up boxes and sets the date and time to now; everything else typed
+    // stays, ready for another movement of the same article.
+    void Avvia();
+
+    // The toolbar's click handling, by the button's key.
+    void ToolbarMain_ButtonClick(QAction *Button);
+    QAction *pulsante(const QString &key) const;
+
+    // The Tag a label keeps (the category, sub-category and supplier keys).
+    static QString tag(const QLabel *label);
+
+    widgets::mkDBLV *cboCategoria = nullptr;
+    widgets::mkDBLV *cboSubcategoria = nullptr;
+    widgets::mkDBLV *cboFornitore = nullptr;
+    widgets::mkDBLV *cboDescrizione = nullptr;
+    widgets::mkDBLV *cboIva = nullptr;
+    widgets::txtEuroQV *txtInserimentoQuantita = nullptr;
+    NewDataControlMarnok::NewDataControl *txtData = nullptr;
+    widgets::mkTxtOra *txtOra = nullptr;
+    QLineEdit *txtNote = nullptr;
+    QLabel *lblTitolo = nullptr;
+    QLabel *lblDescrizione = nullptr;
+    QLabel *lblCategoria = nullptr;
+    QLabel *lblSubCategoria = nullptr;
+    QLabel *lblFornitore = nullptr;
+    QLabel *lblUnitaMisura = nullptr;
+    QLabel *lblIvaDescrizione = nullptr;
+    QLabel *lblIvaAliquota = nullptr;
+    QLabel *lblScortaMinima = nullptr;
+    QLabel *lblQuantitaAttuale = nullptr;
+    QLabel *lblInformazione = nullptr;
+    QToolBar *ToolbarMain = nullptr;
+
+protected:
+    enum class Verso { Carico, Scarico };
+
+    CaricoScaricoForm(Verso verso, QWidget *parent);
+
+    void Form_Load() override;
+    void closeEvent(QCloseEvent *event) override;
+
+    // The amount typed with its VAT and total (cost for a load, price for an unload) and the
+    // article's other stored amount, shown.
+    widgets::txtEuroQV *txtImporto = nullptr;
+    widgets::txtEuroQV *txtImportoIva = nullptr;
+    widgets::txtEuroQV *txtImportoIvato = nullptr;
+    QLabel *lblAltro = nullptr;
+    QLabel *lblAltroIva = nullptr;
+    QLabel *lblAltroIvato = nullptr;
+
+private:
+    struct Valori;
+
+    void creaControlli();
+    void collegaEventi();
+
+    void AggiornaElencoArticoli();
+    void RicalcolaIva();
+    void ControllaInserimento();
+    void SalvaMovimento(std::optional<platform::MsgResult> risposta);
+    bool scriviMovimento(const Valori &v, std::optional<platform::MsgResult> risposta, Errore *errore,
+                         bool *annullato);
+    // The error box and the roll-back of the form's own transaction, when it began one.
+    void fallimento(const Errore &errore, bool annullaTransazione);
+    void NuovoArticolo();
+
+    void cboDescrizione_RowChosen(const QString &Key);
+    void cboIva_RowChosen(const widgets::ListItem &Item);
+    void cboIva_SelectionCleared();
+
+    bool carico() const { return m_verso == Verso::Carico; }
+
+    Verso m_verso;
+};
+
+// "Aggiungi in Magazzino": a stock load valued at its purchase cost.
+class frmMagazzinoAggiungi : public CaricoScaricoForm
+{
+    Q_OBJECT
+
+public:
+    explicit frmMagazzinoAggiungi(QWidget *parent = nullptr);
+
+    widgets::txtEuroQV *txtCosto = nullptr;
+    widgets::txtEuroQV *txtCostoIva = nullptr;
+    widgets::txtEuroQV *txtCostoIvato = nullptr;
+    QLabel *lblPrezzo = nullptr;
+    QLabel *lblPrezzoIva = nullptr;
+    QLabel *lblPrezzoIvato = nullptr;
+};

@@ -1,0 +1,530 @@
+#include "app/masterdata/tests/support/programma.h"
+
+#include "app/core/adojet_conn.h"
+#include "app/core/finestre.h"
+#include "app/core/frmmain.h"
+#include "app/core/generale.h"
+#include "app/masterdata/frmarticoli.h"
+#include "app/masterdata/registraarticoli.h"
+#include "app/warehouse/frmmagazzinoaggiungi.h"
+#include "app/warehouse/registracaricoscarico.h"
+#include "controls/dateentry/newdatacontrol.h"
+#include "platform/db/money.h"
+#include "platform/ui/doubles.h"
+#include "platform/widgets/mkdblv.h"
+#include "platform/widgets/mktxtora.h"
+#include "platform/widgets/txteuroqv.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSqlRecord>
+#include <QTest>
+#include <QToolBar>
+
+#include <memory>
+
+using platform::MsgButtons;
+using platform::MsgIcon;
+using platform::MsgResult;
+
+namespace {
+
+qint64 euro(const char *text)
+{
+    return Money::parse(QString::fromLatin1(text)).value().units();
+}
+
+const QString Differenza = QStringLiteral(
+        "Il costo è/o l'aliquota iva che si sta cercando di inserire è diverso dall'anagrafica!\n"
+        "Inserire questi valori anche nella Anagrafica Articoli?");
+
+} // namespace
+
+// The stock load: the article picked, the movement written with the article's stock and the
+// re-chained running quantities, the checks before saving and the detour to a new article.
+class tst_Carico : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<masterfixture::Programma> programma;
+    std::unique_ptr<platform::FakePrompter> prompter;
+    std::unique_ptr<platform::FakeClock> clock;
+
+    void semina()
+    {
+        auto &p = *programma;
+        QVERIFY(p.esegui("INSERT INTO CODICI_IVA (CODICE, DESCRIZIONE, ALIQUOTA) VALUES "
+                         "('22','IVA ORDINARIA',22),('04','IVA MINIMA',4)"));
+        QVERIFY(p.esegui("INSERT INTO ARTICOLI_CATEGORIE (CODICE, NOME_CATEGORIA) VALUES "
+                         "('C1','ALIMENTARI'),('C2','BEVANDE')"));
+        QVERIFY(p.esegui(
+                "INSERT INTO ARTICOLI_SUBCATEGORIE (CODICE, CODICE_CATEGORIA, NOME_CATEGORIA, "
+                "NOME_SUBCATEGORIA) VALUES ('S1','C1','ALIMENTARI','RISO'),('S2','C2','BEVANDE','VINI')"));
+        const QString articolo = QStringLiteral(
+                "INSERT INTO ARTICOLI_ANAGRAFICA (CODICE, INATTIVO, DESCRIZIONE, CODICE_CATEGORIA, "
+                "NOME_CATEGORIA, CODICE_SUBCATEGORIA, NOME_SUBCATEGORIA, UM, CODICE_FORNITORE, "
+                "NOME_FORNITORE, COSTO_IMPONIBILE, COSTO_IVA, COSTO_IVATO, PREZZO_IMPONIBILE, "
+                "PREZZO_IVA, PREZZO_IVATO, IVA_CODICE, IVA_DESCRIZIONE, IVA_ALIQUOTA, SCORTA_MINIMA, "
+                "QUANTITA_DISPONIBILE) VALUES (?,'NO',?,?,?,?,?,'KG',?,?,?,?,?,?,?,?,'22','IVA ORDINARIA',"
+                "22,?,?)");
+        QVERIFY(p.esegui(articolo,
+                         {"A1", "Riso Arborio", "C1", "ALIMENTARI", "S1", "RISO", "F1", "L'Ortolano",
+                          euro("10"), euro("2,2"), euro("12,2"), euro("1.234,5"), euro("271,59"),
+                          euro("1.506,09"), euro("2"), euro("3")}));
+        QVERIFY(p.esegui(articolo,
+                         {"A2", "Barolo", "C2", "BEVANDE", "S2", "VINI", "F2", "Cantina Sud", euro("20"),
+                          euro("4,4"), euro("24,4"), euro("30"), euro("6,6"), euro("36,6"), euro("0"),
+                          euro("0")}));
+    }
+
+    frmMagazzinoAggiungi *apri()
+    {
+        Generale::ApriFinestra(QStringLiteral("Carico magazzino"), QStringLiteral("frmMagazzinoAggiungi"));
+        return qobject_cast<frmMagazzinoAggiungi *>(
+                WindowRegistry::loaded(QStringLiteral("frmMagazzinoAggiungi")));
+    }
+
+    static void scegli(widgets::mkDBLV *combo, const QString &text)
+    {
+        combo->setText(text);
+        QVERIFY2(combo->lookUpText(), qPrintable(text));
+    }
+
+    static void premi(CaricoScaricoForm *form, const QString &key)
+    {
+        QAction *a = form->pulsante(key);
+        QVERIFY2(a, qPrintable(key));
+        form->ToolbarMain_ButtonClick(a);
+    }
+
+    QList<QVariantMap> movimenti()
+    {
+        QSqlQuery q(programma->db());
+        QList<QVariantMap> out;
+        if (!q.exec(QStringLiteral("SELECT * FROM MAGAZZINO ORDER BY ID")))
+            return out;
+        while (q.next()) {
+            QVariantMap row;
+            for (int i = 0; i < q.record().count(); ++i)
+                row.insert(q.record().fieldName(i).toUpper(), q.value(i));
+            out.append(row);
+        }
+        return out;
+    }
+
+    QString campoArticolo(const QString &codice, const QString &campo)
+    {
+        return programma
+                ->colonna(QStringLiteral("SELECT ") + campo
+                                  + QStringLiteral(" FROM ARTICOLI_ANAGRAFICA WHERE CODICE=?"),
+                          {codice})
+                .value(0);
+    }
+
+private slots:
+    void init()
+    {
+        programma = std::make_unique<masterfixture::Programma>();
+        prompter = std::make_unique<platform::FakePrompter>();
+        clock = std::make_unique<platform::FakeClock>(QDateTime(QDate(2026, 3, 10), QTime(9, 30, 15)));
+        masterdata::RegistraFinestreArticoli();
+        warehouse::RegistraCaricoScarico();
+        semina();
+    }
+
+    void cleanup()
+    {
+        clock.reset();
+        prompter.reset();
+        programma.reset();
+        masterdata::serviziArticoli() = masterdata::ServiziArticoli();
+    }
+
+    void opensWithTodayAndNow()
+    {
+        frmMagazzinoAggiungi *form = apri();
+        QVERIFY(form);
+        QCOMPARE(form->windowTitle(), QStringLiteral("Aggiungi in Magazzino"));
+        QCOMPARE(form->lblTitolo->text(), QStringLiteral("Carico Magazzino"));
+        QCOMPARE(form->txtData->Data(), QStringLiteral("10/03/2026"));
+        QCOMPARE(form->txtOra->Text(), QStringLiteral("09:30:15"));
+        QCOMPARE(form->txtInserimentoQuantita->text(), QStringLiteral("0"));
+        QStringList pulsanti;
+        for (QAction *a : form->ToolbarMain->actions())
+            pulsanti << a->objectName() + QLatin1Char('/') + a->text() + QLatin1Char('/') + a->toolTip();
+        QCOMPARE(pulsanti,
+                 (QStringList{"Nuovo Articolo/Nuovo Articolo/Aggiungi un nuovo Articolo",
+                              "Chiudi/Chiudi/Esci",
+                              "Inserire Quantita/Inserire Quantita/Conferma l'inserimento"}));
+        QVERIFY(form->cboDescrizione->Connessione().isOpen());
+    }
+
+    void pickingAnArticleShowsItsStockData()
+    {
+        frmMagazzinoAggiungi *form = apri();
+        scegli(form->cboDescrizione, "Riso Arborio");
+        QCOMPARE(form->cboDescrizione->tag(), QStringLiteral("A1"));
+        QCOMPARE(form->lblDescrizione->text(), QStringLiteral("Riso Arborio"));
+        QCOMPARE(form->lblFornitore->text(), QStringLiteral("L'Ortolano"));
+        QCOMPARE(CaricoScaricoForm::tag(form->lblFornitore), QStringLiteral("F1"));
+        QCOMPARE(CaricoScaricoForm::tag(form->lblCategoria), QStringLiteral("C1"));
+        QCOMPARE(CaricoScaricoForm::tag(form->lblSubCategoria), QStringLiteral("S1"));
+        QCOMPARE(form->lblScortaMinima->text(), QStringLiteral("2"));
+        QCOMPARE(form->lblQuantitaAttuale->text(), QStringLiteral("3"));
+        QCOMPARE(form->lblUnitaMisura->text(), QStringLiteral("KG"));
+        QCOMPARE(form->txtCosto->text(), QStringLiteral("10,00"));
+        QCOMPARE(form->txtCostoIva->text(), QStringLiteral("2,20"));
+        QCOMPARE(form->txtCostoIvato->text(), QStringLiteral("12,20"));
+        QCOMPARE(form->lblPrezzo->text(), QStringLiteral("1.234,50"));
+        QCOMPARE(form->lblPrezzoIva->text(), QStringLiteral("271,59"));
+        QCOMPARE(form->lblPrezzoIvato->text(), QStringLiteral("1.506,09"));
+        QCOMPARE(form->cboIva->text(), QStringLiteral("22"));
+        QCOMPARE(form->lblIvaAliquota->text(), QStringLiteral("22"));
+        QCOMPARE(form->lblIvaDescrizione->text(), QStringLiteral("IVA ORDINARIA"));
+
+        // Typing a cost works out its VAT; another VAT code, and none, do too.
+        form->txtCosto->setFocus();
+        form->txtCosto->selectAll();
+        QTest::keyClicks(form->txtCosto, "10,05");
+        QCOMPARE(form->txtCostoIva->text(), QStringLiteral("2,21"));
+        QCOMPARE(form->txtCostoIvato->text(), QStringLiteral("12,26"));
+        scegli(form->cboIva, "04");
+        QCOMPARE(form->lblIvaDescrizione->text(), QStringLiteral("IVA MINIMA"));
+        QCOMPARE(form->txtCostoIva->text(), QStringLiteral("0,40"));
+        QCOMPARE(form->cboIva->tag(), QStringLiteral("22"));
+        emit form->cboIva->selectionCleared();
+        QCOMPARE(form->cboIva->text(), QString());
+        QCOMPARE(form->txtCostoIva->text(), QStringLiteral("0,00"));
+        QCOMPARE(form->txtCostoIvato->text(), QStringLiteral("10,05"));
+    }
+
+    void filtersNarrowTheArticles()
+    {
+        QVERIFY(programma->esegui(
+                "UPDATE ARTICOLI_ANAGRAFICA SET NOME_FORNITORE='L''Ortolano' WHERE CODICE='A2'"));
+        frmMagazzinoAggiungi *form = apri();
+        scegli(form->cboCategoria, "BEVANDE");
+        QCOMPARE(form->cboCategoria->tag(), QStringLiteral("C2"));
+        QCOMPARE(form->cboSubcategoria->listQuery().values, QVariantList{"%BEVANDE%"});
+        scegli(form->cboFornitore, "L'Ortolano");
+        QCOMPARE(form->cboDescrizione->listQuery().text,
+                 QStringLiteral("SELECT CODICE,DESCRIZIONE,NOME_FORNITORE FROM ARTICOLI_ANAGRAFICA WHERE "
+                                "Inattivo='NO'  AND NOME_CATEGORIA LIKE ? AND NOME_FORNITORE LIKE ?"));
+        QCOMPARE(form->cboDescrizione->listQuery().values, (QVariantList{"%BEVANDE%", "%L'Ortolano%"}));
+        form->cboDescrizione->setText(QStringLiteral("R"));
+        QVERIFY(!form->cboDescrizione->lookUpText());
+        scegli(form->cboDescrizione, "Barolo");
+        emit form->cboCategoria->selectionCleared();
+        QCOMPARE(form->cboCategoria->tag(), QString());
+        QCOMPARE(form->cboDescrizione->listQuery().values, QVariantList{"%L'Ortolano%"});
+        QVERIFY(form->cboSubcategoria->listQuery().values.isEmpty());
+    }
+
+    void aLoadWritesTheMovementAndTheStock()
+    {
+        // The 3 on hand come from an earlier load.
+        QVERIFY(programma->esegui(
+                "INSERT INTO MAGAZZINO (CODICE_ARTICOLO, DATA, ldata, ORA, lORA, TIPO_MOVIMENTO, "
+                "QUANTITA_PRECEDENTE, QUANTITA_MOVIMENTO, QUANTITA_ATTUALE) "
+                "VALUES ('A1','01/03/2026',20260301,'08:00:00',80000,'CARICO',0,?,?)",
+                {euro("3"), euro("3")}));
+        frmMagazzinoAggiungi *form = apri();
+        scegli(form->cboDescrizione, "Riso Arborio");
+        form->txtInserimentoQuantita->setText(QStringLiteral("5"));
+        form->txtNote->setText(QStringLiteral("Consegna n° 7"));
+        clock->advanceMs(1000);
+        QTest::keyClick(form->txtInserimentoQuantita, Qt::Key_Return);
+        QVERIFY2(prompter->messages.isEmpty(), qPrintable(prompter->texts().join('|')));
+        QCOMPARE(form->lblInformazione->text(), QStringLiteral("Aggiornamento effettuato con successo!"));
+        QCOMPARE(form->lblQuantitaAttuale->text(), QStringLiteral("8"));
+        QCOMPARE(form->txtInserimentoQuantita->text(), QStringLiteral("0"));
+        QCOMPARE(form->txtOra->Text(), QStringLiteral("09:30:16"));
+        QVERIFY(!Generale::vars().objADOjet->GestioneCommit(ADOjet_Conn::AskTransaction));
+
+        QList<QVariantMap> righe = movimenti();
+        QCOMPARE(righe.size(), 2);
+        righe.removeFirst();
+        const QVariantMap atteso = {{"DATA", "10/03/2026"},
+                                    {"LDATA", 20260310},
+                                    {"ORA", "09:30:15"},
+                                    {"LORA", 93015},
+                                    {"TIPO_MOVIMENTO", "CARICO"},
+                                    {"CODICE_ARTICOLO", "A1"},
+                                    {"DESCRIZIONE_ARTICOLO", "Riso Arborio"},
+                                    {"ARTICOLO_UM", "KG"},
+                                    {"CODICE_CATEGORIA", "C1"},
+                                    {"NOME_CATEGORIA", "ALIMENTARI"},
+                                    {"CODICE_SUBCATEGORIA", "S1"},
+                                    {"NOME_SUBCATEGORIA", "RISO"},
+                                    {"CODICE_SOGGETTO", "F1"},
+                                    {"RAGIONE_SOCIALE", "L'Ortolano"},
+                                    {"COSTO_ARTICOLO", euro("10")},
+                                    {"COSTO_IVA", euro("2,2")},
+                                    {"COSTO_IVATO", euro("12,2")},
+                                    {"PREZZO_ARTICOLO", euro("1234,5")},
+                                    {"PREZZO_IVA", euro("271,59")},
+                                    {"PREZZO_IVATO", euro("1506,09")},
+                                    {"IVA_CODICE", "22"},
+                                    {"IVA_DESCRIZIONE", "IVA ORDINARIA"},
+                                    {"IVA_ALIQUOTA", 22},
+                                    {"SCORTA_MINIMA", euro("2")},
+                                    {"NOTES", "Consegna n° 7"},
+                                    {"QUANTITA_PRECEDENTE", euro("3")},
+                                    {"QUANTITA_MOVIMENTO", euro("5")},
+                                    {"QUANTITA_ATTUALE", euro("8")},
+                                    {"CODICE_ORIGINE_TESTA", QVariant()},
+                                    {"CODICE_ORIGINE_CORPO", QVariant()}};
+        for (auto it = atteso.begin(); it != atteso.end(); ++it)
+            QCOMPARE(righe.at(0).value(it.key()).toString(), it.value().toString());
+        QVERIFY(righe.at(0).value("ID").toLongLong() > 0);
+        QCOMPARE(campoArticolo("A1", "QUANTITA_DISPONIBILE"), QString::number(euro("8")));
+
+        // A second load in a row starts from the stock the first one left.
+        form->txtInserimentoQuantita->setText(QStringLiteral("-2"));
+        premi(form, "Inserire Quantita");
+        QCOMPARE(movimenti().size(), 3);
+        QCOMPARE(movimenti().at(2).value("QUANTITA_PRECEDENTE").toLongLong(), euro("8"));
+        QCOMPARE(movimenti().at(2).value("QUANTITA_MOVIMENTO").toLongLong(), euro("-2"));
+        QCOMPARE(movimenti().at(2).value("QUANTITA_ATTUALE").toLongLong(), euro("6"));
+        QCOMPARE(campoArticolo("A1", "QUANTITA_DISPONIBILE"), QString::number(euro("6")));
+        QCOMPARE(form->lblQuantitaAttuale->text(), QStringLiteral("6"));
+    }
+
+    void theFirstMovementSetsTheStockWhateverItShowed()
+    {
+        frmMagazzinoAggiungi *form = apri();
+        scegli(form->cboDescrizione, "Riso Arborio");
+        form->txtInserimentoQuantita->setText(QStringLiteral("5"));
+        premi(form, "Inserire Quantita");
+        QCOMPARE(form->lblQuantitaAttuale->text(), QStringLiteral("8"));
+        QCOMPARE(movimenti().at(0).value("QUANTITA_PRECEDENTE").toLongLong(), 0);
+        QCOMPARE(movimenti().at(0).value("QUANTITA_ATTUALE").toLongLong(), euro("5"));
+        QCOMPARE(campoArticolo("A1", "QUANTITA_DISPONIBILE"), QString::number(euro("5")));
+    }
+
+    void aBackdatedLoadIsChainedAtItsPlace()
+    {
+        // The article's only movement so far is later than the load about to be written.
+        QVERIFY(programma->esegui(
+                "INSERT INTO MAGAZZINO (CODICE_ARTICOLO, DATA, ldata, ORA, lORA, TIPO_MOVIMENTO, "
+                "QUANTITA_PRECEDENTE, QUANTITA_MOVIMENTO, QUANTITA_ATTUALE) "
+                "VALUES ('A1','12/03/2026',20260312,'08:00:00',80000,'CARICO',0,?,?)",
+                {euro("3"), euro("3")}));
+        frmMagazzinoAggiungi *form = apri();
+        scegli(form->cboDescrizione, "Riso Arborio");
+        form->txtInserimentoQuantita->setText(QStringLiteral("4"));
+        premi(form, "Inserire Quantita");
+        QCOMPARE(form->lblQuantitaAttuale->text(), QStringLiteral("7"));
+        const QList<QVariantMap> righe = movimenti();
+        QCOMPARE(righe.size(), 2);
+        QCOMPARE(righe.at(1).value("QUANTITA_PRECEDENTE").toLongLong(), 0);
+        QCOMPARE(righe.at(1).value("QUANTITA_ATTUALE").toLongLong(), euro("4"));
+        QCOMPARE(righe.at(0).value("QUANTITA_PRECEDENTE").toLongLong(), euro("4"));
+        QCOMPARE(righe.at(0).value("QUANTITA_ATTUALE").toLongLong(), euro("7"));
+        QCOMPARE(campoArticolo("A1", "QUANTITA_DISPONIBILE"), QString::number(euro("7")));
+    }
+
+    void checksBeforeSaving_data()
+    {
+        QTest::addColumn<QString>("articolo");
+        QTest::addColumn<QString>("quantita");
+        QTest::addColumn<QString>("costo");
+        QTest::addColumn<QString>("iva");
+        QTest::addColumn<QList<int>>("risposte");
+        QTest::addColumn<QStringList>("messaggi");
+        QTest::addColumn<int>("scritti");
+        QTest::addColumn<QString>("costoArticolo"); // the article's stored cost afterwards
+        QTest::addColumn<QString>("ivaArticolo");
+
+        const QString zero = QStringLiteral("Inserire il costo di acquisto '0,00' nel campo Costo?");
+        const int yes = int(MsgResult::Yes), no = int(MsgResult::No), cancel = int(MsgResult::Cancel);
+        QTest::newRow("no article") << ""
+                                    << "5"
+                                    << "10"
+                                    << "22" << QList<int>{} << QStringList{"Selezionare un articolo!"} << 0
+                                    << "100000"
+                                    << "22";
+        QTest::newRow("no quantity") << "Riso Arborio"
+                                     << "0"
+                                     << "10"
+                                     << "22" << QList<int>{}
+                                     << QStringList{"Inserire un valore nel campo Inserimento!"} << 0
+                                     << "100000"
+                                     << "22";
+        QTest::newRow("cost 0 refused") << "Riso Arborio"
+                                        << "5"
+                                        << "0"
+                                        << "22" << QList<int>{no} << QStringList{zero} << 0 << "100000"
+                                        << "22";
+        QTest::newRow("cost 0 accepted, then stored in the card")
+                << "Riso Arborio"
+                << "5"
+                << "0"
+                << "22" << QList<int>{yes, yes} << QStringList{zero, Differenza} << 1 << "0"
+                << "22";
+        QTest::newRow("new cost kept out of the card")
+                << "Riso Arborio"
+                << "5"
+                << "11"
+                << "22" << QList<int>{no} << QStringList{Differenza} << 1 << "100000"
+                << "22";
+        QTest::newRow("cancelled") << "Riso Arborio"
+                                   << "5"
+                                   << "11"
+                                   << "22" << QList<int>{cancel} << QStringList{Differenza} << 0 << "100000"
+                                   << "22";
+        QTest::newRow("only the VAT changed, stored in the card")
+                << "Riso Arborio"
+                << "5"
+                << "10"
+                << "04" << QList<int>{yes} << QStringList{Differenza} << 1 << "100000"
+                << "04";
+        QTest::newRow("the same cost to the cent asks nothing")
+                << "Riso Arborio"
+                << "5"
+                << "10,00"
+                << "22" << QList<int>{} << QStringList{} << 1 << "100000"
+                << "22";
+    }
+
+    void checksBeforeSaving()
+    {
+        QFETCH(QString, articolo);
+        QFETCH(QString, quantita);
+        QFETCH(QString, costo);
+        QFETCH(QString, iva);
+        QFETCH(QList<int>, risposte);
+        QFETCH(QStringList, messaggi);
+        QFETCH(int, scritti);
+        QFETCH(QString, costoArticolo);
+        QFETCH(QString, ivaArticolo);
+        frmMagazzinoAggiungi *form = apri();
+        if (!articolo.isEmpty())
+            scegli(form->cboDescrizione, articolo);
+        if (iva != QStringLiteral("22"))
+            scegli(form->cboIva, iva);
+        form->txtCosto->setText(costo);
+        form->txtInserimentoQuantita->setText(quantita);
+        for (int r : risposte)
+            prompter->answers.enqueue(MsgResult(r));
+        premi(form, "Inserire Quantita");
+        QCOMPARE(prompter->texts(), messaggi);
+        QCOMPARE(movimenti().size(), scritti);
+        QCOMPARE(campoArticolo("A1", "COSTO_IMPONIBILE"), costoArticolo);
+        QCOMPARE(campoArticolo("A1", "IVA_CODICE"), ivaArticolo);
+        if (scritti)
+            QCOMPARE(movimenti().at(0).value("IVA_CODICE").toString(), iva);
+        if (!messaggi.isEmpty() && messaggi.last() == Differenza) {
+            QCOMPARE(prompter->last().buttons, MsgButtons::YesNoCancel);
+            QCOMPARE(prompter->last().icon, MsgIcon::Question);
+        }
+    }
+
+    void anOpenTransactionStopsTheSave()
+    {
+        frmMagazzinoAggiungi *form = apri();
+        scegli(form->cboDescrizione, "Riso Arborio");
+        form->txtInserimentoQuantita->setText(QStringLiteral("5"));
+        ADOjet_Conn *ado = Generale::vars().objADOjet;
+        QVERIFY(ado->GestioneCommit(ADOjet_Conn::BeginTransaction));
+        premi(form, "Inserire Quantita");
+        QCOMPARE(prompter->texts(), QStringList{"Transazione ancora attiva"});
+        QCOMPARE(prompter->last().icon, MsgIcon::None);
+        QCOMPARE(prompter->last().title, platform::programTitle());
+        // The other window's transaction is still open, and nothing was written in it.
+        QVERIFY(ado->GestioneCommit(ADOjet_Conn::AskTransaction));
+        QVERIFY(ado->GestioneCommit(ADOjet_Conn::CommitTransaction));
+        QCOMPARE(movimenti().size(), 0);
+        QCOMPARE(campoArticolo("A1", "QUANTITA_DISPONIBILE"), QString::number(euro("3")));
+        QCOMPARE(form->lblInformazione->text(), QString());
+    }
+
+    void aStockThatIsNotANumberFailsTheSave()
+    {
+        QVERIFY(programma->esegui(
+                "UPDATE ARTICOLI_ANAGRAFICA SET QUANTITA_DISPONIBILE=NULL WHERE CODICE='A1'"));
+        frmMagazzinoAggiungi *form = apri();
+        scegli(form->cboDescrizione, "Riso Arborio");
+        form->txtInserimentoQuantita->setText(QStringLiteral("5"));
+        premi(form, "Inserire Quantita");
+        QCOMPARE(prompter->texts(),
+                 QStringList{"13\nErrore nel prelievo dati, controllare i dati inseriti e riprovare!\n\n"
+                             "Tipo non corrispondente"});
+        QCOMPARE(form->lblInformazione->text(), QStringLiteral("Impossibile effettuare l'aggiornamento!"));
+        QCOMPARE(form->txtInserimentoQuantita->text(), QStringLiteral("5"));
+        QCOMPARE(movimenti().size(), 0);
+        QVERIFY(!Generale::vars().objADOjet->GestioneCommit(ADOjet_Conn::AskTransaction));
+    }
+
+    void anArticleGoneWritesNothing_data()
+    {
+        QTest::addColumn<QString>("costo");
+        QTest::addColumn<QString>("messaggio");
+        QTest::addColumn<int>("icona");
+        QTest::newRow("storing the cost") << "11"
+                                          << "Articolo codice A1 non trovato" << int(MsgIcon::Critical);
+        QTest::newRow("updating the stock")
+                << "10"
+                << "Codice articolo non trovato per l'aggiornamento delle quantita" << int(MsgIcon::None);
+    }
+
+    void anArticleGoneWritesNothing()
+    {
+        QFETCH(QString, costo);
+        QFETCH(QString, messaggio);
+        QFETCH(int, icona);
+        frmMagazzinoAggiungi *form = apri();
+        scegli(form->cboDescrizione, "Riso Arborio");
+        QVERIFY(programma->esegui("DELETE FROM ARTICOLI_ANAGRAFICA WHERE CODICE='A1'"));
+        form->txtCosto->setText(costo);
+        form->txtInserimentoQuantita->setText(QStringLiteral("5"));
+        prompter->answers.enqueue(MsgResult::Yes);
+        premi(form, "Inserire Quantita");
+        QCOMPARE(prompter->last().text, messaggio);
+        QCOMPARE(int(prompter->last().icon), icona);
+        QCOMPARE(form->lblInformazione->text(), QStringLiteral("Impossibile effettuare l'aggiornamento!"));
+        QCOMPARE(movimenti().size(), 0);
+        QVERIFY(!Generale::vars().objADOjet->GestioneCommit(ADOjet_Conn::AskTransaction));
+    }
+
+    void newArticleRoundTrip()
+    {
+        frmMagazzinoAggiungi *form = apri();
+        scegli(form->cboDescrizione, "Riso Arborio");
+        prompter->answers.enqueue(MsgResult::No);
+        premi(form, "Nuovo Articolo");
+        QCOMPARE(prompter->last().text,
+                 QStringLiteral("Ora verrà chiusa questa maschera e si aprirà l'anagrafica articoli!\n"
+                                "Aggiungere il nuovo articolo e chiudere la maschera!\n"
+                                "Sarà quindi riaperta questa maschera per continare l'inserimento.\n"
+                                "Continuare?"));
+        QCOMPARE(prompter->last().buttons, MsgButtons::YesNo);
+        QCOMPARE(prompter->last().icon, MsgIcon::Information);
+        QVERIFY(!Generale::vars().bRiapriCaricoMagazzino);
+        QVERIFY(!WindowRegistry::loaded("frmArticoli"));
+
+        premi(form, "Nuovo Articolo");
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(Generale::vars().bRiapriCaricoMagazzino);
+        QVERIFY(!WindowRegistry::loaded("frmMagazzinoAggiungi"));
+        auto *card = qobject_cast<frmArticoli *>(WindowRegistry::loaded("frmArticoli"));
+        QVERIFY(card);
+        QVERIFY(card->isVisible());
+
+        clock->advanceMs(60000);
+        QVERIFY(card->Unload());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!Generale::vars().bRiapriCaricoMagazzino);
+        auto *riaperto
+                = qobject_cast<frmMagazzinoAggiungi *>(WindowRegistry::loaded("frmMagazzinoAggiungi"));
+        QVERIFY(riaperto);
+        QVERIFY(riaperto->isVisible());
+        QCOMPARE(riaperto->txtOra->Text(), QStringLiteral("09:31:15"));
+        QVERIFY(riaperto->cboDescrizione->Connessione().isOpen());
+        QVERIFY(!WindowRegistry::loaded("frmMagazzinoSottrai"));
+    }
+};
+
+QTEST_MAIN(tst_Carico)
+#include "tst_carico.moc"

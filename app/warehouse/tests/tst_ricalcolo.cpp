@@ -1,0 +1,200 @@
+#include "app/masterdata/tests/support/programma.h"
+
+#include "app/core/adojet_conn.h"
+#include "app/core/generale.h"
+#include "app/documents/ricalcologiacenza.h"
+#include "platform/db/money.h"
+#include "platform/db/schema.h"
+#include "platform/db/testdatabase.h"
+
+#include <QSqlQuery>
+#include <QTest>
+
+namespace {
+
+qint64 q(const QString &testo)
+{
+    return Money::parse(testo).value().units();
+}
+
+// "ldata lORA moved before after" per movement, ';' between movements, in the order they are
+// written (their ID order).
+struct Movimento
+{
+    QString articolo;
+    qint32 data, ora;
+    QString mosso, prima, dopo;
+};
+
+QList<Movimento> leggi(const QString &testo)
+{
+    QList<Movimento> out;
+    for (const QString &riga : testo.split(u';', Qt::SkipEmptyParts)) {
+        const QStringList c = riga.simplified().split(u' ');
+        out.append({c.at(0), c.at(1).toInt(), c.at(2).toInt(), c.at(3), c.at(4), c.at(5)});
+    }
+    return out;
+}
+
+} // namespace
+
+// The running quantities of an article re-chained from a moment on, on both engines.
+class tst_Ricalcolo : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        static const bool registrate = warehouse::RegistraTutteLeTabelle(db::registry());
+        Q_UNUSED(registrate);
+    }
+
+    void rechainsFromTheMoment_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("movimenti");
+        QTest::addColumn<qint32>("data");
+        QTest::addColumn<qint32>("ora");
+        QTest::addColumn<QString>("attesi");      // "before after" per movement, in ID order
+        QTest::addColumn<QString>("disponibile"); // the article's stock on hand afterwards
+
+        // A load of 10 at 10:00, an invoice of -3 at 11:00, an unload of -2 at 12:00, a load
+        // of 5 five days later; a load of 4 at 11:30 written last with provisional figures.
+        const QString inMezzo = QStringLiteral(
+                "A 20260105 100000 10 0 10; A 20260105 110000 -3 10 7; A 20260105 120000 -2 7 5;"
+                "A 20260110 090000 5 5 10; B 20260105 113000 7 0 7; A 20260105 113000 4 7 11");
+        // Figures that no longer add up, to see which rows are rewritten.
+        const QString vecchi = QStringLiteral(
+                "A 20260105 100000 10 99 99; A 20260105 110000 -3 99 99; A 20260105 120000 -2 99 99;"
+                "A 20260110 090000 5 99 99; B 20260105 113000 7 99 99");
+        for (const QString &engine : db::testing::engines()) {
+            const QByteArray e = engine.toLatin1();
+            QTest::newRow(e + " movement written in the middle")
+                    << engine << inMezzo << 20260105 << 113000 << "0 10; 10 7; 11 9; 9 14; 0 7; 7 11"
+                    << "14";
+            QTest::newRow(e + " from before the first")
+                    << engine << vecchi << 20260101 << 0 << "0 10; 10 7; 7 5; 5 10; 99 99"
+                    << "10";
+            QTest::newRow(e + " the exact time is included, earlier ones are not")
+                    << engine << vecchi << 20260105 << 110000 << "99 99; 99 96; 96 94; 94 99; 99 99"
+                    << "99";
+            QTest::newRow(e + " after the last movement")
+                    << engine << vecchi << 20260201 << 0 << "99 99; 99 99; 99 99; 99 99; 99 99"
+                    << "99";
+            QTest::newRow(e + " one moment, two movements, in the order they were written")
+                    << engine
+                    << "A 20260105 100000 2,5 9 9; A 20260105 100000 -0,3333 9 9; A 20260106 0 1 9 9"
+                    << 20260105 << 100000 << "0 2,5; 2,5 2,1667; 2,1667 3,1667"
+                    << "3,1667";
+            QTest::newRow(e + " negative stock")
+                    << engine << "A 20260105 100000 3 0 3; A 20260105 110000 -5 0 0" << 20260105 << 110000
+                    << "0 3; 3 -2"
+                    << "-2";
+            QTest::newRow(e + " no movements left")
+                    << engine << "B 20260105 100000 3 0 3" << 20260105 << 100000 << "0 3"
+                    << "0";
+        }
+    }
+
+    void rechainsFromTheMoment()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QString, movimenti);
+        QFETCH(qint32, data);
+        QFETCH(qint32, ora);
+        QFETCH(QString, attesi);
+        QFETCH(QString, disponibile);
+        VENDARO_TEST_DATABASE(database, engine);
+        QSqlDatabase cnn = database.db();
+        QSqlError schema = db::createSchema(cnn, masterfixture::schemaCompleto());
+        QVERIFY2(!schema.isValid(), qPrintable(schema.text()));
+        QSqlQuery sql(cnn);
+        for (const QString &codice : {QStringLiteral("A"), QStringLiteral("B")}) {
+            sql.prepare(QStringLiteral(
+                    "INSERT INTO ARTICOLI_ANAGRAFICA (CODICE, DESCRIZIONE, QUANTITA_DISPONIBILE) "
+                    "VALUES (?, ?, ?)"));
+            sql.addBindValue(codice);
+            sql.addBindValue(QStringLiteral("Articolo ") + codice);
+            sql.addBindValue(q(QStringLiteral("99")));
+            QVERIFY2(sql.exec(), qPrintable(sql.lastError().text()));
+        }
+        for (const Movimento &m : leggi(movimenti)) {
+            sql.prepare(
+                    QStringLiteral("INSERT INTO MAGAZZINO (CODICE_ARTICOLO, ldata, lORA, TIPO_MOVIMENTO, "
+                                   "QUANTITA_MOVIMENTO, QUANTITA_PRECEDENTE, QUANTITA_ATTUALE) "
+                                   "VALUES (?, ?, ?, 'CARICO', ?, ?, ?)"));
+            for (const QVariant &v :
+                 QVariantList{m.articolo, m.data, m.ora, q(m.mosso), q(m.prima), q(m.dopo)})
+                sql.addBindValue(v);
+            QVERIFY2(sql.exec(), qPrintable(sql.lastError().text()));
+        }
+
+        ADOjet_Conn ado;
+        ado.Connetti(cnn);
+        Generale::vars().objADOjet = &ado;
+        QVERIFY(ado.GestioneCommit(ADOjet_Conn::BeginTransaction));
+        Errore errore;
+        const bool fatto = modDocumenti::RicalcolaGiacenzaArticolo(QStringLiteral("A"), data, ora, &errore);
+        QVERIFY(ado.GestioneCommit(ADOjet_Conn::CommitTransaction));
+        Generale::vars().objADOjet = nullptr;
+        QVERIFY2(fatto, qPrintable(errore.descrizione));
+
+        QStringList figure;
+        QVERIFY(sql.exec(
+                QStringLiteral("SELECT QUANTITA_PRECEDENTE, QUANTITA_ATTUALE FROM MAGAZZINO ORDER BY ID")));
+        auto testo = [](const QVariant &v) {
+            return Money::fromUnits(v.toLongLong()).toSqlText().replace(u'.', u',');
+        };
+        while (sql.next())
+            figure << testo(sql.value(0)) + QLatin1Char(' ') + testo(sql.value(1));
+        QCOMPARE(figure.join(QStringLiteral("; ")), attesi);
+        QVERIFY(sql.exec(
+                QStringLiteral("SELECT QUANTITA_DISPONIBILE FROM ARTICOLI_ANAGRAFICA ORDER BY CODICE")));
+        QVERIFY(sql.next());
+        QCOMPARE(testo(sql.value(0)), disponibile);
+        QVERIFY(sql.next());
+        QCOMPARE(testo(sql.value(0)), QStringLiteral("99")); // another article is left alone
+    }
+
+    void aMissingArticleLeavesItsMovementsRechained()
+    {
+        VENDARO_TEST_DATABASE(database, db::testing::SqlCipher);
+        QSqlDatabase cnn = database.db();
+        QVERIFY(!db::createSchema(cnn, masterfixture::schemaCompleto()).isValid());
+        QSqlQuery sql(cnn);
+        QVERIFY(sql.exec(QStringLiteral(
+                "INSERT INTO MAGAZZINO (CODICE_ARTICOLO, ldata, lORA, QUANTITA_MOVIMENTO, "
+                "QUANTITA_PRECEDENTE, QUANTITA_ATTUALE) VALUES ('X', 20260105, 100000, 30000, 0, 0)")));
+        ADOjet_Conn ado;
+        ado.Connetti(cnn);
+        Generale::vars().objADOjet = &ado;
+        const bool fatto = modDocumenti::RicalcolaGiacenzaArticolo(QStringLiteral("X"), 20260101, 0);
+        Generale::vars().objADOjet = nullptr;
+        QVERIFY(fatto);
+        QVERIFY(sql.exec(QStringLiteral("SELECT QUANTITA_ATTUALE FROM MAGAZZINO")));
+        QVERIFY(sql.next());
+        QCOMPARE(sql.value(0).toLongLong(), 30000);
+        QVERIFY(sql.exec(QStringLiteral("SELECT COUNT(*) FROM ARTICOLI_ANAGRAFICA")));
+        QVERIFY(sql.next());
+        QCOMPARE(sql.value(0).toInt(), 0);
+    }
+
+    void aFailureReachesTheCaller()
+    {
+        VENDARO_TEST_DATABASE(database, db::testing::SqlCipher);
+        QSqlDatabase cnn = database.db();
+        ADOjet_Conn ado;
+        ado.Connetti(cnn); // no tables at all
+        Generale::vars().objADOjet = &ado;
+        Errore errore;
+        const bool fatto
+                = modDocumenti::RicalcolaGiacenzaArticolo(QStringLiteral("A"), 20260101, 0, &errore);
+        Generale::vars().objADOjet = nullptr;
+        QVERIFY(!fatto);
+        QVERIFY2(errore.descrizione.contains(QStringLiteral("MAGAZZINO")), qPrintable(errore.descrizione));
+    }
+};
+
+QTEST_MAIN(tst_Ricalcolo)
+#include "tst_ricalcolo.moc"

@@ -1,0 +1,250 @@
+#include "app/masterdata/tests/support/programma.h"
+
+#include "app/core/adojet_conn.h"
+#include "app/core/finestre.h"
+#include "app/core/generale.h"
+#include "app/masterdata/frmarticoli.h"
+#include "app/masterdata/registraarticoli.h"
+#include "app/warehouse/frmmagazzinoaggiungi.h"
+#include "app/warehouse/frmmagazzinosottrai.h"
+#include "app/warehouse/registracaricoscarico.h"
+#include "controls/dateentry/newdatacontrol.h"
+#include "platform/db/money.h"
+#include "platform/ui/doubles.h"
+#include "platform/widgets/mkdblv.h"
+#include "platform/widgets/mktxtora.h"
+#include "platform/widgets/txteuroqv.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QSqlRecord>
+#include <QTest>
+#include <QToolBar>
+
+#include <memory>
+
+using platform::MsgButtons;
+using platform::MsgIcon;
+using platform::MsgResult;
+
+namespace {
+
+qint64 euro(const char *text)
+{
+    return Money::parse(QString::fromLatin1(text)).value().units();
+}
+
+const QString Differenza = QStringLiteral(
+        "Il prezzo è/o l'aliquota iva che si sta cercando di inserire è diverso dall'anagrafica!\n"
+        "Inserire questi valori anche nella Anagrafica Articoli?");
+
+} // namespace
+
+// The stock unload, told against the load: the sale price typed, the quantity taken out.
+class tst_Scarico : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<masterfixture::Programma> programma;
+    std::unique_ptr<platform::FakePrompter> prompter;
+    std::unique_ptr<platform::FakeClock> clock;
+
+    frmMagazzinoSottrai *apri()
+    {
+        Generale::ApriFinestra(QStringLiteral("Scarico magazzino"), QStringLiteral("frmMagazzinoSottrai"));
+        return qobject_cast<frmMagazzinoSottrai *>(
+                WindowRegistry::loaded(QStringLiteral("frmMagazzinoSottrai")));
+    }
+
+    static void scegli(widgets::mkDBLV *combo, const QString &text)
+    {
+        combo->setText(text);
+        QVERIFY2(combo->lookUpText(), qPrintable(text));
+    }
+
+    static void premi(CaricoScaricoForm *form, const QString &key)
+    {
+        form->ToolbarMain_ButtonClick(form->pulsante(key));
+    }
+
+    QList<QVariantMap> movimenti()
+    {
+        QSqlQuery q(programma->db());
+        QList<QVariantMap> out;
+        if (!q.exec(QStringLiteral("SELECT * FROM MAGAZZINO ORDER BY ID")))
+            return out;
+        while (q.next()) {
+            QVariantMap row;
+            for (int i = 0; i < q.record().count(); ++i)
+                row.insert(q.record().fieldName(i).toUpper(), q.value(i));
+            out.append(row);
+        }
+        return out;
+    }
+
+    QString campoArticolo(const QString &campo)
+    {
+        return programma
+                ->colonna(QStringLiteral("SELECT ") + campo
+                          + QStringLiteral(" FROM ARTICOLI_ANAGRAFICA WHERE CODICE='A1'"))
+                .value(0);
+    }
+
+private slots:
+    void init()
+    {
+        programma = std::make_unique<masterfixture::Programma>();
+        prompter = std::make_unique<platform::FakePrompter>();
+        clock = std::make_unique<platform::FakeClock>(QDateTime(QDate(2026, 3, 10), QTime(18, 5, 0)));
+        masterdata::RegistraFinestreArticoli();
+        warehouse::RegistraCaricoScarico();
+        QVERIFY(programma->esegui("INSERT INTO CODICI_IVA (CODICE, DESCRIZIONE, ALIQUOTA) VALUES "
+                                  "('22','IVA ORDINARIA',22),('10','IVA RIDOTTA',10)"));
+        // A stored cost with more than two decimals; 3 on hand from a load.
+        QVERIFY(programma->esegui(
+                "INSERT INTO ARTICOLI_ANAGRAFICA (CODICE, INATTIVO, DESCRIZIONE, UM, CODICE_FORNITORE, "
+                "NOME_FORNITORE, COSTO_IMPONIBILE, COSTO_IVA, COSTO_IVATO, PREZZO_IMPONIBILE, PREZZO_IVA, "
+                "PREZZO_IVATO, IVA_CODICE, IVA_DESCRIZIONE, IVA_ALIQUOTA, SCORTA_MINIMA, "
+                "QUANTITA_DISPONIBILE) "
+                "VALUES ('A1','NO','Olio','LT','F1','Frantoio',?,?,?,?,?,?,'22','IVA ORDINARIA',22,NULL,?)",
+                {euro("10,555"), euro("2,3221"), euro("12,8771"), euro("20"), euro("4,4"), euro("24,4"),
+                 euro("3")}));
+        QVERIFY(programma->esegui(
+                "INSERT INTO MAGAZZINO (CODICE_ARTICOLO, ldata, lORA, TIPO_MOVIMENTO, QUANTITA_PRECEDENTE, "
+                "QUANTITA_MOVIMENTO, QUANTITA_ATTUALE) VALUES ('A1',20260301,80000,'CARICO',0,?,?)",
+                {euro("3"), euro("3")}));
+    }
+
+    void cleanup()
+    {
+        clock.reset();
+        prompter.reset();
+        programma.reset();
+        masterdata::serviziArticoli() = masterdata::ServiziArticoli();
+    }
+
+    void opensAsTheUnload()
+    {
+        frmMagazzinoSottrai *form = apri();
+        QVERIFY(form);
+        QCOMPARE(form->windowTitle(), QStringLiteral("Scarico di magazzino"));
+        QCOMPARE(form->lblTitolo->text(), QStringLiteral("Scarico Magazzino "));
+        QCOMPARE(form->pulsante("Nuovo Articolo")->toolTip(), QStringLiteral("Nuovo Articolo"));
+        QCOMPARE(form->txtData->Data(), QStringLiteral("10/03/2026"));
+        QCOMPARE(form->txtOra->Text(), QStringLiteral("18:05:00"));
+        scegli(form->cboDescrizione, "Olio");
+        QCOMPARE(form->txtPrezzo->text(), QStringLiteral("20,00"));
+        QCOMPARE(form->txtPrezzoIva->text(), QStringLiteral("4,40"));
+        QCOMPARE(form->txtPrezzoIvato->text(), QStringLiteral("24,40"));
+        QCOMPARE(form->lblCosto->text(), QStringLiteral("10,56"));
+        QCOMPARE(form->lblCostoIva->text(), QStringLiteral("2,32"));
+        QCOMPARE(form->lblCostoIvato->text(), QStringLiteral("12,88"));
+        QCOMPARE(form->lblScortaMinima->text(), QString());
+        form->txtPrezzo->setFocus();
+        form->txtPrezzo->selectAll();
+        QTest::keyClicks(form->txtPrezzo, "9,99");
+        QCOMPARE(form->txtPrezzoIva->text(), QStringLiteral("2,20"));
+        QCOMPARE(form->txtPrezzoIvato->text(), QStringLiteral("12,19"));
+    }
+
+    void anUnloadTakesTheQuantityOut_data()
+    {
+        QTest::addColumn<QString>("quantita");
+        QTest::addColumn<qint64>("mosso");
+        QTest::addColumn<qint64>("dopo");
+        QTest::addColumn<QString>("mostrato");
+        QTest::newRow("more than on hand") << "5" << euro("-5") << euro("-2") << "-2";
+        QTest::newRow("a negative quantity puts stock back") << "-4" << euro("4") << euro("7") << "7";
+    }
+
+    void anUnloadTakesTheQuantityOut()
+    {
+        QFETCH(QString, quantita);
+        QFETCH(qint64, mosso);
+        QFETCH(qint64, dopo);
+        QFETCH(QString, mostrato);
+        frmMagazzinoSottrai *form = apri();
+        scegli(form->cboDescrizione, "Olio");
+        form->txtInserimentoQuantita->setText(quantita);
+        premi(form, "Inserire Quantita");
+        QVERIFY2(prompter->messages.isEmpty(), qPrintable(prompter->texts().join('|')));
+        QCOMPARE(form->lblInformazione->text(), QStringLiteral("Aggiornamento effettuato con successo!"));
+        QCOMPARE(form->lblQuantitaAttuale->text(), mostrato);
+        const QList<QVariantMap> righe = movimenti();
+        QCOMPARE(righe.size(), 2);
+        const QVariantMap r = righe.at(1);
+        QCOMPARE(r.value("TIPO_MOVIMENTO").toString(), QStringLiteral("SCARICO"));
+        QCOMPARE(r.value("QUANTITA_PRECEDENTE").toLongLong(), euro("3"));
+        QCOMPARE(r.value("QUANTITA_MOVIMENTO").toLongLong(), mosso);
+        QCOMPARE(r.value("QUANTITA_ATTUALE").toLongLong(), dopo);
+        QCOMPARE(r.value("ORA").toString(), QStringLiteral("18:05:00"));
+        QCOMPARE(r.value("LORA").toInt(), 180500);
+        // The costs as the labels show them; the price as typed; no minimum stock stored.
+        QCOMPARE(r.value("COSTO_ARTICOLO").toLongLong(), euro("10,56"));
+        QCOMPARE(r.value("COSTO_IVA").toLongLong(), euro("2,32"));
+        QCOMPARE(r.value("COSTO_IVATO").toLongLong(), euro("12,88"));
+        QCOMPARE(r.value("PREZZO_ARTICOLO").toLongLong(), euro("20"));
+        QCOMPARE(r.value("PREZZO_IVATO").toLongLong(), euro("24,4"));
+        QVERIFY(r.value("SCORTA_MINIMA").isNull());
+        QCOMPARE(campoArticolo("QUANTITA_DISPONIBILE").toLongLong(), dopo);
+    }
+
+    void aNewPriceGoesToTheCardWhenAsked()
+    {
+        frmMagazzinoSottrai *form = apri();
+        scegli(form->cboDescrizione, "Olio");
+        scegli(form->cboIva, "10");
+        form->txtPrezzo->setText(QStringLiteral("0"));
+        form->txtInserimentoQuantita->setText(QStringLiteral("1"));
+        prompter->answers << MsgResult::Yes << MsgResult::Yes;
+        premi(form, "Inserire Quantita");
+        QCOMPARE(prompter->texts(),
+                 (QStringList{"Inserire il prezzo di vendita '0,00' nel campo Prezzo?", Differenza}));
+        QCOMPARE(campoArticolo("PREZZO_IMPONIBILE"), QStringLiteral("0"));
+        QCOMPARE(campoArticolo("IVA_CODICE"), QStringLiteral("10"));
+        QCOMPARE(campoArticolo("IVA_ALIQUOTA"), QStringLiteral("10"));
+        QCOMPARE(campoArticolo("COSTO_IMPONIBILE"), QString::number(euro("10,555")));
+        QCOMPARE(movimenti().size(), 2);
+    }
+
+    void anOpenTransactionStopsTheSave()
+    {
+        frmMagazzinoSottrai *form = apri();
+        scegli(form->cboDescrizione, "Olio");
+        form->txtInserimentoQuantita->setText(QStringLiteral("1"));
+        ADOjet_Conn *ado = Generale::vars().objADOjet;
+        QVERIFY(ado->GestioneCommit(ADOjet_Conn::BeginTransaction));
+        premi(form, "Inserire Quantita");
+        QCOMPARE(prompter->texts(), QStringList{"Transazione ancora attiva"});
+        QVERIFY(ado->GestioneCommit(ADOjet_Conn::RollbackTransaction));
+        QCOMPARE(movimenti().size(), 1);
+    }
+
+    void newArticleReopensTheUnloadOnly()
+    {
+        Generale::ApriFinestra(QStringLiteral("Carico magazzino"), QStringLiteral("frmMagazzinoAggiungi"));
+        QWidget *carico = WindowRegistry::loaded("frmMagazzinoAggiungi");
+        QVERIFY(carico);
+        frmMagazzinoSottrai *form = apri();
+        premi(form, "Nuovo Articolo");
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(Generale::vars().bRiapriScaricoMagazzino);
+        QVERIFY(!Generale::vars().bRiapriCaricoMagazzino);
+        QVERIFY(!WindowRegistry::loaded("frmMagazzinoSottrai"));
+        auto *card = qobject_cast<frmArticoli *>(WindowRegistry::loaded("frmArticoli"));
+        QVERIFY(card);
+
+        QVERIFY(card->Unload());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!Generale::vars().bRiapriScaricoMagazzino);
+        QVERIFY(WindowRegistry::loaded("frmMagazzinoSottrai"));
+        QCOMPARE(WindowRegistry::loaded("frmMagazzinoAggiungi"), carico);
+        int caricati = 0;
+        for (QWidget *w : WindowRegistry::loadedForms())
+            caricati += w->objectName() == QStringLiteral("frmMagazzinoAggiungi");
+        QCOMPARE(caricati, 1);
+    }
+};
+
+QTEST_MAIN(tst_Scarico)
+#include "tst_scarico.moc"
