@@ -135,7 +135,15 @@ mkDBLV::mkDBLV(QWidget *parent)
     });
 }
 
-mkDBLV::~mkDBLV() = default;
+mkDBLV::~mkDBLV()
+{
+    // Destroying the box takes the focus from its text box, which would report the end of an
+    // edit to a box that is no longer there.
+    m_edit->disconnect(this);
+    m_edit->removeEventFilter(this);
+    if (m_popup)
+        m_popup->removeEventFilter(this);
+}
 
 void mkDBLV::setConnessione(const QSqlDatabase &db)
 {
