@@ -10,7 +10,12 @@ UserControl::UserControl(QWidget *parent)
     connect(qApp, &QApplication::focusChanged, this, &UserControl::onFocusChanged);
 }
 
-UserControl::~UserControl() = default;
+UserControl::~UserControl()
+{
+    // The base destructor still moves the focus away from our parts: that is no event for a
+    // control that is going.
+    disconnect(qApp, &QApplication::focusChanged, this, &UserControl::onFocusChanged);
+}
 
 QFont UserControl::ambientFont() const
 {
