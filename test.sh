@@ -2,6 +2,10 @@
 # Installs what is missing, builds, starts a private PostgreSQL 15 on loopback
 # as the postgres user, runs every test, and stops the server.
 set -euo pipefail
+# Tests build in a folder of their own with Qt's and our assertions on, so that a fault such as
+# a signal reaching a half-destroyed object stops the test instead of passing unseen.
+export VENDARO_BUILD_DIR="${VENDARO_BUILD_DIR:-$(cd "$(dirname "$0")" && pwd)/build-tests}"
+export VENDARO_BUILD_TYPE="${VENDARO_BUILD_TYPE:-Debug}"
 source "$(dirname "$0")/scripts/common.sh"
 
 install_packages
