@@ -1,0 +1,692 @@
+#include "app/warehouse/frmmagazzinomovimenti.h"
+
+#include "app/core/adojet_conn.h"
+#include "app/core/frmmain.h"
+#include "app/core/generale.h"
+#include "app/core/gestioneerrori.h"
+#include "app/core/modricerca.h"
+#include "app/core/recordtoolbar.h"
+#include "app/warehouse/registralistemagazzino.h"
+#include "app/warehouse/ricalcolomovimenti.h"
+#include "controls/dateentry/newdatacontrol.h"
+#include "platform/db/money.h"
+#include "platform/db/recordset.h"
+#include "platform/ui/prompter.h"
+#include "platform/ui/system.h"
+#include "platform/widgets/imagelist.h"
+#include "platform/widgets/mkdblv.h"
+#include "platform/widgets/qvlistbox.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFont>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPixmap>
+#include <QVBoxLayout>
+
+using platform::MsgButtons;
+using platform::MsgIcon;
+using platform::MsgResult;
+
+namespace {
+
+const QString ArticoloSql = QStringLiteral("SELECT CODICE_ARTICOLO,DESCRIZIONE_ARTICOLO FROM MAGAZZINO");
+const QString SubcategoriaSql =
+    QStringLiteral("SELECT NOME_SUBCATEGORIA, CODICE_SUBCATEGORIA FROM MAGAZZINO");
+
+QIcon segno(const QColor &colore)
+{
+    QPixmap p(16, 16);
+    p.fill(Qt::transparent);
+    QPainter painter(&p);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setBrush(colore);
+    painter.setPen(colore.darker());
+    painter.drawEllipse(2, 2, 12, 12);
+    return QIcon(p);
+}
+
+QLabel *etichetta(const QString &nome, const QString &testo = {})
+{
+    auto *l = new QLabel(testo);
+    l->setObjectName(nome);
+    return l;
+}
+
+widgets::mkDBLV *lookUp(const QString &nome, const QString &query, const QString &chiave,
+                        const QString &mostrato, const QString &gruppo, int righe)
+{
+    auto *c = new widgets::mkDBLV;
+    c->setObjectName(nome);
+    c->setNomequery(query);
+    c->setNomechiave(chiave);
+    c->setNomecampo(mostrato);
+    c->setGroupby(gruppo);
+    c->setOrderby(mostrato);
+    c->setNrresult(righe);
+    c->setMaxlength(50);
+    c->setMaxwidth(3825);
+    c->setMaxheight(6660);
+    return c;
+}
+
+// The contains-match of the filters: the name copied into the movements holds the text.
+SqlFragment contiene(const QString &campo, const QString &testo)
+{
+    return modRicerca::CondizioneTesto(QStringLiteral("Simile a"), campo, testo);
+}
+
+} // namespace
+
+frmMagazzinoMovimenti::frmMagazzinoMovimenti(QWidget *parent)
+    : ChildForm(parent)
+{
+    setObjectName(QStringLiteral("frmMagazzinoMovimenti"));
+    setWindowTitle(QStringLiteral("Movimenti Articoli"));
+    creaControlli();
+}
+
+frmMagazzinoMovimenti::~frmMagazzinoMovimenti() = default;
+
+void frmMagazzinoMovimenti::creaControlli()
+{
+    ToolbarMain = new RecordToolbar(this);
+    ToolbarMain->setObjectName(QStringLiteral("ToolbarMain"));
+    ToolbarMain->addButton(QStringLiteral("Aggiorna"), QStringLiteral("Aggiorna"),
+                           QStringLiteral("Aggiorna tutta la finestra"));
+    ToolbarMain->addButton(QStringLiteral("Filtra"), QStringLiteral("Filtra"),
+                           QStringLiteral("Avvia filtro in base ai criteri selezionati"));
+    ToolbarMain->addButton(QStringLiteral("Elimina"), QStringLiteral("Elimina"),
+                           QStringLiteral("Elimina il carico relativo al movimento selezionato"));
+    ToolbarMain->addButton(QStringLiteral("Carica"), QStringLiteral("Carico"),
+                           QStringLiteral("Carica magazzino"));
+    ToolbarMain->addButton(QStringLiteral("Scarica"), QStringLiteral("Scarico"),
+                           QStringLiteral("Scarica magazzino"));
+    ToolbarMain->addButton(QStringLiteral("Stampa"), QStringLiteral("Stampa"),
+                           QStringLiteral("Stampa elenco"));
+    ToolbarMain->addButton(QStringLiteral("Chiudi"), QStringLiteral("Chiudi"), QStringLiteral("Esci"));
+    connect(ToolbarMain, &RecordToolbar::ButtonClick, this,
+            &frmMagazzinoMovimenti::ToolbarMain_ButtonClick);
+
+    auto *titolo = etichetta(QStringLiteral("Label1"), QStringLiteral("Riepilogo Movimenti "));
+    QFont f = titolo->font();
+    f.setBold(true);
+    f.setPointSizeF(f.pointSizeF() * 1.4);
+    titolo->setFont(f);
+
+    txtDataDal = new NewDataControlMarnok::NewDataControl;
+    txtDataDal->setObjectName(QStringLiteral("txtDataDal"));
+    txtDataAl = new NewDataControlMarnok::NewDataControl;
+    txtDataAl->setObjectName(QStringLiteral("txtDataAl"));
+    lblData = etichetta(QStringLiteral("lblData"), QStringLiteral(" al "));
+    cboCondData = new QComboBox;
+    cboCondData->setObjectName(QStringLiteral("cboCondData"));
+    cboCondData->addItems({QStringLiteral("Uguale a"), QStringLiteral("Fino a"),
+                           QStringLiteral("Partire da"), QStringLiteral("Intervallo")});
+    cboTipoMovimento = new QComboBox;
+    cboTipoMovimento->setObjectName(QStringLiteral("cboTipoMovimento"));
+    cboTipoMovimento->addItems({QStringLiteral("TUTTE"), QStringLiteral("CARICO"),
+                                QStringLiteral("SCARICO"), QStringLiteral("FATTURA")});
+    txtDataAl->setVisible(false);
+    lblData->setVisible(false);
+
+    cboCategoria = lookUp(QStringLiteral("cboCategoria"),
+                          QStringLiteral("SELECT CODICE_CATEGORIA,NOME_CATEGORIA FROM MAGAZZINO"),
+                          QStringLiteral("CODICE_CATEGORIA"), QStringLiteral("NOME_CATEGORIA"),
+                          QStringLiteral("CODICE_CATEGORIA,NOME_CATEGORIA"), 200);
+    cboSubcategoria = lookUp(QStringLiteral("cboSubcategoria"), SubcategoriaSql,
+                             QStringLiteral("CODICE_SUBCATEGORIA"), QStringLiteral("NOME_SUBCATEGORIA"),
+                             QStringLiteral("CODICE_SUBCATEGORIA,NOME_SUBCATEGORIA"), 200);
+    cboFornitore = lookUp(QStringLiteral("cboFornitore"),
+                          QStringLiteral("SELECT CODICE_SOGGETTO, RAGIONE_SOCIALE, IVA_CODICE, "
+                                         "IVA_DESCRIZIONE, IVA_ALIQUOTA FROM MAGAZZINO"),
+                          QStringLiteral("CODICE_SOGGETTO"), QStringLiteral("RAGIONE_SOCIALE"), {}, 200);
+    cboDescrizione = lookUp(QStringLiteral("cboDescrizione"), ArticoloSql,
+                            QStringLiteral("CODICE_ARTICOLO"), QStringLiteral("DESCRIZIONE_ARTICOLO"),
+                            QStringLiteral("CODICE_ARTICOLO,DESCRIZIONE_ARTICOLO"), 400);
+
+    lblDescrizione = etichetta(QStringLiteral("lblDescrizione"));
+    lblFornitore = etichetta(QStringLiteral("lblFornitore"));
+    lblScortaMinima = etichetta(QStringLiteral("lblScortaMinima"), QStringLiteral("0"));
+    const QString zero = QStringLiteral("0,00");
+    lblCosto = etichetta(QStringLiteral("lblCosto"), zero);
+    lblCostoIva = etichetta(QStringLiteral("lblCostoIva"), zero);
+    lblCostoIvato = etichetta(QStringLiteral("lblCostoIvato"), zero);
+    lblPrezzo = etichetta(QStringLiteral("lblPrezzo"), zero);
+    lblPrezzoIva = etichetta(QStringLiteral("lblPrezzoIva"), zero);
+    lblPrezzoIvato = etichetta(QStringLiteral("lblPrezzoIvato"), zero);
+    lblTotaleCarico = etichetta(QStringLiteral("lblTotaleCarico"), zero);
+    lblTotaleCaricoIva = etichetta(QStringLiteral("lblTotaleCaricoIva"), zero);
+    lblTotaleCaricoImporto = etichetta(QStringLiteral("lblTotaleCaricoImporto"), zero);
+    lblTotaleScarico = etichetta(QStringLiteral("lblTotaleScarico"), zero);
+    lblTotaleScaricoIva = etichetta(QStringLiteral("lblTotaleScaricoIva"), zero);
+    lblTotaleScaricoIvato = etichetta(QStringLiteral("lblTotaleScaricoIvato"), zero);
+    lblTotaleDifferenza = etichetta(QStringLiteral("lblTotaleDifferenza"), zero);
+    lblTotaleDifferenzaIva = etichetta(QStringLiteral("lblTotaleDifferenzaIva"), zero);
+    lblTotaleDifferenzaIvato = etichetta(QStringLiteral("lblTotaleDifferenzaIvato"), zero);
+
+    imlRubrica = new widgets::ImageList(this);
+    imlRubrica->setObjectName(QStringLiteral("imlRubrica"));
+    imlRubrica->add(QStringLiteral("CARICO"), segno(QColor(0x40, 0xa0, 0x50)));
+    imlRubrica->add(QStringLiteral("SCARICO"), segno(QColor(0xd0, 0x40, 0x40)));
+    imlRubrica->add(QStringLiteral("FATTURA"), segno(QColor(0x3a, 0x7b, 0xd5)));
+    imlRubrica->add(QStringLiteral("Uguale"), segno(QColor(0x90, 0x90, 0x90)));
+
+    lstvwMovimenti = new widgets::QV_ListBox;
+    lstvwMovimenti->setObjectName(QStringLiteral("lstvwMovimenti"));
+    lstvwMovimenti->setFullrowselect(true);
+    lstvwMovimenti->setHottracking(true);
+    lstvwMovimenti->setAllowcolumnreorder(true);
+    const auto money = db::ColumnType::Money;
+    lstvwMovimenti->setColumnTypes({{QStringLiteral("DATA"), db::ColumnType::Date},
+                                    {QStringLiteral("COSTO"), money},
+                                    {QStringLiteral("IVA"), money},
+                                    {QStringLiteral("IMPORTO"), money},
+                                    {QStringLiteral("TOTALE IMPONIBILE"), money},
+                                    {QStringLiteral("PRECEDENTE"), money},
+                                    {QStringLiteral("MOVIMENTO"), money},
+                                    {QStringLiteral("ATTUALE"), money}});
+
+    // Filters.
+    auto *filtri = new QGridLayout;
+    filtri->addWidget(new QLabel(QStringLiteral("Data:")), 0, 0);
+    auto *date = new QHBoxLayout;
+    date->addWidget(cboCondData);
+    date->addWidget(txtDataDal);
+    date->addWidget(lblData);
+    date->addWidget(txtDataAl);
+    date->addStretch();
+    filtri->addLayout(date, 0, 1);
+    filtri->addWidget(new QLabel(QStringLiteral("Tipo:")), 0, 2);
+    filtri->addWidget(cboTipoMovimento, 0, 3);
+    filtri->addWidget(new QLabel(QStringLiteral("Categoria:")), 1, 0);
+    filtri->addWidget(cboCategoria, 1, 1);
+    filtri->addWidget(new QLabel(QStringLiteral("Subcategoria:")), 1, 2);
+    filtri->addWidget(cboSubcategoria, 1, 3);
+    filtri->addWidget(new QLabel(QStringLiteral("Fornitore:")), 2, 0);
+    filtri->addWidget(cboFornitore, 2, 1);
+    filtri->addWidget(new QLabel(QStringLiteral("Articolo:")), 2, 2);
+    filtri->addWidget(cboDescrizione, 2, 3);
+
+    // The chosen article.
+    auto *articolo = new QGridLayout;
+    articolo->addWidget(lblDescrizione, 0, 0, 1, 2);
+    articolo->addWidget(lblFornitore, 0, 2, 1, 2);
+    articolo->addWidget(new QLabel(QStringLiteral("Scorta minima:")), 0, 4);
+    articolo->addWidget(lblScortaMinima, 0, 5);
+    articolo->addWidget(new QLabel(QStringLiteral(" IVA ")), 1, 2);
+    articolo->addWidget(new QLabel(QStringLiteral("Ivato ")), 1, 3);
+    articolo->addWidget(new QLabel(QStringLiteral("Costo")), 2, 0);
+    articolo->addWidget(lblCosto, 2, 1);
+    articolo->addWidget(lblCostoIva, 2, 2);
+    articolo->addWidget(lblCostoIvato, 2, 3);
+    articolo->addWidget(new QLabel(QStringLiteral("Prezzo")), 3, 0);
+    articolo->addWidget(lblPrezzo, 3, 1);
+    articolo->addWidget(lblPrezzoIva, 3, 2);
+    articolo->addWidget(lblPrezzoIvato, 3, 3);
+
+    // Totals.
+    auto *totali = new QGridLayout;
+    totali->addWidget(new QLabel(QStringLiteral("Totale Carico")), 0, 0);
+    totali->addWidget(lblTotaleCarico, 0, 1);
+    totali->addWidget(lblTotaleCaricoIva, 0, 2);
+    totali->addWidget(lblTotaleCaricoImporto, 0, 3);
+    totali->addWidget(new QLabel(QStringLiteral("Totale Scarico")), 1, 0);
+    totali->addWidget(lblTotaleScarico, 1, 1);
+    totali->addWidget(lblTotaleScaricoIva, 1, 2);
+    totali->addWidget(lblTotaleScaricoIvato, 1, 3);
+    totali->addWidget(new QLabel(QStringLiteral("Differenza")), 2, 0);
+    totali->addWidget(lblTotaleDifferenza, 2, 1);
+    totali->addWidget(lblTotaleDifferenzaIva, 2, 2);
+    totali->addWidget(lblTotaleDifferenzaIvato, 2, 3);
+
+    auto *testa = new QHBoxLayout;
+    testa->addLayout(articolo, 1);
+    testa->addLayout(totali);
+
+    auto *main = new QVBoxLayout(this);
+    main->addWidget(titolo);
+    main->addLayout(filtri);
+    main->addLayout(testa);
+    main->addWidget(lstvwMovimenti, 1);
+    main->addWidget(ToolbarMain);
+
+    // Events.
+    using widgets::mkDBLV;
+    connect(cboCondData, &QComboBox::currentIndexChanged, this, [this] {
+        cboCondData_Click();
+        ApplicaFiltro();
+    });
+    connect(cboTipoMovimento, &QComboBox::currentIndexChanged, this,
+            &frmMagazzinoMovimenti::ApplicaFiltro);
+    for (auto *data : {txtDataDal, txtDataAl}) {
+        connect(data, &NewDataControlMarnok::NewDataControl::KeyPress, this, [this](qint16 *key) {
+            if (*key == 13)
+                ApplicaFiltro();
+        });
+    }
+    for (mkDBLV *c : {cboCategoria, cboSubcategoria, cboFornitore}) {
+        connect(c, &mkDBLV::rowChosen, this, [this, c](QString *key, widgets::ListItem *) {
+            c->setTag(*key);
+            FiltraCombo();
+            ApplicaFiltro();
+        });
+        connect(c, &mkDBLV::selectionCleared, this, [this, c] {
+            c->setText(QString());
+            c->setTag(QString());
+            FiltraCombo();
+            ApplicaFiltro();
+        });
+    }
+    connect(cboDescrizione, &mkDBLV::rowChosen, this,
+            [this](QString *key, widgets::ListItem *) { cboDescrizione_RowChosen(*key); });
+    connect(cboDescrizione, &mkDBLV::selectionCleared, this,
+            &frmMagazzinoMovimenti::cboDescrizione_SelectionCleared);
+}
+
+// ---------------------------------------------------------------- opening and closing
+
+void frmMagazzinoMovimenti::Form_Load()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    if (frmMain *main = frmMain::instance())
+        main->ImpostaPannello(1, QString::fromUtf8(warehouse::liste::TestoCaricamento));
+    const QSqlDatabase cnn = Generale::vars().cnnDatabase;
+    for (widgets::mkDBLV *c : {cboCategoria, cboSubcategoria, cboFornitore, cboDescrizione})
+        c->setConnessione(cnn);
+    lstvwMovimenti->setSmallIcons(imlRubrica);
+    ChildForm::Form_Load();
+    CaricaMovimenti(true);
+    QApplication::restoreOverrideCursor();
+}
+
+void frmMagazzinoMovimenti::closeEvent(QCloseEvent *event)
+{
+    ChildForm::closeEvent(event);
+    if (!event->isAccepted())
+        return;
+    // The look-ups let go of the connection: the program may be closing it.
+    for (widgets::mkDBLV *c : {cboCategoria, cboSubcategoria, cboFornitore, cboDescrizione})
+        c->setConnessione(QSqlDatabase());
+}
+
+// ---------------------------------------------------------------- the list and its totals
+
+void frmMagazzinoMovimenti::CaricaMovimenti(bool primoCaricamento)
+{
+    const QSqlDatabase cnn = Generale::vars().cnnDatabase;
+    SqlFragment lista{
+        QStringLiteral("SELECT ID,TIPO_MOVIMENTO AS TIPO,ldata AS DATA,ORA,NOME_CATEGORIA AS CATEGORIA,"
+                       "NOME_SUBCATEGORIA AS SUBCATEGORIA,RAGIONE_SOCIALE AS FORNITORE,"
+                       "DESCRIZIONE_ARTICOLO AS DESCRIZIONE,COSTO_ARTICOLO AS COSTO,"
+                       "COSTO_IVA AS IVA, ARTICOLO_UM AS UM,COSTO_IVATO AS IMPORTO,")
+            + warehouse::liste::ProdottoSql(QStringLiteral("COSTO_ARTICOLO"),
+                                            QStringLiteral("QUANTITA_MOVIMENTO"))
+            + QStringLiteral(" AS \"TOTALE IMPONIBILE\","
+                             "QUANTITA_PRECEDENTE AS PRECEDENTE,QUANTITA_MOVIMENTO AS MOVIMENTO,"
+                             "QUANTITA_ATTUALE AS ATTUALE FROM MAGAZZINO "),
+        {}};
+    lista.append(strFiltro);
+    // Movements of one moment keep the order they were written in, as the chain does.
+    lista.append(QStringLiteral(" ORDER BY ldata,lORA,ID"));
+    if (!lstvwMovimenti->Connetti(
+            cnn, lista,
+            QStringLiteral("ID,DATA,ORA,DESCRIZIONE,COSTO,IVA,IMPORTO,UM,MOVIMENTO,TOTALE IMPONIBILE,"
+                           "PRECEDENTE,ATTUALE"),
+            false, QString(), QStringLiteral("TIPO"), widgets::QV_ListBox::SixthColumn::TextAndPicture,
+            &primoCaricamento)) {
+        GestioneErrori::ErroreGenerico(Errore(0, lstvwMovimenti->lastError()));
+        return;
+    }
+    lstvwMovimenti->setColumnWidthText(QStringLiteral("11,8,18,8,7,9,7,8,8,8,8"));
+
+    const QString carico = QStringLiteral("TIPO_MOVIMENTO='CARICO'");
+    const QString scarico =
+        QStringLiteral("(TIPO_MOVIMENTO='SCARICO') OR (TIPO_MOVIMENTO='FATTURA')");
+    const auto somma = [](const QString &quando, const QString &campo, const QString &nome) {
+        return QStringLiteral("SUM(CASE WHEN %1 THEN %2*QUANTITA_MOVIMENTO ELSE 0 END) AS %3")
+            .arg(quando, campo, nome);
+    };
+    SqlFragment totali{QStringLiteral("SELECT ")
+                           + QStringList{somma(carico, QStringLiteral("COSTO_ARTICOLO"),
+                                               QStringLiteral("CARICO")),
+                                         somma(carico, QStringLiteral("COSTO_IVA"),
+                                               QStringLiteral("CARICO_IVA")),
+                                         somma(carico, QStringLiteral("COSTO_IVATO"),
+                                               QStringLiteral("CARICO_IVATO")),
+                                         somma(scarico, QStringLiteral("COSTO_ARTICOLO"),
+                                               QStringLiteral("SCARICO")),
+                                         somma(scarico, QStringLiteral("COSTO_IVA"),
+                                               QStringLiteral("SCARICO_IVA")),
+                                         somma(scarico, QStringLiteral("COSTO_IVATO"),
+                                               QStringLiteral("SCARICO_IVATO"))}
+                                 .join(QStringLiteral(", "))
+                           + QStringLiteral(" FROM MAGAZZINO "),
+                       {}};
+    totali.append(strFiltro);
+    ADOjet_Conn *ado = Generale::vars().objADOjet;
+    std::unique_ptr<db::Recordset> rs = ado->Recordset(totali, false);
+    if (!rs || !rs->isOpen()) {
+        GestioneErrori::ErroreGenerico(ado->lastError().value_or(Errore()));
+        return;
+    }
+    const auto valore = [&rs](const char *nome) {
+        return rs->hasCurrentRow() ? warehouse::liste::DaSommaProdotti(rs->value(QString::fromLatin1(nome)))
+                                   : Money();
+    };
+    const Money c = valore("CARICO"), ci = valore("CARICO_IVA"), cv = valore("CARICO_IVATO");
+    const Money s = valore("SCARICO"), si = valore("SCARICO_IVA"), sv = valore("SCARICO_IVATO");
+    rs->close();
+    using warehouse::liste::TestoImporto;
+    lblTotaleCarico->setText(TestoImporto(c));
+    lblTotaleCaricoIva->setText(TestoImporto(ci));
+    lblTotaleCaricoImporto->setText(TestoImporto(cv));
+    lblTotaleScarico->setText(TestoImporto(s));
+    lblTotaleScaricoIva->setText(TestoImporto(si));
+    lblTotaleScaricoIvato->setText(TestoImporto(sv));
+    lblTotaleDifferenza->setText(TestoImporto(c + s));
+    lblTotaleDifferenzaIva->setText(TestoImporto(ci + si));
+    lblTotaleDifferenzaIvato->setText(TestoImporto(cv + sv));
+}
+
+// ---------------------------------------------------------------- the filter
+
+void frmMagazzinoMovimenti::ApplicaFiltro()
+{
+    QList<SqlFragment> condizioni;
+    QString descrizione;
+    const QString dal = txtDataDal->Data();
+    if (!dal.isEmpty()) {
+        const QString operatore = cboCondData->currentText();
+        if (operatore == u"Intervallo" && Generale::TestoDataInNumero(txtDataAl->Data()) == 0)
+            txtDataAl->setData(platform::clock().today().toString(QStringLiteral("dd/MM/yyyy")));
+        const QString al = txtDataAl->Data();
+        condizioni.append(modRicerca::CondizioneData(operatore, QStringLiteral("ldata"), dal, al));
+        if (operatore == u"Uguale a")
+            descrizione += QStringLiteral("Data uguale a ") + dal + QStringLiteral(", ");
+        else if (operatore == u"Fino a")
+            descrizione += QStringLiteral("Data fino al ") + dal + QStringLiteral(", ");
+        else if (operatore == u"Partire da")
+            descrizione += QStringLiteral("Data a partire dal ") + dal + QStringLiteral(", ");
+        else if (operatore == u"Intervallo")
+            descrizione += QStringLiteral("Data a partire dal") + dal + QStringLiteral(" fino al ") + al
+                           + QStringLiteral(", ");
+    }
+    if (!cboDescrizione->tag().isEmpty()) {
+        condizioni.append(SqlFragment{QStringLiteral("CODICE_ARTICOLO=?"), {cboDescrizione->tag()}});
+        descrizione += QStringLiteral("con Articolo: ") + cboDescrizione->text() + QStringLiteral(", ");
+    }
+    if (!cboFornitore->text().isEmpty()) {
+        condizioni.append(contiene(QStringLiteral("RAGIONE_SOCIALE"), cboFornitore->text()));
+        descrizione += QStringLiteral("dal fornitore: ") + cboFornitore->text() + QStringLiteral(", ");
+    }
+    if (!cboCategoria->text().isEmpty()) {
+        condizioni.append(contiene(QStringLiteral("NOME_CATEGORIA"), cboCategoria->text()));
+        descrizione += QStringLiteral("della categoria: ") + cboCategoria->text() + QStringLiteral(", ");
+    }
+    if (!cboSubcategoria->text().isEmpty()) {
+        condizioni.append(contiene(QStringLiteral("NOME_SUBCATEGORIA"), cboSubcategoria->text()));
+        descrizione += QStringLiteral("della subcategoria: ") + cboSubcategoria->text()
+                       + QStringLiteral(", ");
+    }
+    if (cboTipoMovimento->currentText() != u"TUTTE") {
+        condizioni.append(
+            SqlFragment{QStringLiteral("TIPO_MOVIMENTO=?"), {cboTipoMovimento->currentText()}});
+        descrizione += QStringLiteral("relative a ") + cboTipoMovimento->currentText();
+    }
+    strFiltro = modRicerca::ComponiWhere(condizioni);
+    strDescrizioneFiltro = descrizione;
+    CaricaMovimenti(false);
+}
+
+void frmMagazzinoMovimenti::FiltraCombo()
+{
+    const QString c = cboCategoria->text();
+    const QString s = cboSubcategoria->text();
+    const QString f = cboFornitore->text();
+
+    SqlFragment sub{SubcategoriaSql, {}};
+    if (!c.isEmpty())
+        sub.append(QStringLiteral(" WHERE ")).append(contiene(QStringLiteral("NOME_CATEGORIA"), c));
+    cboSubcategoria->setListQuery(sub);
+
+    QList<SqlFragment> condizioni;
+    if (!c.isEmpty())
+        condizioni.append(contiene(QStringLiteral("NOME_CATEGORIA"), c));
+    if (!s.isEmpty())
+        condizioni.append(contiene(QStringLiteral("NOME_SUBCATEGORIA"), s));
+    if (!f.isEmpty())
+        condizioni.append(contiene(QStringLiteral("RAGIONE_SOCIALE"), f));
+    SqlFragment articoli{ArticoloSql, {}};
+    articoli.append(modRicerca::ComponiWhere(condizioni));
+    cboDescrizione->setListQuery(articoli);
+}
+
+void frmMagazzinoMovimenti::AzzeraFiltri()
+{
+    strFiltro = SqlFragment();
+    for (widgets::mkDBLV *c : {cboDescrizione, cboCategoria, cboSubcategoria, cboFornitore}) {
+        c->setText(QString());
+        c->setTag(QString());
+    }
+    azzeraArticolo();
+    // One refill for the whole reset, not one for each control put back.
+    {
+        const QSignalBlocker b1(cboTipoMovimento);
+        const QSignalBlocker b2(cboCondData);
+        cboTipoMovimento->setCurrentIndex(0);
+        cboCondData->setCurrentIndex(0);
+    }
+    cboCondData_Click();
+    txtDataDal->setData(QString());
+    txtDataAl->setData(QString());
+    ApplicaFiltro();
+}
+
+void frmMagazzinoMovimenti::cboCondData_Click()
+{
+    const bool intervallo = cboCondData->currentText() == u"Intervallo";
+    txtDataAl->setVisible(intervallo);
+    lblData->setVisible(intervallo);
+}
+
+void frmMagazzinoMovimenti::azzeraArticolo()
+{
+    lblDescrizione->clear();
+    lblFornitore->clear();
+    lblScortaMinima->setText(QStringLiteral("0"));
+    for (QLabel *l : {lblCosto, lblCostoIva, lblCostoIvato, lblPrezzo, lblPrezzoIva, lblPrezzoIvato})
+        l->setText(QStringLiteral("0,00"));
+}
+
+void frmMagazzinoMovimenti::cboDescrizione_RowChosen(const QString &codice)
+{
+    ADOjet_Conn *ado = Generale::vars().objADOjet;
+    std::unique_ptr<db::Recordset> rsArticolo = ado->Recordset(
+        SqlFragment{QStringLiteral("SELECT * FROM ARTICOLI_ANAGRAFICA WHERE CODICE=?"), {codice}}, false);
+    if (!rsArticolo || !rsArticolo->isOpen()) {
+        const Errore e = ado->lastError().value_or(Errore());
+        platform::prompter().msgBox(QString::number(e.numero) + u'\n' + e.descrizione);
+        return;
+    }
+    if (!rsArticolo->hasCurrentRow())
+        return; // the movements still name an article the table no longer holds
+    cboDescrizione->setTag(codice);
+    const auto testo = [&rsArticolo](const char *campo) {
+        const QVariant v = rsArticolo->value(QString::fromLatin1(campo));
+        return v.isValid() ? v.toString() : QString();
+    };
+    const auto importo = [&rsArticolo](const char *campo) {
+        return warehouse::liste::TestoImporto(
+            warehouse::liste::DaSomma(rsArticolo->value(QString::fromLatin1(campo))));
+    };
+    lblDescrizione->setText(testo("DESCRIZIONE"));
+    lblFornitore->setText(testo("NOME_FORNITORE"));
+    const QVariant scorta = rsArticolo->value(QStringLiteral("SCORTA_MINIMA"));
+    lblScortaMinima->setText(scorta.isValid()
+                                 ? warehouse::liste::TestoNumero(warehouse::liste::DaSomma(scorta))
+                                 : QString());
+    lblCosto->setText(importo("COSTO_IMPONIBILE"));
+    lblCostoIva->setText(importo("COSTO_IVA"));
+    lblCostoIvato->setText(importo("COSTO_IVATO"));
+    lblPrezzo->setText(importo("PREZZO_IMPONIBILE"));
+    lblPrezzoIva->setText(importo("PREZZO_IVA"));
+    lblPrezzoIvato->setText(importo("PREZZO_IVATO"));
+    rsArticolo->close();
+    ApplicaFiltro();
+}
+
+void frmMagazzinoMovimenti::cboDescrizione_SelectionCleared()
+{
+    cboDescrizione->setText(QString());
+    cboDescrizione->setTag(QString());
+    azzeraArticolo();
+    ApplicaFiltro();
+}
+
+// ---------------------------------------------------------------- the toolbar
+
+void frmMagazzinoMovimenti::ToolbarMain_ButtonClick(QAction *button)
+{
+    const QString key = button->objectName();
+    if (key == u"Aggiorna") {
+        AzzeraFiltri();
+    } else if (key == u"Filtra") {
+        ApplicaFiltro();
+    } else if (key == u"Elimina") {
+        EliminaMovimento();
+    } else if (key == u"Carica" || key == u"Scarica") {
+        const bool carico = key == u"Carica";
+        Generale::ApriFinestra(
+            carico ? QStringLiteral("Carico magazzino") : QStringLiteral("Scarico magazzino"),
+            carico ? QStringLiteral("frmMagazzinoAggiungi") : QStringLiteral("frmMagazzinoSottrai"));
+        if (frmMain *main = frmMain::instance())
+            main->BarraDiStato();
+    } else if (key == u"Stampa") {
+        if (serviziPrincipali().StampaMovimenti)
+            serviziPrincipali().StampaMovimenti(strFiltro, strDescrizioneFiltro);
+    } else if (key == u"Chiudi") {
+        Unload();
+    }
+}
+
+// ---------------------------------------------------------------- deleting a movement
+
+void frmMagazzinoMovimenti::EliminaMovimento()
+{
+    if (lstvwMovimenti->rowCount() == 0)
+        return;
+    const widgets::ListItem riga = lstvwMovimenti->SelectedItem();
+    if (riga.isNull())
+        return;
+    if (riga.Text == u"FATTURA") {
+        platform::prompter().msgBox(
+            QStringLiteral("Questo movimento è stato generato da una fattura!\n"
+                           "Per eliminarlo è necessario aprire la fattura ed eliminare la riga "
+                           "corrispondente!"),
+            MsgButtons::OkOnly, MsgIcon::Exclamation);
+        return;
+    }
+    if (platform::prompter().msgBox(QStringLiteral("Confermare la cancellazione del movimento selezionato?"),
+                                    MsgButtons::YesNo, MsgIcon::Question)
+        == MsgResult::No) {
+        return;
+    }
+
+    ADOjet_Conn *ado = Generale::vars().objADOjet;
+    // When another window holds the one transaction, the deletion works in a savepoint of
+    // its own and never commits or rolls back that window's work.
+    const bool propria = ado->GestioneCommit(ADOjet_Conn::BeginTransaction);
+    QString savepoint;
+    if (!propria) {
+        savepoint = ado->ApriSavepoint();
+        if (savepoint.isEmpty()) {
+            const Errore e = ado->lastError().value_or(Errore());
+            platform::prompter().msgBox(QString::number(e.numero) + u'\n' + e.descrizione,
+                                        MsgButtons::OkOnly, MsgIcon::Critical);
+            return;
+        }
+    }
+    const auto annulla = [&] {
+        if (propria) {
+            if (ado->GestioneCommit(ADOjet_Conn::AskTransaction))
+                ado->GestioneCommit(ADOjet_Conn::RollbackTransaction);
+        } else {
+            ado->AnnullaSavepoint(savepoint);
+        }
+    };
+    const auto critico = [&](const Errore &e) {
+        annulla();
+        platform::prompter().msgBox(
+            QString::number(e.numero) + u'\n' + e.descrizione
+                + QStringLiteral("\n\nERRORE CRITICO, POTREBBE ESSERSI VERIFICATA UNA INCONGRUENZA DI "
+                                 "DATI\nContattare il programmatore!"),
+            MsgButtons::OkOnly, MsgIcon::Critical);
+    };
+
+    const qint64 id = lstvwMovimenti->selectedKey().toLongLong();
+    if (const std::optional<Errore> errore = warehouse::RicalcolaQuantitaMovimenti(id, true)) {
+        critico(*errore);
+        return;
+    }
+
+    std::unique_ptr<db::Recordset> rs =
+        ado->RSLock(SqlFragment{QStringLiteral("SELECT * FROM MAGAZZINO WHERE ID=?"), {id}});
+    if (!rs || !rs->isOpen()) {
+        critico(ado->lastError().value_or(Errore()));
+        return;
+    }
+    if (!rs->hasCurrentRow()) {
+        platform::prompter().msgBox(QStringLiteral("Riga di magazzino non trovata!"));
+        rs.reset();
+        annulla();
+        return;
+    }
+    const Money movimento = warehouse::liste::DaSomma(rs->value(QStringLiteral("QUANTITA_MOVIMENTO")));
+    const QString tipo = rs->value(QStringLiteral("TIPO_MOVIMENTO")).toString();
+    const QString articolo = rs->value(QStringLiteral("CODICE_ARTICOLO")).toString();
+    if (!rs->deleteCurrent()) {
+        critico(Errore(rs->lastError()));
+        return;
+    }
+    rs.reset();
+
+    std::unique_ptr<db::Recordset> rsArt = ado->RSLock(
+        SqlFragment{QStringLiteral("SELECT * FROM ARTICOLI_ANAGRAFICA WHERE CODICE=?"), {articolo}});
+    if (!rsArt || !rsArt->isOpen()) {
+        critico(ado->lastError().value_or(Errore()));
+        return;
+    }
+    if (!rsArt->hasCurrentRow()) {
+        platform::prompter().msgBox(
+            QStringLiteral("Non è stata trovata corrispondenza nella angrafica articoli!"));
+        rsArt.reset();
+        annulla();
+        return;
+    }
+    if (tipo != u"CARICO" && tipo != u"SCARICO") {
+        platform::prompter().msgBox(QStringLiteral("Tipo di movimento(CARICO/SCARICO) non corretto"));
+        rsArt.reset();
+        annulla();
+        return;
+    }
+    const Money disponibile =
+        warehouse::liste::DaSomma(rsArt->value(QStringLiteral("QUANTITA_DISPONIBILE"))) - movimento;
+    if (!rsArt->setValue(QStringLiteral("QUANTITA_DISPONIBILE"), QVariant::fromValue(disponibile))
+        || !rsArt->update()) {
+        critico(Errore(rsArt->lastError()));
+        return;
+    }
+    rsArt.reset();
+    const bool confermato = propria ? ado->GestioneCommit(ADOjet_Conn::CommitTransaction)
+                                    : ado->ConfermaSavepoint(savepoint);
+    if (!confermato) {
+        critico(ado->lastError().value_or(Errore()));
+        return;
+    }
+    CaricaMovimenti(false);
+}

@@ -1,0 +1,314 @@
+#include "app/warehouse/frmmagazzinosituazione.h"
+
+#include "app/core/adojet_conn.h"
+#include "app/core/frmmain.h"
+#include "app/core/generale.h"
+#include "app/core/gestioneerrori.h"
+#include "app/core/modricerca.h"
+#include "app/core/recordtoolbar.h"
+#include "app/warehouse/registralistemagazzino.h"
+#include "platform/db/money.h"
+#include "platform/db/recordset.h"
+#include "platform/widgets/imagelist.h"
+#include "platform/widgets/mkdblv.h"
+#include "platform/widgets/qvlistbox.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString ConDisponibile = QStringLiteral("WHERE QUANTITA_DISPONIBILE <> 0 ");
+const QString ArticoloSql =
+    QStringLiteral("SELECT CODICE,DESCRIZIONE FROM ARTICOLI_ANAGRAFICA WHERE QUANTITA_DISPONIBILE<>0");
+const QString SubcategoriaSql = QStringLiteral(
+    "SELECT NOME_SUBCATEGORIA, CODICE_SUBCATEGORIA FROM ARTICOLI_ANAGRAFICA WHERE QUANTITA_DISPONIBILE<>0");
+
+widgets::mkDBLV *lookUp(const QString &nome, const QString &query, const QString &chiave,
+                        const QString &mostrato, const QString &gruppo, int righe)
+{
+    auto *c = new widgets::mkDBLV;
+    c->setObjectName(nome);
+    c->setNomequery(query);
+    c->setNomechiave(chiave);
+    c->setNomecampo(mostrato);
+    c->setGroupby(gruppo);
+    c->setOrderby(mostrato);
+    c->setNrresult(righe);
+    c->setMaxlength(50);
+    return c;
+}
+
+QLabel *etichetta(const QString &nome, const QString &testo)
+{
+    auto *l = new QLabel(testo);
+    l->setObjectName(nome);
+    return l;
+}
+
+// " AND campo LIKE '%testo%'", the text bound.
+SqlFragment eContiene(const QString &campo, const QString &testo)
+{
+    SqlFragment f{QStringLiteral(" AND "), {}};
+    return f.append(modRicerca::CondizioneTesto(QStringLiteral("Simile a"), campo, testo));
+}
+
+} // namespace
+
+frmMagazzinoSituazione::frmMagazzinoSituazione(QWidget *parent)
+    : ChildForm(parent)
+{
+    setObjectName(QStringLiteral("frmMagazzinoSituazione"));
+    setWindowTitle(QStringLiteral("Situazione di magazzino"));
+
+    ToolbarMain = new RecordToolbar(this);
+    ToolbarMain->setObjectName(QStringLiteral("ToolbarMain"));
+    ToolbarMain->addButton(QStringLiteral("Aggiorna"), QStringLiteral("Aggiorna"),
+                           QStringLiteral("Aggiorna tutta la finestra"));
+    ToolbarMain->addButton(QStringLiteral("Filtra"), QStringLiteral("Filtra"),
+                           QStringLiteral("Avvia filtro in base ai criteri selezionati"));
+    QAction *stampa = ToolbarMain->addButton(QStringLiteral("Stampa"), QStringLiteral("Stampa"),
+                                             QStringLiteral("Stampa elenco"));
+    ToolbarMain->addButton(QStringLiteral("Chiudi"), QStringLiteral("Chiudi"), QStringLiteral("Esci"));
+    auto *menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("mnuStampa"));
+    const QList<std::pair<QString, QString>> voci{
+        {QStringLiteral("Disponibilita"), QStringLiteral("Magazzino disponibilità")},
+        {QStringLiteral("Categoria"), QStringLiteral("Magazzino per Categoria")},
+        {QStringLiteral("Fornitore"), QStringLiteral("Magazzino per Fornitore")}};
+    for (const auto &[chiave, testo] : voci) {
+        QAction *voce = menu->addAction(testo);
+        voce->setObjectName(chiave);
+        connect(voce, &QAction::triggered, this, [this, chiave] { this->stampa(chiave); });
+    }
+    stampa->setMenu(menu);
+    connect(ToolbarMain, &RecordToolbar::ButtonClick, this,
+            &frmMagazzinoSituazione::ToolbarMain_ButtonClick);
+
+    const QString titoloTesto = QStringLiteral("Situazione di magazzino ");
+    auto *titolo = etichetta(QStringLiteral("Label1"), titoloTesto);
+    QFont f = titolo->font();
+    f.setBold(true);
+    f.setPointSizeF(f.pointSizeF() * 1.4);
+    titolo->setFont(f);
+    auto *titolo2 = etichetta(QStringLiteral("Label2"), titoloTesto);
+
+    cboCategoria = lookUp(QStringLiteral("cboCategoria"),
+                          QStringLiteral("SELECT CODICE_CATEGORIA,NOME_CATEGORIA FROM MAGAZZINO"),
+                          QStringLiteral("CODICE_CATEGORIA"), QStringLiteral("NOME_CATEGORIA"),
+                          QStringLiteral("CODICE_CATEGORIA,NOME_CATEGORIA"), 200);
+    cboSubcategoria = lookUp(QStringLiteral("cboSubcategoria"),
+                             QStringLiteral("SELECT NOME_SUBCATEGORIA, CODICE_SUBCATEGORIA FROM MAGAZZINO"),
+                             QStringLiteral("CODICE_SUBCATEGORIA"), QStringLiteral("NOME_SUBCATEGORIA"),
+                             QStringLiteral("CODICE_SUBCATEGORIA,NOME_SUBCATEGORIA"), 200);
+    cboFornitore = lookUp(QStringLiteral("cboFornitore"),
+                          QStringLiteral("SELECT CODICE_FORNITORE, NOME_FORNITORE FROM  ARTICOLI_ANAGRAFICA "
+                                         "WHERE QUANTITA_DISPONIBILE<>0"),
+                          QStringLiteral("CODICE_FORNITORE"), QStringLiteral("NOME_FORNITORE"), {}, 200);
+    cboDescrizione = lookUp(QStringLiteral("cboDescrizione"), ArticoloSql, QStringLiteral("CODICE"),
+                            QStringLiteral("DESCRIZIONE"), {}, 400);
+
+    imlRubrica = new widgets::ImageList(this);
+    imlRubrica->setObjectName(QStringLiteral("imlRubrica"));
+    lstvwMovimenti = new widgets::QV_ListBox;
+    lstvwMovimenti->setObjectName(QStringLiteral("lstvwMovimenti"));
+    lstvwMovimenti->setFullrowselect(true);
+    const auto money = db::ColumnType::Money;
+    lstvwMovimenti->setColumnTypes({{QStringLiteral("Qta Disponibile"), money},
+                                    {QStringLiteral("Costo Imponibile"), money},
+                                    {QStringLiteral("Prezzo Imponibile"), money},
+                                    {QStringLiteral("Valore Carico"), money},
+                                    {QStringLiteral("Valore Vendita"), money}});
+
+    lblTotaleNrArticoli = etichetta(QStringLiteral("lblTotaleNrArticoli"), QStringLiteral("0"));
+    lblTotaleCostoImponibile = etichetta(QStringLiteral("lblTotaleCostoImponibile"), QStringLiteral("0,00"));
+    lblTotalePrezzoImponibile =
+        etichetta(QStringLiteral("lblTotalePrezzoImponibile"), QStringLiteral("0,00"));
+
+    auto *filtri = new QGridLayout;
+    filtri->addWidget(new QLabel(QStringLiteral("Categoria:")), 0, 0);
+    filtri->addWidget(cboCategoria, 0, 1);
+    filtri->addWidget(new QLabel(QStringLiteral("Subcategoria:")), 0, 2);
+    filtri->addWidget(cboSubcategoria, 0, 3);
+    filtri->addWidget(new QLabel(QStringLiteral("Fornitore:")), 1, 0);
+    filtri->addWidget(cboFornitore, 1, 1);
+    filtri->addWidget(new QLabel(QStringLiteral("Articolo:")), 1, 2);
+    filtri->addWidget(cboDescrizione, 1, 3);
+
+    auto *totali = new QGridLayout;
+    totali->addWidget(new QLabel(QStringLiteral("Totale articoli in carico")), 0, 0);
+    totali->addWidget(lblTotaleNrArticoli, 0, 1);
+    totali->addWidget(new QLabel(QStringLiteral("Totale imponibile valorizzazione")), 1, 0);
+    totali->addWidget(lblTotaleCostoImponibile, 1, 1);
+    totali->addWidget(new QLabel(QStringLiteral("Totale imponibile vendita teorica")), 2, 0);
+    totali->addWidget(lblTotalePrezzoImponibile, 2, 1);
+
+    auto *main = new QVBoxLayout(this);
+    main->addWidget(titolo);
+    main->addLayout(filtri);
+    main->addWidget(titolo2);
+    main->addWidget(lstvwMovimenti, 1);
+    main->addLayout(totali);
+    main->addWidget(ToolbarMain);
+
+    using widgets::mkDBLV;
+    for (mkDBLV *c : {cboCategoria, cboSubcategoria, cboFornitore, cboDescrizione}) {
+        const bool narrows = c != cboDescrizione;
+        connect(c, &mkDBLV::rowChosen, this, [this, narrows](QString *, widgets::ListItem *) {
+            if (narrows)
+                FiltraCombo();
+            ApplicaFiltro();
+        });
+        connect(c, &mkDBLV::selectionCleared, this, [this, c, narrows] {
+            c->setText(QString());
+            if (narrows)
+                FiltraCombo();
+            ApplicaFiltro();
+        });
+    }
+}
+
+frmMagazzinoSituazione::~frmMagazzinoSituazione() = default;
+
+void frmMagazzinoSituazione::Form_Load()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    if (frmMain *main = frmMain::instance())
+        main->ImpostaPannello(1, QString::fromUtf8(warehouse::liste::TestoCaricamento));
+    const QSqlDatabase cnn = Generale::vars().cnnDatabase;
+    for (widgets::mkDBLV *c : {cboCategoria, cboSubcategoria, cboFornitore, cboDescrizione})
+        c->setConnessione(cnn);
+    lstvwMovimenti->setSmallIcons(imlRubrica);
+    ChildForm::Form_Load();
+    CaricaSituazione();
+    QApplication::restoreOverrideCursor();
+}
+
+void frmMagazzinoSituazione::closeEvent(QCloseEvent *event)
+{
+    ChildForm::closeEvent(event);
+    if (!event->isAccepted())
+        return;
+    for (widgets::mkDBLV *c : {cboCategoria, cboSubcategoria, cboFornitore, cboDescrizione})
+        c->setConnessione(QSqlDatabase());
+}
+
+void frmMagazzinoSituazione::CaricaSituazione()
+{
+    using warehouse::liste::ProdottoSql;
+    SqlFragment lista{
+        QStringLiteral("SELECT CODICE,Descrizione, NOME_CATEGORIA AS Categoria, NOME_SUBCATEGORIA AS "
+                       "SubCategoria, NOME_FORNITORE AS Fornitore, QUANTITA_DISPONIBILE AS \"Qta "
+                       "Disponibile\", COSTO_IMPONIBILE AS \"Costo Imponibile\", PREZZO_IMPONIBILE AS "
+                       "\"Prezzo Imponibile\",")
+            + ProdottoSql(QStringLiteral("QUANTITA_DISPONIBILE"), QStringLiteral("COSTO_IMPONIBILE"))
+            + QStringLiteral(" AS \"Valore Carico\", UM, ")
+            + ProdottoSql(QStringLiteral("QUANTITA_DISPONIBILE"), QStringLiteral("PREZZO_IMPONIBILE"))
+            + QStringLiteral(" AS \"Valore Vendita\" From ARTICOLI_ANAGRAFICA ") + ConDisponibile,
+        {}};
+    lista.append(strFiltro);
+    lista.append(QStringLiteral(" ORDER BY Descrizione"));
+    if (!lstvwMovimenti->Connetti(Generale::vars().cnnDatabase, lista,
+                                  QStringLiteral("CODICE,Descrizione,Categoria,SubCategoria,Fornitore,UM,"
+                                                 "Qta Disponibile,Costo Imponibile,Prezzo Imponibile,"
+                                                 "Valore Carico,Valore Vendita"),
+                                  false)) {
+        GestioneErrori::ErroreGenerico(Errore(0, lstvwMovimenti->lastError()));
+        return;
+    }
+    lstvwMovimenti->setColumnWidthText(QStringLiteral("19,10,9,9,7,9,9,9,9,9"));
+
+    SqlFragment totali{QStringLiteral("SELECT SUM(QUANTITA_DISPONIBILE) AS TotaleArticoli, "
+                                      "SUM(QUANTITA_DISPONIBILE *  COSTO_IMPONIBILE) AS TotaleCarico, "
+                                      "SUM(QUANTITA_DISPONIBILE *  PREZZO_IMPONIBILE) AS TotaleVendita "
+                                      "From ARTICOLI_ANAGRAFICA ")
+                           + ConDisponibile,
+                       {}};
+    totali.append(strFiltro);
+    ADOjet_Conn *ado = Generale::vars().objADOjet;
+    std::unique_ptr<db::Recordset> rs = ado->Recordset(totali, false);
+    if (!rs || !rs->isOpen() || !rs->hasCurrentRow()) {
+        GestioneErrori::ErroreGenerico(ado->lastError().value_or(Errore()));
+        return;
+    }
+    using namespace warehouse::liste;
+    lblTotaleNrArticoli->setText(TestoNumero(DaSomma(rs->value(QStringLiteral("TotaleArticoli")))));
+    lblTotaleCostoImponibile->setText(
+        TestoImporto(DaSommaProdotti(rs->value(QStringLiteral("TotaleCarico")))));
+    lblTotalePrezzoImponibile->setText(
+        TestoImporto(DaSommaProdotti(rs->value(QStringLiteral("TotaleVendita")))));
+    rs->close();
+}
+
+void frmMagazzinoSituazione::ApplicaFiltro()
+{
+    strFiltro = SqlFragment();
+    if (!cboDescrizione->text().isEmpty())
+        strFiltro.append(SqlFragment{QStringLiteral(" AND DESCRIZIONE=? "), {cboDescrizione->text()}});
+    if (!cboFornitore->text().isEmpty())
+        strFiltro.append(eContiene(QStringLiteral("NOME_FORNITORE"), cboFornitore->text()));
+    if (!cboCategoria->text().isEmpty())
+        strFiltro.append(eContiene(QStringLiteral("NOME_CATEGORIA"), cboCategoria->text()));
+    if (!cboSubcategoria->text().isEmpty())
+        strFiltro.append(eContiene(QStringLiteral("NOME_SUBCATEGORIA"), cboSubcategoria->text()));
+    CaricaSituazione();
+}
+
+void frmMagazzinoSituazione::FiltraCombo()
+{
+    const QString cat = cboCategoria->text();
+    const QString sub = cboSubcategoria->text();
+    const QString sup = cboFornitore->text();
+    SqlFragment subcategorie{SubcategoriaSql, {}};
+    if (!cat.isEmpty())
+        subcategorie.append(eContiene(QStringLiteral("NOME_CATEGORIA"), cat));
+    cboSubcategoria->setListQuery(subcategorie);
+
+    SqlFragment articoli{ArticoloSql, {}};
+    if (!cat.isEmpty())
+        articoli.append(eContiene(QStringLiteral("NOME_CATEGORIA"), cat));
+    if (!sub.isEmpty())
+        articoli.append(eContiene(QStringLiteral("NOME_SUBCATEGORIA"), sub));
+    if (!sup.isEmpty())
+        articoli.append(eContiene(QStringLiteral("NOME_FORNITORE"), sup));
+    cboDescrizione->setListQuery(articoli);
+}
+
+void frmMagazzinoSituazione::AzzeraFiltri()
+{
+    strFiltro = SqlFragment();
+    for (widgets::mkDBLV *c : {cboCategoria, cboSubcategoria, cboFornitore, cboDescrizione})
+        c->setText(QString());
+    lblTotaleCostoImponibile->setText(QStringLiteral("0,00"));
+    lblTotaleNrArticoli->setText(QStringLiteral("0"));
+    lblTotalePrezzoImponibile->setText(QStringLiteral("0,00"));
+    ApplicaFiltro();
+}
+
+void frmMagazzinoSituazione::stampa(const QString &chiave)
+{
+    const warehouse::ServiziListeMagazzino &servizi = warehouse::serviziListeMagazzino();
+    const auto &procedura = chiave == u"Categoria"   ? servizi.StampaSituazioneCategorie
+                            : chiave == u"Fornitore" ? servizi.StampaSituazioneFornitori
+                                                     : servizi.StampaSituazione;
+    if (procedura)
+        procedura(strFiltro);
+}
+
+void frmMagazzinoSituazione::ToolbarMain_ButtonClick(QAction *button)
+{
+    const QString key = button->objectName();
+    if (key == u"Aggiorna")
+        AzzeraFiltri();
+    else if (key == u"Filtra")
+        ApplicaFiltro();
+    else if (key == u"Stampa")
+        stampa(QStringLiteral("Disponibilita"));
+    else if (key == u"Chiudi")
+        Unload();
+}

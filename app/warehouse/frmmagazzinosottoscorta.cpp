@@ -1,0 +1,292 @@
+#include "app/warehouse/frmmagazzinosottoscorta.h"
+
+#include "app/core/adojet_conn.h"
+#include "app/core/frmmain.h"
+#include "app/core/generale.h"
+#include "app/core/gestioneerrori.h"
+#include "app/core/modricerca.h"
+#include "app/core/recordtoolbar.h"
+#include "app/warehouse/registralistemagazzino.h"
+#include "platform/db/money.h"
+#include "platform/db/recordset.h"
+#include "platform/widgets/mkdblv.h"
+#include "platform/widgets/qvlistbox.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString SottoScorta = QStringLiteral("(SCORTA_MINIMA>0) AND (QUANTITA_DISPONIBILE<SCORTA_MINIMA)");
+
+widgets::mkDBLV *lookUp(const QString &nome, const QString &chiave, const QString &mostrato, int righe)
+{
+    auto *c = new widgets::mkDBLV;
+    c->setObjectName(nome);
+    c->setNomequery(QStringLiteral("SELECT %1,%2 FROM ARTICOLI_ANAGRAFICA").arg(chiave, mostrato));
+    c->setNomechiave(chiave);
+    c->setNomecampo(mostrato);
+    c->setGroupby(chiave + u',' + mostrato);
+    c->setOrderby(mostrato);
+    c->setNrresult(righe);
+    c->setMaxlength(50);
+    return c;
+}
+
+QLabel *etichetta(const QString &nome, const QString &testo)
+{
+    auto *l = new QLabel(testo);
+    l->setObjectName(nome);
+    return l;
+}
+
+} // namespace
+
+frmMagazzinoSottoscorta::frmMagazzinoSottoscorta(QWidget *parent)
+    : ChildForm(parent)
+{
+    setObjectName(QStringLiteral("frmMagazzinoSottoscorta"));
+    setWindowTitle(QStringLiteral("Elenco articoli sottoscorta"));
+
+    ToolbarMain = new RecordToolbar(this);
+    ToolbarMain->setObjectName(QStringLiteral("ToolbarMain"));
+    ToolbarMain->addButton(QStringLiteral("Aggiorna"), QStringLiteral("Aggiorna"),
+                           QStringLiteral("Aggiorna tutta la finestra"));
+    ToolbarMain->addButton(QStringLiteral("Chiudi"), QStringLiteral("Chiudi"), QStringLiteral("Esci"));
+    ToolbarMain->addButton(QStringLiteral("Stampa"), QStringLiteral("Stampa"),
+                           QStringLiteral("Stampa elenco"));
+    connect(ToolbarMain, &RecordToolbar::ButtonClick, this,
+            &frmMagazzinoSottoscorta::ToolbarMain_ButtonClick);
+
+    auto *titolo = etichetta(QStringLiteral("Label1"), QStringLiteral("Articoli SottoScorta "));
+    QFont f = titolo->font();
+    f.setBold(true);
+    f.setPointSizeF(f.pointSizeF() * 1.4);
+    titolo->setFont(f);
+
+    cboCategoria = lookUp(QStringLiteral("cboCategoria"), QStringLiteral("CODICE_CATEGORIA"),
+                          QStringLiteral("NOME_CATEGORIA"), 200);
+    cboSubcategoria = lookUp(QStringLiteral("cboSubcategoria"), QStringLiteral("CODICE_SUBCATEGORIA"),
+                             QStringLiteral("NOME_SUBCATEGORIA"), 200);
+    cboFornitore = lookUp(QStringLiteral("cboFornitore"), QStringLiteral("CODICE_FORNITORE"),
+                          QStringLiteral("NOME_FORNITORE"), 200);
+    cboDescrizione = lookUp(QStringLiteral("cboDescrizione"), QStringLiteral("CODICE"),
+                            QStringLiteral("DESCRIZIONE"), 400);
+
+    lstvwMovimenti = new widgets::QV_ListBox;
+    lstvwMovimenti->setObjectName(QStringLiteral("lstvwMovimenti"));
+    lstvwMovimenti->setFullrowselect(true);
+    lstvwMovimenti->setHottracking(true);
+    lstvwMovimenti->setAllowcolumnreorder(true);
+    const auto money = db::ColumnType::Money;
+    lstvwMovimenti->setColumnTypes({{QStringLiteral("COSTO"), money},
+                                    {QStringLiteral("PREZZO"), money},
+                                    {QStringLiteral("SCORTA"), money},
+                                    {QStringLiteral("DISPONIBILE"), money},
+                                    {QStringLiteral("DIFFERENZA"), money},
+                                    {QStringLiteral("RIORDINO"), money},
+                                    {QStringLiteral("RIORDINO_IVA"), money}});
+
+    const QString zero = QStringLiteral("€ 0,00");
+    lblRiordino = etichetta(QStringLiteral("lblRiordino"), zero);
+    lblRiordinoIva = etichetta(QStringLiteral("lblRiordinoIva"), zero);
+    lblRiordinoIvato = etichetta(QStringLiteral("lblRiordinoIvato"), zero);
+    lblNrRighe = etichetta(QStringLiteral("lblNrRighe"), QStringLiteral("0"));
+
+    auto *filtri = new QGridLayout;
+    filtri->addWidget(new QLabel(QStringLiteral("Categoria:")), 0, 0);
+    filtri->addWidget(cboCategoria, 0, 1);
+    filtri->addWidget(new QLabel(QStringLiteral("Subcategoria:")), 0, 2);
+    filtri->addWidget(cboSubcategoria, 0, 3);
+    filtri->addWidget(new QLabel(QStringLiteral("Fornitore:")), 1, 0);
+    filtri->addWidget(cboFornitore, 1, 1);
+    filtri->addWidget(new QLabel(QStringLiteral("Articolo:")), 1, 2);
+    filtri->addWidget(cboDescrizione, 1, 3);
+
+    auto *totali = new QGridLayout;
+    totali->addWidget(new QLabel(QStringLiteral("Imponibile Riordino")), 0, 0);
+    totali->addWidget(new QLabel(QStringLiteral("Riordino IVA")), 0, 1);
+    totali->addWidget(new QLabel(QStringLiteral("Totale Riordino")), 0, 2);
+    totali->addWidget(new QLabel(QStringLiteral("Nr righe")), 0, 3);
+    totali->addWidget(lblRiordino, 1, 0);
+    totali->addWidget(lblRiordinoIva, 1, 1);
+    totali->addWidget(lblRiordinoIvato, 1, 2);
+    totali->addWidget(lblNrRighe, 1, 3);
+
+    auto *main = new QVBoxLayout(this);
+    main->addWidget(titolo);
+    main->addLayout(filtri);
+    main->addWidget(lstvwMovimenti, 1);
+    main->addLayout(totali);
+    main->addWidget(ToolbarMain);
+
+    using widgets::mkDBLV;
+    for (mkDBLV *c : {cboCategoria, cboSubcategoria, cboFornitore, cboDescrizione}) {
+        connect(c, &mkDBLV::rowChosen, this, [this, c](QString *key, widgets::ListItem *) {
+            c->setTag(*key);
+            ApplicaFiltro();
+        });
+        connect(c, &mkDBLV::selectionCleared, this, [this, c] {
+            c->setText(QString());
+            c->setTag(QString());
+            ApplicaFiltro();
+        });
+    }
+}
+
+frmMagazzinoSottoscorta::~frmMagazzinoSottoscorta() = default;
+
+void frmMagazzinoSottoscorta::Form_Load()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    if (frmMain *main = frmMain::instance())
+        main->ImpostaPannello(1, QString::fromUtf8(warehouse::liste::TestoCaricamento));
+    const QSqlDatabase cnn = Generale::vars().cnnDatabase;
+    for (widgets::mkDBLV *c : {cboCategoria, cboSubcategoria, cboFornitore, cboDescrizione})
+        c->setConnessione(cnn);
+    ChildForm::Form_Load();
+    CaricaSottoscorta(true);
+    QApplication::restoreOverrideCursor();
+}
+
+void frmMagazzinoSottoscorta::closeEvent(QCloseEvent *event)
+{
+    ChildForm::closeEvent(event);
+    if (!event->isAccepted())
+        return;
+    for (widgets::mkDBLV *c : {cboCategoria, cboSubcategoria, cboFornitore, cboDescrizione})
+        c->setConnessione(QSqlDatabase());
+}
+
+void frmMagazzinoSottoscorta::CaricaSottoscorta(bool primoCaricamento)
+{
+    if (strFiltro.isEmpty())
+        strFiltro.append(QStringLiteral(" WHERE ") + SottoScorta);
+    else
+        strFiltro.append(QStringLiteral(" AND ") + SottoScorta + u' ');
+
+    using warehouse::liste::ProdottoSql;
+    const QString differenza = QStringLiteral("(QUANTITA_DISPONIBILE-SCORTA_MINIMA)");
+    SqlFragment lista{
+        QStringLiteral("SELECT CODICE, DESCRIZIONE, NOME_CATEGORIA AS CATEGORIA,  NOME_SUBCATEGORIA AS "
+                       "SUBCATEGORIA, COSTO_IMPONIBILE AS COSTO, PREZZO_IMPONIBILE AS PREZZO, "
+                       "NOME_FORNITORE AS FORNITORE, SCORTA_MINIMA AS SCORTA, QUANTITA_DISPONIBILE AS "
+                       "DISPONIBILE, QUANTITA_DISPONIBILE-SCORTA_MINIMA AS DIFFERENZA, UM, ")
+            + ProdottoSql(differenza, QStringLiteral("COSTO_IMPONIBILE"), 2)
+            + QStringLiteral(" AS RIORDINO, ")
+            + ProdottoSql(differenza, QStringLiteral("COSTO_IVA"), 2)
+            + QStringLiteral(" AS RIORDINO_IVA FROM ARTICOLI_ANAGRAFICA "),
+        {}};
+    lista.append(strFiltro);
+    lista.append(QStringLiteral(" ORDER BY DESCRIZIONE"));
+    if (!lstvwMovimenti->Connetti(Generale::vars().cnnDatabase, lista,
+                                  QStringLiteral("CODICE,DESCRIZIONE,CATEGORIA,SUBCATEGORIA,COSTO,PREZZO,"
+                                                 "FORNITORE,SCORTA,UM,DISPONIBILE,DIFFERENZA,RIORDINO,"
+                                                 "RIORDINO_IVA"),
+                                  false, QString(), QString(),
+                                  widgets::QV_ListBox::SixthColumn::Picture, &primoCaricamento)) {
+        GestioneErrori::ErroreGenerico(Errore(0, lstvwMovimenti->lastError()));
+        return;
+    }
+    lstvwMovimenti->setColumnWidthText(QStringLiteral("18,8,7,7,7,10,7,6,7,7,7,7"));
+
+    SqlFragment totali{QStringLiteral("SELECT COUNT(*)AS CONTA, "
+                                      "SUM((QUANTITA_DISPONIBILE-SCORTA_MINIMA)*COSTO_IMPONIBILE) AS "
+                                      "TOTALE, "
+                                      "SUM((QUANTITA_DISPONIBILE-SCORTA_MINIMA)*COSTO_IVA) AS TOTALE_IVA, "
+                                      "SUM((QUANTITA_DISPONIBILE-SCORTA_MINIMA)*COSTO_IVATO) AS "
+                                      "TOTALE_IVATO FROM ARTICOLI_ANAGRAFICA "),
+                       {}};
+    totali.append(strFiltro);
+    ADOjet_Conn *ado = Generale::vars().objADOjet;
+    std::unique_ptr<db::Recordset> rs = ado->Recordset(totali, false);
+    if (!rs || !rs->isOpen() || !rs->hasCurrentRow()) {
+        GestioneErrori::ErroreGenerico(ado->lastError().value_or(Errore()));
+        return;
+    }
+    using warehouse::liste::DaSommaProdotti;
+    const auto euro = [](Money m) { return QStringLiteral("€ ") + warehouse::liste::TestoImporto(m); };
+    lblRiordino->setText(euro(DaSommaProdotti(rs->value(QStringLiteral("TOTALE")))));
+    lblRiordinoIva->setText(euro(DaSommaProdotti(rs->value(QStringLiteral("TOTALE_IVA")))));
+    lblRiordinoIvato->setText(euro(DaSommaProdotti(rs->value(QStringLiteral("TOTALE_IVATO")))));
+    lblNrRighe->setText(QString::number(rs->value(QStringLiteral("CONTA")).toLongLong()));
+    rs->close();
+}
+
+void frmMagazzinoSottoscorta::ApplicaFiltro()
+{
+    QList<SqlFragment> condizioni;
+    if (!cboDescrizione->tag().isEmpty())
+        condizioni.append(SqlFragment{QStringLiteral("CODICE=?"), {cboDescrizione->tag()}});
+    const auto contiene = [&condizioni](const char *campo, const QString &testo) {
+        if (!testo.isEmpty()) {
+            condizioni.append(modRicerca::CondizioneTesto(QStringLiteral("Simile a"),
+                                                          QString::fromLatin1(campo), testo));
+        }
+    };
+    contiene("NOME_FORNITORE", cboFornitore->text());
+    contiene("NOME_CATEGORIA", cboCategoria->text());
+    contiene("NOME_SUBCATEGORIA", cboSubcategoria->text());
+    strFiltro = modRicerca::ComponiWhere(condizioni);
+    CaricaSottoscorta(false);
+}
+
+void frmMagazzinoSottoscorta::AzzeraFiltri()
+{
+    strFiltro = SqlFragment();
+    for (widgets::mkDBLV *c : {cboDescrizione, cboCategoria, cboFornitore, cboSubcategoria}) {
+        c->setText(QString());
+        c->setTag(QString());
+    }
+    ApplicaFiltro();
+}
+
+void frmMagazzinoSottoscorta::StampaSottoscorta()
+{
+    const warehouse::ServiziListeMagazzino &servizi = warehouse::serviziListeMagazzino();
+    if (!servizi.StampaSottoscorta)
+        return; // the reports come with a later step
+    // The printout counts what is missing (minimum less available), each article's VAT at
+    // its own rate; an article without a VAT code counts at 0%.
+    const QString mancante = QStringLiteral("(SCORTA_MINIMA-QUANTITA_DISPONIBILE)");
+    const QString costo = mancante + QStringLiteral("*COSTO_IMPONIBILE");
+    SqlFragment riepilogo{
+        QStringLiteral("SELECT COUNT(*)AS CONTA, SUM(%1) AS NR_ARTICOLI, SUM(%2) AS IMPONIBILE, "
+                       "SUM(%2*COALESCE(IVA_ALIQUOTA,0)) AS IVA, "
+                       "SUM(%2*(100+COALESCE(IVA_ALIQUOTA,0))) AS TOTALE FROM ARTICOLI_ANAGRAFICA ")
+            .arg(mancante, costo),
+        {}};
+    riepilogo.append(strFiltro);
+    ADOjet_Conn *ado = Generale::vars().objADOjet;
+    std::unique_ptr<db::Recordset> rs = ado->Recordset(riepilogo, false);
+    if (!rs || !rs->isOpen() || !rs->hasCurrentRow()) {
+        GestioneErrori::ErroreGenerico(ado->lastError().value_or(Errore()));
+        return;
+    }
+    using namespace warehouse::liste;
+    const auto euro = [](Money m) { return QStringLiteral("€ ") + TestoImporto(m); };
+    // The rate is in whole percent: those sums carry two more decimals.
+    const auto percento = [](const QVariant &v) { return DaSommaProdotti(v, Money::Scale * 100); };
+    warehouse::RiepilogoSottoscorta r;
+    r.imponibile = euro(DaSommaProdotti(rs->value(QStringLiteral("IMPONIBILE"))));
+    r.iva = euro(percento(rs->value(QStringLiteral("IVA"))));
+    r.totale = euro(percento(rs->value(QStringLiteral("TOTALE"))));
+    r.nrRighe = QString::number(rs->value(QStringLiteral("CONTA")).toLongLong());
+    r.nrArticoli = TestoNumero(DaSomma(rs->value(QStringLiteral("NR_ARTICOLI"))));
+    rs->close();
+    servizi.StampaSottoscorta(strFiltro, r);
+}
+
+void frmMagazzinoSottoscorta::ToolbarMain_ButtonClick(QAction *button)
+{
+    const QString key = button->objectName();
+    if (key == u"Aggiorna")
+        AzzeraFiltri();
+    else if (key == u"Chiudi")
+        Unload();
+    else if (key == u"Stampa")
+        StampaSottoscorta();
+}

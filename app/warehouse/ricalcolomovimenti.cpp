@@ -1,0 +1,61 @@
+#include "app/warehouse/ricalcolomovimenti.h"
+
+#include "app/core/adojet_conn.h"
+#include "app/core/generale.h"
+#include "platform/db/money.h"
+#include "platform/db/recordset.h"
+
+namespace warehouse {
+
+namespace {
+
+Money quantita(const db::Recordset &rs, const QString &campo)
+{
+    const QVariant v = rs.value(campo);
+    if (!v.isValid() || v.isNull())
+        return Money();
+    if (v.canConvert<Money>() && v.metaType() == QMetaType::fromType<Money>())
+        return v.value<Money>();
+    return Money::fromUnits(v.toLongLong());
+}
+
+} // namespace
+
+std::optional<Errore> RicalcolaQuantitaMovimenti(qint64 idMovimento, bool eliminazione)
+{
+    ADOjet_Conn *ado = Generale::vars().objADOjet;
+    if (!ado)
+        return Errore(0, QStringLiteral("Connessione nulla!"));
+    // The starting movement comes first: later moments, and within its own moment the
+    // movements written after it (the chain's order by ID).
+    const QString moment = QStringLiteral("(SELECT %1 FROM MAGAZZINO WHERE ID=?)");
+    const SqlFragment query{
+        QStringLiteral("SELECT CODICE_ARTICOLO, QUANTITA_PRECEDENTE, QUANTITA_MOVIMENTO, "
+                       "QUANTITA_ATTUALE, DATA, ORA, ID, ldata, lORA From MAGAZZINO WHERE "
+                       "CODICE_ARTICOLO = (SELECT CODICE_ARTICOLO FROM MAGAZZINO WHERE ID=?) AND "
+                       "(ldata > %1 OR (ldata = %1 AND (lORA > %2 OR (lORA = %2 AND ID >= ?)))) "
+                       "ORDER BY ldata, lORA, ID")
+            .arg(moment.arg(QStringLiteral("ldata")), moment.arg(QStringLiteral("lORA"))),
+        {idMovimento, idMovimento, idMovimento, idMovimento, idMovimento, idMovimento}};
+    db::RecordsetOptions options;
+    options.table = QStringLiteral("MAGAZZINO");
+    std::unique_ptr<db::Recordset> rs = ado->RSLockHIDE(query, options);
+    if (!rs || !rs->isOpen())
+        return ado->lastError().value_or(Errore(0, QStringLiteral("MAGAZZINO")));
+    if (!rs->moveFirst())
+        return std::nullopt; // no movement with that ID
+    Money corrente = quantita(*rs, eliminazione ? QStringLiteral("QUANTITA_PRECEDENTE")
+                                                : QStringLiteral("QUANTITA_ATTUALE"));
+    while (rs->moveNext() && rs->hasCurrentRow()) {
+        const Money attuale = corrente + quantita(*rs, QStringLiteral("QUANTITA_MOVIMENTO"));
+        if (!rs->setValue(QStringLiteral("QUANTITA_PRECEDENTE"), QVariant::fromValue(corrente))
+            || !rs->setValue(QStringLiteral("QUANTITA_ATTUALE"), QVariant::fromValue(attuale))
+            || !rs->update()) {
+            return Errore(rs->lastError());
+        }
+        corrente = attuale;
+    }
+    return std::nullopt;
+}
+
+} // namespace warehouse

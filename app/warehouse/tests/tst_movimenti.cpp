@@ -1,0 +1,557 @@
+#include "app/masterdata/tests/support/programma.h"
+
+#include "app/core/adojet_conn.h"
+#include "app/core/finestre.h"
+#include "app/core/frmmain.h"
+#include "app/core/recordtoolbar.h"
+#include "app/warehouse/registralistemagazzino.h"
+#include "app/warehouse/ricalcolomovimenti.h"
+#include "controls/dateentry/newdatacontrol.h"
+#include "platform/widgets/mkdblv.h"
+#include "platform/widgets/qvlistbox.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QTest>
+
+using platform::MsgButtons;
+using platform::MsgIcon;
+using platform::MsgResult;
+
+namespace {
+
+// Two articles and their chains. "A1" (supplier "Bulloni d'Italia", category "Ferramenta"):
+// 1 load 10, 2 unload 4, 3 load 5, 4 unload 3, stock 8. "A2" ("Rossi", "Chimica"):
+// 5 load 2,5, 6 invoice 1, stock 1,5. IDs follow the order written here.
+struct Movimento
+{
+    const char *data;
+    int ldata;
+    int lora;
+    const char *tipo;
+    const char *articolo;
+    double movimento;
+    double precedente;
+};
+
+const QList<Movimento> Fixture = {
+    {"01/03/2026", 20260301, 90000, "CARICO", "A1", 10, 0},
+    {"01/03/2026", 20260301, 150000, "SCARICO", "A1", -4, 10},
+    {"02/03/2026", 20260302, 80000, "CARICO", "A1", 5, 6},
+    {"05/03/2026", 20260305, 183000, "SCARICO", "A1", -3, 11},
+    {"02/03/2026", 20260302, 100000, "CARICO", "A2", 2.5, 0},
+    {"03/03/2026", 20260303, 110000, "FATTURA", "A2", -1, 2.5},
+};
+
+qint64 unita(double v)
+{
+    return qRound64(v * 10000);
+}
+
+} // namespace
+
+// The stock movement list: its filters, its totals, the printout's condition and the
+// deletion of a load or unload with the re-chaining of the article's later movements.
+class tst_Movimenti : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<masterfixture::Programma> programma;
+    std::unique_ptr<platform::FakePrompter> prompter;
+    ChildForm *form = nullptr;
+
+    template<class T = QWidget>
+    T *c(const char *nome) { return form->findChild<T *>(QString::fromLatin1(nome)); }
+    QString testo(const char *label) { return c<QLabel>(label)->text(); }
+    widgets::QV_ListBox *lista() { return c<widgets::QV_ListBox>("lstvwMovimenti"); }
+
+    void premi(const QString &key)
+    {
+        auto *t = c<RecordToolbar>("ToolbarMain");
+        QVERIFY2(t && t->button(key), qPrintable(key));
+        t->clickButton(t->button(key));
+    }
+
+    QStringList ids()
+    {
+        QStringList out;
+        for (int i = 0; i < lista()->rowCount(); ++i)
+            out.append(lista()->item(i).Key.mid(2));
+        return out;
+    }
+
+    void dati()
+    {
+        QVERIFY(programma->esegui(
+            "INSERT INTO ARTICOLI_ANAGRAFICA (CODICE, DESCRIZIONE, NOME_FORNITORE, SCORTA_MINIMA, "
+            "QUANTITA_DISPONIBILE, COSTO_IMPONIBILE, COSTO_IVA, COSTO_IVATO, PREZZO_IMPONIBILE, PREZZO_IVA, "
+            "PREZZO_IVATO) VALUES ('A1', 'Vite', 'Bulloni d''Italia', 20000, 80000, 25000, 5500, 30500, "
+            "40000, 8800, 48800), ('A2', 'Colla', 'Rossi', 0, 15000, 40000, 8800, 48800, 0, 0, 0)"));
+        for (const Movimento &m : Fixture) {
+            const bool a1 = QByteArray(m.articolo) == "A1";
+            QVERIFY(programma->esegui(
+                "INSERT INTO MAGAZZINO (DATA, ldata, ORA, lORA, TIPO_MOVIMENTO, CODICE_ARTICOLO, "
+                "DESCRIZIONE_ARTICOLO, NOME_CATEGORIA, NOME_SUBCATEGORIA, RAGIONE_SOCIALE, COSTO_ARTICOLO, "
+                "COSTO_IVA, COSTO_IVATO, QUANTITA_PRECEDENTE, QUANTITA_MOVIMENTO, QUANTITA_ATTUALE) "
+                "VALUES (?, ?, '00:00:00', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                {m.data, m.ldata, m.lora, m.tipo, m.articolo, a1 ? "Vite" : "Colla",
+                 a1 ? "Ferramenta" : "Chimica", a1 ? "Viteria" : "Adesivi",
+                 a1 ? "Bulloni d'Italia" : "Rossi", a1 ? 25000 : 40000, a1 ? 5500 : 8800,
+                 a1 ? 30500 : 48800, unita(m.precedente), unita(m.movimento),
+                 unita(m.precedente + m.movimento)}));
+        }
+    }
+
+    // Each movement as "ID:precedente/movimento/attuale", in ID order.
+    QStringList catena()
+    {
+        return programma->colonna(
+            "SELECT ID || ':' || QUANTITA_PRECEDENTE || '/' || QUANTITA_MOVIMENTO || '/' || "
+            "QUANTITA_ATTUALE FROM MAGAZZINO ORDER BY ID");
+    }
+    QStringList disponibili()
+    {
+        return programma->colonna(
+            "SELECT CODICE || ':' || QUANTITA_DISPONIBILE FROM ARTICOLI_ANAGRAFICA ORDER BY CODICE");
+    }
+
+    void apri()
+    {
+        warehouse::RegistraListeMagazzino();
+        Generale::ApriFinestra(QStringLiteral("Movimenti magazzino"),
+                               QStringLiteral("frmMagazzinoMovimenti"));
+        form = qobject_cast<ChildForm *>(WindowRegistry::loaded(QStringLiteral("frmMagazzinoMovimenti")));
+        QVERIFY(form);
+    }
+
+    void elimina(const QString &id)
+    {
+        QVERIFY(lista()->selectByKey(id));
+        premi(QStringLiteral("Elimina"));
+    }
+
+private slots:
+    void init()
+    {
+        programma = std::make_unique<masterfixture::Programma>();
+        prompter = std::make_unique<platform::FakePrompter>();
+    }
+
+    void cleanup()
+    {
+        prompter.reset();
+        programma.reset();
+        form = nullptr;
+        warehouse::serviziListeMagazzino() = {};
+        serviziPrincipali().StampaMovimenti = nullptr;
+    }
+
+    void opensWithEveryMovementInChainOrder()
+    {
+        dati();
+        apri();
+        QCOMPARE(form->windowTitle(), QString("Movimenti Articoli"));
+        QCOMPARE(programma->main->Pannello(1), QString("Movimenti Articoli"));
+        QCOMPARE(ids(), (QStringList{"1", "2", "3", "5", "6", "4"}));
+        const widgets::ListItem prima = lista()->item(0);
+        QCOMPARE(prima.Text, QString("CARICO"));
+        QCOMPARE(prima.SmallIcon, QString("CARICO"));
+        QCOMPARE(prima.subItems,
+                 (QStringList{"01/03/2026", "00:00:00", "Vite", "2,50", "0,55", "3,05", "", "10,00", "25,00",
+                              "0,00", "10,00"}));
+        QVERIFY(!c("txtDataAl")->isVisible());
+        QVERIFY(!c("lblData")->isVisible());
+    }
+
+    void filterSelectsMovementsAndTotals_data()
+    {
+        QTest::addColumn<QString>("operatore");
+        QTest::addColumn<QString>("dal");
+        QTest::addColumn<QString>("al");
+        QTest::addColumn<QString>("tipo");
+        QTest::addColumn<QString>("fornitore");
+        QTest::addColumn<QString>("categoria");
+        QTest::addColumn<QStringList>("ids");
+        // Carico, Carico IVA, Carico ivato, Scarico, Scarico IVA, Scarico ivato, and the differences.
+        QTest::addColumn<QStringList>("totali");
+        QTest::addColumn<QString>("descrizione");
+
+        QTest::newRow("nessun filtro") << "Uguale a" << "" << "" << "TUTTE" << "" << ""
+                                       << QStringList{"1", "2", "3", "5", "6", "4"}
+                                       << QStringList{"47,50", "10,45", "57,95", "-21,50", "-4,73", "-26,23",
+                                                      "26,00", "5,72", "31,72"}
+                                       << "";
+        QTest::newRow("uguale a") << "Uguale a" << "01/03/2026" << "" << "TUTTE" << "" << ""
+                                  << QStringList{"1", "2"}
+                                  << QStringList{"25,00", "5,50", "30,50", "-10,00", "-2,20", "-12,20",
+                                                 "15,00",
+                                                 "3,30", "18,30"}
+                                  << "Data uguale a 01/03/2026, ";
+        QTest::newRow("fino a, compreso il giorno")
+            << "Fino a" << "02/03/2026" << "" << "TUTTE" << "" << "" << QStringList{"1", "2", "3", "5"}
+            << QStringList{"47,50", "10,45", "57,95", "-10,00", "-2,20", "-12,20", "37,50", "8,25", "45,75"}
+            << "Data fino al 02/03/2026, ";
+        QTest::newRow("a partire da") << "Partire da" << "03/03/2026" << "" << "TUTTE" << "" << ""
+                                      << QStringList{"6", "4"}
+                                      << QStringList{"0,00", "0,00", "0,00", "-11,50", "-2,53", "-14,03",
+                                                     "-11,50", "-2,53", "-14,03"}
+                                      << "Data a partire dal 03/03/2026, ";
+        QTest::newRow("intervallo") << "Intervallo" << "02/03/2026" << "03/03/2026" << "TUTTE" << "" << ""
+                                    << QStringList{"3", "5", "6"}
+                                    << QStringList{"22,50", "4,95", "27,45", "-4,00", "-0,88", "-4,88",
+                                                   "18,50", "4,07", "22,57"}
+                                    << "Data a partire dal02/03/2026 fino al 03/03/2026, ";
+        QTest::newRow("fatture come scarichi") << "Uguale a" << "" << "" << "FATTURA" << "" << ""
+                                               << QStringList{"6"}
+                                               << QStringList{"0,00", "0,00", "0,00", "-4,00", "-0,88",
+                                                              "-4,88", "-4,00", "-0,88", "-4,88"}
+                                               << "relative a FATTURA";
+        QTest::newRow("fornitore con apostrofo") << "Uguale a" << "" << "" << "TUTTE" << "d'Italia" << ""
+                                                 << QStringList{"1", "2", "3", "4"}
+                                                 << QStringList{"37,50", "8,25", "45,75", "-17,50", "-3,85",
+                                                                "-21,35", "20,00", "4,40", "24,40"}
+                                                 << "dal fornitore: d'Italia, ";
+        QTest::newRow("categoria e tipo") << "Uguale a" << "" << "" << "CARICO" << "" << "chim"
+                                          << QStringList{"5"}
+                                          << QStringList{"10,00", "2,20", "12,20", "0,00", "0,00", "0,00",
+                                                         "10,00", "2,20", "12,20"}
+                                          << "della categoria: chim, relative a CARICO";
+        QTest::newRow("nessun movimento") << "Uguale a" << "04/03/2026" << "" << "TUTTE" << "" << ""
+                                          << QStringList{}
+                                          << QStringList{"0,00", "0,00", "0,00", "0,00", "0,00", "0,00",
+                                                         "0,00", "0,00", "0,00"}
+                                          << "Data uguale a 04/03/2026, ";
+    }
+
+    void filterSelectsMovementsAndTotals()
+    {
+        QFETCH(QString, operatore);
+        QFETCH(QString, dal);
+        QFETCH(QString, al);
+        QFETCH(QString, tipo);
+        QFETCH(QString, fornitore);
+        QFETCH(QString, categoria);
+        QFETCH(QStringList, ids);
+        QFETCH(QStringList, totali);
+        QFETCH(QString, descrizione);
+        dati();
+        apri();
+        SqlFragment stampato;
+        QString testoStampato = "non stampato";
+        serviziPrincipali().StampaMovimenti = [&](const SqlFragment &f, const QString &t) {
+            stampato = f;
+            testoStampato = t;
+        };
+        {
+            const QSignalBlocker b1(c<QComboBox>("cboCondData"));
+            const QSignalBlocker b2(c<QComboBox>("cboTipoMovimento"));
+            c<QComboBox>("cboCondData")->setCurrentText(operatore);
+            c<QComboBox>("cboTipoMovimento")->setCurrentText(tipo);
+        }
+        c<NewDataControlMarnok::NewDataControl>("txtDataDal")->setData(dal);
+        c<NewDataControlMarnok::NewDataControl>("txtDataAl")->setData(al);
+        c<widgets::mkDBLV>("cboFornitore")->setText(fornitore);
+        c<widgets::mkDBLV>("cboCategoria")->setText(categoria);
+        premi("Filtra");
+        QCOMPARE(this->ids(), ids);
+        const QStringList etichette{"lblTotaleCarico", "lblTotaleCaricoIva", "lblTotaleCaricoImporto",
+                                    "lblTotaleScarico", "lblTotaleScaricoIva", "lblTotaleScaricoIvato",
+                                    "lblTotaleDifferenza", "lblTotaleDifferenzaIva",
+                                    "lblTotaleDifferenzaIvato"};
+        QStringList letti;
+        for (const QString &e : etichette)
+            letti.append(form->findChild<QLabel *>(e)->text());
+        QCOMPARE(letti, totali);
+        premi("Stampa");
+        QCOMPARE(testoStampato, descrizione);
+        QCOMPARE(stampato.isEmpty(), descrizione.isEmpty());
+        QVERIFY(prompter->messages.isEmpty());
+    }
+
+    void printBeforeAnyFilterIsEmpty()
+    {
+        dati();
+        apri();
+        SqlFragment stampato{"x", {1}};
+        QString testoStampato = "x";
+        serviziPrincipali().StampaMovimenti = [&](const SqlFragment &f, const QString &t) {
+            stampato = f;
+            testoStampato = t;
+        };
+        premi("Stampa");
+        QVERIFY(stampato.text.isEmpty());
+        QVERIFY(stampato.values.isEmpty());
+        QVERIFY(testoStampato.isEmpty());
+    }
+
+    void intervalWithoutEndRunsToToday()
+    {
+        dati();
+        platform::FakeClock clock(QDateTime(QDate(2026, 3, 4), QTime(12, 0)));
+        apri();
+        c<QComboBox>("cboCondData")->setCurrentText("Intervallo");
+        QVERIFY(c("txtDataAl")->isVisible());
+        QVERIFY(c("lblData")->isVisible());
+        auto *al = c<NewDataControlMarnok::NewDataControl>("txtDataAl");
+        c<NewDataControlMarnok::NewDataControl>("txtDataDal")->setData("02/03/2026");
+        premi("Filtra");
+        QCOMPARE(al->Data(), QString("04/03/2026"));
+        QCOMPARE(ids(), (QStringList{"3", "5", "6"}));
+    }
+
+    void chosenArticleFiltersAndShowsItsData()
+    {
+        dati();
+        apri();
+        auto *articolo = c<widgets::mkDBLV>("cboDescrizione");
+        articolo->setText("Vite");
+        QVERIFY(articolo->lookUpText());
+        QCOMPARE(articolo->tag(), QString("A1"));
+        QCOMPARE(ids(), (QStringList{"1", "2", "3", "4"}));
+        QCOMPARE(testo("lblDescrizione"), QString("Vite"));
+        QCOMPARE(testo("lblFornitore"), QString("Bulloni d'Italia"));
+        QCOMPARE(testo("lblScortaMinima"), QString("2"));
+        QCOMPARE(testo("lblCosto"), QString("2,50"));
+        QCOMPARE(testo("lblCostoIvato"), QString("3,05"));
+        QCOMPARE(testo("lblPrezzoIva"), QString("0,88"));
+        QCOMPARE(testo("lblPrezzoIvato"), QString("4,88"));
+
+        // "Aggiorna" puts every filter control back and lists everything again.
+        c<QComboBox>("cboTipoMovimento")->setCurrentText("SCARICO");
+        QCOMPARE(ids(), (QStringList{"2", "4"}));
+        premi("Aggiorna");
+        QCOMPARE(ids(), (QStringList{"1", "2", "3", "5", "6", "4"}));
+        QCOMPARE(articolo->tag(), QString());
+        QCOMPARE(testo("lblScortaMinima"), QString("0"));
+        QCOMPARE(testo("lblCosto"), QString("0,00"));
+        QCOMPARE(c<QComboBox>("cboTipoMovimento")->currentText(), QString("TUTTE"));
+    }
+
+    void articleNoLongerInTableLeavesFilter()
+    {
+        dati();
+        QVERIFY(programma->esegui("DELETE FROM ARTICOLI_ANAGRAFICA WHERE CODICE='A2'"));
+        apri();
+        auto *articolo = c<widgets::mkDBLV>("cboDescrizione");
+        articolo->setText("Colla");
+        QVERIFY(articolo->lookUpText());
+        QCOMPARE(articolo->tag(), QString());
+        QCOMPARE(ids().size(), 6);
+        QCOMPARE(testo("lblDescrizione"), QString());
+    }
+
+    void categoryNarrowsArticleLookUp()
+    {
+        dati();
+        apri();
+        auto *categoria = c<widgets::mkDBLV>("cboCategoria");
+        categoria->setText("Chimica");
+        QVERIFY(categoria->lookUpText());
+        QCOMPARE(ids(), (QStringList{"5", "6"}));
+        auto *articolo = c<widgets::mkDBLV>("cboDescrizione");
+        articolo->setText("Vite");
+        QVERIFY(!articolo->lookUpText());
+        articolo->setText("Colla");
+        QVERIFY(articolo->lookUpText());
+    }
+
+    void deletingRechainsLaterMovementsAndStock_data()
+    {
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<QStringList>("catena");
+        QTest::addColumn<QStringList>("disponibili");
+        // An unload in the middle: the next day's earlier-hour load is re-chained too.
+        QTest::newRow("scarico nel mezzo")
+            << "2"
+            << QStringList{"1:0/100000/100000", "3:100000/50000/150000", "4:150000/-30000/120000",
+                           "5:0/25000/25000", "6:25000/-10000/15000"}
+            << QStringList{"A1:120000", "A2:15000"};
+        QTest::newRow("primo carico")
+            << "1"
+            << QStringList{"2:0/-40000/-40000", "3:-40000/50000/10000", "4:10000/-30000/-20000",
+                           "5:0/25000/25000", "6:25000/-10000/15000"}
+            << QStringList{"A1:-20000", "A2:15000"};
+        QTest::newRow("ultimo movimento")
+            << "4"
+            << QStringList{"1:0/100000/100000", "2:100000/-40000/60000", "3:60000/50000/110000",
+                           "5:0/25000/25000", "6:25000/-10000/15000"}
+            << QStringList{"A1:110000", "A2:15000"};
+        QTest::newRow("carico frazionario")
+            << "5" << QStringList{"1:0/100000/100000", "2:100000/-40000/60000", "3:60000/50000/110000",
+                                  "4:110000/-30000/80000", "6:0/-10000/-10000"}
+            << QStringList{"A1:80000", "A2:-10000"};
+    }
+
+    void deletingRechainsLaterMovementsAndStock()
+    {
+        QFETCH(QString, id);
+        QFETCH(QStringList, catena);
+        QFETCH(QStringList, disponibili);
+        dati();
+        apri();
+        prompter->answers.enqueue(MsgResult::Yes);
+        elimina(id);
+        QCOMPARE(prompter->messages.size(), 1);
+        QCOMPARE(prompter->last().text, QString("Confermare la cancellazione del movimento selezionato?"));
+        QCOMPARE(prompter->last().buttons, MsgButtons::YesNo);
+        QCOMPARE(prompter->last().icon, MsgIcon::Question);
+        QCOMPARE(this->catena(), catena);
+        QCOMPARE(this->disponibili(), disponibili);
+        QVERIFY(!Generale::vars().objADOjet->GestioneCommit(3));
+        QCOMPARE(ids().size(), 5);
+        QVERIFY(!ids().contains(id));
+    }
+
+    void refusedDeletionsWriteNothing_data()
+    {
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<QString>("sql"); // run before the deletion
+        QTest::addColumn<int>("risposta");
+        QTest::addColumn<QString>("messaggio");
+        QTest::addColumn<int>("icona");
+
+        QTest::newRow("fattura") << "6" << "" << int(MsgResult::Yes)
+                                 << "Questo movimento è stato generato da una fattura!\nPer eliminarlo è "
+                                    "necessario aprire la fattura ed eliminare la riga corrispondente!"
+                                 << int(MsgIcon::Exclamation);
+        QTest::newRow("risposta no") << "2" << "" << int(MsgResult::No)
+                                     << "Confermare la cancellazione del movimento selezionato?"
+                                     << int(MsgIcon::Question);
+        QTest::newRow("articolo mancante") << "2" << "DELETE FROM ARTICOLI_ANAGRAFICA WHERE CODICE='A1'"
+                                           << int(MsgResult::Yes)
+                                           << "Non è stata trovata corrispondenza nella angrafica articoli!"
+                                           << int(MsgIcon::None);
+        QTest::newRow("movimento sparito") << "2" << "DELETE FROM MAGAZZINO WHERE ID=2"
+                                           << int(MsgResult::Yes)
+                                           << "Riga di magazzino non trovata!" << int(MsgIcon::None);
+        QTest::newRow("tipo sconosciuto") << "2" << "UPDATE MAGAZZINO SET TIPO_MOVIMENTO='RESO' WHERE ID=2"
+                                          << int(MsgResult::Yes)
+                                          << "Tipo di movimento(CARICO/SCARICO) non corretto"
+                                          << int(MsgIcon::None);
+    }
+
+    void refusedDeletionsWriteNothing()
+    {
+        QFETCH(QString, id);
+        QFETCH(QString, sql);
+        QFETCH(int, risposta);
+        QFETCH(QString, messaggio);
+        QFETCH(int, icona);
+        dati();
+        apri();
+        if (!sql.isEmpty())
+            QVERIFY(programma->esegui(sql));
+        const QStringList primaCatena = catena();
+        const QStringList primaDisponibili = disponibili();
+        prompter->answers.enqueue(MsgResult(risposta));
+        elimina(id);
+        QCOMPARE(prompter->last().text, messaggio);
+        QCOMPARE(int(prompter->last().icon), icona);
+        QCOMPARE(catena(), primaCatena);
+        QCOMPARE(disponibili(), primaDisponibili);
+        QVERIFY(!Generale::vars().objADOjet->GestioneCommit(3));
+    }
+
+    void deletionInsideAnotherWindowsTransactionLeavesItOpen()
+    {
+        dati();
+        apri();
+        ADOjet_Conn *ado = Generale::vars().objADOjet;
+        QVERIFY(ado->GestioneCommit(0));
+        prompter->answers.enqueue(MsgResult::Yes);
+        elimina("2");
+        QCOMPARE(prompter->messages.size(), 2);
+        QVERIFY(prompter->last().text.startsWith("Impossibile avviare una transazione"));
+        QVERIFY(ado->GestioneCommit(3));
+        QCOMPARE(disponibili(), (QStringList{"A1:120000", "A2:15000"}));
+        // The other window's roll-back takes the deletion with it.
+        QVERIFY(ado->GestioneCommit(2));
+        QCOMPARE(catena().size(), 6);
+        QCOMPARE(disponibili(), (QStringList{"A1:80000", "A2:15000"}));
+    }
+
+    void loadAndUnloadOpenByName_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("nome");
+        QTest::addColumn<QString>("titolo");
+        QTest::newRow("carico") << "Carica" << "frmMagazzinoAggiungi" << "Carico magazzino";
+        QTest::newRow("scarico") << "Scarica" << "frmMagazzinoSottrai" << "Scarico magazzino";
+    }
+
+    void loadAndUnloadOpenByName()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, nome);
+        QFETCH(QString, titolo);
+        apri();
+        WindowRegistry::registerForm(nome, [nome] {
+            auto *w = new ChildForm;
+            w->setObjectName(nome);
+            return w;
+        });
+        premi(key);
+        QWidget *aperta = WindowRegistry::loaded(nome);
+        QVERIFY(aperta);
+        QVERIFY(aperta->isVisible());
+        QCOMPARE(programma->main->Pannello(1), "Caricamento " + titolo + " in corso...");
+    }
+
+    void emptyTableShowsZeroTotalsAndDeletesNothing()
+    {
+        apri();
+        QCOMPARE(lista()->rowCount(), 0);
+        for (const char *e : {"lblTotaleCarico", "lblTotaleScaricoIvato", "lblTotaleDifferenzaIvato"})
+            QCOMPARE(testo(e), QString("0,00"));
+        premi("Elimina");
+        QVERIFY(prompter->messages.isEmpty());
+    }
+
+    void rechainingOnItsOwn_data()
+    {
+        QTest::addColumn<qint64>("id");
+        QTest::addColumn<bool>("eliminazione");
+        QTest::addColumn<QStringList>("catena");
+        // A broken chain re-chained from movement 1's own result.
+        QTest::newRow("dal risultato") << qint64(1) << false
+                                       << QStringList{"1:0/100000/100000", "2:100000/-40000/60000",
+                                                      "3:60000/50000/110000", "4:110000/-30000/80000"};
+        QTest::newRow("id inesistente") << qint64(99) << true
+                                        << QStringList{"1:0/100000/100000", "2:0/-40000/0",
+                                                       "3:0/50000/0", "4:0/-30000/0"};
+        QTest::newRow("ultimo") << qint64(4) << true
+                                << QStringList{"1:0/100000/100000", "2:0/-40000/0", "3:0/50000/0",
+                                               "4:0/-30000/0"};
+    }
+
+    void rechainingOnItsOwn()
+    {
+        QFETCH(qint64, id);
+        QFETCH(bool, eliminazione);
+        QFETCH(QStringList, catena);
+        dati();
+        QVERIFY(programma->esegui("DELETE FROM MAGAZZINO WHERE CODICE_ARTICOLO='A2'"));
+        QVERIFY(programma->esegui(
+            "UPDATE MAGAZZINO SET QUANTITA_PRECEDENTE=0, QUANTITA_ATTUALE=0 WHERE ID>1"));
+        QVERIFY(!warehouse::RicalcolaQuantitaMovimenti(id, eliminazione).has_value());
+        QCOMPARE(this->catena(), catena);
+    }
+
+    void sameMomentKeepsWrittenOrder()
+    {
+        dati();
+        // A second load at movement 2's very moment, written after it: it follows it.
+        QVERIFY(programma->esegui(
+            "INSERT INTO MAGAZZINO (DATA, ldata, ORA, lORA, TIPO_MOVIMENTO, CODICE_ARTICOLO, "
+            "QUANTITA_PRECEDENTE, QUANTITA_MOVIMENTO, QUANTITA_ATTUALE) VALUES "
+            "('01/03/2026', 20260301, '15:00:00', 150000, 'CARICO', 'A1', 60000, 10000, 70000)"));
+        QVERIFY(!warehouse::RicalcolaQuantitaMovimenti(2, true).has_value());
+        QCOMPARE(programma->colonna("SELECT QUANTITA_PRECEDENTE || '/' || QUANTITA_ATTUALE FROM MAGAZZINO "
+                                    "WHERE ID IN (1, 7, 3, 4) ORDER BY ID"),
+                 (QStringList{"0/100000", "110000/160000", "160000/130000", "100000/110000"}));
+    }
+};
+
+QTEST_MAIN(tst_Movimenti)
+#include "tst_movimenti.moc"
