@@ -1,5 +1,6 @@
 #include "app/core/avvio.h"
 #include "app/masterdata/registrafinestre.h"
+#include "app/warehouse/registrafinestre.h"
 #include "app/warehouse/tabelle.h"
 #include "platform/db/schema.h"
 #include "platform/sqlcipher/qsqlcipher.h"
@@ -16,5 +17,6 @@ int main(int argc, char *argv[])
     // Recordsets find each table's key and column types in the program's table definitions.
     warehouse::RegistraTutteLeTabelle(db::registry());
     masterdata::RegistraFinestre();
+    warehouse::RegistraFinestre();
     return Avvio::esegui();
 }

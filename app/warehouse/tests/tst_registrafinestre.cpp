@@ -1,0 +1,53 @@
+#include "app/masterdata/tests/support/programma.h"
+
+#include "app/masterdata/registrafinestre.h"
+#include "app/warehouse/registrafinestre.h"
+
+#include <QAction>
+
+// The main window's warehouse commands open their windows once they are registered.
+class tst_RegistraFinestreMagazzino : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<masterfixture::Programma> programma;
+
+private slots:
+    void init()
+    {
+        programma = std::make_unique<masterfixture::Programma>();
+        masterdata::RegistraFinestre();
+        warehouse::RegistraFinestre();
+    }
+
+    void cleanup() { programma.reset(); }
+
+    void menuOpensItsWindow_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("form");
+        QTest::newRow("movimenti") << "mnuFinestraMovimentiMagazzino" << "frmMagazzinoMovimenti";
+        QTest::newRow("situazione") << "mnuFinestraSituazioneMagazzino" << "frmMagazzinoSituazione";
+        QTest::newRow("carico") << "mnuFinestreCaricoMagazzino" << "frmMagazzinoAggiungi";
+        QTest::newRow("scarico") << "mnuFinestreScaricoMagazzino" << "frmMagazzinoSottrai";
+        QTest::newRow("sottoscorta") << "mnuFinestraMagazzinoSottoscorta" << "frmMagazzinoSottoscorta";
+    }
+
+    void menuOpensItsWindow()
+    {
+        QFETCH(QString, action);
+        QFETCH(QString, form);
+        QAction *command = programma->main->findChild<QAction *>(action);
+        QVERIFY(command);
+        platform::FakePrompter prompter;
+        command->trigger();
+        QStringList names;
+        for (QWidget *open : WindowRegistry::loadedForms())
+            names.append(QString::fromLatin1(open->metaObject()->className()));
+        QCOMPARE(names, QStringList{form});
+    }
+};
+
+QTEST_MAIN(tst_RegistraFinestreMagazzino)
+#include "tst_registrafinestre.moc"
