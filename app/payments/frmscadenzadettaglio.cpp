@@ -1,0 +1,474 @@
+#include "app/payments/frmscadenzadettaglio.h"
+
+#include "app/core/adojet_conn.h"
+#include "app/core/caldeno.h"
+#include "app/core/frmmain.h"
+#include "app/core/generale.h"
+#include "app/core/gestioneerrori.h"
+#include "app/core/recordsetutil.h"
+#include "app/masterdata/frmsoggetti.h"
+#include "app/payments/serviziscadenze.h"
+#include "controls/dateentry/newdatacontrol.h"
+#include "platform/ui/prompter.h"
+#include "platform/ui/system.h"
+#include "platform/widgets/mkdblv.h"
+#include "platform/widgets/txteuroqv.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QPointer<frmScadenzaDettaglio> istanzaGlobale;
+
+const QString Titolo = QStringLiteral("Edit scadenze");
+
+// What the original's data layer said when a row was read past the last one.
+const Errore NessunRecord(3021,
+                          QStringLiteral("BOF o EOF è True oppure il record corrente è stato eliminato. "
+                                         "L'operazione richiesta richiede un record corrente."));
+
+// An amount as a label shows it: decimal comma, only the decimals it needs ("0", "12,5").
+QString testoImporto(Money importo)
+{
+    return importo.toSqlText().replace(QLatin1Char('.'), QLatin1Char(','));
+}
+
+QString testo(const db::Recordset &rs, const QString &campo)
+{
+    const QVariant v = rs.value(campo);
+    return v.isValid() ? v.toString() : QString();
+}
+
+Money importo(const db::Recordset &rs, const QString &campo)
+{
+    const QVariant v = rs.value(campo);
+    return v.isValid() ? v.value<Money>() : Money();
+}
+
+} // namespace
+
+frmScadenzaDettaglio::frmScadenzaDettaglio(QWidget *parent)
+    : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmScadenzaDettaglio"));
+    setWindowTitle(Titolo);
+    setModal(true);
+    costruisci();
+    cboRagioneSociale->setConnessione(Generale::vars().cnnDatabase);
+    // The dialog sees its keys (Ctrl+Alt+C, Ctrl+Alt+A) before its controls do.
+    qApp->installEventFilter(this);
+}
+
+frmScadenzaDettaglio::~frmScadenzaDettaglio()
+{
+    qApp->removeEventFilter(this);
+    Caldeno::ChiudiRecordset(rsModifica);
+}
+
+frmScadenzaDettaglio *frmScadenzaDettaglio::istanza()
+{
+    if (!istanzaGlobale)
+        istanzaGlobale = new frmScadenzaDettaglio(frmMain::instance());
+    return istanzaGlobale;
+}
+
+frmScadenzaDettaglio *frmScadenzaDettaglio::caricata()
+{
+    return istanzaGlobale;
+}
+
+void frmScadenzaDettaglio::costruisci()
+{
+    auto *principale = new QVBoxLayout(this);
+    auto *intestazione = new QLabel(QStringLiteral("Gestione scadenza"), this);
+    QFont grassetto = intestazione->font();
+    grassetto.setBold(true);
+    intestazione->setFont(grassetto);
+    principale->addWidget(intestazione);
+
+    auto *g = new QGridLayout;
+    principale->addLayout(g);
+    int r = 0;
+
+    cboRagioneSociale = new widgets::mkDBLV(this);
+    cboRagioneSociale->setObjectName(QStringLiteral("cboRagioneSociale"));
+    cboRagioneSociale->setNomequery(
+            QStringLiteral("SELECT CODICE_SOGGETTO, RAGIONE_SOCIALE FROM SOGGETTI_ANAGRAFICA"));
+    cboRagioneSociale->setOrderby(QStringLiteral("RAGIONE_SOCIALE"));
+    cboRagioneSociale->setNomecampo(QStringLiteral("RAGIONE_SOCIALE"));
+    cboRagioneSociale->setNomechiave(QStringLiteral("CODICE_SOGGETTO"));
+    cboRagioneSociale->setNrresult(20);
+    cboRagioneSociale->setCombolocked(true);
+    cboRagioneSociale->setMaxlength(100);
+    cmdRagiioneSocialeNuova = new QPushButton(QStringLiteral("Nuovo al volo"), this);
+    cmdRagiioneSocialeNuova->setObjectName(QStringLiteral("cmdRagiioneSocialeNuova"));
+    cmdRagiioneSocialeNuova->setToolTip(
+            QStringLiteral("Inserisci al volo un nuovo contatto che sarà memorizzato in anagrafica"));
+    g->addWidget(new QLabel(QStringLiteral("Soggetto:"), this), r, 0);
+    g->addWidget(cboRagioneSociale, r, 1, 1, 2);
+    g->addWidget(cmdRagiioneSocialeNuova, r++, 3);
+
+    lblOrigine = new QLabel(this);
+    lblOrigine->setObjectName(QStringLiteral("lblOrigine"));
+    g->addWidget(new QLabel(QStringLiteral("Origine:"), this), r, 0);
+    g->addWidget(lblOrigine, r++, 1, 1, 3);
+
+    txtDescrizione = new QLineEdit(this);
+    txtDescrizione->setObjectName(QStringLiteral("txtDescrizione"));
+    g->addWidget(new QLabel(QStringLiteral("Descrizione:"), this), r, 0);
+    g->addWidget(txtDescrizione, r++, 1, 1, 3);
+
+    txtDataScadenza = new NewDataControlMarnok::NewDataControl(this);
+    txtDataScadenza->setObjectName(QStringLiteral("txtDataScadenza"));
+    g->addWidget(new QLabel(QStringLiteral("Data: "), this), r, 0);
+    g->addWidget(txtDataScadenza, r, 1);
+    lblImportoDescrizione = new QLabel(this);
+    lblImportoDescrizione->setObjectName(QStringLiteral("lblImportoDescrizione"));
+    txtImportoScadenza = new widgets::txtEuroQV(this);
+    txtImportoScadenza->setObjectName(QStringLiteral("txtImportoScadenza"));
+    g->addWidget(lblImportoDescrizione, r, 2);
+    g->addWidget(txtImportoScadenza, r++, 3);
+
+    chkEntrata = new QCheckBox(QStringLiteral("Entrata [Ciclo Attivo]"), this);
+    chkEntrata->setObjectName(QStringLiteral("chkEntrata"));
+    chkUscita = new QCheckBox(QStringLiteral("Uscita [Ciclo Passivo]"), this);
+    chkUscita->setObjectName(QStringLiteral("chkUscita"));
+    chkRiba = new QCheckBox(QStringLiteral("Ri.Ba."), this);
+    chkRiba->setObjectName(QStringLiteral("chkRiba"));
+    g->addWidget(chkEntrata, r, 1);
+    g->addWidget(chkUscita, r, 2);
+    g->addWidget(chkRiba, r++, 3);
+
+    chkSaldato = new QCheckBox(QStringLiteral("Saldato"), this);
+    chkSaldato->setObjectName(QStringLiteral("chkSaldato"));
+    chkSaldato->setEnabled(false);
+    lblImportoPagato = new QLabel(this);
+    lblImportoPagato->setObjectName(QStringLiteral("lblImportoPagato"));
+    lblAbbuono = new QLabel(this);
+    lblAbbuono->setObjectName(QStringLiteral("lblAbbuono"));
+    auto *totali = new QHBoxLayout;
+    totali->addWidget(chkSaldato);
+    totali->addWidget(new QLabel(QStringLiteral("Importo pagato:"), this));
+    totali->addWidget(lblImportoPagato);
+    totali->addWidget(new QLabel(QStringLiteral("Abbuono:"), this));
+    totali->addWidget(lblAbbuono);
+    totali->addStretch();
+    g->addLayout(totali, r++, 1, 1, 3);
+
+    txtNote = new QPlainTextEdit(this);
+    txtNote->setObjectName(QStringLiteral("txtNote"));
+    g->addWidget(new QLabel(QStringLiteral("Annotazioni:"), this), r, 0, Qt::AlignTop);
+    g->addWidget(txtNote, r++, 1, 1, 3);
+    txtNoteOrigine = new QPlainTextEdit(this);
+    txtNoteOrigine->setObjectName(QStringLiteral("txtNoteOrigine"));
+    g->addWidget(new QLabel(QStringLiteral("Note da  documento:"), this), r, 0, Qt::AlignTop);
+    g->addWidget(txtNoteOrigine, r++, 1, 1, 3);
+    g->setColumnStretch(1, 1);
+    g->setColumnStretch(3, 1);
+
+    lblAvviso = new QLabel(this);
+    lblAvviso->setObjectName(QStringLiteral("lblAvviso"));
+    QPalette rosso = lblAvviso->palette();
+    rosso.setColor(QPalette::WindowText, Qt::red);
+    lblAvviso->setPalette(rosso);
+    principale->addWidget(lblAvviso);
+
+    cmdConferma = new QPushButton(QStringLiteral("&Conferma"), this);
+    cmdConferma->setObjectName(QStringLiteral("cmdConferma"));
+    cmdAnnulla = new QPushButton(QStringLiteral("&Annulla"), this);
+    cmdAnnulla->setObjectName(QStringLiteral("cmdAnnulla"));
+    cmdConferma->setAutoDefault(false);
+    cmdAnnulla->setAutoDefault(false);
+    auto *pulsanti = new QHBoxLayout;
+    pulsanti->addStretch();
+    pulsanti->addWidget(cmdConferma);
+    pulsanti->addWidget(cmdAnnulla);
+    principale->addLayout(pulsanti);
+
+    // A freshly loaded dialog: nothing paid, no allowance, no warning.
+    impostaPagato(Money());
+    impostaAbbuono(Money());
+
+    connect(cmdConferma, &QPushButton::clicked, this, &frmScadenzaDettaglio::cmdConferma_Click);
+    connect(cmdAnnulla, &QPushButton::clicked, this, &frmScadenzaDettaglio::cmdAnnulla_Click);
+    connect(cmdRagiioneSocialeNuova, &QPushButton::clicked, this,
+            &frmScadenzaDettaglio::cmdRagiioneSocialeNuova_Click);
+    connect(chkEntrata, &QCheckBox::clicked, this, &frmScadenzaDettaglio::chkEntrata_Click);
+    connect(chkUscita, &QCheckBox::clicked, this, &frmScadenzaDettaglio::chkUscita_Click);
+    connect(chkSaldato, &QCheckBox::toggled, this, &frmScadenzaDettaglio::chkSaldato_Change);
+    connect(cboRagioneSociale, &widgets::mkDBLV::rowChosen, this,
+            [this](QString *Key, widgets::ListItem *) { cboRagioneSociale->setTag(*Key); });
+    connect(cboRagioneSociale, &widgets::mkDBLV::selectionCleared, this,
+            &frmScadenzaDettaglio::dimenticaSoggetto);
+}
+
+bool frmScadenzaDettaglio::mostra()
+{
+    exec();
+    // Every entry point starts from a freshly loaded dialog.
+    Caldeno::ChiudiRecordset(rsModifica);
+    cboRagioneSociale->setConnessione(QSqlDatabase());
+    if (istanzaGlobale == this)
+        istanzaGlobale = nullptr;
+    deleteLater();
+    if (frmMain *main = frmMain::instance())
+        main->BarraDiStato();
+    return m_confermata;
+}
+
+bool frmScadenzaDettaglio::DisplayAggiungiManuale()
+{
+    m_nuova = true;
+    m_tabellaOrigine.clear();
+    m_codiceOrigine.clear();
+    lblOrigine->setText(QStringLiteral("MANUALE"));
+    cboRagioneSociale->setTag(QString());
+    cboRagioneSociale->setText(QString());
+    txtDescrizione->setText(QStringLiteral("Inserimento nmanuale del ")
+                            + platform::clock().now().date().toString(QStringLiteral("dd/MM/yyyy")));
+    chkEntrata->setChecked(true);
+    chkEntrata_Click();
+    return mostra();
+}
+
+bool frmScadenzaDettaglio::DisplayAggiungiDaDocumento(
+        const QString &sOrigine, const QString &sOrigineTabella, const QString &sOrigineCodice,
+        const QString &sCodiceSoggetto, const QString &sRagioneSociale, bool bEntrata,
+        const QString &sNrFattura, const QDate &dDataFattura, const QString &sTipoDocumento)
+{
+    m_nuova = true;
+    m_tabellaOrigine = sOrigineTabella;
+    m_codiceOrigine = sOrigineCodice;
+    lblOrigine->setText(sOrigine);
+    cboRagioneSociale->setTag(sCodiceSoggetto);
+    cboRagioneSociale->setText(sRagioneSociale);
+    txtDescrizione->setText(sTipoDocumento + QLatin1String(" Nr ") + sNrFattura + QLatin1String(" del ")
+                            + dDataFattura.toString(QStringLiteral("dd/MM/yyyy")));
+    chkEntrata->setChecked(bEntrata);
+    chkEntrata_Click();
+    chkEntrata->setEnabled(false);
+    chkUscita->setEnabled(false);
+    cboRagioneSociale->setEnabled(false);
+    cmdRagiioneSocialeNuova->setEnabled(false);
+    return mostra();
+}
+
+bool frmScadenzaDettaglio::DisplayModifica(const QString &sCodiceScadenza)
+{
+    m_nuova = false;
+    m_codiceScadenza = sCodiceScadenza;
+    ADOjet_Conn *ado = Generale::vars().objADOjet;
+    rsModifica = ado
+            ? ado->RSLockHIDE({QStringLiteral("SELECT * FROM SCADENZE WHERE CODICE=?"), {sCodiceScadenza}})
+            : nullptr;
+    if (!rsModifica || !rsModifica->isOpen() || !rsModifica->hasCurrentRow()) {
+        // Nothing to edit: the caller's list is out of date.
+        const Errore errore = (ado && ado->lastError()) ? *ado->lastError() : NessunRecord;
+        GestioneErrori::ErroreAggiornamento(errore);
+        m_confermata = false;
+        Caldeno::ChiudiRecordset(rsModifica);
+        if (istanzaGlobale == this)
+            istanzaGlobale = nullptr;
+        deleteLater();
+        return false;
+    }
+    const db::Recordset &rs = *rsModifica;
+    m_tabellaOrigine = testo(rs, QStringLiteral("TABELLA_ORIGINE"));
+    m_codiceOrigine = testo(rs, QStringLiteral("CODICE_TABELLA_ORIGINE"));
+    cboRagioneSociale->setTag(testo(rs, QStringLiteral("CODICE_SOGGETTO")));
+    cboRagioneSociale->setText(testo(rs, QStringLiteral("RAGIONE_SOCIALE")));
+    lblOrigine->setText(testo(rs, QStringLiteral("ORIGINE")));
+    chkEntrata->setChecked(rs.value(QStringLiteral("ENTRATA")).toBool());
+    chkEntrata_Click();
+    chkRiba->setChecked(rs.value(QStringLiteral("RIBA")).toBool());
+    txtDescrizione->setText(testo(rs, QStringLiteral("DESCRIZIONE")));
+    txtDataScadenza->DataDaNumero(rs.value(QStringLiteral("SCADENZA_DATA")).toInt());
+    txtImportoScadenza->setValue(importo(rs,
+                                         chkEntrata->isChecked()
+                                                 ? QStringLiteral("SCADENZA_IMPORTO_ATTIVO")
+                                                 : QStringLiteral("SCADENZA_IMPORTO_PASSIVO")));
+    impostaPagato(importo(rs, QStringLiteral("SCADENZA_IMPORTO_PAGATO")));
+    impostaAbbuono(importo(rs, QStringLiteral("ABBUONO")));
+    chkSaldato->setChecked(rs.value(QStringLiteral("SALDATA")).toBool());
+    txtNote->setPlainText(testo(rs, QStringLiteral("ANNOTAZIONI")));
+    txtNoteOrigine->setPlainText(testo(rs, QStringLiteral("NOTE_ORIGINE")));
+
+    chkEntrata->setEnabled(false);
+    chkUscita->setEnabled(false);
+    chkRiba->setEnabled(false);
+    cboRagioneSociale->setEnabled(false);
+    cmdRagiioneSocialeNuova->setEnabled(false);
+    if (m_pagato > Money()) {
+        txtDataScadenza->setEnabled(false);
+        txtImportoScadenza->setEnabled(false);
+        lblAvviso->setText(
+                QStringLiteral("Le scadenze pagate non possono essere modificate nel prezzo e nella data"));
+    }
+    return mostra();
+}
+
+void frmScadenzaDettaglio::chkEntrata_Click()
+{
+    chkUscita->setChecked(!chkEntrata->isChecked());
+    chkRiba->setEnabled(chkEntrata->isChecked());
+    lblImportoDescrizione->setText(
+            QLatin1String("Importo ")
+            + (chkUscita->isChecked() ? QLatin1String(" DARE ") : QLatin1String(" AVERE "))
+            + QStringLiteral(" €"));
+}
+
+void frmScadenzaDettaglio::chkUscita_Click()
+{
+    chkEntrata->setChecked(!chkUscita->isChecked());
+    chkRiba->setEnabled(!chkUscita->isChecked());
+    if (chkUscita->isChecked())
+        chkRiba->setChecked(false);
+    lblImportoDescrizione->setText(
+            QLatin1String("Importo ")
+            + (chkUscita->isChecked() ? QLatin1String(" DARE ") : QLatin1String(" AVERE "))
+            + QStringLiteral(" €"));
+}
+
+void frmScadenzaDettaglio::chkSaldato_Change()
+{
+    if (!chkSaldato->isChecked())
+        impostaAbbuono(Money());
+    // The currency box's "settled" switch: nothing of its own here, kept for styling.
+    txtImportoScadenza->setProperty("saldato", chkSaldato->isChecked());
+    RicalcolaAbbuono();
+}
+
+void frmScadenzaDettaglio::RicalcolaAbbuono()
+{
+    if (chkSaldato->isChecked())
+        impostaAbbuono(txtImportoScadenza->value() - m_pagato);
+}
+
+void frmScadenzaDettaglio::impostaPagato(Money importo)
+{
+    m_pagato = importo;
+    lblImportoPagato->setText(testoImporto(importo));
+}
+
+void frmScadenzaDettaglio::impostaAbbuono(Money importo)
+{
+    m_abbuono = importo;
+    lblAbbuono->setText(testoImporto(importo));
+}
+
+void frmScadenzaDettaglio::dimenticaSoggetto()
+{
+    const QString riportato = cboRagioneSociale->text();
+    cboRagioneSociale->setTag(QString());
+    cboRagioneSociale->setText(QString());
+    setWindowTitle(riportato + QLatin1String("---") + cboRagioneSociale->text());
+}
+
+void frmScadenzaDettaglio::cmdRagiioneSocialeNuova_Click()
+{
+    cboRagioneSociale->setTag(QString());
+    cboRagioneSociale->setText(QString());
+    const QString nome = platform::prompter().inputBox(
+            QStringLiteral("Inserisci la Ragione sociale del nuovo contatto"),
+            QStringLiteral("Inserimento automatico nuovo contatto"),
+            QStringLiteral("Nome e Cognome o Ragione sociale del Nuovo Contatto"));
+    if (nome.isEmpty())
+        return;
+    const QString codice = modSoggetti::CreaContattoRapido(nome);
+    cboRagioneSociale->setTag(codice);
+    if (!codice.isEmpty())
+        cboRagioneSociale->setText(nome);
+}
+
+void frmScadenzaDettaglio::cmdConferma_Click()
+{
+    QString messaggi;
+    const auto aggiungi = [&messaggi](const QString &testo) { messaggi += testo + QLatin1Char('\n'); };
+    if (cboRagioneSociale->tag().isEmpty())
+        aggiungi(QStringLiteral("Inserire un intestatario per la scadenza, selezionandolo dal database"));
+    if (lblOrigine->text().isEmpty())
+        aggiungi(QStringLiteral("Non è presente un origine."));
+    if (txtDescrizione->text().isEmpty())
+        aggiungi(QStringLiteral("Inserire una descrizione."));
+    if (chkEntrata->isChecked() == chkUscita->isChecked())
+        aggiungi(QStringLiteral("La scadenza può essere attiva o passiva."));
+    if (!Generale::parseItalianDate(txtDataScadenza->Data()))
+        aggiungi(QStringLiteral("Inserite una data valida come nel campo 'data di scadenza'."));
+    if (txtImportoScadenza->value() <= Money())
+        aggiungi(QStringLiteral("Inserite un importo."));
+    if (!messaggi.isEmpty()) {
+        platform::MsgBox(messaggi, platform::MsgButtons::OkOnly, platform::MsgIcon::Information);
+        return;
+    }
+
+    payments::DatiScadenza s;
+    s.data = txtDataScadenza->NumeroDaData();
+    s.importo = txtImportoScadenza->value();
+    s.codiceSoggetto = cboRagioneSociale->tag();
+    s.ragioneSociale = cboRagioneSociale->text();
+    s.codiceTabellaOrigine = m_codiceOrigine;
+    s.origine = lblOrigine->text();
+    s.tabellaOrigine = m_tabellaOrigine;
+    s.descrizione = txtDescrizione->text();
+    s.entrata = chkEntrata->isChecked();
+    s.abbuono = m_abbuono;
+    s.saldata = chkSaldato->isChecked();
+    s.avvisa = false;
+    s.annotazioni = txtNote->toPlainText();
+    s.codice = m_nuova ? QString() : m_codiceScadenza;
+    s.importoPagato = m_pagato;
+    s.riba = chkRiba->isChecked();
+    if (!payments::SalvaScadenza(s))
+        return; // the writer has told the user why; the input stays
+    m_confermata = true;
+    done(QDialog::Accepted);
+}
+
+void frmScadenzaDettaglio::cmdAnnulla_Click()
+{
+    m_confermata = false;
+    done(QDialog::Rejected);
+}
+
+void frmScadenzaDettaglio::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    Caldeno::SetFocusSicuro(cboRagioneSociale->isEnabled() ? static_cast<QWidget *>(cboRagioneSociale)
+                                                           : txtDescrizione);
+}
+
+bool frmScadenzaDettaglio::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == txtImportoScadenza && event->type() == QEvent::FocusOut) {
+        RicalcolaAbbuono();
+        return false;
+    }
+    if (event->type() != QEvent::KeyPress || !isVisible())
+        return false;
+    auto *widget = qobject_cast<QWidget *>(watched);
+    if (!widget || !(widget == this || isAncestorOf(widget)))
+        return false;
+    auto *tasto = static_cast<QKeyEvent *>(event);
+    const Qt::KeyboardModifiers m = tasto->modifiers();
+    if (!m.testFlag(Qt::ControlModifier) || !m.testFlag(Qt::AltModifier))
+        return false;
+    if (tasto->key() == Qt::Key_C) {
+        cmdConferma_Click();
+        return true;
+    }
+    if (tasto->key() == Qt::Key_A) {
+        cmdAnnulla_Click();
+        return true;
+    }
+    return false;
+}

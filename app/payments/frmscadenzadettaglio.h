@@ -1,0 +1,100 @@
+#pragma once
+
+#include "platform/db/money.h"
+
+#include <QDate>
+#include <QDialog>
+#include <QString>
+
+#include <memory>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+
+namespace db {
+class Recordset;
+}
+namespace NewDataControlMarnok {
+class NewDataControl;
+}
+namespace widgets {
+class mkDBLV;
+class txtEuroQV;
+} // namespace widgets
+
+// "Edit scadenze": adds or edits one deadline, modally, and writes it through SalvaScadenza
+// without a transaction of its own. Each entry point works on a freshly loaded dialog (the one
+// instance is released when it closes) and returns true when the deadline was written.
+class frmScadenzaDettaglio : public QDialog
+{
+    Q_OBJECT
+
+public:
+    // The dialog's one instance, created on first use.
+    static frmScadenzaDettaglio *istanza();
+    // The instance while there is one, else nullptr.
+    static frmScadenzaDettaglio *caricata();
+
+    // A free deadline, not tied to a document.
+    bool DisplayAggiungiManuale();
+    // A deadline added by hand to a document; the subject and the cycle are the document's.
+    bool DisplayAggiungiDaDocumento(const QString &sOrigine, const QString &sOrigineTabella,
+                                    const QString &sOrigineCodice, const QString &sCodiceSoggetto,
+                                    const QString &sRagioneSociale, bool bEntrata, const QString &sNrFattura,
+                                    const QDate &dDataFattura, const QString &sTipoDocumento);
+    // An existing deadline; a key that finds none is reported and gives false.
+    bool DisplayModifica(const QString &sCodiceScadenza);
+
+    void cmdConferma_Click();
+    void cmdAnnulla_Click();
+    void cmdRagiioneSocialeNuova_Click();
+    void chkEntrata_Click();
+    void chkUscita_Click();
+
+    widgets::mkDBLV *cboRagioneSociale = nullptr;
+    QPushButton *cmdRagiioneSocialeNuova = nullptr;
+    QLabel *lblOrigine = nullptr;
+    QLineEdit *txtDescrizione = nullptr;
+    NewDataControlMarnok::NewDataControl *txtDataScadenza = nullptr;
+    widgets::txtEuroQV *txtImportoScadenza = nullptr;
+    QLabel *lblImportoDescrizione = nullptr;
+    QCheckBox *chkEntrata = nullptr;
+    QCheckBox *chkUscita = nullptr;
+    QCheckBox *chkRiba = nullptr;
+    QCheckBox *chkSaldato = nullptr;
+    QLabel *lblImportoPagato = nullptr;
+    QLabel *lblAbbuono = nullptr;
+    QPlainTextEdit *txtNote = nullptr;
+    QPlainTextEdit *txtNoteOrigine = nullptr;
+    QLabel *lblAvviso = nullptr;
+    QPushButton *cmdConferma = nullptr;
+    QPushButton *cmdAnnulla = nullptr;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    explicit frmScadenzaDettaglio(QWidget *parent = nullptr);
+    ~frmScadenzaDettaglio() override;
+
+    void costruisci();
+    bool mostra();
+    void chkSaldato_Change();
+    void RicalcolaAbbuono();
+    void impostaPagato(Money importo);
+    void impostaAbbuono(Money importo);
+    void dimenticaSoggetto();
+
+    bool m_nuova = false;
+    bool m_confermata = false;
+    QString m_codiceScadenza;
+    QString m_tabellaOrigine;
+    QString m_codiceOrigine;
+    Money m_pagato;
+    Money m_abbuono;
+    std::unique_ptr<db::Recordset> rsModifica;
+};

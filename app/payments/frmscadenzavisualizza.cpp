@@ -1,0 +1,356 @@
+#include "app/payments/frmscadenzavisualizza.h"
+
+#include "app/core/adojet_conn.h"
+#include "app/core/caldeno.h"
+#include "app/core/frmmain.h"
+#include "app/core/generale.h"
+#include "app/core/gestioneerrori.h"
+#include "app/core/recordsetutil.h"
+#include "app/payments/serviziscadenze.h"
+#include "platform/ui/prompter.h"
+#include "platform/widgets/qvlistbox.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <functional>
+
+namespace {
+
+QPointer<frmScadenzaVisualizza> istanzaGlobale;
+
+const Errore NessunRecord(3021,
+                          QStringLiteral("BOF o EOF è True oppure il record corrente è stato eliminato. "
+                                         "L'operazione richiesta richiede un record corrente."));
+
+QString testo(const db::Recordset &rs, const QString &campo)
+{
+    const QVariant v = rs.value(campo);
+    return v.isValid() ? v.toString() : QString();
+}
+
+Money importo(const db::Recordset &rs, const QString &campo)
+{
+    const QVariant v = rs.value(campo);
+    return v.isValid() ? v.value<Money>() : Money();
+}
+
+QString testoImporto(Money valore)
+{
+    return Caldeno::FormattaNumero(QVariant::fromValue(valore), 2) + QLatin1String("  ");
+}
+
+void inRosso(QLabel *etichetta)
+{
+    QPalette p = etichetta->palette();
+    p.setColor(QPalette::WindowText, Qt::red);
+    etichetta->setPalette(p);
+}
+
+QLabel *etichetta(const QString &nome, QWidget *parent)
+{
+    auto *l = new QLabel(parent);
+    l->setObjectName(nome);
+    return l;
+}
+
+QPushButton *pulsante(const QString &nome, const QString &testo, QWidget *parent)
+{
+    auto *b = new QPushButton(testo, parent);
+    b->setObjectName(nome);
+    b->setAutoDefault(false);
+    return b;
+}
+
+} // namespace
+
+frmScadenzaVisualizza::frmScadenzaVisualizza(QWidget *parent)
+    : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmScadenzaVisualizza"));
+    setWindowTitle(QStringLiteral("Dettaglio Scadenza"));
+    setModal(true);
+    costruisci();
+}
+
+frmScadenzaVisualizza::~frmScadenzaVisualizza() = default;
+
+frmScadenzaVisualizza *frmScadenzaVisualizza::istanza()
+{
+    if (!istanzaGlobale)
+        istanzaGlobale = new frmScadenzaVisualizza(frmMain::instance());
+    return istanzaGlobale;
+}
+
+frmScadenzaVisualizza *frmScadenzaVisualizza::caricata()
+{
+    return istanzaGlobale;
+}
+
+void frmScadenzaVisualizza::costruisci()
+{
+    auto *principale = new QVBoxLayout(this);
+    lblOrigineScadenza = etichetta(QStringLiteral("lblOrigineScadenza"), this);
+    chkCiclo = new QCheckBox(this);
+    chkCiclo->setObjectName(QStringLiteral("chkCiclo"));
+    chkCiclo->setEnabled(false);
+    auto *testa = new QHBoxLayout;
+    testa->addWidget(lblOrigineScadenza, 1);
+    testa->addWidget(chkCiclo);
+    principale->addLayout(testa);
+
+    auto *g = new QGridLayout;
+    lblsoggetto = etichetta(QStringLiteral("lblsoggetto"), this);
+    lblDescrizione = etichetta(QStringLiteral("lblDescrizione"), this);
+    lblAnnotazioni = etichetta(QStringLiteral("lblAnnotazioni"), this);
+    lblAnnotazioni->setWordWrap(true);
+    g->addWidget(new QLabel(QStringLiteral("Soggetto: "), this), 0, 0);
+    g->addWidget(lblsoggetto, 0, 1);
+    g->addWidget(new QLabel(QStringLiteral("Descrizione: "), this), 1, 0);
+    g->addWidget(lblDescrizione, 1, 1);
+    g->addWidget(new QLabel(QStringLiteral("Annotazioni: "), this), 2, 0, Qt::AlignTop);
+    g->addWidget(lblAnnotazioni, 2, 1);
+    g->setColumnStretch(1, 1);
+    principale->addLayout(g);
+
+    chkSaldato = new QCheckBox(this);
+    chkSaldato->setObjectName(QStringLiteral("chkSaldato"));
+    chkSaldato->setEnabled(false);
+    lblDataScadenza = etichetta(QStringLiteral("lblDataScadenza"), this);
+    auto *stato = new QHBoxLayout;
+    stato->addWidget(chkSaldato);
+    stato->addStretch();
+    stato->addWidget(lblDataScadenza);
+    principale->addLayout(stato);
+
+    auto *importi = new QGroupBox(QStringLiteral("Importi scadenze"), this);
+    auto *gi = new QGridLayout(importi);
+    lblImportoScadenza = etichetta(QStringLiteral("lblImportoScadenza"), importi);
+    lblImportoPagato = etichetta(QStringLiteral("lblImportoPagato"), importi);
+    lblAbbuono = etichetta(QStringLiteral("lblAbbuono"), importi);
+    gi->addWidget(new QLabel(QStringLiteral("Importo: "), importi), 0, 0);
+    gi->addWidget(lblImportoScadenza, 0, 1, Qt::AlignRight);
+    gi->addWidget(new QLabel(QStringLiteral("Importo pagato: "), importi), 1, 0);
+    gi->addWidget(lblImportoPagato, 1, 1, Qt::AlignRight);
+    gi->addWidget(new QLabel(QStringLiteral("Abbuono: "), importi), 2, 0);
+    gi->addWidget(lblAbbuono, 2, 1, Qt::AlignRight);
+    principale->addWidget(importi);
+
+    auto *dettaglio = new QGroupBox(QStringLiteral("Dettaglio pagamenti"), this);
+    auto *gd = new QHBoxLayout(dettaglio);
+    lstvwDettaglioPagamenti = new widgets::QV_ListBox(dettaglio);
+    lstvwDettaglioPagamenti->setObjectName(QStringLiteral("lstvwDettaglioPagamenti"));
+    lstvwDettaglioPagamenti->setColumnTypes({{QStringLiteral("Importo"), db::ColumnType::Money},
+                                             {QStringLiteral("Data"), db::ColumnType::Date}});
+    gd->addWidget(lstvwDettaglioPagamenti, 1);
+    auto *comandiPagamento = new QVBoxLayout;
+    cmdApriPagamento = pulsante(QStringLiteral("cmdApriPagamento"), QStringLiteral("Apri"), dettaglio);
+    cmdApriPagamento->setToolTip(QStringLiteral("Apri il pagamento selezionato"));
+    cmdModificaPagamento
+            = pulsante(QStringLiteral("cmdModificaPagamento"), QStringLiteral("Modifica"), dettaglio);
+    cmdModificaPagamento->setToolTip(QStringLiteral("Modifica il pagamento selezionato"));
+    cmdEliminaPagamento
+            = pulsante(QStringLiteral("cmdEliminaPagamento"), QStringLiteral("Elimina"), dettaglio);
+    cmdEliminaPagamento->setToolTip(QStringLiteral("Elimina il pagamento selezionato"));
+    comandiPagamento->addWidget(cmdApriPagamento);
+    comandiPagamento->addWidget(cmdModificaPagamento);
+    comandiPagamento->addWidget(cmdEliminaPagamento);
+    comandiPagamento->addStretch();
+    gd->addLayout(comandiPagamento);
+    principale->addWidget(dettaglio, 1);
+
+    cmdStampa = pulsante(QStringLiteral("cmdStampa"), QStringLiteral("&Stampa"), this);
+    cmdCancella = pulsante(QStringLiteral("cmdCancella"), QStringLiteral("&Elimina"), this);
+    cmdChiudi = pulsante(QStringLiteral("cmdChiudi"), QStringLiteral("&Chiudi"), this);
+    auto *comandi = new QHBoxLayout;
+    comandi->addWidget(cmdStampa);
+    comandi->addStretch();
+    comandi->addWidget(cmdCancella);
+    comandi->addWidget(cmdChiudi);
+    principale->addLayout(comandi);
+
+    connect(cmdApriPagamento, &QPushButton::clicked, this, &frmScadenzaVisualizza::cmdApriPagamento_Click);
+    connect(cmdModificaPagamento, &QPushButton::clicked, this,
+            &frmScadenzaVisualizza::cmdModificaPagamento_Click);
+    connect(cmdEliminaPagamento, &QPushButton::clicked, this,
+            &frmScadenzaVisualizza::cmdEliminaPagamento_Click);
+    connect(cmdStampa, &QPushButton::clicked, this, &frmScadenzaVisualizza::cmdStampa_Click);
+    connect(cmdCancella, &QPushButton::clicked, this, &frmScadenzaVisualizza::cmdCancella_Click);
+    connect(cmdChiudi, &QPushButton::clicked, this, &frmScadenzaVisualizza::cmdChiudi_Click);
+}
+
+void frmScadenzaVisualizza::rilascia()
+{
+    if (istanzaGlobale == this)
+        istanzaGlobale = nullptr;
+    deleteLater();
+    if (frmMain *main = frmMain::instance())
+        main->BarraDiStato();
+}
+
+bool frmScadenzaVisualizza::Display(const QString &sCodiceScadenza, bool bElimina)
+{
+    m_codiceScadenza = sCodiceScadenza;
+    cmdCancella->setVisible(bElimina);
+
+    ADOjet_Conn *ado = Generale::vars().objADOjet;
+    std::unique_ptr<db::Recordset> rs = ado
+            ? ado->Recordset({QStringLiteral("SELECT * FROM SCADENZE WHERE CODICE=?"), {sCodiceScadenza}},
+                             false)
+            : nullptr;
+    if (!rs || !rs->isOpen() || !rs->hasCurrentRow()) {
+        const Errore errore = (ado && ado->lastError()) ? *ado->lastError() : NessunRecord;
+        Caldeno::ChiudiRecordset(rs);
+        GestioneErrori::ErroreAggiornamento(errore);
+        rilascia();
+        return false;
+    }
+
+    const bool entrata = rs->value(QStringLiteral("ENTRATA")).toBool();
+    const bool saldata = rs->value(QStringLiteral("SALDATA")).toBool();
+    lblOrigineScadenza->setText(QLatin1String("Origine Scadenza ") + testo(*rs, QStringLiteral("ORIGINE")));
+    chkCiclo->setText(entrata ? QStringLiteral("Entrata [Ciclo attivo]")
+                              : QStringLiteral("Uscita [Ciclo passivo]"));
+    lblsoggetto->setText(QLatin1String("  ") + testo(*rs, QStringLiteral("RAGIONE_SOCIALE")));
+    lblDescrizione->setText(QLatin1String("  ") + testo(*rs, QStringLiteral("DESCRIZIONE")));
+    lblAnnotazioni->setText(QLatin1String("  ") + testo(*rs, QStringLiteral("ANNOTAZIONI"))
+                            + QLatin1String("\n  ") + testo(*rs, QStringLiteral("NOTE_ORIGINE")));
+    chkSaldato->setText(saldata ? QStringLiteral("Scadenza saldata")
+                                : QStringLiteral("Scandenza da saldare"));
+    chkSaldato->setChecked(saldata);
+    lblDataScadenza->setText(QLatin1String("Scadenza del ")
+                             + Generale::NumeroInData(rs->value(QStringLiteral("SCADENZA_DATA")).toInt()));
+    const Money pagato = importo(*rs, QStringLiteral("SCADENZA_IMPORTO_PAGATO"));
+    const Money abbuono = importo(*rs, QStringLiteral("ABBUONO"));
+    lblImportoScadenza->setText(testoImporto(importo(*rs,
+                                                     entrata ? QStringLiteral("SCADENZA_IMPORTO_ATTIVO")
+                                                             : QStringLiteral("SCADENZA_IMPORTO_PASSIVO"))));
+    lblImportoPagato->setText(testoImporto(pagato));
+    lblAbbuono->setText(testoImporto(abbuono));
+    Caldeno::ChiudiRecordset(rs);
+
+    if (bElimina) {
+        if (pagato > Money()) {
+            inRosso(lblImportoPagato);
+            m_conPagamenti = true;
+        }
+        if (abbuono > Money()) {
+            inRosso(lblAbbuono);
+            m_conPagamenti = true;
+        }
+    }
+
+    CaricaPagamenti();
+    exec();
+    const bool modificata = m_modificata;
+    rilascia();
+    return modificata;
+}
+
+void frmScadenzaVisualizza::CaricaPagamenti()
+{
+    // Allowance rows are listed as "Abbuono", whatever their description.
+    lstvwDettaglioPagamenti->Connetti(
+            Generale::vars().cnnDatabase,
+            {QStringLiteral(
+                     "SELECT CODICE, CASE WHEN ABBUONO=0 THEN DESCRIZIONE ELSE 'Abbuono' END AS Pagamento,"
+                     " MOVIMENTO_IMPORTO AS Importo, MOVIMENTO_DATA AS Data FROM SCADENZE_PAGAMENTI"
+                     " WHERE CODICE_SCADENZA=? ORDER BY CODICE"),
+             {m_codiceScadenza}},
+            QStringLiteral("CODICE,Pagamento,Importo,Data"), false);
+    const bool righe = lstvwDettaglioPagamenti->rowCount() > 0;
+    cmdApriPagamento->setEnabled(righe);
+    cmdModificaPagamento->setEnabled(righe);
+    cmdEliminaPagamento->setEnabled(righe);
+}
+
+void frmScadenzaVisualizza::cmdApriPagamento_Click()
+{
+    const QString codice = lstvwDettaglioPagamenti->selectedKey();
+    const auto &apri = payments::serviziScadenze().VisualizzaPagamento;
+    if (codice.isEmpty() || !apri)
+        return;
+    apri(codice);
+}
+
+namespace {
+
+// Modify and delete work alike: the payment dialog changes the rows, the list is read again
+// and goes back to where it was.
+bool cambiaPagamento(widgets::QV_ListBox *lista, const std::function<void(const QString &)> &azione)
+{
+    const QString codice = lista->selectedKey();
+    if (codice.isEmpty() || !azione)
+        return false;
+    lista->rememberSelection();
+    azione(codice);
+    return true;
+}
+
+} // namespace
+
+void frmScadenzaVisualizza::cmdModificaPagamento_Click()
+{
+    if (!cambiaPagamento(lstvwDettaglioPagamenti, payments::serviziScadenze().ModificaPagamento))
+        return;
+    CaricaPagamenti();
+    lstvwDettaglioPagamenti->restoreSelection();
+    m_modificata = true;
+}
+
+void frmScadenzaVisualizza::cmdEliminaPagamento_Click()
+{
+    if (!cambiaPagamento(lstvwDettaglioPagamenti, payments::serviziScadenze().EliminaPagamento))
+        return;
+    CaricaPagamenti();
+    lstvwDettaglioPagamenti->restoreSelection();
+    m_modificata = true;
+}
+
+void frmScadenzaVisualizza::cmdStampa_Click()
+{
+    const auto &stampa = payments::serviziScadenze().StampaScadenzaDettaglio;
+    if (!m_codiceScadenza.isEmpty() && stampa)
+        stampa(m_codiceScadenza, 1);
+}
+
+void frmScadenzaVisualizza::cmdCancella_Click()
+{
+    if (m_conPagamenti) {
+        platform::MsgBox(
+                QStringLiteral("Non è possibile eliminare una scadenza con dei pagamenti effettuati!"),
+                platform::MsgButtons::OkOnly, platform::MsgIcon::Information);
+        return;
+    }
+    ADOjet_Conn *ado = Generale::vars().objADOjet;
+    std::unique_ptr<db::Recordset> rs = ado
+            ? ado->RSDeleteReady(
+                    {QStringLiteral("SELECT * FROM SCADENZE WHERE CODICE=?"), {m_codiceScadenza}})
+            : nullptr;
+    if (!rs || !rs->isOpen()) {
+        GestioneErrori::ErroreGenerico((ado && ado->lastError()) ? *ado->lastError() : NessunRecord);
+        return;
+    }
+    if (!rs->hasCurrentRow() || !rs->deleteCurrent()) {
+        const Errore errore = rs->hasCurrentRow() ? Errore(rs->lastError()) : NessunRecord;
+        Caldeno::ChiudiRecordset(rs);
+        GestioneErrori::ErroreGenerico(errore);
+        return;
+    }
+    Caldeno::ChiudiRecordset(rs);
+    platform::MsgBox(QStringLiteral("Scadenza eliminata con successo!"), platform::MsgButtons::OkOnly,
+                     platform::MsgIcon::Information);
+    m_modificata = true;
+    done(QDialog::Accepted);
+}
+
+void frmScadenzaVisualizza::cmdChiudi_Click()
+{
+    done(QDialog::Rejected);
+}

@@ -1,0 +1,496 @@
+#include "app/payments/frmscadenzepaga.h"
+
+#include "app/core/adojet_conn.h"
+#include "app/core/frmavvisotransazione.h"
+#include "app/core/generale.h"
+#include "app/core/recordsetutil.h"
+#include "app/payments/pagamentiscadenze.h"
+#include "controls/dateentry/newdatacontrol.h"
+#include "platform/ui/prompter.h"
+#include "platform/ui/system.h"
+#include "platform/widgets/mkcheckbox.h"
+#include "platform/widgets/txteuroqv.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QPointer<frmScadenzePaga> aperto;
+
+// Amounts shown in the deadline labels: two decimals, thousands grouped, two trailing blanks.
+QString etichettaImporto(Money importo)
+{
+    return importo.toString(2, Money::Rounding::HalfAwayFromZero) + QStringLiteral("  ");
+}
+
+Money importo(const db::Recordset &rs, const QString &campo)
+{
+    const QVariant v = rs.value(campo);
+    return v.isValid() ? v.value<Money>() : Money();
+}
+
+// As the amounts are brought to cents: formatted with two decimals and read back.
+Money inCentesimi(Money importo)
+{
+    return importo.rounded(2, Money::Rounding::HalfAwayFromZero);
+}
+
+void messaggio(const QString &testo)
+{
+    platform::MsgBox(testo, platform::MsgButtons::OkOnly);
+}
+
+} // namespace
+
+frmScadenzePaga::frmScadenzePaga(QWidget *parent)
+    : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmScadenzePaga"));
+    setModal(true);
+    costruisci();
+}
+
+frmScadenzePaga::~frmScadenzePaga()
+{
+    if (aperto == this)
+        aperto = nullptr;
+}
+
+frmScadenzePaga *frmScadenzePaga::current()
+{
+    return aperto;
+}
+
+void frmScadenzePaga::costruisci()
+{
+    setWindowTitle(QStringLiteral("Paga scadenza"));
+    const auto etichetta = [this](const QString &testo) { return new QLabel(testo, this); };
+    const auto nome = [](auto *w, const char *n) {
+        w->setObjectName(QLatin1String(n));
+        return w;
+    };
+
+    lblRagioneSociale = nome(new QLabel(this), "lblRagioneSociale");
+    txtDescrizione = nome(new QLineEdit(this), "txtDescrizione");
+    txtNote = nome(new QLineEdit(this), "txtNote");
+
+    auto *testa = new QGridLayout;
+    testa->addWidget(etichetta(QStringLiteral("Intestatario:")), 0, 0);
+    testa->addWidget(lblRagioneSociale, 0, 1);
+    testa->addWidget(etichetta(QStringLiteral("Descrizione:")), 1, 0);
+    testa->addWidget(txtDescrizione, 1, 1);
+    testa->addWidget(etichetta(QStringLiteral("Annotazioni:")), 2, 0);
+    testa->addWidget(txtNote, 2, 1);
+    testa->setColumnStretch(1, 1);
+
+    fraScadenza = nome(new QGroupBox(QStringLiteral("Scadenza"), this), "fraScadenza");
+    chkEntrata = nome(new widgets::mk_CheckBox(QStringLiteral("Entrata"), fraScadenza), "chkEntrata");
+    chkUscita = nome(new widgets::mk_CheckBox(QStringLiteral("Uscita"), fraScadenza), "chkUscita");
+    chkEntrata->setEnabled(false);
+    chkUscita->setEnabled(false);
+    lblDataScadenza = nome(new QLabel(fraScadenza), "lblDataScadenza");
+    lblImportoScadenza = nome(new QLabel(QStringLiteral("0,00 "), fraScadenza), "lblImportoScadenza");
+    lblPagato = nome(new QLabel(QStringLiteral("0,00 "), fraScadenza), "lblPagato");
+    lblAbbuono = nome(new QLabel(QStringLiteral("0,00 "), fraScadenza), "lblAbbuono");
+    lblResiduo = nome(new QLabel(QStringLiteral("0,00 "), fraScadenza), "lblResiduo");
+    auto *gridScadenza = new QGridLayout(fraScadenza);
+    gridScadenza->addWidget(chkEntrata, 0, 0);
+    gridScadenza->addWidget(chkUscita, 0, 1);
+    const QList<std::pair<QString, QLabel *>> righe{{QStringLiteral("Data:"), lblDataScadenza},
+                                                    {QStringLiteral("Importo:"), lblImportoScadenza},
+                                                    {QStringLiteral("Pagato:"), lblPagato},
+                                                    {QStringLiteral("Abbuono:"), lblAbbuono},
+                                                    {QStringLiteral("Residuo:"), lblResiduo}};
+    for (int i = 0; i < righe.size(); ++i) {
+        gridScadenza->addWidget(new QLabel(righe[i].first, fraScadenza), i + 1, 0);
+        righe[i].second->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        gridScadenza->addWidget(righe[i].second, i + 1, 1);
+    }
+
+    fraPagamento = nome(new QGroupBox(QStringLiteral("Pagamento"), this), "fraPagamento");
+    txtDataPagamento = nome(new NewDataControlMarnok::NewDataControl(fraPagamento), "txtDataPagamento");
+    lblImportoDesc = nome(new QLabel(QStringLiteral("Importo:  "), fraPagamento), "lblImportoDesc");
+    txtImportoPagamento = nome(new widgets::txtEuroQV(fraPagamento), "txtImportoPagamento");
+    lblAbbuonoDesc = nome(new QLabel(QStringLiteral("Abbuono: "), fraPagamento), "lblAbbuonoDesc");
+    txtAbbuono = nome(new widgets::txtEuroQV(fraPagamento), "txtAbbuono");
+    chkSaldato = nome(new widgets::mk_CheckBox(QStringLiteral("Salda e pareggia conto"), fraPagamento),
+                      "chkSaldato");
+    txtImportoPagamento->setValue(Money());
+    txtAbbuono->setValue(Money());
+    auto *gridPagamento = new QGridLayout(fraPagamento);
+    gridPagamento->addWidget(new QLabel(QStringLiteral("Data:"), fraPagamento), 0, 0);
+    gridPagamento->addWidget(txtDataPagamento, 0, 1);
+    gridPagamento->addWidget(lblImportoDesc, 1, 0);
+    gridPagamento->addWidget(txtImportoPagamento, 1, 1);
+    gridPagamento->addWidget(lblAbbuonoDesc, 2, 0);
+    gridPagamento->addWidget(txtAbbuono, 2, 1);
+    gridPagamento->addWidget(chkSaldato, 3, 0, 1, 2);
+
+    auto *riquadri = new QHBoxLayout;
+    riquadri->addWidget(fraScadenza);
+    riquadri->addWidget(fraPagamento);
+
+    cmdConferma = nome(new QPushButton(QStringLiteral("&Conferma"), this), "cmdConferma");
+    cmdAnnulla = nome(new QPushButton(QStringLiteral("&Annulla"), this), "cmdAnnulla");
+    cmdElimina = nome(new QPushButton(QStringLiteral("Elimina"), this), "cmdElimina");
+    cmdChiudi = nome(new QPushButton(QStringLiteral("&Chiudi"), this), "cmdChiudi");
+    auto *pulsanti = new QHBoxLayout;
+    pulsanti->addStretch();
+    for (QPushButton *b : {cmdConferma, cmdElimina, cmdAnnulla, cmdChiudi}) {
+        b->setAutoDefault(false);
+        b->setVisible(false);
+        pulsanti->addWidget(b);
+    }
+
+    auto *principale = new QVBoxLayout(this);
+    principale->addLayout(testa);
+    principale->addLayout(riquadri);
+    principale->addLayout(pulsanti);
+
+    connect(cmdConferma, &QPushButton::clicked, this, &frmScadenzePaga::cmdConferma_Click);
+    connect(cmdElimina, &QPushButton::clicked, this, &frmScadenzePaga::cmdElimina_Click);
+    connect(cmdAnnulla, &QPushButton::clicked, this, &QDialog::reject);
+    connect(cmdChiudi, &QPushButton::clicked, this, &QDialog::reject);
+    connect(chkSaldato, &widgets::mk_CheckBox::Click, this, &frmScadenzePaga::chkSaldato_Click);
+}
+
+// ---------------------------------------------------------------------------------- entry points
+
+void frmScadenzePaga::esegui(frmScadenzePaga *form)
+{
+    aperto = form;
+    form->exec();
+    delete form;
+}
+
+void frmScadenzePaga::DisplayVisualizza(const QString &CODICE)
+{
+    auto *form = new frmScadenzePaga;
+    form->cmdChiudi->setVisible(true);
+    if (!form->CaricaPagamento(CODICE)) {
+        delete form;
+        return;
+    }
+    esegui(form);
+}
+
+void frmScadenzePaga::DisplayElimina(const QString &CODICE)
+{
+    auto *form = new frmScadenzePaga;
+    form->cmdElimina->setVisible(true);
+    form->cmdAnnulla->setVisible(true);
+    if (!form->CaricaPagamento(CODICE)) {
+        delete form;
+        return;
+    }
+    esegui(form);
+}
+
+void frmScadenzePaga::DisplayModifica(const QString &CODICE)
+{
+    auto *form = new frmScadenzePaga;
+    form->cmdAnnulla->setVisible(true);
+    form->cmdConferma->setVisible(true);
+    form->bModifica = true;
+    if (!form->CaricaPagamento(CODICE)) {
+        delete form;
+        return;
+    }
+    esegui(form);
+}
+
+void frmScadenzePaga::DisplayDaScadenza(const QString &CODICE)
+{
+    auto *form = new frmScadenzePaga;
+    if (!form->caricaScadenza(CODICE)) {
+        delete form;
+        return;
+    }
+    form->cmdAnnulla->setVisible(true);
+    form->cmdConferma->setVisible(true);
+    esegui(form);
+}
+
+// ---------------------------------------------------------------------------------- loading
+
+void frmScadenzePaga::mostraTotali()
+{
+    lblDataScadenza->setText(strDataScadenza + QStringLiteral("  "));
+    lblImportoScadenza->setText(etichettaImporto(curImportoScadenza));
+    lblPagato->setText(etichettaImporto(curPagato));
+    lblAbbuono->setText(etichettaImporto(curAbbuono));
+    lblResiduo->setText(etichettaImporto(curResiduo));
+    lblRagioneSociale->setText(strRagioneSociale);
+}
+
+bool frmScadenzePaga::CaricaPagamento(const QString &CODICE)
+{
+    ADOjet_Conn *ado = Generale::vars().objADOjet;
+    db::RecordsetOptions tipi;
+    using T = db::ColumnType;
+    tipi.columnTypes = {{QStringLiteral("ENTRATA"), T::Flag},
+                        {QStringLiteral("ABBUONO"), T::Flag},
+                        {QStringLiteral("SCADENZA_DATA"), T::Date},
+                        {QStringLiteral("MOVIMENTO_DATA"), T::Date},
+                        {QStringLiteral("AbbuonoImporto"), T::Money},
+                        {QStringLiteral("SCADENZA_IMPORTO_PAGATO"), T::Money},
+                        {QStringLiteral("SCADENZA_IMPORTO_ATTIVO"), T::Money},
+                        {QStringLiteral("SCADENZA_IMPORTO_PASSIVO"), T::Money},
+                        {QStringLiteral("MOVIMENTO_IMPORTO"), T::Money}};
+    std::unique_ptr<db::Recordset> rs = ado ? ado->Recordset(
+            {QStringLiteral("SELECT SP.CODICE, SP.CODICE_SOGGETTO, SP.RAGIONE_SOCIALE, SP.ENTRATA, "
+                            "SCA.SCADENZA_DATA, SCA.CODICE AS CodiceScadenza, "
+                            "SCA.ABBUONO AS AbbuonoImporto, "
+                            "SCA.SCADENZA_IMPORTO_PAGATO, SCA.SCADENZA_IMPORTO_ATTIVO, "
+                            "SCA.SCADENZA_IMPORTO_PASSIVO, SP.ABBUONO, SP.MASTRINO_CODICE, "
+                            "SP.MASTRINO_DESCRIZIONE, SP.RISORSA_CODICE, SP.RISORSA_DESCRIZIONE, "
+                            "SP.ANNOTAZIONI, SP.DESCRIZIONE, SP.MOVIMENTO_DATA, SP.MOVIMENTO_IMPORTO, "
+                            "SP.CODICE_PRIMA_NOTA FROM SCADENZE AS SCA INNER JOIN SCADENZE_PAGAMENTI AS SP "
+                            "ON SCA.CODICE = SP.CODICE_SCADENZA WHERE SP.CODICE=?"),
+             {CODICE}},
+            false, tipi)
+                                              : nullptr;
+    if (!rs) {
+        GestioneErrori::ErroreDati(ado && ado->lastError() ? *ado->lastError() : Errore());
+        return false;
+    }
+    if (!rs->hasCurrentRow()) {
+        messaggio(QStringLiteral("Pagamento non trovato!"));
+        Caldeno::ChiudiRecordset(rs);
+        return false;
+    }
+    const auto testo = [&rs](const char *campo) { return rs->value(QLatin1String(campo)).toString(); };
+    strCodicePagamento = testo("CODICE");
+    strCodiceScadenza = testo("CodiceScadenza");
+    strCodiceSoggetto = testo("CODICE_SOGGETTO");
+    strRagioneSociale = testo("RAGIONE_SOCIALE");
+    const bool entrata = rs->value(QStringLiteral("ENTRATA")).toBool();
+    chkEntrata->setValue(entrata ? 1 : 0);
+    chkUscita->setValue(entrata ? 0 : 1);
+    strDataScadenza = Generale::NumeroInData(rs->value(QStringLiteral("SCADENZA_DATA")).toInt());
+    curPagato = inCentesimi(importo(*rs, QStringLiteral("SCADENZA_IMPORTO_PAGATO")));
+    curAbbuono = inCentesimi(importo(*rs, QStringLiteral("AbbuonoImporto")));
+    bRigaAbbuono = rs->value(QStringLiteral("ABBUONO")).toBool();
+    curImportoScadenza = importo(*rs, entrata ? QStringLiteral("SCADENZA_IMPORTO_ATTIVO")
+                                              : QStringLiteral("SCADENZA_IMPORTO_PASSIVO"));
+    curResiduo = curImportoScadenza - curPagato - curAbbuono;
+    mostraTotali();
+
+    txtDescrizione->setText(testo("DESCRIZIONE"));
+    txtNote->setText(testo("ANNOTAZIONI"));
+    txtDataPagamento->DataDaNumero(rs->value(QStringLiteral("MOVIMENTO_DATA")).toInt());
+    curImportoRiga = importo(*rs, QStringLiteral("MOVIMENTO_IMPORTO"));
+    (bRigaAbbuono ? txtAbbuono : txtImportoPagamento)->setText(payments::TestoNumero(curImportoRiga));
+
+    setWindowTitle(QStringLiteral("Scadenza di ") + strRagioneSociale + QStringLiteral(", del ")
+                   + strDataScadenza + QStringLiteral(" di € ")
+                   + curImportoScadenza.toString(2, Money::Rounding::HalfAwayFromZero));
+    Caldeno::ChiudiRecordset(rs);
+    if (!bModifica) {
+        fraPagamento->setEnabled(false);
+        txtDescrizione->setEnabled(false);
+        txtNote->setEnabled(false);
+    }
+    txtAbbuono->setVisible(bRigaAbbuono);
+    lblAbbuonoDesc->setVisible(bRigaAbbuono);
+    txtImportoPagamento->setVisible(!bRigaAbbuono);
+    lblImportoDesc->setVisible(!bRigaAbbuono);
+    return true;
+}
+
+bool frmScadenzePaga::caricaScadenza(const QString &CODICE)
+{
+    ADOjet_Conn *ado = Generale::vars().objADOjet;
+    std::unique_ptr<db::Recordset> rs =
+            ado ? ado->Recordset({QStringLiteral("SELECT * FROM SCADENZE WHERE CODICE=?"), {CODICE}}, false)
+                : nullptr;
+    if (!rs) {
+        GestioneErrori::ErroreDati(ado && ado->lastError() ? *ado->lastError() : Errore());
+        return false;
+    }
+    if (!rs->hasCurrentRow()) {
+        messaggio(QStringLiteral("Scadenza non trovata!"));
+        Caldeno::ChiudiRecordset(rs);
+        return false;
+    }
+    strCodiceScadenza = CODICE;
+    strCodiceSoggetto = rs->value(QStringLiteral("CODICE_SOGGETTO")).toString();
+    strRagioneSociale = rs->value(QStringLiteral("RAGIONE_SOCIALE")).toString();
+    const bool entrata = rs->value(QStringLiteral("ENTRATA")).toBool();
+    chkEntrata->setValue(entrata ? 1 : 0);
+    chkUscita->setValue(entrata ? 0 : 1);
+    strDataScadenza = Generale::NumeroInData(rs->value(QStringLiteral("SCADENZA_DATA")).toInt());
+    curPagato = inCentesimi(importo(*rs, QStringLiteral("SCADENZA_IMPORTO_PAGATO")));
+    curAbbuono = inCentesimi(importo(*rs, QStringLiteral("ABBUONO")));
+    curImportoScadenza = inCentesimi(importo(*rs, entrata ? QStringLiteral("SCADENZA_IMPORTO_ATTIVO")
+                                                          : QStringLiteral("SCADENZA_IMPORTO_PASSIVO")));
+    curResiduo = curImportoScadenza - curPagato - curAbbuono;
+    mostraTotali();
+
+    txtDescrizione->setText(rs->value(QStringLiteral("DESCRIZIONE")).toString());
+    txtNote->setText(rs->value(QStringLiteral("ANNOTAZIONI")).toString());
+    txtDataPagamento->setData(platform::clock().today().toString(QStringLiteral("dd/MM/yyyy")));
+    chkSaldato->setValue(0);
+
+    setWindowTitle(QStringLiteral("Paga scadenza di ") + strRagioneSociale + QStringLiteral(", del ")
+                   + strDataScadenza + QStringLiteral(" di € ")
+                   + curImportoScadenza.toString(2, Money::Rounding::HalfAwayFromZero));
+    Caldeno::ChiudiRecordset(rs);
+    return true;
+}
+
+// ---------------------------------------------------------------------------------- checks
+
+void frmScadenzePaga::chkSaldato_Click()
+{
+    if (chkSaldato->value() != 0)
+        txtImportoPagamento->setText(payments::TestoNumero(curResiduo - txtAbbuono->value()));
+    else
+        txtImportoPagamento->setText(QStringLiteral("0"));
+}
+
+bool frmScadenzePaga::CheckDati()
+{
+    QString testo;
+    const auto aggiungi = [&testo](const QString &riga) { testo += riga + QStringLiteral("\r\n"); };
+    const auto rigaAbbuono = [this] {
+        return QStringLiteral("Abbuono precedente: ") + payments::TestoNumero(curAbbuono)
+               + QStringLiteral(" abbuono attuale: ") + txtAbbuono->text()
+               + QStringLiteral(" Un abbuono non può essere negativo!");
+    };
+    const auto eccedenza = [] {
+        platform::MsgBox(QStringLiteral("Importo superiore a quello necessario \n"
+                                        "Gestione crediti clienti/fornitori"),
+                         platform::MsgButtons::OkOnly, platform::MsgIcon::Information);
+        return false;
+    };
+
+    if (strCodiceScadenza.isEmpty())
+        aggiungi(QStringLiteral("Non risulta un codice scadenza!"));
+    if (txtDescrizione->text().isEmpty())
+        aggiungi(QStringLiteral("Inserire una Descrizione!"));
+    if (txtDataPagamento->NumeroDaData() < 1)
+        aggiungi(QStringLiteral("Inserire una data valida!"));
+    const Money importoBox = txtImportoPagamento->value();
+    const Money abbuonoBox = txtAbbuono->value();
+    if (!(bModifica && bRigaAbbuono) && importoBox <= Money())
+        aggiungi(QStringLiteral("Inserire un importo positivo!"));
+    if (bModifica) {
+        if (bRigaAbbuono && abbuonoBox < Money())
+            aggiungi(rigaAbbuono());
+        if (curResiduo + curImportoRiga - importoBox < Money())
+            return eccedenza();
+    } else {
+        if (curAbbuono + abbuonoBox < Money())
+            aggiungi(rigaAbbuono());
+        if (curResiduo - abbuonoBox - importoBox < Money())
+            return eccedenza();
+    }
+    if (!testo.isEmpty()) {
+        platform::MsgBox(testo, platform::MsgButtons::OkOnly, platform::MsgIcon::Exclamation);
+        return false;
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------------- posting
+
+bool frmScadenzePaga::SalvaAbbuono()
+{
+    payments::RigaPagamento base;
+    base.codiceScadenza = strCodiceScadenza;
+    base.codiceSoggetto = strCodiceSoggetto;
+    base.ragioneSociale = strRagioneSociale;
+    base.movimentoData = txtDataPagamento->NumeroDaData();
+    base.codicePrimaNota = strCodicePrimaNota;
+    base.entrata = chkEntrata->value() != 0;
+    return payments::SalvaAbbuono(base, curAbbuono, txtAbbuono->value(), &m_causa);
+}
+
+bool frmScadenzePaga::RicalcolaTotaliScadenza()
+{
+    return payments::RicalcolaTotaliScadenza(strCodiceScadenza, &m_causa);
+}
+
+void frmScadenzePaga::falliscePosting()
+{
+    GestioneErrori::ErroreDati(m_causa.value_or(Errore()));
+    m_causa.reset();
+}
+
+void frmScadenzePaga::cmdConferma_Click()
+{
+    if (!CheckDati())
+        return;
+    ADOjet_Conn *ado = Generale::vars().objADOjet;
+    if (!ado)
+        return;
+    cmdConferma->setEnabled(false);
+    m_causa.reset();
+    frmAvvisoTransazione::showBeforeEdit(ado->GestioneCommit(ADOjet_Conn::AskTransaction));
+
+    payments::TransazionePagamento transazione(*ado);
+    bool ok = transazione.avvia(&m_causa);
+    if (ok) {
+        payments::RigaPagamento riga;
+        riga.codice = bModifica ? strCodicePagamento : QString();
+        riga.codiceScadenza = strCodiceScadenza;
+        riga.descrizione = txtDescrizione->text();
+        riga.codiceSoggetto = strCodiceSoggetto;
+        riga.ragioneSociale = strRagioneSociale;
+        riga.movimentoData = txtDataPagamento->NumeroDaData();
+        riga.movimentoImporto = (bModifica && bRigaAbbuono) ? txtAbbuono->value()
+                                                            : txtImportoPagamento->value();
+        riga.codicePrimaNota = strCodicePrimaNota;
+        riga.annotazioni = txtNote->text();
+        riga.entrata = chkEntrata->value() != 0;
+        riga.abbuono = bModifica && bRigaAbbuono;
+        ok = payments::SalvaPagamentoScadenza(riga, &m_causa);
+        if (ok && !bModifica)
+            ok = SalvaAbbuono();
+        ok = ok && RicalcolaTotaliScadenza() && transazione.conferma(&m_causa);
+    }
+    if (!ok) {
+        transazione.annulla();
+        falliscePosting();
+        cmdConferma->setEnabled(true);
+        return;
+    }
+    accept();
+}
+
+void frmScadenzePaga::cmdElimina_Click()
+{
+    ADOjet_Conn *ado = Generale::vars().objADOjet;
+    if (!ado)
+        return;
+    m_causa.reset();
+    frmAvvisoTransazione::showBeforeEdit(ado->GestioneCommit(ADOjet_Conn::AskTransaction));
+
+    payments::TransazionePagamento transazione(*ado);
+    if (!transazione.avvia(&m_causa)) {
+        falliscePosting();
+        return;
+    }
+    bool trovato = false;
+    if (!payments::EliminaPagamentoScadenza(strCodicePagamento, &trovato, &m_causa) && !trovato
+        && !m_causa) {
+        platform::MsgBox(QStringLiteral("Il pagamento non è stato trovato!"), platform::MsgButtons::OkOnly,
+                         platform::MsgIcon::Critical);
+        transazione.annulla();
+        return;
+    }
+    if (m_causa || !RicalcolaTotaliScadenza() || !transazione.conferma(&m_causa)) {
+        transazione.annulla();
+        falliscePosting();
+        return;
+    }
+    accept();
+}

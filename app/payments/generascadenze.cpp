@@ -1,0 +1,410 @@
+#include "app/payments/generascadenze.h"
+
+#include "app/core/adojet_conn.h"
+#include "app/core/generale.h"
+#include "app/core/recordsetutil.h"
+#include "app/payments/serviziscadenze.h"
+#include "platform/ui/prompter.h"
+
+#include <cstdlib>
+
+namespace payments {
+
+namespace {
+
+const QString TabellaFatture = QStringLiteral("FATTURE_ATTIVE_TESTA");
+const QString FineDelMese = QStringLiteral("Fine Mese");
+const QString Nessuno = QStringLiteral("Nessuno");
+
+// The errors the original's conversions raised: a text that is not a number or date, and an
+// instalment array with no element.
+const Errore TipoNonCorrispondente(13, QStringLiteral("Tipo non corrispondente"));
+const Errore IndiceFuoriIntervallo(9, QStringLiteral("Indice non incluso nell'intervallo"));
+
+ADOjet_Conn *ado()
+{
+    return Generale::vars().objADOjet;
+}
+
+Errore causaAdo()
+{
+    if (ADOjet_Conn *a = ado(); a && a->lastError())
+        return *a->lastError();
+    return Errore(0, QStringLiteral("Connessione al database non disponibile"));
+}
+
+void impostaCausa(Errore *causa, const Errore &errore)
+{
+    if (causa)
+        *causa = errore;
+}
+
+// A read-only recordset of a query; nullptr, with the cause, when it did not open.
+std::unique_ptr<db::Recordset> leggi(const SqlFragment &query, Errore *causa,
+                                     const QHash<QString, db::ColumnType> &tipi = {})
+{
+    ADOjet_Conn *a = ado();
+    db::RecordsetOptions opzioni;
+    opzioni.columnTypes = tipi;
+    std::unique_ptr<db::Recordset> rs = a ? a->Recordset(query, false, opzioni) : nullptr;
+    if (!rs || !rs->isOpen()) {
+        impostaCausa(causa, causaAdo());
+        return nullptr;
+    }
+    return rs;
+}
+
+QString testo(const db::Recordset &rs, const QString &campo)
+{
+    const QVariant v = rs.value(campo);
+    return v.isValid() ? v.toString() : QString(QLatin1String(""));
+}
+
+// Day `giorno` of the month, or the month's last day when the month is shorter.
+QDate giornoDelMese(int anno, int mese, int giorno)
+{
+    const QDate primo(anno, mese, 1);
+    return QDate(anno, mese, qMin(giorno, primo.daysInMonth()));
+}
+
+QDate aggiungi(const QDate &data, int quanti, bool inMesi)
+{
+    return inMesi ? data.addMonths(quanti) : data.addDays(quanti);
+}
+
+// The amount as the original wrote a currency into a message: decimal comma, no thousands
+// separators, only the decimals it needs.
+QString numeroSemplice(Money importo)
+{
+    return importo.toSqlText().replace(QLatin1Char('.'), QLatin1Char(','));
+}
+
+// units / divisore rounded to cents, halves away from zero, without passing through a double.
+Money quotaAlCentesimo(Money totale, qint64 divisore)
+{
+    const qint64 passo = (Money::Scale / 100) * divisore; // ten-thousandths per cent, times n
+    const qint64 assoluto = std::llabs(totale.units());
+    const qint64 centesimi = (2 * assoluto + passo) / (2 * passo);
+    const qint64 unita = centesimi * (Money::Scale / 100);
+    return Money::fromUnits(totale.units() < 0 ? -unita : unita);
+}
+
+Money alCentesimo(Money importo)
+{
+    return importo.rounded(2, Money::Rounding::HalfAwayFromZero);
+}
+
+void erroreRate(const Errore &errore)
+{
+    platform::MsgBox(QLatin1String("Errore Nr.: ") + QString::number(errore.numero) + QLatin1Char('\n')
+                     + errore.descrizione);
+}
+
+bool erroreDati(const Errore &errore)
+{
+    GestioneErrori::ErroreDati(errore);
+    return false;
+}
+
+} // namespace
+
+QDate FineMese(const QDate &data)
+{
+    const QDate primoSeguente = QDate(data.year(), data.month(), 1).addMonths(1);
+    return primoSeguente.addDays(-1);
+}
+
+QDate GiornoFissoScadenza(const QDate &data, int giornoFisso, int giornoDocumento)
+{
+    if (giornoFisso < giornoDocumento && data.day() != giornoFisso) {
+        const QDate seguente = QDate(data.year(), data.month(), 1).addMonths(1);
+        return giornoDelMese(seguente.year(), seguente.month(), giornoFisso);
+    }
+    return giornoDelMese(data.year(), data.month(), giornoFisso);
+}
+
+std::optional<QList<QDate>> DateRate(const QDate &dataDocumento, const PianoRate &piano, Errore *causa)
+{
+    if (piano.nrRate < 1) {
+        impostaCausa(causa, IndiceFuoriIntervallo);
+        return std::nullopt;
+    }
+    int giornoFisso = 0;
+    if (piano.giornoScad != FineDelMese && piano.giornoScad != Nessuno) {
+        bool numero = false;
+        giornoFisso = piano.giornoScad.trimmed().toInt(&numero);
+        if (!numero || giornoFisso < 1 || giornoFisso > 31) {
+            impostaCausa(causa, TipoNonCorrispondente);
+            return std::nullopt;
+        }
+    }
+    if (!dataDocumento.isValid()) {
+        impostaCausa(causa, TipoNonCorrispondente);
+        return std::nullopt;
+    }
+
+    QList<QDate> date;
+    QDate scadenza = aggiungi(dataDocumento, piano.inizio, piano.inizioInMesi);
+    for (int rata = 1; rata <= piano.nrRate; ++rata) {
+        if (rata > 1)
+            scadenza = aggiungi(scadenza, piano.frequenza, piano.frequenzaInMesi);
+        if (piano.giornoScad == FineDelMese)
+            scadenza = FineMese(scadenza);
+        else if (giornoFisso > 0)
+            scadenza = GiornoFissoScadenza(scadenza, giornoFisso, dataDocumento.day());
+        date.append(scadenza);
+    }
+    return date;
+}
+
+QList<Money> ImportiRate(Money totale, int nrRate)
+{
+    if (nrRate < 1)
+        return {};
+    if (nrRate == 1)
+        return {totale};
+    const Money rata = quotaAlCentesimo(totale, nrRate);
+    QList<Money> importi(nrRate - 1, rata);
+    importi.append(alCentesimo(totale - rata.times(nrRate - 1)));
+    return importi;
+}
+
+QString DescrizioneRata(int rata, int nrRate, const QString &tipoDocumento, const QString &numero,
+                        const QDate &dataDocumento)
+{
+    return QLatin1Char('(') + QString::number(rata) + QLatin1Char('/') + QString::number(nrRate)
+           + QLatin1String(") ") + tipoDocumento + QLatin1String(" Nr ") + numero + QLatin1String(", del ")
+           + dataDocumento.toString(QStringLiteral("dd/MM/yyyy"));
+}
+
+bool TotaliFattura(const QString &codiceFattura, Money *imponibile, Money *iva, Errore *causa)
+{
+    // Each line's amount is a count of ten-thousandths; the engines add them exactly.
+    std::unique_ptr<db::Recordset> rs =
+            leggi({QStringLiteral("SELECT CAST(SUM(PREZZO_RIGA) AS BIGINT) AS TOTALE"
+                                  " FROM FATTURE_ATTIVE_CORPO WHERE CODICE_FATTURA_TESTA=?"),
+                   {codiceFattura}},
+                  causa, {{QStringLiteral("TOTALE"), db::ColumnType::Money}});
+    if (!rs)
+        return false;
+    const QVariant totale = rs->hasCurrentRow() ? rs->value(QStringLiteral("TOTALE")) : QVariant();
+    *imponibile = alCentesimo(totale.isValid() ? totale.value<Money>() : Money());
+    Caldeno::ChiudiRecordset(rs);
+
+    // The VAT of each VAT code is brought to ten-thousandths (halves to even) before the codes
+    // are added up; only the sum is rounded to cents.
+    rs = leggi({QStringLiteral("SELECT IVA_CODICE,"
+                               " CAST(SUM(COALESCE(PREZZO_RIGA, 0) * COALESCE(IVA_ALIQUOTA, 0)) AS BIGINT)"
+                               " AS IMPOSTA FROM FATTURE_ATTIVE_CORPO WHERE CODICE_FATTURA_TESTA=?"
+                               " GROUP BY IVA_CODICE"),
+                {codiceFattura}},
+               causa, {{QStringLiteral("IMPOSTA"), db::ColumnType::Int64}});
+    if (!rs)
+        return false;
+    Money somma;
+    for (bool riga = rs->hasCurrentRow(); riga; riga = rs->moveNext() && rs->hasCurrentRow()) {
+        const QVariant imposta = rs->value(QStringLiteral("IMPOSTA"));
+        if (imposta.isValid())
+            somma += Money::fromUnits(imposta.toLongLong()).dividedBy(100, Money::Rounding::HalfEven);
+    }
+    Caldeno::ChiudiRecordset(rs);
+    *iva = alCentesimo(somma);
+    return true;
+}
+
+std::optional<bool> FatturaConImporto(const QString &codiceFattura, Errore *causa)
+{
+    std::unique_ptr<db::Recordset> rs =
+            leggi({QStringLiteral("SELECT CAST(SUM(PREZZO_RIGA) AS BIGINT) AS TOTALE"
+                                  " FROM FATTURE_ATTIVE_CORPO WHERE CODICE_FATTURA_TESTA=?"),
+                   {codiceFattura}},
+                  causa, {{QStringLiteral("TOTALE"), db::ColumnType::Int64}});
+    if (!rs)
+        return std::nullopt;
+    const QVariant totale = rs->hasCurrentRow() ? rs->value(QStringLiteral("TOTALE")) : QVariant();
+    Caldeno::ChiudiRecordset(rs);
+    return totale.isValid() && totale.toLongLong() != 0;
+}
+
+bool CreaRateFattura(Money imponibile, Money iva, const QDate &dataDocumento, const QString &numero,
+                     const QString &codiceSoggetto, const QString &ragioneSociale,
+                     const QString &codiceFattura, const QString &tipoDocumento)
+{
+    Errore causa;
+    std::unique_ptr<db::Recordset> rs =
+            leggi({QStringLiteral("SELECT T.NrRate, T.INIZIO_SCAD, T.GoM_INIZIO_SCAD, T.FREQ_SCAD,"
+                                  " T.GoM_FREQ_SCAD, T.GiornoScad FROM FATTURE_ATTIVE_TESTA F"
+                                  " INNER JOIN TipiPagamenti T ON F.CLI_PAGAMENTO_CODICE = T.Codice"
+                                  " WHERE F.CODICE=?"),
+                   {codiceFattura}},
+                  &causa);
+    if (!rs) {
+        erroreRate(causa);
+        return false;
+    }
+    if (!rs->hasCurrentRow()) {
+        Caldeno::ChiudiRecordset(rs);
+        return true;
+    }
+    // An empty unit reads as months, as a comparison with 0 fails on an empty value.
+    const auto inGiorni = [&rs](const QString &campo) {
+        const QVariant v = rs->value(campo);
+        return v.isValid() && v.toInt() == 0;
+    };
+    PianoRate piano;
+    piano.nrRate = rs->value(QStringLiteral("NrRate")).toInt();
+    piano.inizio = rs->value(QStringLiteral("INIZIO_SCAD")).toInt();
+    piano.inizioInMesi = !inGiorni(QStringLiteral("GoM_INIZIO_SCAD"));
+    piano.frequenza = rs->value(QStringLiteral("FREQ_SCAD")).toInt();
+    piano.frequenzaInMesi = !inGiorni(QStringLiteral("GoM_FREQ_SCAD"));
+    piano.giornoScad = testo(*rs, QStringLiteral("GiornoScad"));
+    Caldeno::ChiudiRecordset(rs);
+
+    const QList<Money> importi = ImportiRate(imponibile + iva, piano.nrRate);
+    const std::optional<QList<QDate>> date = DateRate(dataDocumento, piano, &causa);
+    if (!date || importi.size() != date->size()) {
+        // Nothing has been written: the invoice is left without deadlines.
+        erroreRate(causa);
+        return true;
+    }
+
+    for (int i = 0; i < importi.size(); ++i) {
+        if (importi.at(i) == Money())
+            continue;
+        DatiScadenza s;
+        s.data = Generale::DataInNumero(date->at(i));
+        s.importo = importi.at(i);
+        s.codiceSoggetto = codiceSoggetto;
+        s.ragioneSociale = ragioneSociale;
+        s.codiceTabellaOrigine = codiceFattura;
+        s.origine = QStringLiteral("FATTURA ATTIVA");
+        s.tabellaOrigine = TabellaFatture;
+        s.descrizione = DescrizioneRata(i + 1, piano.nrRate, tipoDocumento, numero, dataDocumento);
+        s.entrata = true;
+        s.avvisa = true;
+        if (!SalvaScadenza(s)) {
+            // The writer has reported its cause and cleared it, as the original's handler did.
+            erroreRate(Errore(0, QString()));
+            return false;
+        }
+    }
+    return true;
+}
+
+bool GeneraScadenzeFattura(const QString &codiceFattura, bool forza)
+{
+    ADOjet_Conn *a = ado();
+    if (!a)
+        return erroreDati(causaAdo());
+    Errore causa;
+
+    if (!forza) {
+        std::unique_ptr<db::Recordset> rs = leggi(
+                {QStringLiteral("SELECT SCADENZE_MANUALI FROM FATTURE_ATTIVE_TESTA WHERE CODICE=?"),
+                 {codiceFattura}},
+                &causa);
+        if (!rs)
+            return erroreDati(causa);
+        const bool manuali = rs->hasCurrentRow() && rs->value(QStringLiteral("SCADENZE_MANUALI")).toBool();
+        Caldeno::ChiudiRecordset(rs);
+        if (manuali) {
+            platform::MsgBox(
+                    QStringLiteral("In questa fattura risulta il blocco delle scadenze, perchè create o "
+                                   "modificate manualmente!\nLe scadenze dovranno essere aggiornate "
+                                   "manualmente o ripristinate dalla scheda 'Scadenze'"),
+                    platform::MsgButtons::OkOnly, platform::MsgIcon::Exclamation);
+            return true;
+        }
+    }
+
+    {
+        std::unique_ptr<db::Recordset> rs =
+                leggi({QStringLiteral("SELECT COUNT(*) AS NUMERO FROM SCADENZE WHERE TABELLA_ORIGINE=?"
+                                      " AND CODICE_TABELLA_ORIGINE=? AND SCADENZA_IMPORTO_PAGATO<>0"),
+                       {TabellaFatture, codiceFattura}},
+                      &causa, {{QStringLiteral("NUMERO"), db::ColumnType::Int64}});
+        if (!rs)
+            return erroreDati(causa);
+        const qint64 pagate = rs->hasCurrentRow() ? rs->value(QStringLiteral("NUMERO")).toLongLong() : 0;
+        Caldeno::ChiudiRecordset(rs);
+        if (pagate > 0) {
+            platform::MsgBox(QStringLiteral("Con queste scadenze risultano almeno parzialmente pagate!\n"
+                                            "Non è possibile procedere!"),
+                             platform::MsgButtons::OkOnly, platform::MsgIcon::Exclamation);
+            return false;
+        }
+    }
+
+    {
+        std::unique_ptr<db::Recordset> rs =
+                a->RSDeleteReady({QStringLiteral("SELECT * FROM SCADENZE WHERE TABELLA_ORIGINE=?"
+                                                 " AND CODICE_TABELLA_ORIGINE=?"),
+                                  {TabellaFatture, codiceFattura}});
+        if (!rs || !rs->isOpen())
+            return erroreDati(causaAdo());
+        while (rs->hasCurrentRow()) {
+            if (!rs->deleteCurrent() || !rs->moveNext()) {
+                const Errore errore(rs->lastError());
+                Caldeno::ChiudiRecordset(rs);
+                return erroreDati(errore);
+            }
+        }
+        Caldeno::ChiudiRecordset(rs);
+    }
+
+    const std::optional<bool> conImporto = FatturaConImporto(codiceFattura, &causa);
+    if (!conImporto)
+        return erroreDati(causa);
+    if (!*conImporto)
+        return true;
+
+    QDate dataDocumento;
+    QString numero, codiceSoggetto, ragioneSociale, tipoDocumento;
+    {
+        std::unique_ptr<db::Recordset> rs = leggi(
+                {QStringLiteral(
+                         "SELECT DOCUMENTO_DATA, DOCUMENTO_NR, DOCUMENTO_NR_VAR, CLI_CODICE_SOGGETTO,"
+                         " CLI_RAGIONE_SOCIALE, DOCUMENTO_TIPO FROM FATTURE_ATTIVE_TESTA WHERE CODICE=?"),
+                 {codiceFattura}},
+                &causa);
+        if (!rs)
+            return erroreDati(causa);
+        if (!rs->hasCurrentRow()) {
+            Caldeno::ChiudiRecordset(rs);
+            platform::MsgBox(QStringLiteral("Fattura non trovata"));
+            return false;
+        }
+        dataDocumento = QDate::fromString(
+                Generale::NumeroInData(rs->value(QStringLiteral("DOCUMENTO_DATA")).toInt()),
+                QStringLiteral("dd/MM/yyyy"));
+        numero = testo(*rs, QStringLiteral("DOCUMENTO_NR"));
+        const QString variante = testo(*rs, QStringLiteral("DOCUMENTO_NR_VAR"));
+        if (!variante.isEmpty())
+            numero += QLatin1Char('/') + variante;
+        codiceSoggetto = testo(*rs, QStringLiteral("CLI_CODICE_SOGGETTO"));
+        ragioneSociale = testo(*rs, QStringLiteral("CLI_RAGIONE_SOCIALE"));
+        tipoDocumento = testo(*rs, QStringLiteral("DOCUMENTO_TIPO"));
+        Caldeno::ChiudiRecordset(rs);
+    }
+    if (!dataDocumento.isValid())
+        return erroreDati(TipoNonCorrispondente);
+
+    Money imponibile, iva;
+    if (!TotaliFattura(codiceFattura, &imponibile, &iva, &causa))
+        return erroreDati(causa);
+
+    if (imponibile + iva < Money()) {
+        platform::MsgBox(QLatin1String("A T T E N Z I O N E\nImponibile: \t") + numeroSemplice(imponibile)
+                                 + QLatin1String("\nImposta iva:\t") + numeroSemplice(iva)
+                                 + QStringLiteral("\n\nLa fattura creerebbe scadenze negative,\n"
+                                                  "l'operazione sarà annullata!"),
+                         platform::MsgButtons::OkOnly, platform::MsgIcon::Exclamation,
+                         QStringLiteral("Scadenze Negative"));
+        return false;
+    }
+
+    return CreaRateFattura(imponibile, iva, dataDocumento, numero, codiceSoggetto, ragioneSociale,
+                           codiceFattura, tipoDocumento);
+}
+
+} // namespace payments

@@ -1,0 +1,78 @@
+#pragma once
+
+#include "app/core/gestioneerrori.h"
+#include "platform/db/money.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+// The instalment deadlines of a sales invoice, made from its payment type: equal parts of
+// taxable amount plus VAT rounded to cents, the last taking the remainder; the first due after
+// the type's first delay, the others at its interval, in days or months, then moved to the
+// month's end or to a fixed day when the type says so.
+//
+// Nothing here begins or ends a transaction: on the invoice road the work joins the caller's
+// transaction, which the caller rolls back when the result is false.
+namespace payments {
+
+// The instalment plan of a payment type (TipiPagamenti).
+struct PianoRate
+{
+    int nrRate = 1;
+    int inizio = 0;            // first delay, from the document date
+    bool inizioInMesi = true;  // GoM_INIZIO_SCAD: 0 days, otherwise months
+    int frequenza = 0;         // interval from one instalment to the next
+    bool frequenzaInMesi = true;
+    QString giornoScad = QStringLiteral("Nessuno"); // "Nessuno", "Fine Mese" or a day number
+};
+
+// The last day of the date's month.
+QDate FineMese(const QDate &data);
+
+// Day `giornoFisso` of the date's month; when that day comes before the document's day of the
+// month and the date is not already on it, the same day of the following month. A day the
+// month lacks becomes the month's last day.
+QDate GiornoFissoScadenza(const QDate &data, int giornoFisso, int giornoDocumento);
+
+// The due date of every instalment, the first counted from the document date and each further
+// one from the previous one's final date. Adding months keeps the day of the month or falls
+// back to the month's last day. Nothing, with the cause, when the plan has no instalment or
+// its day rule is neither "Nessuno", "Fine Mese" nor a day from 1 to 31.
+std::optional<QList<QDate>> DateRate(const QDate &dataDocumento, const PianoRate &piano,
+                                     Errore *causa = nullptr);
+
+// The amount of every instalment: the total over the number of instalments rounded to cents
+// (halves away from zero), the last one the remainder. Empty for fewer than one instalment.
+QList<Money> ImportiRate(Money totale, int nrRate);
+
+// "(2/3) Fattura Immediata Nr 15/A, del 03/04/2024".
+QString DescrizioneRata(int rata, int nrRate, const QString &tipoDocumento, const QString &numero,
+                        const QDate &dataDocumento);
+
+// The invoice's taxable amount (its lines' PREZZO_RIGA) and VAT (summed by VAT code, then
+// rounded once on the total), both rounded to cents. False with the cause when the database
+// failed.
+bool TotaliFattura(const QString &codiceFattura, Money *imponibile, Money *iva, Errore *causa = nullptr);
+
+// Whether the invoice's lines add up to an amount other than 0; nothing when the database
+// failed.
+std::optional<bool> FatturaConImporto(const QString &codiceFattura, Errore *causa = nullptr);
+
+// Writes the instalments of the invoice's payment type; an invoice without a payment type (or
+// with a code that names none) gets none. A plan that gives no instalments, or a write that
+// fails, stops with the "Errore Nr.: " box. False only when a write failed, so that the caller
+// rolls back the instalments written so far.
+bool CreaRateFattura(Money imponibile, Money iva, const QDate &dataDocumento, const QString &numero,
+                     const QString &codiceSoggetto, const QString &ragioneSociale,
+                     const QString &codiceFattura, const QString &tipoDocumento);
+
+// Deletes the invoice's deadlines and writes them again from its lines and payment type.
+// Unless `forza`, deadlines locked as manual are left alone (true, after a warning). False,
+// after its own message, when a deadline is already (partly) paid, the total is negative, the
+// invoice is gone or the database failed.
+bool GeneraScadenzeFattura(const QString &codiceFattura, bool forza);
+
+} // namespace payments

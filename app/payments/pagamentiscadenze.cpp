@@ -1,0 +1,279 @@
+#include "app/payments/pagamentiscadenze.h"
+
+#include "app/core/adojet_conn.h"
+#include "app/core/caldeno.h"
+#include "app/core/generale.h"
+#include "app/core/recordsetutil.h"
+#include "platform/ui/prompter.h"
+
+namespace payments {
+
+namespace {
+
+ADOjet_Conn *ado()
+{
+    return Generale::vars().objADOjet;
+}
+
+void impostaCausa(std::optional<Errore> *causa, const Errore &errore)
+{
+    if (causa)
+        *causa = errore;
+}
+
+// The cause the data-access object left, or a plain one when it left none.
+Errore causaAdo()
+{
+    if (ADOjet_Conn *a = ado(); a && a->lastError())
+        return *a->lastError();
+    return Errore(0, QStringLiteral("Connessione al database non disponibile"));
+}
+
+// Closes the recordset and gives false with its cause.
+bool fallisceRecordset(std::unique_ptr<db::Recordset> &rs, std::optional<Errore> *causa)
+{
+    impostaCausa(causa, Errore(rs->lastError()));
+    if (rs->editMode() != db::EditMode::None)
+        rs->cancelUpdate();
+    Caldeno::ChiudiRecordset(rs);
+    return false;
+}
+
+Money importo(const db::Recordset &rs, const QString &campo)
+{
+    const QVariant v = rs.value(campo);
+    return v.isValid() ? v.value<Money>() : Money();
+}
+
+void pagamentoNonTrovato()
+{
+    platform::MsgBox(QStringLiteral("Pagamento non trovato!"), platform::MsgButtons::OkOnly);
+}
+
+} // namespace
+
+bool SalvaPagamentoScadenza(RigaPagamento &riga, std::optional<Errore> *causa)
+{
+    ADOjet_Conn *a = ado();
+    std::unique_ptr<db::Recordset> rs =
+            a ? a->RSLockHIDE({QStringLiteral("SELECT * FROM SCADENZE_PAGAMENTI WHERE CODICE=?"),
+                               {riga.codice}})
+              : nullptr;
+    if (!rs) {
+        impostaCausa(causa, causaAdo());
+        return false;
+    }
+    QString codice = riga.codice;
+    if (codice.isEmpty()) {
+        if (!rs->addNew())
+            return fallisceRecordset(rs, causa);
+        codice = Generale::GeneraCodice();
+    } else if (!rs->hasCurrentRow()) {
+        Caldeno::ChiudiRecordset(rs);
+        pagamentoNonTrovato();
+        return false;
+    }
+    const std::pair<const char *, QVariant> colonne[] = {
+        {"CODICE", codice},
+        {"CODICE_SCADENZA", riga.codiceScadenza},
+        {"DESCRIZIONE", riga.descrizione},
+        {"CODICE_SOGGETTO", riga.codiceSoggetto},
+        {"RAGIONE_SOCIALE", riga.ragioneSociale},
+        {"MOVIMENTO_DATA", riga.movimentoData},
+        {"MOVIMENTO_IMPORTO", QVariant::fromValue(riga.movimentoImporto)},
+        {"CODICE_PRIMA_NOTA", riga.codicePrimaNota},
+        {"MASTRINO_CODICE", riga.mastrinoCodice},
+        {"MASTRINO_DESCRIZIONE", riga.mastrinoDescrizione},
+        {"RISORSA_CODICE", riga.risorsaCodice},
+        {"RISORSA_DESCRIZIONE", riga.risorsaDescrizione},
+        {"ANNOTAZIONI", riga.annotazioni},
+        {"ENTRATA", riga.entrata},
+        {"ABBUONO", riga.abbuono},
+    };
+    for (const auto &[colonna, valore] : colonne) {
+        if (!rs->setValue(QLatin1String(colonna), valore))
+            return fallisceRecordset(rs, causa);
+    }
+    if (!rs->update())
+        return fallisceRecordset(rs, causa);
+    Caldeno::ChiudiRecordset(rs);
+    riga.codice = codice;
+    return true;
+}
+
+bool SalvaAbbuono(const RigaPagamento &base, Money abbuonoCaricato, Money abbuonoNuovo,
+                  std::optional<Errore> *causa)
+{
+    if (abbuonoNuovo <= Money())
+        return true;
+    if (abbuonoCaricato > Money()) {
+        ADOjet_Conn *a = ado();
+        std::unique_ptr<db::Recordset> rs =
+                a ? a->RSDeleteReady({QStringLiteral("SELECT * FROM SCADENZE_PAGAMENTI "
+                                                     "WHERE CODICE_SCADENZA=? AND ABBUONO<>0"),
+                                      {base.codiceScadenza}})
+                  : nullptr;
+        if (!rs || !rs->isOpen()) {
+            impostaCausa(causa, causaAdo());
+            return false;
+        }
+        if (rs->hasCurrentRow() && !rs->deleteCurrent())
+            return fallisceRecordset(rs, causa);
+        Caldeno::ChiudiRecordset(rs);
+    }
+    // The total comes from the allowance loaded with the dialog, not from the rows, so that a
+    // confirm tried again after a roll-back computes the same total.
+    const Money totale = abbuonoCaricato + abbuonoNuovo;
+    if (totale <= Money())
+        return true;
+    RigaPagamento riga = base;
+    riga.codice.clear();
+    riga.descrizione = QStringLiteral("ABBUONO");
+    riga.movimentoImporto = totale;
+    riga.annotazioni = QStringLiteral("Abbuono");
+    riga.abbuono = true;
+    return SalvaPagamentoScadenza(riga, causa);
+}
+
+bool EliminaPagamentoScadenza(const QString &codicePagamento, bool *trovato,
+                              std::optional<Errore> *causa)
+{
+    *trovato = false;
+    ADOjet_Conn *a = ado();
+    std::unique_ptr<db::Recordset> rs =
+            a ? a->RSDeleteReady({QStringLiteral("SELECT * FROM SCADENZE_PAGAMENTI WHERE CODICE=?"),
+                                  {codicePagamento}})
+              : nullptr;
+    if (!rs || !rs->isOpen()) {
+        impostaCausa(causa, causaAdo());
+        return false;
+    }
+    if (!rs->hasCurrentRow()) {
+        Caldeno::ChiudiRecordset(rs);
+        return false;
+    }
+    *trovato = true;
+    if (!rs->deleteCurrent())
+        return fallisceRecordset(rs, causa);
+    Caldeno::ChiudiRecordset(rs);
+    return true;
+}
+
+bool RicalcolaTotaliScadenza(const QString &codiceScadenza, std::optional<Errore> *causa)
+{
+    ADOjet_Conn *a = ado();
+    if (!a) {
+        impostaCausa(causa, causaAdo());
+        return false;
+    }
+    db::RecordsetOptions tipi;
+    tipi.columnTypes = {{QStringLiteral("TotaleAbbuono"), db::ColumnType::Money},
+                        {QStringLiteral("TotaleImporto"), db::ColumnType::Money}};
+    std::unique_ptr<db::Recordset> somme = a->Recordset(
+            {QStringLiteral("SELECT SUM(CASE WHEN ABBUONO=0 THEN 0 ELSE MOVIMENTO_IMPORTO END) "
+                            "AS TotaleAbbuono, "
+                            "SUM(CASE WHEN ABBUONO<>0 THEN 0 ELSE MOVIMENTO_IMPORTO END) AS TotaleImporto "
+                            "FROM SCADENZE_PAGAMENTI WHERE CODICE_SCADENZA=?"),
+             {codiceScadenza}},
+            false, tipi);
+    if (!somme) {
+        impostaCausa(causa, causaAdo());
+        return false;
+    }
+    // No rows sum to Null: nothing paid, nothing allowed.
+    const Money pagato = importo(*somme, QStringLiteral("TotaleImporto"));
+    const Money abbuono = importo(*somme, QStringLiteral("TotaleAbbuono"));
+    Caldeno::ChiudiRecordset(somme);
+
+    std::unique_ptr<db::Recordset> rs =
+            a->RSLockHIDE({QStringLiteral("SELECT * FROM SCADENZE WHERE CODICE=?"), {codiceScadenza}});
+    if (!rs) {
+        impostaCausa(causa, causaAdo());
+        return false;
+    }
+    if (!rs->hasCurrentRow()) {
+        Caldeno::ChiudiRecordset(rs);
+        pagamentoNonTrovato();
+        return false;
+    }
+    if (!rs->setValue(QStringLiteral("SCADENZA_IMPORTO_PAGATO"), QVariant::fromValue(pagato))
+        || !rs->setValue(QStringLiteral("ABBUONO"), QVariant::fromValue(abbuono)))
+        return fallisceRecordset(rs, causa);
+    // Both amount columns: a deadline fills only one. Exact, to the ten-thousandth.
+    const bool saldata = importo(*rs, QStringLiteral("SCADENZA_IMPORTO_PAGATO"))
+                                 + importo(*rs, QStringLiteral("ABBUONO"))
+                         == importo(*rs, QStringLiteral("SCADENZA_IMPORTO_ATTIVO"))
+                                    + importo(*rs, QStringLiteral("SCADENZA_IMPORTO_PASSIVO"));
+    if (!rs->setValue(QStringLiteral("SALDATA"), saldata) || !rs->update())
+        return fallisceRecordset(rs, causa);
+    Caldeno::ChiudiRecordset(rs);
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+TransazionePagamento::TransazionePagamento(ADOjet_Conn &ado)
+    : m_ado(ado)
+{
+}
+
+TransazionePagamento::~TransazionePagamento()
+{
+    annulla();
+}
+
+bool TransazionePagamento::avvia(std::optional<Errore> *causa)
+{
+    if (m_ado.GestioneCommit(ADOjet_Conn::AskTransaction)) {
+        // Refused with the shared routine's own box; the work joins the open transaction.
+        m_ado.GestioneCommit(ADOjet_Conn::BeginTransaction);
+        m_savepoint = m_ado.ApriSavepoint();
+        if (m_savepoint.isEmpty()) {
+            impostaCausa(causa, causaAdo());
+            return false;
+        }
+        return true;
+    }
+    if (!m_ado.GestioneCommit(ADOjet_Conn::BeginTransaction)) {
+        impostaCausa(causa, causaAdo());
+        return false;
+    }
+    m_propria = true;
+    return true;
+}
+
+bool TransazionePagamento::conferma(std::optional<Errore> *causa)
+{
+    bool ok = false;
+    if (m_propria) {
+        ok = m_ado.GestioneCommit(ADOjet_Conn::CommitTransaction);
+        if (ok)
+            m_propria = false;
+    } else if (!m_savepoint.isEmpty()) {
+        ok = m_ado.ConfermaSavepoint(m_savepoint);
+        if (ok)
+            m_savepoint.clear();
+    }
+    if (!ok)
+        impostaCausa(causa, causaAdo());
+    return ok;
+}
+
+void TransazionePagamento::annulla()
+{
+    if (m_propria) {
+        if (m_ado.GestioneCommit(ADOjet_Conn::AskTransaction))
+            m_ado.GestioneCommit(ADOjet_Conn::RollbackTransaction);
+        m_propria = false;
+    } else if (!m_savepoint.isEmpty()) {
+        m_ado.AnnullaSavepoint(m_savepoint);
+        m_savepoint.clear();
+    }
+}
+
+QString TestoNumero(Money importo)
+{
+    return importo.toSqlText().replace(QLatin1Char('.'), QLatin1Char(','));
+}
+
+} // namespace payments

@@ -1,0 +1,92 @@
+#pragma once
+
+#include "app/core/gestioneerrori.h"
+#include "platform/db/money.h"
+
+#include <QString>
+
+#include <optional>
+
+class ADOjet_Conn;
+
+// The writes of a deadline's payments: one payment or allowance row, the deadline's one
+// allowance row, and the deadline's totals summed again from its rows (never adjusted by
+// difference).
+//
+// Each routine returns false on failure. A database failure leaves its cause in `causa` for
+// the caller's error box; a refusal that the routine reports itself (a row that is gone)
+// leaves `causa` empty.
+namespace payments {
+
+// One row of SCADENZE_PAGAMENTI, with the columns in the order the table gives them.
+struct RigaPagamento
+{
+    QString codice; // empty: a new row, whose new key is written back here
+    QString codiceScadenza;
+    QString descrizione;
+    QString codiceSoggetto;
+    QString ragioneSociale;
+    qint32 movimentoData = 0; // yyyymmdd
+    Money movimentoImporto;
+    QString codicePrimaNota;
+    QString mastrinoCodice;
+    QString mastrinoDescrizione;
+    QString risorsaCodice;
+    QString risorsaDescrizione;
+    QString annotazioni;
+    bool entrata = false;
+    bool abbuono = false; // the row is an allowance
+};
+
+// Inserts the row (empty key) or rewrites every column of the row with that key. A key that
+// finds no row: "Pagamento non trovato!" and false.
+bool SalvaPagamentoScadenza(RigaPagamento &riga, std::optional<Errore> *causa);
+
+// Adds `abbuonoNuovo` to the deadline's allowance: the deadline keeps one allowance row
+// carrying the total, so when the allowance loaded with the dialog (`abbuonoCaricato`) is
+// above zero the existing row is deleted and one row with the new total written. `base` gives
+// the deadline, subject, date and direction of the payment it goes with. An allowance of zero
+// or less writes nothing.
+bool SalvaAbbuono(const RigaPagamento &base, Money abbuonoCaricato, Money abbuonoNuovo,
+                  std::optional<Errore> *causa);
+
+// Deletes the row with that key; false without a cause when there is none.
+bool EliminaPagamentoScadenza(const QString &codicePagamento, bool *trovato,
+                              std::optional<Errore> *causa);
+
+// The deadline's paid total (payment rows), allowance total (allowance rows) and settled flag
+// (paid plus allowance equals the deadline's amount, exactly). A deadline that is gone:
+// "Pagamento non trovato!" and false.
+bool RicalcolaTotaliScadenza(const QString &codiceScadenza, std::optional<Errore> *causa);
+
+// The one transaction of a confirm or delete click. When another window already holds the
+// program's transaction, the begin is refused by the shared routine (with its own box) and the
+// work goes into a savepoint of that transaction: its failure undoes only this work, and its
+// success leaves the commit to the window that began it.
+class TransazionePagamento
+{
+public:
+    explicit TransazionePagamento(ADOjet_Conn &ado);
+    ~TransazionePagamento();
+    TransazionePagamento(const TransazionePagamento &) = delete;
+    TransazionePagamento &operator=(const TransazionePagamento &) = delete;
+
+    // False with the cause when neither a transaction nor a savepoint could be opened.
+    bool avvia(std::optional<Errore> *causa);
+    bool conferma(std::optional<Errore> *causa);
+    // Undoes this click's work; harmless when nothing is open.
+    void annulla();
+    // True when the work joined another window's transaction.
+    bool inSavepoint() const { return !m_savepoint.isEmpty(); }
+
+private:
+    ADOjet_Conn &m_ado;
+    bool m_propria = false;
+    QString m_savepoint;
+};
+
+// The plain number text of an amount, as the boxes are written: decimal comma, no thousands
+// separators, only the decimals it needs ("90", "12,5", "-3,25").
+QString TestoNumero(Money importo);
+
+} // namespace payments

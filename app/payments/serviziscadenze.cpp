@@ -1,0 +1,111 @@
+#include "app/payments/serviziscadenze.h"
+
+#include "app/core/adojet_conn.h"
+#include "app/core/generale.h"
+#include "app/core/gestioneerrori.h"
+#include "app/core/recordsetutil.h"
+
+#include <QDate>
+
+namespace payments {
+
+namespace {
+
+// The error the original's date conversion raised on a number that is not a date.
+const Errore DataNonValida(13, QStringLiteral("Tipo non corrispondente"));
+
+// The yyyymmdd number of a valid date, read back through the date it names; 0 when it names
+// none (fewer than 8 digits, 0, or a day the month lacks).
+qint32 dataVerificata(qint32 numero)
+{
+    if (numero < 10000101 || numero > 99991231)
+        return 0;
+    const QDate data(numero / 10000, numero / 100 % 100, numero % 100);
+    return data.isValid() ? Generale::DataInNumero(data) : 0;
+}
+
+// Texts are written as given, a missing one as the empty text (never Null).
+QVariant testo(const QString &valore)
+{
+    return valore.isNull() ? QStringLiteral("") : valore;
+}
+
+bool fallisce(std::unique_ptr<db::Recordset> &rs, const Errore &errore)
+{
+    if (rs && rs->isOpen() && rs->editMode() != db::EditMode::None)
+        rs->cancelUpdate();
+    Caldeno::ChiudiRecordset(rs);
+    GestioneErrori::ErroreGenerico(errore);
+    return false;
+}
+
+} // namespace
+
+bool SalvaScadenza(const DatiScadenza &s)
+{
+    std::unique_ptr<db::Recordset> rs;
+    const qint32 data = dataVerificata(s.data);
+    if (data == 0)
+        return fallisce(rs, DataNonValida);
+
+    ADOjet_Conn *ado = Generale::vars().objADOjet;
+    if (!ado)
+        return fallisce(rs, Errore(0, QStringLiteral("Connessione al database non disponibile")));
+    const bool nuova = s.codice.isEmpty();
+    rs = ado->RSLockHIDE({QStringLiteral("SELECT * FROM SCADENZE WHERE CODICE=?"), {s.codice}});
+    if (!rs || !rs->isOpen()) {
+        return fallisce(rs, ado->lastError() ? *ado->lastError()
+                                             : Errore(0, QStringLiteral("Scadenze non disponibili")));
+    }
+    if (nuova) {
+        if (!rs->addNew() || !rs->setValue(QStringLiteral("CODICE"), Generale::GeneraCodice()))
+            return fallisce(rs, Errore(rs->lastError()));
+    } else if (!rs->hasCurrentRow()) {
+        Caldeno::ChiudiRecordset(rs);
+        return false;
+    }
+
+    const QList<std::pair<QString, QVariant>> valori{
+            {QStringLiteral("CODICE_SOGGETTO"), testo(s.codiceSoggetto)},
+            {QStringLiteral("RAGIONE_SOCIALE"), testo(s.ragioneSociale)},
+            {QStringLiteral("ORIGINE"), testo(s.origine)},
+            {QStringLiteral("TABELLA_ORIGINE"), testo(s.tabellaOrigine)},
+            {QStringLiteral("CODICE_TABELLA_ORIGINE"), testo(s.codiceTabellaOrigine)},
+            {QStringLiteral("DESCRIZIONE"), testo(s.descrizione)},
+            {QStringLiteral("ENTRATA"), s.entrata},
+            {QStringLiteral("SCADENZA_DATA"), data},
+            {s.entrata ? QStringLiteral("SCADENZA_IMPORTO_ATTIVO")
+                        : QStringLiteral("SCADENZA_IMPORTO_PASSIVO"),
+             QVariant::fromValue(s.importo)},
+            {QStringLiteral("SCADENZA_IMPORTO_PAGATO"), QVariant::fromValue(s.importoPagato)},
+            {QStringLiteral("SALDATA"), s.saldata},
+            {QStringLiteral("ABBUONO"), QVariant::fromValue(s.abbuono)},
+            {QStringLiteral("AVVISA"), s.avvisa},
+            {QStringLiteral("ANNOTAZIONI"), testo(s.annotazioni)},
+            {QStringLiteral("CODICE_RISORSA"), testo(s.codiceRisorsa)},
+            {QStringLiteral("DESCRIZIONE_RISORSA"), testo(s.descrizioneRisorsa)},
+            {QStringLiteral("CODICE_MASTRINO"), testo(s.codiceMastrino)},
+            {QStringLiteral("DESCRIZIONE_MASTRINO"), testo(s.descrizioneMastrino)},
+            {QStringLiteral("RIPROPONI"), s.riproponi},
+            {QStringLiteral("RIPROPONI_INTERVALLO"), testo(s.riproponiIntervallo)},
+            {QStringLiteral("RIPROPONI_QUANTITA"), s.riproponiQuantita},
+            {QStringLiteral("RIBA"), s.riba},
+            {QStringLiteral("RIBA_EMESSA"), false},
+    };
+    for (const auto &[campo, valore] : valori) {
+        if (!rs->setValue(campo, valore))
+            return fallisce(rs, Errore(rs->lastError()));
+    }
+    if (!rs->update())
+        return fallisce(rs, Errore(rs->lastError()));
+    Caldeno::ChiudiRecordset(rs);
+    return true;
+}
+
+ServiziScadenze &serviziScadenze()
+{
+    static ServiziScadenze servizi;
+    return servizi;
+}
+
+} // namespace payments

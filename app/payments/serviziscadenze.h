@@ -1,0 +1,63 @@
+#pragma once
+
+#include "platform/db/money.h"
+
+#include <QString>
+
+#include <functional>
+
+// The one writer of SCADENZE rows, and the hooks through which the deadline dialogs reach the
+// payment dialog and the reports.
+namespace payments {
+
+// One deadline as SalvaScadenza writes it.
+struct DatiScadenza
+{
+    qint32 data = 0; // due date, yyyymmdd
+    Money importo;   // goes to SCADENZA_IMPORTO_ATTIVO when `entrata`, else to _PASSIVO
+    QString codiceSoggetto;
+    QString ragioneSociale;
+    QString codiceTabellaOrigine; // the source invoice's CODICE; empty for a free deadline
+    QString origine;              // "FATTURA ATTIVA" or "MANUALE"
+    QString tabellaOrigine;       // "FATTURE_ATTIVE_TESTA" or empty
+    QString descrizione;
+    bool entrata = false;
+    Money abbuono;
+    bool saldata = false;
+    bool avvisa = false;
+    QString annotazioni;
+    QString codiceRisorsa;
+    QString descrizioneRisorsa;
+    QString codiceMastrino;
+    QString descrizioneMastrino;
+    bool riproponi = false;
+    QString riproponiIntervallo;
+    qint16 riproponiQuantita = 0;
+    QString codice; // empty: a new deadline with a new key; else the deadline to rewrite
+    Money importoPagato;
+    bool riba = false;
+};
+
+// Inserts the deadline (empty key) or rewrites the one with that key. The amount column that
+// `entrata` does not name keeps its value, and RIBA_EMESSA is always written false. False when
+// the key finds no row (nothing shown), or after the generic error box when the due date is not
+// a valid yyyymmdd date or the database refused the write. Begins no transaction: it writes
+// inside the caller's, when there is one.
+bool SalvaScadenza(const DatiScadenza &s);
+
+// What the deadline dialogs call in windows built after them; each entry is filled when that
+// window registers itself, and an empty one does nothing.
+struct ServiziScadenze
+{
+    // frmScadenzePaga.DisplayVisualizza / DisplayModifica / DisplayElimina on one row of
+    // SCADENZE_PAGAMENTI, by its CODICE; modal.
+    std::function<void(const QString &codicePagamento)> VisualizzaPagamento;
+    std::function<void(const QString &codicePagamento)> ModificaPagamento;
+    std::function<void(const QString &codicePagamento)> EliminaPagamento;
+    // StampaScadenzaDettaglio(codiceScadenza, modo): the printed deadline with its payments.
+    std::function<void(const QString &codiceScadenza, int modo)> StampaScadenzaDettaglio;
+};
+
+ServiziScadenze &serviziScadenze();
+
+} // namespace payments

@@ -1,0 +1,197 @@
+#include "app/core/adojet_conn.h"
+#include "app/core/generale.h"
+#include "app/payments/pagamentiscadenze.h"
+#include "app/payments/tabelle.h"
+#include "platform/db/query.h"
+#include "platform/db/schema.h"
+#include "platform/db/testdatabase.h"
+#include "platform/ui/doubles.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTest>
+
+// The payment writes on both engines: rows, the one allowance row, totals summed again, and a
+// failure inside another window's transaction that undoes only the payment's own work.
+class tst_PagamentiScadenze : public QObject
+{
+    Q_OBJECT
+
+    struct Ambiente
+    {
+        explicit Ambiente(db::testing::TestDatabase &database)
+        {
+            static const bool registrate = payments::RegistraTabelle(db::registry());
+            Q_UNUSED(registrate);
+            db::Schema schema;
+            payments::RegistraTabelle(schema);
+            QSqlDatabase d = database.db();
+            errore = db::createSchema(d, schema);
+            ado.Connetti(d);
+            Generale::vars().cnnDatabase = d;
+            Generale::vars().objADOjet = &ado;
+        }
+        ~Ambiente()
+        {
+            if (ado.GestioneCommit(ADOjet_Conn::AskTransaction))
+                ado.GestioneCommit(ADOjet_Conn::RollbackTransaction);
+            Generale::vars().objADOjet = nullptr;
+            Generale::vars().cnnDatabase = QSqlDatabase();
+        }
+        ADOjet_Conn ado;
+        QSqlError errore;
+        platform::FakePrompter prompter;
+    };
+
+    static bool esegui(const QString &sql, const QVariantList &valori = {})
+    {
+        QSqlQuery q(Generale::vars().cnnDatabase);
+        if (db::exec(q, sql, valori))
+            return true;
+        qWarning("%s: %s", qPrintable(sql), qPrintable(q.lastError().text()));
+        return false;
+    }
+
+    static QStringList leggi(const QString &sql)
+    {
+        QSqlQuery q(Generale::vars().cnnDatabase);
+        QStringList out;
+        if (db::exec(q, sql)) {
+            while (q.next()) {
+                QStringList campi;
+                for (int i = 0; i < q.record().count(); ++i)
+                    campi << q.value(i).toString();
+                out << campi.join(QLatin1Char(' '));
+            }
+        }
+        return out;
+    }
+
+    static payments::RigaPagamento pagamento(const char *importo)
+    {
+        payments::RigaPagamento r;
+        r.codiceScadenza = QStringLiteral("SC1");
+        r.descrizione = QStringLiteral("Rata");
+        r.codiceSoggetto = QStringLiteral("S1");
+        r.ragioneSociale = QStringLiteral("Rossi");
+        r.movimentoData = 20250210;
+        r.movimentoImporto = *Money::parse(QString::fromLatin1(importo));
+        r.entrata = true;
+        return r;
+    }
+
+    static QString totali()
+    {
+        return leggi(QStringLiteral("SELECT SCADENZA_IMPORTO_PAGATO, ABBUONO, SALDATA FROM SCADENZE "
+                                    "WHERE CODICE='SC1'"))
+                .value(0);
+    }
+
+private slots:
+    void paymentsAllowanceAndTotals_data() { db::testing::addEngineRows(); }
+    void paymentsAllowanceAndTotals()
+    {
+        QFETCH(QString, engine);
+        VENDARO_TEST_DATABASE(database, engine);
+        Ambiente a(database);
+        QVERIFY2(!a.errore.isValid(), qPrintable(a.errore.text()));
+        // A payable of 100,0050: both amount columns count, to the ten-thousandth.
+        QVERIFY(esegui(QStringLiteral("INSERT INTO SCADENZE (CODICE, SCADENZA_IMPORTO_PASSIVO, ENTRATA) "
+                                      "VALUES ('SC1', ?, 0)"),
+                       {qint64(1000050)}));
+
+        payments::TransazionePagamento t(a.ado);
+        std::optional<Errore> causa;
+        QVERIFY(t.avvia(&causa));
+        payments::RigaPagamento riga = pagamento("90");
+        QVERIFY(payments::SalvaPagamentoScadenza(riga, &causa));
+        QVERIFY(!riga.codice.isEmpty());
+        QVERIFY(payments::SalvaAbbuono(riga, Money(), *Money::parse(u"4"), &causa));
+        QVERIFY(payments::RicalcolaTotaliScadenza(QStringLiteral("SC1"), &causa));
+        QVERIFY(t.conferma(&causa));
+        QCOMPARE(totali(), QStringLiteral("900000 40000 0"));
+
+        // The allowance row is replaced by one carrying the new total.
+        QVERIFY(payments::SalvaAbbuono(riga, *Money::parse(u"4"), *Money::parse(u"6,005"), &causa));
+        QVERIFY(payments::RicalcolaTotaliScadenza(QStringLiteral("SC1"), &causa));
+        QCOMPARE(leggi(QStringLiteral("SELECT MOVIMENTO_IMPORTO, DESCRIZIONE, ANNOTAZIONI "
+                                      "FROM SCADENZE_PAGAMENTI "
+                                      "WHERE ABBUONO<>0")),
+                 QStringList{"100050 ABBUONO Abbuono"});
+        QCOMPARE(totali(), QStringLiteral("900000 100050 1"));
+
+        // A rewritten row keeps its key; a key that is gone is refused with its message.
+        riga.movimentoImporto = *Money::parse(u"80");
+        QVERIFY(payments::SalvaPagamentoScadenza(riga, &causa));
+        QVERIFY(payments::RicalcolaTotaliScadenza(QStringLiteral("SC1"), &causa));
+        QCOMPARE(totali(), QStringLiteral("800000 100050 0"));
+        payments::RigaPagamento persa = pagamento("1");
+        persa.codice = QStringLiteral("NESSUNO");
+        QVERIFY(!payments::SalvaPagamentoScadenza(persa, &causa));
+        QCOMPARE(a.prompter.texts(), QStringList{"Pagamento non trovato!"});
+        QVERIFY(!causa);
+
+        bool trovato = false;
+        QVERIFY(payments::EliminaPagamentoScadenza(riga.codice, &trovato, &causa));
+        QVERIFY(trovato);
+        QVERIFY(!payments::EliminaPagamentoScadenza(riga.codice, &trovato, &causa));
+        QVERIFY(!trovato);
+        QVERIFY(!causa);
+        QVERIFY(payments::RicalcolaTotaliScadenza(QStringLiteral("SC1"), &causa));
+        QCOMPARE(totali(), QStringLiteral("0 100050 0"));
+    }
+
+    void failureInsideAnotherTransactionUndoesOnlyItsOwnWork_data() { db::testing::addEngineRows(); }
+    void failureInsideAnotherTransactionUndoesOnlyItsOwnWork()
+    {
+        QFETCH(QString, engine);
+        VENDARO_TEST_DATABASE(database, engine);
+        Ambiente a(database);
+        QVERIFY2(!a.errore.isValid(), qPrintable(a.errore.text()));
+        QVERIFY(esegui(QStringLiteral("INSERT INTO SCADENZE (CODICE, SCADENZA_IMPORTO_ATTIVO, ENTRATA) "
+                                      "VALUES ('SC1', ?, 1)"),
+                       {qint64(1000000)}));
+        QVERIFY(a.ado.GestioneCommit(ADOjet_Conn::BeginTransaction));
+        QVERIFY(esegui(QStringLiteral("UPDATE SCADENZE SET DESCRIZIONE='del proprietario'")));
+
+        {
+            payments::TransazionePagamento t(a.ado);
+            std::optional<Errore> causa;
+            QVERIFY(t.avvia(&causa));
+            QVERIFY(t.inSavepoint());
+            payments::RigaPagamento riga = pagamento("30");
+            QVERIFY(payments::SalvaPagamentoScadenza(riga, &causa));
+            // A statement that fails: PostgreSQL would abort the whole transaction.
+            QSqlQuery q(Generale::vars().cnnDatabase);
+            QVERIFY(!q.exec(QStringLiteral("SELECT NESSUNA FROM SCADENZE")));
+            t.annulla();
+        }
+        QCOMPARE(a.prompter.texts(),
+                 QStringList{"Impossibile avviare una transazione senza che sia stata precedentemente "
+                             "chiusa!\nConfermare o Annullare l'operazione in corso, prima di "
+                             "avviare questa!"});
+        QVERIFY(a.ado.GestioneCommit(ADOjet_Conn::AskTransaction));
+        QVERIFY(leggi(QStringLiteral("SELECT CODICE FROM SCADENZE_PAGAMENTI")).isEmpty());
+
+        {
+            payments::TransazionePagamento t(a.ado);
+            std::optional<Errore> causa;
+            QVERIFY(t.avvia(&causa));
+            payments::RigaPagamento riga = pagamento("100");
+            QVERIFY(payments::SalvaPagamentoScadenza(riga, &causa));
+            QVERIFY(payments::RicalcolaTotaliScadenza(QStringLiteral("SC1"), &causa));
+            QVERIFY(t.conferma(&causa));
+        }
+        // Still the owner's to end.
+        QVERIFY(a.ado.GestioneCommit(ADOjet_Conn::AskTransaction));
+        QVERIFY(a.ado.GestioneCommit(ADOjet_Conn::CommitTransaction));
+        QCOMPARE(leggi(QStringLiteral("SELECT DESCRIZIONE, SCADENZA_IMPORTO_PAGATO, SALDATA FROM SCADENZE")),
+                 QStringList{"del proprietario 1000000 1"});
+        QCOMPARE(leggi(QStringLiteral("SELECT MOVIMENTO_IMPORTO FROM SCADENZE_PAGAMENTI")),
+                 QStringList{"1000000"});
+    }
+};
+
+QTEST_MAIN(tst_PagamentiScadenze)
+#include "tst_pagamentiscadenze.moc"

@@ -1,0 +1,641 @@
+#include "app/masterdata/tests/support/programma.h"
+
+#include "app/core/frmavvisotransazione.h"
+#include "app/masterdata/frmsoggettiservizi.h"
+#include "app/payments/frmscadenzepaga.h"
+#include "app/payments/frmscadenziario.h"
+#include "app/payments/serviziscadenze.h"
+#include "app/payments/registrapagamentoscadenze.h"
+#include "controls/dateentry/newdatacontrol.h"
+#include "platform/widgets/mkcheckbox.h"
+#include "platform/widgets/txteuroqv.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+
+#include <functional>
+
+using platform::MsgButtons;
+using platform::MsgIcon;
+
+namespace {
+
+Money euro(const char *testo)
+{
+    return *Money::parse(QString::fromUtf8(testo));
+}
+
+const QString erroreDatiVuoto = QStringLiteral(
+        "Errore Nr. 0:  - \nErrore nel trasporto dei dati\n"
+        "Si consiglia di chiudere e riavviare il programma!\n\n\n"
+        "Nel caso in cui l'errore persista, contattare il programmatore\nassistenza@vendaro.it");
+
+} // namespace
+
+// The payment dialog: a new payment with its allowance, changes and deletes of a row, the
+// deadline's totals and settled flag summed again from its rows, and its work inside another
+// window's transaction.
+class tst_PagaScadenze : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<masterfixture::Programma> programma;
+    std::unique_ptr<platform::FakePrompter> prompter;
+    std::unique_ptr<platform::FakeClock> orologio;
+
+    ADOjet_Conn *ado() const { return Generale::vars().objADOjet; }
+
+    void scadenza(const QString &codice, Money importo, bool entrata = true, QVariant data = 20250131)
+    {
+        QVERIFY(programma->esegui(
+                QStringLiteral("INSERT INTO SCADENZE (CODICE, SCADENZA_DATA, SCADENZA_IMPORTO_ATTIVO, "
+                               "SCADENZA_IMPORTO_PASSIVO, CODICE_SOGGETTO, RAGIONE_SOCIALE, DESCRIZIONE, "
+                               "ANNOTAZIONI, ENTRATA, ORIGINE) "
+                               "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, 'MANUALE')"),
+                {codice, data, entrata ? importo.units() : 0, entrata ? 0 : importo.units(), "S1",
+                 "Rossi Srl", "Rata 1", "Nota rata", entrata ? 1 : 0}));
+    }
+
+    struct Totali
+    {
+        Money pagato;
+        Money abbuono;
+        bool saldata = false;
+    };
+    Totali totali(const QString &codice) const
+    {
+        QSqlQuery q(programma->db());
+        q.prepare(QStringLiteral("SELECT SCADENZA_IMPORTO_PAGATO, ABBUONO, SALDATA FROM SCADENZE "
+                                 "WHERE CODICE=?"));
+        q.addBindValue(codice);
+        if (!q.exec() || !q.next())
+            return {};
+        return {Money::fromUnits(q.value(0).toLongLong()), Money::fromUnits(q.value(1).toLongLong()),
+                q.value(2).toInt() != 0};
+    }
+
+    // "amount kind description notes" of each row of the deadline, payments first.
+    QStringList righe(const QString &codice) const
+    {
+        QSqlQuery q(programma->db());
+        q.prepare(QStringLiteral("SELECT MOVIMENTO_IMPORTO, ABBUONO, DESCRIZIONE, ANNOTAZIONI, "
+                                 "MOVIMENTO_DATA "
+                                 "FROM SCADENZE_PAGAMENTI WHERE CODICE_SCADENZA=? "
+                                 "ORDER BY ABBUONO, MOVIMENTO_IMPORTO"));
+        q.addBindValue(codice);
+        QStringList out;
+        if (q.exec()) {
+            while (q.next()) {
+                out << QStringLiteral("%1 %2 %3 %4 %5")
+                               .arg(Money::fromUnits(q.value(0).toLongLong()).toString(2),
+                                    q.value(1).toInt() ? QStringLiteral("A") : QStringLiteral("P"),
+                                    q.value(2).toString(), q.value(3).toString(), q.value(4).toString());
+            }
+        }
+        return out;
+    }
+
+    QString codicePagamento(const QString &scadenza, bool abbuono = false) const
+    {
+        const QStringList c = programma->colonna(
+                QStringLiteral("SELECT CODICE FROM SCADENZE_PAGAMENTI WHERE CODICE_SCADENZA=? AND ABBUONO=? "
+                               "ORDER BY MOVIMENTO_IMPORTO"),
+                {scadenza, abbuono ? 1 : 0});
+        return c.value(0);
+    }
+
+    // Opens the dialog through `apri` and runs `azione` on it once it shows. A dialog that is
+    // still open afterwards is closed with Annulla; the result says whether it was.
+    bool dialogo(const std::function<void()> &apri, const std::function<void(frmScadenzePaga *)> &azione)
+    {
+        bool restatoAperto = false;
+        bool mostrato = false;
+        QTimer::singleShot(0, [&] {
+            frmScadenzePaga *f = frmScadenzePaga::current();
+            if (!f || !f->isVisible())
+                return;
+            mostrato = true;
+            azione(f);
+            if (f->isVisible()) {
+                restatoAperto = true;
+                f->reject();
+            }
+        });
+        apri();
+        // Without a dialog to show, the timer above runs now and finds none.
+        QCoreApplication::processEvents();
+        return restatoAperto;
+    }
+
+    // A new payment of the deadline; true when the dialog closed by itself.
+    bool paga(const QString &codice, const char *importo, const char *abbuono = "0")
+    {
+        return !dialogo([&] { frmScadenzePaga::DisplayDaScadenza(codice); },
+                        [&](frmScadenzePaga *f) {
+                            f->txtImportoPagamento->setText(QLatin1String(importo));
+                            f->txtAbbuono->setText(QLatin1String(abbuono));
+                            f->cmdConferma->click();
+                        });
+    }
+
+    bool modifica(const QString &codicePagamento, const char *importo, bool abbuono = false)
+    {
+        return !dialogo([&] { frmScadenzePaga::DisplayModifica(codicePagamento); },
+                        [&](frmScadenzePaga *f) {
+                            (abbuono ? f->txtAbbuono : f->txtImportoPagamento)
+                                    ->setText(QLatin1String(importo));
+                            f->cmdConferma->click();
+                        });
+    }
+
+    bool elimina(const QString &codicePagamento)
+    {
+        return !dialogo([&] { frmScadenzePaga::DisplayElimina(codicePagamento); },
+                        [&](frmScadenzePaga *f) { f->cmdElimina->click(); });
+    }
+
+private slots:
+    void init()
+    {
+        programma = std::make_unique<masterfixture::Programma>();
+        prompter = std::make_unique<platform::FakePrompter>();
+        orologio = std::make_unique<platform::FakeClock>(QDateTime(QDate(2025, 2, 10), QTime(9, 0)));
+        Generale::vars().bAvvisoTransazione = false;
+    }
+
+    void cleanup()
+    {
+        if (ado() && ado()->GestioneCommit(ADOjet_Conn::AskTransaction))
+            ado()->GestioneCommit(ADOjet_Conn::RollbackTransaction);
+        orologio.reset();
+        prompter.reset();
+        programma.reset();
+    }
+
+    void newPaymentWritesRowsAndTotals_data()
+    {
+        QTest::addColumn<Money>("importo");
+        QTest::addColumn<QString>("pagamento");
+        QTest::addColumn<QString>("abbuono");
+        QTest::addColumn<QStringList>("attese");
+        QTest::addColumn<Money>("pagato");
+        QTest::addColumn<Money>("totaleAbbuono");
+        QTest::addColumn<bool>("saldata");
+
+        QTest::newRow("settles") << euro("100") << "100" << "0"
+                                 << QStringList{"100,00 P Rata 1 Nota rata 20250210"} << euro("100")
+                                 << Money() << true;
+        QTest::newRow("partial") << euro("100") << "40,5" << "0"
+                                 << QStringList{"40,50 P Rata 1 Nota rata 20250210"} << euro("40,5")
+                                 << Money() << false;
+        QTest::newRow("with allowance")
+                << euro("100") << "95" << "5"
+                << QStringList{"95,00 P Rata 1 Nota rata 20250210", "5,00 A ABBUONO Abbuono 20250210"}
+                << euro("95") << euro("5") << true;
+        QTest::newRow("cents exact") << euro("100,10") << "100,05" << "0,05"
+                                     << QStringList{"100,05 P Rata 1 Nota rata 20250210",
+                                                    "0,05 A ABBUONO Abbuono 20250210"}
+                                     << euro("100,05") << euro("0,05") << true;
+        QTest::newRow("one cent short") << euro("100,10") << "100,09" << "0"
+                                        << QStringList{"100,09 P Rata 1 Nota rata 20250210"}
+                                        << euro("100,09") << Money() << false;
+    }
+
+    void newPaymentWritesRowsAndTotals()
+    {
+        QFETCH(Money, importo);
+        QFETCH(QString, pagamento);
+        QFETCH(QString, abbuono);
+        scadenza(QStringLiteral("SC1"), importo);
+        const bool chiuso = !dialogo([] { frmScadenzePaga::DisplayDaScadenza(QStringLiteral("SC1")); },
+                                     [&](frmScadenzePaga *f) {
+                                         f->txtImportoPagamento->setText(pagamento);
+                                         f->txtAbbuono->setText(abbuono);
+                                         f->cmdConferma->click();
+                                     });
+        QVERIFY(chiuso);
+        QCOMPARE(prompter->texts(), QStringList());
+        QTEST(righe(QStringLiteral("SC1")), "attese");
+        const Totali t = totali(QStringLiteral("SC1"));
+        QTEST(t.pagato, "pagato");
+        QTEST(t.abbuono, "totaleAbbuono");
+        QTEST(t.saldata, "saldata");
+        QVERIFY(!ado()->GestioneCommit(ADOjet_Conn::AskTransaction));
+    }
+
+    void laterAllowanceReplacesTheAllowanceRow()
+    {
+        scadenza(QStringLiteral("SC1"), euro("100"));
+        QVERIFY(paga(QStringLiteral("SC1"), "50", "5"));
+        QVERIFY(paga(QStringLiteral("SC1"), "40", "3"));
+        QCOMPARE(righe(QStringLiteral("SC1")),
+                 (QStringList{"40,00 P Rata 1 Nota rata 20250210", "50,00 P Rata 1 Nota rata 20250210",
+                              "8,00 A ABBUONO Abbuono 20250210"}));
+        const Totali t = totali(QStringLiteral("SC1"));
+        QCOMPARE(t.pagato, euro("90"));
+        QCOMPARE(t.abbuono, euro("8"));
+        QVERIFY(!t.saldata);
+
+        // A negative allowance passes the checks while the total stays positive, and is not
+        // recorded; nor is an allowance of zero.
+        QVERIFY(paga(QStringLiteral("SC1"), "1", "-2"));
+        QVERIFY(paga(QStringLiteral("SC1"), "1"));
+        QCOMPARE(righe(QStringLiteral("SC1")).last(), QStringLiteral("8,00 A ABBUONO Abbuono 20250210"));
+        QCOMPARE(totali(QStringLiteral("SC1")).pagato, euro("92"));
+        QCOMPARE(totali(QStringLiteral("SC1")).abbuono, euro("8"));
+        QVERIFY(totali(QStringLiteral("SC1")).saldata);
+        QCOMPARE(prompter->texts(), QStringList());
+    }
+
+    void modifyingRecomputesTotals()
+    {
+        scadenza(QStringLiteral("SC1"), euro("100"));
+        QVERIFY(paga(QStringLiteral("SC1"), "60"));
+        QVERIFY(paga(QStringLiteral("SC1"), "40"));
+        QVERIFY(totali(QStringLiteral("SC1")).saldata);
+        const QString quaranta = codicePagamento(QStringLiteral("SC1"));
+
+        // Up to the row's own amount passes on a residual of 0; a cent more is an overpayment.
+        QVERIFY(!modifica(quaranta, "40,01"));
+        QCOMPARE(prompter->last().text,
+                 QStringLiteral("Importo superiore a quello necessario \n"
+                                "Gestione crediti clienti/fornitori"));
+        QCOMPARE(prompter->last().icon, MsgIcon::Information);
+        QCOMPARE(prompter->messages.size(), 1);
+
+        QVERIFY(modifica(quaranta, "30"));
+        Totali t = totali(QStringLiteral("SC1"));
+        QCOMPARE(t.pagato, euro("90"));
+        QVERIFY(!t.saldata);
+        QCOMPARE(programma->colonna(QStringLiteral("SELECT CODICE FROM SCADENZE_PAGAMENTI WHERE "
+                                                   "MOVIMENTO_IMPORTO=?"),
+                                    {euro("30").units()}),
+                 QStringList{quaranta});
+    }
+
+    void allowanceRowModifiedToZeroStaysAndANewOneIsAdded()
+    {
+        scadenza(QStringLiteral("SC1"), euro("100"));
+        QVERIFY(paga(QStringLiteral("SC1"), "50", "5"));
+        const QString riga = codicePagamento(QStringLiteral("SC1"), true);
+        QVERIFY(modifica(riga, "0", true));
+        QCOMPARE(totali(QStringLiteral("SC1")).abbuono, Money());
+        QVERIFY(paga(QStringLiteral("SC1"), "10", "2"));
+        QCOMPARE(righe(QStringLiteral("SC1")),
+                 (QStringList{"10,00 P Rata 1 Nota rata 20250210", "50,00 P Rata 1 Nota rata 20250210",
+                              "0,00 A ABBUONO Abbuono 20250210", "2,00 A ABBUONO Abbuono 20250210"}));
+        QCOMPARE(totali(QStringLiteral("SC1")).abbuono, euro("2"));
+
+        // Raised beyond the residual: paid plus allowance exceeds the amount, not settled.
+        QVERIFY(modifica(codicePagamento(QStringLiteral("SC1"), true), "45", true));
+        const Totali t = totali(QStringLiteral("SC1"));
+        QCOMPARE(t.abbuono, euro("47"));
+        QVERIFY(!t.saldata);
+    }
+
+    void deletingRecomputesTotals()
+    {
+        scadenza(QStringLiteral("SC1"), euro("100"));
+        QVERIFY(paga(QStringLiteral("SC1"), "95", "5"));
+        QVERIFY(totali(QStringLiteral("SC1")).saldata);
+
+        QVERIFY(elimina(codicePagamento(QStringLiteral("SC1"), true)));
+        Totali t = totali(QStringLiteral("SC1"));
+        QCOMPARE(t.abbuono, Money());
+        QCOMPARE(t.pagato, euro("95"));
+        QVERIFY(!t.saldata);
+
+        QVERIFY(elimina(codicePagamento(QStringLiteral("SC1"))));
+        t = totali(QStringLiteral("SC1"));
+        QCOMPARE(t.pagato, Money());
+        QCOMPARE(t.abbuono, Money());
+        QVERIFY(righe(QStringLiteral("SC1")).isEmpty());
+        QCOMPARE(prompter->texts(), QStringList());
+    }
+
+    void deletingARowThatIsGone()
+    {
+        scadenza(QStringLiteral("SC1"), euro("100"));
+        QVERIFY(paga(QStringLiteral("SC1"), "40"));
+        const QString codice = codicePagamento(QStringLiteral("SC1"));
+        const bool aperto = dialogo([&] { frmScadenzePaga::DisplayElimina(codice); },
+                                    [&](frmScadenzePaga *f) {
+                                        QVERIFY(programma->esegui(QStringLiteral(
+                                                "DELETE FROM SCADENZE_PAGAMENTI")));
+                                        f->cmdElimina->click();
+                                    });
+        QVERIFY(aperto);
+        QCOMPARE(prompter->texts(), QStringList{"Il pagamento non è stato trovato!"});
+        QCOMPARE(prompter->last().icon, MsgIcon::Critical);
+        QVERIFY(!ado()->GestioneCommit(ADOjet_Conn::AskTransaction));
+        QCOMPARE(totali(QStringLiteral("SC1")).pagato, euro("40"));
+    }
+
+    void failedRecomputeUndoesTheClickAndATryAgainComputesTheSameAllowance()
+    {
+        scadenza(QStringLiteral("SC1"), euro("100"));
+        QVERIFY(paga(QStringLiteral("SC1"), "50", "5"));
+        const QStringList prima = righe(QStringLiteral("SC1"));
+        bool riabilitato = false;
+        QStringList dopoPrimoTentativo;
+        const bool aperto = dialogo([] { frmScadenzePaga::DisplayDaScadenza(QStringLiteral("SC1")); },
+                                    [&](frmScadenzePaga *f) {
+                                        f->txtImportoPagamento->setText(QStringLiteral("40"));
+                                        f->txtAbbuono->setText(QStringLiteral("3"));
+                                        // The deadline goes away behind the dialog's back.
+                                        programma->esegui(QStringLiteral("UPDATE SCADENZE SET CODICE='X'"));
+                                        f->cmdConferma->click();
+                                        riabilitato = f->cmdConferma->isEnabled() && f->isVisible();
+                                        dopoPrimoTentativo = righe(QStringLiteral("SC1"));
+                                        programma->esegui(
+                                                QStringLiteral("UPDATE SCADENZE SET CODICE='SC1'"));
+                                        f->cmdConferma->click();
+                                    });
+        QVERIFY(!aperto);
+        QVERIFY(riabilitato);
+        QCOMPARE(dopoPrimoTentativo, prima);
+        QCOMPARE(prompter->texts(), (QStringList{"Pagamento non trovato!", erroreDatiVuoto}));
+        QCOMPARE(prompter->messages.at(1).title, QStringLiteral("Intercettazione Errori DATI"));
+        QCOMPARE(prompter->messages.at(1).icon, MsgIcon::Critical);
+        QCOMPARE(righe(QStringLiteral("SC1")),
+                 (QStringList{"40,00 P Rata 1 Nota rata 20250210", "50,00 P Rata 1 Nota rata 20250210",
+                              "8,00 A ABBUONO Abbuono 20250210"}));
+        QCOMPARE(totali(QStringLiteral("SC1")).abbuono, euro("8"));
+    }
+
+    void insideAnotherWindowsTransaction()
+    {
+        scadenza(QStringLiteral("SC1"), euro("100"));
+        scadenza(QStringLiteral("ALTRA"), euro("10"));
+        Generale::vars().bAvvisoTransazione = true;
+        QVERIFY(ado()->GestioneCommit(ADOjet_Conn::BeginTransaction));
+        // The other window's own work, which must survive the dialog's failure.
+        QVERIFY(programma->esegui(
+                QStringLiteral("UPDATE SCADENZE SET DESCRIZIONE='Sua' WHERE CODICE='ALTRA'")));
+
+        bool avviso = false;
+        const bool aperto = dialogo([] { frmScadenzePaga::DisplayDaScadenza(QStringLiteral("SC1")); },
+                                    [&](frmScadenzePaga *f) {
+                                        QTimer::singleShot(0, [&] {
+                                            avviso = frmAvvisoTransazione::isLoaded();
+                                            frmAvvisoTransazione::release();
+                                        });
+                                        f->txtImportoPagamento->setText(QStringLiteral("30"));
+                                        programma->esegui(QStringLiteral("UPDATE SCADENZE SET CODICE='X' "
+                                                                         "WHERE CODICE='SC1'"));
+                                        f->cmdConferma->click();
+                                        programma->esegui(QStringLiteral("UPDATE SCADENZE SET CODICE='SC1' "
+                                                                         "WHERE CODICE='X'"));
+                                        Generale::vars().bAvvisoTransazione = false;
+                                        f->cmdConferma->click();
+                                    });
+        QVERIFY(!aperto);
+        QVERIFY(avviso);
+        const QString rifiuto = QStringLiteral(
+                "Impossibile avviare una transazione senza che sia stata precedentemente chiusa!\n"
+                "Confermare o Annullare l'operazione in corso, prima di avviare questa!");
+        QCOMPARE(prompter->texts(),
+                 (QStringList{rifiuto, "Pagamento non trovato!", erroreDatiVuoto, rifiuto}));
+        QCOMPARE(prompter->messages.first().title, QStringLiteral("ADOjet_Conn.dll"));
+        // The failure undid only the dialog's rows; the success left the commit to the owner.
+        QVERIFY(ado()->GestioneCommit(ADOjet_Conn::AskTransaction));
+        QCOMPARE(programma->colonna(QStringLiteral("SELECT DESCRIZIONE FROM SCADENZE WHERE CODICE='ALTRA'")),
+                 QStringList{"Sua"});
+        QCOMPARE(righe(QStringLiteral("SC1")), QStringList{"30,00 P Rata 1 Nota rata 20250210"});
+        QCOMPARE(totali(QStringLiteral("SC1")).pagato, euro("30"));
+
+        QVERIFY(ado()->GestioneCommit(ADOjet_Conn::RollbackTransaction));
+        QVERIFY(righe(QStringLiteral("SC1")).isEmpty());
+        QCOMPARE(totali(QStringLiteral("SC1")).pagato, Money());
+    }
+
+    void checkDatiRules_data()
+    {
+        QTest::addColumn<bool>("modificaRiga");
+        QTest::addColumn<QString>("descrizione");
+        QTest::addColumn<bool>("senzaData");
+        QTest::addColumn<QString>("importo");
+        QTest::addColumn<QString>("abbuono");
+        QTest::addColumn<QString>("atteso");
+        QTest::addColumn<int>("icona");
+
+        const QString eccesso =
+                QStringLiteral("Importo superiore a quello necessario \nGestione crediti clienti/fornitori");
+        const int esclamativo = int(MsgIcon::Exclamation);
+        const int informativo = int(MsgIcon::Information);
+        QTest::newRow("all lines in one box")
+                << false << "" << true << "0" << "-6"
+                << "Inserire una Descrizione!\r\nInserire una data valida!\r\n"
+                   "Inserire un importo positivo!\r\n"
+                   "Abbuono precedente: 5 abbuono attuale: -6 Un abbuono non può essere negativo!\r\n"
+                << esclamativo;
+        QTest::newRow("allowance may be negative down to zero") << false << "Rata" << false << "10" << "-5"
+                                                                << QString() << 0;
+        QTest::newRow("exact residual") << false << "Rata" << false << "45" << "0" << QString() << 0;
+        QTest::newRow("residual with allowance")
+                << false << "Rata" << false << "35" << "10" << QString() << 0;
+        QTest::newRow("one cent over")
+                << false << "Rata" << false << "45,01" << "0" << eccesso << informativo;
+        QTest::newRow("overpayment hides other lines") << false << "" << false << "46" << "0" << eccesso
+                                                       << informativo;
+        QTest::newRow("modify up to row plus residual")
+                << true << "Rata" << false << "95" << "0" << QString()
+                                                        << 0;
+        QTest::newRow("modify one cent over") << true << "Rata" << false << "95,01" << "0" << eccesso
+                                              << informativo;
+    }
+
+    void checkDatiRules()
+    {
+        QFETCH(bool, modificaRiga);
+        QFETCH(QString, descrizione);
+        QFETCH(bool, senzaData);
+        QFETCH(QString, importo);
+        QFETCH(QString, abbuono);
+        QFETCH(QString, atteso);
+        QFETCH(int, icona);
+        // Amount 100, paid 50 with allowance 5: residual 45.
+        scadenza(QStringLiteral("SC1"), euro("100"));
+        QVERIFY(paga(QStringLiteral("SC1"), "50", "5"));
+        const QString riga = codicePagamento(QStringLiteral("SC1"));
+        bool risultato = true;
+        dialogo([&] {
+            if (modificaRiga)
+                frmScadenzePaga::DisplayModifica(riga);
+            else
+                frmScadenzePaga::DisplayDaScadenza(QStringLiteral("SC1"));
+        },
+                [&](frmScadenzePaga *f) {
+                    f->txtDescrizione->setText(descrizione);
+                    if (senzaData)
+                        f->txtDataPagamento->setData(QString());
+                    f->txtImportoPagamento->setText(importo);
+                    f->txtAbbuono->setText(abbuono);
+                    risultato = f->CheckDati();
+                });
+        QCOMPARE(risultato, atteso.isEmpty());
+        if (atteso.isEmpty()) {
+            QVERIFY(prompter->messages.isEmpty());
+        } else {
+            QCOMPARE(prompter->texts(), QStringList{atteso});
+            QCOMPARE(int(prompter->last().icon), icona);
+        }
+        QCOMPARE(righe(QStringLiteral("SC1")).size(), 2);
+    }
+
+    void settledDeadlineRefusesAnyPayment()
+    {
+        scadenza(QStringLiteral("SC1"), euro("100"));
+        QVERIFY(paga(QStringLiteral("SC1"), "100"));
+        QVERIFY(!paga(QStringLiteral("SC1"), "0,01"));
+        QVERIFY(!paga(QStringLiteral("SC1"), "0"));
+        QCOMPARE(prompter->texts(),
+                 (QStringList{"Importo superiore a quello necessario \nGestione crediti clienti/fornitori",
+                              "Inserire un importo positivo!\r\n"}));
+    }
+
+    void settleBoxFillsTheResidual()
+    {
+        scadenza(QStringLiteral("SC1"), euro("100"));
+        QStringList testi;
+        dialogo([] { frmScadenzePaga::DisplayDaScadenza(QStringLiteral("SC1")); },
+                [&](frmScadenzePaga *f) {
+                    f->txtAbbuono->setText(QStringLiteral("10,00"));
+                    f->chkSaldato->click();
+                    testi << f->txtImportoPagamento->text();
+                    f->chkSaldato->click();
+                    testi << f->txtImportoPagamento->text();
+                });
+        QCOMPARE(testi, (QStringList{"90", "0"}));
+    }
+
+    void newPaymentShowsTheDeadline()
+    {
+        scadenza(QStringLiteral("SC1"), euro("1234,565"), false);
+        programma->esegui(QStringLiteral("UPDATE SCADENZE SET SCADENZA_IMPORTO_PAGATO=?, ABBUONO=?"),
+                          {euro("200,004").units(), euro("10").units()});
+        QStringList visto;
+        dialogo([] { frmScadenzePaga::DisplayDaScadenza(QStringLiteral("SC1")); },
+                [&](frmScadenzePaga *f) {
+                    visto << f->windowTitle() << f->lblRagioneSociale->text() << f->lblDataScadenza->text()
+                          << f->lblImportoScadenza->text() << f->lblPagato->text() << f->lblAbbuono->text()
+                          << f->lblResiduo->text() << f->txtDescrizione->text() << f->txtNote->text()
+                          << f->txtDataPagamento->Data() << QString::number(f->chkEntrata->value())
+                          << QString::number(f->chkUscita->value())
+                          << QString::number(f->txtAbbuono->isVisibleTo(f))
+                          << QString::number(f->cmdConferma->isVisibleTo(f))
+                          << QString::number(f->cmdAnnulla->isVisibleTo(f))
+                          << QString::number(f->cmdElimina->isVisibleTo(f))
+                          << QString::number(f->fraPagamento->isEnabled());
+                });
+        QCOMPARE(visto, (QStringList{"Paga scadenza di Rossi Srl, del 31/01/2025 di € 1.234,57",
+                                     "Rossi Srl",
+                                     "31/01/2025  ", "1.234,57  ", "200,00  ", "10,00  ", "1.024,57  ",
+                                     "Rata 1", "Nota rata", "10/02/2025", "0", "1", "1", "1", "1", "0",
+                                     "1"}));
+    }
+
+    void existingRowModes_data()
+    {
+        QTest::addColumn<int>("modo");
+        QTest::addColumn<bool>("abbuono");
+        QTest::addColumn<QStringList>("atteso");
+        // Caption, amount box text (or hidden), allowance box (or hidden), buttons shown, editable.
+        QTest::newRow("view payment") << 0 << false
+                                      << QStringList{"40", "-", "Chiudi", "0"};
+        QTest::newRow("delete allowance") << 1 << true << QStringList{"-", "5", "Elimina Annulla", "0"};
+        QTest::newRow("modify payment") << 2 << false << QStringList{"40", "-", "Conferma Annulla", "1"};
+    }
+
+    void existingRowModes()
+    {
+        QFETCH(int, modo);
+        QFETCH(bool, abbuono);
+        scadenza(QStringLiteral("SC1"), euro("100"), true, QVariant());
+        QVERIFY(paga(QStringLiteral("SC1"), "40", "5"));
+        const QString codice = codicePagamento(QStringLiteral("SC1"), abbuono);
+        QStringList visto;
+        QString titolo;
+        dialogo([&] {
+            if (modo == 0)
+                frmScadenzePaga::DisplayVisualizza(codice);
+            else if (modo == 1)
+                frmScadenzePaga::DisplayElimina(codice);
+            else
+                frmScadenzePaga::DisplayModifica(codice);
+        },
+                [&](frmScadenzePaga *f) {
+                    titolo = f->windowTitle();
+                    visto << (f->txtImportoPagamento->isVisibleTo(f) ? f->txtImportoPagamento->text()
+                                                                     : QStringLiteral("-"))
+                          << (f->txtAbbuono->isVisibleTo(f) ? f->txtAbbuono->text() : QStringLiteral("-"));
+                    QStringList pulsanti;
+                    for (QPushButton *b : {f->cmdConferma, f->cmdElimina, f->cmdAnnulla, f->cmdChiudi}) {
+                        if (b->isVisibleTo(f))
+                            pulsanti << b->text().remove(QLatin1Char('&'));
+                    }
+                    visto << pulsanti.join(QLatin1Char(' '))
+                          << QString::number(f->fraPagamento->isEnabled() && f->txtDescrizione->isEnabled());
+                });
+        QTEST(visto, "atteso");
+        // A deadline without a date: an empty date in the caption.
+        QCOMPARE(titolo, QStringLiteral("Scadenza di Rossi Srl, del  di € 100,00"));
+        QCOMPARE(righe(QStringLiteral("SC1")).size(), 2);
+    }
+
+    void keysThatFindNothing()
+    {
+        frmScadenzePaga::DisplayDaScadenza(QStringLiteral("NESSUNA"));
+        frmScadenzePaga::DisplayModifica(QStringLiteral("NESSUNO"));
+        QCOMPARE(prompter->texts(), (QStringList{"Scadenza non trovata!", "Pagamento non trovato!"}));
+        QCOMPARE(prompter->last().buttons, MsgButtons::OkOnly);
+    }
+
+    void hooksOpenTheDialogInItsModes()
+    {
+        scadenza(QStringLiteral("SC1"), euro("100"));
+        masterdata::serviziSoggetti().PagaScadenza = nullptr;
+        payments::serviziScadenze() = {};
+        payments::serviziScadenziario() = {};
+        payments::RegistraPagamentoScadenze();
+
+        const auto paga = [&](const std::function<void(const QString &)> &hook, const char *importo) {
+            QVERIFY(hook);
+            QVERIFY(!dialogo([&] { hook(QStringLiteral("SC1")); }, [&](frmScadenzePaga *f) {
+                f->txtImportoPagamento->setText(QLatin1String(importo));
+                f->cmdConferma->click();
+            }));
+        };
+        paga(masterdata::serviziSoggetti().PagaScadenza, "10");
+        paga(payments::serviziScadenziario().PagaScadenza, "20");
+        QCOMPARE(totali(QStringLiteral("SC1")).pagato, euro("30"));
+
+        // Each payment-row entry opens its mode: the buttons it shows.
+        const QString riga = codicePagamento(QStringLiteral("SC1"));
+        const QList<std::pair<std::function<void(const QString &)>, QString>> voci{
+                {payments::serviziScadenze().VisualizzaPagamento, "Chiudi"},
+                {payments::serviziScadenze().ModificaPagamento, "Conferma Annulla"},
+                {payments::serviziScadenze().EliminaPagamento, "Elimina Annulla"},
+                {payments::serviziScadenziario().VisualizzaPagamento, "Chiudi"},
+                {payments::serviziScadenziario().ModificaPagamento, "Conferma Annulla"},
+                {payments::serviziScadenziario().EliminaPagamento, "Elimina Annulla"}};
+        for (const auto &[hook, atteso] : voci) {
+            QVERIFY(hook);
+            QStringList pulsanti;
+            dialogo([&] { hook(riga); }, [&](frmScadenzePaga *f) {
+                for (QPushButton *b : {f->cmdConferma, f->cmdElimina, f->cmdAnnulla, f->cmdChiudi}) {
+                    if (b->isVisibleTo(f))
+                        pulsanti << b->text().remove(QLatin1Char('&'));
+                }
+            });
+            QCOMPARE(pulsanti.join(QLatin1Char(' ')), atteso);
+        }
+        QCOMPARE(prompter->texts(), QStringList());
+    }
+};
+
+QTEST_MAIN(tst_PagaScadenze)
+#include "tst_pagascadenze.moc"

@@ -1,0 +1,378 @@
+#include "app/masterdata/tests/support/programma.h"
+
+#include "app/payments/frmscadenzadettaglio.h"
+#include "controls/dateentry/newdatacontrol.h"
+#include "platform/widgets/mkdblv.h"
+#include "platform/widgets/txteuroqv.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QSqlRecord>
+#include <QTimer>
+
+#include <functional>
+
+namespace {
+
+const QString NessunIntestatario =
+        QStringLiteral("Inserire un intestatario per la scadenza, selezionandolo dal database\n");
+const QString NessunaData = QStringLiteral("Inserite una data valida come nel campo 'data di scadenza'.\n");
+const QString NessunImporto = QStringLiteral("Inserite un importo.\n");
+
+const QString ColonneScadenza = QStringLiteral("SELECT CODICE_SOGGETTO, RAGIONE_SOCIALE, ORIGINE, "
+                                               "TABELLA_ORIGINE, CODICE_TABELLA_ORIGINE, DESCRIZIONE,"
+                                               " ENTRATA, SCADENZA_DATA, SCADENZA_IMPORTO_ATTIVO, "
+                                               "SCADENZA_IMPORTO_PASSIVO, SCADENZA_IMPORTO_PAGATO,"
+                                               " ABBUONO, SALDATA, AVVISA, RIBA, ANNOTAZIONI FROM SCADENZE");
+
+} // namespace
+
+class tst_ScadenzaDettaglio : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<masterfixture::Programma> programma;
+    std::unique_ptr<platform::FakePrompter> prompter;
+    std::unique_ptr<platform::FakeClock> orologio;
+
+    // Runs `passi` inside the modal dialog that `display` shows; whatever they leave open is
+    // cancelled afterwards, so a failing step cannot hang the test.
+    bool esegui(const std::function<bool()> &display,
+                const std::function<void(frmScadenzaDettaglio *)> &passi)
+    {
+        bool eseguito = false;
+        QTimer::singleShot(0, this, [&] {
+            QPointer<frmScadenzaDettaglio> f = frmScadenzaDettaglio::caricata();
+            eseguito = true;
+            QVERIFY(f && f->isVisible());
+            passi(f);
+            if (f && f->isVisible())
+                f->cmdAnnulla_Click();
+        });
+        const bool risultato = display();
+        [&] { QVERIFY(eseguito); }();
+        return risultato;
+    }
+
+    // Every row of a query, its values joined by '|' (a Null as "null").
+    QStringList righe(const QString &sql) const
+    {
+        QSqlQuery q(programma->db());
+        QStringList out;
+        if (!q.exec(sql))
+            return {q.lastError().text()};
+        while (q.next()) {
+            QStringList valori;
+            for (int i = 0; i < q.record().count(); ++i)
+                valori.append(q.isNull(i) ? QStringLiteral("null") : q.value(i).toString());
+            out.append(valori.join(QLatin1Char('|')));
+        }
+        return out;
+    }
+
+    bool scadenza(const QString &codice, const QString &origine, qint64 importo, qint64 pagato,
+                  qint64 abbuono, bool saldata)
+    {
+        return programma->esegui(
+                QStringLiteral(
+                        "INSERT INTO SCADENZE (CODICE, SCADENZA_DATA, SCADENZA_IMPORTO_ATTIVO,"
+                        " SCADENZA_IMPORTO_PAGATO, ABBUONO, SALDATA, ENTRATA, RIBA, AVVISA, CODICE_SOGGETTO,"
+                        " RAGIONE_SOCIALE, ORIGINE, TABELLA_ORIGINE, CODICE_TABELLA_ORIGINE, DESCRIZIONE,"
+                        " ANNOTAZIONI, NOTE_ORIGINE)"
+                        " VALUES (?, 20240515, ?, ?, ?, ?, 1, 1, 1, 'S1', 'Rossi Srl', ?, ?, ?, 'Rata', "
+                        "'nota',"
+                        " 'dalla fattura')"),
+                {codice, importo, pagato, abbuono, saldata ? 1 : 0, origine,
+                 origine == "MANUALE" ? QString() : QStringLiteral("FATTURE_ATTIVE_TESTA"),
+                 origine == "MANUALE" ? QString() : QStringLiteral("FA1")});
+    }
+
+private slots:
+    void init()
+    {
+        programma = std::make_unique<masterfixture::Programma>();
+        prompter = std::make_unique<platform::FakePrompter>();
+        orologio = std::make_unique<platform::FakeClock>(QDateTime(QDate(2024, 6, 15), QTime(9, 30)));
+        QVERIFY(programma->esegui(QStringLiteral("INSERT INTO SOGGETTI_ANAGRAFICA (CODICE_SOGGETTO,"
+                                                 " RAGIONE_SOCIALE) VALUES ('S1', 'Rossi Srl')")));
+    }
+
+    void cleanup()
+    {
+        orologio.reset();
+        prompter.reset();
+        programma.reset();
+    }
+
+    // A free deadline: refused until it has a subject, a date and an amount; the subject can be
+    // created on the spot; the expense box moves the amount to the payable column.
+    void aggiungiManuale()
+    {
+        QString codiceContatto;
+        const auto passi = [&](frmScadenzaDettaglio *f) {
+            QCOMPARE(f->windowTitle(), QStringLiteral("Edit scadenze"));
+            QCOMPARE(f->lblOrigine->text(), QStringLiteral("MANUALE"));
+            QCOMPARE(f->txtDescrizione->text(),
+                     QStringLiteral("Inserimento nmanuale del 15/06/2024"));
+            QVERIFY(f->chkEntrata->isChecked());
+            QVERIFY(!f->chkUscita->isChecked());
+            QVERIFY(f->chkRiba->isEnabled());
+            QVERIFY(f->cboRagioneSociale->isEnabled());
+            QCOMPARE(f->lblImportoDescrizione->text(), QStringLiteral("Importo  AVERE  €"));
+            QCOMPARE(f->lblImportoPagato->text(), QStringLiteral("0"));
+            QCOMPARE(f->lblAbbuono->text(), QStringLiteral("0"));
+            QCOMPARE(f->lblAvviso->text(), QString());
+
+            f->cmdConferma->click();
+            QVERIFY(f->isVisible());
+            QCOMPARE(prompter->texts(),
+                     QStringList{NessunIntestatario + NessunaData + NessunImporto});
+            QCOMPARE(prompter->last().icon, platform::MsgIcon::Information);
+
+            prompter->inputAnswers.enqueue(QStringLiteral("Bianchi Mario"));
+            f->cmdRagiioneSocialeNuova->click();
+            QCOMPARE(prompter->inputs.size(), 1);
+            QCOMPARE(prompter->inputs.first().prompt,
+                     QStringLiteral("Inserisci la Ragione sociale del nuovo contatto"));
+            QCOMPARE(prompter->inputs.first().title,
+                     QStringLiteral("Inserimento automatico nuovo contatto"));
+            QCOMPARE(prompter->inputs.first().defaultText,
+                     QStringLiteral("Nome e Cognome o Ragione sociale del Nuovo Contatto"));
+            codiceContatto = f->cboRagioneSociale->tag();
+            QVERIFY(!codiceContatto.isEmpty());
+            QCOMPARE(f->cboRagioneSociale->text(), QStringLiteral("Bianchi Mario"));
+
+            f->chkRiba->click();
+            f->chkUscita->click();
+            QVERIFY(!f->chkEntrata->isChecked());
+            QVERIFY(!f->chkRiba->isChecked());
+            QVERIFY(!f->chkRiba->isEnabled());
+            QCOMPARE(f->lblImportoDescrizione->text(), QStringLiteral("Importo  DARE  €"));
+            f->txtDataScadenza->DataDaNumero(20240701);
+            f->txtImportoScadenza->setText(QStringLiteral("120,5"));
+            f->txtNote->setPlainText(QStringLiteral("bolletta"));
+            f->cmdConferma->click();
+            QVERIFY(!f->isVisible());
+        };
+        const bool risultato = esegui(
+                [] { return frmScadenzaDettaglio::istanza()->DisplayAggiungiManuale(); }, passi);
+        QVERIFY(risultato);
+        QCOMPARE(prompter->messages.size(), 1);
+        QCOMPARE(righe(ColonneScadenza),
+                 QStringList{codiceContatto
+                              + "|Bianchi Mario|MANUALE|||Inserimento nmanuale del 15/06/2024|0|20240701"
+                                "|0|1205000|0|0|0|0|0|bolletta"});
+        QCOMPARE(righe(QStringLiteral("SELECT RAGIONE_SOCIALE, TipoSoggetto FROM SOGGETTI_ANAGRAFICA"
+                                      " WHERE CODICE_SOGGETTO='") + codiceContatto + "'"),
+                 QStringList{"Bianchi Mario|CONTATTO"});
+        QVERIFY(!frmScadenzaDettaglio::caricata());
+    }
+
+    void controlli_data()
+    {
+        QTest::addColumn<QString>("caso");
+        QTest::addColumn<QString>("messaggio");
+        QTest::newRow("senza descrizione") << "descrizione" << "Inserire una descrizione.\n";
+        QTest::newRow("senza origine") << "origine" << "Non è presente un origine.\n";
+        QTest::newRow("due cicli") << "cicli" << "La scadenza può essere attiva o passiva.\n";
+        QTest::newRow("nessun ciclo") << "nessunciclo" << "La scadenza può essere attiva o passiva.\n";
+        QTest::newRow("importo zero") << "zero" << NessunImporto;
+        QTest::newRow("importo negativo") << "negativo" << NessunImporto;
+        QTest::newRow("data vuota") << "data" << NessunaData;
+    }
+
+    // Each rule of the confirm on its own, on a deadline otherwise complete.
+    void controlli()
+    {
+        QFETCH(QString, caso);
+        QFETCH(QString, messaggio);
+        const auto passi = [&](frmScadenzaDettaglio *f) {
+            f->cboRagioneSociale->setTag(QStringLiteral("S1"));
+            f->cboRagioneSociale->setText(QStringLiteral("Rossi Srl"));
+            f->txtDataScadenza->DataDaNumero(20240701);
+            f->txtImportoScadenza->setText(QStringLiteral("10"));
+            if (caso == "descrizione")
+                f->txtDescrizione->clear();
+            else if (caso == "origine")
+                f->lblOrigine->clear();
+            else if (caso == "cicli")
+                f->chkUscita->setChecked(true);
+            else if (caso == "nessunciclo")
+                f->chkEntrata->setChecked(false);
+            else if (caso == "zero")
+                f->txtImportoScadenza->setText(QStringLiteral("0"));
+            else if (caso == "negativo")
+                f->txtImportoScadenza->setText(QStringLiteral("-5"));
+            else if (caso == "data")
+                f->txtDataScadenza->DataDaNumero(0);
+            f->cmdConferma_Click();
+            QVERIFY(f->isVisible());
+        };
+        const bool risultato = esegui(
+                [] { return frmScadenzaDettaglio::istanza()->DisplayAggiungiManuale(); }, passi);
+        QVERIFY(!risultato);
+        QCOMPARE(prompter->texts(), QStringList{messaggio});
+        QCOMPARE(righe(QStringLiteral("SELECT COUNT(*) FROM SCADENZE")), QStringList{"0"});
+    }
+
+    void aggiungiDaDocumento()
+    {
+        const bool risultato = esegui(
+                [] {
+                    return frmScadenzaDettaglio::istanza()->DisplayAggiungiDaDocumento(
+                            "MANUALE", "FATTURE_ATTIVE_TESTA", "FA1", "S1", "Rossi Srl", true, "15",
+                            QDate(2024, 4, 3), "Fattura Immediata");
+                },
+                [&](frmScadenzaDettaglio *f) {
+                    QCOMPARE(f->txtDescrizione->text(),
+                             QStringLiteral("Fattura Immediata Nr 15 del 03/04/2024"));
+                    QVERIFY(!f->cboRagioneSociale->isEnabled());
+                    QVERIFY(!f->chkEntrata->isEnabled());
+                    QVERIFY(!f->chkUscita->isEnabled());
+                    QVERIFY(f->chkEntrata->isChecked());
+                    QCOMPARE(f->focusWidget(), f->txtDescrizione);
+                    f->txtDataScadenza->DataDaNumero(20240503);
+                    f->txtImportoScadenza->setText(QStringLiteral("50"));
+                    // Ctrl+Alt+C confirms, from any control of the dialog.
+                    QTest::keyClick(f->txtDescrizione, Qt::Key_C, Qt::ControlModifier | Qt::AltModifier);
+                });
+        QVERIFY(risultato);
+        QCOMPARE(prompter->texts(), QStringList());
+        QCOMPARE(righe(ColonneScadenza),
+                 QStringList{"S1|Rossi Srl|MANUALE|FATTURE_ATTIVE_TESTA|FA1|Fattura Immediata Nr 15 del "
+                              "03/04/2024|1"
+                              "|20240503|500000|0|0|0|0|0|0|"});
+    }
+
+    // A paid deadline keeps its date and amount; a generated one keeps its origin and loses
+    // its reminder flag; paid total and allowance go back as they were.
+    void modificaPagata()
+    {
+        QVERIFY(scadenza("K1", "FATTURA ATTIVA", 1000000, 100, 0, false));
+        const auto passi = [&](frmScadenzaDettaglio *f) {
+            QVERIFY(!f->txtDataScadenza->isEnabled());
+            QVERIFY(!f->txtImportoScadenza->isEnabled());
+            QVERIFY(!f->chkEntrata->isEnabled());
+            QVERIFY(!f->chkUscita->isEnabled());
+            QVERIFY(!f->chkRiba->isEnabled());
+            QVERIFY(f->chkRiba->isChecked());
+            QVERIFY(!f->cboRagioneSociale->isEnabled());
+            QCOMPARE(f->lblAvviso->text(),
+                     QStringLiteral(
+                             "Le scadenze pagate non possono essere modificate nel prezzo e nella data"));
+            QCOMPARE(f->lblImportoPagato->text(), QStringLiteral("0,01"));
+            QCOMPARE(f->txtImportoScadenza->value(), Money::fromWhole(100));
+            QCOMPARE(f->txtNote->toPlainText(), QStringLiteral("nota"));
+            QCOMPARE(f->txtNoteOrigine->toPlainText(), QStringLiteral("dalla fattura"));
+            f->txtDescrizione->setText(QStringLiteral("Rata corretta"));
+            f->cmdConferma->click();
+        };
+        const bool risultato = esegui(
+                [] { return frmScadenzaDettaglio::istanza()->DisplayModifica("K1"); }, passi);
+        QVERIFY(risultato);
+        QCOMPARE(righe(ColonneScadenza),
+                 QStringList{"S1|Rossi Srl|FATTURA ATTIVA|FATTURE_ATTIVE_TESTA|FA1|Rata "
+                              "corretta|1|20240515|1000000|0"
+                              "|100|0|0|0|1|nota"});
+        QCOMPARE(righe(QStringLiteral("SELECT CODICE FROM SCADENZE")), QStringList{"K1"});
+    }
+
+    // Settled without payments: the amount stays editable and the allowance follows it.
+    void modificaSaldataConAbbuono()
+    {
+        QVERIFY(scadenza("K1", "MANUALE", 1000000, 0, 1000000, true));
+        const auto passi = [&](frmScadenzaDettaglio *f) {
+            f->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(f));
+            QVERIFY(f->chkSaldato->isChecked());
+            QVERIFY(!f->chkSaldato->isEnabled());
+            QVERIFY(f->txtImportoScadenza->isEnabled());
+            QCOMPARE(f->lblAbbuono->text(), QStringLiteral("100"));
+            QCOMPARE(f->lblAvviso->text(), QString());
+            f->txtImportoScadenza->setFocus();
+            f->txtImportoScadenza->setText(QStringLiteral("80,25"));
+            f->txtDescrizione->setFocus();
+            QCOMPARE(f->lblAbbuono->text(), QStringLiteral("80,25"));
+            f->cmdConferma->click();
+        };
+        const bool risultato = esegui(
+                [] { return frmScadenzaDettaglio::istanza()->DisplayModifica("K1"); }, passi);
+        QVERIFY(risultato);
+        QCOMPARE(righe(QStringLiteral("SELECT SCADENZA_IMPORTO_ATTIVO, ABBUONO, SALDATA FROM SCADENZE")),
+                 QStringList{"802500|802500|1"});
+    }
+
+    void modificaInesistente()
+    {
+        QVERIFY(!frmScadenzaDettaglio::istanza()->DisplayModifica(QStringLiteral("NON-C-E")));
+        QCOMPARE(prompter->messages.size(), 1);
+        QCOMPARE(prompter->last().title, QStringLiteral("Errore di aggiornamento"));
+        QVERIFY(prompter->last().text.startsWith(QLatin1String("Errore Nr. 3021:  - ")));
+        QVERIFY(!frmScadenzaDettaglio::caricata() || !frmScadenzaDettaglio::caricata()->isVisible());
+    }
+
+    // Ctrl+Alt+A and the cancel button leave without writing.
+    void annulla_data()
+    {
+        QTest::addColumn<bool>("tastiera");
+        QTest::newRow("pulsante") << false;
+        QTest::newRow("Ctrl+Alt+A") << true;
+    }
+
+    void annulla()
+    {
+        QFETCH(bool, tastiera);
+        QVERIFY(scadenza("K1", "MANUALE", 1000000, 0, 0, false));
+        const auto passi = [&](frmScadenzaDettaglio *f) {
+            f->txtDescrizione->setText(QStringLiteral("cambiata"));
+            if (tastiera)
+                QTest::keyClick(f->txtDescrizione, Qt::Key_A, Qt::ControlModifier | Qt::AltModifier);
+            else
+                f->cmdAnnulla->click();
+            QVERIFY(!f->isVisible());
+        };
+        const bool risultato = esegui(
+                [] { return frmScadenzaDettaglio::istanza()->DisplayModifica("K1"); }, passi);
+        QVERIFY(!risultato);
+        QCOMPARE(righe(QStringLiteral("SELECT DESCRIZIONE FROM SCADENZE")), QStringList{"Rata"});
+    }
+
+    // Emptying the subject box forgets the subject; the default name makes a contact of its own.
+    void soggetto()
+    {
+        const auto passi = [&](frmScadenzaDettaglio *f) {
+            f->cboRagioneSociale->setTag(QStringLiteral("S1"));
+            f->cboRagioneSociale->setText(QStringLiteral("Rossi Srl"));
+            QLineEdit *box = f->cboRagioneSociale->lineEdit();
+            box->setFocus();
+            box->selectAll();
+            QTest::keyClick(box, Qt::Key_Backspace);
+            QCOMPARE(f->cboRagioneSociale->tag(), QString());
+            QCOMPARE(f->cboRagioneSociale->text(), QString());
+            QCOMPARE(f->windowTitle(), QStringLiteral("---"));
+
+            prompter->inputAnswers.enqueue(
+                    QStringLiteral("Nome e Cognome o Ragione sociale del Nuovo Contatto"));
+            f->cmdRagiioneSocialeNuova_Click();
+            QVERIFY(!f->cboRagioneSociale->tag().isEmpty());
+            QCOMPARE(f->cboRagioneSociale->text(),
+                     QStringLiteral("Nome e Cognome o Ragione sociale del Nuovo Contatto"));
+
+            // Cancelling the question leaves the subject empty.
+            f->cmdRagiioneSocialeNuova_Click();
+            QCOMPARE(f->cboRagioneSociale->tag(), QString());
+            QCOMPARE(f->cboRagioneSociale->text(), QString());
+        };
+        esegui([] { return frmScadenzaDettaglio::istanza()->DisplayAggiungiManuale(); }, passi);
+        QCOMPARE(righe(QStringLiteral("SELECT RAGIONE_SOCIALE FROM SOGGETTI_ANAGRAFICA"
+                                      " WHERE TipoSoggetto='CONTATTO'")),
+                 QStringList{"Nome e Cognome o Ragione sociale del Nuovo Contatto"});
+    }
+};
+
+QTEST_MAIN(tst_ScadenzaDettaglio)
+#include "tst_scadenzadettaglio.moc"

@@ -1,0 +1,278 @@
+#include "app/masterdata/tests/support/programma.h"
+
+#include "app/masterdata/frmsoggettiservizi.h"
+#include "app/payments/frmscadenzadettaglio.h"
+#include "app/payments/frmscadenzavisualizza.h"
+#include "app/payments/frmscadenziario.h"
+#include "app/payments/registrascadenze.h"
+#include "app/payments/serviziscadenze.h"
+#include "platform/widgets/qvlistbox.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QTimer>
+
+#include <functional>
+
+class tst_ScadenzaVisualizza : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<masterfixture::Programma> programma;
+    std::unique_ptr<platform::FakePrompter> prompter;
+    QStringList chiamate; // what the payment dialog and the reports were asked
+
+    bool esegui(const std::function<bool()> &display,
+                const std::function<void(frmScadenzaVisualizza *)> &passi)
+    {
+        bool eseguito = false;
+        QTimer::singleShot(0, this, [&] {
+            QPointer<frmScadenzaVisualizza> f = frmScadenzaVisualizza::caricata();
+            eseguito = true;
+            QVERIFY(f && f->isVisible());
+            passi(f);
+            if (f && f->isVisible())
+                f->cmdChiudi->click();
+        });
+        const bool risultato = display();
+        [&] { QVERIFY(eseguito); }();
+        return risultato;
+    }
+
+    bool scadenza(qint64 pagato, qint64 abbuono)
+    {
+        return programma->esegui(
+                QStringLiteral(
+                        "INSERT INTO SCADENZE (CODICE, SCADENZA_DATA, SCADENZA_IMPORTO_ATTIVO,"
+                        " SCADENZA_IMPORTO_PASSIVO, SCADENZA_IMPORTO_PAGATO, ABBUONO, SALDATA, ENTRATA,"
+                        " RAGIONE_SOCIALE, ORIGINE, DESCRIZIONE, ANNOTAZIONI)"
+                        " VALUES ('K1', 20240515, 12345000, 7, ?, ?, 0, 1, 'Rossi Srl', 'MANUALE', 'Rata',"
+                        " 'nota')"),
+                {pagato, abbuono});
+    }
+
+    bool pagamento(const QString &codice, const QString &descrizione, qint64 importo, int data, bool abbuono)
+    {
+        return programma->esegui(
+                QStringLiteral("INSERT INTO SCADENZE_PAGAMENTI (CODICE, CODICE_SCADENZA, DESCRIZIONE,"
+                               " MOVIMENTO_IMPORTO, MOVIMENTO_DATA, ABBUONO)"
+                               " VALUES (?, 'K1', ?, ?, ?, ?)"),
+                {codice, descrizione, importo, data, abbuono ? 1 : 0});
+    }
+
+    static QStringList elenco(const widgets::QV_ListBox *lista)
+    {
+        QStringList out;
+        for (int i = 0; i < lista->rowCount(); ++i) {
+            const widgets::ListItem item = lista->item(i);
+            out.append(item.Key.mid(widgets::QV_ListBox::KeyPrefixLength) + '|' + item.Text + '|'
+                       + item.subItems.join('|'));
+        }
+        return out;
+    }
+
+private slots:
+    void init()
+    {
+        programma = std::make_unique<masterfixture::Programma>();
+        prompter = std::make_unique<platform::FakePrompter>();
+        chiamate.clear();
+        payments::ServiziScadenze &s = payments::serviziScadenze();
+        s.VisualizzaPagamento = [this](const QString &c) { chiamate << "visualizza " + c; };
+        s.ModificaPagamento = [this](const QString &c) {
+            chiamate << "modifica " + c;
+            programma->esegui(QStringLiteral("UPDATE SCADENZE_PAGAMENTI SET DESCRIZIONE='Bonifico bis'"
+                                             " WHERE CODICE=?"),
+                              {c});
+        };
+        s.EliminaPagamento = [this](const QString &c) {
+            chiamate << "elimina " + c;
+            programma->esegui(QStringLiteral("DELETE FROM SCADENZE_PAGAMENTI WHERE CODICE=?"), {c});
+        };
+        s.StampaScadenzaDettaglio = [this](const QString &c, int modo) {
+            chiamate << QStringLiteral("stampa %1 %2").arg(c).arg(modo);
+        };
+    }
+
+    void cleanup()
+    {
+        payments::serviziScadenze() = payments::ServiziScadenze();
+        masterdata::serviziSoggetti() = masterdata::ServiziSoggetti();
+        payments::serviziScadenziario() = payments::ServiziScadenziario();
+        prompter.reset();
+        programma.reset();
+    }
+
+    // The deadline as stored, its payments listed with allowance rows as "Abbuono"; opening,
+    // printing and closing change nothing.
+    void visualizza()
+    {
+        QVERIFY(scadenza(10000, 5000));
+        QVERIFY(pagamento("P1", "Bonifico", 10000, 20240305, false));
+        QVERIFY(pagamento("P2", "Sconto", 5000, 20240306, true));
+        const auto passi = [&](frmScadenzaVisualizza *f) {
+            QCOMPARE(f->windowTitle(), QStringLiteral("Dettaglio Scadenza"));
+            QVERIFY(f->cmdCancella->isHidden());
+            QCOMPARE(f->lblOrigineScadenza->text(), QStringLiteral("Origine Scadenza MANUALE"));
+            QCOMPARE(f->chkCiclo->text(), QStringLiteral("Entrata [Ciclo attivo]"));
+            QVERIFY(!f->chkCiclo->isEnabled());
+            QCOMPARE(f->lblsoggetto->text(), QStringLiteral("  Rossi Srl"));
+            QCOMPARE(f->lblDescrizione->text(), QStringLiteral("  Rata"));
+            QCOMPARE(f->lblAnnotazioni->text(), QStringLiteral("  nota\n  "));
+            QCOMPARE(f->chkSaldato->text(), QStringLiteral("Scandenza da saldare"));
+            QVERIFY(!f->chkSaldato->isChecked());
+            QCOMPARE(f->lblDataScadenza->text(), QStringLiteral("Scadenza del 15/05/2024"));
+            QCOMPARE(f->lblImportoScadenza->text(), QStringLiteral("1.234,50  "));
+            QCOMPARE(f->lblImportoPagato->text(), QStringLiteral("1,00  "));
+            QCOMPARE(f->lblAbbuono->text(), QStringLiteral("0,50  "));
+            QCOMPARE(f->lblAbbuono->palette().color(QPalette::WindowText),
+                     f->lblDataScadenza->palette().color(QPalette::WindowText));
+            QCOMPARE(elenco(f->lstvwDettaglioPagamenti),
+                     (QStringList{"P1|Bonifico|1,00|05/03/2024", "P2|Abbuono|0,50|06/03/2024"}));
+            QVERIFY(f->cmdApriPagamento->isEnabled());
+            QCOMPARE(f->cmdApriPagamento->toolTip(), QStringLiteral("Apri il pagamento selezionato"));
+            f->cmdApriPagamento->click();
+            f->cmdStampa->click();
+        };
+        const bool risultato = esegui(
+                [] { return frmScadenzaVisualizza::istanza()->Display("K1", false); }, passi);
+        QVERIFY(!risultato);
+        QCOMPARE(chiamate, (QStringList{"visualizza P1", "stampa K1 1"}));
+        QCOMPARE(prompter->texts(), QStringList());
+        QVERIFY(!frmScadenzaVisualizza::caricata());
+    }
+
+    // Changing or deleting a payment through the dialog reads the list again and reports a change.
+    void cambiaPagamenti_data()
+    {
+        QTest::addColumn<bool>("elimina");
+        QTest::addColumn<QStringList>("lista");
+        QTest::newRow("modifica") << false
+                                  << QStringList{"P1|Bonifico|1,00|05/03/2024",
+                                                  "P2|Bonifico bis|2,00|06/03/2024"};
+        QTest::newRow("elimina") << true << QStringList{"P1|Bonifico|1,00|05/03/2024"};
+    }
+
+    void cambiaPagamenti()
+    {
+        QFETCH(bool, elimina);
+        QFETCH(QStringList, lista);
+        QVERIFY(scadenza(30000, 0));
+        QVERIFY(pagamento("P1", "Bonifico", 10000, 20240305, false));
+        QVERIFY(pagamento("P2", "Bonifico", 20000, 20240306, false));
+        const auto passi = [&](frmScadenzaVisualizza *f) {
+            QVERIFY(f->lstvwDettaglioPagamenti->selectByKey(QStringLiteral("P2")));
+            (elimina ? f->cmdEliminaPagamento : f->cmdModificaPagamento)->click();
+            QCOMPARE(elenco(f->lstvwDettaglioPagamenti), lista);
+            // The amounts at the top stay as they were when the dialog opened.
+            QCOMPARE(f->lblImportoPagato->text(), QStringLiteral("3,00  "));
+        };
+        const bool risultato = esegui(
+                [] { return frmScadenzaVisualizza::istanza()->Display("K1", false); }, passi);
+        QVERIFY(risultato);
+        QCOMPARE(chiamate, QStringList{(elimina ? "elimina P2" : "modifica P2")});
+    }
+
+    void senzaPagamenti()
+    {
+        QVERIFY(scadenza(0, 0));
+        const auto passi = [&](frmScadenzaVisualizza *f) {
+            QCOMPARE(f->lstvwDettaglioPagamenti->rowCount(), 0);
+            QVERIFY(!f->cmdApriPagamento->isEnabled());
+            QVERIFY(!f->cmdModificaPagamento->isEnabled());
+            QVERIFY(!f->cmdEliminaPagamento->isEnabled());
+            f->cmdModificaPagamento_Click();
+        };
+        esegui([] { return frmScadenzaVisualizza::istanza()->Display("K1", false); }, passi);
+        QCOMPARE(chiamate, QStringList());
+    }
+
+    void elimina_data()
+    {
+        QTest::addColumn<qint64>("pagato");
+        QTest::addColumn<qint64>("abbuono");
+        QTest::addColumn<bool>("eliminata");
+        QTest::newRow("senza pagamenti") << qint64(0) << qint64(0) << true;
+        QTest::newRow("con abbuono") << qint64(0) << qint64(100000) << false;
+        QTest::newRow("con pagamento") << qint64(100) << qint64(0) << false;
+    }
+
+    void elimina()
+    {
+        QFETCH(qint64, pagato);
+        QFETCH(qint64, abbuono);
+        QFETCH(bool, eliminata);
+        QVERIFY(scadenza(pagato, abbuono));
+        const auto passi = [&](frmScadenzaVisualizza *f) {
+            QVERIFY(!f->cmdCancella->isHidden());
+            QCOMPARE(f->cmdCancella->text(), QStringLiteral("&Elimina"));
+            QCOMPARE(f->lblAbbuono->palette().color(QPalette::WindowText) == QColor(Qt::red), abbuono > 0);
+            QCOMPARE(f->lblImportoPagato->palette().color(QPalette::WindowText) == QColor(Qt::red),
+                     pagato > 0);
+            f->cmdCancella->click();
+            QCOMPARE(f->isVisible(), !eliminata);
+        };
+        const bool risultato = esegui(
+                [] { return frmScadenzaVisualizza::istanza()->Display("K1", true); }, passi);
+        QCOMPARE(risultato, eliminata);
+        QCOMPARE(prompter->texts(),
+                 QStringList{
+                         eliminata
+                                 ? "Scadenza eliminata con successo!"
+                                 : "Non è possibile eliminare una scadenza con dei pagamenti effettuati!"});
+        QCOMPARE(prompter->last().icon, platform::MsgIcon::Information);
+        QCOMPARE(programma->colonna(QStringLiteral("SELECT COUNT(*) FROM SCADENZE")),
+                 QStringList{eliminata ? "0" : "1"});
+    }
+
+    void inesistente()
+    {
+        QVERIFY(!frmScadenzaVisualizza::istanza()->Display(QStringLiteral("NON-C-E"), true));
+        QCOMPARE(prompter->messages.size(), 1);
+        QCOMPARE(prompter->last().title, QStringLiteral("Errore di aggiornamento"));
+        QVERIFY(prompter->last().text.startsWith(QLatin1String("Errore Nr. 3021:  - ")));
+    }
+
+    // The subject card and the register reach the dialogs through the hooks the registration
+    // fills.
+    void registrazione()
+    {
+        QVERIFY(scadenza(0, 0));
+        payments::RegistraScadenze();
+        QVERIFY(masterdata::serviziSoggetti().VisualizzaScadenza);
+        bool mostrata = false;
+        QTimer::singleShot(0, this, [&] {
+            frmScadenzaVisualizza *f = frmScadenzaVisualizza::caricata();
+            mostrata = f && f->isVisible() && f->cmdCancella->isHidden();
+            if (f)
+                f->cmdChiudi->click();
+        });
+        masterdata::serviziSoggetti().VisualizzaScadenza(QStringLiteral("K1"));
+        QVERIFY(mostrata);
+
+        payments::ServiziScadenziario &registro = payments::serviziScadenziario();
+        QVERIFY(registro.VisualizzaScadenza && registro.AggiungiScadenzaManuale
+                && registro.ModificaScadenza);
+        QTimer::singleShot(0, this, [&] {
+            if (frmScadenzaVisualizza *f = frmScadenzaVisualizza::caricata())
+                f->cmdCancella->click();
+        });
+        QVERIFY(registro.VisualizzaScadenza(QStringLiteral("K1"), true));
+        QCOMPARE(programma->colonna(QStringLiteral("SELECT COUNT(*) FROM SCADENZE")), QStringList{"0"});
+
+        QStringList titoli;
+        QTimer::singleShot(0, this, [&] {
+            if (frmScadenzaDettaglio *f = frmScadenzaDettaglio::caricata()) {
+                titoli << f->windowTitle();
+                f->cmdAnnulla->click();
+            }
+        });
+        QVERIFY(!registro.AggiungiScadenzaManuale());
+        QCOMPARE(titoli, QStringList{"Edit scadenze"});
+    }
+};
+
+QTEST_MAIN(tst_ScadenzaVisualizza)
+#include "tst_scadenzavisualizza.moc"

@@ -1,0 +1,733 @@
+#include "app/masterdata/tests/support/programma.h"
+
+#include "app/core/finestre.h"
+#include "app/core/frmmain.h"
+#include "app/core/generale.h"
+#include "app/core/modricerca.h"
+#include "app/payments/frmscadenziario.h"
+#include "app/payments/registrascadenziario.h"
+#include "controls/dateentry/newdatacontrol.h"
+#include "platform/db/money.h"
+#include "platform/db/query.h"
+#include "platform/db/testdatabase.h"
+#include "platform/ui/doubles.h"
+#include "platform/widgets/mkcornice.h"
+#include "platform/widgets/qvlistbox.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QPushButton>
+#include <QSqlError>
+#include <QSqlRecord>
+#include <QTest>
+
+using platform::MsgButtons;
+using platform::MsgIcon;
+using platform::MsgResult;
+
+namespace {
+
+const char *const DomandaModifica
+        = "Le scadenze create da documenti devono essere modificate dal documento di origine.\n"
+          "Per registrare il pagamento cliccare sul pulsante 'Paga' e non il pulsante 'Modifica'\n"
+          "Si vuole aprire il documento di origine?";
+const char *const DomandaElimina = "Le scadenze create da documenti possono essere eliminate solo dal "
+                                   "documento di origine.\nSi vuole aprire il documento di origine?";
+
+QStringList chiavi(const widgets::QV_ListBox *list)
+{
+    QStringList keys;
+    for (int i = 0; i < list->rowCount(); ++i)
+        keys.append(list->item(i).Key.mid(widgets::QV_ListBox::KeyPrefixLength));
+    keys.sort();
+    return keys;
+}
+
+widgets::ListItem riga(const widgets::QV_ListBox *list, const QString &key)
+{
+    for (int i = 0; i < list->rowCount(); ++i) {
+        if (list->item(i).Key.mid(widgets::QV_ListBox::KeyPrefixLength) == key)
+            return list->item(i);
+    }
+    return {};
+}
+
+QStringList totali(const frmScadenziario *f)
+{
+    QStringList out;
+    for (const QLabel *l : {f->lblEntrateImporto, f->lblEntrateIncassato, f->lblEntrateAbbuono,
+                            f->lblEntrateDifferenza, f->lblUsciteImporto, f->lblUsciteIncassato,
+                            f->lblUsciteAbbuono, f->lblUsciteDifferenza, f->lblResocontoImporto,
+                            f->lblResocontoIncassato, f->lblResocontoAbbuono, f->lblResocontoDifferenza})
+        out.append(l->text());
+    return out;
+}
+
+qint64 euro(const char *importo)
+{
+    return Money::parse(QString::fromLatin1(importo))->units();
+}
+
+// Every row of a query, its columns joined by '|' (Null as "<null>"), sorted.
+QStringList righe(const QSqlDatabase &db, const SqlFragment &sql)
+{
+    QSqlQuery q(db);
+    if (!db::exec(q, sql)) {
+        qWarning("%s", qPrintable(q.lastError().text()));
+        return {QStringLiteral("<errore>")};
+    }
+    QStringList out;
+    while (q.next()) {
+        QStringList cells;
+        for (int i = 0; i < q.record().count(); ++i)
+            cells.append(q.value(i).isNull() ? QStringLiteral("<null>") : q.value(i).toString());
+        out.append(cells.join(u'|'));
+    }
+    out.sort();
+    return out;
+}
+
+} // namespace
+
+class tst_Scadenziario : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<masterfixture::Programma> programma;
+    std::unique_ptr<platform::FakeClock> orologio;
+    std::unique_ptr<platform::FakePrompter> prompter;
+    QStringList chiamate; // the hooks the register called, in order
+
+    void scadenza(const QString &codice, const QString &nome, bool entrata, qint32 data, const char *importo,
+                  const char *pagato, const char *abbuono, bool saldata, const QString &origine,
+                  const QString &fattura = {}, bool riba = false)
+    {
+        QVERIFY(programma->esegui(
+                QStringLiteral("INSERT INTO SCADENZE (CODICE, CODICE_SOGGETTO, RAGIONE_SOCIALE, ENTRATA, "
+                               "SCADENZA_DATA, %1, SCADENZA_IMPORTO_PAGATO, ABBUONO, SALDATA, ORIGINE, "
+                               "TABELLA_ORIGINE, CODICE_TABELLA_ORIGINE, DESCRIZIONE, RIBA) "
+                               "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
+                        .arg(entrata ? "SCADENZA_IMPORTO_ATTIVO" : "SCADENZA_IMPORTO_PASSIVO"),
+                {codice, QStringLiteral("S-") + nome.left(3), nome, entrata ? 1 : 0, data, euro(importo),
+                 euro(pagato), euro(abbuono), saldata ? 1 : 0, origine,
+                 fattura.isEmpty() ? QString() : QStringLiteral("FATTURE_ATTIVE_TESTA"), fattura,
+                 QStringLiteral("Rata ") + codice, riba ? 1 : 0}));
+    }
+
+    void pagamento(const QString &codice, const QString &scadenza, const QString &descrizione, qint32 data,
+                   const char *importo, bool abbuono)
+    {
+        QVERIFY(programma->esegui(
+                QStringLiteral("INSERT INTO SCADENZE_PAGAMENTI (CODICE, CODICE_SCADENZA, DESCRIZIONE, "
+                               "MOVIMENTO_DATA, MOVIMENTO_IMPORTO, ABBUONO) VALUES (?, ?, ?, ?, ?, ?)"),
+                {codice, scadenza, descrizione, data, euro(importo), abbuono ? 1 : 0}));
+    }
+
+    frmScadenziario *apri()
+    {
+        payments::RegistraScadenziario();
+        QAction *menu = programma->main->findChild<QAction *>(QStringLiteral("mnuDocumentiScadenziario"));
+        if (!menu)
+            return nullptr;
+        menu->trigger();
+        return qobject_cast<frmScadenziario *>(WindowRegistry::loaded(QStringLiteral("frmScadenziario")));
+    }
+
+    // Sets the filter boxes as the user would and runs the filter.
+    static void filtra(frmScadenziario *f, const QString &intestatario, const QString &origine,
+                       const QString &ciclo, const QString &stato, qint32 dal, qint32 al)
+    {
+        f->cboIntestatario->setEditText(intestatario);
+        f->cboOrigine->setCurrentText(origine);
+        f->cboCiclo->setCurrentText(ciclo);
+        f->cboStato->setCurrentText(stato);
+        f->txtDal->DataDaNumero(dal);
+        f->txtAl->DataDaNumero(al);
+        QTest::mouseClick(f->cmdFiltra, Qt::LeftButton);
+    }
+
+    void seleziona(frmScadenziario *f, const QString &key)
+    {
+        QVERIFY(f->lstvwScadenze->selectByKey(key));
+        f->lstvwScadenze_ItemClick();
+    }
+
+    // Hooks that record their calls; the dialogs answer `risposta`.
+    void registraServizi(bool risposta)
+    {
+        payments::ServiziScadenziario &s = payments::serviziScadenziario();
+        s.AggiungiScadenzaManuale = [this, risposta] {
+            chiamate.append(QStringLiteral("Aggiungi"));
+            return risposta;
+        };
+        s.ModificaScadenza = [this, risposta](const QString &c) {
+            chiamate.append(QStringLiteral("Modifica ") + c);
+            return risposta;
+        };
+        s.VisualizzaScadenza = [this, risposta](const QString &c, bool elimina) {
+            chiamate.append(QStringLiteral("Visualizza %1 %2").arg(c).arg(elimina));
+            return risposta;
+        };
+        s.PagaScadenza = [this](const QString &c) { chiamate.append(QStringLiteral("Paga ") + c); };
+        s.VisualizzaPagamento = [this](const QString &c) { chiamate.append(QStringLiteral("ApriPag ") + c); };
+        s.ModificaPagamento = [this](const QString &c) { chiamate.append(QStringLiteral("ModPag ") + c); };
+        s.EliminaPagamento = [this](const QString &c) { chiamate.append(QStringLiteral("ElimPag ") + c); };
+        s.CercaDocumento = [this](int sezione, int voce) {
+            chiamate.append(QStringLiteral("Documento %1,%2 ").arg(sezione).arg(voce)
+                            + Generale::vars().strDocumentoScelto);
+        };
+        s.StampaScadenziario = [this](const SqlFragment &f) {
+            chiamate.append(QStringLiteral("Giorni") + f.text);
+        };
+        s.StampaScadenziarioNoGruppo = [this](const SqlFragment &f) {
+            chiamate.append(QStringLiteral("Elenco") + f.text);
+        };
+        s.StampaScadenzaDettaglio = [this](const QString &c, int modo) {
+            chiamate.append(QStringLiteral("Dettaglio %1 %2").arg(c).arg(modo));
+        };
+    }
+
+private slots:
+    void init()
+    {
+        programma = std::make_unique<masterfixture::Programma>();
+        orologio = std::make_unique<platform::FakeClock>(QDateTime(QDate(2024, 6, 15), QTime(9, 0)));
+        prompter = std::make_unique<platform::FakePrompter>();
+        chiamate.clear();
+        QVERIFY(programma->esegui(
+                QStringLiteral("INSERT INTO FATTURE_ATTIVE_TESTA (CODICE, DOCUMENTO_TIPO, DOCUMENTO_NR, "
+                               "DOCUMENTO_NR_VAR, DOCUMENTO_DATA) VALUES "
+                               "('F1', 'Fattura Immediata', 12, 'B', 20240305), "
+                               "('F2', 'Fattura Accompagnatoria', 7, '', 20240102)")));
+        const QString fattura = QStringLiteral("FATTURA ATTIVA");
+        const QString manuale = QStringLiteral("MANUALE");
+        scadenza("D1", "Alfa srl", true, 20240410, "1.234,56", "0", "0", false, fattura, "F1");
+        scadenza("D2", "Alfa srl", true, 20240710, "1.000", "600", "0", false, fattura, "F1");
+        scadenza("D3", "Beta spa", false, 20240501, "500", "480", "20", true, manuale);
+        scadenza("D4", "Beta spa", false, 20240620, "250,25", "0", "0", false, manuale);
+        scadenza("D5", "L'Ancora snc", true, 20240615, "99,99", "99,99", "0", true, manuale);
+        scadenza("D6", "Alfa srl", true, 20240601, "777", "0", "0", false, fattura, "F2", true);
+        scadenza("D7", "Gamma 100% srl", true, 20240101, "10", "0", "0", false, fattura, "F2");
+        pagamento("P1", "D2", "Bonifico", 20240612, "600", false);
+        pagamento("P2", "D3", "Contanti", 20240502, "480", false);
+        pagamento("P3", "D3", "ignorata", 20240502, "20", true);
+    }
+
+    void cleanup()
+    {
+        prompter.reset();
+        orologio.reset();
+        programma.reset();
+        payments::serviziScadenziario() = payments::ServiziScadenziario();
+    }
+
+    void theMenuOpensTheUnpaidDeadlinesWithoutBankReceipts()
+    {
+        frmScadenziario *f = apri();
+        QVERIFY(f);
+        QCOMPARE(f->windowTitle(), QStringLiteral("Scadenziario"));
+        QCOMPARE(f->fraTotale->Caption(), QStringLiteral("Scadenziario"));
+        QCOMPARE(chiavi(f->lstvwScadenze), (QStringList{"D1", "D2", "D4", "D7"}));
+        QCOMPARE(f->filtro().text, QStringLiteral(" WHERE RIBA=0 AND SALDATA=0 "));
+        QVERIFY(f->filtro().values.isEmpty());
+
+        QCOMPARE(f->cboIntestatario->itemText(0), QString());
+        QStringList nomi;
+        for (int i = 1; i < f->cboIntestatario->count(); ++i)
+            nomi.append(f->cboIntestatario->itemText(i));
+        nomi.sort();
+        QCOMPARE(nomi, (QStringList{"Alfa srl", "Beta spa", "Gamma 100% srl", "L'Ancora snc"}));
+        QCOMPARE(f->cboOrigine->itemText(0), QStringLiteral("Tutte"));
+        QCOMPARE(f->cboOrigine->count(), 3);
+        QCOMPARE(f->cboCiclo->currentText(), QStringLiteral("Tutte"));
+        QCOMPARE(f->cboStato->currentText(), QStringLiteral("Pagare"));
+        QCOMPARE(f->lstvwScadenze->columnTitles(),
+                 (QStringList{"Documento", "Ragione Sociale", "Descrizione", "Data", "Tipo", "Entrate",
+                              "Uscite", "Pagato"}));
+    }
+
+    void rowsShowDocumentDatesAmountsAndState_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QStringList>("cells");
+        QTest::addColumn<QString>("icon");
+        QTest::addColumn<QString>("tag");
+        QTest::newRow("overdue invoice instalment")
+                << "D1"
+                << QStringList{"Fattura Immediata 12/B del 05/03/2024", "Alfa srl", "Rata D1", "10/04/2024",
+                               "Entrata", "1.234,56", "0,00", "0,00"}
+                << "SCADUTA" << "FA-F1";
+        QTest::newRow("due instalment partly paid")
+                << "D2"
+                << QStringList{"Fattura Immediata 12/B del 05/03/2024", "Alfa srl", "Rata D2", "10/07/2024",
+                               "Entrata", "1.000,00", "0,00", "600,00"}
+                << "SALDARE" << "FA-F1";
+        QTest::newRow("settled with allowance")
+                << "D3"
+                << QStringList{"SCADENZA MANUALE ", "Beta spa", "Rata D3", "01/05/2024", "Uscita", "0,00",
+                               "500,00", "(20,00 abb.)  480,00"}
+                << "SALDATA" << "";
+        QTest::newRow("due today is not overdue")
+                << "D5"
+                << QStringList{"SCADENZA MANUALE ", "L'Ancora snc", "Rata D5", "15/06/2024", "Entrata",
+                               "99,99", "0,00", "99,99"}
+                << "SALDATA" << "";
+        QTest::newRow("invoice without suffix")
+                << "D7"
+                << QStringList{"Fattura Accompagnatoria 7 del 02/01/2024", "Gamma 100% srl", "Rata D7",
+                               "01/01/2024", "Entrata", "10,00", "0,00", "0,00"}
+                << "SCADUTA" << "FA-F2";
+    }
+
+    void rowsShowDocumentDatesAmountsAndState()
+    {
+        QFETCH(QString, key);
+        QFETCH(QStringList, cells);
+        QFETCH(QString, icon);
+        QFETCH(QString, tag);
+        frmScadenziario *f = apri();
+        QVERIFY(f);
+        f->cboStato->setCurrentText(QStringLiteral("Tutte"));
+        f->cmdFiltra_Click();
+        const widgets::ListItem item = riga(f->lstvwScadenze, key);
+        QVERIFY(!item.isNull());
+        QCOMPARE(QStringList{item.Text} + item.subItems, cells);
+        QCOMPARE(item.SmallIcon, icon);
+        QCOMPARE(item.Tag, tag);
+    }
+
+    void filtersPickTheRightDeadlines_data()
+    {
+        QTest::addColumn<QString>("intestatario");
+        QTest::addColumn<QString>("origine");
+        QTest::addColumn<QString>("ciclo");
+        QTest::addColumn<QString>("stato");
+        QTest::addColumn<int>("dal");
+        QTest::addColumn<int>("al");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("all states, never bank receipts")
+                << "" << "Tutte" << "Tutte" << "Tutte" << 0 << 0
+                << QStringList{"D1", "D2", "D3", "D4", "D5", "D7"};
+        QTest::newRow("paid") << "" << "Tutte" << "Tutte" << "Pagate" << 0 << 0 << QStringList{"D3", "D5"};
+        QTest::newRow("receivables") << "" << "Tutte" << "Attive" << "Tutte" << 0 << 0
+                                     << QStringList{"D1", "D2", "D5", "D7"};
+        QTest::newRow("unpaid payables") << "" << "Tutte" << "Passive" << "Pagare" << 0 << 0
+                                         << QStringList{"D4"};
+        QTest::newRow("both bounds inclusive") << "" << "Tutte" << "Tutte" << "Tutte" << 20240410 << 20240501
+                                               << QStringList{"D1", "D3"};
+        QTest::newRow("lower bound only") << "" << "Tutte" << "Tutte" << "Tutte" << 20240615 << 0
+                                          << QStringList{"D2", "D4", "D5"};
+        QTest::newRow("upper bound only") << "" << "Tutte" << "Tutte" << "Pagare" << 0 << 20240410
+                                          << QStringList{"D1", "D7"};
+        QTest::newRow("subject by substring, any case") << "ALFA" << "Tutte" << "Tutte" << "Tutte" << 0 << 0
+                                                        << QStringList{"D1", "D2"};
+        QTest::newRow("subject with apostrophe") << "l'anc" << "Tutte" << "Tutte" << "Tutte" << 0 << 0
+                                                 << QStringList{"D5"};
+        QTest::newRow("percent sign is literal") << "100%" << "Tutte" << "Tutte" << "Tutte" << 0 << 0
+                                                 << QStringList{"D7"};
+        QTest::newRow("manual origin") << "" << "MANUALE" << "Tutte" << "Tutte" << 0 << 0
+                                       << QStringList{"D3", "D4", "D5"};
+        QTest::newRow("invoice origin, unpaid, subject")
+                << "srl" << "FATTURA ATTIVA" << "Attive" << "Pagare" << 20240401 << 20241231
+                << QStringList{"D1", "D2"};
+        QTest::newRow("nothing matches") << "Zeta" << "Tutte" << "Tutte" << "Tutte" << 0 << 0
+                                         << QStringList{};
+    }
+
+    void filtersPickTheRightDeadlines()
+    {
+        QFETCH(QString, intestatario);
+        QFETCH(QString, origine);
+        QFETCH(QString, ciclo);
+        QFETCH(QString, stato);
+        QFETCH(int, dal);
+        QFETCH(int, al);
+        QFETCH(QStringList, expected);
+        frmScadenziario *f = apri();
+        QVERIFY(f);
+        filtra(f, intestatario, origine, ciclo, stato, dal, al);
+        QCOMPARE(chiavi(f->lstvwScadenze), expected);
+
+        // The printed register covers the same deadlines: the clause reads unqualified
+        // SCADENZE columns behind the print's own FROM.
+        registraServizi(false);
+        f->Toolbar1_ButtonClick(QStringLiteral("Stampa"));
+        if (expected.isEmpty()) {
+            QVERIFY(chiamate.isEmpty());
+            return;
+        }
+        QCOMPARE(chiamate, QStringList{QStringLiteral("Giorni") + f->filtro().text});
+        QVERIFY(f->filtro().text.endsWith(u' '));
+        QStringList stampate = programma->colonna(
+                QStringLiteral("SELECT CODICE FROM SCADENZE AS SCA ") + f->filtro().text, f->filtro().values);
+        stampate.sort();
+        QCOMPARE(stampate, expected);
+    }
+
+    void enterInTheSubjectBoxFilters()
+    {
+        frmScadenziario *f = apri();
+        QVERIFY(f);
+        f->cboIntestatario->lineEdit()->setFocus();
+        QTest::keyClicks(f->cboIntestatario->lineEdit(), QStringLiteral("beta"));
+        QCOMPARE(chiavi(f->lstvwScadenze), (QStringList{"D1", "D2", "D4", "D7"}));
+        QTest::keyClick(f->cboIntestatario->lineEdit(), Qt::Key_Return);
+        QCOMPARE(chiavi(f->lstvwScadenze), QStringList{"D4"});
+        QCOMPARE(f->cboIntestatario->currentText(), QStringLiteral("beta"));
+    }
+
+    void resetClearsDatesAndShowsUnpaid()
+    {
+        frmScadenziario *f = apri();
+        QVERIFY(f);
+        filtra(f, QStringLiteral("Alfa"), QStringLiteral("MANUALE"), QStringLiteral("Passive"),
+               QStringLiteral("Tutte"), 20240101, 20240131);
+        QCOMPARE(chiavi(f->lstvwScadenze), QStringList{});
+        QTest::mouseClick(f->cmdPulisciFiltro, Qt::LeftButton);
+        QCOMPARE(chiavi(f->lstvwScadenze), (QStringList{"D1", "D2", "D4", "D7"}));
+        QCOMPARE(f->txtDal->Data(), QString());
+        QCOMPARE(f->txtAl->Data(), QString());
+        QCOMPARE(f->cboIntestatario->currentText(), QString());
+        QCOMPARE(f->cboOrigine->currentText(), QStringLiteral("Tutte"));
+        QCOMPARE(f->cboCiclo->currentText(), QStringLiteral("Tutte"));
+        QCOMPARE(f->filtro().text, QStringLiteral(" WHERE RIBA=0 AND SALDATA=0 "));
+    }
+
+    void totalsAreExact_data()
+    {
+        QTest::addColumn<QString>("stato");
+        QTest::addColumn<QString>("intestatario");
+        QTest::addColumn<QStringList>("expected");
+        // Entrate, Uscite, Resoconto: total, paid, allowance, open balance.
+        QTest::newRow("all") << "Tutte" << ""
+                             << QStringList{"2.344,55", "699,99", "0,00", "1.644,56",
+                                            "750,25", "480,00", "20,00", "250,25",
+                                            "1.594,30", "219,99", "-20,00", "1.394,31"};
+        QTest::newRow("unpaid") << "Pagare" << ""
+                                << QStringList{"2.244,56", "600,00", "0,00", "1.644,56",
+                                               "250,25", "0,00", "0,00", "250,25",
+                                               "1.994,31", "600,00", "0,00", "1.394,31"};
+        QTest::newRow("nothing matches") << "Tutte" << "Zeta"
+                                         << QStringList{"0", "0", "0", "0,00", "0", "0", "0", "0,00",
+                                                        "0", "0", "0", "0,00"};
+    }
+
+    void totalsAreExact()
+    {
+        QFETCH(QString, stato);
+        QFETCH(QString, intestatario);
+        QFETCH(QStringList, expected);
+        frmScadenziario *f = apri();
+        QVERIFY(f);
+        filtra(f, intestatario, QStringLiteral("Tutte"), QStringLiteral("Tutte"), stato, 0, 0);
+        QCOMPARE(totali(f), expected);
+        if (intestatario == QLatin1String("Zeta")) {
+            QCOMPARE(f->lstvwDettaglioPagamenti->rowCount(), 0);
+        }
+    }
+
+    void amountFormattingMatchesMoney_data()
+    {
+        QTest::addColumn<qint64>("units");
+        QTest::newRow("zero") << qint64(0);
+        QTest::newRow("below half a cent") << qint64(49);
+        QTest::newRow("half a cent") << qint64(50);
+        QTest::newRow("negative half a cent") << qint64(-50);
+        QTest::newRow("negative below half") << qint64(-49);
+        QTest::newRow("rounds up to a thousand") << qint64(9999950);
+        QTest::newRow("a thousand") << qint64(10000000);
+        QTest::newRow("just below a thousand") << qint64(9999949);
+        QTest::newRow("billions") << qint64(12345678901234);
+        QTest::newRow("negative millions") << qint64(-12345678900);
+        QTest::newRow("largest groups") << qint64(9000000000000000000);
+    }
+
+    void amountFormattingMatchesMoney()
+    {
+        QFETCH(qint64, units);
+        const QStringList v = programma->colonna(
+                QStringLiteral("SELECT %1 FROM (SELECT CAST(? AS INTEGER) AS v) AS t")
+                        .arg(payments::sqlImportoFormattato(QStringLiteral("v"))),
+                {units});
+        QCOMPARE(v.value(0), Money::fromUnits(units).toString(2));
+    }
+
+    void queriesRunOnBothEngines_data() { db::testing::addEngineRows(); }
+
+    void queriesRunOnBothEngines()
+    {
+        QFETCH(QString, engine);
+        VENDARO_TEST_DATABASE(database, engine);
+        QSqlDatabase db = database.db();
+        const QSqlError schema = db::createSchema(db, masterfixture::schemaCompleto());
+        QVERIFY2(!schema.isValid(), qPrintable(schema.text()));
+        const auto esegui = [&db](const QString &sql, const QVariantList &values) {
+            QSqlQuery q(db);
+            QVERIFY2(db::exec(q, sql, values), qPrintable(q.lastError().text()));
+        };
+        esegui(QStringLiteral("INSERT INTO FATTURE_ATTIVE_TESTA (CODICE, DOCUMENTO_TIPO, DOCUMENTO_NR, "
+                              "DOCUMENTO_NR_VAR, DOCUMENTO_DATA) VALUES ('F1', 'Fattura Immediata', 12, 'B', "
+                              "20240305)"),
+               {});
+        const QString insert = QStringLiteral(
+                "INSERT INTO SCADENZE (CODICE, RAGIONE_SOCIALE, ENTRATA, SCADENZA_DATA, "
+                "SCADENZA_IMPORTO_ATTIVO, SCADENZA_IMPORTO_PASSIVO, SCADENZA_IMPORTO_PAGATO, "
+                "ABBUONO, SALDATA, ORIGINE, CODICE_TABELLA_ORIGINE, DESCRIZIONE, RIBA) "
+                "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+        esegui(insert, {"D1", "Alfa srl", 1, 20240410, euro("1.234.567,89"), 0, euro("1.000"), 0, 0,
+                        "FATTURA ATTIVA", "F1", "Rata 1", 0});
+        esegui(insert, {"D2", "Beta 10% spa", 0, 20240701, 0, euro("500"), euro("480"), euro("20"), 1,
+                        "MANUALE", "", "Affitto", 0});
+        esegui(insert, {"D3", "Alfa srl", 1, 20240501, euro("9"), 0, 0, 0, 0, "MANUALE", "", "Riba", 1});
+        esegui(QStringLiteral("INSERT INTO SCADENZE_PAGAMENTI (CODICE, CODICE_SCADENZA, DESCRIZIONE, "
+                              "MOVIMENTO_DATA, MOVIMENTO_IMPORTO, ABBUONO) VALUES ('P1', 'D2', 'Contanti', "
+                              "20240702, ?, 0), ('P2', 'D2', 'x', 20240702, ?, 1)"),
+               {euro("480"), euro("20")});
+
+        SqlFragment filtro = modRicerca::ComponiWhere(
+                {SqlFragment{QStringLiteral("RIBA=0"), {}},
+                 modRicerca::CondizioneTesto(QStringLiteral("Simile a"), QStringLiteral("RAGIONE_SOCIALE"),
+                                             QStringLiteral("A"))});
+        filtro.append(QStringLiteral(" "));
+        QCOMPARE(righe(db, payments::sqlElencoScadenze(20240615, filtro)),
+                 (QStringList{"D1|Fattura Immediata 12/B del 05/03/2024|Alfa srl|Rata 1|10/04/2024|Entrata|"
+                              "12345678900|0|1.000,00|SCADUTA|FA-F1",
+                              "D2|SCADENZA MANUALE |Beta 10% spa|Affitto|01/07/2024|Uscita|0|5000000|"
+                              "(20,00 abb.)  480,00|SALDATA|"}));
+        QCOMPARE(righe(db, payments::sqlTotaliScadenziario(filtro)),
+                 QStringList{"12345678900|5000000|12340678900|10000000|4800000|5200000|0|200000|-200000"});
+        SqlFragment nessuna{QStringLiteral(" WHERE RIBA=0 AND CODICE=?"), {"nessuna"}};
+        QCOMPARE(righe(db, payments::sqlTotaliScadenziario(nessuna)),
+                 QStringList{"<null>|<null>|<null>|<null>|<null>|<null>|<null>|<null>|<null>"});
+        QCOMPARE(righe(db, payments::sqlPagamentiScadenza(QStringLiteral("D2"))),
+                 (QStringList{"P1|Contanti|4800000|02/07/2024", "P2|Abbuono|200000|02/07/2024"}));
+
+        for (const qint64 units : {qint64(0), qint64(-50), qint64(-49), qint64(9999950), qint64(-12345678900),
+                                   qint64(9000000000000000000)}) {
+            const QStringList v = righe(
+                    db, SqlFragment{QStringLiteral("SELECT %1 FROM (SELECT CAST(? AS BIGINT) AS v) AS t")
+                                            .arg(payments::sqlImportoFormattato(QStringLiteral("v"))),
+                                    {units}});
+            QCOMPARE(v.value(0), Money::fromUnits(units).toString(2));
+        }
+    }
+
+    void originOpensTheInvoiceOrSaysItIsManual()
+    {
+        frmScadenziario *f = apri();
+        QVERIFY(f);
+        registraServizi(false);
+        seleziona(f, QStringLiteral("D1"));
+        f->Toolbar1_ButtonClick(QStringLiteral("Origine"));
+        QCOMPARE(Generale::vars().strDocumentoScelto, QStringLiteral("FA-F1"));
+        QCOMPARE(chiamate, QStringList{"Documento 1,4 FA-F1"});
+        QVERIFY(prompter->messages.isEmpty());
+
+        chiamate.clear();
+        seleziona(f, QStringLiteral("D4"));
+        f->Toolbar1_ButtonClick(QStringLiteral("Origine"));
+        QVERIFY(chiamate.isEmpty());
+        QCOMPARE(prompter->messages.size(), 1);
+        QCOMPARE(prompter->last().text, QStringLiteral("Questa scadenza è stata creata manualmente e non è "
+                                                       "collegata ad alcun documento."));
+        QCOMPARE(prompter->last().icon, MsgIcon::Information);
+        QCOMPARE(prompter->last().buttons, MsgButtons::OkOnly);
+        QCOMPARE(prompter->last().title, platform::programTitle());
+    }
+
+    void invoiceDeadlinesAreChangedFromTheInvoice_data()
+    {
+        QTest::addColumn<bool>("elimina");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("modify, yes") << false << int(MsgResult::Yes) << QStringList{"Documento 1,4 FA-F1"};
+        QTest::newRow("modify, no") << false << int(MsgResult::No) << QStringList{};
+        QTest::newRow("delete, yes") << true << int(MsgResult::Yes) << QStringList{"Documento 3,3 FA-F1"};
+        QTest::newRow("delete, no") << true << int(MsgResult::No) << QStringList{};
+    }
+
+    void invoiceDeadlinesAreChangedFromTheInvoice()
+    {
+        QFETCH(bool, elimina);
+        QFETCH(int, answer);
+        QFETCH(QStringList, expected);
+        frmScadenziario *f = apri();
+        QVERIFY(f);
+        registraServizi(true);
+        seleziona(f, QStringLiteral("D2"));
+        prompter->answers.enqueue(MsgResult(answer));
+        QTest::mouseClick(elimina ? f->cmdEliminaScadenza : f->cmdModificaScadenza, Qt::LeftButton);
+        QCOMPARE(chiamate, expected);
+        QCOMPARE(prompter->messages.size(), 1);
+        QCOMPARE(prompter->last().text, QString::fromUtf8(elimina ? DomandaElimina : DomandaModifica));
+        QCOMPARE(prompter->last().buttons, MsgButtons::YesNo);
+        QCOMPARE(prompter->last().icon, MsgIcon::Question);
+        QCOMPARE(Generale::vars().strDocumentoScelto,
+                 answer == int(MsgResult::Yes) ? QStringLiteral("FA-F1") : QString());
+        QCOMPARE(f->lstvwScadenze->selectedKey(), QStringLiteral("D2"));
+    }
+
+    void manualDeadlinesGoToTheDialogsAndRefreshOnlyOnChange_data()
+    {
+        QTest::addColumn<bool>("elimina");
+        QTest::addColumn<bool>("changed");
+        QTest::newRow("modify saved") << false << true;
+        QTest::newRow("modify cancelled") << false << false;
+        QTest::newRow("delete done") << true << true;
+        QTest::newRow("delete refused") << true << false;
+    }
+
+    void manualDeadlinesGoToTheDialogsAndRefreshOnlyOnChange()
+    {
+        QFETCH(bool, elimina);
+        QFETCH(bool, changed);
+        frmScadenziario *f = apri();
+        QVERIFY(f);
+        QString chiamata;
+        payments::ServiziScadenziario &s = payments::serviziScadenziario();
+        // The dialog changes the row either way; only its answer decides the refresh.
+        const auto dialogo = [this, changed, &chiamata](const QString &call) {
+            chiamata = call;
+            programma->esegui(QStringLiteral("UPDATE SCADENZE SET DESCRIZIONE='Cambiata' WHERE CODICE='D4'"));
+            return changed;
+        };
+        s.ModificaScadenza = [&](const QString &c) { return dialogo(QStringLiteral("Modifica ") + c); };
+        s.VisualizzaScadenza = [&](const QString &c, bool e) {
+            return dialogo(QStringLiteral("Visualizza %1 %2").arg(c).arg(e));
+        };
+        seleziona(f, QStringLiteral("D4"));
+        QTest::mouseClick(elimina ? f->cmdEliminaScadenza : f->cmdModificaScadenza, Qt::LeftButton);
+        QCOMPARE(chiamata, elimina ? QStringLiteral("Visualizza D4 1") : QStringLiteral("Modifica D4"));
+        QVERIFY(prompter->messages.isEmpty());
+        QCOMPARE(riga(f->lstvwScadenze, QStringLiteral("D4")).SubItems(2),
+                 changed ? QStringLiteral("Cambiata") : QStringLiteral("Rata D4"));
+        QCOMPARE(f->lstvwScadenze->selectedKey(), QStringLiteral("D4"));
+    }
+
+    void addAndViewCallTheirDialogs()
+    {
+        frmScadenziario *f = apri();
+        QVERIFY(f);
+        registraServizi(false);
+        seleziona(f, QStringLiteral("D1"));
+        QTest::mouseClick(f->cmdAggiungiScadenza, Qt::LeftButton);
+        QTest::mouseClick(f->cmdApriScadenza, Qt::LeftButton);
+        QCOMPARE(chiamate, (QStringList{"Aggiungi", "Visualizza D1 0"}));
+    }
+
+    void aPaymentRefreshesListTotalsAndPayments()
+    {
+        frmScadenziario *f = apri();
+        QVERIFY(f);
+        payments::ServiziScadenziario &s = payments::serviziScadenziario();
+        QString pagata;
+        // The payment dialog settles the deadline with a payment row of its own.
+        s.PagaScadenza = [this, &pagata](const QString &codice) {
+            pagata = codice;
+            programma->esegui(QStringLiteral("UPDATE SCADENZE SET SCADENZA_IMPORTO_PAGATO=?, SALDATA=1 "
+                                             "WHERE CODICE=?"),
+                              {euro("250,25"), codice});
+            programma->esegui(QStringLiteral("INSERT INTO SCADENZE_PAGAMENTI (CODICE, CODICE_SCADENZA, "
+                                             "DESCRIZIONE, MOVIMENTO_DATA, MOVIMENTO_IMPORTO, ABBUONO) "
+                                             "VALUES ('P9', ?, 'Assegno', 20240615, ?, 0)"),
+                              {codice, euro("250,25")});
+        };
+        f->cboStato->setCurrentText(QStringLiteral("Tutte"));
+        f->cmdFiltra_Click();
+        seleziona(f, QStringLiteral("D4"));
+        QCOMPARE(f->lstvwDettaglioPagamenti->rowCount(), 0);
+        QVERIFY(!f->cmdModificaPagamento->isEnabled());
+        QTest::mouseClick(f->cmdPagaScadenza, Qt::LeftButton);
+        QCOMPARE(pagata, QStringLiteral("D4"));
+        QCOMPARE(f->lstvwScadenze->selectedKey(), QStringLiteral("D4"));
+        const widgets::ListItem item = riga(f->lstvwScadenze, QStringLiteral("D4"));
+        QCOMPARE(item.SubItems(7), QStringLiteral("250,25"));
+        QCOMPARE(item.SmallIcon, QStringLiteral("SALDATA"));
+        QCOMPARE(f->lblUsciteIncassato->text(), QStringLiteral("730,25"));
+        QCOMPARE(f->lblUsciteDifferenza->text(), QStringLiteral("0,00"));
+        QCOMPARE(f->lstvwDettaglioPagamenti->rowCount(), 1);
+        QVERIFY(f->cmdModificaPagamento->isEnabled());
+
+        // With the unpaid filter the settled deadline leaves the list.
+        f->cboStato->setCurrentText(QStringLiteral("Pagare"));
+        f->cmdFiltra_Click();
+        QVERIFY(!chiavi(f->lstvwScadenze).contains(QStringLiteral("D4")));
+    }
+
+    void paymentsPaneListsTheSelectedDeadlinesRows()
+    {
+        frmScadenziario *f = apri();
+        QVERIFY(f);
+        registraServizi(false);
+        f->cboStato->setCurrentText(QStringLiteral("Tutte"));
+        f->cmdFiltra_Click();
+        seleziona(f, QStringLiteral("D3"));
+        QStringList righe;
+        for (int i = 0; i < f->lstvwDettaglioPagamenti->rowCount(); ++i) {
+            const widgets::ListItem p = f->lstvwDettaglioPagamenti->item(i);
+            righe.append(p.Key.mid(2) + u'|' + p.Text + u'|' + p.subItems.join(u'|'));
+        }
+        righe.sort();
+        QCOMPARE(righe, (QStringList{"P2|Contanti|480,00|02/05/2024", "P3|Abbuono|20,00|02/05/2024"}));
+        QVERIFY(f->cmdApriPagamento->isEnabled());
+        QVERIFY(f->cmdEliminaPagamento->isEnabled());
+
+        QVERIFY(f->lstvwDettaglioPagamenti->selectByKey(QStringLiteral("P3")));
+        QTest::mouseClick(f->cmdApriPagamento, Qt::LeftButton);
+        QTest::mouseClick(f->cmdModificaPagamento, Qt::LeftButton);
+        QVERIFY(f->lstvwDettaglioPagamenti->selectByKey(QStringLiteral("P2")));
+        QTest::mouseClick(f->cmdEliminaPagamento, Qt::LeftButton);
+        QCOMPARE(chiamate, (QStringList{"ApriPag P3", "ModPag P3", "ElimPag P2"}));
+        QCOMPARE(f->lstvwScadenze->selectedKey(), QStringLiteral("D3"));
+
+        seleziona(f, QStringLiteral("D1"));
+        QCOMPARE(f->lstvwDettaglioPagamenti->rowCount(), 0);
+        QVERIFY(!f->cmdApriPagamento->isEnabled());
+        QVERIFY(!f->cmdModificaPagamento->isEnabled());
+        QVERIFY(!f->cmdEliminaPagamento->isEnabled());
+    }
+
+    void printsAndMovesByToolbar()
+    {
+        frmScadenziario *f = apri();
+        QVERIFY(f);
+        registraServizi(false);
+        seleziona(f, QStringLiteral("D2"));
+        f->Toolbar1_ButtonMenuClick(QStringLiteral("StampaElenco"));
+        f->Toolbar1_ButtonMenuClick(QStringLiteral("Selezionata"));
+        f->Toolbar1_ButtonMenuClick(QStringLiteral("StampaPerGiorni"));
+        QCOMPARE(chiamate, (QStringList{"Elenco WHERE RIBA=0 AND SALDATA=0 ", "Dettaglio D2 1",
+                                        "Giorni WHERE RIBA=0 AND SALDATA=0 "}));
+
+        f->Toolbar1_ButtonClick(QStringLiteral("Primo"));
+        const QString primo = f->lstvwScadenze->selectedKey();
+        f->Toolbar1_ButtonClick(QStringLiteral("Successivo"));
+        QVERIFY(f->lstvwScadenze->selectedKey() != primo);
+        f->Toolbar1_ButtonClick(QStringLiteral("Precedente"));
+        QCOMPARE(f->lstvwScadenze->selectedKey(), primo);
+        f->Toolbar1_ButtonClick(QStringLiteral("Ultimo"));
+        QCOMPARE(f->lstvwScadenze->selectedKey(), f->lstvwScadenze->item(3).Key.mid(2));
+
+        f->Toolbar1_ButtonClick(QStringLiteral("Esci"));
+        QTRY_VERIFY(!WindowRegistry::loaded(QStringLiteral("frmScadenziario")));
+    }
+
+    void activationShowsCurrentData()
+    {
+        frmScadenziario *f = apri();
+        QVERIFY(f);
+        QVERIFY(programma->esegui(QStringLiteral("UPDATE SCADENZE SET SALDATA=1 WHERE CODICE='D7'")));
+        QCOMPARE(chiavi(f->lstvwScadenze), (QStringList{"D1", "D2", "D4", "D7"}));
+        // Another window takes the focus, then the register comes back.
+        programma->main->mdiArea->setActiveSubWindow(nullptr);
+        Generale::ApriFinestra(QStringLiteral("Scadenziario"), f);
+        QCOMPARE(chiavi(f->lstvwScadenze), (QStringList{"D1", "D2", "D4"}));
+    }
+};
+
+QTEST_MAIN(tst_Scadenziario)
+#include "tst_scadenziario.moc"
