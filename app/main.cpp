@@ -1,5 +1,6 @@
 #include "app/core/avvio.h"
 #include "app/masterdata/registrafinestre.h"
+#include "app/payments/registrafinestre.h"
 #include "app/warehouse/registrafinestre.h"
 #include "app/warehouse/tabelle.h"
 #include "platform/db/schema.h"
@@ -17,6 +18,7 @@ int main(int argc, char *argv[])
     // Recordsets find each table's key and column types in the program's table definitions.
     warehouse::RegistraTutteLeTabelle(db::registry());
     masterdata::RegistraFinestre();
+    payments::RegistraFinestre();
     warehouse::RegistraFinestre();
     return Avvio::esegui();
 }

@@ -1,11 +1,15 @@
 #include "app/masterdata/tests/support/programma.h"
 
 #include "app/masterdata/registrafinestre.h"
+#include "app/masterdata/frmsoggettiservizi.h"
+#include "app/payments/registrafinestre.h"
+#include "app/payments/frmscadenziario.h"
 #include "app/warehouse/registrafinestre.h"
 
 #include <QAction>
 
-// The main window's warehouse commands open their windows once they are registered.
+// The main window's commands open the windows of the later steps once they are registered,
+// and the hooks between those windows are filled.
 class tst_RegistraFinestreMagazzino : public QObject
 {
     Q_OBJECT
@@ -18,6 +22,7 @@ private slots:
     {
         programma = std::make_unique<masterfixture::Programma>();
         masterdata::RegistraFinestre();
+        payments::RegistraFinestre();
         warehouse::RegistraFinestre();
     }
 
@@ -32,6 +37,7 @@ private slots:
         QTest::newRow("carico") << "mnuFinestreCaricoMagazzino" << "frmMagazzinoAggiungi";
         QTest::newRow("scarico") << "mnuFinestreScaricoMagazzino" << "frmMagazzinoSottrai";
         QTest::newRow("sottoscorta") << "mnuFinestraMagazzinoSottoscorta" << "frmMagazzinoSottoscorta";
+        QTest::newRow("scadenziario") << "mnuDocumentiScadenziario" << "frmScadenziario";
     }
 
     void menuOpensItsWindow()
@@ -46,6 +52,17 @@ private slots:
         for (QWidget *open : WindowRegistry::loadedForms())
             names.append(QString::fromLatin1(open->metaObject()->className()));
         QCOMPARE(names, QStringList{form});
+    }
+
+    void deadlineHooksAreFilled()
+    {
+        QVERIFY(bool(masterdata::serviziSoggetti().VisualizzaScadenza));
+        QVERIFY(bool(masterdata::serviziSoggetti().PagaScadenza));
+        const payments::ServiziScadenziario &registro = payments::serviziScadenziario();
+        QVERIFY(bool(registro.AggiungiScadenzaManuale));
+        QVERIFY(bool(registro.VisualizzaScadenza));
+        QVERIFY(bool(registro.PagaScadenza));
+        QVERIFY(bool(registro.EliminaPagamento));
     }
 };
 
