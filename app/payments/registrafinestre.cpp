@@ -1,5 +1,6 @@
 #include "app/payments/registrafinestre.h"
 
+#include "app/payments/registrapagamenti.h"
 #include "app/payments/registrapagamentoscadenze.h"
 #include "app/payments/registrascadenze.h"
 #include "app/payments/registrascadenziario.h"
@@ -8,6 +9,7 @@ namespace payments {
 
 void RegistraFinestre()
 {
+    RegistraFinestrePagamenti();
     RegistraScadenziario();
     RegistraScadenze();
     RegistraPagamentoScadenze();

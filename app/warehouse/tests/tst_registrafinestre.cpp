@@ -38,6 +38,8 @@ private slots:
         QTest::newRow("scarico") << "mnuFinestreScaricoMagazzino" << "frmMagazzinoSottrai";
         QTest::newRow("sottoscorta") << "mnuFinestraMagazzinoSottoscorta" << "frmMagazzinoSottoscorta";
         QTest::newRow("scadenziario") << "mnuDocumentiScadenziario" << "frmScadenziario";
+        QTest::newRow("categorie pagamenti") << "mnuPagamentiCategorie" << "frmPagamentiCategorie";
+        QTest::newRow("tipi pagamento") << "mnuPagamentiElenco" << "frmPagamentiAnagrafica";
     }
 
     void menuOpensItsWindow()

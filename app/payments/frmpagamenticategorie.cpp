@@ -1,0 +1,203 @@
+#include "app/payments/frmpagamenticategorie.h"
+
+#include "app/core/caldeno.h"
+#include "app/core/generale.h"
+#include "app/core/modintegrita.h"
+#include "app/core/recordsetutil.h"
+#include "app/core/recordtoolbar.h"
+#include "platform/db/recordset.h"
+#include "platform/widgets/qvlistbox.h"
+
+#include <QAction>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString Categorie = QStringLiteral("Categorie Pagamenti");
+
+// A code is stored upper-cased, with a blank that reached the box (by pasting) turned into "_".
+QString codiceMemorizzato(const QString &codice)
+{
+    QString out = codice;
+    out.replace(QLatin1Char(' '), QLatin1Char('_'));
+    return out.toUpper();
+}
+
+} // namespace
+
+frmPagamentiCategorie::frmPagamentiCategorie(QWidget *parent)
+    : CodeTableForm(Categorie, Categorie, parent)
+{
+    lstvwCategoria = new widgets::QV_ListBox(this);
+    lstvwCategoria->setObjectName(QStringLiteral("lstvwCategoria"));
+
+    auto *frame = new QGroupBox(this);
+    fraModifica = frame;
+    fraModifica->setObjectName(QStringLiteral("fraModifica"));
+    txtCategoria = new QLineEdit(fraModifica);
+    txtCategoria->setObjectName(QStringLiteral("txtCategoria"));
+    txtCategoria->setMaxLength(10);
+    filtraTastoCodice(txtCategoria);
+    txtDescrizione = new QLineEdit(fraModifica);
+    txtDescrizione->setObjectName(QStringLiteral("txtDescrizione"));
+    txtDescrizione->setMaxLength(100);
+    auto *form = new QFormLayout(fraModifica);
+    form->addRow(QStringLiteral("Categoria"), txtCategoria);
+    form->addRow(QStringLiteral("Descrizione"), txtDescrizione);
+
+    m_disabilitaAreaInConsultazione = true;
+    componi(lstvwCategoria, fraModifica);
+    // The edit frame sits above the list rather than in its place.
+    if (auto *layout = qobject_cast<QVBoxLayout *>(this->layout())) {
+        layout->removeWidget(fraModifica);
+        layout->insertWidget(layout->indexOf(lstvwCategoria), fraModifica, 0);
+    }
+    bloccaCampi(false);
+}
+
+void frmPagamentiCategorie::CaricaElenco()
+{
+    lstvwCategoria->Connetti(
+            Generale::vars().cnnDatabase,
+            SqlFragment{QStringLiteral("SELECT CAT AS Categoria, DESCRIZIONE AS Descrizione FROM CAT_PAGA"),
+                        {}},
+            QString(), true);
+}
+
+void frmPagamentiCategorie::bloccaCampi(bool modifica)
+{
+    lstvwCategoria->setVisible(true);
+    lstvwCategoria->setEnabled(!modifica);
+    fraModifica->setVisible(modifica);
+    txtCategoria->setReadOnly(false);
+}
+
+void frmPagamentiCategorie::fineModifica()
+{
+    bNuovo = false;
+    bInModifica = false;
+}
+
+void frmPagamentiCategorie::tlbBase_ButtonClick(QAction *button)
+{
+    if (!button)
+        return;
+    const QString key = button->objectName();
+    if (key == QLatin1String("Aggiungi") || key == QLatin1String("Modifica")) {
+        lstvwCategoria->rememberSelection();
+    } else if (key == QLatin1String("Conferma")) {
+        m_codiceSalvato.clear();
+        CodeTableForm::tlbBase_ButtonClick(button);
+        if (!m_codiceSalvato.isEmpty() && !rsModifica)
+            lstvwCategoria->selectByKey(m_codiceSalvato);
+        return;
+    } else if (key == QLatin1String("Annulla")) {
+        CodeTableForm::tlbBase_ButtonClick(button);
+        AggiornaElenco();
+        lstvwCategoria->restoreSelection();
+        return;
+    }
+    CodeTableForm::tlbBase_ButtonClick(button);
+}
+
+bool frmPagamentiCategorie::NuovoRecord()
+{
+    AvvisoTransazione();
+    rsModifica = apriRecordModifica({QStringLiteral("SELECT * FROM CAT_PAGA WHERE CAT=?"), {QString()}});
+    if (!rsModifica)
+        return false;
+    if (!rsModifica->addNew()) {
+        const Errore errore(rsModifica->lastError());
+        Caldeno::ChiudiRecordset(rsModifica);
+        return erroreDati(errore);
+    }
+    txtCategoria->clear();
+    txtDescrizione->clear();
+    bNuovo = true;
+    bInModifica = false;
+    ImpostaModifica(true);
+    Caldeno::SetFocusSicuro(txtCategoria);
+    return true;
+}
+
+bool frmPagamentiCategorie::ModificaRecord()
+{
+    if (lstvwCategoria->ListItems().Count() == 0)
+        return false;
+    AvvisoTransazione();
+    rsModifica = apriRecordModifica(
+            {QStringLiteral("SELECT * FROM CAT_PAGA WHERE CAT=?"), {lstvwCategoria->selectedKey()}});
+    if (!rsModifica)
+        return false;
+    if (!rsModifica->hasCurrentRow()) {
+        Caldeno::ChiudiRecordset(rsModifica);
+        return erroreDati(nessunRecordCorrente());
+    }
+    txtCategoria->setText(rsModifica->value(QStringLiteral("CAT")).toString());
+    txtDescrizione->setText(Caldeno::Nz(rsModifica->value(QStringLiteral("DESCRIZIONE"))).toString());
+    bNuovo = false;
+    bInModifica = true;
+    ImpostaModifica(true);
+    // The code identifies the category everywhere: it never changes.
+    txtCategoria->setReadOnly(true);
+    Caldeno::SetFocusSicuro(txtDescrizione);
+    return true;
+}
+
+bool frmPagamentiCategorie::SalvaRecord()
+{
+    QString mancanti;
+    if (txtCategoria->text().isEmpty())
+        mancanti += QStringLiteral("Inserire la Categoria!\n");
+    if (txtDescrizione->text().isEmpty())
+        mancanti += QStringLiteral("Inserire la Descrizione!\n");
+    if (!mancanti.isEmpty()) {
+        informa(QStringLiteral("Correggere i seguenti dati!\n\n") + mancanti
+                + QStringLiteral("\nprima di procedere"));
+        return false;
+    }
+    if (!rsModifica || !rsModifica->isOpen())
+        return false;
+
+    const QString codice = codiceMemorizzato(txtCategoria->text());
+    const bool nuova = rsModifica->editMode() == db::EditMode::Add;
+    // The payment-terms panel finds a category by CODICE and reads RIBA; a category made here
+    // is not collected through bank receipts, and one the suite's other programs set keeps it.
+    const QVariant riba = rsModifica->value(QStringLiteral("RIBA"));
+    const bool ok = rsModifica->setValue(QStringLiteral("CAT"), codice)
+            && rsModifica->setValue(QStringLiteral("DESCRIZIONE"), txtDescrizione->text().toUpper())
+            && rsModifica->setValue(QStringLiteral("CODICE"), codice)
+            && ((!nuova && !riba.toString().isEmpty())
+                || rsModifica->setValue(QStringLiteral("RIBA"), QStringLiteral("NO")));
+    if (!ok)
+        return erroreDati(Errore(rsModifica->lastError()));
+
+    // A rename goes into the payment types' copies together with the category, or not at all.
+    // The copies take the name as typed; the category row itself stores it upper-cased.
+    QList<SqlFragment> cascata;
+    if (bInModifica) {
+        cascata.append({QStringLiteral("UPDATE TipiPagamenti SET CAT=?, CAT_DESCR=? WHERE CAT=?"),
+                        {txtCategoria->text(), txtDescrizione->text(), txtCategoria->text()}});
+    }
+    if (!scriviRecordModifica(cascata))
+        return false;
+    m_codiceSalvato = codice;
+    return true;
+}
+
+void frmPagamentiCategorie::EliminaRecord()
+{
+    if (lstvwCategoria->ListItems().Count() == 0)
+        return;
+    const QString codice = lstvwCategoria->selectedKey();
+    if (modIntegrita::IntegritaCategoriaPagamenti(codice))
+        return;
+    if (!chiedi(QStringLiteral("Confermare l'eliminazione di ") + lstvwCategoria->SelectedItem().Text
+                + QStringLiteral("?")))
+        return;
+    eseguiEliminazione({QStringLiteral("DELETE FROM CAT_PAGA WHERE CAT=?"), {codice}});
+    AggiornaElenco();
+}

@@ -1,0 +1,480 @@
+#include "app/masterdata/tests/codetabletest.h"
+
+#include "app/core/adojet_conn.h"
+#include "app/payments/frmpagamentianagrafica.h"
+#include "app/payments/registrapagamenti.h"
+#include "platform/widgets/mkcheckbox.h"
+#include "platform/widgets/mkdblv.h"
+#include "platform/widgets/txteuroqv.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QRadioButton>
+#include <QStackedWidget>
+
+using namespace codetest;
+
+// The payment types window: stepping through the types, a new type's defaults and its save,
+// the checks of the data, the day rule, the code's uniqueness, modifying with the category
+// check, deleting with the integrity check, the page switch, the close with a pending edit.
+class tst_TipiPagamento : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<masterfixture::Programma> programma;
+    std::unique_ptr<platform::FakePrompter> prompter;
+    frmPagamentiAnagrafica *form = nullptr;
+
+    void apriFinestra()
+    {
+        payments::RegistraFinestrePagamenti();
+        Generale::ApriFinestra("Anagrafica pagamenti", "frmPagamentiAnagrafica");
+        form = qobject_cast<frmPagamentiAnagrafica *>(WindowRegistry::loaded("frmPagamentiAnagrafica"));
+        QVERIFY(form);
+    }
+    void categoria(const QString &cat, const QString &descrizione)
+    {
+        QVERIFY(programma->esegui("INSERT INTO CAT_PAGA (CAT, DESCRIZIONE, CODICE) VALUES (?, ?, ?)",
+                                  {cat, descrizione, cat}));
+    }
+    void tipo(const QString &codice, const QString &descrizione, const QString &cat, int rate = 1,
+              int freq = 0, int gomFreq = 1, int inizio = 0, int gomInizio = 1,
+              const QString &giorno = "Nessuno", const QString &note = {}, bool inattivo = false)
+    {
+        QVERIFY(programma->esegui("INSERT INTO TipiPagamenti (Codice, Descrizione, CAT, CAT_DESCR, NrRate, "
+                                  "FREQ_SCAD, GoM_FREQ_SCAD, "
+                                  "INIZIO_SCAD, GoM_INIZIO_SCAD, GiornoScad, Notes, fINATTIVO) VALUES "
+                                  "(?,?,?,?,?,?,?,?,?,?,?,?)",
+                                  {codice, descrizione, cat, "Cat " + cat, rate, freq, gomFreq, inizio,
+                                   gomInizio, giorno, note.isNull() ? QString("") : note,
+                                   inattivo ? 1 : 0}));
+    }
+    void soggetto(const QString &codicePagamento)
+    {
+        QVERIFY(programma->esegui("INSERT INTO SOGGETTI_ANAGRAFICA (CODICE_SOGGETTO, RAGIONE_SOCIALE, "
+                                  "CodicePagamento) VALUES (?, ?, ?)",
+                                  {"S-" + codicePagamento, "Rossi", codicePagamento}));
+    }
+    QStringList righeDb(const QString &sql) { return programma->colonna(sql); }
+    QString salvato(const QString &codice)
+    {
+        return righeDb("SELECT Codice || '|' || Descrizione || '|' || CAT || '|' || CAT_DESCR || '|' || "
+                       "fINATTIVO || '|' || NrRate || '|' || FREQ_SCAD || '|' || GoM_FREQ_SCAD || '|' || "
+                       "INIZIO_SCAD || '|' || GoM_INIZIO_SCAD || '|' || GiornoScad || '|' || Notes "
+                       "FROM TipiPagamenti WHERE Codice='"
+                       + codice + "'")
+                .value(0);
+    }
+    // The category chosen in its look-up box, as the user does.
+    void scegliCategoria(const QString &cat)
+    {
+        form->cboCategoria->setText(cat);
+        QVERIFY(form->cboCategoria->lookUpText());
+    }
+    void compila(const QString &codice, const QString &nome, const QString &rate, const QString &freq)
+    {
+        form->cboCodice->setText(codice);
+        form->cboNome->setText(nome);
+        form->txtNrRate->setText(rate);
+        form->txtFreqScad->setText(freq);
+    }
+
+private slots:
+    void init()
+    {
+        programma = std::make_unique<masterfixture::Programma>();
+        prompter = std::make_unique<platform::FakePrompter>();
+    }
+
+    void cleanup()
+    {
+        prompter.reset();
+        programma.reset();
+        form = nullptr;
+    }
+
+    void opensOnTheLastTypeAndSteps()
+    {
+        categoria("RB", "RICEVUTA BANCARIA");
+        tipo("RD", "Rimessa diretta", "RB");
+        tipo("RB60", "Ri.Ba. 30/60", "RB", 2, 1, 1, 30, 0, "Fine Mese", "a fine mese", true);
+        apriFinestra();
+        QCOMPARE(form->windowTitle(), QString("Tipi di pagamenti (Scadenze). Record 2 su 2"));
+        QCOMPARE(pulsantiVisibili(form), Consultazione);
+        QCOMPARE(form->cboCategoria->text(), QString("RB"));
+        QCOMPARE(form->lblCatDesc->text(), QString("Cat RB"));
+        QCOMPARE(form->cboCodice->text(), QString("RB60"));
+        QCOMPARE(form->cboNome->text(), QString("Ri.Ba. 30/60"));
+        QCOMPARE(form->chkInattivo->value(), 1);
+        QCOMPARE(form->txtNrRate->text(), QString("2"));
+        QCOMPARE(form->txtFreqScad->text(), QString("1"));
+        QVERIFY(form->optIntervallo[1]->isChecked());
+        QCOMPARE(form->txtInizio->text(), QString("30"));
+        QVERIFY(form->optInizio[0]->isChecked());
+        QCOMPARE(form->cboGiorno->currentText(), QString("Fine Mese"));
+        QCOMPARE(form->txtNote->text(), QString("a fine mese"));
+        QVERIFY(!form->fraLocked1->isEnabled());
+        QVERIFY(!form->chkInattivo->isEnabled());
+
+        premi(form, "Primo");
+        QCOMPARE(form->cboCodice->text(), QString("RD"));
+        QCOMPARE(form->txtNrRate->text(), QString("1"));
+        QCOMPARE(form->cboGiorno->currentText(), QString("Nessuno"));
+        QCOMPARE(form->windowTitle(), QString("Tipi di pagamenti (Scadenze). Record 1 su 2"));
+        premi(form, "Indietro");
+        QCOMPARE(form->cboCodice->text(), QString("RD"));
+        premi(form, "Avanti");
+        QCOMPARE(form->cboCodice->text(), QString("RB60"));
+        QVERIFY(prompter->messages.isEmpty());
+    }
+
+    void aNewTypeStartsFromTheDefaultsAndIsSaved()
+    {
+        categoria("RB", "RICEVUTA BANCARIA");
+        tipo("RD", "Rimessa diretta", "RB", 3, 2, 0, 5, 0, "10", "x", true);
+        apriFinestra();
+        premi(form, "Aggiungi");
+        QCOMPARE(pulsantiVisibili(form), Modifica);
+        QVERIFY(form->fraLocked1->isEnabled());
+        QCOMPARE(form->cboCodice->text(), QString());
+        QCOMPARE(form->cboCategoria->text(), QString());
+        QCOMPARE(form->chkInattivo->value(), 0);
+        QCOMPARE(form->txtNrRate->text(), QString("1"));
+        QCOMPARE(form->txtFreqScad->text(), QString("0"));
+        QVERIFY(form->optIntervallo[1]->isChecked());
+        QCOMPARE(form->txtInizio->text(), QString("0"));
+        QVERIFY(form->optInizio[1]->isChecked());
+        QCOMPARE(form->cboGiorno->currentText(), QString("Nessuno"));
+        QCOMPARE(form->txtNote->text(), QString());
+
+        scegliCategoria("RB");
+        QCOMPARE(form->lblCatDesc->text(), QString("RICEVUTA BANCARIA"));
+        compila("rb30", "Ri.Ba. 30 gg", "2", "30");
+        form->optIntervallo[0]->click();
+        form->txtNote->setText("nota");
+        premi(form, "Conferma");
+        QVERIFY(prompter->messages.isEmpty());
+        QCOMPARE(salvato("RB30"),
+                 QString("RB30|Ri.Ba. 30 gg|RB|RICEVUTA BANCARIA|0|2|30|0|0|1|Nessuno|nota"));
+        QCOMPARE(pulsantiVisibili(form), Consultazione);
+        QCOMPARE(form->cboCodice->text(), QString("RB30"));
+        QCOMPARE(form->windowTitle(), QString("Tipi di pagamenti (Scadenze). Record 2 su 2"));
+    }
+
+    void dataIsCheckedBeforeTheSave_data()
+    {
+        QTest::addColumn<bool>("principale");
+        QTest::addColumn<QString>("rate");
+        QTest::addColumn<QString>("freq");
+        QTest::addColumn<QString>("righe");
+        QTest::newRow("one instalment, interval 0") << true << "1"
+                                                    << "0" << QString();
+        QTest::newRow("two instalments, interval 0")
+                << true << "2"
+                << "0"
+                << "\tLa frequenza delle scadenze non può essere minore di 1.\n";
+        QTest::newRow("two instalments, interval 1") << true << "2"
+                                                     << "1" << QString();
+        QTest::newRow("no instalment") << true << "0"
+                                       << "0"
+                                       << "\tIl numero di rate non puo essere minore di 1.\n";
+        QTest::newRow("main section empty")
+                << false << "1"
+                << "0"
+                << "\tInserire la Categoria del pagamento.\n\tInserire il Codice del pagamento.\n"
+                   "\tInserire il Nome del pagamento.\n";
+    }
+
+    void dataIsCheckedBeforeTheSave()
+    {
+        QFETCH(bool, principale);
+        QFETCH(QString, rate);
+        QFETCH(QString, freq);
+        QFETCH(QString, righe);
+        categoria("RB", "RICEVUTA BANCARIA");
+        apriFinestra();
+        premi(form, "Aggiungi");
+        if (principale) {
+            scegliCategoria("RB");
+            compila("X1", "Prova", rate, freq);
+        } else {
+            form->txtNrRate->setText(rate);
+        }
+        premi(form, "Conferma");
+        if (righe.isEmpty()) {
+            QVERIFY(prompter->messages.isEmpty());
+            QCOMPARE(righeDb("SELECT Codice FROM TipiPagamenti"), QStringList{"X1"});
+            return;
+        }
+        QCOMPARE(prompter->messages.size(), 1);
+        QCOMPARE(prompter->last().text, "Correggere i seguenti dati prima di procedere.\n\n" + righe);
+        QCOMPARE(prompter->last().icon, platform::MsgIcon::Information);
+        QCOMPARE(pulsantiVisibili(form), Modifica);
+        QVERIFY(righeDb("SELECT Codice FROM TipiPagamenti").isEmpty());
+    }
+
+    void longNumbersAreCutToTheirFirstCharacters()
+    {
+        categoria("RB", "RICEVUTA BANCARIA");
+        apriFinestra();
+        premi(form, "Aggiungi");
+        scegliCategoria("RB");
+        compila("LUNGO", "Lungo", "123456", "1234567");
+        form->txtInizio->setText("9876543");
+        premi(form, "Conferma");
+        QVERIFY(prompter->messages.isEmpty());
+        QCOMPARE(righeDb("SELECT NrRate || '|' || FREQ_SCAD || '|' || INIZIO_SCAD FROM TipiPagamenti"),
+                 QStringList{"1234|12345|98765"});
+    }
+
+    void aTakenCodeKeepsTheUserInTheBox()
+    {
+        categoria("RB", "RICEVUTA BANCARIA");
+        tipo("RB30", "Ri.Ba. 30", "RB");
+        apriFinestra();
+        // Browsing, the code box only looks types up.
+        QVERIFY(!form->cboCodice_Validate());
+        premi(form, "Aggiungi");
+        form->cboCodice->setText("rb30");
+        QVERIFY(form->cboCodice_Validate());
+        QCOMPARE(prompter->messages.size(), 1);
+        QCOMPARE(prompter->last().text, QString("Il codice inserito è già esistente"));
+        QCOMPARE(prompter->last().icon, platform::MsgIcon::Information);
+        form->cboCodice->setText("rb60");
+        QVERIFY(!form->cboCodice_Validate());
+        QCOMPARE(prompter->messages.size(), 1);
+    }
+
+    void leavingTheCodeBoxChecksIt()
+    {
+        tipo("RB30", "Ri.Ba. 30", "RB");
+        apriFinestra();
+        premi(form, "Aggiungi");
+        form->activateWindow();
+        QApplication::setActiveWindow(form->window());
+        form->cboCodice->lineEdit()->setFocus();
+        QVERIFY(QTest::qWaitFor([this] { return form->cboCodice->lineEdit()->hasFocus(); }));
+        form->cboCodice->setText("RB30");
+        form->cboNome->lineEdit()->setFocus();
+        QCOMPARE(prompter->texts(), QStringList{"Il codice inserito è già esistente"});
+        QTRY_VERIFY(form->cboCodice->lineEdit()->hasFocus());
+        QCOMPARE(prompter->messages.size(), 1);
+    }
+
+    void codeBoxTakesOnlyCodeCharacters()
+    {
+        apriFinestra();
+        premi(form, "Aggiungi");
+        digita(form->cboCodice->lineEdit(), "r b'30-_%è");
+        QCOMPARE(form->cboCodice->text(), QString("rb30-_"));
+    }
+
+    void daysLockTheDueDay()
+    {
+        apriFinestra();
+        premi(form, "Aggiungi");
+        form->cboGiorno->setCurrentText("Fine Mese");
+        form->optInizio[0]->click();
+        QCOMPARE(prompter->messages.size(), 1);
+        QCOMPARE(prompter->last().text,
+                 QString("effettuando il calcolo delle scadenze con i giorni,\n"
+                         "il giorno di scadenza non potrà essere diverso dal giorno della data fattura!"));
+        QCOMPARE(form->cboGiorno->currentText(), QString("Nessuno"));
+        QVERIFY(!form->cboGiorno->isEnabled());
+        // "Nessuno" already: nothing to say.
+        form->optIntervallo[0]->click();
+        QCOMPARE(prompter->messages.size(), 1);
+        form->optInizio[1]->click();
+        QVERIFY(!form->cboGiorno->isEnabled());
+        form->optIntervallo[1]->click();
+        QVERIFY(form->cboGiorno->isEnabled());
+    }
+
+    void categoryChangeIsRefusedWhileSubjectsUseTheType_data()
+    {
+        QTest::addColumn<bool>("usato");
+        QTest::newRow("used by a subject") << true;
+        QTest::newRow("unused") << false;
+    }
+
+    void categoryChangeIsRefusedWhileSubjectsUseTheType()
+    {
+        QFETCH(bool, usato);
+        categoria("RB", "RICEVUTA BANCARIA");
+        categoria("BON", "BONIFICO");
+        tipo("RB30", "Ri.Ba. 30", "RB");
+        if (usato)
+            soggetto("RB30");
+        apriFinestra();
+        premi(form, "Modifica");
+        QCOMPARE(pulsantiVisibili(form), Modifica);
+        QVERIFY(form->cboCodice->locked());
+        scegliCategoria("BON");
+        form->cboNome->setText("Bonifico 30");
+        premi(form, "Conferma");
+        if (usato) {
+            QCOMPARE(prompter->messages.size(), 1);
+            QCOMPARE(prompter->last().text,
+                     QString("Violazione dell'integrità referenziale dei dati per:\n"
+                             "Nome tabella: SOGGETTI ANAGRAFICA (1 record)\n"
+                             "Non è possibili modificare la categoria di appartenenza \n"
+                             "per un pagamento utilizzato in anagrafica soggetti!"));
+            QCOMPARE(pulsantiVisibili(form), Modifica);
+            QCOMPARE(salvato("RB30"), QString("RB30|Ri.Ba. 30|RB|Cat RB|0|1|0|1|0|1|Nessuno|"));
+            return;
+        }
+        QVERIFY(prompter->messages.isEmpty());
+        QCOMPARE(salvato("RB30"), QString("RB30|Bonifico 30|BON|BONIFICO|0|1|0|1|0|1|Nessuno|"));
+        QCOMPARE(pulsantiVisibili(form), Consultazione);
+        QVERIFY(!form->cboCodice->locked());
+        QCOMPARE(form->cboNome->text(), QString("Bonifico 30"));
+    }
+
+    void cancellingAnEditWritesNothing()
+    {
+        categoria("RB", "RICEVUTA BANCARIA");
+        tipo("RB30", "Ri.Ba. 30", "RB");
+        apriFinestra();
+        premi(form, "Modifica");
+        form->cboNome->setText("Altro");
+        form->txtNrRate->setText("4");
+        premi(form, "Annulla");
+        premi(form, "Aggiungi");
+        premi(form, "Annulla");
+        QCOMPARE(righeDb("SELECT Codice || '|' || Descrizione || '|' || NrRate FROM TipiPagamenti"),
+                 QStringList{"RB30|Ri.Ba. 30|1"});
+        QCOMPARE(pulsantiVisibili(form), Consultazione);
+        QCOMPARE(form->cboNome->text(), QString("Ri.Ba. 30"));
+        QCOMPARE(form->txtNrRate->text(), QString("1"));
+    }
+
+    void deleteChecksTheSubjectsAndAsks_data()
+    {
+        QTest::addColumn<QString>("uso");
+        QTest::addColumn<int>("risposta");
+        QTest::addColumn<QStringList>("restano");
+        QTest::addColumn<QString>("messaggio");
+        const QString domanda = "Confermare l'eliminazione di RB30?";
+        QTest::newRow("used by a subject")
+                << "soggetto" << 0 << QStringList{"RB30", "RD"}
+                << "Violazione dell'integrità referenziale dei dati per:\n"
+                   "Nome tabella: SOGGETTI ANAGRAFICA (1 record)\nImpossibile eliminare il record!";
+        QTest::newRow("used by an invoice, yes")
+                << "fattura" << int(platform::MsgResult::Yes) << QStringList{"RD"} << domanda;
+        QTest::newRow("unused, no") << "" << int(platform::MsgResult::No) << QStringList{"RB30", "RD"}
+                                    << domanda;
+    }
+
+    void deleteChecksTheSubjectsAndAsks()
+    {
+        QFETCH(QString, uso);
+        QFETCH(int, risposta);
+        QFETCH(QStringList, restano);
+        QFETCH(QString, messaggio);
+        categoria("RB", "RICEVUTA BANCARIA");
+        tipo("RD", "Rimessa diretta", "RB");
+        tipo("RB30", "Ri.Ba. 30", "RB");
+        if (uso == "soggetto")
+            soggetto("RB30");
+        if (uso == "fattura") {
+            QVERIFY(programma->esegui(
+                    "INSERT INTO FATTURE_ATTIVE_TESTA (CODICE, CLI_PAGAMENTO_CODICE) VALUES (?, ?)",
+                    {"F1", "RB30"}));
+        }
+        apriFinestra();
+        QCOMPARE(form->cboCodice->text(), QString("RB30"));
+        if (risposta)
+            prompter->answers.enqueue(platform::MsgResult(risposta));
+        premi(form, "Elimina");
+        QCOMPARE(prompter->messages.size(), 1);
+        QCOMPARE(prompter->last().text, messaggio);
+        QCOMPARE(righeDb("SELECT Codice FROM TipiPagamenti ORDER BY Codice"), restano);
+        // What is shown is a type that is still there.
+        QVERIFY(restano.contains(form->cboCodice->text()));
+        QCOMPARE(form->windowTitle().endsWith(QString(" su %1").arg(restano.size())), true);
+    }
+
+    void otherPagesNeedTheMainSection()
+    {
+        categoria("RB", "RICEVUTA BANCARIA");
+        tipo("RB30", "Ri.Ba. 30", "RB");
+        apriFinestra();
+        form->vMenu_MenuItemClick(1, 2);
+        QCOMPARE(form->sstPagamenti->currentIndex(), 1);
+        QCOMPARE(form->windowTitle(), QString("Tipi di pagamenti (Cerca). Record 1 su 1"));
+        // Ctrl+Alt+Tab goes to the other page.
+        QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::ControlModifier | Qt::AltModifier);
+        QApplication::sendEvent(form->cboNome->lineEdit(), &tab);
+        QCOMPARE(form->sstPagamenti->currentIndex(), 0);
+
+        premi(form, "Aggiungi");
+        QCOMPARE(form->sstPagamenti->currentIndex(), 0);
+        form->vMenu_MenuItemClick(1, 2);
+        QCOMPARE(prompter->messages.size(), 1);
+        QCOMPARE(prompter->last().text,
+                 QString("Inserire i dati della sezione principale, prima di procedere con le altre "
+                         "sezioni!"));
+        QCOMPARE(prompter->last().icon, platform::MsgIcon::Exclamation);
+        QCOMPARE(form->sstPagamenti->currentIndex(), 0);
+        scegliCategoria("RB");
+        compila("NUOVO", "Nuovo", "1", "0");
+        form->vMenu_MenuItemClick(1, 2);
+        QCOMPARE(form->sstPagamenti->currentIndex(), 1);
+    }
+
+    void anAddJoinsAnotherWindowsTransaction()
+    {
+        categoria("RB", "RICEVUTA BANCARIA");
+        apriFinestra();
+        ADOjet_Conn *ado = Generale::vars().objADOjet;
+        QVERIFY(ado->GestioneCommit(ADOjet_Conn::BeginTransaction));
+        {
+            NotaTransazione nota;
+            premi(form, "Aggiungi");
+            QCOMPARE(nota.mostrata, 1);
+        }
+        scegliCategoria("RB");
+        compila("RB30", "Ri.Ba. 30", "1", "0");
+        premi(form, "Conferma");
+        QVERIFY(prompter->messages.isEmpty());
+        QCOMPARE(righeDb("SELECT Codice FROM TipiPagamenti"), QStringList{"RB30"});
+        QVERIFY(ado->GestioneCommit(ADOjet_Conn::RollbackTransaction));
+        QVERIFY(righeDb("SELECT Codice FROM TipiPagamenti").isEmpty());
+    }
+
+    void closingWhileAddingAsks()
+    {
+        apriFinestra();
+        premi(form, "Aggiungi");
+        prompter->answers.enqueue(platform::MsgResult::No);
+        QVERIFY(!form->Unload());
+        QCOMPARE(prompter->last().text, QString("Chiudere la Maschera ora e annullare le modifiche?"));
+        QCOMPARE(prompter->last().icon, platform::MsgIcon::Question);
+        prompter->answers.enqueue(platform::MsgResult::Yes);
+        QVERIFY(form->Unload());
+        QVERIFY(!WindowRegistry::loaded("frmPagamentiAnagrafica"));
+        QVERIFY(righeDb("SELECT Codice FROM TipiPagamenti").isEmpty());
+        form = nullptr;
+    }
+
+    void shortcutsFollowTheMode()
+    {
+        categoria("RB", "RICEVUTA BANCARIA");
+        apriFinestra();
+        scorciatoia(form->cboCategoria->lineEdit(), 'A', Qt::ControlModifier | Qt::AltModifier);
+        QCOMPARE(pulsantiVisibili(form), Modifica);
+        scegliCategoria("RB");
+        compila("RB30", "Ri.Ba. 30", "1", "0");
+        scorciatoia(form->cboNome->lineEdit(), 'C', Qt::ControlModifier | Qt::AltModifier);
+        QCOMPARE(righeDb("SELECT Codice FROM TipiPagamenti"), QStringList{"RB30"});
+        QCOMPARE(pulsantiVisibili(form), Consultazione);
+        scorciatoia(form->cboNome->lineEdit(), 'C', Qt::ControlModifier | Qt::AltModifier);
+        QVERIFY(!WindowRegistry::loaded("frmPagamentiAnagrafica"));
+        form = nullptr;
+    }
+};
+
+QTEST_MAIN(tst_TipiPagamento)
+#include "tst_tipipagamento.moc"
