@@ -1,43 +1,12 @@
 #pragma once
 
 #include "controls/city/uccitta.h"
+#include "platform/controlkit/testing/hostform.h"
 
-#include <QApplication>
-#include <QHBoxLayout>
-#include <QLineEdit>
-#include <QWidget>
-
-// A host window with a plain line edit before and after the address box, shown and active so
-// that the focus really moves in and out of it.
-struct HostForm
+// The address box between two line edits, the focus on the first.
+struct HostForm : controlkit::testing::HostForm<mkCitta::ucCitta>
 {
-    QWidget window;
-    QLineEdit *before;
-    mkCitta::ucCitta *control;
-    QLineEdit *after;
-
-    HostForm()
-    {
-        auto *layout = new QHBoxLayout(&window);
-        before = new QLineEdit(&window);
-        before->setObjectName("before");
-        control = new mkCitta::ucCitta(&window);
-        after = new QLineEdit(&window);
-        after->setObjectName("after");
-        layout->addWidget(before);
-        layout->addWidget(control);
-        layout->addWidget(after);
-        window.show();
-        QApplication::setActiveWindow(&window);
-        window.activateWindow();
-        before->setFocus();
-    }
-
-    QString focus() const
-    {
-        QWidget *w = QApplication::focusWidget();
-        return w ? w->objectName() : QString();
-    }
+    HostForm() { before->setFocus(); }
 
     QLineEdit *box(const char *name) const { return control->findChild<QLineEdit *>(name); }
 };
