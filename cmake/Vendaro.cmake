@@ -3,7 +3,8 @@
 # vendaro_module(<target> [STATIC] [LIBS <libs...>] [TEST_LIBS <libs...>])
 #   Builds a library from every .cpp/.h/.ui/.qrc under the current folder
 #   except tests/, and one Qt Test executable per tests/tst_<unit>.cpp.
-#   Sources under tests/support/ are compiled into each of those tests.
+#   Sources under tests/support/ are compiled into each of those tests; a test that links the
+#   SQLCipher driver (TEST_LIBS qsqlcipher) registers it at start-up.
 #   Includes are written from the project root: #include "platform/ui/prompter.h".
 function(vendaro_module target)
     cmake_parse_arguments(ARG "STATIC" "" "LIBS;TEST_LIBS" ${ARGN})
@@ -49,7 +50,11 @@ function(vendaro_add_tests target)
     foreach(test_source IN LISTS tests)
         get_filename_component(unit ${test_source} NAME_WE)
         set(exe ${target}_${unit})
-        add_executable(${exe} ${test_source} ${support})
+        set(driver_registration)
+        if(qsqlcipher IN_LIST ARG_LIBS)
+            set(driver_registration ${PROJECT_SOURCE_DIR}/platform/sqlcipher/tests/registerdriver.cpp)
+        endif()
+        add_executable(${exe} ${test_source} ${support} ${driver_registration})
         vendaro_rerun_moc_on_new_files(${exe} "${test_source};${support}")
         target_link_libraries(${exe} PRIVATE ${target} ${ARG_LIBS} Qt6::Test)
         target_include_directories(${exe} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
