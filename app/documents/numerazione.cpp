@@ -1,0 +1,187 @@
+#include "app/documents/numerazione.h"
+
+#include "app/core/adojet_conn.h"
+#include "app/core/generale.h"
+#include "controls/dateentry/newdatacontrol.h"
+#include "platform/db/recordset.h"
+#include "platform/db/sqlfragment.h"
+#include "platform/ui/prompter.h"
+#include "platform/ui/system.h"
+
+#include <QLabel>
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+
+namespace modDocumenti {
+
+namespace {
+
+// The program's own document head tables, as the SQL names them.
+const QStringList &tabelleTesta()
+{
+    static const QStringList tabelle{QStringLiteral("FATTURE_ATTIVE_TESTA")};
+    return tabelle;
+}
+
+// The listed name as the SQL writes it; empty when the name is not listed.
+QString nomeTabella(const QString &tabella)
+{
+    for (const QString &t : tabelleTesta())
+        if (t.compare(tabella, Qt::CaseInsensitive) == 0)
+            return t;
+    return {};
+}
+
+bool fallito(Errore *errore, const Errore &causa)
+{
+    if (errore)
+        *errore = causa;
+    return false;
+}
+
+Errore tabellaNonAmmessa(const QString &tabella)
+{
+    return Errore(0, QStringLiteral("Tabella non ammessa: ") + tabella);
+}
+
+// A text bound as a text even when empty: a null QString would be bound as SQL Null, which
+// no comparison matches.
+QVariant testo(const QString &valore)
+{
+    return valore.isNull() ? QVariant(QStringLiteral("")) : QVariant(valore);
+}
+
+Errore causaDi(ADOjet_Conn *ado)
+{
+    if (!ado)
+        return Errore(0, QStringLiteral("Connessione nulla!"));
+    return ado->lastError().value_or(Errore(0, QStringLiteral("Recordset non disponibile")));
+}
+
+// DOCUMENTO_DATA is a yyyymmdd number, so "its first four digits are the year" is the range
+// of the year's days, which the date index serves.
+QVariantList annoDa(qint32 anno)
+{
+    return {qint64(anno) * 10000, qint64(anno) * 10000 + 9999};
+}
+
+// The first value of a one-row count, or nothing when the query failed.
+std::optional<qint64> conta(ADOjet_Conn *ado, const SqlFragment &query, Errore *errore)
+{
+    std::unique_ptr<db::Recordset> rs = ado ? ado->RSLockHIDE(query) : nullptr;
+    if (!rs) {
+        fallito(errore, causaDi(ado));
+        return std::nullopt;
+    }
+    const qint64 n = rs->hasCurrentRow() ? rs->value(QStringLiteral("NrErrori")).toLongLong() : 0;
+    rs->close();
+    return n;
+}
+
+void avvisa(const QString &testo)
+{
+    platform::prompter().msgBox(testo, platform::MsgButtons::OkOnly, platform::MsgIcon::Exclamation);
+}
+
+} // namespace
+
+bool TabellaTestaAmmessa(const QString &tabella)
+{
+    return !nomeTabella(tabella).isEmpty();
+}
+
+qint32 ProssimoNumeroDocumento(qint16 anno, const QString &tabella,
+                               NewDataControlMarnok::NewDataControl *data, QLabel *etichetta,
+                               Errore *errore)
+{
+    if (QString::number(anno).size() < 4) {
+        platform::prompter().msgBox(QStringLiteral("Inserire L'anno con 4 cifre!"),
+                                    platform::MsgButtons::OkOnly, platform::MsgIcon::Critical);
+        return 0;
+    }
+    const QString nome = nomeTabella(tabella);
+    if (nome.isEmpty()) {
+        fallito(errore, tabellaNonAmmessa(tabella));
+        return 0;
+    }
+
+    ADOjet_Conn *ado = Generale::vars().objADOjet;
+    std::unique_ptr<db::Recordset> rs = ado
+            ? ado->Recordset(SqlFragment{QStringLiteral("SELECT MAX(DOCUMENTO_NR) AS NrDoc FROM ") + nome
+                                                 + QStringLiteral(" WHERE DOCUMENTO_DATA BETWEEN ? AND ?"),
+                                         annoDa(anno)},
+                             false)
+            : nullptr;
+    if (!rs) {
+        fallito(errore, causaDi(ado));
+        return 0;
+    }
+    const QVariant massimo = rs->hasCurrentRow() ? rs->value(QStringLiteral("NrDoc")) : QVariant();
+    rs->close();
+    const qint32 numero = massimo.isValid() && !massimo.isNull() ? qint32(massimo.toLongLong() + 1) : 1;
+
+    const QString oggi = platform::clock().today().toString(QStringLiteral("dd/MM/yyyy"));
+    if (data)
+        data->setData(oggi);
+    if (etichetta)
+        etichetta->setText(oggi);
+    return numero;
+}
+
+bool ControllaNumeroDocumento(const QString &tabella, const QString &codice, qint16 numero, qint32 data,
+                              const QString &suffisso, Errore *errore)
+{
+    if (numero == 0) {
+        avvisa(QStringLiteral("Inserite il numero del documento!"));
+        return false;
+    }
+    if (data == 0) {
+        avvisa(QStringLiteral("Inserire la data del documento!"));
+        return false;
+    }
+    const QString nome = nomeTabella(tabella);
+    if (nome.isEmpty())
+        return fallito(errore, tabellaNonAmmessa(tabella));
+
+    ADOjet_Conn *ado = Generale::vars().objADOjet;
+    const QVariantList anno = annoDa(QString::number(data).left(4).toInt());
+
+    // Documents of the year out of order with the new number and date. Both bounds include
+    // equality, so two numbers that differ only by suffix must share their date.
+    const std::optional<qint64> incoerenti = conta(
+            ado,
+            SqlFragment{QStringLiteral("SELECT COUNT(CODICE) AS NrErrori FROM ") + nome
+                                + QStringLiteral(" WHERE CODICE <> ? AND DOCUMENTO_DATA BETWEEN ? AND ? AND "
+                                                 "((DOCUMENTO_NR <= ? AND DOCUMENTO_DATA > ?) OR "
+                                                 "(DOCUMENTO_NR >= ? AND DOCUMENTO_DATA < ?))"),
+                        {testo(codice), anno.at(0), anno.at(1), int(numero), data, int(numero), data}},
+            errore);
+    if (!incoerenti)
+        return false;
+    if (*incoerenti > 0) {
+        avvisa(QStringLiteral("Il numero e la data del documento non sono coerenti con la "
+                              "numerazione/data dei documenti gia inseriti!"));
+        return false;
+    }
+
+    const std::optional<qint64> doppi = conta(
+            ado,
+            SqlFragment{QStringLiteral("SELECT COUNT(CODICE) AS NrErrori FROM ") + nome
+                                + QStringLiteral(" WHERE CODICE <> ? AND DOCUMENTO_NR = ? AND "
+                                                 "DOCUMENTO_NR_VAR = ? AND DOCUMENTO_DATA BETWEEN ? AND ?"),
+                        {testo(codice), int(numero), testo(suffisso), anno.at(0), anno.at(1)}},
+            errore);
+    if (!doppi)
+        return false;
+    if (*doppi > 0) {
+        avvisa(QStringLiteral("Il numero inserito è gia presente per l'anno selezionato!\n"
+                              "Prima di procedere inserite un valore aggiuntivo di fianco al numero del "
+                              "documento"));
+        return false;
+    }
+    return true;
+}
+
+} // namespace modDocumenti

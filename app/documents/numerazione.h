@@ -1,0 +1,42 @@
+#pragma once
+
+#include "app/core/gestioneerrori.h"
+
+#include <QString>
+#include <QtGlobal>
+
+class QLabel;
+
+namespace NewDataControlMarnok {
+class NewDataControl;
+}
+
+// The numbering of a document table, per year: the next number of a new document and the
+// check that a head's number and date fit among the documents of its year.
+namespace modDocumenti {
+
+// The head tables whose numbering these routines keep. Table names are never taken from the
+// user: a name not in this list is refused before any SQL is built.
+bool TabellaTestaAmmessa(const QString &tabella);
+
+// The number for a new document of the year: the year's highest DOCUMENTO_NR plus one, 1 for
+// a year without documents (a suffix plays no part: "12/A" counts as 12). Today's date, as
+// dd/mm/yyyy, goes into `data` and `etichetta` when they are given.
+// A year written with fewer than four digits is refused with its box (0). A database failure
+// or a table that is not a document head table gives 0 with the cause in `errore`, for the
+// caller's error box, and leaves the controls as they were.
+qint32 ProssimoNumeroDocumento(qint16 anno, const QString &tabella,
+                               NewDataControlMarnok::NewDataControl *data = nullptr,
+                               QLabel *etichetta = nullptr, Errore *errore = nullptr);
+
+// Whether a head (key `codice`, its own row left out) may be saved with this number, date
+// (yyyymmdd, 0 when none) and suffix: the number and date must be given, no document of the
+// same year may be out of order with them (a number not above with a later date, or a number
+// not below with an earlier date), and no other document of the year may have the same
+// number and suffix. A refusal shows its exclamation box and gives false. A database failure
+// or a table that is not a document head table gives false, without a box, with the cause in
+// `errore`.
+bool ControllaNumeroDocumento(const QString &tabella, const QString &codice, qint16 numero,
+                              qint32 data, const QString &suffisso, Errore *errore = nullptr);
+
+} // namespace modDocumenti

@@ -1,0 +1,9 @@
+#include "app/documents/registracercadocumenti.h"
+
+namespace documents {
+
+void RegistraCercaDocumenti()
+{
+}
+
+} // namespace documents

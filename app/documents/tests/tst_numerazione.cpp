@@ -1,0 +1,256 @@
+#include "app/core/adojet_conn.h"
+#include "app/core/generale.h"
+#include "app/documents/numerazione.h"
+#include "app/documents/tabelle.h"
+#include "controls/dateentry/newdatacontrol.h"
+#include "platform/db/schema.h"
+#include "platform/db/testdatabase.h"
+#include "platform/ui/doubles.h"
+
+#include <QLabel>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTest>
+
+namespace {
+
+const QString Incoerente = QStringLiteral(
+        "Il numero e la data del documento non sono coerenti con la numerazione/data dei documenti "
+        "gia inseriti!");
+const QString GiaPresente = QStringLiteral(
+        "Il numero inserito è gia presente per l'anno selezionato!\n"
+        "Prima di procedere inserite un valore aggiuntivo di fianco al numero del documento");
+
+// The heads of FATTURE_ATTIVE_TESTA, "key number suffix yyyymmdd" each ('-' for no suffix),
+// ';' between them; the ADOjet object is the program's while it lives.
+class Documenti
+{
+public:
+    Documenti(QSqlDatabase cnn, const QString &teste) : m_cnn(cnn)
+    {
+        db::Schema schema;
+        for (const db::TableDef &t : documents::Tabelle())
+            schema.add(t);
+        const QSqlError e = db::createSchema(m_cnn, schema);
+        if (e.isValid()) {
+            m_problema = e.text();
+            return;
+        }
+        QSqlQuery sql(m_cnn);
+        for (const QString &riga : teste.split(u';', Qt::SkipEmptyParts)) {
+            const QStringList c = riga.simplified().split(u' ');
+            sql.prepare(QStringLiteral("INSERT INTO FATTURE_ATTIVE_TESTA (CODICE, DOCUMENTO_NR, "
+                                       "DOCUMENTO_NR_VAR, DOCUMENTO_DATA) VALUES (?, ?, ?, ?)"));
+            sql.addBindValue(c.at(0));
+            sql.addBindValue(c.at(1).toInt());
+            sql.addBindValue(c.at(2) == QLatin1String("-") ? QStringLiteral("") : c.at(2));
+            sql.addBindValue(c.at(3).toInt());
+            if (!sql.exec()) {
+                m_problema = sql.lastError().text();
+                return;
+            }
+        }
+        m_ado.Connetti(m_cnn);
+        Generale::vars().objADOjet = &m_ado;
+    }
+    ~Documenti() { Generale::vars().objADOjet = nullptr; }
+
+    QString problema() const { return m_problema; }
+
+private:
+    QSqlDatabase m_cnn;
+    ADOjet_Conn m_ado;
+    QString m_problema;
+};
+
+} // namespace
+
+// The numbering of the invoice heads per year, on both engines.
+class tst_Numerazione : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void nextNumberOfTheYear_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("teste");
+        QTest::addColumn<int>("anno");
+        QTest::addColumn<int>("atteso");
+
+        const QString dueAnni = QStringLiteral(
+                "A 1 - 20250105; B 2 - 20250301; C 3 - 20251231;"
+                "D 1 - 20260102; E 2 - 20260110; F 4 - 20260201");
+        for (const QString &engine : db::testing::engines()) {
+            const QByteArray e = engine.toLatin1();
+            QTest::newRow(e + " first of the year") << engine << QString() << 2026 << 1;
+            QTest::newRow(e + " a suffix counts as its number")
+                    << engine << QStringLiteral("A 5 B 20260301") << 2026 << 6;
+            QTest::newRow(e + " after a gap, the highest plus one") << engine << dueAnni << 2026 << 5;
+            QTest::newRow(e + " another year keeps its own count") << engine << dueAnni << 2025 << 4;
+            QTest::newRow(e + " a year without documents") << engine << dueAnni << 2027 << 1;
+        }
+    }
+
+    void nextNumberOfTheYear()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QString, teste);
+        QFETCH(int, anno);
+        QFETCH(int, atteso);
+        VENDARO_TEST_DATABASE(database, engine);
+        Documenti documenti(database.db(), teste);
+        QVERIFY2(documenti.problema().isEmpty(), qPrintable(documenti.problema()));
+        platform::FakeClock orologio(QDateTime(QDate(2026, 3, 7), QTime(9, 30)));
+        platform::FakePrompter prompter;
+        NewDataControlMarnok::NewDataControl data;
+        QLabel etichetta;
+
+        Errore errore;
+        QCOMPARE(modDocumenti::ProssimoNumeroDocumento(qint16(anno), QStringLiteral("FATTURE_ATTIVE_TESTA"),
+                                                       &data, &etichetta, &errore),
+                 atteso);
+        QVERIFY2(errore.descrizione.isEmpty(), qPrintable(errore.descrizione));
+        QCOMPARE(data.Data(), QStringLiteral("07/03/2026"));
+        QCOMPARE(etichetta.text(), QStringLiteral("07/03/2026"));
+        QVERIFY(prompter.messages.isEmpty());
+        // Without the controls the number alone.
+        QCOMPARE(modDocumenti::ProssimoNumeroDocumento(qint16(anno), QStringLiteral("fatture_attive_testa")),
+                 atteso);
+    }
+
+    void nextNumberRefusals()
+    {
+        VENDARO_TEST_DATABASE(database, db::testing::SqlCipher);
+        Documenti documenti(database.db(), QStringLiteral("A 7 - 20260105"));
+        QVERIFY2(documenti.problema().isEmpty(), qPrintable(documenti.problema()));
+        platform::FakePrompter prompter;
+        QLabel etichetta(QStringLiteral("prima"));
+
+        QCOMPARE(modDocumenti::ProssimoNumeroDocumento(qint16(999), QStringLiteral("FATTURE_ATTIVE_TESTA"),
+                                                       nullptr, &etichetta),
+                 0);
+        QCOMPARE(prompter.messages.size(), 1);
+        QCOMPARE(prompter.last().text, QStringLiteral("Inserire L'anno con 4 cifre!"));
+        QCOMPARE(prompter.last().icon, platform::MsgIcon::Critical);
+        QCOMPARE(etichetta.text(), QStringLiteral("prima"));
+
+        // A name that is not one of the program's head tables never reaches the SQL.
+        Errore errore;
+        QCOMPARE(modDocumenti::ProssimoNumeroDocumento(
+                         qint16(2026), QStringLiteral("FATTURE_ATTIVE_TESTA WHERE 1=1 --"), nullptr,
+                         &etichetta, &errore),
+                 0);
+        QCOMPARE(errore.descrizione,
+                 QStringLiteral("Tabella non ammessa: FATTURE_ATTIVE_TESTA WHERE 1=1 --"));
+        QCOMPARE(etichetta.text(), QStringLiteral("prima"));
+        QCOMPARE(prompter.messages.size(), 1);
+    }
+
+    void numberCheck_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("teste");
+        QTest::addColumn<QString>("codice");
+        QTest::addColumn<int>("numero");
+        QTest::addColumn<int>("data");
+        QTest::addColumn<QString>("suffisso");
+        QTest::addColumn<QString>("messaggio"); // empty: accepted
+
+        const QString nove = QStringLiteral("A 9 - 20260320");
+        const QString dieci = QStringLiteral("A 10 - 20260314");
+        const QString unoCinque = QStringLiteral("A 1 - 20260110; B 5 - 20260120");
+        for (const QString &engine : db::testing::engines()) {
+            const QByteArray e = engine.toLatin1();
+            auto riga = [&](const char *nome, const QString &teste, const char *codice, int numero, int data,
+                            const char *suffisso, const QString &messaggio) {
+                QTest::newRow(e + ' ' + nome) << engine << teste << QString::fromUtf8(codice) << numero
+                                              << data << QString::fromUtf8(suffisso) << messaggio;
+            };
+            riga("number 0 is tested first", nove, "N", 0, 0, "",
+                 QStringLiteral("Inserite il numero del documento!"));
+            riga("no date", nove, "N", 10, 0, "", QStringLiteral("Inserire la data del documento!"));
+            riga("higher number, earlier date", nove, "N", 10, 20260315, "", Incoerente);
+            riga("higher number, same date", nove, "N", 10, 20260320, "", QString());
+            riga("higher number, later date", nove, "N", 10, 20260325, "", QString());
+            riga("same number with suffix, later date", dieci, "N", 10, 20260315, "A", Incoerente);
+            riga("same number with suffix, same date", dieci, "N", 10, 20260314, "A", QString());
+            riga("same number and suffix", dieci, "N", 10, 20260314, "", GiaPresente);
+            riga("suffixes compare ignoring case", QStringLiteral("A 10 a 20260314"), "N", 10, 20260314, "A",
+                 GiaPresente);
+            riga("the head's own row is left out", dieci, "A", 10, 20260314, "", QString());
+            riga("a number between, with a date between", unoCinque, "N", 3, 20260115, "", QString());
+            riga("a number between, dated after the higher", unoCinque, "N", 3, 20260121, "", Incoerente);
+            riga("a number between, dated before the lower", unoCinque, "N", 3, 20260109, "", Incoerente);
+            riga("other years never count", QStringLiteral("A 10 - 20251220; B 1 - 20270101"), "N", 10,
+                 20260101, "", QString());
+            riga("an apostrophe in the suffix is a plain letter", QStringLiteral("A 7 L'A 20260110"), "N", 7,
+                 20260110, "L'A", GiaPresente);
+            riga("another suffix with an apostrophe", QStringLiteral("A 7 L'A 20260110"), "N", 7, 20260110,
+                 "L'B", QString());
+        }
+    }
+
+    void numberCheck()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QString, teste);
+        QFETCH(QString, codice);
+        QFETCH(int, numero);
+        QFETCH(int, data);
+        QFETCH(QString, suffisso);
+        QFETCH(QString, messaggio);
+        VENDARO_TEST_DATABASE(database, engine);
+        Documenti documenti(database.db(), teste);
+        QVERIFY2(documenti.problema().isEmpty(), qPrintable(documenti.problema()));
+        platform::FakePrompter prompter;
+
+        Errore errore;
+        const bool ammesso = modDocumenti::ControllaNumeroDocumento(
+                QStringLiteral("FATTURE_ATTIVE_TESTA"), codice, qint16(numero), data, suffisso, &errore);
+        QVERIFY2(errore.descrizione.isEmpty(), qPrintable(errore.descrizione));
+        QCOMPARE(ammesso, messaggio.isEmpty());
+        if (messaggio.isEmpty()) {
+            QVERIFY(prompter.messages.isEmpty());
+        } else {
+            QCOMPARE(prompter.messages.size(), 1);
+            QCOMPARE(prompter.last().text, messaggio);
+            QCOMPARE(prompter.last().icon, platform::MsgIcon::Exclamation);
+            QCOMPARE(prompter.last().buttons, platform::MsgButtons::OkOnly);
+        }
+    }
+
+    void checkRefusesAForeignTable()
+    {
+        VENDARO_TEST_DATABASE(database, db::testing::SqlCipher);
+        Documenti documenti(database.db(), QString());
+        QVERIFY2(documenti.problema().isEmpty(), qPrintable(documenti.problema()));
+        platform::FakePrompter prompter;
+        Errore errore;
+        QVERIFY(!modDocumenti::ControllaNumeroDocumento(QStringLiteral("SOGGETTI"), QStringLiteral("N"), 1,
+                                                        20260101, QString(), &errore));
+        QCOMPARE(errore.descrizione, QStringLiteral("Tabella non ammessa: SOGGETTI"));
+        QVERIFY(prompter.messages.isEmpty());
+    }
+
+    void checkReportsADatabaseFailure()
+    {
+        VENDARO_TEST_DATABASE(database, db::testing::SqlCipher);
+        ADOjet_Conn ado;
+        ado.Connetti(database.db()); // no tables
+        Generale::vars().objADOjet = &ado;
+        platform::FakePrompter prompter;
+        Errore errore;
+        const bool ammesso = modDocumenti::ControllaNumeroDocumento(
+                QStringLiteral("FATTURE_ATTIVE_TESTA"), QStringLiteral("N"), 1, 20260101, QString(),
+                &errore);
+        Generale::vars().objADOjet = nullptr;
+        QVERIFY(!ammesso);
+        QVERIFY2(errore.descrizione.contains(QStringLiteral("FATTURE_ATTIVE_TESTA"), Qt::CaseInsensitive),
+                 qPrintable(errore.descrizione));
+        QVERIFY(prompter.messages.isEmpty());
+    }
+};
+
+QTEST_MAIN(tst_Numerazione)
+#include "tst_numerazione.moc"
