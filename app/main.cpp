@@ -1,4 +1,5 @@
 #include "app/core/avvio.h"
+#include "app/documents/registrafinestre.h"
 #include "app/masterdata/registrafinestre.h"
 #include "app/payments/registrafinestre.h"
 #include "app/warehouse/registrafinestre.h"
@@ -19,6 +20,7 @@ int main(int argc, char *argv[])
     warehouse::RegistraTutteLeTabelle(db::registry());
     masterdata::RegistraFinestre();
     payments::RegistraFinestre();
+    documents::RegistraFinestre();
     warehouse::RegistraFinestre();
     return Avvio::esegui();
 }

@@ -1,5 +1,6 @@
 #include "app/masterdata/tests/support/programma.h"
 
+#include "app/documents/registrafinestre.h"
 #include "app/masterdata/registrafinestre.h"
 #include "app/masterdata/frmsoggettiservizi.h"
 #include "app/payments/registrafinestre.h"
@@ -23,6 +24,7 @@ private slots:
         programma = std::make_unique<masterfixture::Programma>();
         masterdata::RegistraFinestre();
         payments::RegistraFinestre();
+        documents::RegistraFinestre();
         warehouse::RegistraFinestre();
     }
 
@@ -60,6 +62,8 @@ private slots:
     {
         QVERIFY(bool(masterdata::serviziSoggetti().VisualizzaScadenza));
         QVERIFY(bool(masterdata::serviziSoggetti().PagaScadenza));
+        QVERIFY(bool(masterdata::serviziSoggetti().CaricaScadenzeSoggetto));
+        QVERIFY(bool(masterdata::serviziSoggetti().CaricaDocumentiSoggetto));
         const payments::ServiziScadenziario &registro = payments::serviziScadenziario();
         QVERIFY(bool(registro.AggiungiScadenzaManuale));
         QVERIFY(bool(registro.VisualizzaScadenza));
