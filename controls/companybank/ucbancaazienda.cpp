@@ -25,7 +25,7 @@ constexpr double ValuePointSize = 8.25;
 } // namespace
 
 // Places in twips; the first column of captions starts at 15 and is 1800 wide.
-const ucBancaAzienda::ValueSpec ucBancaAzienda::Values[ValueCount] = {
+const ucBancaAzienda::ValueField ucBancaAzienda::Values[ValueCount] = {
     {"ABI", "lblBancaAziendaABI", "ABI:", 540, 1935, 810, 15},
     {"CAB", "lblBancaAziendaCAB", "CAB:", 540, 3975, 810, 3420},
     {"CC", "lblBancaAziendaCC", "C/C:", 540, 5880, 3135, 5340},
@@ -73,8 +73,8 @@ ucBancaAzienda::ucBancaAzienda(QWidget *parent)
     QFont smallBold = bold;
     smallBold.setPointSizeF(ValuePointSize);
     for (int i = 0; i < ValueCount; ++i) {
-        const ValueSpec &spec = Values[i];
-        auto *caption = new QLabel(QString::fromLatin1(spec.caption), this);
+        const ValueField &field = Values[i];
+        auto *caption = new QLabel(QString::fromLatin1(field.caption), this);
         caption->setObjectName(QStringLiteral("lblLabels_%1").arg(i));
         caption->setAlignment(Qt::AlignRight | Qt::AlignTop);
         caption->setFont(smallBold);
@@ -84,7 +84,7 @@ ucBancaAzienda::ucBancaAzienda(QWidget *parent)
         lblLabels[i] = caption;
 
         auto *box = new QLabel(this);
-        box->setObjectName(QString::fromLatin1(spec.labelName));
+        box->setObjectName(QString::fromLatin1(field.labelName));
         box->setFrameShape(QFrame::Box);
         box->setLineWidth(1);
         box->setAutoFillBackground(true);
@@ -124,10 +124,10 @@ void ucBancaAzienda::layoutParts()
     place(cmdApri, 5655, 45, 2610, 405);
     place(cmdPulisci, 8445, 45, 510, 405);
     for (int i = 0; i < ValueCount; ++i) {
-        const ValueSpec &spec = Values[i];
-        place(lblValues[i], spec.left, spec.top, spec.width, ValueHeight);
-        place(lblLabels[i], spec.captionLeft, spec.top + CaptionDrop,
-              spec.left - spec.captionLeft - CaptionGap, CaptionHeight);
+        const ValueField &field = Values[i];
+        place(lblValues[i], field.left, field.top, field.width, ValueHeight);
+        place(lblLabels[i], field.captionLeft, field.top + CaptionDrop,
+              field.left - field.captionLeft - CaptionGap, CaptionHeight);
     }
 }
 

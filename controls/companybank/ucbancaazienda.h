@@ -105,7 +105,7 @@ private:
         ValABI, ValCAB, ValCC, ValBanca, ValRagSoc, ValRagSocBreve, ValIndirizzo, ValNomeSupporto,
         ValDivisa, ValSiaMittente, ValSiaOrdinante, ValueCount
     };
-    struct ValueSpec
+    struct ValueField
     {
         const char *property;   // property and property-bag key
         const char *labelName;  // the label that shows it
@@ -115,7 +115,7 @@ private:
         int width;
         int captionLeft;
     };
-    static const ValueSpec Values[ValueCount];
+    static const ValueField Values[ValueCount];
 
     QString value(Value which) const;
     void setValue(Value which, const QString &text);
