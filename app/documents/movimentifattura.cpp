@@ -1,0 +1,119 @@
+#include "app/documents/movimentifattura.h"
+
+#include "app/core/adojet_conn.h"
+#include "app/core/generale.h"
+#include "app/documents/ricalcologiacenza.h"
+#include "platform/db/recordset.h"
+#include "platform/db/sqlfragment.h"
+#include "platform/ui/prompter.h"
+
+#include <memory>
+
+namespace modDocumenti {
+
+namespace {
+
+Money quantita(const QVariant &valore)
+{
+    return valore.isValid() ? valore.value<Money>() : Money();
+}
+
+bool fallito(Errore *errore, const Errore &causa)
+{
+    if (errore)
+        *errore = causa;
+    return false;
+}
+
+Errore causaDi(ADOjet_Conn &ado)
+{
+    return ado.lastError().value_or(Errore(0, QStringLiteral("Recordset non disponibile")));
+}
+
+} // namespace
+
+bool AggiornaMovimentoRiga(const Money &prezzo, const Money &prezzoIva, const Money &prezzoIvato,
+                           const Money &differenzaQuantita, const QString &codiceRiga,
+                           const QString &ivaCodice, const QString &ivaDescrizione,
+                           int ivaAliquota, Errore *errore)
+{
+    ADOjet_Conn *ado = Generale::vars().objADOjet;
+    if (!ado)
+        return fallito(errore, Errore(0, QStringLiteral("Connessione nulla!")));
+
+    QString articolo;
+    qint32 lData = 0;
+    qint32 lOra = 0;
+    {
+        std::unique_ptr<db::Recordset> mov = ado->RSLock(SqlFragment{
+                QStringLiteral("SELECT * FROM MAGAZZINO WHERE CODICE_ORIGINE_CORPO=?"), {codiceRiga}});
+        if (!mov)
+            return fallito(errore, causaDi(*ado));
+        if (!mov->hasCurrentRow()) {
+            GestioneErrori::ErroreAggiornamento(Errore());
+            return false;
+        }
+        articolo = mov->value(QStringLiteral("CODICE_ARTICOLO")).toString();
+        lData = mov->value(QStringLiteral("ldata")).toInt();
+        lOra = mov->value(QStringLiteral("lORA")).toInt();
+        const Money mosso = quantita(mov->value(QStringLiteral("QUANTITA_MOVIMENTO"))) + differenzaQuantita;
+        const Money dopo = quantita(mov->value(QStringLiteral("QUANTITA_ATTUALE"))) + differenzaQuantita;
+        if (!mov->setValue(QStringLiteral("PREZZO_ARTICOLO"), QVariant::fromValue(prezzo))
+            || !mov->setValue(QStringLiteral("PREZZO_IVA"), QVariant::fromValue(prezzoIva))
+            || !mov->setValue(QStringLiteral("PREZZO_IVATO"), QVariant::fromValue(prezzoIvato))
+            || !mov->setValue(QStringLiteral("QUANTITA_MOVIMENTO"), QVariant::fromValue(mosso))
+            || !mov->setValue(QStringLiteral("QUANTITA_ATTUALE"), QVariant::fromValue(dopo))
+            || !mov->setValue(QStringLiteral("IVA_CODICE"), ivaCodice)
+            || !mov->setValue(QStringLiteral("IVA_DESCRIZIONE"), ivaDescrizione)
+            || !mov->setValue(QStringLiteral("IVA_ALIQUOTA"), ivaAliquota)
+            || !mov->update())
+            return fallito(errore, Errore(mov->lastError()));
+    }
+    {
+        std::unique_ptr<db::Recordset> art = ado->RSLock(SqlFragment{
+                QStringLiteral("SELECT * FROM ARTICOLI_ANAGRAFICA WHERE CODICE=?"), {articolo}});
+        if (!art)
+            return fallito(errore, causaDi(*ado));
+        if (!art->hasCurrentRow()) {
+            platform::prompter().msgBox(
+                    QStringLiteral("Codice articolo non trovato per l'aggiornamento delle quantita"));
+            return false;
+        }
+        const Money disponibile =
+                quantita(art->value(QStringLiteral("QUANTITA_DISPONIBILE"))) + differenzaQuantita;
+        if (!art->setValue(QStringLiteral("QUANTITA_DISPONIBILE"), QVariant::fromValue(disponibile))
+            || !art->update())
+            return fallito(errore, Errore(art->lastError()));
+    }
+    return RicalcolaGiacenzaArticolo(articolo, lData, lOra, errore);
+}
+
+bool EliminaMovimentoRiga(const QString &codiceRiga, Errore *errore)
+{
+    ADOjet_Conn *ado = Generale::vars().objADOjet;
+    if (!ado)
+        return fallito(errore, Errore(0, QStringLiteral("Connessione nulla!")));
+
+    QString articolo;
+    qint32 lData = 0;
+    qint32 lOra = 0;
+    {
+        std::unique_ptr<db::Recordset> mov = ado->RSDeleteReady(SqlFragment{
+                QStringLiteral("SELECT * FROM MAGAZZINO WHERE CODICE_ORIGINE_CORPO=?"), {codiceRiga}});
+        if (!mov)
+            return fallito(errore, causaDi(*ado));
+        if (!mov->hasCurrentRow()) {
+            // The line goes anyway: the stock has nothing to give back.
+            GestioneErrori::ErroreDati(Errore());
+            return true;
+        }
+        articolo = mov->value(QStringLiteral("CODICE_ARTICOLO")).toString();
+        lData = mov->value(QStringLiteral("lDATA")).toInt();
+        lOra = mov->value(QStringLiteral("lORA")).toInt();
+        if (!mov->deleteCurrent())
+            return fallito(errore, Errore(mov->lastError()));
+    }
+    return RicalcolaGiacenzaArticolo(articolo, lData, lOra, errore);
+}
+
+} // namespace modDocumenti

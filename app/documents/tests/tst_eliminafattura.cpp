@@ -1,0 +1,294 @@
+#include "app/masterdata/tests/support/programma.h"
+
+#include "app/core/adojet_conn.h"
+#include "app/core/generale.h"
+#include "app/documents/eliminafattura.h"
+#include "platform/db/money.h"
+#include "platform/db/schema.h"
+#include "platform/db/testdatabase.h"
+#include "platform/ui/doubles.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTest>
+
+namespace {
+
+// Invoice F1 has article lines R1 (article A, 3 pieces) and R2 (article B, 1 piece), the free-text
+// line R4 and the deadlines S1 and S2; invoice F2 has the line R3 (article A, 2 pieces) and S3.
+// A was loaded with 10, B with 5.
+const QString Iniziale = QStringLiteral(
+        "corpo R1 R2 R3 R4 | scadenze S1 S2 S3 | teste F1 F2 | "
+        "magazzino -:0:10 R1:10:7 R3:7:5 -:0:5 R2:5:4 | A:5 B:4");
+const QString DopoF1 = QStringLiteral(
+        "corpo R3 | scadenze S3 | teste F2 | magazzino -:0:10 R3:10:8 -:0:5 | A:8 B:5");
+
+QString esegui(QSqlQuery &sql, const QString &testo, const QVariantList &valori = {})
+{
+    sql.prepare(testo);
+    for (const QVariant &v : valori)
+        sql.addBindValue(v);
+    return sql.exec() ? QString() : sql.lastError().text();
+}
+
+qint64 q(int intero)
+{
+    return Money::fromWhole(intero).units();
+}
+
+QString riempi(QSqlDatabase cnn)
+{
+    QSqlQuery sql(cnn);
+    QString e;
+    for (const auto &[codice, disp] : {std::pair{"A", 5}, std::pair{"B", 4}})
+        if (!(e = esegui(sql,
+                         QStringLiteral("INSERT INTO ARTICOLI_ANAGRAFICA (CODICE, QUANTITA_DISPONIBILE) "
+                                        "VALUES (?, ?)"),
+                         {QString::fromLatin1(codice), q(disp)}))
+                     .isEmpty())
+            return e;
+    for (const char *testa : {"F1", "F2"})
+        if (!(e = esegui(sql, QStringLiteral("INSERT INTO FATTURE_ATTIVE_TESTA (CODICE) VALUES (?)"),
+                         {QString::fromLatin1(testa)}))
+                     .isEmpty())
+            return e;
+    const QList<QVariantList> righe = {{"R1", "F1", "ANAGRAFICA", "A"}, {"R2", "F1", "ANAGRAFICA", "B"},
+                                       {"R3", "F2", "ANAGRAFICA", "A"}, {"R4", "F1", "LIBERA", QVariant()}};
+    for (const QVariantList &r : righe)
+        if (!(e = esegui(sql,
+                         QStringLiteral("INSERT INTO FATTURE_ATTIVE_CORPO (CODICE, CODICE_FATTURA_TESTA, "
+                                        "ORIGINE, ARTICOLO_CODICE) VALUES (?, ?, ?, ?)"),
+                         r))
+                     .isEmpty())
+            return e;
+    // article, ldata, lORA, kind, moved, before, after, head, line
+    const QList<QVariantList> movimenti = {
+            {"A", 20260105, 100000, "CARICO", q(10), q(0), q(10), QVariant(), QVariant()},
+            {"A", 20260106, 90000, "FATTURA", q(-3), q(10), q(7), "F1", "R1"},
+            {"A", 20260107, 90000, "FATTURA", q(-2), q(7), q(5), "F2", "R3"},
+            {"B", 20260105, 100000, "CARICO", q(5), q(0), q(5), QVariant(), QVariant()},
+            {"B", 20260106, 90000, "FATTURA", q(-1), q(5), q(4), "F1", "R2"}};
+    for (const QVariantList &m : movimenti)
+        if (!(e = esegui(sql,
+                         QStringLiteral("INSERT INTO MAGAZZINO (CODICE_ARTICOLO, ldata, lORA, "
+                                        "TIPO_MOVIMENTO, QUANTITA_MOVIMENTO, QUANTITA_PRECEDENTE, "
+                                        "QUANTITA_ATTUALE, CODICE_ORIGINE_TESTA, CODICE_ORIGINE_CORPO) "
+                                        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                         m))
+                     .isEmpty())
+            return e;
+    const QList<QVariantList> scadenze = {{"S1", "F1"}, {"S2", "F1"}, {"S3", "F2"}};
+    for (const QVariantList &s : scadenze)
+        if (!(e = esegui(sql,
+                         QStringLiteral("INSERT INTO SCADENZE (CODICE, TABELLA_ORIGINE, "
+                                        "CODICE_TABELLA_ORIGINE, SCADENZA_IMPORTO_PAGATO, ABBUONO) "
+                                        "VALUES (?, 'FATTURE_ATTIVE_TESTA', ?, 0, 0)"),
+                         s))
+                     .isEmpty())
+            return e;
+    return {};
+}
+
+QString colonna(QSqlDatabase cnn, const QString &testo)
+{
+    QSqlQuery sql(cnn);
+    QStringList out;
+    if (!sql.exec(testo))
+        return sql.lastError().text();
+    while (sql.next()) {
+        QStringList campi;
+        for (int i = 0; i < sql.record().count(); ++i) {
+            const QVariant v = sql.value(i);
+            campi << (v.isNull() ? QStringLiteral("-")
+                      : i == 0   ? v.toString()
+                                 : QString::number(v.toLongLong() / Money::Scale));
+        }
+        out << campi.join(u':');
+    }
+    return out.join(u' ');
+}
+
+// Every row the deletion may touch, as one line.
+QString stato(QSqlDatabase cnn)
+{
+    return QStringLiteral("corpo %1 | scadenze %2 | teste %3 | magazzino %4 | %5")
+            .arg(colonna(cnn, QStringLiteral("SELECT CODICE FROM FATTURE_ATTIVE_CORPO ORDER BY CODICE")),
+                 colonna(cnn, QStringLiteral("SELECT CODICE FROM SCADENZE ORDER BY CODICE")),
+                 colonna(cnn, QStringLiteral("SELECT CODICE FROM FATTURE_ATTIVE_TESTA ORDER BY CODICE")),
+                 colonna(cnn, QStringLiteral("SELECT CODICE_ORIGINE_CORPO, QUANTITA_PRECEDENTE, "
+                                             "QUANTITA_ATTUALE FROM MAGAZZINO ORDER BY ID")),
+                 colonna(cnn, QStringLiteral("SELECT CODICE, QUANTITA_DISPONIBILE FROM ARTICOLI_ANAGRAFICA "
+                                             "ORDER BY CODICE")));
+}
+
+} // namespace
+
+// Deleting an invoice with its lines, stock movements and deadlines, and the paid checks.
+class tst_EliminaFattura : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        static const bool registrate = warehouse::RegistraTutteLeTabelle(db::registry());
+        Q_UNUSED(registrate);
+    }
+
+    void deletesTheInvoice_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("fattura");
+        QTest::addColumn<QString>("prima");   // SQL run on the fixture first, empty for none
+        QTest::addColumn<bool>("commit");     // the caller commits, otherwise it rolls back
+        QTest::addColumn<bool>("riuscita");
+        QTest::addColumn<QString>("messaggio");
+        QTest::addColumn<QString>("atteso");
+
+        const QString pagamenti = QStringLiteral(
+                "Sono stati registrati dei pagamenti dalle scadenze di questa fattura\n"
+                "Prima di procedere è necessario eliminare i pagamenti");
+        for (const QString &engine : db::testing::engines()) {
+            const QByteArray e = engine.toLatin1();
+            QTest::newRow(e + " deleted and committed")
+                    << engine << "F1" << QString() << true << true << QString() << DopoF1;
+            QTest::newRow(e + " undone by the caller's roll-back")
+                    << engine << "F1" << QString() << false << true << QString() << Iniziale;
+            QTest::newRow(e + " a payment refuses it")
+                    << engine << "F1"
+                    << "INSERT INTO SCADENZE_PAGAMENTI (CODICE, CODICE_SCADENZA) VALUES ('P1', 'S2')" << true
+                    << false << pagamenti << Iniziale;
+            QTest::newRow(e + " a payment of another invoice does not")
+                    << engine << "F1"
+                    << "INSERT INTO SCADENZE_PAGAMENTI (CODICE, CODICE_SCADENZA) VALUES ('P1', 'S3')" << true
+                    << true << QString() << DopoF1;
+            // The savepoint takes back the lines and deadlines already gone.
+            QTest::newRow(e + " a missing head leaves everything")
+                    << engine << "F1" << "DELETE FROM FATTURE_ATTIVE_TESTA WHERE CODICE='F1'" << true
+                    << false
+                    << "Testa fattura non trovata"
+                    << QString(Iniziale).replace(QStringLiteral("teste F1 F2"), QStringLiteral("teste F2"));
+        }
+    }
+
+    void deletesTheInvoice()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QString, fattura);
+        QFETCH(QString, prima);
+        QFETCH(bool, commit);
+        QFETCH(bool, riuscita);
+        QFETCH(QString, messaggio);
+        QFETCH(QString, atteso);
+        VENDARO_TEST_DATABASE(database, engine);
+        QSqlDatabase cnn = database.db();
+        const QSqlError schema = db::createSchema(cnn, masterfixture::schemaCompleto());
+        QVERIFY2(!schema.isValid(), qPrintable(schema.text()));
+        const QString problema = riempi(cnn);
+        QVERIFY2(problema.isEmpty(), qPrintable(problema));
+        QCOMPARE(stato(cnn), Iniziale);
+        if (!prima.isEmpty()) {
+            QSqlQuery sql(cnn);
+            QVERIFY2(sql.exec(prima), qPrintable(sql.lastError().text()));
+        }
+        platform::FakePrompter prompter;
+        ADOjet_Conn ado;
+        ado.Connetti(cnn);
+        Generale::vars().objADOjet = &ado;
+
+        QVERIFY(ado.GestioneCommit(ADOjet_Conn::BeginTransaction));
+        Errore errore;
+        const bool fatto = modDocumenti::EliminaFatturaDati(fattura, &errore);
+        QVERIFY(ado.GestioneCommit(commit && fatto ? ADOjet_Conn::CommitTransaction
+                                                   : ADOjet_Conn::RollbackTransaction));
+        Generale::vars().objADOjet = nullptr;
+
+        QVERIFY2(errore.descrizione.isEmpty(), qPrintable(errore.descrizione));
+        QCOMPARE(fatto, riuscita);
+        if (messaggio.isEmpty()) {
+            QVERIFY(prompter.messages.isEmpty());
+        } else {
+            QCOMPARE(prompter.messages.size(), 1);
+            QCOMPARE(prompter.last().text, messaggio);
+            QCOMPARE(prompter.last().icon, platform::MsgIcon::Exclamation);
+        }
+        QCOMPARE(stato(cnn), atteso);
+    }
+
+    void refusesOutsideATransaction()
+    {
+        VENDARO_TEST_DATABASE(database, db::testing::SqlCipher);
+        QSqlDatabase cnn = database.db();
+        QVERIFY(!db::createSchema(cnn, masterfixture::schemaCompleto()).isValid());
+        QCOMPARE(riempi(cnn), QString());
+        platform::FakePrompter prompter;
+        ADOjet_Conn ado;
+        ado.Connetti(cnn);
+        Generale::vars().objADOjet = &ado;
+        Errore errore;
+        QVERIFY(!modDocumenti::EliminaFatturaDati(QStringLiteral("F1"), &errore));
+        Generale::vars().objADOjet = nullptr;
+        QVERIFY(!errore.descrizione.isEmpty());
+        QCOMPARE(stato(cnn), Iniziale);
+    }
+
+    void paidDeadlines_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("aggiorna");
+        QTest::addColumn<QString>("messaggio");
+
+        for (const QString &engine : db::testing::engines()) {
+            const QByteArray e = engine.toLatin1();
+            QTest::newRow(e + " none paid") << engine << QString() << QString();
+            QTest::newRow(e + " another invoice's")
+                    << engine << "UPDATE SCADENZE SET SCADENZA_IMPORTO_PAGATO=10000 WHERE CODICE='S3'"
+                    << QString();
+            QTest::newRow(e + " one paid")
+                    << engine << "UPDATE SCADENZE SET SCADENZA_IMPORTO_PAGATO=10000 WHERE CODICE='S1'"
+                    << "Risultano 1 scadenze pagate da questa fattura!\n"
+                       "L'azione intrapresa non può proseguire!";
+            QTest::newRow(e + " one paid, one allowed")
+                    << engine
+                    << "UPDATE SCADENZE SET "
+                       "SCADENZA_IMPORTO_PAGATO=CASE WHEN CODICE='S1' THEN 10000 ELSE 0 END, "
+                       "ABBUONO=CASE WHEN CODICE='S2' THEN 10000 ELSE 0 END "
+                       "WHERE CODICE_TABELLA_ORIGINE='F1'"
+                    << "Risultano 2 scadenze pagate da questa fattura!\n"
+                       "L'azione intrapresa non può proseguire!";
+        }
+    }
+
+    void paidDeadlines()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QString, aggiorna);
+        QFETCH(QString, messaggio);
+        VENDARO_TEST_DATABASE(database, engine);
+        QSqlDatabase cnn = database.db();
+        QVERIFY(!db::createSchema(cnn, masterfixture::schemaCompleto()).isValid());
+        QCOMPARE(riempi(cnn), QString());
+        if (!aggiorna.isEmpty()) {
+            QSqlQuery sql(cnn);
+            QVERIFY2(sql.exec(aggiorna), qPrintable(sql.lastError().text()));
+        }
+        platform::FakePrompter prompter;
+        ADOjet_Conn ado;
+        ado.Connetti(cnn);
+        Generale::vars().objADOjet = &ado;
+        const bool libera = modDocumenti::ContaScadenzePagateFattura(QStringLiteral("F1"));
+        Generale::vars().objADOjet = nullptr;
+        QCOMPARE(libera, messaggio.isEmpty());
+        if (messaggio.isEmpty()) {
+            QVERIFY(prompter.messages.isEmpty());
+        } else {
+            QCOMPARE(prompter.messages.size(), 1);
+            QCOMPARE(prompter.last().text, messaggio);
+            QCOMPARE(prompter.last().icon, platform::MsgIcon::Exclamation);
+        }
+    }
+};
+
+QTEST_MAIN(tst_EliminaFattura)
+#include "tst_eliminafattura.moc"
