@@ -508,6 +508,14 @@ void CaricoScaricoForm::ControllaInserimento()
         Caldeno::SetFocusSicuro(txtInserimentoQuantita);
         return;
     }
+    // No date would be stored as 0, before every other movement of the article. Reading the
+    // date first completes a two-digit year.
+    txtData->Data();
+    if (txtData->NumeroDaData() < 1) {
+        platform::MsgBox(QStringLiteral("Inserire una data valida!"));
+        Caldeno::SetFocusSicuro(txtData);
+        return;
+    }
     if (txtImporto->value() == Money()) {
         const QString domanda = carico()
                 ? QStringLiteral("Inserire il costo di acquisto '0,00' nel campo Costo?")

@@ -149,11 +149,16 @@ bool DateBox::event(QEvent *event)
 void DateBox::focusInEvent(QFocusEvent *event)
 {
     QLineEdit::focusInEvent(event);
+    // The focus arrives before the click's press: that press must not put the caret over the
+    // selection made here, or typing would land in the middle of the old text.
+    m_focusClick = event->reason() == Qt::MouseFocusReason;
     m_owner->boxFocusIn(m_index);
 }
 
 void DateBox::focusOutEvent(QFocusEvent *event)
 {
+    m_focusClick = false;
+    m_holdSelection = false;
     m_owner->boxFocusOut(m_index);
     QLineEdit::focusOutEvent(event);
 }
@@ -161,18 +166,27 @@ void DateBox::focusOutEvent(QFocusEvent *event)
 void DateBox::mousePressEvent(QMouseEvent *event)
 {
     m_owner->raiseMouse(MouseDownKind, event, this);
+    if (m_focusClick) {
+        m_focusClick = false;
+        m_holdSelection = hasFocus();
+        if (m_holdSelection)
+            return;
+    }
     QLineEdit::mousePressEvent(event);
 }
 
 void DateBox::mouseMoveEvent(QMouseEvent *event)
 {
     m_owner->raiseMouse(MouseMoveKind, event, this);
-    QLineEdit::mouseMoveEvent(event);
+    // No drag selection while the focusing click is held.
+    if (!m_holdSelection)
+        QLineEdit::mouseMoveEvent(event);
 }
 
 void DateBox::mouseReleaseEvent(QMouseEvent *event)
 {
     m_owner->raiseMouse(MouseUpKind, event, this);
+    m_holdSelection = false;
     QLineEdit::mouseReleaseEvent(event);
 }
 
@@ -725,8 +739,11 @@ void NewDataControl::boxFocusOut(int index)
 void NewDataControl::focusInEvent(QFocusEvent *event)
 {
     controlkit::UserControl::focusInEvent(event);
-    // The control is the tab stop; typing happens in the day box.
-    txtData[DayBox]->setFocus(event->reason());
+    // The control is the tab stop; typing happens in the day box. A click here fell on the
+    // control's own surface, so no press will reach the day box.
+    const Qt::FocusReason reason = event->reason() == Qt::MouseFocusReason ? Qt::OtherFocusReason
+                                                                            : event->reason();
+    txtData[DayBox]->setFocus(reason);
 }
 
 void NewDataControl::EnterFocus()

@@ -37,6 +37,8 @@ protected:
 private:
     NewDataControl *m_owner;
     int m_index;
+    bool m_focusClick = false;    // the focus came with a click whose press is still to arrive
+    bool m_holdSelection = false; // that press is down: the whole text stays selected
 };
 
 // Where the five parts of the control lie, in twips, for a control of a given size.

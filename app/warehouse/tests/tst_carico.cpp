@@ -98,6 +98,16 @@ class tst_Carico : public QObject
         form->ToolbarMain_ButtonClick(a);
     }
 
+    // Day, month and year as typed into the date box.
+    static void scriviData(CaricoScaricoForm *form, const QStringList &caselle)
+    {
+        for (int i = 0; i < 3; ++i) {
+            auto *box = form->txtData->findChild<QLineEdit *>(QStringLiteral("txtData_%1").arg(i));
+            QVERIFY(box);
+            box->setText(caselle.at(i));
+        }
+    }
+
     QList<QVariantMap> movimenti()
     {
         QSqlQuery q(programma->db());
@@ -419,6 +429,33 @@ private slots:
             QCOMPARE(prompter->last().buttons, MsgButtons::YesNoCancel);
             QCOMPARE(prompter->last().icon, MsgIcon::Question);
         }
+    }
+
+    // The boxes as typed: a date that is none is refused before anything is asked or written.
+    void aDateThatIsNoneWritesNothing_data()
+    {
+        QTest::addColumn<QStringList>("caselle");
+        QTest::newRow("31 February") << QStringList{"31", "02", "2026"};
+        QTest::newRow("no year") << QStringList{"14", "03", ""};
+        QTest::newRow("empty") << QStringList{"", "", ""};
+    }
+
+    void aDateThatIsNoneWritesNothing()
+    {
+        QFETCH(QStringList, caselle);
+        frmMagazzinoAggiungi *form = apri();
+        scegli(form->cboDescrizione, "Riso Arborio");
+        form->txtInserimentoQuantita->setText(QStringLiteral("5"));
+        scriviData(form, caselle);
+        premi(form, "Inserire Quantita");
+        QCOMPARE(prompter->texts(), QStringList{"Inserire una data valida!"});
+        QCOMPARE(prompter->last().icon, MsgIcon::None);
+        QCOMPARE(prompter->last().buttons, MsgButtons::OkOnly);
+        QCOMPARE(prompter->last().title, platform::programTitle());
+        QCOMPARE(movimenti().size(), 0);
+        QCOMPARE(campoArticolo("A1", "QUANTITA_DISPONIBILE"), QString::number(euro("3")));
+        QCOMPARE(form->lblInformazione->text(), QString());
+        QCOMPARE(form->lblQuantitaAttuale->text(), QStringLiteral("3"));
     }
 
     void anOpenTransactionStopsTheSave()

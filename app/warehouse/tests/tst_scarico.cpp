@@ -17,6 +17,7 @@
 
 #include <QAction>
 #include <QLabel>
+#include <QLineEdit>
 #include <QSqlRecord>
 #include <QTest>
 #include <QToolBar>
@@ -65,6 +66,16 @@ class tst_Scarico : public QObject
     static void premi(CaricoScaricoForm *form, const QString &key)
     {
         form->ToolbarMain_ButtonClick(form->pulsante(key));
+    }
+
+    // Day, month and year as typed into the date box.
+    static void scriviData(CaricoScaricoForm *form, const QStringList &caselle)
+    {
+        for (int i = 0; i < 3; ++i) {
+            auto *box = form->txtData->findChild<QLineEdit *>(QStringLiteral("txtData_%1").arg(i));
+            QVERIFY(box);
+            box->setText(caselle.at(i));
+        }
     }
 
     QList<QVariantMap> movimenti()
@@ -205,6 +216,21 @@ private slots:
         QCOMPARE(campoArticolo("IVA_ALIQUOTA"), QStringLiteral("10"));
         QCOMPARE(campoArticolo("COSTO_IMPONIBILE"), QString::number(euro("10,555")));
         QCOMPARE(movimenti().size(), 2);
+    }
+
+    void anImpossibleDateWritesNothing()
+    {
+        frmMagazzinoSottrai *form = apri();
+        scegli(form->cboDescrizione, "Olio");
+        form->txtInserimentoQuantita->setText(QStringLiteral("1"));
+        scriviData(form, {"31", "02", "2026"});
+        premi(form, "Inserire Quantita");
+        QCOMPARE(prompter->texts(), QStringList{"Inserire una data valida!"});
+        QCOMPARE(prompter->last().icon, MsgIcon::None);
+        QCOMPARE(prompter->last().title, platform::programTitle());
+        QCOMPARE(movimenti().size(), 1);
+        QCOMPARE(campoArticolo("QUANTITA_DISPONIBILE").toLongLong(), euro("3"));
+        QCOMPARE(form->lblInformazione->text(), QString());
     }
 
     void anOpenTransactionStopsTheSave()

@@ -276,6 +276,47 @@ private slots:
         QCOMPARE(host.focus(), 0);
     }
 
+    // A click selects the whole box it leaves the focus in, so typing replaces what was there.
+    void clickThenTypeAWholeDate_data()
+    {
+        QTest::addColumn<int>("from"); // the box with the focus before the click, 3 outside
+        QTest::addColumn<int>("clicked");
+        QTest::addColumn<int>("focused");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("data");
+        QTest::newRow("outside, day") << 3 << 0 << 0 << "01012027" << "01/01/2027";
+        QTest::newRow("outside, year") << 3 << 2 << 0 << "01012027" << "01/01/2027";
+        QTest::newRow("outside, month") << 3 << 1 << 0 << "01012027" << "01/01/2027";
+        QTest::newRow("inside, day to year") << 0 << 2 << 2 << "2027" << "14/12/2027";
+        QTest::newRow("inside, year to month") << 2 << 1 << 1 << "012027" << "14/01/2027";
+        QTest::newRow("inside, month to day") << 1 << 0 << 0 << "01012027" << "01/01/2027";
+    }
+
+    void clickThenTypeAWholeDate()
+    {
+        QFETCH(int, from);
+        QFETCH(int, clicked);
+        QFETCH(int, focused);
+        QFETCH(QString, typed);
+        QFETCH(QString, data);
+        platform::FakeClock clock;
+        HostForm host;
+        QVERIFY(QTest::qWaitForWindowActive(&host.window));
+        host.control->setData("14/12/2026");
+        if (from == 3) {
+            host.after->setFocus();
+        } else {
+            host.enter();
+            host.box(from)->setFocus();
+        }
+        QCOMPARE(host.focus(), from);
+        QTest::mouseClick(host.box(clicked), Qt::LeftButton);
+        QCOMPARE(host.focus(), focused);
+        QCOMPARE(host.box(focused)->selectedText(), host.box(focused)->text());
+        host.type(typed);
+        QCOMPARE(host.control->Data(), data);
+    }
+
     void onlyDigitsAreTyped()
     {
         HostForm host;
