@@ -6,6 +6,7 @@
 #include "app/core/frmmain.h"
 #include "app/core/frmtooltips.h"
 #include "app/core/generale.h"
+#include "app/core/gestioneerrori.h"
 #include "app/core/qvtoolbarmain.h"
 #include "app/core/updater.h"
 #include "platform/ui/prompter.h"
@@ -83,20 +84,37 @@ std::unique_ptr<QLockFile> &blocco()
     return lock;
 }
 
-// Holds the lock of this instance; false when another running instance holds it. A lock
-// left by an instance that died is taken over.
-bool prendiIstanza()
+enum class Istanza { Presa, GiaAperta, NonBloccabile };
+
+// Holds the lock of this instance. Only a lock held by another running instance counts as
+// "already open" (a lock left by an instance that died is taken over); a folder or lock file
+// that cannot be made is a failure of its own, described in `errore`.
+Istanza prendiIstanza(Errore *errore)
 {
     if (blocco())
-        return true;
-    QDir().mkpath(Generale::ProgramFolder());
+        return Istanza::Presa;
+    const QString cartella = Generale::ProgramFolder();
+    if (!QDir().mkpath(cartella)) {
+        *errore = Errore(76, QStringLiteral("Impossibile trovare o creare il percorso ") + cartella);
+        return Istanza::NonBloccabile;
+    }
     auto lock = std::make_unique<QLockFile>(percorsoBlocco());
     // Only a lock whose process is gone counts as stale, however old it is.
     lock->setStaleLockTime(0);
-    if (!lock->tryLock(0))
-        return false;
+    if (!lock->tryLock(0)) {
+        switch (lock->error()) {
+        case QLockFile::LockFailedError:
+            return Istanza::GiaAperta;
+        case QLockFile::PermissionError:
+            *errore = Errore(70, QStringLiteral("Permesso negato: ") + percorsoBlocco());
+            return Istanza::NonBloccabile;
+        default:
+            *errore = Errore(75, QStringLiteral("Errore di accesso al percorso/file: ") + percorsoBlocco());
+            return Istanza::NonBloccabile;
+        }
+    }
     blocco() = std::move(lock);
-    return true;
+    return Istanza::Presa;
 }
 
 struct Cursore
@@ -124,10 +142,18 @@ frmMain *avvia(int *codiceUscita)
     code = UscitaNormale;
 
     // A second instance is turned away before it touches the database or the settings.
-    if (!prendiIstanza()) {
+    Errore errore;
+    switch (prendiIstanza(&errore)) {
+    case Istanza::Presa:
+        break;
+    case Istanza::GiaAperta:
         platform::MsgBox(QStringLiteral("Applicazione già aperta!"), platform::MsgButtons::OkOnly,
                          platform::MsgIcon::Information);
         code = UscitaGiaAperta;
+        return nullptr;
+    case Istanza::NonBloccabile:
+        GestioneErrori::ErroreGenerico(errore);
+        code = UscitaSenzaBlocco;
         return nullptr;
     }
 

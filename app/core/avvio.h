@@ -11,6 +11,7 @@ namespace Avvio {
 constexpr int UscitaNormale = 0;      // an update has taken over
 constexpr int UscitaGiaAperta = 2;    // another instance is running
 constexpr int UscitaSenzaDatabase = 3; // no database, or it could not be opened
+constexpr int UscitaSenzaBlocco = 4;   // the program folder cannot hold the instance's lock
 
 // Runs the start-up. Returns the shown main window, or nullptr when the program must end,
 // with the exit code in `codiceUscita`.

@@ -5,6 +5,7 @@
 #include "app/core/generale.h"
 #include "app/core/gestioneerrori.h"
 #include "platform/db/connection.h"
+#include "platform/db/schema.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -61,7 +62,10 @@ bool ApriConnessione()
 
     // An earlier data-access object must let go of the connection that is about to be replaced.
     delete std::exchange(v.objADOjet, nullptr);
-    const QSqlError error = db::openDatabase(connection, QString::fromLatin1(NomeConnessione));
+    // A database without the schema's version table (an empty file, an empty server database)
+    // is not the program's: it is refused as it is, rather than turned into an empty one.
+    const QSqlError error = db::openDatabase(connection, QString::fromLatin1(NomeConnessione),
+                                             QString::fromLatin1(db::VersionTable));
     if (error.isValid()) {
         GestioneErrori::ErroreGenerico(Errore(error));
         return false;

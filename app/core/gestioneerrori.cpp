@@ -20,8 +20,8 @@ Errore::Errore(const QSqlError &error)
     const long value = code.toLong(&numeric);
     if (numeric)
         numero = value;
-    else if (!code.isEmpty())
-        descrizione = code + QLatin1String(": ") + descrizione;
+    else
+        codice = code;
 }
 
 Errore::Errore(const QFileDevice &file)
@@ -30,13 +30,18 @@ Errore::Errore(const QFileDevice &file)
 {
 }
 
+QString Errore::numeroMostrato() const
+{
+    return codice.isEmpty() ? QString::number(numero) : codice;
+}
+
 namespace GestioneErrori {
 
 namespace {
 
 QString numeroEDescrizione(const Errore &errore, const char *separatore)
 {
-    return QLatin1String("Errore Nr. ") + QString::number(errore.numero) + QLatin1String(separatore)
+    return QLatin1String("Errore Nr. ") + errore.numeroMostrato() + QLatin1String(separatore)
            + errore.descrizione;
 }
 
@@ -49,7 +54,7 @@ void mostra(const QStringList &righe, platform::MsgIcon icona, const QString &ti
 
 void ErroreGenerico(const Errore &errore)
 {
-    mostra({QLatin1String("Errore Nr. ") + QString::number(errore.numero), QString(),
+    mostra({QLatin1String("Errore Nr. ") + errore.numeroMostrato(), QString(),
             QStringLiteral("Descrizione: "), errore.descrizione},
            platform::MsgIcon::Critical, QStringLiteral("Intercettazione errori!"));
 }

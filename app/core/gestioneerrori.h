@@ -10,15 +10,20 @@ struct Errore
 {
     long numero = 0;
     QString descrizione;
+    // The engine's own code when it is not a number (PostgreSQL's state, such as "55P03");
+    // the boxes show it in place of `numero`.
+    QString codice;
 
     Errore() = default;
     Errore(long numero, const QString &descrizione);
-    // The database's own error code when it is a number (PostgreSQL's state codes with letters
-    // travel at the head of the description instead) and the database's message, or the
-    // driver's when the database gave none.
+    // The database's own error code (SQLite's result code in `numero`, PostgreSQL's state in
+    // `codice`) and the database's message, or the driver's when the database gave none.
     explicit Errore(const QSqlError &error);
     // The file's error number and message.
     explicit Errore(const QFileDevice &file);
+
+    // The error's number as the boxes show it after "Errore Nr. ".
+    QString numeroMostrato() const;
 };
 
 // The shared error boxes of the program's error handlers.

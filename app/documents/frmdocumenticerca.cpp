@@ -506,7 +506,7 @@ void frmDocumentiCerca::CaricaDocumenti()
         if (!lstvwSoggetti->Connetti(Generale::vars().cnnDatabase, query,
                                      QStringLiteral("Univoco,Documento,Ragione Sociale,Citta"), false,
                                      QStringLiteral("AnnoCorrente"))) {
-            GestioneErrori::ErroreAggiornamento(Errore(0, lstvwSoggetti->lastError()));
+            GestioneErrori::ErroreAggiornamento(Errore(lstvwSoggetti->lastSqlError()));
             return;
         }
         lstvwSoggetti->setColumnWidthText(QStringLiteral("40,30,30"));

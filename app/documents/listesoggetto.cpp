@@ -115,7 +115,7 @@ void CaricaScadenzeSoggetto(QWidget *frm)
     const QString colonne = QStringLiteral("CODICE,Documento,Descrizione,Data,Tipo,Entrate,Uscite,Pagato");
     if (!lstvwScadenze->Connetti(Generale::vars().cnnDatabase, sql, colonne, false,
                                  QStringLiteral("Collegamento"), QStringLiteral("Stato")))
-        GestioneErrori::ErroreGenerico(Errore(0, lstvwScadenze->lastError()));
+        GestioneErrori::ErroreGenerico(Errore(lstvwScadenze->lastSqlError()));
 }
 
 void CaricaDocumentiSoggetto(QWidget *frm)
@@ -130,7 +130,7 @@ void CaricaDocumentiSoggetto(QWidget *frm)
     if (!lstvwDocumenti->Connetti(Generale::vars().cnnDatabase, sql,
                                   QStringLiteral("Kiave,Origine,Documento,Causale"), false,
                                   QStringLiteral("CodiceDocumentoTesta"))) {
-        GestioneErrori::ErroreGenerico(Errore(0, lstvwDocumenti->lastError()));
+        GestioneErrori::ErroreGenerico(Errore(lstvwDocumenti->lastSqlError()));
         return;
     }
     lstvwDocumenti->setColumnWidthText(QStringLiteral("25,45,30"));

@@ -244,7 +244,7 @@ bool CalcolaTotaliDocumento(QWidget *form, const QString &tipo, const QString &t
     if (legenda) {
         if (!legenda->Connetti(Generale::vars().cnnDatabase, righeLegenda(t.legenda),
                                QStringLiteral("IVA_CODICE,IVA_DESCRIZIONE,%,ImponibilePrezzo,TotIva"), true))
-            return fallito(errore, Errore(0, legenda->lastError()));
+            return fallito(errore, Errore(legenda->lastSqlError()));
         legenda->setColumnWidthText(QStringLiteral("15,45,10,15,15"));
     } else {
         mancanti << QStringLiteral("lstvwLegendaIVA");

@@ -415,7 +415,7 @@ void frmArticoli::CaricaElenco()
                                    QStringLiteral("CODICE,DESCRIZIONE,SCORTA,QUANTITA,COSTO,PREZZO,"
                                                   "CATEGORIA,SUBCATEGORIA,FORNITORE"),
                                    false, QString(), QStringLiteral("INATTIVO"))) {
-        GestioneErrori::ErroreAggiornamento(Errore(0, lstvwReperibile->lastError()));
+        GestioneErrori::ErroreAggiornamento(Errore(lstvwReperibile->lastSqlError()));
     }
     lstvwReperibile->setColumnWidthText(QStringLiteral("30,8,8,9,9,12,12,12"));
 }

@@ -312,7 +312,7 @@ void frmArticoliCerca::ApplicaFiltro()
     sql.append(m_filtro);
     sql.append(QStringLiteral(" LIMIT 100"));
     if (!lstvwArticoli->Connetti(Generale::vars().cnnDatabase, sql, QString(), false))
-        GestioneErrori::ErroreAggiornamento(Errore(0, lstvwArticoli->lastError()));
+        GestioneErrori::ErroreAggiornamento(Errore(lstvwArticoli->lastSqlError()));
     lstvwArticoli->setColumnWidthText(QStringLiteral("40,60"));
 }
 

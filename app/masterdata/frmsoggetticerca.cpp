@@ -474,7 +474,7 @@ void frmSoggettiCerca::ApplicaFiltro()
             filtro.values};
     if (!lstvwSoggetti->Connetti(Generale::vars().cnnDatabase, elenco,
                                  QStringLiteral("CODICE_SOGGETTO,Ragione_Sociale,TipoSoggetto"), false))
-        GestioneErrori::ErroreGenerico(Errore(0, lstvwSoggetti->lastError()));
+        GestioneErrori::ErroreGenerico(Errore(lstvwSoggetti->lastSqlError()));
     lstvwSoggetti->setColumnWidthText(QStringLiteral("60,30"));
 }
 

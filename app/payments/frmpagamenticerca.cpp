@@ -222,7 +222,7 @@ void frmPagamentiCerca::cmdCerca_Click()
     lstvwRicerca->clearRows();
     if (!lstvwRicerca->Connetti(Generale::vars().cnnDatabase, m_strSQL, QString(), false)) {
         QSqlQuery prova(Generale::vars().cnnDatabase);
-        const Errore errore = prova.prepare(m_strSQL.text) ? Errore(0, lstvwRicerca->lastError())
+        const Errore errore = prova.prepare(m_strSQL.text) ? Errore(lstvwRicerca->lastSqlError())
                                                            : Errore(prova.lastError());
         GestioneErrori::ErroreOperazione(errore, QStringLiteral("Inserire i dati di ricerca"),
                                          QStringLiteral("ERRORE NELLA RICERCA"));
@@ -273,7 +273,7 @@ bool frmPagamentiCerca::EseguiSQL()
     prova.finish();
     lstvwRicerca->clearRows();
     if (!lstvwRicerca->Connetti(Generale::vars().cnnDatabase, SqlFragment{testo, {}}, QString(), true))
-        return errore(Errore(0, lstvwRicerca->lastError()));
+        return errore(Errore(lstvwRicerca->lastSqlError()));
     m_strSQL = SqlFragment{testo, {}};
     txtSQL->hide();
     return true;

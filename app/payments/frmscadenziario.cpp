@@ -561,7 +561,7 @@ void frmScadenziario::CaricaElencoScadenze()
                                  QStringLiteral("CODICE,Documento,Ragione Sociale,Descrizione,Data,Tipo,"
                                                 "Entrate,Uscite,Pagato"),
                                  false, QStringLiteral("Collegamento"), QStringLiteral("Stato")))
-        GestioneErrori::ErroreAggiornamento(Errore(0, lstvwScadenze->lastError()));
+        GestioneErrori::ErroreAggiornamento(Errore(lstvwScadenze->lastSqlError()));
     CaricaPagamentiScadenza();
     CalcolaTotaliScadenziario();
     QApplication::restoreOverrideCursor();
@@ -613,7 +613,7 @@ void frmScadenziario::CaricaPagamentiScadenza()
     }
     const SqlFragment sql = payments::sqlPagamentiScadenza(lstvwScadenze->selectedKey());
     if (!lstvwDettaglioPagamenti->Connetti(Generale::vars().cnnDatabase, sql, QString(), false))
-        GestioneErrori::ErroreAggiornamento(Errore(0, lstvwDettaglioPagamenti->lastError()));
+        GestioneErrori::ErroreAggiornamento(Errore(lstvwDettaglioPagamenti->lastSqlError()));
     const bool pagamenti = lstvwDettaglioPagamenti->ListItems().Count() > 0;
     cmdApriPagamento->setEnabled(pagamenti);
     cmdModificaPagamento->setEnabled(pagamenti);

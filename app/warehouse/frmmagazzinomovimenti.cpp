@@ -339,7 +339,7 @@ void frmMagazzinoMovimenti::CaricaMovimenti(bool primoCaricamento)
                            "PRECEDENTE,ATTUALE"),
             false, QString(), QStringLiteral("TIPO"), widgets::QV_ListBox::SixthColumn::TextAndPicture,
             &primoCaricamento)) {
-        GestioneErrori::ErroreGenerico(Errore(0, lstvwMovimenti->lastError()));
+        GestioneErrori::ErroreGenerico(Errore(lstvwMovimenti->lastSqlError()));
         return;
     }
     lstvwMovimenti->setColumnWidthText(QStringLiteral("11,8,18,8,7,9,7,8,8,8,8"));

@@ -218,7 +218,7 @@ void frmMagazzinoSituazione::CaricaSituazione()
                                                  "Qta Disponibile,Costo Imponibile,Prezzo Imponibile,"
                                                  "Valore Carico,Valore Vendita"),
                                   false)) {
-        GestioneErrori::ErroreGenerico(Errore(0, lstvwMovimenti->lastError()));
+        GestioneErrori::ErroreGenerico(Errore(lstvwMovimenti->lastSqlError()));
         return;
     }
     lstvwMovimenti->setColumnWidthText(QStringLiteral("19,10,9,9,7,9,9,9,9,9"));

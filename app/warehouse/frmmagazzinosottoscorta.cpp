@@ -188,7 +188,7 @@ void frmMagazzinoSottoscorta::CaricaSottoscorta(bool primoCaricamento)
                                                  "RIORDINO_IVA"),
                                   false, QString(), QString(),
                                   widgets::QV_ListBox::SixthColumn::Picture, &primoCaricamento)) {
-        GestioneErrori::ErroreGenerico(Errore(0, lstvwMovimenti->lastError()));
+        GestioneErrori::ErroreGenerico(Errore(lstvwMovimenti->lastSqlError()));
         return;
     }
     lstvwMovimenti->setColumnWidthText(QStringLiteral("18,8,7,7,7,10,7,6,7,7,7,7"));

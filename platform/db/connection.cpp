@@ -1,6 +1,7 @@
 #include "platform/db/connection.h"
 
 #include <QSqlDriver>
+#include <QSqlQuery>
 
 namespace db {
 
@@ -45,24 +46,44 @@ std::optional<ConnectionText> ConnectionText::parse(const QString &text, QString
         return std::nullopt;
     };
 
+    // Messages name a known key at most and otherwise the part's place: any text of the
+    // connection, even what looks like a key, may be a piece of the password.
+    static const QStringList known{QStringLiteral("Driver"),   QStringLiteral("File"),
+                                   QStringLiteral("Host"),     QStringLiteral("Port"),
+                                   QStringLiteral("Database"), QStringLiteral("User"),
+                                   QStringLiteral("Password"), QStringLiteral("Options")};
+    auto knownName = [](const QString &key) {
+        for (const QString &name : known) {
+            if (name.compare(key, Qt::CaseInsensitive) == 0)
+                return name;
+        }
+        return QString();
+    };
+
     ConnectionText result;
     QStringList seen;
     qsizetype i = 0;
+    int part = 0;
     const qsizetype n = text.size();
     while (i < n) {
+        ++part;
         // key
         const qsizetype eq = text.indexOf(u'=', i);
         const qsizetype semi = text.indexOf(u';', i);
         if (eq < 0 || (semi >= 0 && semi < eq)) {
             const QString rest = text.mid(i, semi < 0 ? -1 : semi - i).trimmed();
             if (!rest.isEmpty())
-                return fail(QStringLiteral("manca '=' dopo \"%1\".").arg(rest));
+                return fail(QStringLiteral("manca '=' nella parte %1.").arg(part));
             i = semi < 0 ? n : semi + 1;
             continue;
         }
-        const QString key = text.mid(i, eq - i).trimmed().toLower();
-        if (key.isEmpty())
-            return fail(QStringLiteral("manca il nome prima di '='."));
+        const QString rawKey = text.mid(i, eq - i).trimmed();
+        if (rawKey.isEmpty())
+            return fail(QStringLiteral("manca il nome prima di '=' nella parte %1.").arg(part));
+        const QString name = knownName(rawKey);
+        if (name.isEmpty())
+            return fail(QStringLiteral("chiave sconosciuta nella parte %1.").arg(part));
+        const QString key = name.toLower();
         i = eq + 1;
         while (i < n && text.at(i).isSpace())
             ++i;
@@ -86,11 +107,12 @@ std::optional<ConnectionText> ConnectionText::parse(const QString &text, QString
                 value += text.at(i++);
             }
             if (!closed)
-                return fail(QStringLiteral("il valore di \"%1\" non ha le virgolette di chiusura.").arg(key));
+                return fail(
+                    QStringLiteral("il valore di \"%1\" non ha le virgolette di chiusura.").arg(name));
             while (i < n && text.at(i).isSpace())
                 ++i;
             if (i < n && text.at(i) != u';')
-                return fail(QStringLiteral("testo dopo le virgolette nel valore di \"%1\".").arg(key));
+                return fail(QStringLiteral("testo dopo le virgolette nel valore di \"%1\".").arg(name));
         } else {
             const qsizetype end = text.indexOf(u';', i);
             value = text.mid(i, end < 0 ? -1 : end - i).trimmed();
@@ -100,7 +122,7 @@ std::optional<ConnectionText> ConnectionText::parse(const QString &text, QString
             ++i;
 
         if (seen.contains(key))
-            return fail(QStringLiteral("\"%1\" compare due volte.").arg(key));
+            return fail(QStringLiteral("\"%1\" compare due volte.").arg(name));
         seen.append(key);
 
         if (key == QLatin1String("driver")) {
@@ -113,7 +135,7 @@ std::optional<ConnectionText> ConnectionText::parse(const QString &text, QString
             bool ok = false;
             const int port = value.toInt(&ok);
             if (!ok || port < 1 || port > 65535)
-                return fail(QStringLiteral("la porta \"%1\" non è un numero da 1 a 65535.").arg(value));
+                return fail(QStringLiteral("\"Port\" non è un numero da 1 a 65535."));
             result.port = port;
         } else if (key == QLatin1String("database")) {
             result.database = value;
@@ -121,10 +143,8 @@ std::optional<ConnectionText> ConnectionText::parse(const QString &text, QString
             result.user = value;
         } else if (key == QLatin1String("password")) {
             result.password = value;
-        } else if (key == QLatin1String("options")) {
-            result.options = value;
         } else {
-            return fail(QStringLiteral("chiave \"%1\" sconosciuta.").arg(key));
+            result.options = value;
         }
     }
 
@@ -137,7 +157,7 @@ std::optional<ConnectionText> ConnectionText::parse(const QString &text, QString
         if (result.database.isEmpty())
             return fail(QStringLiteral("manca \"Database\"."));
     } else {
-        return fail(QStringLiteral("driver \"%1\" non supportato.").arg(result.driver));
+        return fail(QStringLiteral("\"Driver\" non supportato: sono ammessi QSQLCIPHER, QSQLITE e QPSQL."));
     }
     return result;
 }
@@ -181,7 +201,8 @@ Engine engineOf(const QSqlDatabase &db)
     return db.driverName() == QLatin1String("QPSQL") ? Engine::PostgreSQL : Engine::SQLite;
 }
 
-QSqlError openDatabase(const ConnectionText &conn, const QString &connectionName)
+QSqlError openDatabase(const ConnectionText &conn, const QString &connectionName,
+                       const QString &requiredTable)
 {
     const QString what = QStringLiteral("Impossibile aprire il database %1").arg(conn.describe());
     if (!QSqlDatabase::isDriverAvailable(conn.driver)) {
@@ -206,15 +227,29 @@ QSqlError openDatabase(const ConnectionText &conn, const QString &connectionName
             if (!options.contains(QLatin1String("connect_timeout")))
                 options += (options.isEmpty() ? "" : ";") + QStringLiteral("connect_timeout=10");
         }
+        // The project's driver checks the table itself, before its open writes to the file.
+        const bool driverChecks = conn.driver == QLatin1String("QSQLCIPHER");
+        if (!requiredTable.isEmpty() && driverChecks)
+            options += (options.isEmpty() ? "" : ";") + QStringLiteral("REQUIRE_TABLE=") + requiredTable;
         db.setPassword(conn.password);
         db.setConnectOptions(options);
+        QSqlError raw;
         if (!db.open()) {
-            const QSqlError raw = db.lastError();
+            raw = db.lastError();
+        } else if (!requiredTable.isEmpty() && !driverChecks) {
+            // Opening writes nothing on these engines, so reading the table after it is early
+            // enough.
+            QSqlQuery probe(db);
+            if (!probe.exec(QStringLiteral("SELECT 1 FROM %1 WHERE 1 = 0").arg(requiredTable)))
+                raw = probe.lastError();
+        }
+        if (raw.isValid()) {
             QString detail = scrubbed(raw.databaseText(), conn.password);
             if (detail.isEmpty())
                 detail = scrubbed(raw.driverText(), conn.password);
             error = QSqlError(what, detail.trimmed(), QSqlError::ConnectionError,
                               scrubbed(raw.nativeErrorCode(), conn.password));
+            db.close();
         }
     }
     if (error.isValid())

@@ -28,7 +28,8 @@ struct ConnectionText
     QString password;
     QString options;  // QSqlDatabase::setConnectOptions, e.g. "OPEN_READONLY"
 
-    // Nothing when the text is malformed; `error` then says why (never quoting the password).
+    // Nothing when the text is malformed; `error` then says why, naming a key at most and never
+    // quoting any text of the connection (a piece of it may belong to the password).
     static std::optional<ConnectionText> parse(const QString &text, QString *error = nullptr);
     // The text back from its parts; parse(toString()) gives the same parts.
     QString toString() const;
@@ -47,8 +48,12 @@ Engine engineOf(const QSqlDatabase &db);
 // the error's driver text says in Italian what could not be opened; its database text is
 // the driver's message and its native code the driver's number. The password never
 // appears in either. Opening a missing file with an SQLite driver creates it: callers
-// that must not create one check that it exists first.
-QSqlError openDatabase(const ConnectionText &conn, const QString &connectionName);
+// that must not create one check that it exists first, or name a `requiredTable`.
+// With `requiredTable`, a database without that table (a missing or empty file, an empty
+// server database) is refused before anything is written to it, with the engine's own
+// code and message for the missing table.
+QSqlError openDatabase(const ConnectionText &conn, const QString &connectionName,
+                       const QString &requiredTable = {});
 
 // Removes a connection, closing it first, without Qt's warning about queries in use
 // (the caller's QSqlDatabase copies must be gone).

@@ -11,6 +11,8 @@
 // Connect options (QSqlDatabase::setConnectOptions, separated by ';'):
 //   OPEN_READONLY       open the file read-only
 //   BUSY_TIMEOUT=<ms>   how long to wait for a lock held by another process (default 5000)
+//   REQUIRE_TABLE=<name> refuse, before writing anything, a file that is missing or lacks
+//                       that table (an empty file, a database of something else)
 // Every connection has the UNICASE collation and Unicode-aware upper(), lower() and
 // LIKE, so that text compares ignoring case, accented letters included.
 void registerSqlCipherDriver();

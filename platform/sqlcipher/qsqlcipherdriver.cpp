@@ -4,6 +4,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlIndex>
@@ -200,6 +201,7 @@ bool CipherDriver::open(const QString &db, const QString &, const QString &passw
 
     bool readOnly = false;
     int busyTimeout = defaultBusyTimeoutMs;
+    QString requiredTable;
     const QStringList optionList = options.split(QLatin1Char(';'), Qt::SkipEmptyParts);
     for (const QString &raw : optionList) {
         const QString option = raw.trimmed();
@@ -211,6 +213,8 @@ bool CipherDriver::open(const QString &db, const QString &, const QString &passw
             const int ms = option.mid(option.indexOf(QLatin1Char('=')) + 1).trimmed().toInt(&ok);
             if (ok && ms >= 0)
                 busyTimeout = ms;
+        } else if (option.startsWith(QLatin1String("REQUIRE_TABLE="))) {
+            requiredTable = option.mid(option.indexOf(QLatin1Char('=')) + 1).trimmed();
         } else if (!option.isEmpty()) {
             // Only the name: an option's value is never written to the log.
             qWarning("QSQLCIPHER: opzione di connessione sconosciuta: %s",
@@ -222,8 +226,14 @@ bool CipherDriver::open(const QString &db, const QString &, const QString &passw
         return failOpen(QStringLiteral("Percorso del database mancante"));
     if (password.isEmpty())
         return failOpen(QStringLiteral("Password del database mancante"));
+    // The name goes into SQL as it stands: only a plain identifier is taken.
+    static const QRegularExpression identifier(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    if (!requiredTable.isEmpty() && !identifier.match(requiredTable).hasMatch())
+        return failOpen(QStringLiteral("Nome di tabella non valido nell'opzione REQUIRE_TABLE"));
 
-    const int flags = (readOnly ? SQLITE_OPEN_READONLY : (SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE))
+    // A database that must already hold a table must already exist: it is never created.
+    const int create = requiredTable.isEmpty() ? SQLITE_OPEN_CREATE : 0;
+    const int flags = (readOnly ? SQLITE_OPEN_READONLY : (SQLITE_OPEN_READWRITE | create))
         | SQLITE_OPEN_NOMUTEX; // a Qt connection lives in one thread
     int rc = sqlite3_open_v2(db.toUtf8().constData(), &m_db, flags, nullptr);
     if (rc != SQLITE_OK) {
@@ -249,6 +259,19 @@ bool CipherDriver::open(const QString &db, const QString &, const QString &passw
             ? QStringLiteral("Password del database errata o file non valido: %1").arg(db)
             : QStringLiteral("Impossibile leggere il database %1").arg(db);
         return failOpen(text, errorText(m_db), code);
+    }
+
+    // Checked before anything below writes to the file (WAL rewrites its header): an empty file
+    // or a database of something else is refused as it was found.
+    if (!requiredTable.isEmpty()) {
+        const QByteArray probe = "SELECT 1 FROM " + requiredTable.toLatin1() + " LIMIT 0";
+        sqlite3_stmt *statement = nullptr;
+        rc = sqlite3_prepare_v2(m_db, probe.constData(), -1, &statement, nullptr);
+        sqlite3_finalize(statement);
+        if (rc != SQLITE_OK)
+            return failOpen(
+                QStringLiteral("Il database %1 non contiene la tabella %2").arg(db, requiredTable),
+                errorText(m_db), sqlite3_extended_errcode(m_db));
     }
 
     rc = registerUnicase(m_db);

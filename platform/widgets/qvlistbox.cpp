@@ -102,17 +102,18 @@ bool QV_ListBox::Connetti(const QSqlDatabase &db, const SqlFragment &query, cons
 {
     const QStringList titlesBefore = m_model->store().titles;
     const QByteArray headerBefore = header()->saveState();
-    m_lastError.clear();
+    m_lastError = QSqlError();
     m_model->clearRows();
 
     if (!db.isValid() || !db.isOpen()) {
-        m_lastError = QStringLiteral("Connessione non aperta");
+        m_lastError =
+                QSqlError(QStringLiteral("Connessione non aperta"), QString(), QSqlError::ConnectionError);
         return false;
     }
     QSqlQuery q(db);
     q.setForwardOnly(true);
     if (!db::exec(q, query)) {
-        m_lastError = q.lastError().text();
+        m_lastError = q.lastError();
         return false;
     }
     const QSqlRecord record = q.record();
@@ -136,7 +137,8 @@ bool QV_ListBox::Connetti(const QSqlDatabase &db, const SqlFragment &query, cons
     for (const QString &name : std::as_const(names)) {
         fields.append(indexOf(name));
         if (fields.last() < 0) {
-            m_lastError = QStringLiteral("La colonna %1 non è nella query").arg(name);
+            m_lastError = QSqlError(QStringLiteral("La colonna %1 non è nella query").arg(name), QString(),
+                                    QSqlError::StatementError);
             return false;
         }
     }
@@ -145,8 +147,10 @@ bool QV_ListBox::Connetti(const QSqlDatabase &db, const SqlFragment &query, cons
     const int sixthField = sixthColumn.isEmpty() ? -1 : indexOf(sixthColumn);
     const int linkField = linkColumn.isEmpty() ? -1 : indexOf(linkColumn);
     if ((!sixthColumn.isEmpty() && sixthField < 0) || (!linkColumn.isEmpty() && linkField < 0)) {
-        m_lastError = QStringLiteral("La colonna %1 non è nella query")
-                .arg(sixthField < 0 && !sixthColumn.isEmpty() ? sixthColumn : linkColumn);
+        m_lastError = QSqlError(QStringLiteral("La colonna %1 non è nella query")
+                                        .arg(sixthField < 0 && !sixthColumn.isEmpty() ? sixthColumn
+                                                                                      : linkColumn),
+                                QString(), QSqlError::StatementError);
         return false;
     }
 
@@ -178,7 +182,7 @@ bool QV_ListBox::Connetti(const QSqlDatabase &db, const SqlFragment &query, cons
             store.cells.append(cellText(q.value(f), types.value(f)));
     }
     if (q.lastError().isValid()) {
-        m_lastError = q.lastError().text();
+        m_lastError = q.lastError();
         return false;
     }
 

@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QPointer>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QString>
 #include <QStringList>
 #include <QTreeView>
@@ -76,7 +77,9 @@ public:
     bool Connetti(const QSqlDatabase &db, const SqlFragment &query, const QString &columns,
                   bool showKey, const QString &linkColumn, const QString &sixthColumn,
                   SixthColumn meaning, const bool *firstFill = nullptr);
-    QString lastError() const { return m_lastError; }
+    QString lastError() const { return m_lastError.text(); }
+    // The same failure with the engine's own code when the engine refused the query.
+    QSqlError lastSqlError() const { return m_lastError; }
 
     // Types for columns the program's table definitions do not cover (aliases, computed
     // columns), so that amounts and dates read as they should. Kept for later fills.
@@ -161,7 +164,7 @@ private:
     QHash<QString, db::ColumnType> m_columnTypes;
     QString m_columnWidth;
     QString m_exportFolder;
-    QString m_lastError;
+    QSqlError m_lastError;
     QString m_rememberedKey;
     int m_rememberedRow = -1;
     int m_widthOffset = 0; // a text column of its own takes no width percentage

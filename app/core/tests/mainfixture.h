@@ -27,7 +27,8 @@
 
 namespace fixture {
 
-// An encrypted database in the program folder, as the program expects it.
+// An encrypted database in the program folder, as the program expects it: with the version
+// table of the schema.
 inline void creaDatabase(const QString &password = QStringLiteral("WODX"))
 {
     registerSqlCipherDriver();
@@ -40,6 +41,9 @@ inline void creaDatabase(const QString &password = QStringLiteral("WODX"))
         QVERIFY2(db.open(), qPrintable(db.lastError().text()));
         QSqlQuery q(db);
         QVERIFY(q.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS prova (x INTEGER)")));
+        // The version table is what makes a database the program's.
+        QVERIFY(q.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS VERSIONI_SCHEMA "
+                                      "(VERSIONE INTEGER NOT NULL PRIMARY KEY)")));
         db.close();
     }
     QSqlDatabase::removeDatabase(QStringLiteral("crea"));

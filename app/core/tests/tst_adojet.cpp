@@ -437,8 +437,7 @@ void TestADOjet::rsLockRefusedOnServer()
     QVERIFY(inserisci(database.db(), QStringLiteral("O1")));
     QVERIFY(!ado.RSLock(perCodice("A2"), opzioni()));
     QVERIFY(ado.lastError());
-    QVERIFY2(ado.lastError()->descrizione.startsWith(QStringLiteral("55P03")),
-             qPrintable(ado.lastError()->descrizione));
+    QCOMPARE(ado.lastError()->codice, QStringLiteral("55P03"));
     QVERIFY(!frmAttesa::isLoaded());
 
     // The editing transaction survives the refusal: other rows lock, and it commits.
@@ -849,6 +848,7 @@ void TestADOjet::avvioEChiusura()
         file.password = QStringLiteral("WODX");
         QVERIFY(!db::openDatabase(file, QStringLiteral("crea")).isValid());
         QSqlDatabase crea = QSqlDatabase::database(QStringLiteral("crea"), false);
+        QVERIFY(esegui(crea, QStringLiteral("CREATE TABLE VERSIONI_SCHEMA (VERSIONE INTEGER PRIMARY KEY)")));
         QVERIFY(esegui(crea, QStringLiteral("CREATE TABLE prova (x INTEGER)")));
         QVERIFY(esegui(crea, QStringLiteral("INSERT INTO prova (x) VALUES (7)")));
     }

@@ -1,14 +1,18 @@
 #include "mainfixture.h"
 
+#include "platform/db/testdatabase.h"
 #include "platform/ui/doubles.h"
 
 #include <QLockFile>
 #include <QProcess>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
 
 #include <cstdio>
+#include <memory>
 
 using namespace fixture;
 
@@ -154,29 +158,155 @@ private slots:
 
     void serverConnectionNeedsNoFile()
     {
-        const QString server = qEnvironmentVariable("VENDARO_TEST_PG");
-        if (server.isEmpty()) {
-            if (qEnvironmentVariable("CI") == QLatin1String("true"))
-                QFAIL("VENDARO_TEST_PG is not set");
-            QSKIP("VENDARO_TEST_PG is not set");
-        }
-        scriviMacchina(QStringLiteral("SOFTWARE\\Marnok\\Vendaro"), QStringLiteral("ConnessioneServer"), server);
+        VENDARO_TEST_DATABASE(server, db::testing::Postgres);
+        QSqlQuery q(server.db());
+        QVERIFY(q.exec(QStringLiteral("CREATE TABLE VERSIONI_SCHEMA (VERSIONE INTEGER PRIMARY KEY)")));
+        scriviMacchina(QStringLiteral("SOFTWARE\\Marnok\\Vendaro"), QStringLiteral("ConnessioneServer"),
+                       server.connection().toString());
         QVERIFY(Avvio::avvia());
         QVERIFY(prompter->messages.isEmpty());
         QCOMPARE(Generale::vars().cnnDatabase.driverName(), QStringLiteral("QPSQL"));
         QVERIFY(Generale::vars().cnnDatabase.isOpen());
     }
 
-    void malformedServerConnectionIsReported()
+    // A database without the schema's version table is not the program's: it is refused as it
+    // was found, with the box of any failed opening, and the program ends.
+    void databaseWithoutSchemaIsRefused_data()
     {
-        scriviMacchina(QStringLiteral("SOFTWARE\\Marnok\\Vendaro"), QStringLiteral("ConnessioneServer"),
-                       QStringLiteral("Driver=QPSQL;Host"));
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("number");
+        QTest::addColumn<QString>("description"); // the head of it
+        QTest::newRow("empty file") << "vuoto" << "1" << "no such table: VERSIONI_SCHEMA";
+        QTest::newRow("encrypted file without tables")
+                << "cifrato" << "1" << "no such table: VERSIONI_SCHEMA";
+        QTest::newRow("empty server database")
+                << "server" << "42P01" << "ERROR:  relation \"versioni_schema\" does not exist";
+    }
+
+    void databaseWithoutSchemaIsRefused()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, number);
+        QFETCH(QString, description);
+        const QString path = Generale::ProgramFolder() + QStringLiteral("db.mdb");
+        QDir().mkpath(Generale::ProgramFolder());
+        std::unique_ptr<db::testing::TestDatabase> server;
+        if (kind == QLatin1String("vuoto")) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        } else if (kind == QLatin1String("cifrato")) {
+            {
+                QSqlDatabase db =
+                        QSqlDatabase::addDatabase(QStringLiteral("QSQLCIPHER"), QStringLiteral("crea"));
+                db.setDatabaseName(path);
+                db.setPassword(QStringLiteral("WODX"));
+                QVERIFY(db.open());
+                db.close();
+            }
+            QSqlDatabase::removeDatabase(QStringLiteral("crea"));
+            QVERIFY(QFileInfo(path).size() > 0);
+        } else {
+            server = std::make_unique<db::testing::TestDatabase>(db::testing::Postgres);
+            if (!server->isOpen()) {
+                if (server->mustFail())
+                    QFAIL(qPrintable(server->problem()));
+                QSKIP(qPrintable(server->problem()));
+            }
+            scriviMacchina(QStringLiteral("SOFTWARE\\Marnok\\Vendaro"), QStringLiteral("ConnessioneServer"),
+                           server->connection().toString());
+        }
+        QByteArray before;
+        if (!server) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            before = file.readAll();
+        }
+
         int code = -1;
         QVERIFY(!Avvio::avvia(&code));
         QCOMPARE(code, Avvio::UscitaSenzaDatabase);
         QCOMPARE(prompter->messages.size(), 1);
         QCOMPARE(prompter->last().title, QStringLiteral("Intercettazione errori!"));
-        QVERIFY(prompter->last().text.contains(QStringLiteral("Connessione al server non valida: ")));
+        QCOMPARE(prompter->last().icon, platform::MsgIcon::Critical);
+        const QStringList lines = prompter->last().text.split(u'\n');
+        QCOMPARE(lines.mid(0, 3), (QStringList{"Errore Nr. " + number, "", "Descrizione: "}));
+        QVERIFY2(lines.value(3).startsWith(description), qPrintable(prompter->last().text));
+        QVERIFY(!frmMain::instance());
+        QVERIFY(!QSqlDatabase::contains(QString::fromLatin1(Generale::NomeConnessione)));
+
+        if (server) {
+            QSqlQuery q(server->db());
+            QVERIFY(q.exec(QStringLiteral("SELECT COUNT(*) FROM information_schema.tables "
+                                          "WHERE table_schema = current_schema()")));
+            QVERIFY(q.next());
+            QCOMPARE(q.value(0).toInt(), 0);
+        } else {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QCOMPARE(file.readAll(), before);
+            QVERIFY(!QFile::exists(path + QStringLiteral("-wal")));
+        }
+    }
+
+    // The connection text is not quoted: a piece of it may be part of the password.
+    void malformedServerConnectionIsReported()
+    {
+        scriviMacchina(QStringLiteral("SOFTWARE\\Marnok\\Vendaro"), QStringLiteral("ConnessioneServer"),
+                       QStringLiteral("Driver=QPSQL;Host=srv;Database=ditta;Password=Pa55;w0rd"));
+        int code = -1;
+        QVERIFY(!Avvio::avvia(&code));
+        QCOMPARE(code, Avvio::UscitaSenzaDatabase);
+        QCOMPARE(prompter->texts(),
+                 QStringList{"Errore Nr. 0\n\nDescrizione: \nConnessione al server non valida: Testo di "
+                             "connessione non valido: manca '=' nella parte 5."});
+        QCOMPARE(prompter->last().title, QStringLiteral("Intercettazione errori!"));
+    }
+
+    // Only a lock held by another running instance means "already open"; a program folder
+    // that cannot hold the lock says why.
+    void instanceLockFailures_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("lock held by another instance") << "bloccato";
+        QTest::newRow("folder through a regular file") << "file";
+    }
+
+    void instanceLockFailures()
+    {
+        QFETCH(QString, kind);
+        const QByteArray home = qgetenv("VENDARO_HOME");
+        auto restore = qScopeGuard([&home] { qputenv("VENDARO_HOME", home); });
+        QTemporaryDir temporary;
+        QVERIFY(temporary.isValid());
+        std::unique_ptr<QLockFile> other;
+        if (kind == QLatin1String("bloccato")) {
+            QDir().mkpath(Generale::ProgramFolder());
+            other = std::make_unique<QLockFile>(Avvio::percorsoBlocco());
+            other->setStaleLockTime(0);
+            QVERIFY(other->tryLock(0));
+        } else {
+            QFile file(temporary.filePath(QStringLiteral("file")));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.close();
+            qputenv("VENDARO_HOME", QFile::encodeName(temporary.filePath(QStringLiteral("file/Vendaro"))));
+        }
+
+        int code = -1;
+        QVERIFY(!Avvio::avvia(&code));
+        QVERIFY(!frmMain::instance());
+        QCOMPARE(prompter->messages.size(), 1);
+        if (kind == QLatin1String("bloccato")) {
+            QCOMPARE(code, Avvio::UscitaGiaAperta);
+            QCOMPARE(prompter->texts(), QStringList{"Applicazione già aperta!"});
+            QCOMPARE(prompter->last().icon, platform::MsgIcon::Information);
+        } else {
+            QCOMPARE(code, Avvio::UscitaSenzaBlocco);
+            QCOMPARE(prompter->texts(),
+                     QStringList{"Errore Nr. 76\n\nDescrizione: \nImpossibile trovare o creare il percorso "
+                                 + temporary.filePath(QStringLiteral("file/Vendaro/"))});
+            QCOMPARE(prompter->last().icon, platform::MsgIcon::Critical);
+            QCOMPARE(prompter->last().title, QStringLiteral("Intercettazione errori!"));
+        }
     }
 
     void placement_data()

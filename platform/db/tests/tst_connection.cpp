@@ -1,6 +1,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/testdatabase.h"
 
+#include <QFileInfo>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
@@ -22,6 +23,8 @@ private slots:
     void openFailures_data();
     void openFailures();
     void openSqlCipherCreatesAndReopens();
+    void requiredTable_data();
+    void requiredTable();
 };
 
 static ConnectionText pg(const QString &host, int port, const QString &database, const QString &user,
@@ -99,19 +102,31 @@ void tst_Connection::parseErrors_data()
     QTest::newRow("no driver") << "File=/a.db" << prefix + "manca \"Driver\".";
     QTest::newRow("no file") << "Driver=QSQLCIPHER;Password=segreto" << prefix + "manca \"File\".";
     QTest::newRow("no database") << "Driver=QPSQL;Host=h" << prefix + "manca \"Database\".";
-    QTest::newRow("unknown driver") << "Driver=QODBC;File=x" << prefix + "driver \"QODBC\" non supportato.";
-    QTest::newRow("unknown key") << "Driver=QPSQL;Database=d;Pasword=x"
-                                 << prefix + "chiave \"pasword\" sconosciuta.";
-    QTest::newRow("bad port") << "Driver=QPSQL;Database=d;Port=99999"
-                              << prefix + "la porta \"99999\" non è un numero da 1 a 65535.";
-    QTest::newRow("missing =") << "Driver=QPSQL;Database" << prefix + "manca '=' dopo \"Database\".";
+    QTest::newRow("unknown driver") << "Driver=segreto;File=x"
+                                    << prefix + "\"Driver\" non supportato: sono ammessi QSQLCIPHER, "
+                                                "QSQLITE e QPSQL.";
+    QTest::newRow("unknown key") << "Driver=QPSQL;Database=d;Pasword=segreto"
+                                 << prefix + "chiave sconosciuta nella parte 3.";
+    QTest::newRow("bad port") << "Driver=QPSQL;Database=d;Port=segreto"
+                              << prefix + "\"Port\" non è un numero da 1 a 65535.";
+    QTest::newRow("missing =") << "Driver=QPSQL;Database" << prefix + "manca '=' nella parte 2.";
+    QTest::newRow("no name before =")
+            << "Driver=QPSQL; =segreto" << prefix + "manca il nome prima di '=' nella parte 2.";
     QTest::newRow("twice") << "Driver=QPSQL;Database=a;database=b"
-                           << prefix + "\"database\" compare due volte.";
-    // The message names the key, never the (secret) value.
+                           << prefix + "\"Database\" compare due volte.";
+    // A password with ';' written without quotes: its pieces after the first look like parts
+    // of their own, and none of them may appear in the message.
+    QTest::newRow("unquoted ; in the password: bare piece")
+            << "Driver=QPSQL;Database=d;Password=seg;reto" << prefix + "manca '=' nella parte 4.";
+    QTest::newRow("unquoted ; in the password: piece with =")
+            << "Driver=QPSQL;Database=d;Password=se;gre=to" << prefix + "chiave sconosciuta nella parte 4.";
+    QTest::newRow("unquoted ; in the password: piece named as a key")
+            << "Driver=QPSQL;Database=d;Password=seg;User=reto;User=x"
+            << prefix + "\"User\" compare due volte.";
     QTest::newRow("unclosed quote") << "Driver=QPSQL;Database=d;Password=\"segreto"
-                                    << prefix + "il valore di \"password\" non ha le virgolette di chiusura.";
-    QTest::newRow("text after quotes") << "Driver=QPSQL;Database=d;Password=\"segreto\"x"
-                                       << prefix + "testo dopo le virgolette nel valore di \"password\".";
+                                    << prefix + "il valore di \"Password\" non ha le virgolette di chiusura.";
+    QTest::newRow("text after quotes") << "Driver=QPSQL;Database=d;Password=\"seg\"reto"
+                                       << prefix + "testo dopo le virgolette nel valore di \"Password\".";
 }
 
 void tst_Connection::parseErrors()
@@ -121,6 +136,8 @@ void tst_Connection::parseErrors()
     QString actual;
     QVERIFY(!ConnectionText::parse(text, &actual).has_value());
     QCOMPARE(actual, error);
+    for (const QString &piece : {"seg", "reto", "gre"})
+        QVERIFY2(!actual.contains(piece, Qt::CaseInsensitive), qPrintable(actual));
 }
 
 void tst_Connection::writeBack_data()
@@ -236,6 +253,63 @@ void tst_Connection::openSqlCipherCreatesAndReopens()
         QCOMPARE(q.value(0).toInt(), 7);
     }
     db::closeDatabase("two");
+}
+
+void tst_Connection::requiredTable_data()
+{
+    QTest::addColumn<QString>("engine");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("code"); // empty: the database is taken
+    for (const QString &engine : db::testing::engines()) {
+        const bool sqlite = engine == db::testing::SqlCipher;
+        const QString missingTable = sqlite ? "1" : "42P01";
+        QTest::newRow(qPrintable(engine + " with the table")) << engine << "con" << "";
+        QTest::newRow(qPrintable(engine + " without tables")) << engine << "senza" << missingTable;
+        if (sqlite) {
+            QTest::newRow("sqlcipher empty file") << engine << "vuoto" << missingTable;
+            QTest::newRow("sqlcipher missing file") << engine << "mancante" << "14"; // SQLITE_CANTOPEN
+        }
+    }
+}
+
+// A database without the table is refused as it was found.
+void tst_Connection::requiredTable()
+{
+    QFETCH(QString, engine);
+    QFETCH(QString, kind);
+    QFETCH(QString, code);
+    VENDARO_TEST_DATABASE(database, engine);
+    ConnectionText conn = database.connection();
+    if (kind == "con") {
+        QSqlQuery q(database.db());
+        QVERIFY(q.exec("CREATE TABLE VERSIONI (V INTEGER)"));
+    }
+    QTemporaryDir folder;
+    if (kind == "vuoto" || kind == "mancante") {
+        conn.file = folder.filePath("db.mdb");
+        if (kind == "vuoto") {
+            QFile empty(conn.file);
+            QVERIFY(empty.open(QIODevice::WriteOnly));
+        }
+    }
+
+    const QSqlError e = db::openDatabase(conn, "richiesta", "VERSIONI");
+    QCOMPARE(e.nativeErrorCode(), code);
+    if (code.isEmpty()) {
+        QVERIFY(QSqlDatabase::database("richiesta", false).isOpen());
+        db::closeDatabase("richiesta");
+        return;
+    }
+    QCOMPARE(e.driverText(), "Impossibile aprire il database " + conn.describe());
+    if (code != "14")
+        QVERIFY2(e.databaseText().contains("versioni", Qt::CaseInsensitive), qPrintable(e.databaseText()));
+    QVERIFY(!QSqlDatabase::contains("richiesta"));
+    if (kind == "vuoto")
+        QCOMPARE(QFileInfo(conn.file).size(), 0);
+    if (kind == "mancante")
+        QVERIFY(!QFile::exists(conn.file));
+    if (kind == "vuoto" || kind == "mancante")
+        QVERIFY(!QFile::exists(conn.file + "-wal"));
 }
 
 QTEST_GUILESS_MAIN(tst_Connection)

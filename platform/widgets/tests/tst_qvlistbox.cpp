@@ -309,10 +309,16 @@ void tst_QV_ListBox::failedFill()
     QVERIFY(!list.Connetti(database.db(), SqlFragment{query, {}}, "CODICE,NESSUNA", false));
     QCOMPARE(list.lastError(), QString("La colonna NESSUNA non è nella query"));
     QCOMPARE(list.ListItems().Count(), 0);
+    QCOMPARE(list.lastSqlError().nativeErrorCode(), QString());
     QVERIFY(!list.Connetti(database.db(), SqlFragment{"SELECT * FROM NESSUNA_TABELLA", {}}, "", false));
-    QVERIFY(!list.lastError().isEmpty());
+    // The engine's refusal is kept whole, with its own code for the error boxes.
+    QCOMPARE(list.lastSqlError().nativeErrorCode(),
+             database.engine() == db::Engine::SQLite ? QString("1") : QString("42P01"));
+    QCOMPARE(list.lastError(), list.lastSqlError().text());
+    QVERIFY(list.lastError().contains("nessuna_tabella", Qt::CaseInsensitive));
     QVERIFY(!list.Connetti(QSqlDatabase(), SqlFragment{query, {}}, "", false));
     QCOMPARE(list.lastError(), QString("Connessione non aperta"));
+    QCOMPARE(list.lastSqlError().nativeErrorCode(), QString());
 }
 
 void tst_QV_ListBox::keyEvents()

@@ -1,0 +1,106 @@
+#include "app/core/gestioneerrori.h"
+
+#include "platform/db/connection.h"
+#include "platform/db/testdatabase.h"
+#include "platform/ui/doubles.h"
+
+#include <QScopeGuard>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTest>
+
+using db::testing::TestDatabase;
+
+namespace {
+
+bool esegui(const QSqlDatabase &db, const QString &sql)
+{
+    QSqlQuery q(db);
+    return q.exec(sql);
+}
+
+} // namespace
+
+// The error boxes show the engine's own code for a failure of the database.
+class tst_Errori : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void codiceDelMotore_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("failure");
+        QTest::addColumn<QString>("code");
+        const QString sqlite = db::testing::SqlCipher;
+        const QString pg = db::testing::Postgres;
+        QTest::newRow("sqlite no such table") << sqlite << "tabella" << "1";
+        QTest::newRow("sqlite duplicate key") << sqlite << "chiave" << "1555";
+        QTest::newRow("sqlite missing value") << sqlite << "nullo" << "1299";
+        QTest::newRow("sqlite locked by another connection") << sqlite << "blocco" << "5";
+        QTest::newRow("postgres no such table") << pg << "tabella" << "42P01";
+        QTest::newRow("postgres duplicate key") << pg << "chiave" << "23505";
+        QTest::newRow("postgres missing value") << pg << "nullo" << "23502";
+        QTest::newRow("postgres locked by another connection") << pg << "blocco" << "55P03";
+    }
+
+    void codiceDelMotore()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QString, failure);
+        QFETCH(QString, code);
+        VENDARO_TEST_DATABASE(database, engine);
+        QSqlDatabase db = database.db();
+        QVERIFY(esegui(db, QStringLiteral("CREATE TABLE T (CODICE VARCHAR(10) PRIMARY KEY, "
+                                          "NOME VARCHAR(20) NOT NULL)")));
+        QVERIFY(esegui(db, QStringLiteral("INSERT INTO T (CODICE, NOME) VALUES ('A', 'primo')")));
+
+        // A second workstation, which gives up on a lock at once.
+        db::ConnectionText altraConnessione = database.connection();
+        if (database.engine() == db::Engine::SQLite)
+            altraConnessione.options = QStringLiteral("BUSY_TIMEOUT=0");
+        const QString altraNome = database.connectionName() + QStringLiteral("_altra");
+        QVERIFY(!db::openDatabase(altraConnessione, altraNome).isValid());
+        auto chiudi = qScopeGuard([&] { db::closeDatabase(altraNome); });
+        QSqlDatabase altra = QSqlDatabase::database(altraNome, false);
+
+        QSqlError error;
+        if (failure == QLatin1String("blocco")) {
+            QVERIFY(db.transaction());
+            QVERIFY(esegui(db, QStringLiteral("UPDATE T SET NOME = 'mio' WHERE CODICE = 'A'")));
+            if (database.engine() == db::Engine::SQLite) {
+                QVERIFY(!altra.transaction());
+                error = altra.lastError();
+            } else {
+                QSqlQuery q(altra);
+                QVERIFY(!q.exec(QStringLiteral("SELECT * FROM T WHERE CODICE = 'A' FOR UPDATE NOWAIT")));
+                error = q.lastError();
+            }
+            QVERIFY(db.rollback());
+        } else {
+            const QString sql = failure == QLatin1String("tabella")
+                                    ? QStringLiteral("SELECT * FROM NESSUNA")
+                                : failure == QLatin1String("chiave")
+                                    ? QStringLiteral("INSERT INTO T (CODICE, NOME) VALUES ('A', 'doppio')")
+                                    : QStringLiteral("INSERT INTO T (CODICE) VALUES ('B')");
+            QSqlQuery q(altra);
+            QVERIFY(!q.exec(sql));
+            error = q.lastError();
+        }
+        QVERIFY(!error.databaseText().isEmpty());
+
+        platform::FakePrompter prompter;
+        const Errore errore(error);
+        GestioneErrori::ErroreGenerico(errore);
+        GestioneErrori::ErroreOperazione(errore, QStringLiteral("Operazione non riuscita"));
+        const QString testo = error.databaseText();
+        QCOMPARE(prompter.texts(),
+                 (QStringList{QStringLiteral("Errore Nr. %1\n\nDescrizione: \n%2").arg(code, testo),
+                              QStringLiteral("Errore Nr. %1,  %2\nOperazione non riuscita\n\n"
+                                             "Nel caso in cui l'errore persista, contattare il programmatore")
+                                  .arg(code, testo)}));
+    }
+};
+
+QTEST_MAIN(tst_Errori)
+#include "tst_errori.moc"
