@@ -15,7 +15,10 @@ namespace {
 
 Money quantita(const QVariant &valore)
 {
-    return valore.isValid() ? valore.value<Money>() : Money();
+    // A quantity column: the recordset reads it as money, a value that is no amount failed its query.
+    const std::optional<Money> letto = Money::fromDatabase(valore);
+    Q_ASSERT(letto);
+    return letto.value_or(Money());
 }
 
 bool fallito(Errore *errore, const Errore &causa)

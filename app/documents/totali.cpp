@@ -79,9 +79,10 @@ std::optional<Money> importoDi(const QVariant &v)
 {
     if (!v.isValid() || v.isNull())
         return std::nullopt;
-    if (v.metaType() == QMetaType::fromType<Money>())
-        return v.value<Money>();
-    return Money::fromUnits(v.toLongLong());
+    // Typed as money in the query's options: a value that is no amount failed the query.
+    const std::optional<Money> letto = Money::fromDatabase(v);
+    Q_ASSERT(letto);
+    return letto;
 }
 
 std::optional<QString> testoDi(const QVariant &v)

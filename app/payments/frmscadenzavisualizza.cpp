@@ -37,8 +37,10 @@ QString testo(const db::Recordset &rs, const QString &campo)
 
 Money importo(const db::Recordset &rs, const QString &campo)
 {
-    const QVariant v = rs.value(campo);
-    return v.isValid() ? v.value<Money>() : Money();
+    // The recordset reads this column as money: a value that is no amount failed its query.
+    const std::optional<Money> valore = Money::fromDatabase(rs.value(campo));
+    Q_ASSERT(valore);
+    return valore.value_or(Money());
 }
 
 QString testoImporto(Money valore)

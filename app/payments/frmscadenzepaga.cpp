@@ -32,8 +32,10 @@ QString etichettaImporto(Money importo)
 
 Money importo(const db::Recordset &rs, const QString &campo)
 {
-    const QVariant v = rs.value(campo);
-    return v.isValid() ? v.value<Money>() : Money();
+    // The recordset reads this column as money: a value that is no amount failed its query.
+    const std::optional<Money> valore = Money::fromDatabase(rs.value(campo));
+    Q_ASSERT(valore);
+    return valore.value_or(Money());
 }
 
 // As the amounts are brought to cents: formatted with two decimals and read back.

@@ -230,10 +230,10 @@ QVariant somma(const db::Recordset &rs, const QString &campo)
 
 Money importo(const QVariant &valore)
 {
-    const QVariant v = Caldeno::Nz(valore, QVariant::fromValue(Money()));
-    if (v.metaType() == QMetaType::fromType<Money>())
-        return v.value<Money>();
-    return Money::fromUnits(v.toLongLong());
+    // The totals' columns are typed as money: a value that is no amount failed the query.
+    const std::optional<Money> letto = Money::fromDatabase(valore);
+    Q_ASSERT(letto);
+    return letto.value_or(Money());
 }
 
 } // namespace

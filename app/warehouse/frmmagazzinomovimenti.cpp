@@ -369,7 +369,11 @@ void frmMagazzinoMovimenti::CaricaMovimenti(bool primoCaricamento)
                        {}};
     totali.append(strFiltro);
     ADOjet_Conn *ado = Generale::vars().objADOjet;
-    std::unique_ptr<db::Recordset> rs = ado->Recordset(totali, false);
+    db::RecordsetOptions tipi;
+    for (const char *campo :
+         {"CARICO", "CARICO_IVA", "CARICO_IVATO", "SCARICO", "SCARICO_IVA", "SCARICO_IVATO"})
+        tipi.columnTypes.insert(QString::fromLatin1(campo), db::ColumnType::Money);
+    std::unique_ptr<db::Recordset> rs = ado->Recordset(totali, false, tipi);
     if (!rs || !rs->isOpen()) {
         GestioneErrori::ErroreGenerico(ado->lastError().value_or(Errore()));
         return;

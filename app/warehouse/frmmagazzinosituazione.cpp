@@ -231,7 +231,10 @@ void frmMagazzinoSituazione::CaricaSituazione()
                        {}};
     totali.append(strFiltro);
     ADOjet_Conn *ado = Generale::vars().objADOjet;
-    std::unique_ptr<db::Recordset> rs = ado->Recordset(totali, false);
+    db::RecordsetOptions tipi;
+    for (const char *campo : {"TotaleArticoli", "TotaleCarico", "TotaleVendita"})
+        tipi.columnTypes.insert(QString::fromLatin1(campo), db::ColumnType::Money);
+    std::unique_ptr<db::Recordset> rs = ado->Recordset(totali, false, tipi);
     if (!rs || !rs->isOpen() || !rs->hasCurrentRow()) {
         GestioneErrori::ErroreGenerico(ado->lastError().value_or(Errore()));
         return;

@@ -202,7 +202,10 @@ void frmMagazzinoSottoscorta::CaricaSottoscorta(bool primoCaricamento)
                        {}};
     totali.append(strFiltro);
     ADOjet_Conn *ado = Generale::vars().objADOjet;
-    std::unique_ptr<db::Recordset> rs = ado->Recordset(totali, false);
+    db::RecordsetOptions tipi;
+    for (const char *campo : {"TOTALE", "TOTALE_IVA", "TOTALE_IVATO"})
+        tipi.columnTypes.insert(QString::fromLatin1(campo), db::ColumnType::Money);
+    std::unique_ptr<db::Recordset> rs = ado->Recordset(totali, false, tipi);
     if (!rs || !rs->isOpen() || !rs->hasCurrentRow()) {
         GestioneErrori::ErroreGenerico(ado->lastError().value_or(Errore()));
         return;
@@ -261,7 +264,10 @@ void frmMagazzinoSottoscorta::StampaSottoscorta()
         {}};
     riepilogo.append(strFiltro);
     ADOjet_Conn *ado = Generale::vars().objADOjet;
-    std::unique_ptr<db::Recordset> rs = ado->Recordset(riepilogo, false);
+    db::RecordsetOptions tipi;
+    for (const char *campo : {"NR_ARTICOLI", "IMPONIBILE", "IVA", "TOTALE"})
+        tipi.columnTypes.insert(QString::fromLatin1(campo), db::ColumnType::Money);
+    std::unique_ptr<db::Recordset> rs = ado->Recordset(riepilogo, false, tipi);
     if (!rs || !rs->isOpen() || !rs->hasCurrentRow()) {
         GestioneErrori::ErroreGenerico(ado->lastError().value_or(Errore()));
         return;

@@ -40,27 +40,22 @@ QString ProdottoSql(const QString &a, const QString &b, int decimals)
         .arg(ritorno);
 }
 
-static qint64 intero(const QVariant &v)
+// The recordset reads these columns as money: a value that is no amount failed its query.
+static Money importo(const QVariant &v)
 {
-    if (v.metaType() == QMetaType::fromType<Money>())
-        return v.value<Money>().units();
-    if (v.typeId() == QMetaType::QString)
-        return v.toString().section(u'.', 0, 0).toLongLong(); // PostgreSQL's numeric
-    return v.toLongLong();
+    const std::optional<Money> valore = Money::fromDatabase(v);
+    Q_ASSERT(valore);
+    return valore.value_or(Money());
 }
 
 Money DaSommaProdotti(const QVariant &somma, qint64 divisore)
 {
-    if (!somma.isValid() || somma.isNull())
-        return Money();
-    return Money::fromUnits(intero(somma)).dividedBy(divisore, Money::Rounding::HalfEven);
+    return importo(somma).dividedBy(divisore, Money::Rounding::HalfEven);
 }
 
 Money DaSomma(const QVariant &somma)
 {
-    if (!somma.isValid() || somma.isNull())
-        return Money();
-    return Money::fromUnits(intero(somma));
+    return importo(somma);
 }
 
 QString TestoNumero(Money valore)

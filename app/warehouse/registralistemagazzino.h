@@ -50,6 +50,8 @@ inline constexpr char TestoCaricamento[] = "Movimenti Articoli";
 // list's formatted amounts are.
 QString ProdottoSql(const QString &a, const QString &b, int decimals = 4);
 
+// The sums below are read from columns the recordset types as money (a table's amount
+// columns, or RecordsetOptions::columnTypes for computed ones).
 // A sum of products of two amount columns (units of 10^-8), as an amount: halves to even.
 // `divisore` brings it back to ten-thousandths (more when a percent rate was multiplied in).
 Money DaSommaProdotti(const QVariant &somma, qint64 divisore = Money::Scale);

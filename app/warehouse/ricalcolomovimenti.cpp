@@ -11,12 +11,10 @@ namespace {
 
 Money quantita(const db::Recordset &rs, const QString &campo)
 {
-    const QVariant v = rs.value(campo);
-    if (!v.isValid() || v.isNull())
-        return Money();
-    if (v.canConvert<Money>() && v.metaType() == QMetaType::fromType<Money>())
-        return v.value<Money>();
-    return Money::fromUnits(v.toLongLong());
+    // A quantity column of MAGAZZINO: the recordset reads it as money.
+    const std::optional<Money> valore = Money::fromDatabase(rs.value(campo));
+    Q_ASSERT(valore);
+    return valore.value_or(Money());
 }
 
 } // namespace

@@ -1,8 +1,10 @@
 #include "platform/db/money.h"
 
 #include <QLocale>
+#include <QVariant>
 
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -179,6 +181,48 @@ std::optional<Money> Money::parse(QStringView text)
     if (!d)
         return std::nullopt;
     return fromDecimal(*d);
+}
+
+std::optional<Money> Money::fromDatabase(const QVariant &value, QString *error)
+{
+    if (!value.isValid() || value.isNull())
+        return Money();
+    const QMetaType type = value.metaType();
+    if (type == QMetaType::fromType<Money>())
+        return value.value<Money>();
+    switch (type.id()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::Long:
+    case QMetaType::Short:
+    case QMetaType::UInt:
+    case QMetaType::UShort:
+        return fromUnits(value.toLongLong());
+    case QMetaType::ULongLong:
+    case QMetaType::ULong: {
+        const qulonglong units = value.toULongLong();
+        if (units <= qulonglong(std::numeric_limits<qint64>::max()))
+            return fromUnits(qint64(units));
+        break;
+    }
+    case QMetaType::QString:
+        // PostgreSQL's NUMERIC, as its sums of stored amounts come back: a count of
+        // ten-thousandths too, exact only without a fraction of one ("16500.000").
+        if (std::optional<Decimal> d = splitPlain(value.toString())) {
+            if (d->fraction.count(u'0') == d->fraction.size()) {
+                bool ok = false;
+                const qint64 units = (d->negative ? u'-' + d->whole : d->whole).toLongLong(&ok);
+                if (ok)
+                    return fromUnits(units);
+            }
+        }
+        break;
+    default:
+        break;
+    }
+    if (error)
+        *error = QStringLiteral("Il valore %1 non è un importo").arg(value.toString());
+    return std::nullopt;
 }
 
 Money Money::rounded(int decimals, Rounding rule) const

@@ -7,6 +7,8 @@
 #include <compare>
 #include <optional>
 
+class QVariant;
+
 // An exact amount: a 64-bit count of ten-thousandths, as the original's currency type.
 // Stored as INTEGER/BIGINT; never passed through a double unless a rule says so.
 class Money
@@ -30,6 +32,12 @@ public:
     // separator ("12.5"). More than four decimals are rounded halves to even.
     // Nothing when the text is not a number or does not fit.
     static std::optional<Money> parse(QStringView text);
+
+    // An amount as a query gives it back: Null is 0; Money is itself; an integer, or a plain
+    // decimal text (PostgreSQL's NUMERIC, as its sums come back), is the stored count of
+    // ten-thousandths, read exactly. A double, a fraction of a ten-thousandth, or a text that
+    // is not a plain decimal or does not fit gives nothing and the reason in `error`: never 0.
+    static std::optional<Money> fromDatabase(const QVariant &value, QString *error = nullptr);
 
     constexpr qint64 units() const { return m_units; }
     double toDouble() const { return double(m_units) / Scale; }

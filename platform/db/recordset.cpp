@@ -43,17 +43,6 @@ bool isText(const QVariant &v)
     return v.metaType().id() == QMetaType::QString;
 }
 
-Money toMoney(const QVariant &v)
-{
-    if (isMoney(v))
-        return v.value<Money>();
-    if (v.metaType().id() == QMetaType::Double || v.metaType().id() == QMetaType::Float)
-        return Money::fromDouble(v.toDouble());
-    if (isText(v))
-        return Money::parse(v.toString()).value_or(Money());
-    return Money::fromWhole(v.toLongLong());
-}
-
 // Three-way comparison as the database would do it; nothing when the two cannot be
 // compared (a Null on either side).
 std::optional<int> compareValues(const QVariant &a, const QVariant &b)
@@ -61,9 +50,11 @@ std::optional<int> compareValues(const QVariant &a, const QVariant &b)
     if (!a.isValid() || !b.isValid() || a.isNull() || b.isNull())
         return std::nullopt;
     if (isMoney(a) || isMoney(b)) {
-        const qint64 x = toMoney(a).units();
-        const qint64 y = toMoney(b).units();
-        return x < y ? -1 : (x > y ? 1 : 0);
+        const std::optional<Money> x = Money::fromDatabase(a);
+        const std::optional<Money> y = Money::fromDatabase(b);
+        if (!x || !y)
+            return std::nullopt;
+        return *x < *y ? -1 : (*x > *y ? 1 : 0);
     }
     if (isNumber(a) && isNumber(b)) {
         const double x = a.toDouble();
@@ -115,7 +106,9 @@ QString folded(const QString &name)
     return name.toCaseFolded();
 }
 
-QVariant convertTo(ColumnType type, const QVariant &v)
+// The value in the column's type; an invalid QVariant and the reason in `error` when a
+// value cannot be an amount.
+QVariant convertTo(ColumnType type, const QVariant &v, QString *error)
 {
     if (!v.isValid() || v.isNull())
         return QVariant();
@@ -131,22 +124,16 @@ QVariant convertTo(ColumnType type, const QVariant &v)
         return v.metaType().id() == QMetaType::Int ? v : QVariant(v.toInt());
     case ColumnType::Int64:
         return v.metaType().id() == QMetaType::LongLong ? v : QVariant(v.toLongLong());
-    case ColumnType::Money:
-        return QVariant::fromValue(toMoney(v));
+    case ColumnType::Money: {
+        const std::optional<Money> amount = Money::fromDatabase(v, error);
+        return amount ? QVariant::fromValue(*amount) : QVariant();
+    }
     case ColumnType::Double:
         return v.metaType().id() == QMetaType::Double ? v : QVariant(v.toDouble());
     case ColumnType::Blob:
         return v.metaType().id() == QMetaType::QByteArray ? v : QVariant(v.toByteArray());
     }
     return v;
-}
-
-// Stored money comes back as its count of ten-thousandths.
-QVariant fromStorage(ColumnType type, const QVariant &v)
-{
-    if (type == ColumnType::Money)
-        return QVariant::fromValue(Money::fromUnits(v.toLongLong()));
-    return convertTo(type, v);
 }
 
 } // namespace
@@ -266,6 +253,8 @@ bool Recordset::load()
 {
     QSqlQuery q(m_db);
     q.setForwardOnly(true);
+    // PostgreSQL's NUMERIC (a sum of BIGINT amounts) as its exact text, never a double.
+    q.setNumericalPrecisionPolicy(QSql::HighPrecision);
     if (!exec(q, m_source))
         return failQuery(QStringLiteral("Impossibile leggere i dati"), q.lastError());
 
@@ -301,12 +290,20 @@ bool Recordset::load()
         row.reserve(columns);
         for (int i = 0; i < columns; ++i) {
             const QVariant v = q.value(i);
-            if (v.isNull())
+            if (v.isNull()) {
                 row.append(QVariant());
-            else if (types.at(i))
-                row.append(fromStorage(*types.at(i), v));
-            else
+            } else if (types.at(i)) {
+                QString error;
+                row.append(convertTo(*types.at(i), v, &error));
+                if (!error.isEmpty()) {
+                    m_error = QSqlError(QStringLiteral("Impossibile leggere i dati"),
+                                        QStringLiteral("%1: %2").arg(names.at(i), error),
+                                        QSqlError::StatementError);
+                    return false;
+                }
+            } else {
                 row.append(v);
+            }
         }
         rows.append(std::move(row));
     }
@@ -637,12 +634,12 @@ QVariant Recordset::value(const QString &name) const
     return value(index);
 }
 
-QVariant Recordset::typed(int index, const QVariant &value) const
+QVariant Recordset::typed(int index, const QVariant &value, QString *error) const
 {
     const std::optional<ColumnType> type = m_types.value(index);
     if (!type)
         return (!value.isValid() || value.isNull()) ? QVariant() : value;
-    return convertTo(*type, value);
+    return convertTo(*type, value, error);
 }
 
 bool Recordset::setValue(const QString &name, const QVariant &value)
@@ -659,14 +656,18 @@ bool Recordset::setValue(int index, const QVariant &value)
         return false;
     if (index < 0 || index >= m_names.size())
         return fail(QStringLiteral("Campo %1 inesistente").arg(index));
+    if (m_edit == EditMode::None && !requireRow())
+        return false;
+    QString error;
+    const QVariant converted = typed(index, value, &error);
+    if (!error.isEmpty())
+        return fail(QStringLiteral("%1: %2").arg(m_names.at(index), error));
     if (m_edit == EditMode::None) {
-        if (!requireRow())
-            return false;
         m_buffer = m_rows.at(m_pos);
         m_changed = QList<bool>(m_names.size(), false);
         m_edit = EditMode::InProgress;
     }
-    m_buffer[index] = typed(index, value);
+    m_buffer[index] = converted;
     m_changed[index] = true;
     return true;
 }
@@ -681,7 +682,7 @@ bool Recordset::addNew()
         for (int i = 0; i < m_names.size(); ++i) {
             const Column *c = def->column(m_names.at(i));
             if (c && c->defaultValue.isValid())
-                m_buffer[i] = convertTo(c->type, c->defaultValue);
+                m_buffer[i] = convertTo(c->type, c->defaultValue, nullptr);
         }
     }
     m_posBeforeAdd = m_pos;

@@ -169,7 +169,7 @@ private:
     bool readEngineNumber(QSqlQuery &insert);
     bool keyWhere(qsizetype row, QString *where, QVariantList *values);
     QString keyText(const QList<QVariant> &row) const;
-    QVariant typed(int index, const QVariant &value) const;
+    QVariant typed(int index, const QVariant &value, QString *error) const;
     const TableDef *definition() const;
 
     QSqlDatabase m_db;

@@ -20,6 +20,8 @@ private slots:
     void toSqlText();
     void fromDouble_data();
     void fromDouble();
+    void fromDatabase_data();
+    void fromDatabase();
     void rounded_data();
     void rounded();
     void arithmetic();
@@ -159,6 +161,64 @@ void TestMoney::fromDouble()
     QFETCH(double, value);
     QFETCH(qint64, units);
     QCOMPARE(Money::fromDouble(value).units(), units);
+}
+
+// An empty error means the value must read as `units`; otherwise it must be refused with it.
+void TestMoney::fromDatabase_data()
+{
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<qint64>("units");
+    QTest::addColumn<QString>("error");
+
+    const qint64 max = std::numeric_limits<qint64>::max();
+    QTest::newRow("invalid") << QVariant() << qint64(0) << QString();
+    QTest::newRow("typed Null") << QVariant(QMetaType::fromType<qlonglong>()) << qint64(0) << QString();
+    QTest::newRow("money") << QVariant::fromValue(Money::fromUnits(-123456)) << qint64(-123456) << QString();
+    QTest::newRow("int") << QVariant(12345678) << qint64(12345678) << QString();
+    QTest::newRow("longlong beyond a double")
+            << QVariant(qlonglong(9007199254740993)) << qint64(9007199254740993) << QString();
+    QTest::newRow("ulonglong max") << QVariant(qulonglong(max)) << max << QString();
+    QTest::newRow("numeric text") << QVariant("12345678") << qint64(12345678) << QString();
+    QTest::newRow("numeric text negative") << QVariant("-1") << qint64(-1) << QString();
+    QTest::newRow("numeric text zero fraction") << QVariant("16500.0000000000000000") << qint64(16500)
+                                                << QString();
+    QTest::newRow("numeric text large") << QVariant("9223372036854775807") << max << QString();
+
+    QTest::newRow("numeric text fraction of a unit")
+            << QVariant("1234.5678") << qint64(0) << QString("Il valore 1234.5678 non è un importo");
+    QTest::newRow("numeric text -0.0001") << QVariant("-0.0001") << qint64(0)
+                                          << QString("Il valore -0.0001 non è un importo");
+    QTest::newRow("numeric text beyond 64 bits")
+            << QVariant("9223372036854775808") << qint64(0)
+            << QString("Il valore 9223372036854775808 non è un importo");
+    QTest::newRow("ulonglong beyond 64 bits") << QVariant(qulonglong(max) + 1) << qint64(0)
+                                              << QString("Il valore 9223372036854775808 non è un importo");
+    QTest::newRow("text") << QVariant("abc") << qint64(0) << QString("Il valore abc non è un importo");
+    QTest::newRow("italian text") << QVariant("1,5") << qint64(0)
+                                  << QString("Il valore 1,5 non è un importo");
+    QTest::newRow("empty text") << QVariant("") << qint64(0) << QString("Il valore  non è un importo");
+    QTest::newRow("double") << QVariant(1234.5678) << qint64(0)
+                            << QString("Il valore 1234.5678 non è un importo");
+    QTest::newRow("whole double") << QVariant(2.0) << qint64(0) << QString("Il valore 2 non è un importo");
+    QTest::newRow("bool") << QVariant(true) << qint64(0) << QString("Il valore true non è un importo");
+}
+
+void TestMoney::fromDatabase()
+{
+    QFETCH(QVariant, value);
+    QFETCH(qint64, units);
+    QFETCH(QString, error);
+    QString reason = QStringLiteral("unchanged");
+    const std::optional<Money> amount = Money::fromDatabase(value, &reason);
+    if (error.isEmpty()) {
+        QVERIFY(amount.has_value());
+        QCOMPARE(amount->units(), units);
+        QCOMPARE(reason, "unchanged");
+    } else {
+        QVERIFY(!amount.has_value());
+        QCOMPARE(reason, error);
+    }
+    QCOMPARE(Money::fromDatabase(value).has_value(), error.isEmpty()); // the error is optional
 }
 
 void TestMoney::rounded_data()

@@ -29,6 +29,8 @@ private slots:
     void emptyAndServerSide();
     void fieldsAndTypes_data() { db::testing::addEngineRows(); }
     void fieldsAndTypes();
+    void sumsAndAliases_data() { db::testing::addEngineRows(); }
+    void sumsAndAliases();
     void bookmarks_data() { db::testing::addEngineRows(); }
     void bookmarks();
     void findSteps_data() { db::testing::addEngineRows(); }
@@ -145,8 +147,10 @@ void tst_Recordset::criterion_data()
     QTest::newRow("not equal null") << Criterion{"C", Criterion::Op::NotEqual, "x"} << QVariant() << false;
     QTest::newRow("money equal") << Criterion::equal("I", QVariant::fromValue(Money::fromUnits(12345)))
                                  << QVariant::fromValue(Money::fromUnits(12345)) << true;
+    QTest::newRow("money with stored units") << Criterion{"I", Criterion::Op::Greater, 12344}
+                                             << QVariant::fromValue(Money::fromUnits(12345)) << true;
     QTest::newRow("money with double") << Criterion{"I", Criterion::Op::Greater, 1.2344}
-                                       << QVariant::fromValue(Money::fromUnits(12345)) << true;
+                                       << QVariant::fromValue(Money::fromUnits(12345)) << false;
     QTest::newRow("integer less") << Criterion{"D", Criterion::Op::Less, 20240102} << QVariant(20240101)
                                   << true;
     QTest::newRow("integer vs longlong") << Criterion::equal("D", 5) << QVariant(qlonglong(5)) << true;
@@ -287,6 +291,37 @@ void tst_Recordset::fieldsAndTypes()
     QCOMPARE(rs.value("QUANTITA"), QVariant());
     QVERIFY(!rs.value("ASSENTE").isValid());
     QCOMPARE(rs.lastError().text(), "Il campo ASSENTE non è nel recordset");
+}
+
+// Computed columns come back in each engine's own form (PostgreSQL sums a BIGINT into a
+// NUMERIC); typed as money they read exactly, and a value that is no amount is an error.
+void tst_Recordset::sumsAndAliases()
+{
+    QFETCH(QString, engine);
+    OPEN_FILLED(engine);
+    QSqlQuery q(conn);
+    // Beyond a double's exact integers: a sum read through a double would lose the last units.
+    QVERIFY(db::exec(q, "UPDATE MOVIMENTI SET IMPORTO = ? WHERE CODICE = 'm5'",
+                     {Q_INT64_C(9007199254740993)}));
+    db::RecordsetOptions o = options();
+    o.columnTypes = {{"Totale", db::ColumnType::Money}, {"importo_riga", db::ColumnType::Money},
+                     {"NESSUNO", db::ColumnType::Money}};
+    Recordset rs;
+    QVERIFY(rs.open(conn, "SELECT SUM(IMPORTO) AS TOTALE, MAX(IMPORTO) AS IMPORTO_RIGA, "
+                          "SUM(CASE WHEN CODICE = ? THEN IMPORTO END) AS NESSUNO FROM MOVIMENTI",
+                    {"assente"}, o));
+    QCOMPARE(rs.value("TOTALE").value<Money>().units(), Q_INT64_C(9007199254740993) + 110000);
+    QCOMPARE(rs.value("IMPORTO_RIGA").value<Money>().units(), Q_INT64_C(9007199254740993));
+    QVERIFY(rs.isNull("NESSUNO"));
+
+    QVERIFY(rs.open(conn, "SELECT CODICE, IMPORTO AS IMPORTO_RIGA FROM MOVIMENTI WHERE CODICE = ?", {"m2"},
+                    o));
+    QCOMPARE(rs.value("IMPORTO_RIGA").value<Money>(), Money::fromUnits(22000));
+
+    // What is no amount fails the query instead of reading as 0.
+    QVERIFY(!rs.open(conn, "SELECT CODICE, 'abc' AS totale FROM MOVIMENTI", {}, o));
+    QVERIFY(!rs.isOpen());
+    QCOMPARE(rs.lastError().text(), "totale: Il valore abc non è un importo Impossibile leggere i dati");
 }
 
 void tst_Recordset::bookmarks()
@@ -477,14 +512,18 @@ void tst_Recordset::editAndUpdate()
     Recordset rs;
     QVERIFY(rs.open(conn, "SELECT CODICE, IMPORTO, NOTE FROM MOVIMENTI ORDER BY CODICE", {}, options()));
     QVERIFY(rs.setAbsolutePosition(2));
-    QVERIFY(rs.setValue("IMPORTO", 7)); // a whole number into a money field means whole euros
+    // A double is no amount: refused, and no edit starts.
+    QVERIFY(!rs.setValue("IMPORTO", 0.1));
+    QCOMPARE(rs.lastError().text(), "IMPORTO: Il valore 0.1 non è un importo");
+    QCOMPARE(rs.editMode(), db::EditMode::None);
+    QVERIFY(rs.setValue("IMPORTO", 7)); // a whole number into a money field is the stored count
     QCOMPARE(rs.editMode(), db::EditMode::InProgress);
-    QCOMPARE(rs.value("IMPORTO").value<Money>(), Money::fromWhole(7));
+    QCOMPARE(rs.value("IMPORTO").value<Money>(), Money::fromUnits(7));
     rs.cancelUpdate();
     QCOMPARE(rs.value("IMPORTO").value<Money>(), Money::fromUnits(22000));
     QCOMPARE(valueOf(conn, "SELECT IMPORTO FROM MOVIMENTI WHERE CODICE = 'm2'", {}).toLongLong(), 22000);
 
-    QVERIFY(rs.setValue("IMPORTO", 0.1));
+    QVERIFY(rs.setValue("IMPORTO", QVariant::fromValue(Money::fromUnits(1000))));
     QVERIFY(rs.setValue("NOTE", "rivista"));
     QVERIFY(rs.update());
     QCOMPARE(valueOf(conn, "SELECT IMPORTO FROM MOVIMENTI WHERE CODICE = 'm2'", {}).toLongLong(), 1000);
