@@ -49,7 +49,10 @@ bool CaricaImmaginiLista(ListaImmagini &immagini, db::Recordset *rs, const QStri
 void CaricaComboReperibili(QComboBox *combo, const ListaImmagini &immagini)
 {
     ADOjet_Conn *ado = vars().objADOjet;
-    const SqlFragment sql{QStringLiteral("SELECT ConstReperibile AS CR FROM REPERIBILI_COSTANTI"), {}};
+    // In the key's order: without it each engine lists the kinds in an order of its own.
+    const SqlFragment sql{QStringLiteral("SELECT ConstReperibile AS CR FROM REPERIBILI_COSTANTI "
+                                         "ORDER BY ConstReperibile"),
+                          {}};
     std::unique_ptr<db::Recordset> rs = ado ? ado->Recordset(sql, false) : nullptr;
     if (!rs) {
         GestioneErrori::ErroreGenerico(ado && ado->lastError()

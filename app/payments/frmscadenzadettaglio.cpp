@@ -7,6 +7,7 @@
 #include "app/core/gestioneerrori.h"
 #include "app/core/recordsetutil.h"
 #include "app/masterdata/frmsoggetti.h"
+#include "app/payments/pagamentiscadenze.h"
 #include "app/payments/serviziscadenze.h"
 #include "controls/dateentry/newdatacontrol.h"
 #include "platform/ui/prompter.h"
@@ -300,7 +301,8 @@ bool frmScadenzaDettaglio::DisplayModifica(const QString &sCodiceScadenza)
                                                  ? QStringLiteral("SCADENZA_IMPORTO_ATTIVO")
                                                  : QStringLiteral("SCADENZA_IMPORTO_PASSIVO")));
     impostaPagato(importo(rs, QStringLiteral("SCADENZA_IMPORTO_PAGATO")));
-    impostaAbbuono(importo(rs, QStringLiteral("ABBUONO")));
+    m_abbuonoCaricato = importo(rs, QStringLiteral("ABBUONO"));
+    impostaAbbuono(m_abbuonoCaricato);
     chkSaldato->setChecked(rs.value(QStringLiteral("SALDATA")).toBool());
     txtNote->setPlainText(testo(rs, QStringLiteral("ANNOTAZIONI")));
     txtNoteOrigine->setPlainText(testo(rs, QStringLiteral("NOTE_ORIGINE")));
@@ -430,10 +432,65 @@ void frmScadenzaDettaglio::cmdConferma_Click()
     s.codice = m_nuova ? QString() : m_codiceScadenza;
     s.importoPagato = m_pagato;
     s.riba = chkRiba->isChecked();
-    if (!payments::SalvaScadenza(s))
-        return; // the writer has told the user why; the input stays
+    if (!salva(s))
+        return; // the user has been told why; the input stays
     m_confermata = true;
     done(QDialog::Accepted);
+}
+
+bool frmScadenzaDettaglio::salva(const payments::DatiScadenza &s)
+{
+    if (m_nuova || m_abbuono == m_abbuonoCaricato)
+        return payments::SalvaScadenza(s);
+
+    // The allowance lives in the deadline's one allowance row: it changes with the deadline, in
+    // one transaction (a savepoint when another window holds the program's transaction).
+    ADOjet_Conn *ado = Generale::vars().objADOjet;
+    if (!ado)
+        return payments::SalvaScadenza(s);
+    std::unique_ptr<ADOjet_Conn::SavepointGuard> savepoint;
+    bool propria = false;
+    if (ado->GestioneCommit(ADOjet_Conn::AskTransaction)) {
+        savepoint = std::make_unique<ADOjet_Conn::SavepointGuard>(*ado);
+        if (!savepoint->isOpen()) {
+            GestioneErrori::ErroreDati(ado->lastError().value_or(Errore()));
+            return false;
+        }
+    } else {
+        if (!ado->GestioneCommit(ADOjet_Conn::BeginTransaction)) {
+            GestioneErrori::ErroreDati(ado->lastError().value_or(Errore()));
+            return false;
+        }
+        propria = true;
+    }
+    const auto annulla = [&] {
+        if (savepoint)
+            savepoint->annulla();
+        else if (propria)
+            ado->GestioneCommit(ADOjet_Conn::RollbackTransaction);
+    };
+
+    if (!payments::SalvaScadenza(s)) {
+        annulla();
+        return false;
+    }
+    payments::RigaPagamento base;
+    base.codiceScadenza = m_codiceScadenza;
+    base.codiceSoggetto = s.codiceSoggetto;
+    base.ragioneSociale = s.ragioneSociale;
+    base.movimentoData = Generale::DataInNumero(platform::clock().today());
+    base.entrata = s.entrata;
+    std::optional<Errore> causa;
+    const bool ok = payments::ImpostaAbbuonoScadenza(base, s.abbuono, &causa)
+                    && (savepoint ? savepoint->conferma()
+                                  : ado->GestioneCommit(ADOjet_Conn::CommitTransaction));
+    if (!ok) {
+        if (!causa)
+            causa = ado->lastError();
+        annulla();
+        GestioneErrori::ErroreDati(causa.value_or(Errore()));
+    }
+    return ok;
 }
 
 void frmScadenzaDettaglio::cmdAnnulla_Click()

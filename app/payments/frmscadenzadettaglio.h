@@ -20,6 +20,9 @@ class Recordset;
 namespace NewDataControlMarnok {
 class NewDataControl;
 }
+namespace payments {
+struct DatiScadenza;
+}
 namespace widgets {
 class mkDBLV;
 class txtEuroQV;
@@ -88,6 +91,7 @@ private:
     void impostaPagato(Money importo);
     void impostaAbbuono(Money importo);
     void dimenticaSoggetto();
+    bool salva(const payments::DatiScadenza &s);
 
     bool m_nuova = false;
     bool m_confermata = false;
@@ -96,5 +100,6 @@ private:
     QString m_codiceOrigine;
     Money m_pagato;
     Money m_abbuono;
+    Money m_abbuonoCaricato; // the allowance the deadline had when it was read
     std::unique_ptr<db::Recordset> rsModifica;
 };

@@ -387,7 +387,8 @@ bool frmScadenzePaga::CheckDati()
     if (bModifica) {
         if (bRigaAbbuono && abbuonoBox < Money())
             aggiungi(rigaAbbuono());
-        if (curResiduo + curImportoRiga - importoBox < Money())
+        // The row's new amount is in the box it shows: an allowance row may not overpay either.
+        if (curResiduo + curImportoRiga - (bRigaAbbuono ? abbuonoBox : importoBox) < Money())
             return eccedenza();
     } else {
         if (curAbbuono + abbuonoBox < Money())

@@ -226,6 +226,24 @@ std::optional<bool> FatturaConImporto(const QString &codiceFattura, Errore *caus
     return totale.isValid() && totale.toLongLong() != 0;
 }
 
+std::optional<bool> ScadenzeFatturaConPagamenti(const QString &codiceFattura, Errore *causa)
+{
+    // An allowance is a row of SCADENZE_PAGAMENTI too: deleting its deadline would leave the
+    // row pointing at nothing.
+    std::unique_ptr<db::Recordset> rs = leggi(
+            {QStringLiteral("SELECT COUNT(*) AS NUMERO FROM SCADENZE S WHERE S.TABELLA_ORIGINE=?"
+                            " AND S.CODICE_TABELLA_ORIGINE=? AND (S.SCADENZA_IMPORTO_PAGATO<>0"
+                            " OR S.ABBUONO<>0 OR EXISTS (SELECT 1 FROM SCADENZE_PAGAMENTI P"
+                            " WHERE P.CODICE_SCADENZA=S.CODICE))"),
+             {TabellaFatture, codiceFattura}},
+            causa, {{QStringLiteral("NUMERO"), db::ColumnType::Int64}});
+    if (!rs)
+        return std::nullopt;
+    const qint64 pagate = rs->hasCurrentRow() ? rs->value(QStringLiteral("NUMERO")).toLongLong() : 0;
+    Caldeno::ChiudiRecordset(rs);
+    return pagate > 0;
+}
+
 bool CreaRateFattura(Money imponibile, Money iva, const QDate &dataDocumento, const QString &numero,
                      const QString &codiceSoggetto, const QString &ragioneSociale,
                      const QString &codiceFattura, const QString &tipoDocumento)
@@ -317,22 +335,14 @@ bool GeneraScadenzeFattura(const QString &codiceFattura, bool forza)
         }
     }
 
-    {
-        std::unique_ptr<db::Recordset> rs =
-                leggi({QStringLiteral("SELECT COUNT(*) AS NUMERO FROM SCADENZE WHERE TABELLA_ORIGINE=?"
-                                      " AND CODICE_TABELLA_ORIGINE=? AND SCADENZA_IMPORTO_PAGATO<>0"),
-                       {TabellaFatture, codiceFattura}},
-                      &causa, {{QStringLiteral("NUMERO"), db::ColumnType::Int64}});
-        if (!rs)
-            return erroreDati(causa);
-        const qint64 pagate = rs->hasCurrentRow() ? rs->value(QStringLiteral("NUMERO")).toLongLong() : 0;
-        Caldeno::ChiudiRecordset(rs);
-        if (pagate > 0) {
-            platform::MsgBox(QStringLiteral("Con queste scadenze risultano almeno parzialmente pagate!\n"
-                                            "Non è possibile procedere!"),
-                             platform::MsgButtons::OkOnly, platform::MsgIcon::Exclamation);
-            return false;
-        }
+    const std::optional<bool> pagate = ScadenzeFatturaConPagamenti(codiceFattura, &causa);
+    if (!pagate)
+        return erroreDati(causa);
+    if (*pagate) {
+        platform::MsgBox(QStringLiteral("Con queste scadenze risultano almeno parzialmente pagate!\n"
+                                        "Non è possibile procedere!"),
+                         platform::MsgButtons::OkOnly, platform::MsgIcon::Exclamation);
+        return false;
     }
 
     {

@@ -69,10 +69,17 @@ bool CreaRateFattura(Money imponibile, Money iva, const QDate &dataDocumento, co
                      const QString &codiceSoggetto, const QString &ragioneSociale,
                      const QString &codiceFattura, const QString &tipoDocumento);
 
+// Whether any deadline of the invoice has something recorded against it: a paid total, an
+// allowance, or any row in SCADENZE_PAGAMENTI. Such deadlines are never deleted by a
+// regeneration, forced or not; a caller that forces one asks this first. Nothing, with the
+// cause, when the database failed.
+std::optional<bool> ScadenzeFatturaConPagamenti(const QString &codiceFattura, Errore *causa = nullptr);
+
 // Deletes the invoice's deadlines and writes them again from its lines and payment type.
 // Unless `forza`, deadlines locked as manual are left alone (true, after a warning). False,
-// after its own message, when a deadline is already (partly) paid, the total is negative, the
-// invoice is gone or the database failed.
+// after its own message, when a deadline has payments or an allowance
+// (ScadenzeFatturaConPagamenti), the total is negative, the invoice is gone or the database
+// failed.
 bool GeneraScadenzeFattura(const QString &codiceFattura, bool forza);
 
 } // namespace payments

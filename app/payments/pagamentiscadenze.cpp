@@ -103,30 +103,30 @@ bool SalvaPagamentoScadenza(RigaPagamento &riga, std::optional<Errore> *causa)
     return true;
 }
 
-bool SalvaAbbuono(const RigaPagamento &base, Money abbuonoCaricato, Money abbuonoNuovo,
-                  std::optional<Errore> *causa)
+bool ImpostaAbbuonoScadenza(const RigaPagamento &base, Money totale, std::optional<Errore> *causa)
 {
-    if (abbuonoNuovo <= Money())
-        return true;
-    if (abbuonoCaricato > Money()) {
-        ADOjet_Conn *a = ado();
-        std::unique_ptr<db::Recordset> rs =
-                a ? a->RSDeleteReady({QStringLiteral("SELECT * FROM SCADENZE_PAGAMENTI "
-                                                     "WHERE CODICE_SCADENZA=? AND ABBUONO<>0"),
-                                      {base.codiceScadenza}})
-                  : nullptr;
-        if (!rs || !rs->isOpen()) {
-            impostaCausa(causa, causaAdo());
-            return false;
-        }
-        if (rs->hasCurrentRow() && !rs->deleteCurrent())
-            return fallisceRecordset(rs, causa);
-        Caldeno::ChiudiRecordset(rs);
+    if (totale < Money()) {
+        impostaCausa(causa, Errore(0, QStringLiteral("Un abbuono non può essere negativo!")));
+        return false;
     }
-    // The total comes from the allowance loaded with the dialog, not from the rows, so that a
-    // confirm tried again after a roll-back computes the same total.
-    const Money totale = abbuonoCaricato + abbuonoNuovo;
-    if (totale <= Money())
+    // Every allowance row goes, not just the first: a row left behind (one set to zero, say)
+    // would be counted again beside the new total.
+    ADOjet_Conn *a = ado();
+    std::unique_ptr<db::Recordset> rs =
+            a ? a->RSDeleteReady({QStringLiteral("SELECT * FROM SCADENZE_PAGAMENTI "
+                                                 "WHERE CODICE_SCADENZA=? AND ABBUONO<>0"),
+                                  {base.codiceScadenza}})
+              : nullptr;
+    if (!rs || !rs->isOpen()) {
+        impostaCausa(causa, causaAdo());
+        return false;
+    }
+    while (rs->hasCurrentRow()) {
+        if (!rs->deleteCurrent() || !rs->moveNext())
+            return fallisceRecordset(rs, causa);
+    }
+    Caldeno::ChiudiRecordset(rs);
+    if (totale == Money())
         return true;
     RigaPagamento riga = base;
     riga.codice.clear();
@@ -135,6 +135,16 @@ bool SalvaAbbuono(const RigaPagamento &base, Money abbuonoCaricato, Money abbuon
     riga.annotazioni = QStringLiteral("Abbuono");
     riga.abbuono = true;
     return SalvaPagamentoScadenza(riga, causa);
+}
+
+bool SalvaAbbuono(const RigaPagamento &base, Money abbuonoCaricato, Money abbuonoNuovo,
+                  std::optional<Errore> *causa)
+{
+    if (abbuonoNuovo == Money())
+        return true;
+    // The total comes from the allowance loaded with the dialog, which its checks used, not
+    // from the rows, so that a confirm tried again after a roll-back computes the same total.
+    return ImpostaAbbuonoScadenza(base, abbuonoCaricato + abbuonoNuovo, causa);
 }
 
 bool EliminaPagamentoScadenza(const QString &codicePagamento, bool *trovato,

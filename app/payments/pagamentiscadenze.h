@@ -42,13 +42,17 @@ struct RigaPagamento
 // finds no row: "Pagamento non trovato!" and false.
 bool SalvaPagamentoScadenza(RigaPagamento &riga, std::optional<Errore> *causa);
 
-// Adds `abbuonoNuovo` to the deadline's allowance: the deadline keeps one allowance row
-// carrying the total, so when the allowance loaded with the dialog (`abbuonoCaricato`) is
-// above zero the existing row is deleted and one row with the new total written. `base` gives
-// the deadline, subject, date and direction of the payment it goes with. An allowance of zero
-// or less writes nothing.
+// Adds `abbuonoNuovo` (which may be negative) to the deadline's allowance: the deadline keeps
+// at most one allowance row, carrying the allowance loaded with the dialog (`abbuonoCaricato`)
+// plus the new one, and none when that total is zero. `base` gives the deadline, subject, date
+// and direction of the payment it goes with. An allowance of zero touches nothing.
 bool SalvaAbbuono(const RigaPagamento &base, Money abbuonoCaricato, Money abbuonoNuovo,
                   std::optional<Errore> *causa);
+
+// Replaces every allowance row of the deadline named by `base` with one row carrying `totale`
+// ("ABBUONO", "Abbuono", with the subject, date and direction of `base`), or with none when it
+// is zero. A negative total is refused, with its cause.
+bool ImpostaAbbuonoScadenza(const RigaPagamento &base, Money totale, std::optional<Errore> *causa);
 
 // Deletes the row with that key; false without a cause when there is none.
 bool EliminaPagamentoScadenza(const QString &codicePagamento, bool *trovato,

@@ -144,7 +144,8 @@ void frmMagazzinoMovimenti::creaControlli()
     cboFornitore = lookUp(QStringLiteral("cboFornitore"),
                           QStringLiteral("SELECT CODICE_SOGGETTO, RAGIONE_SOCIALE, IVA_CODICE, "
                                          "IVA_DESCRIZIONE, IVA_ALIQUOTA FROM MAGAZZINO"),
-                          QStringLiteral("CODICE_SOGGETTO"), QStringLiteral("RAGIONE_SOCIALE"), {}, 200);
+                          QStringLiteral("CODICE_SOGGETTO"), QStringLiteral("RAGIONE_SOCIALE"),
+                          QStringLiteral("CODICE_SOGGETTO,RAGIONE_SOCIALE"), 200);
     cboDescrizione = lookUp(QStringLiteral("cboDescrizione"), ArticoloSql,
                             QStringLiteral("CODICE_ARTICOLO"), QStringLiteral("DESCRIZIONE_ARTICOLO"),
                             QStringLiteral("CODICE_ARTICOLO,DESCRIZIONE_ARTICOLO"), 400);

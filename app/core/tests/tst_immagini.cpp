@@ -69,7 +69,7 @@ bool inserisci(const QSqlDatabase &database, const QString &nome, const QVariant
 }
 
 // Three contact kinds: two with a picture (one named in lower case), one without. They are
-// written in key order, so that both engines read them back in that order without ORDER BY.
+// written out of key order: a reader that wants the key's order must ask for it.
 bool prepara(const db::testing::TestDatabase &database)
 {
     QSqlDatabase c = database.db();
@@ -77,9 +77,9 @@ bool prepara(const db::testing::TestDatabase &database)
         qWarning("%s", qPrintable(e.text()));
         return false;
     }
-    return inserisci(c, QStringLiteral("email"), png(Qt::blue))
-           && inserisci(c, QStringLiteral("FAX"), QVariant(QMetaType(QMetaType::QByteArray)))
-           && inserisci(c, QStringLiteral("TELEFONO"), png(Qt::red));
+    return inserisci(c, QStringLiteral("TELEFONO"), png(Qt::red))
+           && inserisci(c, QStringLiteral("email"), png(Qt::blue))
+           && inserisci(c, QStringLiteral("FAX"), QVariant(QMetaType(QMetaType::QByteArray)));
 }
 
 const SqlFragment Tutte{QStringLiteral("SELECT ConstReperibile, Icona FROM REPERIBILI_COSTANTI "

@@ -437,8 +437,16 @@ private slots:
             QTest::addRow("%s: scadenza pagata", qPrintable(engine))
                     << engine << "pagata" << false << MessaggioPagate << esclamativo << QString()
                     << QStringList{aMano};
+            // An allowance is a row of SCADENZE_PAGAMENTI: its deadline is kept, as a paid one.
             QTest::addRow("%s: solo abbuono", qPrintable(engine))
-                    << engine << "abbuono" << true << QString() << 0 << QString() << QStringList{a};
+                    << engine << "abbuono" << false << MessaggioPagate << esclamativo << QString()
+                    << QStringList{aMano};
+            QTest::addRow("%s: abbuono portato a zero", qPrintable(engine))
+                    << engine << "abbuono zero" << false << MessaggioPagate << esclamativo << QString()
+                    << QStringList{aMano};
+            QTest::addRow("%s: solo abbuono, forzato", qPrintable(engine))
+                    << engine << "abbuono forzato" << false << MessaggioPagate << esclamativo
+                    << QString() << QStringList{aMano};
             QTest::addRow("%s: bloccate a mano", qPrintable(engine))
                     << engine << "manuali" << true << MessaggioManuali << esclamativo << QString()
                     << QStringList{aMano};
@@ -459,18 +467,29 @@ private slots:
         QFETCH(int, icona);
         QFETCH(QString, titolo);
         QFETCH(QStringList, rimaste);
+        const bool forzato = caso.endsWith(QLatin1String("forzato"));
         APRI(engine);
         prompter = std::make_unique<platform::FakePrompter>();
         QVERIFY(pagamento("P", piano(1, 0, true, 0, true, "Nessuno")));
         if (caso != QLatin1String("sparita"))
-            QVERIFY(fattura("P", 20240403, caso == "manuali" || caso == "forzato"));
+            QVERIFY(fattura("P", 20240403, caso == "manuali" || forzato));
         if (caso == QLatin1String("negativo"))
             QVERIFY(righe({{"-100,5", "22", 22}}));
         else
             QVERIFY(righe({{"100", "ESE", 0}}));
-        QVERIFY(scadenza("S1", "MANUALE", caso == "pagata" ? "0,01" : "0", caso == "abbuono" ? "10" : "0"));
+        const bool abbuono = caso.startsWith(QLatin1String("abbuono"));
+        QVERIFY(scadenza("S1", "MANUALE", caso == "pagata" ? "0,01" : "0",
+                         abbuono && caso != "abbuono zero" ? "10" : "0"));
+        if (abbuono) {
+            QVERIFY(esegui(QStringLiteral("INSERT INTO SCADENZE_PAGAMENTI (CODICE, CODICE_SCADENZA,"
+                                          " MOVIMENTO_IMPORTO, ABBUONO) VALUES ('A1', 'S1', ?, 1)"),
+                           {euro(caso == "abbuono zero" ? "0" : "10").units()}));
+        }
+        // The test a forced caller asks first: the same one that refuses here.
+        QCOMPARE(payments::ScadenzeFatturaConPagamenti(Fattura),
+                 std::optional<bool>(abbuono || caso == "pagata"));
 
-        QCOMPARE(payments::GeneraScadenzeFattura(Fattura, caso == "forzato"), risultato);
+        QCOMPARE(payments::GeneraScadenzeFattura(Fattura, forzato), risultato);
         QCOMPARE(scadenzeFattura(), rimaste);
         if (messaggio.isEmpty()) {
             QCOMPARE(prompter->texts(), QStringList());

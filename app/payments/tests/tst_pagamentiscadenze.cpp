@@ -142,6 +142,74 @@ private slots:
         QCOMPARE(totali(), QStringLiteral("0 100050 0"));
     }
 
+    // Whatever allowance rows the deadline had, a new allowance leaves one row carrying the
+    // loaded allowance plus the new one, or none at zero.
+    void allowanceLeavesOneRow_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QStringList>("prima"); // amounts of the allowance rows before
+        QTest::addColumn<QString>("caricato");
+        QTest::addColumn<QString>("nuovo");
+        QTest::addColumn<QStringList>("dopo");
+        QTest::addColumn<bool>("riuscito");
+        for (const QString &engine : db::testing::engines()) {
+            const QByteArray n = engine.toUtf8();
+            const char *e = n.constData();
+            QTest::addRow("%s: row set to zero beside another", e)
+                    << engine << QStringList{"0", "2"} << "2" << "1" << QStringList{"30000"} << true;
+            QTest::addRow("%s: negative lowers", e)
+                    << engine << QStringList{"5"} << "5" << "-2" << QStringList{"30000"} << true;
+            QTest::addRow("%s: negative to zero removes", e)
+                    << engine << QStringList{"0", "5"} << "5" << "-5" << QStringList{} << true;
+            QTest::addRow("%s: zero touches nothing", e)
+                    << engine << QStringList{"0", "5"} << "5" << "0" << QStringList{"0", "50000"} << true;
+            QTest::addRow("%s: below zero refused", e)
+                    << engine << QStringList{"5"} << "5" << "-6" << QStringList{"50000"} << false;
+        }
+    }
+
+    void allowanceLeavesOneRow()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QStringList, prima);
+        QFETCH(QString, caricato);
+        QFETCH(QString, nuovo);
+        QFETCH(bool, riuscito);
+        VENDARO_TEST_DATABASE(database, engine);
+        Ambiente a(database);
+        QVERIFY2(!a.errore.isValid(), qPrintable(a.errore.text()));
+        for (int i = 0; i < prima.size(); ++i) {
+            QVERIFY(esegui(QStringLiteral("INSERT INTO SCADENZE_PAGAMENTI (CODICE, CODICE_SCADENZA, "
+                                          "MOVIMENTO_IMPORTO, ABBUONO) VALUES (?, 'SC1', ?, 1)"),
+                           {QStringLiteral("A%1").arg(i), Money::parse(prima.at(i))->units()}));
+        }
+        QVERIFY(esegui(QStringLiteral("INSERT INTO SCADENZE_PAGAMENTI (CODICE, CODICE_SCADENZA, "
+                                      "MOVIMENTO_IMPORTO, ABBUONO) VALUES ('P1', 'SC1', 100000, 0)")));
+        QVERIFY(esegui(QStringLiteral("INSERT INTO SCADENZE_PAGAMENTI (CODICE, CODICE_SCADENZA, "
+                                      "MOVIMENTO_IMPORTO, ABBUONO) VALUES ('X1', 'SC2', 70000, 1)")));
+
+        payments::TransazionePagamento t(a.ado);
+        std::optional<Errore> causa;
+        QVERIFY(t.avvia(&causa));
+        QCOMPARE(payments::SalvaAbbuono(pagamento("10"), *Money::parse(caricato), *Money::parse(nuovo),
+                                        &causa),
+                 riuscito);
+        if (riuscito) {
+            QVERIFY(!causa);
+            QVERIFY(t.conferma(&causa));
+        } else {
+            QCOMPARE(causa->descrizione, QStringLiteral("Un abbuono non può essere negativo!"));
+            t.annulla();
+        }
+        QTEST(leggi(QStringLiteral("SELECT MOVIMENTO_IMPORTO FROM SCADENZE_PAGAMENTI "
+                                   "WHERE CODICE_SCADENZA='SC1' AND ABBUONO<>0 ORDER BY MOVIMENTO_IMPORTO")),
+              "dopo");
+        // The payment row and another deadline's allowance are never touched.
+        QCOMPARE(leggi(QStringLiteral("SELECT CODICE FROM SCADENZE_PAGAMENTI WHERE CODICE IN ('P1', 'X1') "
+                                      "ORDER BY CODICE")),
+                 (QStringList{"P1", "X1"}));
+    }
+
     void failureInsideAnotherTransactionUndoesOnlyItsOwnWork_data() { db::testing::addEngineRows(); }
     void failureInsideAnotherTransactionUndoesOnlyItsOwnWork()
     {

@@ -239,15 +239,51 @@ private slots:
         QCOMPARE(t.abbuono, euro("8"));
         QVERIFY(!t.saldata);
 
-        // A negative allowance passes the checks while the total stays positive, and is not
-        // recorded; nor is an allowance of zero.
-        QVERIFY(paga(QStringLiteral("SC1"), "1", "-2"));
+        // An allowance of zero leaves the allowance row alone.
         QVERIFY(paga(QStringLiteral("SC1"), "1"));
         QCOMPARE(righe(QStringLiteral("SC1")).last(), QStringLiteral("8,00 A ABBUONO Abbuono 20250210"));
-        QCOMPARE(totali(QStringLiteral("SC1")).pagato, euro("92"));
-        QCOMPARE(totali(QStringLiteral("SC1")).abbuono, euro("8"));
-        QVERIFY(totali(QStringLiteral("SC1")).saldata);
+        QCOMPARE(totali(QStringLiteral("SC1")).pagato, euro("91"));
         QCOMPARE(prompter->texts(), QStringList());
+    }
+
+    // A negative allowance lowers the deadline's one allowance row, and removes it at zero; it
+    // counts in the overpayment check, so paid plus allowance never passes the amount.
+    void negativeAllowanceLowersTheAllowanceRow_data()
+    {
+        QTest::addColumn<QString>("importo");
+        QTest::addColumn<QString>("abbuono");
+        QTest::addColumn<QString>("rigaAbbuono"); // empty: none
+        QTest::addColumn<Money>("pagato");
+        QTest::addColumn<Money>("totaleAbbuono");
+        QTest::addColumn<bool>("saldata");
+        // Amount 100, paid 50 with allowance 8 before each row.
+        QTest::newRow("lowered, settles") << "44" << "-2" << "6,00 A ABBUONO Abbuono 20250210"
+                                          << euro("94") << euro("6") << true;
+        QTest::newRow("lowered, not settled") << "10" << "-7" << "1,00 A ABBUONO Abbuono 20250210"
+                                              << euro("60") << euro("1") << false;
+        QTest::newRow("down to zero removes the row")
+                << "50" << "-8" << "" << euro("100") << Money() << true;
+    }
+
+    void negativeAllowanceLowersTheAllowanceRow()
+    {
+        QFETCH(QString, importo);
+        QFETCH(QString, abbuono);
+        QFETCH(QString, rigaAbbuono);
+        QFETCH(Money, pagato);
+        QFETCH(Money, totaleAbbuono);
+        QFETCH(bool, saldata);
+        scadenza(QStringLiteral("SC1"), euro("100"));
+        QVERIFY(paga(QStringLiteral("SC1"), "50", "8"));
+        QVERIFY(paga(QStringLiteral("SC1"), importo.toLatin1().constData(), abbuono.toLatin1().constData()));
+        QCOMPARE(prompter->texts(), QStringList());
+        const QStringList abbuoni =
+                righe(QStringLiteral("SC1")).filter(QStringLiteral(" A ABBUONO "));
+        QCOMPARE(abbuoni, rigaAbbuono.isEmpty() ? QStringList() : QStringList{rigaAbbuono});
+        const Totali t = totali(QStringLiteral("SC1"));
+        QCOMPARE(t.pagato, pagato);
+        QCOMPARE(t.abbuono, totaleAbbuono);
+        QCOMPARE(t.saldata, saldata);
     }
 
     void modifyingRecomputesTotals()
@@ -276,24 +312,35 @@ private slots:
                  QStringList{quaranta});
     }
 
-    void allowanceRowModifiedToZeroStaysAndANewOneIsAdded()
+    // An allowance row set to zero stays until the next allowance, which replaces it: the
+    // deadline never counts two allowance rows.
+    void allowanceRowModifiedToZeroIsReplacedByTheNextOne()
     {
         scadenza(QStringLiteral("SC1"), euro("100"));
         QVERIFY(paga(QStringLiteral("SC1"), "50", "5"));
-        const QString riga = codicePagamento(QStringLiteral("SC1"), true);
-        QVERIFY(modifica(riga, "0", true));
+        QVERIFY(modifica(codicePagamento(QStringLiteral("SC1"), true), "0", true));
         QCOMPARE(totali(QStringLiteral("SC1")).abbuono, Money());
+        QCOMPARE(righe(QStringLiteral("SC1")).last(), QStringLiteral("0,00 A ABBUONO Abbuono 20250210"));
+
         QVERIFY(paga(QStringLiteral("SC1"), "10", "2"));
         QCOMPARE(righe(QStringLiteral("SC1")),
                  (QStringList{"10,00 P Rata 1 Nota rata 20250210", "50,00 P Rata 1 Nota rata 20250210",
-                              "0,00 A ABBUONO Abbuono 20250210", "2,00 A ABBUONO Abbuono 20250210"}));
-        QCOMPARE(totali(QStringLiteral("SC1")).abbuono, euro("2"));
+                              "2,00 A ABBUONO Abbuono 20250210"}));
+        QVERIFY(paga(QStringLiteral("SC1"), "5", "1"));
+        QCOMPARE(righe(QStringLiteral("SC1")),
+                 (QStringList{"5,00 P Rata 1 Nota rata 20250210", "10,00 P Rata 1 Nota rata 20250210",
+                              "50,00 P Rata 1 Nota rata 20250210", "3,00 A ABBUONO Abbuono 20250210"}));
+        QCOMPARE(totali(QStringLiteral("SC1")).abbuono, euro("3"));
 
-        // Raised beyond the residual: paid plus allowance exceeds the amount, not settled.
-        QVERIFY(modifica(codicePagamento(QStringLiteral("SC1"), true), "45", true));
+        // Raised beyond the residual (65 paid, 3 allowed: up to 35): refused, nothing changes.
+        QVERIFY(!modifica(codicePagamento(QStringLiteral("SC1"), true), "35,01", true));
+        QCOMPARE(prompter->texts(),
+                 QStringList{"Importo superiore a quello necessario \nGestione crediti clienti/fornitori"});
+        QCOMPARE(totali(QStringLiteral("SC1")).abbuono, euro("3"));
+        QVERIFY(modifica(codicePagamento(QStringLiteral("SC1"), true), "35", true));
         const Totali t = totali(QStringLiteral("SC1"));
-        QCOMPARE(t.abbuono, euro("47"));
-        QVERIFY(!t.saldata);
+        QCOMPARE(t.abbuono, euro("35"));
+        QVERIFY(t.saldata);
     }
 
     void deletingRecomputesTotals()
@@ -414,7 +461,7 @@ private slots:
 
     void checkDatiRules_data()
     {
-        QTest::addColumn<bool>("modificaRiga");
+        QTest::addColumn<QString>("modo"); // "nuovo", or the kind of row modified
         QTest::addColumn<QString>("descrizione");
         QTest::addColumn<bool>("senzaData");
         QTest::addColumn<QString>("importo");
@@ -427,30 +474,37 @@ private slots:
         const int esclamativo = int(MsgIcon::Exclamation);
         const int informativo = int(MsgIcon::Information);
         QTest::newRow("all lines in one box")
-                << false << "" << true << "0" << "-6"
+                << "nuovo" << "" << true << "0" << "-6"
                 << "Inserire una Descrizione!\r\nInserire una data valida!\r\n"
                    "Inserire un importo positivo!\r\n"
                    "Abbuono precedente: 5 abbuono attuale: -6 Un abbuono non può essere negativo!\r\n"
                 << esclamativo;
-        QTest::newRow("allowance may be negative down to zero") << false << "Rata" << false << "10" << "-5"
-                                                                << QString() << 0;
-        QTest::newRow("exact residual") << false << "Rata" << false << "45" << "0" << QString() << 0;
+        QTest::newRow("allowance may be negative down to zero")
+                << "nuovo" << "Rata" << false << "10" << "-5" << QString() << 0;
+        QTest::newRow("exact residual") << "nuovo" << "Rata" << false << "45" << "0" << QString() << 0;
         QTest::newRow("residual with allowance")
-                << false << "Rata" << false << "35" << "10" << QString() << 0;
+                << "nuovo" << "Rata" << false << "35" << "10" << QString() << 0;
+        QTest::newRow("negative allowance counts in the residual")
+                << "nuovo" << "Rata" << false << "48" << "-3" << QString() << 0;
+        QTest::newRow("negative allowance, one cent over")
+                << "nuovo" << "Rata" << false << "48,01" << "-3" << eccesso << informativo;
         QTest::newRow("one cent over")
-                << false << "Rata" << false << "45,01" << "0" << eccesso << informativo;
-        QTest::newRow("overpayment hides other lines") << false << "" << false << "46" << "0" << eccesso
-                                                       << informativo;
+                << "nuovo" << "Rata" << false << "45,01" << "0" << eccesso << informativo;
+        QTest::newRow("overpayment hides other lines")
+                << "nuovo" << "" << false << "46" << "0" << eccesso << informativo;
         QTest::newRow("modify up to row plus residual")
-                << true << "Rata" << false << "95" << "0" << QString()
-                                                        << 0;
-        QTest::newRow("modify one cent over") << true << "Rata" << false << "95,01" << "0" << eccesso
-                                              << informativo;
+                << "pagamento" << "Rata" << false << "95" << "0" << QString() << 0;
+        QTest::newRow("modify one cent over")
+                << "pagamento" << "Rata" << false << "95,01" << "0" << eccesso << informativo;
+        QTest::newRow("modify allowance up to row plus residual")
+                << "abbuono" << "Rata" << false << "0" << "50" << QString() << 0;
+        QTest::newRow("modify allowance one cent over")
+                << "abbuono" << "Rata" << false << "0" << "50,01" << eccesso << informativo;
     }
 
     void checkDatiRules()
     {
-        QFETCH(bool, modificaRiga);
+        QFETCH(QString, modo);
         QFETCH(QString, descrizione);
         QFETCH(bool, senzaData);
         QFETCH(QString, importo);
@@ -460,10 +514,10 @@ private slots:
         // Amount 100, paid 50 with allowance 5: residual 45.
         scadenza(QStringLiteral("SC1"), euro("100"));
         QVERIFY(paga(QStringLiteral("SC1"), "50", "5"));
-        const QString riga = codicePagamento(QStringLiteral("SC1"));
+        const QString riga = codicePagamento(QStringLiteral("SC1"), modo == QLatin1String("abbuono"));
         bool risultato = true;
         dialogo([&] {
-            if (modificaRiga)
+            if (modo != QLatin1String("nuovo"))
                 frmScadenzePaga::DisplayModifica(riga);
             else
                 frmScadenzePaga::DisplayDaScadenza(QStringLiteral("SC1"));

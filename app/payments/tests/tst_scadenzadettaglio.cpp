@@ -281,10 +281,14 @@ private slots:
         QCOMPARE(righe(QStringLiteral("SELECT CODICE FROM SCADENZE")), QStringList{"K1"});
     }
 
-    // Settled without payments: the amount stays editable and the allowance follows it.
+    // Settled without payments: the amount stays editable and the allowance follows it, in the
+    // deadline's one allowance row too.
     void modificaSaldataConAbbuono()
     {
         QVERIFY(scadenza("K1", "MANUALE", 1000000, 0, 1000000, true));
+        QVERIFY(programma->esegui(QStringLiteral(
+                "INSERT INTO SCADENZE_PAGAMENTI (CODICE, CODICE_SCADENZA, MOVIMENTO_DATA, MOVIMENTO_IMPORTO,"
+                " ABBUONO) VALUES ('A0', 'K1', 20240520, 0, 1), ('A1', 'K1', 20240520, 1000000, 1)")));
         const auto passi = [&](frmScadenzaDettaglio *f) {
             f->activateWindow();
             QVERIFY(QTest::qWaitForWindowActive(f));
@@ -304,6 +308,9 @@ private slots:
         QVERIFY(risultato);
         QCOMPARE(righe(QStringLiteral("SELECT SCADENZA_IMPORTO_ATTIVO, ABBUONO, SALDATA FROM SCADENZE")),
                  QStringList{"802500|802500|1"});
+        QCOMPARE(righe(QStringLiteral("SELECT MOVIMENTO_IMPORTO, ABBUONO, DESCRIZIONE, ANNOTAZIONI,"
+                                      " CODICE_SOGGETTO, MOVIMENTO_DATA FROM SCADENZE_PAGAMENTI")),
+                 QStringList{"802500|1|ABBUONO|Abbuono|S1|20240615"});
     }
 
     void modificaInesistente()

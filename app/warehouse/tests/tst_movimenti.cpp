@@ -356,6 +356,31 @@ private slots:
         QVERIFY(articolo->lookUpText());
     }
 
+    // The look-ups list each value found in the movements once, by name.
+    void lookUpsListEachValueOnce_data()
+    {
+        QTest::addColumn<QString>("combo");
+        QTest::addColumn<QStringList>("righe");
+        QTest::newRow("fornitore") << "cboFornitore" << QStringList{"Bulloni d'Italia", "Rossi"};
+        QTest::newRow("categoria") << "cboCategoria" << QStringList{"Chimica", "Ferramenta"};
+        QTest::newRow("subcategoria") << "cboSubcategoria" << QStringList{"Adesivi", "Viteria"};
+        QTest::newRow("articolo") << "cboDescrizione" << QStringList{"Colla", "Vite"};
+    }
+
+    void lookUpsListEachValueOnce()
+    {
+        QFETCH(QString, combo);
+        dati();
+        apri();
+        auto *lookUp = form->findChild<widgets::mkDBLV *>(combo);
+        QVERIFY(lookUp);
+        lookUp->openDropDown();
+        QStringList righe;
+        for (int i = 0; i < lookUp->rowCount(); ++i)
+            righe.append(lookUp->row(i).Text);
+        QTEST(righe, "righe");
+    }
+
     void deletingRechainsLaterMovementsAndStock_data()
     {
         QTest::addColumn<QString>("id");
