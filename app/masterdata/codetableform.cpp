@@ -8,6 +8,7 @@
 #include "app/core/recordsetutil.h"
 #include "app/core/recordtoolbar.h"
 #include "platform/controlkit/keys.h"
+#include "platform/db/connection.h"
 #include "platform/db/query.h"
 #include "platform/db/recordset.h"
 #include "platform/ui/prompter.h"
@@ -105,7 +106,10 @@ void CodeTableForm::Form_Load()
 
 bool CodeTableForm::modificaImpedisceChiusura()
 {
-    return Controlli::ChiudiConModificaInCorso(rsModifica);
+    if (Controlli::ChiudiConModificaInCorso(rsModifica))
+        return true;
+    m_blocco.rilascia();
+    return false;
 }
 
 void CodeTableForm::AggiornaElenco()
@@ -140,6 +144,7 @@ void CodeTableForm::tlbBase_ButtonClick(QAction *button)
         if (!SalvaRecord())
             return;
         Caldeno::ChiudiRecordset(rsModifica);
+        m_blocco.rilascia();
         ImpostaModifica(false);
         fineModifica();
         AggiornaElenco();
@@ -148,6 +153,7 @@ void CodeTableForm::tlbBase_ButtonClick(QAction *button)
         if (rsModifica && rsModifica->isOpen())
             rsModifica->cancelUpdate();
         Caldeno::ChiudiRecordset(rsModifica);
+        m_blocco.rilascia();
         ImpostaModifica(false);
         fineModifica();
         if (m_focusListaDopoAnnulla)
@@ -175,8 +181,34 @@ std::unique_ptr<db::Recordset> CodeTableForm::apriRecordModifica(const SqlFragme
 {
     ADOjet_Conn *a = ado();
     std::unique_ptr<db::Recordset> rs = a ? a->RSLock(sql) : nullptr;
-    if (!rs)
+    if (!rs) {
         erroreDati(causaAccessoDati());
+        return rs;
+    }
+    m_blocco.rilascia();
+    if (!rs->hasCurrentRow())
+        return rs;
+    QStringList chiave;
+    for (const QString &colonna : rs->keyColumns())
+        chiave.append(rs->value(colonna).toString());
+    const QSqlDatabase cnn = rs->database();
+    if (!m_blocco.acquisisci(cnn, rs->sourceTable(), BloccoRiga::chiaveComposta(chiave))) {
+        Caldeno::ChiudiRecordset(rs);
+        GestioneErrori::ErroreAggiornamento(m_blocco.errore());
+        return nullptr;
+    }
+    // On the server the row is read again now that it is claimed: another workstation may have
+    // saved it between the first read and the claim.
+    if (db::engineOf(cnn) == db::Engine::PostgreSQL && !rs->requery()) {
+        const Errore errore(rs->lastError());
+        Caldeno::ChiudiRecordset(rs);
+        m_blocco.rilascia();
+        erroreDati(errore);
+        return nullptr;
+    }
+    // A row deleted meanwhile: the caller reports it; nothing is left claimed.
+    if (!rs->hasCurrentRow())
+        m_blocco.rilascia();
     return rs;
 }
 

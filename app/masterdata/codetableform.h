@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/core/bloccoriga.h"
 #include "app/core/finestre.h"
 #include "app/core/gestioneerrori.h"
 #include "platform/db/sqlfragment.h"
@@ -67,7 +68,9 @@ protected:
 
     // The notice "Transazione avviata" when another window holds the one transaction.
     void AvvisoTransazione();
-    // The row to add or edit, locked; on failure the data-error box and nullptr.
+    // The row to add or edit, locked; on failure the data-error box and nullptr. An existing
+    // row is also claimed against other workstations until the edit ends: a row another
+    // workstation is editing gives the update-error box and nullptr.
     std::unique_ptr<db::Recordset> apriRecordModifica(const SqlFragment &sql);
     // The number a count query gives in its column `colonna`; nothing after the data-error box.
     std::optional<int> conta(const SqlFragment &sql, const QString &colonna);
@@ -97,6 +100,8 @@ protected:
     widgets::QV_ListBox *m_lista = nullptr;
     QWidget *m_areaModifica = nullptr;
     std::unique_ptr<db::Recordset> rsModifica;
+    // The edited row's claim, held from "Modifica" to the end of the edit.
+    BloccoRiga m_blocco;
     // Whether "Annulla" gives the focus back to the list.
     bool m_focusListaDopoAnnulla = true;
     // Whether the edit area is also disabled while browsing.

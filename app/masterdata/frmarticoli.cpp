@@ -369,7 +369,10 @@ void frmArticoli::CercaArticolo(const QString &pCodAli)
 
 bool frmArticoli::modificaImpedisceChiusura()
 {
-    return Controlli::ChiudiConModificaInCorso(m_rs);
+    if (Controlli::ChiudiConModificaInCorso(m_rs))
+        return true;
+    m_blocco.rilascia();
+    return false;
 }
 
 void frmArticoli::closeEvent(QCloseEvent *event)
@@ -453,6 +456,7 @@ void frmArticoli::tlbBase_ButtonClick(QAction *Button)
     else if (key == u"Conferma") {
         if (SalvaRecord()) {
             m_rs.reset();
+            m_blocco.rilascia();
             tornaAllaConsultazione();
             AggiornaElenco();
         }
@@ -493,6 +497,7 @@ void frmArticoli::abbandonaModifica()
         m_rs->close();
     }
     m_rs.reset();
+    m_blocco.rilascia();
 }
 
 bool frmArticoli::scriviProtetto(const std::function<bool()> &scrittura)
@@ -561,10 +566,16 @@ bool frmArticoli::ModificaRecord()
     frmAvvisoTransazione::showBeforeEdit(ado->GestioneCommit(ADOjet_Conn::AskTransaction));
 
     const QString key = lstvwReperibile->selectedKey();
+    // Claimed before it is read, so that what the card shows is not older than the claim.
+    if (!m_blocco.acquisisci(Generale::vars().cnnDatabase, QStringLiteral("ARTICOLI_ANAGRAFICA"), key)) {
+        GestioneErrori::ErroreAggiornamento(m_blocco.errore());
+        return false;
+    }
     lblCodice->setText(key);
     m_rs = ado->RSLock(
             SqlFragment{QStringLiteral("SELECT * FROM ARTICOLI_ANAGRAFICA WHERE CODICE=?"), {key}});
     if (!m_rs) {
+        m_blocco.rilascia();
         GestioneErrori::ErroreDati(ado->lastError().value_or(Errore(0, QString())));
         return false;
     }
@@ -645,7 +656,21 @@ bool frmArticoli::SalvaRecord()
         return false;
 
     db::Recordset &rs = *m_rs;
-    const Money quantita = txtQuantitaDisponibile->value();
+    // The stock belongs to the stock routines: a new article starts from 0, an edit leaves it
+    // as stored, and the inactive rule reads it as stored now, not as it was when shown.
+    const bool nuovo = rs.editMode() == db::EditMode::Add;
+    Money quantita;
+    if (!nuovo) {
+        QSqlQuery giacenza(Generale::vars().cnnDatabase);
+        if (!db::exec(giacenza,
+                      QStringLiteral("SELECT QUANTITA_DISPONIBILE FROM ARTICOLI_ANAGRAFICA WHERE CODICE=?"),
+                      {lblCodice->text()})) {
+            GestioneErrori::ErroreDati(Errore(giacenza.lastError()));
+            return false;
+        }
+        if (giacenza.next())
+            quantita = Money::fromUnits(giacenza.value(0).toLongLong());
+    }
     const bool inattivoRifiutato = chkInattivo->value() == 1 && quantita > Money();
     const QString inattivo = chkInattivo->value() == 1 && !inattivoRifiutato ? QStringLiteral("SI")
                                                                              : QStringLiteral("NO");
@@ -669,7 +694,6 @@ bool frmArticoli::SalvaRecord()
         {QStringLiteral("PREZZO_IMPONIBILE"), QVariant::fromValue(txtPrezzoImponibile->value())},
         {QStringLiteral("PREZZO_IVATO"), QVariant::fromValue(txtPrezzoIvato->value())},
         {QStringLiteral("SCORTA_MINIMA"), QVariant::fromValue(txtScortaMinima->value())},
-        {QStringLiteral("QUANTITA_DISPONIBILE"), QVariant::fromValue(quantita)},
         {QStringLiteral("COSTO_IVA"), QVariant::fromValue(importoDaTesto(lblCostoIva->text()))},
         {QStringLiteral("PREZZO_IVA"), QVariant::fromValue(importoDaTesto(lblPrezzoIva->text()))},
         {QStringLiteral("NOTES"), txtNote->toPlainText()},
@@ -681,6 +705,8 @@ bool frmArticoli::SalvaRecord()
     bool ok = true;
     for (const auto &[campo, valore] : valori)
         ok = ok && rs.setValue(campo, valore);
+    if (nuovo)
+        ok = ok && rs.setValue(QStringLiteral("QUANTITA_DISPONIBILE"), QVariant::fromValue(Money()));
     ok = ok && scriviProtetto([&rs] { return rs.update(); });
     if (!ok) {
         ADOjet_Conn *ado = Generale::vars().objADOjet;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/core/bloccoriga.h"
 #include "app/core/finestre.h"
 #include "platform/db/money.h"
 
@@ -47,6 +48,7 @@ ServiziArticoli &serviziArticoli();
 // added, edited or deleted. The VAT and gross amounts of the cost and of the price are worked
 // out from the net amounts and the rate of the chosen VAT code. The card begins no transaction
 // of its own: when another window holds the one transaction, its writes become part of it.
+// The stock on hand is shown only: the stock routines keep it.
 class frmArticoli : public ChildForm
 {
     Q_OBJECT
@@ -129,4 +131,6 @@ private:
 
     // The edit recordset: open only while an article is added or edited.
     std::unique_ptr<db::Recordset> m_rs;
+    // The edited article, claimed against other workstations while the edit lasts.
+    BloccoRiga m_blocco;
 };

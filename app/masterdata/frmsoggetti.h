@@ -47,8 +47,10 @@ namespace modSoggetti {
 
 // Puts the card in its browse state (bSfoglia) or in its edit state on a new (bNuovo) or the
 // shown subject. The edit state begins the card's own transaction; a new subject is inserted
-// at once with only its key, inside it. False only when the begin was refused (the data-access
-// object told the user why) or the new row could not be made; the card then stays browsing.
+// at once with only its key, inside it. False when the begin was refused (the data-access
+// object told the user why), the new row could not be made, or the row could not be reopened
+// locked (gone, or held by another workstation: the update-error box, and the transaction is
+// rolled back); the card then stays browsing with nothing open.
 bool ApriSchedaSoggetto(frmSoggetti &frm, bool bNuovo, bool bSfoglia, std::unique_ptr<db::Recordset> &rs);
 
 // Writes the card's fields into its locked row, offering first to add a city combination the

@@ -137,6 +137,13 @@ bool ApriSchedaSoggetto(frmSoggetti &frm, bool bNuovo, bool bSfoglia, std::uniqu
         if (!rs || !rs->hasCurrentRow()) {
             GestioneErrori::ErroreAggiornamento(causa(rs.get()));
             Caldeno::ChiudiRecordset(rs);
+            // Nothing to edit (the row is gone, or another workstation holds it): the card's
+            // transaction ends here and the card goes back to browsing.
+            if (a.GestioneCommit(ADOjet_Conn::AskTransaction)
+                && !a.GestioneCommit(ADOjet_Conn::RollbackTransaction) && a.lastError())
+                GestioneErrori::ErroreDati(*a.lastError());
+            ApriSchedaSoggetto(frm, false, true, rs);
+            return false;
         }
     }
 

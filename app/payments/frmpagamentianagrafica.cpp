@@ -501,6 +501,10 @@ bool frmPagamentiAnagrafica::ApriTipoPagamento(bool nuovo, bool bSfoglia, std::u
             if (!rs || !rs->addNew())
                 return tornaAllaConsultazione(GestioneErrori::ErroreDati, causa(rs.get()));
         } else {
+            // Claimed before it is read, so that what the card shows is not older than the claim.
+            if (!m_blocco.acquisisci(Generale::vars().cnnDatabase, QStringLiteral("TipiPagamenti"),
+                                     cboCodice->text()))
+                return tornaAllaConsultazione(GestioneErrori::ErroreAggiornamento, m_blocco.errore());
             rs = a ? a->RSLock(SqlFragment{QStringLiteral("SELECT * FROM TipiPagamenti WHERE Codice=?"),
                                            {cboCodice->text()}})
                    : nullptr;
@@ -527,6 +531,7 @@ bool frmPagamentiAnagrafica::ApriTipoPagamento(bool nuovo, bool bSfoglia, std::u
         box->setReportChoice(bSfoglia);
     }
     if (bSfoglia) {
+        m_blocco.rilascia();
         cboCategoria->setConnessione(QSqlDatabase());
         cboCodice->setLocked(false);
         return true;
@@ -608,6 +613,7 @@ void frmPagamentiAnagrafica::abbandonaTipo()
     if (rsTipo && rsTipo->isOpen())
         rsTipo->cancelUpdate();
     Caldeno::ChiudiRecordset(rsTipo);
+    m_blocco.rilascia();
 }
 
 // ---------------------------------------------------------------- toolbar

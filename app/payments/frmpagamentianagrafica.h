@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/core/bloccoriga.h"
 #include "app/core/finestre.h"
 
 #include <QString>
@@ -108,6 +109,8 @@ private:
 
     std::unique_ptr<db::Recordset> rsTipi;
     std::unique_ptr<db::Recordset> rsTipo;
+    // The edited type, claimed against other workstations while the edit lasts.
+    BloccoRiga m_blocco;
     QString strSQL;
     QVariant vSegnalibro;
 };

@@ -1,6 +1,7 @@
 #include "support/programma.h"
 
 #include "app/core/adojet_conn.h"
+#include "app/core/bloccoriga.h"
 #include "app/core/finestre.h"
 #include "app/core/frmavvisotransazione.h"
 #include "app/core/frmmain.h"
@@ -22,10 +23,12 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSqlRecord>
 #include <QTest>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
 
 using platform::MsgButtons;
@@ -434,6 +437,142 @@ private slots:
                                     "azzerare la quantità disponibile!"));
             QCOMPARE(prompter->last().icon, MsgIcon::Information);
         }
+    }
+
+    // The stock on hand belongs to the stock routines: an edit neither writes back the stock it
+    // showed nor judges "Inattivo" by it, but by the stock stored when it saves.
+    void editLeavesTheStockToTheStockRoutines_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<qint64>("mostrata");
+        QTest::addColumn<qint64>("registrata");
+        QTest::addColumn<bool>("spunta");
+        QTest::addColumn<QString>("inattivo");
+        QTest::addColumn<bool>("avviso");
+        for (const QString &engine : db::testing::engines()) {
+            const QByteArray e = engine.toLatin1();
+            QTest::newRow(e + ": moved meanwhile") << engine << euro("5") << euro("7,25") << false << "NO" << false;
+            QTest::newRow(e + ": emptied meanwhile") << engine << euro("5") << qint64(0) << true << "SI" << false;
+            QTest::newRow(e + ": filled meanwhile") << engine << qint64(0) << euro("3") << true << "NO" << true;
+        }
+    }
+
+    void editLeavesTheStockToTheStockRoutines()
+    {
+        QFETCH(QString, engine);
+        QFETCH(qint64, mostrata);
+        QFETCH(qint64, registrata);
+        QFETCH(bool, spunta);
+        QFETCH(QString, inattivo);
+        QFETCH(bool, avviso);
+        VENDARO_TEST_DATABASE(database, engine);
+        const auto chiudi = qScopeGuard([this] { programma.reset(); });
+        programma->usa(database);
+        semina();
+        articolo("A1", "Riso Arborio", "NO", mostrata);
+        frmArticoli *form = apri();
+        premi(form, "Modifica");
+        QVERIFY(form->inModifica());
+        QVERIFY(programma->esegui("UPDATE ARTICOLI_ANAGRAFICA SET QUANTITA_DISPONIBILE=? WHERE CODICE='A1'",
+                                  {registrata}));
+        form->chkInattivo->setValue(spunta ? 1 : 0);
+        form->txtDescrizione->setText(QStringLiteral("Riso Carnaroli"));
+        premi(form, "Conferma");
+        QVERIFY(!form->inModifica());
+        const QVariantMap r = riga("A1");
+        QCOMPARE(r.value("DESCRIZIONE").toString(), QStringLiteral("Riso Carnaroli"));
+        QCOMPARE(r.value("QUANTITA_DISPONIBILE").toLongLong(), registrata);
+        QCOMPARE(r.value("INATTIVO").toString(), inattivo);
+        QCOMPARE(prompter->messages.size(), avviso ? 1 : 0);
+        if (avviso)
+            QVERIFY(prompter->last().text.startsWith(QStringLiteral("Per settare un articolo come INATTIVO")));
+    }
+
+    // A new article starts with no stock, whatever its box shows.
+    void aNewArticleStartsWithNoStock()
+    {
+        frmArticoli *form = apri();
+        premi(form, "Aggiungi");
+        scegli(form->cboCategoria, "ALIMENTARI");
+        scegli(form->cboSubcategoria, "PASTA");
+        scegli(form->cboFornitore, "Rossi Forniture");
+        form->txtDescrizione->setText(QStringLiteral("Penne"));
+        form->txtQuantitaDisponibile->setText(QStringLiteral("9"));
+        form->chkInattivo->setValue(1);
+        const QString codice = form->lblCodice->text();
+        premi(form, "Conferma");
+        QVERIFY(prompter->messages.isEmpty());
+        QCOMPARE(riga(codice).value("QUANTITA_DISPONIBILE").toLongLong(), qint64(0));
+        QCOMPARE(riga(codice).value("INATTIVO").toString(), QStringLiteral("SI"));
+    }
+
+    // On the server, the article being edited is claimed from "Modifica" to its end: another
+    // workstation's edit of it is refused at once, and the program's one transaction stays free.
+    void anotherWorkstationCannotEditTheSameArticle()
+    {
+        VENDARO_TEST_DATABASE(database, db::testing::Postgres);
+        const auto chiudi = qScopeGuard([this] { programma.reset(); });
+        programma->usa(database);
+        semina();
+        articolo("A1", "Riso Arborio");
+        articolo("A2", "Biscotti");
+        masterfixture::AltraPostazione altra(database);
+        QVERIFY(altra.aperta);
+        const QString tabella = QStringLiteral("ARTICOLI_ANAGRAFICA");
+        frmArticoli *form = apri();
+        form->lstvwReperibile->selectByKey(QStringLiteral("A1"), 3, 0);
+
+        {
+            BloccoRiga suo;
+            QVERIFY(suo.acquisisci(altra.db(), tabella, QStringLiteral("A1")));
+            premi(form, "Modifica");
+            QVERIFY(!form->inModifica());
+            QVERIFY(!form->lstvwReperibile->isHidden());
+            QVERIFY(form->tlbBase->button("Modifica")->isVisible());
+            QCOMPARE(prompter->messages.size(), 1);
+            QCOMPARE(prompter->last().title, QStringLiteral("Errore di aggiornamento"));
+            QVERIFY2(prompter->last().text.contains(
+                             QStringLiteral("Il record è già in modifica su un'altra postazione\n"
+                                            "Errore nell'aggiornamento automatico!\n")),
+                     qPrintable(prompter->last().text));
+        }
+
+        // Each way out of the edit frees the article for the other workstation.
+        const QList<std::function<void()>> uscite = {
+                [&] { premi(form, "Annulla"); },
+                [&] {
+                    form->txtDescrizione->setText(QStringLiteral("Riso Venere"));
+                    premi(form, "Conferma");
+                },
+        };
+        for (const auto &esci : uscite) {
+            form->lstvwReperibile->selectByKey(QStringLiteral("A1"), 3, 0);
+            premi(form, "Modifica");
+            QVERIFY(form->inModifica());
+            {
+                BloccoRiga suo;
+                QVERIFY(!suo.acquisisci(altra.db(), tabella, QStringLiteral("A1")));
+                QVERIFY(suo.acquisisci(altra.db(), tabella, QStringLiteral("A2")));
+            }
+            ADOjet_Conn &ado = *Generale::vars().objADOjet;
+            QVERIFY(ado.GestioneCommit(ADOjet_Conn::BeginTransaction));
+            QVERIFY(ado.GestioneCommit(ADOjet_Conn::RollbackTransaction));
+            esci();
+            QVERIFY(!form->inModifica());
+            BloccoRiga suo;
+            QVERIFY(suo.acquisisci(altra.db(), tabella, QStringLiteral("A1")));
+        }
+        QCOMPARE(riga("A1").value("DESCRIZIONE").toString(), QStringLiteral("Riso Venere"));
+
+        // Closing the window ends the edit too.
+        form->lstvwReperibile->selectByKey(QStringLiteral("A1"), 3, 0);
+        premi(form, "Modifica");
+        QVERIFY(form->inModifica());
+        prompter->answers.enqueue(MsgResult::Yes);
+        premi(form, "Chiudi");
+        QCOMPARE(prompter->last().buttons, MsgButtons::YesNo);
+        BloccoRiga suo;
+        QVERIFY(suo.acquisisci(altra.db(), tabella, QStringLiteral("A1")));
     }
 
     void deleteChecksTheStockMovementsFirst_data()

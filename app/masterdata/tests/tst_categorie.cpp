@@ -1,8 +1,13 @@
 #include "codetabletest.h"
 
 #include "app/core/adojet_conn.h"
+#include "app/core/bloccoriga.h"
+
+#include <QScopeGuard>
 
 #include <QLabel>
+
+#include <functional>
 
 using namespace codetest;
 
@@ -431,6 +436,64 @@ private slots:
         QVERIFY(nomi("SELECT CODICE FROM ARTICOLI_CATEGORIE").isEmpty());
         QVERIFY(!fixture::pulsantiLista(programma->main).contains("frmArticoliCategoria"));
         form = nullptr;
+    }
+
+    // On the server a row being edited is claimed until the edit ends; another workstation's
+    // edit of it (its key in any letter case) is refused at once and the window keeps browsing.
+    void anotherWorkstationCannotEditTheSameRow()
+    {
+        VENDARO_TEST_DATABASE(database, db::testing::Postgres);
+        const auto chiudi = qScopeGuard([this] {
+            form = nullptr;
+            programma.reset();
+        });
+        programma->usa(database);
+        categoria("K1", "BEVANDE");
+        categoria("K2", "VINI");
+        masterfixture::AltraPostazione altra(database);
+        QVERIFY(altra.aperta);
+        const QString tabella = QStringLiteral("ARTICOLI_CATEGORIE");
+        form = apri("Categorie Articoli", "frmArticoliCategoria");
+        QCOMPARE(lista()->selectedKey(), QString("K1"));
+        {
+            BloccoRiga suo;
+            QVERIFY(suo.acquisisci(altra.db(), tabella, QStringLiteral("k1")));
+            premi(form, "Modifica");
+            QCOMPARE(pulsantiVisibili(form), Consultazione);
+            QVERIFY(txtCategoria()->isReadOnly());
+            QCOMPARE(prompter->messages.size(), 1);
+            QCOMPARE(prompter->last().title, QString("Errore di aggiornamento"));
+            QVERIFY2(prompter->last().text.contains("Il record è già in modifica su un'altra postazione\n"
+                                                    "Errore nell'aggiornamento automatico!\n"),
+                     qPrintable(prompter->last().text));
+        }
+
+        const QList<std::function<void()>> uscite = {
+                [&] { premi(form, "Annulla"); },
+                [&] {
+                    txtCategoria()->setText("bibite");
+                    premi(form, "Conferma");
+                },
+                [&] {
+                    prompter->answers.enqueue(platform::MsgResult::Yes);
+                    QVERIFY(form->Unload());
+                },
+        };
+        for (const auto &esci : uscite) {
+            premi(form, "Primo");
+            premi(form, "Modifica");
+            QCOMPARE(pulsantiVisibili(form), Modifica);
+            {
+                BloccoRiga suo;
+                QVERIFY(!suo.acquisisci(altra.db(), tabella, QStringLiteral("K1")));
+                QVERIFY(suo.acquisisci(altra.db(), tabella, QStringLiteral("K2")));
+            }
+            esci();
+            BloccoRiga suo;
+            QVERIFY(suo.acquisisci(altra.db(), tabella, QStringLiteral("K1")));
+        }
+        QCOMPARE(nomi("SELECT NOME_CATEGORIA FROM ARTICOLI_CATEGORIE ORDER BY CODICE"),
+                 (QStringList{"BIBITE", "VINI"}));
     }
 
     void chiudiClosesABrowsingWindowWithoutAsking()

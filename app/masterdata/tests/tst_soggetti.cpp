@@ -16,10 +16,13 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QPlainTextEdit>
+#include <QScopeGuard>
+#include <QSqlQuery>
 #include <QTabWidget>
 
 using platform::MsgButtons;
@@ -89,10 +92,9 @@ private:
         card->cboTipologia->setTag(azione);
     }
 
-private slots:
-    void init()
+    // Three subjects and one city.
+    void semina()
     {
-        programma = std::make_unique<masterfixture::Programma>();
         soggetto(QStringLiteral("S1"), QStringLiteral("Alfa srl"), QStringLiteral("CLIENTE"),
                  QStringLiteral("Via Uno 1"));
         soggetto(QStringLiteral("S2"), QStringLiteral("Beta spa"), QStringLiteral("FORNITORE"));
@@ -102,6 +104,13 @@ private slots:
                 QStringLiteral("INSERT INTO Citta (CODICE, Citta, Provincia, CAP, Regione, Stato, "
                                "IDStato) VALUES ('C1', 'Milano', 'MI', '20100', 'Lombardia', "
                                "'Italia', 'IT')")));
+    }
+
+private slots:
+    void init()
+    {
+        programma = std::make_unique<masterfixture::Programma>();
+        semina();
     }
 
     void cleanup()
@@ -379,6 +388,51 @@ private slots:
         QVERIFY(ado().GestioneCommit(ADOjet_Conn::RollbackTransaction));
         QCOMPARE(conta(QStringLiteral("SELECT COUNT(*) FROM SOGGETTI_ANAGRAFICA")), 3);
         QCOMPARE(card->lblCodice->text(), QStringLiteral("S3"));
+    }
+
+    // A row another workstation holds: the edit is refused with the update-error box and the card
+    // is back to browsing with nothing open, so that another window can begin its transaction
+    // and a later edit works once the row is free.
+    void editOfARowHeldElsewhereLeavesTheCardBrowsing()
+    {
+        VENDARO_TEST_DATABASE(database, db::testing::Postgres);
+        const auto chiudi = qScopeGuard([this] { programma.reset(); });
+        programma->usa(database);
+        semina();
+        masterfixture::AltraPostazione altra(database);
+        QVERIFY(altra.aperta);
+        platform::FakePrompter prompter;
+        frmSoggetti *card = apri();
+        QCOMPARE(card->lblCodice->text(), QStringLiteral("S3"));
+
+        QSqlDatabase altraDb = altra.db();
+        QVERIFY(altraDb.transaction());
+        QSqlQuery tiene(altraDb);
+        QVERIFY(tiene.exec(QStringLiteral(
+                "SELECT * FROM SOGGETTI_ANAGRAFICA WHERE CODICE_SOGGETTO='S3' FOR UPDATE")));
+        card->tlbBase_ButtonClick(QStringLiteral("Modifica"));
+        QCOMPARE(prompter.messages.size(), 1);
+        QCOMPARE(prompter.last().title, QStringLiteral("Errore di aggiornamento"));
+        QVERIFY2(prompter.last().text.contains(QStringLiteral("55P03")), qPrintable(prompter.last().text));
+        QVERIFY(!card->inModifica());
+        QVERIFY(visibile(card, "Aggiungi") && visibile(card, "Modifica") && !visibile(card, "Conferma"));
+        QVERIFY(!card->fraLocked0->isEnabled());
+        QVERIFY(!ado().GestioneCommit(ADOjet_Conn::AskTransaction));
+        QVERIFY(ado().GestioneCommit(ADOjet_Conn::BeginTransaction)); // another window's
+        QVERIFY(ado().GestioneCommit(ADOjet_Conn::RollbackTransaction));
+        QCOMPARE(prompter.messages.size(), 1);
+
+        tiene.finish();
+        QVERIFY(altraDb.commit());
+        card->tlbBase_ButtonClick(QStringLiteral("Modifica"));
+        QVERIFY(card->inModifica());
+        card->cboRagioneSociale->setText(QStringLiteral("Gamma & figli snc"));
+        prompter.answers.enqueue(MsgResult::No);
+        card->tlbBase_ButtonClick(QStringLiteral("Conferma"));
+        QVERIFY(!card->inModifica());
+        QCOMPARE(valore(QStringLiteral("RAGIONE_SOCIALE"), QStringLiteral("S3")),
+                 QStringLiteral("Gamma & figli snc"));
+        QCOMPARE(prompter.messages.size(), 2);
     }
 
     void deleteChecksIntegrityAndCascades()

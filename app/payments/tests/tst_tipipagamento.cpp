@@ -1,6 +1,7 @@
 #include "app/masterdata/tests/codetabletest.h"
 
 #include "app/core/adojet_conn.h"
+#include "app/core/bloccoriga.h"
 #include "app/payments/frmpagamentianagrafica.h"
 #include "app/payments/registrapagamenti.h"
 #include "platform/widgets/mkcheckbox.h"
@@ -11,7 +12,10 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QStackedWidget>
+
+#include <functional>
 
 using namespace codetest;
 
@@ -348,6 +352,61 @@ private slots:
         QCOMPARE(pulsantiVisibili(form), Consultazione);
         QCOMPARE(form->cboNome->text(), QString("Ri.Ba. 30"));
         QCOMPARE(form->txtNrRate->text(), QString("1"));
+    }
+
+    // On the server the type being edited is claimed until the edit ends; another workstation's
+    // edit of it is refused at once and the window keeps browsing.
+    void anotherWorkstationCannotEditTheSameType()
+    {
+        VENDARO_TEST_DATABASE(database, db::testing::Postgres);
+        const auto chiudi = qScopeGuard([this] {
+            form = nullptr;
+            programma.reset();
+        });
+        programma->usa(database);
+        categoria("RB", "RICEVUTA BANCARIA");
+        tipo("RB30", "Ri.Ba. 30", "RB");
+        masterfixture::AltraPostazione altra(database);
+        QVERIFY(altra.aperta);
+        const QString tabella = QStringLiteral("TIPIPAGAMENTI");
+        apriFinestra();
+        {
+            BloccoRiga suo;
+            QVERIFY(suo.acquisisci(altra.db(), tabella, QStringLiteral("rb30")));
+            premi(form, "Modifica");
+            QCOMPARE(pulsantiVisibili(form), Consultazione);
+            QVERIFY(!form->fraLocked1->isEnabled());
+            QCOMPARE(form->cboNome->text(), QString("Ri.Ba. 30"));
+            QCOMPARE(prompter->messages.size(), 1);
+            QCOMPARE(prompter->last().title, QString("Errore di aggiornamento"));
+            QVERIFY2(prompter->last().text.contains("Il record è già in modifica su un'altra postazione\n"
+                                                    "Errore nell'aggiornamento automatico!\n"),
+                     qPrintable(prompter->last().text));
+        }
+
+        const QList<std::function<void()>> uscite = {
+                [&] { premi(form, "Annulla"); },
+                [&] {
+                    form->cboNome->setText("Ri.Ba. 30 gg");
+                    premi(form, "Conferma");
+                },
+                [&] {
+                    prompter->answers.enqueue(platform::MsgResult::Yes);
+                    QVERIFY(form->Unload());
+                },
+        };
+        for (const auto &esci : uscite) {
+            premi(form, "Modifica");
+            QCOMPARE(pulsantiVisibili(form), Modifica);
+            {
+                BloccoRiga suo;
+                QVERIFY(!suo.acquisisci(altra.db(), tabella, QStringLiteral("RB30")));
+            }
+            esci();
+            BloccoRiga suo;
+            QVERIFY(suo.acquisisci(altra.db(), tabella, QStringLiteral("RB30")));
+        }
+        QCOMPARE(righeDb("SELECT Descrizione FROM TipiPagamenti"), QStringList{"Ri.Ba. 30 gg"});
     }
 
     void deleteChecksTheSubjectsAndAsks_data()

@@ -10,6 +10,7 @@
 #include "app/warehouse/tabelle.h"
 #include "platform/db/connection.h"
 #include "platform/db/schema.h"
+#include "platform/db/testdatabase.h"
 #include "platform/ui/doubles.h"
 
 #include <QSqlQuery>
@@ -67,6 +68,18 @@ public:
 
     QSqlDatabase db() const { return Generale::vars().cnnDatabase; }
 
+    // Moves the program onto a test database of either engine: every table is made there and
+    // the program's connection and data-access object use it. The Programma must be destroyed
+    // before the database is.
+    void usa(const db::testing::TestDatabase &database)
+    {
+        QSqlDatabase d = database.db();
+        const QSqlError schema = db::createSchema(d, schemaCompleto());
+        QVERIFY2(!schema.isValid(), qPrintable(schema.text()));
+        Generale::vars().cnnDatabase = d;
+        Generale::vars().objADOjet->Connetti(d);
+    }
+
     // Runs one statement on the program's connection; false (with a warning) when it fails.
     bool esegui(const QString &sql, const QVariantList &values = {}) const
     {
@@ -98,6 +111,29 @@ public:
 
     frmMain *main = nullptr;
     std::unique_ptr<platform::FakeWaiter> waiter;
+};
+
+// Another workstation: a second connection to the same test database.
+class AltraPostazione
+{
+public:
+    explicit AltraPostazione(const db::testing::TestDatabase &database)
+        : m_nome(database.connectionName() + QStringLiteral("_altra"))
+    {
+        const QSqlError errore = db::openDatabase(database.connection(), m_nome);
+        aperta = !errore.isValid();
+        if (!aperta)
+            qWarning("%s", qPrintable(errore.text()));
+    }
+    ~AltraPostazione() { db::closeDatabase(m_nome); }
+    AltraPostazione(const AltraPostazione &) = delete;
+    AltraPostazione &operator=(const AltraPostazione &) = delete;
+
+    QSqlDatabase db() const { return QSqlDatabase::database(m_nome, false); }
+    bool aperta = false;
+
+private:
+    QString m_nome;
 };
 
 } // namespace masterfixture

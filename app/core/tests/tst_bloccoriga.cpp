@@ -1,0 +1,126 @@
+#include "app/core/bloccoriga.h"
+
+#include "platform/db/connection.h"
+#include "platform/db/testdatabase.h"
+
+#include <QSqlQuery>
+#include <QTest>
+
+#include <memory>
+
+// The row claim of the windows that edit without a transaction: two workstations are two
+// connections to one database.
+class tst_BloccoRiga : public QObject
+{
+    Q_OBJECT
+
+    // A second connection to the test's database: the other workstation.
+    struct AltraPostazione
+    {
+        explicit AltraPostazione(const db::testing::TestDatabase &database)
+            : nome(database.connectionName() + QStringLiteral("_altra"))
+        {
+            errore = db::openDatabase(database.connection(), nome);
+        }
+        ~AltraPostazione() { db::closeDatabase(nome); }
+        QSqlDatabase db() const { return QSqlDatabase::database(nome, false); }
+        QString nome;
+        QSqlError errore;
+    };
+
+private slots:
+    // The same row, named with other letter case, is refused; another key or another table
+    // is free.
+    void secondClaimOnTheSameRow_data()
+    {
+        QTest::addColumn<QString>("tabella");
+        QTest::addColumn<QString>("chiave");
+        QTest::addColumn<bool>("rifiutato");
+        QTest::newRow("same row") << "ARTICOLI_ANAGRAFICA" << "Città-1" << true;
+        QTest::newRow("same row, other case") << "articoli_anagrafica" << "CITTÀ-1" << true;
+        QTest::newRow("other key") << "ARTICOLI_ANAGRAFICA" << "Città-2" << false;
+        QTest::newRow("other table") << "CODICI_IVA" << "Città-1" << false;
+    }
+    void secondClaimOnTheSameRow()
+    {
+        QFETCH(QString, tabella);
+        QFETCH(QString, chiave);
+        QFETCH(bool, rifiutato);
+        VENDARO_TEST_DATABASE(database, db::testing::Postgres);
+        AltraPostazione altra(database);
+        QVERIFY2(!altra.errore.isValid(), qPrintable(altra.errore.text()));
+
+        BloccoRiga mio;
+        QVERIFY(mio.acquisisci(database.db(), QStringLiteral("ARTICOLI_ANAGRAFICA"), QStringLiteral("Città-1")));
+        QVERIFY(mio.attivo());
+        BloccoRiga suo;
+        QCOMPARE(suo.acquisisci(altra.db(), tabella, chiave), !rifiutato);
+        QCOMPARE(suo.attivo(), !rifiutato);
+        if (rifiutato) {
+            QCOMPARE(suo.errore().descrizione,
+                     QStringLiteral("55P03: Il record è già in modifica su un'altra postazione"));
+        } else {
+            QCOMPARE(suo.errore().descrizione, QString());
+        }
+    }
+
+    // The claim lasts until it is released or destroyed, whatever the claiming session's
+    // transactions do meanwhile.
+    void claimEndsOnReleaseOrDestructionOnly_data()
+    {
+        QTest::addColumn<QString>("fine");
+        QTest::newRow("release") << "rilascia";
+        QTest::newRow("destruction") << "distrugge";
+        QTest::newRow("new claim elsewhere") << "altro";
+    }
+    void claimEndsOnReleaseOrDestructionOnly()
+    {
+        QFETCH(QString, fine);
+        VENDARO_TEST_DATABASE(database, db::testing::Postgres);
+        AltraPostazione altra(database);
+        QVERIFY2(!altra.errore.isValid(), qPrintable(altra.errore.text()));
+        const QString t = QStringLiteral("CAT_PAGA");
+        const QString k = QStringLiteral("RB");
+
+        auto mio = std::make_unique<BloccoRiga>();
+        QSqlDatabase d = database.db();
+        QVERIFY(d.transaction());
+        QVERIFY(mio->acquisisci(d, t, k));
+        QVERIFY(d.rollback());
+        BloccoRiga suo;
+        QVERIFY(!suo.acquisisci(altra.db(), t, k));
+
+        if (fine == QLatin1String("rilascia"))
+            mio->rilascia();
+        else if (fine == QLatin1String("distrugge"))
+            mio.reset();
+        else
+            QVERIFY(mio->acquisisci(d, t, QStringLiteral("RC")));
+        QVERIFY(suo.acquisisci(altra.db(), t, k));
+        // Held once only: the next release frees it for the first workstation again.
+        suo.rilascia();
+        BloccoRiga ancora;
+        QVERIFY(ancora.acquisisci(d, t, k));
+        QSqlQuery q(d);
+        QVERIFY(q.exec(QStringLiteral("SELECT count(*) FROM pg_locks WHERE locktype='advisory' "
+                                      "AND pid=pg_backend_pid()")));
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toInt(), fine == QLatin1String("altro") ? 2 : 1);
+    }
+
+    // The embedded file serves one instance: every claim succeeds and nothing is asked of it.
+    void embeddedEngineAlwaysGrants()
+    {
+        VENDARO_TEST_DATABASE(database, db::testing::SqlCipher);
+        BloccoRiga primo;
+        BloccoRiga secondo;
+        QVERIFY(primo.acquisisci(database.db(), QStringLiteral("CODICI_IVA"), QStringLiteral("22")));
+        QVERIFY(secondo.acquisisci(database.db(), QStringLiteral("CODICI_IVA"), QStringLiteral("22")));
+        QVERIFY(primo.attivo() && secondo.attivo());
+        secondo.rilascia();
+        QVERIFY(!secondo.attivo());
+    }
+};
+
+QTEST_MAIN(tst_BloccoRiga)
+#include "tst_bloccoriga.moc"
