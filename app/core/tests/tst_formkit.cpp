@@ -389,7 +389,9 @@ void TestFormKit::erroreFromFailures()
     const Errore postgres(QSqlError("Unable to create query", "relation \"pippo\" does not exist",
                                     QSqlError::StatementError, "42P01"));
     QCOMPARE(postgres.numero, 0L);
-    QCOMPARE(postgres.descrizione, QStringLiteral("42P01: relation \"pippo\" does not exist"));
+    QCOMPARE(postgres.codice, QStringLiteral("42P01"));
+    QCOMPARE(postgres.numeroMostrato(), QStringLiteral("42P01"));
+    QCOMPARE(postgres.descrizione, QStringLiteral("relation \"pippo\" does not exist"));
 
     const Errore driverOnly(QSqlError("Driver not loaded", QString(), QSqlError::ConnectionError));
     QCOMPARE(driverOnly.numero, 0L);

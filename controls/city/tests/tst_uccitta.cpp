@@ -777,7 +777,7 @@ private slots:
         QTest::newRow("unknown driver")
             << "Driver=NOSUCH;File=/tmp/x"
             << "Descrizione: Stringa di connessione non valida - Testo di connessione non valido: "
-               "driver \"NOSUCH\" non supportato.";
+               "\"Driver\" non supportato: sono ammessi QSQLCIPHER, QSQLITE e QPSQL.";
     }
 
     void aBadConnectionIsReportedAndHarmless()
