@@ -252,7 +252,7 @@ bool frmPagamentiCerca::EseguiSQL()
         return false;
     }
     auto errore = [](const Errore &e) {
-        informa(QStringLiteral("Errore numero: %1\n%2").arg(e.numero).arg(e.descrizione));
+        informa(QStringLiteral("Errore numero: %1\n%2").arg(e.numeroMostrato(), e.descrizione));
         return false;
     };
     if (virgola < 6)

@@ -96,7 +96,7 @@ Money alCentesimo(Money importo)
 
 void erroreRate(const Errore &errore)
 {
-    platform::MsgBox(QLatin1String("Errore Nr.: ") + QString::number(errore.numero) + QLatin1Char('\n')
+    platform::MsgBox(QLatin1String("Errore Nr.: ") + errore.numeroMostrato() + QLatin1Char('\n')
                      + errore.descrizione);
 }
 

@@ -728,7 +728,7 @@ bool CaricoScaricoForm::scriviMovimento(const Valori &v, std::optional<MsgResult
 
 void CaricoScaricoForm::fallimento(const Errore &errore, bool annullaTransazione)
 {
-    QString messaggio = QString::number(errore.numero) + QStringLiteral("\n")
+    QString messaggio = errore.numeroMostrato() + QStringLiteral("\n")
             + QStringLiteral("Errore nel prelievo dati, controllare i dati inseriti e riprovare!");
     // The cause travels with the failure.
     if (!errore.descrizione.isEmpty())

@@ -515,7 +515,7 @@ void frmMagazzinoMovimenti::cboDescrizione_RowChosen(const QString &codice)
         SqlFragment{QStringLiteral("SELECT * FROM ARTICOLI_ANAGRAFICA WHERE CODICE=?"), {codice}}, false);
     if (!rsArticolo || !rsArticolo->isOpen()) {
         const Errore e = ado->lastError().value_or(Errore());
-        platform::prompter().msgBox(QString::number(e.numero) + u'\n' + e.descrizione);
+        platform::prompter().msgBox(e.numeroMostrato() + u'\n' + e.descrizione);
         return;
     }
     if (!rsArticolo->hasCurrentRow())
@@ -611,7 +611,7 @@ void frmMagazzinoMovimenti::EliminaMovimento()
         savepoint = ado->ApriSavepoint();
         if (savepoint.isEmpty()) {
             const Errore e = ado->lastError().value_or(Errore());
-            platform::prompter().msgBox(QString::number(e.numero) + u'\n' + e.descrizione,
+            platform::prompter().msgBox(e.numeroMostrato() + u'\n' + e.descrizione,
                                         MsgButtons::OkOnly, MsgIcon::Critical);
             return;
         }
@@ -627,7 +627,7 @@ void frmMagazzinoMovimenti::EliminaMovimento()
     const auto critico = [&](const Errore &e) {
         annulla();
         platform::prompter().msgBox(
-            QString::number(e.numero) + u'\n' + e.descrizione
+            e.numeroMostrato() + u'\n' + e.descrizione
                 + QStringLiteral("\n\nERRORE CRITICO, POTREBBE ESSERSI VERIFICATA UNA INCONGRUENZA DI "
                                  "DATI\nContattare il programmatore!"),
             MsgButtons::OkOnly, MsgIcon::Critical);
