@@ -48,7 +48,7 @@ bool CaricaImmaginiLista(ListaImmagini &immagini, db::Recordset *rs, const QStri
 
 void CaricaComboReperibili(QComboBox *combo, const ListaImmagini &immagini)
 {
-    ADOjet_Conn *ado = vars().objADOjet;
+    ADOjet_Conn *ado = Generale::ado();
     const SqlFragment sql{QStringLiteral("SELECT ConstReperibile AS CR FROM REPERIBILI_COSTANTI"), {}};
     std::unique_ptr<db::Recordset> rs = ado ? ado->Recordset(sql, false) : nullptr;
     if (!rs) {

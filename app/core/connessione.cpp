@@ -60,7 +60,7 @@ bool ApriConnessione()
     }
 
     // An earlier data-access object must let go of the connection that is about to be replaced.
-    delete std::exchange(v.objADOjet, nullptr);
+    v.objADOjet.reset();
     const QSqlError error = db::openDatabase(connection, QString::fromLatin1(NomeConnessione));
     if (error.isValid()) {
         GestioneErrori::ErroreGenerico(Errore(error));
@@ -68,7 +68,7 @@ bool ApriConnessione()
     }
     v.cnnDatabase = QSqlDatabase::database(QString::fromLatin1(NomeConnessione), false);
 
-    v.objADOjet = new ADOjet_Conn;
+    v.objADOjet = std::make_unique<ADOjet_Conn>();
     v.objADOjet->Connetti(v.cnnDatabase);
     return true;
 }
@@ -80,8 +80,7 @@ void ChiudiDatabase()
     // removed.
     if (v.objADOjet) {
         v.objADOjet->Chiudi();
-        delete v.objADOjet;
-        v.objADOjet = nullptr;
+        v.objADOjet.reset();
     }
     if (v.cnnDatabase.isValid() && v.cnnDatabase.isOpen())
         v.cnnDatabase.close();

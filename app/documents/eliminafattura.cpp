@@ -29,7 +29,7 @@ Errore causaDi(ADOjet_Conn &ado)
 // The one number of a COUNT query, or -1 with the cause.
 int conta(const SqlFragment &sql, Errore *errore)
 {
-    ADOjet_Conn *ado = Generale::vars().objADOjet;
+    ADOjet_Conn *ado = Generale::ado();
     if (!ado) {
         fallito(errore, Errore(0, QStringLiteral("Connessione nulla!")));
         return -1;
@@ -45,7 +45,7 @@ int conta(const SqlFragment &sql, Errore *errore)
 // Deletes, one after the other, the rows a bound SELECT gives; false with the cause.
 bool cancella(const SqlFragment &sql, Errore *errore)
 {
-    ADOjet_Conn *ado = Generale::vars().objADOjet;
+    ADOjet_Conn *ado = Generale::ado();
     if (!ado)
         return fallito(errore, Errore(0, QStringLiteral("Connessione nulla!")));
     std::unique_ptr<db::Recordset> rs = ado->RSDeleteReady(sql);
@@ -103,7 +103,7 @@ bool ContaScadenzePagateFattura(const QString &codiceFattura, Errore *errore)
 
 bool EliminaRigheFattura(const QString &codiceFattura, Errore *errore)
 {
-    ADOjet_Conn *ado = Generale::vars().objADOjet;
+    ADOjet_Conn *ado = Generale::ado();
     if (!ado)
         return fallito(errore, Errore(0, QStringLiteral("Connessione nulla!")));
     QList<QPair<QString, QString>> righe;
@@ -167,7 +167,7 @@ bool EliminaTestaFattura(const QString &codiceFattura, Errore *errore)
 
 bool EliminaFatturaDati(const QString &codiceFattura, Errore *errore)
 {
-    ADOjet_Conn *ado = Generale::vars().objADOjet;
+    ADOjet_Conn *ado = Generale::ado();
     if (!ado)
         return fallito(errore, Errore(0, QStringLiteral("Connessione nulla!")));
     if (!ControllaPagamentiFattura(codiceFattura, errore))

@@ -497,7 +497,7 @@ void frmArticoli::abbandonaModifica()
 
 bool frmArticoli::scriviProtetto(const std::function<bool()> &scrittura)
 {
-    ADOjet_Conn *ado = Generale::vars().objADOjet;
+    ADOjet_Conn *ado = Generale::ado();
     if (!ado || !ado->GestioneCommit(ADOjet_Conn::AskTransaction))
         return scrittura();
     ADOjet_Conn::SavepointGuard savepoint(*ado);
@@ -510,7 +510,7 @@ bool frmArticoli::scriviProtetto(const std::function<bool()> &scrittura)
 
 bool frmArticoli::NuovoRecord()
 {
-    ADOjet_Conn *ado = Generale::vars().objADOjet;
+    ADOjet_Conn *ado = Generale::ado();
     if (!ado)
         return false;
     frmAvvisoTransazione::showBeforeEdit(ado->GestioneCommit(ADOjet_Conn::AskTransaction));
@@ -555,7 +555,7 @@ bool frmArticoli::ModificaRecord()
 {
     if (lstvwReperibile->ListItems().Count() == 0)
         return false;
-    ADOjet_Conn *ado = Generale::vars().objADOjet;
+    ADOjet_Conn *ado = Generale::ado();
     if (!ado)
         return false;
     frmAvvisoTransazione::showBeforeEdit(ado->GestioneCommit(ADOjet_Conn::AskTransaction));
@@ -683,7 +683,7 @@ bool frmArticoli::SalvaRecord()
         ok = ok && rs.setValue(campo, valore);
     ok = ok && scriviProtetto([&rs] { return rs.update(); });
     if (!ok) {
-        ADOjet_Conn *ado = Generale::vars().objADOjet;
+        ADOjet_Conn *ado = Generale::ado();
         const Errore errore = rs.lastError().isValid() || !ado || !ado->lastError()
                                       ? Errore(rs.lastError())
                                       : *ado->lastError();

@@ -267,7 +267,7 @@ bool frmScadenzaDettaglio::DisplayModifica(const QString &sCodiceScadenza)
 {
     m_nuova = false;
     m_codiceScadenza = sCodiceScadenza;
-    ADOjet_Conn *ado = Generale::vars().objADOjet;
+    ADOjet_Conn *ado = Generale::ado();
     rsModifica = ado
             ? ado->RSLockHIDE({QStringLiteral("SELECT * FROM SCADENZE WHERE CODICE=?"), {sCodiceScadenza}})
             : nullptr;

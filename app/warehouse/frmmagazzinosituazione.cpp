@@ -230,7 +230,7 @@ void frmMagazzinoSituazione::CaricaSituazione()
                            + ConDisponibile,
                        {}};
     totali.append(strFiltro);
-    ADOjet_Conn *ado = Generale::vars().objADOjet;
+    ADOjet_Conn *ado = Generale::ado();
     std::unique_ptr<db::Recordset> rs = ado->Recordset(totali, false);
     if (!rs || !rs->isOpen() || !rs->hasCurrentRow()) {
         GestioneErrori::ErroreGenerico(ado->lastError().value_or(Errore()));

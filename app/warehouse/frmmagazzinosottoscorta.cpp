@@ -201,7 +201,7 @@ void frmMagazzinoSottoscorta::CaricaSottoscorta(bool primoCaricamento)
                                       "TOTALE_IVATO FROM ARTICOLI_ANAGRAFICA "),
                        {}};
     totali.append(strFiltro);
-    ADOjet_Conn *ado = Generale::vars().objADOjet;
+    ADOjet_Conn *ado = Generale::ado();
     std::unique_ptr<db::Recordset> rs = ado->Recordset(totali, false);
     if (!rs || !rs->isOpen() || !rs->hasCurrentRow()) {
         GestioneErrori::ErroreGenerico(ado->lastError().value_or(Errore()));
@@ -260,7 +260,7 @@ void frmMagazzinoSottoscorta::StampaSottoscorta()
             .arg(mancante, costo),
         {}};
     riepilogo.append(strFiltro);
-    ADOjet_Conn *ado = Generale::vars().objADOjet;
+    ADOjet_Conn *ado = Generale::ado();
     std::unique_ptr<db::Recordset> rs = ado->Recordset(riepilogo, false);
     if (!rs || !rs->isOpen() || !rs->hasCurrentRow()) {
         GestioneErrori::ErroreGenerico(ado->lastError().value_or(Errore()));

@@ -274,7 +274,7 @@ private slots:
         categoria("K1", "BEVANDE");
         collegati("K1", "BEVANDE", 0, 1);
         form = apri("Categorie Articoli", "frmArticoliCategoria");
-        ADOjet_Conn *ado = Generale::vars().objADOjet;
+        ADOjet_Conn *ado = Generale::ado();
         QVERIFY(ado->GestioneCommit(ADOjet_Conn::BeginTransaction));
         {
             NotaTransazione nota;
@@ -308,7 +308,7 @@ private slots:
     {
         QFETCH(bool, conferma);
         form = apri("Categorie Articoli", "frmArticoliCategoria");
-        ADOjet_Conn *ado = Generale::vars().objADOjet;
+        ADOjet_Conn *ado = Generale::ado();
         QVERIFY(ado->GestioneCommit(ADOjet_Conn::BeginTransaction));
         NotaTransazione nota;
         premi(form, "Aggiungi");
@@ -334,7 +334,7 @@ private slots:
         QCOMPARE(nota.mostrata, 0);
 
         Generale::vars().bAvvisoTransazione = false;
-        ADOjet_Conn *ado = Generale::vars().objADOjet;
+        ADOjet_Conn *ado = Generale::ado();
         QVERIFY(ado->GestioneCommit(ADOjet_Conn::BeginTransaction));
         premi(form, "Modifica");
         QCOMPARE(nota.mostrata, 0);

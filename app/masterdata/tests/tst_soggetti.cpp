@@ -33,7 +33,7 @@ const QString Trasporto
 
 ADOjet_Conn &ado()
 {
-    return *Generale::vars().objADOjet;
+    return *Generale::ado();
 }
 
 bool visibile(frmSoggetti *card, const char *key)
