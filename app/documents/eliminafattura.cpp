@@ -2,11 +2,11 @@
 
 #include "app/core/adojet_conn.h"
 #include "app/core/generale.h"
+#include "app/core/unitadilavoro.h"
 #include "app/documents/movimentifattura.h"
 #include "platform/db/recordset.h"
 #include "platform/db/sqlfragment.h"
 #include "platform/ui/prompter.h"
-
 
 #include <memory>
 
@@ -172,14 +172,14 @@ bool EliminaFatturaDati(const QString &codiceFattura, Errore *errore)
         return fallito(errore, Errore(0, QStringLiteral("Connessione nulla!")));
     if (!ControllaPagamentiFattura(codiceFattura, errore))
         return false;
-    const QString savepoint = ado->ApriSavepoint();
-    if (savepoint.isEmpty())
-        return fallito(errore, ado->lastError().value_or(
+    // The invoice window holds the transaction; the deletion is whole or nothing inside it.
+    UnitaDiLavoro unita = UnitaDiLavoro::annidata(*ado);
+    if (!unita)
+        return fallito(errore, unita.causa().value_or(
                                        Errore(0, QStringLiteral("Nessuna transazione aperta"))));
     if (EliminaRigheFattura(codiceFattura, errore) && EliminaScadenzeFattura(codiceFattura, errore)
         && EliminaTestaFattura(codiceFattura, errore))
-        return ado->ConfermaSavepoint(savepoint) || fallito(errore, causaDi(*ado));
-    ado->AnnullaSavepoint(savepoint);
+        return unita.conferma() || fallito(errore, unita.causa().value_or(causaDi(*ado)));
     return false;
 }
 
