@@ -113,7 +113,7 @@ bool ADOjet_Conn::isPostgres() const
 // ---------------------------------------------------------------------------------------------
 // The one transaction
 
-bool ADOjet_Conn::GestioneCommit(int TipoTransazione)
+bool ADOjet_Conn::GestioneCommit(TransactionAction TipoTransazione)
 {
     m_errore.reset();
     switch (TipoTransazione) {

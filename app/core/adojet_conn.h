@@ -48,11 +48,11 @@ public:
     // True while a connection is bound and open. Nothing reads it.
     bool Connesso = false;
 
-    // 0 begin, 1 commit, 2 roll back, 3 whether a transaction is open; any other value does
+    // Begin, commit, roll back, or whether a transaction is open; any other value does
     // nothing and gives false. A begin while one is open, and a commit or roll back while none
     // is, are refused with their box. A failure of the engine's own call leaves the flag as it
     // was and gives false with lastError().
-    bool GestioneCommit(int TipoTransazione);
+    bool GestioneCommit(TransactionAction TipoTransazione);
 
     // Savepoints inside the one open transaction, for the windows that did not begin it.
     // ApriSavepoint gives the new savepoint's name (each one different), or an empty text when

@@ -48,7 +48,7 @@ bool CaricaImmaginiLista(ListaImmagini &immagini, db::Recordset *rs, const QStri
 
 void CaricaComboReperibili(QComboBox *combo, const ListaImmagini &immagini)
 {
-    ADOjet_Conn *ado = vars().objADOjet;
+    ADOjet_Conn *ado = Generale::ado();
     // In the key's order: without it each engine lists the kinds in an order of its own.
     const SqlFragment sql{QStringLiteral("SELECT ConstReperibile AS CR FROM REPERIBILI_COSTANTI "
                                          "ORDER BY ConstReperibile"),

@@ -61,7 +61,7 @@ bool ApriConnessione()
     }
 
     // An earlier data-access object must let go of the connection that is about to be replaced.
-    delete std::exchange(v.objADOjet, nullptr);
+    v.objADOjet.reset();
     // A database without the schema's version table (an empty file, an empty server database)
     // is not the program's: it is refused as it is, rather than turned into an empty one.
     const QSqlError error = db::openDatabase(connection, QString::fromLatin1(NomeConnessione),
@@ -72,7 +72,7 @@ bool ApriConnessione()
     }
     v.cnnDatabase = QSqlDatabase::database(QString::fromLatin1(NomeConnessione), false);
 
-    v.objADOjet = new ADOjet_Conn;
+    v.objADOjet = std::make_unique<ADOjet_Conn>();
     v.objADOjet->Connetti(v.cnnDatabase);
     return true;
 }
@@ -84,8 +84,7 @@ void ChiudiDatabase()
     // removed.
     if (v.objADOjet) {
         v.objADOjet->Chiudi();
-        delete v.objADOjet;
-        v.objADOjet = nullptr;
+        v.objADOjet.reset();
     }
     if (v.cnnDatabase.isValid() && v.cnnDatabase.isOpen())
         v.cnnDatabase.close();

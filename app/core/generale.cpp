@@ -1,5 +1,7 @@
 #include "app/core/generale.h"
 
+#include "app/core/adojet_conn.h"
+
 #include "app/core/crypt.h"
 #include "platform/ui/system.h"
 
@@ -25,6 +27,23 @@ Variabili &vars()
 void reset()
 {
     vars() = Variabili();
+}
+
+ADOjetInstallato::ADOjetInstallato(std::unique_ptr<ADOjet_Conn> nuovo)
+    : m_precedente(std::exchange(vars().objADOjet, std::move(nuovo)))
+    , m_installato(ado())
+{
+}
+
+ADOjetInstallato::ADOjetInstallato(const QSqlDatabase &connessione)
+    : ADOjetInstallato(std::make_unique<ADOjet_Conn>())
+{
+    m_installato->Connetti(connessione);
+}
+
+ADOjetInstallato::~ADOjetInstallato()
+{
+    vars().objADOjet = std::move(m_precedente);
 }
 
 QString ProgramFolder()

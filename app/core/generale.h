@@ -4,6 +4,7 @@
 #include <QSqlDatabase>
 #include <QString>
 
+#include <memory>
 #include <optional>
 
 class ADOjet_Conn;
@@ -16,7 +17,7 @@ namespace Generale {
 struct Variabili
 {
     QSqlDatabase cnnDatabase;          // the one connection to the database
-    ADOjet_Conn *objADOjet = nullptr;  // the one data-access object over it
+    std::unique_ptr<ADOjet_Conn> objADOjet; // the one data-access object over it; its only owner
 
     QString strPercorsoApplicazione;   // the program folder, always ending in "/"
     QString strNomeDatabase;           // "db.mdb"
@@ -42,6 +43,30 @@ struct Variabili
 };
 
 Variabili &vars();
+
+// The program's data-access object, or nullptr before the connection opens.
+inline ADOjet_Conn *ado() { return vars().objADOjet.get(); }
+
+// Makes a data-access object the program's one for the guard's life; on leaving, the one that was
+// there before comes back and the guard's is destroyed (even when a check failed half-way).
+class ADOjetInstallato
+{
+public:
+    explicit ADOjetInstallato(std::unique_ptr<ADOjet_Conn> nuovo);
+    // A new object bound to `connessione`.
+    explicit ADOjetInstallato(const QSqlDatabase &connessione);
+    ~ADOjetInstallato();
+    ADOjetInstallato(const ADOjetInstallato &) = delete;
+    ADOjetInstallato &operator=(const ADOjetInstallato &) = delete;
+
+    ADOjet_Conn &operator*() const { return *m_installato; }
+    ADOjet_Conn *operator->() const { return m_installato; }
+    ADOjet_Conn *get() const { return m_installato; }
+
+private:
+    std::unique_ptr<ADOjet_Conn> m_precedente;
+    ADOjet_Conn *m_installato;
+};
 
 // Puts every variable back to its starting value (tests start from a clean program).
 void reset();

@@ -23,7 +23,7 @@ struct Conteggio
 // parts of the SQL are this file's own; the code is bound.
 bool verifica(const QString &codice, const QList<Conteggio> &conteggi, bool cambioCategoria = false)
 {
-    ADOjet_Conn *ado = Generale::vars().objADOjet;
+    ADOjet_Conn *ado = Generale::ado();
     QString messaggio = QStringLiteral("Violazione dell'integrità referenziale dei dati per:\n");
     bool usato = false;
     for (const Conteggio &c : conteggi) {

@@ -2,11 +2,11 @@
 
 #include "app/core/adojet_conn.h"
 #include "app/core/generale.h"
+#include "app/core/unitadilavoro.h"
 #include "app/documents/movimentifattura.h"
 #include "platform/db/recordset.h"
 #include "platform/db/sqlfragment.h"
 #include "platform/ui/prompter.h"
-
 
 #include <memory>
 
@@ -29,7 +29,7 @@ Errore causaDi(ADOjet_Conn &ado)
 // The one number of a COUNT query, or -1 with the cause.
 int conta(const SqlFragment &sql, Errore *errore)
 {
-    ADOjet_Conn *ado = Generale::vars().objADOjet;
+    ADOjet_Conn *ado = Generale::ado();
     if (!ado) {
         fallito(errore, Errore(0, QStringLiteral("Connessione nulla!")));
         return -1;
@@ -45,7 +45,7 @@ int conta(const SqlFragment &sql, Errore *errore)
 // Deletes, one after the other, the rows a bound SELECT gives; false with the cause.
 bool cancella(const SqlFragment &sql, Errore *errore)
 {
-    ADOjet_Conn *ado = Generale::vars().objADOjet;
+    ADOjet_Conn *ado = Generale::ado();
     if (!ado)
         return fallito(errore, Errore(0, QStringLiteral("Connessione nulla!")));
     std::unique_ptr<db::Recordset> rs = ado->RSDeleteReady(sql);
@@ -103,7 +103,7 @@ bool ContaScadenzePagateFattura(const QString &codiceFattura, Errore *errore)
 
 bool EliminaRigheFattura(const QString &codiceFattura, Errore *errore)
 {
-    ADOjet_Conn *ado = Generale::vars().objADOjet;
+    ADOjet_Conn *ado = Generale::ado();
     if (!ado)
         return fallito(errore, Errore(0, QStringLiteral("Connessione nulla!")));
     QList<QPair<QString, QString>> righe;
@@ -167,19 +167,19 @@ bool EliminaTestaFattura(const QString &codiceFattura, Errore *errore)
 
 bool EliminaFatturaDati(const QString &codiceFattura, Errore *errore)
 {
-    ADOjet_Conn *ado = Generale::vars().objADOjet;
+    ADOjet_Conn *ado = Generale::ado();
     if (!ado)
         return fallito(errore, Errore(0, QStringLiteral("Connessione nulla!")));
     if (!ControllaPagamentiFattura(codiceFattura, errore))
         return false;
-    const QString savepoint = ado->ApriSavepoint();
-    if (savepoint.isEmpty())
-        return fallito(errore, ado->lastError().value_or(
+    // The invoice window holds the transaction; the deletion is whole or nothing inside it.
+    UnitaDiLavoro unita = UnitaDiLavoro::annidata(*ado);
+    if (!unita)
+        return fallito(errore, unita.causa().value_or(
                                        Errore(0, QStringLiteral("Nessuna transazione aperta"))));
     if (EliminaRigheFattura(codiceFattura, errore) && EliminaScadenzeFattura(codiceFattura, errore)
         && EliminaTestaFattura(codiceFattura, errore))
-        return ado->ConfermaSavepoint(savepoint) || fallito(errore, causaDi(*ado));
-    ado->AnnullaSavepoint(savepoint);
+        return unita.conferma() || fallito(errore, unita.causa().value_or(causaDi(*ado)));
     return false;
 }
 

@@ -40,7 +40,7 @@ bool AggiornaMovimentoRiga(const Money &prezzo, const Money &prezzoIva, const Mo
                            const QString &ivaCodice, const QString &ivaDescrizione,
                            int ivaAliquota, Errore *errore)
 {
-    ADOjet_Conn *ado = Generale::vars().objADOjet;
+    ADOjet_Conn *ado = Generale::ado();
     if (!ado)
         return fallito(errore, Errore(0, QStringLiteral("Connessione nulla!")));
 
@@ -93,7 +93,7 @@ bool AggiornaMovimentoRiga(const Money &prezzo, const Money &prezzoIva, const Mo
 
 bool EliminaMovimentoRiga(const QString &codiceRiga, Errore *errore)
 {
-    ADOjet_Conn *ado = Generale::vars().objADOjet;
+    ADOjet_Conn *ado = Generale::ado();
     if (!ado)
         return fallito(errore, Errore(0, QStringLiteral("Connessione nulla!")));
 

@@ -107,7 +107,7 @@ qint32 ProssimoNumeroDocumento(qint16 anno, const QString &tabella,
         return 0;
     }
 
-    ADOjet_Conn *ado = Generale::vars().objADOjet;
+    ADOjet_Conn *ado = Generale::ado();
     std::unique_ptr<db::Recordset> rs = ado
             ? ado->Recordset(SqlFragment{QStringLiteral("SELECT MAX(DOCUMENTO_NR) AS NrDoc FROM ") + nome
                                                  + QStringLiteral(" WHERE DOCUMENTO_DATA BETWEEN ? AND ?"),
@@ -145,7 +145,7 @@ bool ControllaNumeroDocumento(const QString &tabella, const QString &codice, qin
     if (nome.isEmpty())
         return fallito(errore, tabellaNonAmmessa(tabella));
 
-    ADOjet_Conn *ado = Generale::vars().objADOjet;
+    ADOjet_Conn *ado = Generale::ado();
     const QVariantList anno = annoDa(QString::number(data).left(4).toInt());
 
     // Documents of the year out of order with the new number and date. Both bounds include

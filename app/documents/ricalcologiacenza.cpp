@@ -36,7 +36,7 @@ Errore causaDi(ADOjet_Conn &ado)
 
 bool RicalcolaGiacenzaArticolo(const QString &codiceArticolo, qint32 lData, qint32 lOra, Errore *errore)
 {
-    ADOjet_Conn *ado = Generale::vars().objADOjet;
+    ADOjet_Conn *ado = Generale::ado();
     if (!ado)
         return fallito(errore, Errore(0, QStringLiteral("Connessione nulla!")));
 

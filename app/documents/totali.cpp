@@ -201,7 +201,7 @@ bool CalcolaTotaliDocumento(QWidget *form, const QString &tipo, const QString &t
     if (!univoco)
         return fallito(errore, Errore(0, QStringLiteral("Controllo mancante: lblUnivoco")));
 
-    ADOjet_Conn *ado = Generale::vars().objADOjet;
+    ADOjet_Conn *ado = Generale::ado();
     if (!ado)
         return fallito(errore, Errore(0, QStringLiteral("Connessione nulla!")));
     db::RecordsetOptions tipi;

@@ -26,7 +26,7 @@ namespace {
 
 ADOjet_Conn *ado()
 {
-    return Generale::vars().objADOjet;
+    return Generale::ado();
 }
 
 // The key-press rule of the code boxes: a typed character that FiltraTastoCodice drops never

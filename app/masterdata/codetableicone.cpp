@@ -49,7 +49,7 @@ void IconCodeTableForm::AggiornaElenco()
 
 void IconCodeTableForm::CaricaIcone()
 {
-    ADOjet_Conn *ado = Generale::vars().objADOjet;
+    ADOjet_Conn *ado = Generale::ado();
     std::unique_ptr<db::Recordset> rs
             = ado ? ado->Recordset({QStringLiteral("Select * from ") + m_tabella, {}}, false) : nullptr;
     m_lista->setSmallIcons(nullptr);
@@ -120,7 +120,7 @@ bool IconCodeTableForm::salvaIconaScelta()
 {
     if (m_fileIcona.isEmpty())
         return true;
-    ADOjet_Conn *ado = Generale::vars().objADOjet;
+    ADOjet_Conn *ado = Generale::ado();
     if (!ado->SalvaImmagineSuDB(rsModifica.get(), QStringLiteral("Icona"), QStringLiteral("Icona"),
                                 m_fileIcona, QString(), QVariant())) {
         if (ado->lastError())

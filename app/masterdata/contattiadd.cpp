@@ -59,7 +59,7 @@ namespace {
 
 ADOjet_Conn &ado()
 {
-    return *Generale::vars().objADOjet;
+    return *Generale::ado();
 }
 
 } // namespace

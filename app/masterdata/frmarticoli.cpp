@@ -502,7 +502,7 @@ void frmArticoli::abbandonaModifica()
 
 bool frmArticoli::scriviProtetto(const std::function<bool()> &scrittura)
 {
-    ADOjet_Conn *ado = Generale::vars().objADOjet;
+    ADOjet_Conn *ado = Generale::ado();
     if (!ado || !ado->GestioneCommit(ADOjet_Conn::AskTransaction))
         return scrittura();
     ADOjet_Conn::SavepointGuard savepoint(*ado);
@@ -515,7 +515,7 @@ bool frmArticoli::scriviProtetto(const std::function<bool()> &scrittura)
 
 bool frmArticoli::NuovoRecord()
 {
-    ADOjet_Conn *ado = Generale::vars().objADOjet;
+    ADOjet_Conn *ado = Generale::ado();
     if (!ado)
         return false;
     frmAvvisoTransazione::showBeforeEdit(ado->GestioneCommit(ADOjet_Conn::AskTransaction));
@@ -560,7 +560,7 @@ bool frmArticoli::ModificaRecord()
 {
     if (lstvwReperibile->ListItems().Count() == 0)
         return false;
-    ADOjet_Conn *ado = Generale::vars().objADOjet;
+    ADOjet_Conn *ado = Generale::ado();
     if (!ado)
         return false;
     frmAvvisoTransazione::showBeforeEdit(ado->GestioneCommit(ADOjet_Conn::AskTransaction));
@@ -709,7 +709,7 @@ bool frmArticoli::SalvaRecord()
         ok = ok && rs.setValue(QStringLiteral("QUANTITA_DISPONIBILE"), QVariant::fromValue(Money()));
     ok = ok && scriviProtetto([&rs] { return rs.update(); });
     if (!ok) {
-        ADOjet_Conn *ado = Generale::vars().objADOjet;
+        ADOjet_Conn *ado = Generale::ado();
         const Errore errore = rs.lastError().isValid() || !ado || !ado->lastError()
                                       ? Errore(rs.lastError())
                                       : *ado->lastError();

@@ -286,7 +286,7 @@ bool frmArticoliCerca::ComponiFiltro()
     if (m_filtro.isEmpty())
         return true;
 
-    ADOjet_Conn *ado = Generale::vars().objADOjet;
+    ADOjet_Conn *ado = Generale::ado();
     SqlFragment conta{QStringLiteral("SELECT COUNT(*) AS Conta FROM ARTICOLI_ANAGRAFICA"), {}};
     conta.append(m_filtro);
     std::unique_ptr<db::Recordset> rs = ado ? ado->Recordset(conta, false) : nullptr;

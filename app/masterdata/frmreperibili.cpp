@@ -145,7 +145,7 @@ bool frmReperibili::SalvaRecord()
         return false;
     if (m_inAggiunta) {
         // Names compare as the database compares them, without regard to case.
-        ADOjet_Conn *ado = Generale::vars().objADOjet;
+        ADOjet_Conn *ado = Generale::ado();
         std::unique_ptr<db::Recordset> rs = ado->Recordset(
                 {QStringLiteral("SELECT ConstReperibile FROM REPERIBILI_COSTANTI WHERE ConstReperibile=?"),
                  {nome}},

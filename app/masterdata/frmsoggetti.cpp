@@ -56,7 +56,7 @@ const char *const SuggerimentoTesto = "Un Doppio Click per modificare il testo d
 
 ADOjet_Conn &ado()
 {
-    return *Generale::vars().objADOjet;
+    return *Generale::ado();
 }
 
 QString testo(const db::Recordset &rs, const QString &campo)

@@ -443,7 +443,7 @@ bool frmSoggettiCerca::ComponiFiltro()
     if (where.isEmpty())
         return true;
 
-    ADOjet_Conn *ado = Generale::vars().objADOjet;
+    ADOjet_Conn *ado = Generale::ado();
     if (!ado)
         return false;
     SqlFragment conta{QStringLiteral("SELECT COUNT(*) AS Conta FROM SOGGETTI_ANAGRAFICA") + where.text,

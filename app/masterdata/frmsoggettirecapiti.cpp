@@ -43,7 +43,7 @@ const char *const TrasportoNonRiuscito
 
 ADOjet_Conn &ado()
 {
-    return *Generale::vars().objADOjet;
+    return *Generale::ado();
 }
 
 QString testo(const db::Recordset &rs, const QString &campo)

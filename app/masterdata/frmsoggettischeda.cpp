@@ -35,7 +35,7 @@ namespace {
 
 ADOjet_Conn &ado()
 {
-    return *Generale::vars().objADOjet;
+    return *Generale::ado();
 }
 
 QString testo(const db::Recordset &rs, const QString &campo)

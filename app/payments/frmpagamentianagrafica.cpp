@@ -47,7 +47,7 @@ const QString Nessuno = QStringLiteral("Nessuno");
 
 ADOjet_Conn *ado()
 {
-    return Generale::vars().objADOjet;
+    return Generale::ado();
 }
 
 QString testo(const QVariant &valore)

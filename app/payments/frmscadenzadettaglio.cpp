@@ -270,7 +270,7 @@ bool frmScadenzaDettaglio::DisplayModifica(const QString &sCodiceScadenza)
 {
     m_nuova = false;
     m_codiceScadenza = sCodiceScadenza;
-    ADOjet_Conn *ado = Generale::vars().objADOjet;
+    ADOjet_Conn *ado = Generale::ado();
     rsModifica = ado
             ? ado->RSLockHIDE({QStringLiteral("SELECT * FROM SCADENZE WHERE CODICE=?"), {sCodiceScadenza}})
             : nullptr;
@@ -445,7 +445,7 @@ bool frmScadenzaDettaglio::salva(const payments::DatiScadenza &s)
 
     // The allowance lives in the deadline's one allowance row: it changes with the deadline, in
     // one transaction (a savepoint when another window holds the program's transaction).
-    ADOjet_Conn *ado = Generale::vars().objADOjet;
+    ADOjet_Conn *ado = Generale::ado();
     if (!ado)
         return payments::SalvaScadenza(s);
     std::unique_ptr<ADOjet_Conn::SavepointGuard> savepoint;

@@ -201,7 +201,7 @@ bool frmScadenzaVisualizza::Display(const QString &sCodiceScadenza, bool bElimin
     m_codiceScadenza = sCodiceScadenza;
     cmdCancella->setVisible(bElimina);
 
-    ADOjet_Conn *ado = Generale::vars().objADOjet;
+    ADOjet_Conn *ado = Generale::ado();
     std::unique_ptr<db::Recordset> rs = ado
             ? ado->Recordset({QStringLiteral("SELECT * FROM SCADENZE WHERE CODICE=?"), {sCodiceScadenza}},
                              false)
@@ -330,7 +330,7 @@ void frmScadenzaVisualizza::cmdCancella_Click()
                 platform::MsgButtons::OkOnly, platform::MsgIcon::Information);
         return;
     }
-    ADOjet_Conn *ado = Generale::vars().objADOjet;
+    ADOjet_Conn *ado = Generale::ado();
     std::unique_ptr<db::Recordset> rs = ado
             ? ado->RSDeleteReady(
                     {QStringLiteral("SELECT * FROM SCADENZE WHERE CODICE=?"), {m_codiceScadenza}})

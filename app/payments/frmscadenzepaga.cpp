@@ -234,7 +234,7 @@ void frmScadenzePaga::mostraTotali()
 
 bool frmScadenzePaga::CaricaPagamento(const QString &CODICE)
 {
-    ADOjet_Conn *ado = Generale::vars().objADOjet;
+    ADOjet_Conn *ado = Generale::ado();
     db::RecordsetOptions tipi;
     using T = db::ColumnType;
     tipi.columnTypes = {{QStringLiteral("ENTRATA"), T::Flag},
@@ -309,7 +309,7 @@ bool frmScadenzePaga::CaricaPagamento(const QString &CODICE)
 
 bool frmScadenzePaga::caricaScadenza(const QString &CODICE)
 {
-    ADOjet_Conn *ado = Generale::vars().objADOjet;
+    ADOjet_Conn *ado = Generale::ado();
     std::unique_ptr<db::Recordset> rs =
             ado ? ado->Recordset({QStringLiteral("SELECT * FROM SCADENZE WHERE CODICE=?"), {CODICE}}, false)
                 : nullptr;
@@ -432,7 +432,7 @@ void frmScadenzePaga::cmdConferma_Click()
 {
     if (!CheckDati())
         return;
-    ADOjet_Conn *ado = Generale::vars().objADOjet;
+    ADOjet_Conn *ado = Generale::ado();
     if (!ado)
         return;
     cmdConferma->setEnabled(false);
@@ -471,7 +471,7 @@ void frmScadenzePaga::cmdConferma_Click()
 
 void frmScadenzePaga::cmdElimina_Click()
 {
-    ADOjet_Conn *ado = Generale::vars().objADOjet;
+    ADOjet_Conn *ado = Generale::ado();
     if (!ado)
         return;
     m_causa.reset();

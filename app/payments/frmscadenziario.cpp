@@ -162,7 +162,7 @@ namespace {
 
 ADOjet_Conn &ado()
 {
-    return *Generale::vars().objADOjet;
+    return *Generale::ado();
 }
 
 QIcon marcatore(const QColor &colore)

@@ -23,7 +23,7 @@ const Errore IndiceFuoriIntervallo(9, QStringLiteral("Indice non incluso nell'in
 
 ADOjet_Conn *ado()
 {
-    return Generale::vars().objADOjet;
+    return Generale::ado();
 }
 
 Errore causaAdo()

@@ -12,7 +12,7 @@ namespace {
 
 ADOjet_Conn *ado()
 {
-    return Generale::vars().objADOjet;
+    return Generale::ado();
 }
 
 void impostaCausa(std::optional<Errore> *causa, const Errore &errore)

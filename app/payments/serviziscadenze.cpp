@@ -48,7 +48,7 @@ bool SalvaScadenza(const DatiScadenza &s)
     if (data == 0)
         return fallisce(rs, DataNonValida);
 
-    ADOjet_Conn *ado = Generale::vars().objADOjet;
+    ADOjet_Conn *ado = Generale::ado();
     if (!ado)
         return fallisce(rs, Errore(0, QStringLiteral("Connessione al database non disponibile")));
     const bool nuova = s.codice.isEmpty();

@@ -385,7 +385,7 @@ void CaricoScaricoForm::AggiornaElencoArticoli()
 
 void CaricoScaricoForm::cboDescrizione_RowChosen(const QString &Key)
 {
-    ADOjet_Conn *ado = Generale::vars().objADOjet;
+    ADOjet_Conn *ado = Generale::ado();
     cboDescrizione->setTag(Key);
     std::unique_ptr<db::Recordset> rs;
     if (ado)
@@ -584,7 +584,7 @@ void CaricoScaricoForm::SalvaMovimento(std::optional<MsgResult> risposta)
     v.ora = txtOra->Text();
     v.lOra = txtOra->NumeroDaOra();
 
-    ADOjet_Conn *ado = Generale::vars().objADOjet;
+    ADOjet_Conn *ado = Generale::ado();
     if (!ado)
         return;
     // The one transaction belongs to another window: its work must not be ended from here.
@@ -622,7 +622,7 @@ void CaricoScaricoForm::SalvaMovimento(std::optional<MsgResult> risposta)
 bool CaricoScaricoForm::scriviMovimento(const Valori &v, std::optional<MsgResult> risposta, Errore *errore,
                                         bool *annullato)
 {
-    ADOjet_Conn &ado = *Generale::vars().objADOjet;
+    ADOjet_Conn &ado = *Generale::ado();
     auto causa = [&ado, errore](const db::Recordset *rs) {
         if (rs)
             *errore = Errore(rs->lastError());
@@ -735,7 +735,7 @@ void CaricoScaricoForm::fallimento(const Errore &errore, bool annullaTransazione
         messaggio += QStringLiteral("\n\n") + errore.descrizione;
     platform::MsgBox(messaggio);
     lblInformazione->setText(QStringLiteral("Impossibile effettuare l'aggiornamento!"));
-    ADOjet_Conn *ado = Generale::vars().objADOjet;
+    ADOjet_Conn *ado = Generale::ado();
     if (annullaTransazione && ado && ado->GestioneCommit(ADOjet_Conn::AskTransaction))
         ado->GestioneCommit(ADOjet_Conn::RollbackTransaction);
 }

@@ -369,7 +369,7 @@ void frmMagazzinoMovimenti::CaricaMovimenti(bool primoCaricamento)
                            + QStringLiteral(" FROM MAGAZZINO "),
                        {}};
     totali.append(strFiltro);
-    ADOjet_Conn *ado = Generale::vars().objADOjet;
+    ADOjet_Conn *ado = Generale::ado();
     db::RecordsetOptions tipi;
     for (const char *campo :
          {"CARICO", "CARICO_IVA", "CARICO_IVATO", "SCARICO", "SCARICO_IVA", "SCARICO_IVATO"})
@@ -510,7 +510,7 @@ void frmMagazzinoMovimenti::azzeraArticolo()
 
 void frmMagazzinoMovimenti::cboDescrizione_RowChosen(const QString &codice)
 {
-    ADOjet_Conn *ado = Generale::vars().objADOjet;
+    ADOjet_Conn *ado = Generale::ado();
     std::unique_ptr<db::Recordset> rsArticolo = ado->Recordset(
         SqlFragment{QStringLiteral("SELECT * FROM ARTICOLI_ANAGRAFICA WHERE CODICE=?"), {codice}}, false);
     if (!rsArticolo || !rsArticolo->isOpen()) {
@@ -602,7 +602,7 @@ void frmMagazzinoMovimenti::EliminaMovimento()
         return;
     }
 
-    ADOjet_Conn *ado = Generale::vars().objADOjet;
+    ADOjet_Conn *ado = Generale::ado();
     // When another window holds the one transaction, the deletion works in a savepoint of
     // its own and never commits or rolls back that window's work.
     const bool propria = ado->GestioneCommit(ADOjet_Conn::BeginTransaction);

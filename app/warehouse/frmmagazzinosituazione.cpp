@@ -230,7 +230,7 @@ void frmMagazzinoSituazione::CaricaSituazione()
                            + ConDisponibile,
                        {}};
     totali.append(strFiltro);
-    ADOjet_Conn *ado = Generale::vars().objADOjet;
+    ADOjet_Conn *ado = Generale::ado();
     db::RecordsetOptions tipi;
     for (const char *campo : {"TotaleArticoli", "TotaleCarico", "TotaleVendita"})
         tipi.columnTypes.insert(QString::fromLatin1(campo), db::ColumnType::Money);

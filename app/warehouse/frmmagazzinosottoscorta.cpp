@@ -201,7 +201,7 @@ void frmMagazzinoSottoscorta::CaricaSottoscorta(bool primoCaricamento)
                                       "TOTALE_IVATO FROM ARTICOLI_ANAGRAFICA "),
                        {}};
     totali.append(strFiltro);
-    ADOjet_Conn *ado = Generale::vars().objADOjet;
+    ADOjet_Conn *ado = Generale::ado();
     db::RecordsetOptions tipi;
     for (const char *campo : {"TOTALE", "TOTALE_IVA", "TOTALE_IVATO"})
         tipi.columnTypes.insert(QString::fromLatin1(campo), db::ColumnType::Money);
@@ -263,7 +263,7 @@ void frmMagazzinoSottoscorta::StampaSottoscorta()
             .arg(mancante, costo),
         {}};
     riepilogo.append(strFiltro);
-    ADOjet_Conn *ado = Generale::vars().objADOjet;
+    ADOjet_Conn *ado = Generale::ado();
     db::RecordsetOptions tipi;
     for (const char *campo : {"NR_ARTICOLI", "IMPONIBILE", "IVA", "TOTALE"})
         tipi.columnTypes.insert(QString::fromLatin1(campo), db::ColumnType::Money);

@@ -21,7 +21,7 @@ Money quantita(const db::Recordset &rs, const QString &campo)
 
 std::optional<Errore> RicalcolaQuantitaMovimenti(qint64 idMovimento, bool eliminazione)
 {
-    ADOjet_Conn *ado = Generale::vars().objADOjet;
+    ADOjet_Conn *ado = Generale::ado();
     if (!ado)
         return Errore(0, QStringLiteral("Connessione nulla!"));
     // The starting movement comes first: later moments, and within its own moment the

@@ -217,9 +217,9 @@ void TestADOjet::gestioneCommit()
     FakePrompter prompter;
 
     // Nothing open: commit and roll back are refused, the other actions say nothing.
-    QVERIFY(!ado.GestioneCommit(3));
-    QVERIFY(!ado.GestioneCommit(1));
-    QVERIFY(!ado.GestioneCommit(2));
+    QVERIFY(!ado.GestioneCommit(ADOjet_Conn::AskTransaction));
+    QVERIFY(!ado.GestioneCommit(ADOjet_Conn::CommitTransaction));
+    QVERIFY(!ado.GestioneCommit(ADOjet_Conn::RollbackTransaction));
     QCOMPARE(prompter.messages.size(), 2);
     for (int i = 0; i < 2; ++i) {
         QCOMPARE(prompter.messages.at(i).icon, MsgIcon::Critical);
@@ -233,16 +233,16 @@ void TestADOjet::gestioneCommit()
              QStringLiteral("Impossibile Annullare una transazione senza che sia stata "
                             "precedentemente Avviata!\n"
                             "Segnalare subito al programmatore e riavviare il programma!"));
-    QVERIFY(!ado.GestioneCommit(4));
-    QVERIFY(!ado.GestioneCommit(-1));
+    QVERIFY(!ado.GestioneCommit(static_cast<ADOjet_Conn::TransactionAction>(4)));
+    QVERIFY(!ado.GestioneCommit(static_cast<ADOjet_Conn::TransactionAction>(-1)));
     QCOMPARE(prompter.messages.size(), 2);
     QVERIFY(!ado.lastError());
 
     // A second begin is refused; the first transaction goes on and commits.
-    QVERIFY(ado.GestioneCommit(0));
-    QVERIFY(ado.GestioneCommit(3));
+    QVERIFY(ado.GestioneCommit(ADOjet_Conn::BeginTransaction));
+    QVERIFY(ado.GestioneCommit(ADOjet_Conn::AskTransaction));
     QVERIFY(inserisci(database.db(), QStringLiteral("B1")));
-    QVERIFY(!ado.GestioneCommit(0));
+    QVERIFY(!ado.GestioneCommit(ADOjet_Conn::BeginTransaction));
     QCOMPARE(prompter.messages.size(), 3);
     QCOMPARE(prompter.last().icon, MsgIcon::Information);
     QCOMPARE(prompter.last().title, QStringLiteral("ADOjet_Conn.dll"));
@@ -250,17 +250,17 @@ void TestADOjet::gestioneCommit()
              QStringLiteral("Impossibile avviare una transazione senza che sia stata "
                             "precedentemente chiusa!\n"
                             "Confermare o Annullare l'operazione in corso, prima di avviare questa!"));
-    QVERIFY(ado.GestioneCommit(3));
+    QVERIFY(ado.GestioneCommit(ADOjet_Conn::AskTransaction));
     QVERIFY(!altra.codici().contains(QStringLiteral("B1")));
-    QVERIFY(ado.GestioneCommit(1));
-    QVERIFY(!ado.GestioneCommit(3));
+    QVERIFY(ado.GestioneCommit(ADOjet_Conn::CommitTransaction));
+    QVERIFY(!ado.GestioneCommit(ADOjet_Conn::AskTransaction));
     QVERIFY(altra.codici().contains(QStringLiteral("B1")));
 
     // A roll back undoes.
-    QVERIFY(ado.GestioneCommit(0));
+    QVERIFY(ado.GestioneCommit(ADOjet_Conn::BeginTransaction));
     QVERIFY(inserisci(database.db(), QStringLiteral("B2")));
-    QVERIFY(ado.GestioneCommit(2));
-    QVERIFY(!ado.GestioneCommit(3));
+    QVERIFY(ado.GestioneCommit(ADOjet_Conn::RollbackTransaction));
+    QVERIFY(!ado.GestioneCommit(ADOjet_Conn::AskTransaction));
     QVERIFY(!codici(database.db()).contains(QStringLiteral("B2")));
     QCOMPARE(prompter.messages.size(), 3);
     QVERIFY(!ado.lastError());
@@ -293,11 +293,11 @@ void TestADOjet::savepoint()
     QVERIFY(ado.lastError());
 
     // The owner.
-    QVERIFY(ado.GestioneCommit(0));
+    QVERIFY(ado.GestioneCommit(ADOjet_Conn::BeginTransaction));
     QVERIFY(inserisci(database.db(), QStringLiteral("O1")));
 
     // A second writer: refused its own transaction, its work succeeds in a savepoint.
-    QVERIFY(!ado.GestioneCommit(0));
+    QVERIFY(!ado.GestioneCommit(ADOjet_Conn::BeginTransaction));
     {
         ADOjet_Conn::SavepointGuard sp(ado);
         QVERIFY(sp.isOpen());
@@ -326,11 +326,12 @@ void TestADOjet::savepoint()
     QCOMPARE(codici(database.db()), (QStringList{"A1", "A2", "A3", "A4", "A5", "O1", "W1"}));
 
     // The owner's transaction is still usable and still the owner's to end.
-    QVERIFY(ado.GestioneCommit(3));
+    QVERIFY(ado.GestioneCommit(ADOjet_Conn::AskTransaction));
     QVERIFY(inserisci(database.db(), QStringLiteral("O2")));
     const QString rimasto = ado.ApriSavepoint();
     QVERIFY(!rimasto.isEmpty());
-    QVERIFY(ado.GestioneCommit(commit ? 1 : 2));
+    QVERIFY(ado.GestioneCommit(commit ? ADOjet_Conn::CommitTransaction
+                                      : ADOjet_Conn::RollbackTransaction));
     QVERIFY(!ado.ConfermaSavepoint(rimasto)); // it ended with the transaction
     QVERIFY(ado.lastError());
     QCOMPARE(altra.codici(), committed);
@@ -353,18 +354,18 @@ void TestADOjet::transactQuery()
     QVERIFY(ado.lastError());
     QVERIFY(!ado.lastError()->descrizione.isEmpty());
     QCOMPARE(altra.codici(), (base + QStringList{"T1", "T2"}));
-    QVERIFY(!ado.GestioneCommit(3));
+    QVERIFY(!ado.GestioneCommit(ADOjet_Conn::AskTransaction));
 
     // Inside the owner's transaction it neither commits nor rolls back the owner's work.
-    QVERIFY(ado.GestioneCommit(0));
+    QVERIFY(ado.GestioneCommit(ADOjet_Conn::BeginTransaction));
     QVERIFY(inserisci(database.db(), QStringLiteral("O1")));
     QVERIFY(!ado.TransactQuery({inserimento("T5", "Quinta"), inserimento("T1", "Doppione")}));
-    QVERIFY(ado.GestioneCommit(3));
+    QVERIFY(ado.GestioneCommit(ADOjet_Conn::AskTransaction));
     QCOMPARE(codici(database.db()), (base + QStringList{"O1", "T1", "T2"}));
     QVERIFY(ado.TransactQuery({inserimento("T6", "Sesta")}));
-    QVERIFY(ado.GestioneCommit(3));
+    QVERIFY(ado.GestioneCommit(ADOjet_Conn::AskTransaction));
     QCOMPARE(altra.codici(), (base + QStringList{"T1", "T2"}));
-    QVERIFY(ado.GestioneCommit(2));
+    QVERIFY(ado.GestioneCommit(ADOjet_Conn::RollbackTransaction));
     QCOMPARE(altra.codici(), (base + QStringList{"T1", "T2"}));
     QCOMPARE(codici(database.db()), (base + QStringList{"T1", "T2"}));
     QVERIFY(prompter.messages.isEmpty());
@@ -385,7 +386,7 @@ void TestADOjet::rsLock()
                                      == QStringLiteral("Record bloccato. Attendere prego");
     };
 
-    QVERIFY(ado.GestioneCommit(0));
+    QVERIFY(ado.GestioneCommit(ADOjet_Conn::BeginTransaction));
     std::unique_ptr<db::Recordset> rs = ado.RSLock(perCodice("A1"), opzioni());
     QVERIFY(rs);
     QCOMPARE(waiter.waits, QList<double>{0.1});
@@ -394,7 +395,7 @@ void TestADOjet::rsLock()
     QCOMPARE(rs->cursorLocation(), db::CursorLocation::Server);
     QVERIFY(rs->setValue(QStringLiteral("DESCRIZIONE"), QStringLiteral("Modificata")));
     QVERIFY(rs->update());
-    QVERIFY(ado.GestioneCommit(1));
+    QVERIFY(ado.GestioneCommit(ADOjet_Conn::CommitTransaction));
     {
         QSqlQuery q(altra.db());
         QVERIFY(q.exec(QStringLiteral("SELECT DESCRIZIONE FROM CATEGORIE WHERE CODICE = 'A1'")) && q.next());
@@ -433,7 +434,7 @@ void TestADOjet::rsLockRefusedOnServer()
     // Were the lock waited for, the test would end on this time-out with another code.
     QVERIFY(esegui(database.db(), QStringLiteral("SET statement_timeout = '20s'")));
 
-    QVERIFY(ado.GestioneCommit(0));
+    QVERIFY(ado.GestioneCommit(ADOjet_Conn::BeginTransaction));
     QVERIFY(inserisci(database.db(), QStringLiteral("O1")));
     QVERIFY(!ado.RSLock(perCodice("A2"), opzioni()));
     QVERIFY(ado.lastError());
@@ -445,7 +446,7 @@ void TestADOjet::rsLockRefusedOnServer()
     QVERIFY(rs);
     QVERIFY(rs->setValue(QStringLiteral("DESCRIZIONE"), QStringLiteral("Bloccata da noi")));
     QVERIFY(rs->update());
-    QVERIFY(ado.GestioneCommit(1));
+    QVERIFY(ado.GestioneCommit(ADOjet_Conn::CommitTransaction));
     QVERIFY(seconda.rollback());
     QCOMPARE(altra.codici(), (QStringList{"A1", "A2", "A3", "A4", "A5", "O1"}));
 
@@ -475,13 +476,13 @@ void TestADOjet::connessione()
     std::unique_ptr<db::Recordset> mai = ado.RSDeleteReady(tutte());
     QVERIFY(mai);
     QVERIFY(!mai->isOpen());
-    QVERIFY(!ado.GestioneCommit(0));
+    QVERIFY(!ado.GestioneCommit(ADOjet_Conn::BeginTransaction));
     QVERIFY(ado.lastError());
 
     ado.Connetti(database.db());
     QVERIFY(ado.Connesso);
     QCOMPARE(ado.Connessione().connectionName(), database.connectionName());
-    QVERIFY(ado.GestioneCommit(0));
+    QVERIFY(ado.GestioneCommit(ADOjet_Conn::BeginTransaction));
     QVERIFY(!ado.Connessione().isValid());
     QCOMPARE(prompter.messages.size(), 2);
     QCOMPARE(prompter.last().icon, MsgIcon::Information);
@@ -489,7 +490,7 @@ void TestADOjet::connessione()
     QCOMPARE(prompter.last().text,
              QStringLiteral("Risulta una transazione attiva\n"
                             "Confermare o annullare le operazioni di memorizzazione prima di procedere!"));
-    QVERIFY(ado.GestioneCommit(1));
+    QVERIFY(ado.GestioneCommit(ADOjet_Conn::CommitTransaction));
     QVERIFY(ado.Connessione().isValid());
 
     QCOMPARE(ado.strCursorLocation(), QStringLiteral("adUseServer"));
@@ -503,10 +504,10 @@ void TestADOjet::connessione()
     QCOMPARE(prompter.last().title, platform::programTitle());
 
     // Closing ends the transaction with the connection.
-    QVERIFY(ado.GestioneCommit(0));
+    QVERIFY(ado.GestioneCommit(ADOjet_Conn::BeginTransaction));
     ado.Chiudi();
     QVERIFY(!ado.Connesso);
-    QVERIFY(!ado.GestioneCommit(3));
+    QVERIFY(!ado.GestioneCommit(ADOjet_Conn::AskTransaction));
     QVERIFY(!database.db().isOpen());
 }
 
@@ -745,7 +746,7 @@ void TestADOjet::immagini()
         QCOMPARE(f.write(dati), qint64(dimensione));
     }
 
-    QVERIFY(ado.GestioneCommit(0));
+    QVERIFY(ado.GestioneCommit(ADOjet_Conn::BeginTransaction));
     std::unique_ptr<db::Recordset> rs = ado.RSLock(perCodice("IMG"), opzioni());
     QVERIFY(rs);
     QVERIFY(rs->addNew());
@@ -760,7 +761,7 @@ void TestADOjet::immagini()
             QCOMPARE(avvisi.titoli.first(), QStringLiteral("Caricamento Immagine"));
     }
     QVERIFY(rs->update());
-    QVERIFY(ado.GestioneCommit(1));
+    QVERIFY(ado.GestioneCommit(ADOjet_Conn::CommitTransaction));
 
     std::unique_ptr<db::Recordset> letto = ado.Recordset(perCodice("IMG"), false, opzioni());
     QVERIFY(letto);

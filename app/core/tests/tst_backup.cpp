@@ -7,6 +7,8 @@
 #include <QAction>
 #include <QTemporaryDir>
 
+#include <optional>
+
 using namespace fixture;
 
 namespace {
@@ -65,7 +67,8 @@ private:
     platform::FakePrompter *prompter = nullptr;
     platform::FakeFileChooser *chooser = nullptr;
     QTemporaryDir *cartella = nullptr;
-    ADOjet_Conn *proprio = nullptr; // the data-access object this test made, when the start-up made none
+    // the data-access object this test made, when the start-up made none
+    std::optional<Generale::ADOjetInstallato> proprio;
 
     QString destinazione() const { return cartella->filePath(QStringLiteral("db.mdb")); }
 
@@ -85,11 +88,8 @@ private:
         QVERIFY(q.exec(QStringLiteral("CREATE TABLE RIGHE (ID INTEGER PRIMARY KEY, TESTO TEXT)")));
         QVERIFY(q.exec(QStringLiteral("CREATE INDEX RIGHE_TESTO ON RIGHE (TESTO)")));
         QVERIFY(q.exec(QStringLiteral("INSERT INTO RIGHE VALUES (1, 'uno'), (2, 'due'), (3, 'tre')")));
-        if (!v.objADOjet) {
-            proprio = new ADOjet_Conn;
-            proprio->Connetti(v.cnnDatabase);
-            v.objADOjet = proprio;
-        }
+        if (!v.objADOjet)
+            proprio.emplace(v.cnnDatabase);
     }
 
 private slots:
@@ -106,10 +106,7 @@ private slots:
 
     void cleanup()
     {
-        if (proprio && Generale::vars().objADOjet == proprio)
-            Generale::vars().objADOjet = nullptr;
-        delete proprio;
-        proprio = nullptr;
+        proprio.reset();
         pulisci();
         rimuoviDatabase();
         delete cartella;
@@ -215,7 +212,7 @@ private slots:
     void rifiutatoConTransazioneAperta()
     {
         preparaDatabase(QString());
-        ADOjet_Conn *ado = Generale::vars().objADOjet;
+        ADOjet_Conn *ado = Generale::ado();
         QVERIFY(ado->GestioneCommit(ADOjet_Conn::BeginTransaction));
         QSqlQuery q(Generale::vars().cnnDatabase);
         QVERIFY(q.exec(QStringLiteral("INSERT INTO RIGHE VALUES (4, 'quattro')")));

@@ -25,7 +25,7 @@ public:
 
     bool modifica(const QString &codice, const QString &nome)
     {
-        ADOjet_Conn *ado = Generale::vars().objADOjet;
+        ADOjet_Conn *ado = Generale::ado();
         if (!ado->GestioneCommit(ADOjet_Conn::BeginTransaction))
             return false;
         db::RecordsetOptions options;
@@ -39,7 +39,7 @@ protected:
     {
         if (Controlli::ChiudiConModificaInCorso(rs))
             return true;
-        ADOjet_Conn *ado = Generale::vars().objADOjet;
+        ADOjet_Conn *ado = Generale::ado();
         if (ado->GestioneCommit(ADOjet_Conn::AskTransaction))
             ado->GestioneCommit(ADOjet_Conn::RollbackTransaction);
         return false;

@@ -107,9 +107,8 @@ QStringList testi(const QComboBox &combo)
 #define PREPARA(engine)                                                                            \
     VENDARO_TEST_DATABASE(database, engine);                                                       \
     QVERIFY(prepara(database));                                                                    \
-    ADOjet_Conn ado;                                                                               \
-    ado.Connetti(database.db());                                                                   \
-    Generale::vars().objADOjet = &ado
+    Generale::ADOjetInstallato installato(database.db());                                          \
+    ADOjet_Conn &ado = *installato
 
 class TestImmagini : public QObject
 {

@@ -180,9 +180,7 @@ void TestIntegrita::controlli()
     QFETCH(QString, messaggio);
     VENDARO_TEST_DATABASE(database, engine);
     QVERIFY(prepara(database));
-    ADOjet_Conn ado;
-    ado.Connetti(database.db());
-    Generale::vars().objADOjet = &ado;
+    Generale::ADOjetInstallato installato(database.db());
     platform::FakePrompter prompter;
 
     const Controllo c = controllo(nome);
@@ -206,9 +204,7 @@ void TestIntegrita::conteggioFallito()
     QVERIFY(prepara(database));
     QSqlQuery q(database.db());
     QVERIFY(q.exec(QStringLiteral("DROP TABLE MAGAZZINO")));
-    ADOjet_Conn ado;
-    ado.Connetti(database.db());
-    Generale::vars().objADOjet = &ado;
+    Generale::ADOjetInstallato installato(database.db());
     platform::FakePrompter prompter;
 
     QVERIFY(modIntegrita::IntegritaArticolo(QStringLiteral("ART1")));

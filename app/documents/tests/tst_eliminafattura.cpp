@@ -193,16 +193,14 @@ private slots:
             QVERIFY2(sql.exec(prima), qPrintable(sql.lastError().text()));
         }
         platform::FakePrompter prompter;
-        ADOjet_Conn ado;
-        ado.Connetti(cnn);
-        Generale::vars().objADOjet = &ado;
+        Generale::ADOjetInstallato installato(cnn);
+        ADOjet_Conn &ado = *installato;
 
         QVERIFY(ado.GestioneCommit(ADOjet_Conn::BeginTransaction));
         Errore errore;
         const bool fatto = modDocumenti::EliminaFatturaDati(fattura, &errore);
         QVERIFY(ado.GestioneCommit(commit && fatto ? ADOjet_Conn::CommitTransaction
                                                    : ADOjet_Conn::RollbackTransaction));
-        Generale::vars().objADOjet = nullptr;
 
         QVERIFY2(errore.descrizione.isEmpty(), qPrintable(errore.descrizione));
         QCOMPARE(fatto, riuscita);
@@ -223,12 +221,9 @@ private slots:
         QVERIFY(!db::createSchema(cnn, masterfixture::schemaCompleto()).isValid());
         QCOMPARE(riempi(cnn), QString());
         platform::FakePrompter prompter;
-        ADOjet_Conn ado;
-        ado.Connetti(cnn);
-        Generale::vars().objADOjet = &ado;
+        Generale::ADOjetInstallato installato(cnn);
         Errore errore;
         QVERIFY(!modDocumenti::EliminaFatturaDati(QStringLiteral("F1"), &errore));
-        Generale::vars().objADOjet = nullptr;
         QVERIFY(!errore.descrizione.isEmpty());
         QCOMPARE(stato(cnn), Iniziale);
     }
@@ -274,11 +269,8 @@ private slots:
             QVERIFY2(sql.exec(aggiorna), qPrintable(sql.lastError().text()));
         }
         platform::FakePrompter prompter;
-        ADOjet_Conn ado;
-        ado.Connetti(cnn);
-        Generale::vars().objADOjet = &ado;
+        Generale::ADOjetInstallato installato(cnn);
         const bool libera = modDocumenti::ContaScadenzePagateFattura(QStringLiteral("F1"));
-        Generale::vars().objADOjet = nullptr;
         QCOMPARE(libera, messaggio.isEmpty());
         if (messaggio.isEmpty()) {
             QVERIFY(prompter.messages.isEmpty());

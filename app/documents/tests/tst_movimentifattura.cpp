@@ -149,9 +149,8 @@ private slots:
         QVERIFY2(problema.isEmpty(), qPrintable(problema));
         QCOMPARE(stato(cnn), Iniziale);
         platform::FakePrompter prompter;
-        ADOjet_Conn ado;
-        ado.Connetti(cnn);
-        Generale::vars().objADOjet = &ado;
+        Generale::ADOjetInstallato installato(cnn);
+        ADOjet_Conn &ado = *installato;
 
         const QStringList a = azione.split(u' ');
         QVERIFY(ado.GestioneCommit(ADOjet_Conn::BeginTransaction));
@@ -165,7 +164,6 @@ private slots:
                                                       10, &errore)
                 : modDocumenti::EliminaMovimentoRiga(a.at(1), &errore);
         QVERIFY(ado.GestioneCommit(ADOjet_Conn::CommitTransaction));
-        Generale::vars().objADOjet = nullptr;
 
         QVERIFY2(errore.descrizione.isEmpty(), qPrintable(errore.descrizione));
         QCOMPARE(fatto, riuscita);
@@ -182,15 +180,13 @@ private slots:
         QSqlQuery sql(cnn);
         QVERIFY(sql.exec(QStringLiteral("DELETE FROM ARTICOLI_ANAGRAFICA WHERE CODICE='A'")));
         platform::FakePrompter prompter;
-        ADOjet_Conn ado;
-        ado.Connetti(cnn);
-        Generale::vars().objADOjet = &ado;
+        Generale::ADOjetInstallato installato(cnn);
+        ADOjet_Conn &ado = *installato;
         QVERIFY(ado.GestioneCommit(ADOjet_Conn::BeginTransaction));
         const bool fatto = modDocumenti::AggiornaMovimentoRiga(Money(), Money(), Money(),
                                                                Money::fromWhole(1),
                                                                QStringLiteral("R1"), {}, {}, 0);
         QVERIFY(ado.GestioneCommit(ADOjet_Conn::RollbackTransaction));
-        Generale::vars().objADOjet = nullptr;
         QVERIFY(!fatto);
         QCOMPARE(prompter.messages.size(), 1);
         QCOMPARE(prompter.last().text,

@@ -12,6 +12,8 @@
 #include <QSqlQuery>
 #include <QTest>
 
+#include <optional>
+
 namespace {
 
 const QString Incoerente = QStringLiteral(
@@ -50,16 +52,14 @@ public:
                 return;
             }
         }
-        m_ado.Connetti(m_cnn);
-        Generale::vars().objADOjet = &m_ado;
+        m_ado.emplace(m_cnn);
     }
-    ~Documenti() { Generale::vars().objADOjet = nullptr; }
 
     QString problema() const { return m_problema; }
 
 private:
     QSqlDatabase m_cnn;
-    ADOjet_Conn m_ado;
+    std::optional<Generale::ADOjetInstallato> m_ado;
     QString m_problema;
 };
 
@@ -236,15 +236,12 @@ private slots:
     void checkReportsADatabaseFailure()
     {
         VENDARO_TEST_DATABASE(database, db::testing::SqlCipher);
-        ADOjet_Conn ado;
-        ado.Connetti(database.db()); // no tables
-        Generale::vars().objADOjet = &ado;
+        Generale::ADOjetInstallato installato(database.db()); // no tables
         platform::FakePrompter prompter;
         Errore errore;
         const bool ammesso = modDocumenti::ControllaNumeroDocumento(
                 QStringLiteral("FATTURE_ATTIVE_TESTA"), QStringLiteral("N"), 1, 20260101, QString(),
                 &errore);
-        Generale::vars().objADOjet = nullptr;
         QVERIFY(!ammesso);
         QVERIFY2(errore.descrizione.contains(QStringLiteral("FATTURE_ATTIVE_TESTA"), Qt::CaseInsensitive),
                  qPrintable(errore.descrizione));

@@ -238,12 +238,9 @@ private slots:
                 QVERIFY2(sql.exec(), qPrintable(sql.lastError().text()));
             }
         }
-        ADOjet_Conn ado;
-        ado.Connetti(cnn);
-        Generale::vars().objADOjet = &ado;
+        Generale::ADOjetInstallato installato(cnn);
         Generale::vars().cnnDatabase = cnn;
         auto fine = qScopeGuard([] {
-            Generale::vars().objADOjet = nullptr;
             Generale::vars().cnnDatabase = QSqlDatabase();
         });
 
@@ -290,12 +287,9 @@ private slots:
         for (const db::TableDef &t : documents::Tabelle())
             schema.add(t);
         QVERIFY(!db::createSchema(cnn, schema).isValid());
-        ADOjet_Conn ado;
-        ado.Connetti(cnn);
-        Generale::vars().objADOjet = &ado;
+        Generale::ADOjetInstallato installato(cnn);
         Generale::vars().cnnDatabase = cnn;
         auto fine = qScopeGuard([] {
-            Generale::vars().objADOjet = nullptr;
             Generale::vars().cnnDatabase = QSqlDatabase();
         });
 

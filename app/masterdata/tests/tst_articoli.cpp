@@ -734,7 +734,7 @@ private slots:
     void writesBecomePartOfAnotherWindowsTransaction()
     {
         Generale::vars().bAvvisoTransazione = true;
-        ADOjet_Conn *ado = Generale::vars().objADOjet;
+        ADOjet_Conn *ado = Generale::ado();
         QVERIFY(ado->GestioneCommit(ADOjet_Conn::BeginTransaction));
         frmArticoli *form = apri();
         bool avviso = false;

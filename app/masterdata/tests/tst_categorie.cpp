@@ -279,7 +279,7 @@ private slots:
         categoria("K1", "BEVANDE");
         collegati("K1", "BEVANDE", 0, 1);
         form = apri("Categorie Articoli", "frmArticoliCategoria");
-        ADOjet_Conn *ado = Generale::vars().objADOjet;
+        ADOjet_Conn *ado = Generale::ado();
         QVERIFY(ado->GestioneCommit(ADOjet_Conn::BeginTransaction));
         {
             NotaTransazione nota;
@@ -313,7 +313,7 @@ private slots:
     {
         QFETCH(bool, conferma);
         form = apri("Categorie Articoli", "frmArticoliCategoria");
-        ADOjet_Conn *ado = Generale::vars().objADOjet;
+        ADOjet_Conn *ado = Generale::ado();
         QVERIFY(ado->GestioneCommit(ADOjet_Conn::BeginTransaction));
         NotaTransazione nota;
         premi(form, "Aggiungi");
@@ -339,7 +339,7 @@ private slots:
         QCOMPARE(nota.mostrata, 0);
 
         Generale::vars().bAvvisoTransazione = false;
-        ADOjet_Conn *ado = Generale::vars().objADOjet;
+        ADOjet_Conn *ado = Generale::ado();
         QVERIFY(ado->GestioneCommit(ADOjet_Conn::BeginTransaction));
         premi(form, "Modifica");
         QCOMPARE(nota.mostrata, 0);

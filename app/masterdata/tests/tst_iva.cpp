@@ -236,7 +236,7 @@ private slots:
     {
         dati();
         form = apri("Codici IVA", "frmIvaCodice");
-        ADOjet_Conn *ado = Generale::vars().objADOjet;
+        ADOjet_Conn *ado = Generale::ado();
         QVERIFY(ado->GestioneCommit(ADOjet_Conn::BeginTransaction));
         NotaTransazione nota;
         QVERIFY(lista()->selectByKey("4"));

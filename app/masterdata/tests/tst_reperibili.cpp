@@ -249,7 +249,7 @@ private slots:
     void addShowsTheNoticeWhileAnotherTransactionIsOpen()
     {
         form = apri("Costanti Reperibili", "frmReperibili");
-        ADOjet_Conn *ado = Generale::vars().objADOjet;
+        ADOjet_Conn *ado = Generale::ado();
         QVERIFY(ado->GestioneCommit(ADOjet_Conn::BeginTransaction));
         NotaTransazione nota;
         aggiungi("Skype");

@@ -24,7 +24,7 @@ namespace {
 
 ADOjet_Conn &ado()
 {
-    return *Generale::vars().objADOjet;
+    return *Generale::ado();
 }
 
 QStringList righe(const widgets::QV_ListBox *list)

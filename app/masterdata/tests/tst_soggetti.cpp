@@ -36,7 +36,7 @@ const QString Trasporto
 
 ADOjet_Conn &ado()
 {
-    return *Generale::vars().objADOjet;
+    return *Generale::ado();
 }
 
 bool visibile(frmSoggetti *card, const char *key)

@@ -231,7 +231,7 @@ private slots:
     {
         dati();
         form = apri("Subcategorie Articoli", "frmArticoliSubCategoria");
-        ADOjet_Conn *ado = Generale::vars().objADOjet;
+        ADOjet_Conn *ado = Generale::ado();
         QVERIFY(ado->GestioneCommit(ADOjet_Conn::BeginTransaction));
         NotaTransazione nota;
         premi(form, "Modifica");

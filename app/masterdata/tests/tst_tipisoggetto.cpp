@@ -336,7 +336,7 @@ private slots:
     void editShowsTheNoticeWhileAnotherTransactionIsOpen()
     {
         form = apri("categorie soggetti", "frmSoggettiCategoria");
-        ADOjet_Conn *ado = Generale::vars().objADOjet;
+        ADOjet_Conn *ado = Generale::ado();
         QVERIFY(ado->GestioneCommit(ADOjet_Conn::BeginTransaction));
         NotaTransazione nota;
         premi(form, "Aggiungi");

@@ -14,6 +14,7 @@
 #include <QTest>
 
 #include <memory>
+#include <optional>
 
 using payments::PianoRate;
 
@@ -95,7 +96,8 @@ class tst_GeneraScadenze : public QObject
     Q_OBJECT
 
     std::unique_ptr<db::testing::TestDatabase> database;
-    std::unique_ptr<ADOjet_Conn> ado;
+    std::optional<Generale::ADOjetInstallato> installato;
+    ADOjet_Conn *ado = nullptr;
     std::unique_ptr<platform::FakePrompter> prompter;
 
     // A new database of the engine with every table, as the program's connection.
@@ -114,10 +116,9 @@ class tst_GeneraScadenze : public QObject
             qWarning("%s", qPrintable(e.text()));
             return false;
         }
-        ado = std::make_unique<ADOjet_Conn>();
-        ado->Connetti(c);
+        installato.emplace(c);
+        ado = installato->get();
         Generale::vars().cnnDatabase = c;
-        Generale::vars().objADOjet = ado.get();
         return true;
     }
 
@@ -219,8 +220,9 @@ private slots:
     void cleanup()
     {
         prompter.reset();
+        installato.reset();
+        ado = nullptr;
         Generale::reset();
-        ado.reset();
         database.reset();
     }
 

@@ -12,6 +12,8 @@
 #include <QSqlRecord>
 #include <QTest>
 
+#include <memory>
+
 // The payment writes on both engines: rows, the one allowance row, totals summed again, and a
 // failure inside another window's transaction that undoes only the payment's own work.
 class tst_PagamentiScadenze : public QObject
@@ -21,6 +23,8 @@ class tst_PagamentiScadenze : public QObject
     struct Ambiente
     {
         explicit Ambiente(db::testing::TestDatabase &database)
+            : installato(std::make_unique<ADOjet_Conn>())
+            , ado(*installato)
         {
             static const bool registrate = payments::RegistraTabelle(db::registry());
             Q_UNUSED(registrate);
@@ -30,16 +34,15 @@ class tst_PagamentiScadenze : public QObject
             errore = db::createSchema(d, schema);
             ado.Connetti(d);
             Generale::vars().cnnDatabase = d;
-            Generale::vars().objADOjet = &ado;
         }
         ~Ambiente()
         {
             if (ado.GestioneCommit(ADOjet_Conn::AskTransaction))
                 ado.GestioneCommit(ADOjet_Conn::RollbackTransaction);
-            Generale::vars().objADOjet = nullptr;
             Generale::vars().cnnDatabase = QSqlDatabase();
         }
-        ADOjet_Conn ado;
+        Generale::ADOjetInstallato installato;
+        ADOjet_Conn &ado;
         QSqlError errore;
         platform::FakePrompter prompter;
     };

@@ -46,7 +46,7 @@ class tst_PagaScadenze : public QObject
     std::unique_ptr<platform::FakePrompter> prompter;
     std::unique_ptr<platform::FakeClock> orologio;
 
-    ADOjet_Conn *ado() const { return Generale::vars().objADOjet; }
+    ADOjet_Conn *ado() const { return Generale::ado(); }
 
     void scadenza(const QString &codice, Money importo, bool entrata = true, QVariant data = 20250131)
     {

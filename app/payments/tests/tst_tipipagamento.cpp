@@ -487,7 +487,7 @@ private slots:
     {
         categoria("RB", "RICEVUTA BANCARIA");
         apriFinestra();
-        ADOjet_Conn *ado = Generale::vars().objADOjet;
+        ADOjet_Conn *ado = Generale::ado();
         QVERIFY(ado->GestioneCommit(ADOjet_Conn::BeginTransaction));
         {
             NotaTransazione nota;

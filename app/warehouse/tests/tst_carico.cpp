@@ -463,7 +463,7 @@ private slots:
         frmMagazzinoAggiungi *form = apri();
         scegli(form->cboDescrizione, "Riso Arborio");
         form->txtInserimentoQuantita->setText(QStringLiteral("5"));
-        ADOjet_Conn *ado = Generale::vars().objADOjet;
+        ADOjet_Conn *ado = Generale::ado();
         QVERIFY(ado->GestioneCommit(ADOjet_Conn::BeginTransaction));
         premi(form, "Inserire Quantita");
         QCOMPARE(prompter->texts(), QStringList{"Transazione ancora attiva"});

@@ -423,7 +423,7 @@ private slots:
         QCOMPARE(prompter->last().icon, MsgIcon::Question);
         QCOMPARE(this->catena(), catena);
         QCOMPARE(this->disponibili(), disponibili);
-        QVERIFY(!Generale::vars().objADOjet->GestioneCommit(3));
+        QVERIFY(!Generale::vars().objADOjet->GestioneCommit(ADOjet_Conn::AskTransaction));
         QCOMPARE(ids().size(), 5);
         QVERIFY(!ids().contains(id));
     }
@@ -475,23 +475,23 @@ private slots:
         QCOMPARE(int(prompter->last().icon), icona);
         QCOMPARE(catena(), primaCatena);
         QCOMPARE(disponibili(), primaDisponibili);
-        QVERIFY(!Generale::vars().objADOjet->GestioneCommit(3));
+        QVERIFY(!Generale::vars().objADOjet->GestioneCommit(ADOjet_Conn::AskTransaction));
     }
 
     void deletionInsideAnotherWindowsTransactionLeavesItOpen()
     {
         dati();
         apri();
-        ADOjet_Conn *ado = Generale::vars().objADOjet;
-        QVERIFY(ado->GestioneCommit(0));
+        ADOjet_Conn *ado = Generale::ado();
+        QVERIFY(ado->GestioneCommit(ADOjet_Conn::BeginTransaction));
         prompter->answers.enqueue(MsgResult::Yes);
         elimina("2");
         QCOMPARE(prompter->messages.size(), 2);
         QVERIFY(prompter->last().text.startsWith("Impossibile avviare una transazione"));
-        QVERIFY(ado->GestioneCommit(3));
+        QVERIFY(ado->GestioneCommit(ADOjet_Conn::AskTransaction));
         QCOMPARE(disponibili(), (QStringList{"A1:120000", "A2:15000"}));
         // The other window's roll-back takes the deletion with it.
-        QVERIFY(ado->GestioneCommit(2));
+        QVERIFY(ado->GestioneCommit(ADOjet_Conn::RollbackTransaction));
         QCOMPARE(catena().size(), 6);
         QCOMPARE(disponibili(), (QStringList{"A1:80000", "A2:15000"}));
     }

@@ -130,14 +130,13 @@ private slots:
             QVERIFY2(sql.exec(), qPrintable(sql.lastError().text()));
         }
 
-        ADOjet_Conn ado;
-        ado.Connetti(cnn);
-        Generale::vars().objADOjet = &ado;
+        Generale::ADOjetInstallato installato(cnn);
+
+        ADOjet_Conn &ado = *installato;
         QVERIFY(ado.GestioneCommit(ADOjet_Conn::BeginTransaction));
         Errore errore;
         const bool fatto = modDocumenti::RicalcolaGiacenzaArticolo(QStringLiteral("A"), data, ora, &errore);
         QVERIFY(ado.GestioneCommit(ADOjet_Conn::CommitTransaction));
-        Generale::vars().objADOjet = nullptr;
         QVERIFY2(fatto, qPrintable(errore.descrizione));
 
         QStringList figure;
@@ -166,11 +165,8 @@ private slots:
         QVERIFY(sql.exec(QStringLiteral(
                 "INSERT INTO MAGAZZINO (CODICE_ARTICOLO, ldata, lORA, QUANTITA_MOVIMENTO, "
                 "QUANTITA_PRECEDENTE, QUANTITA_ATTUALE) VALUES ('X', 20260105, 100000, 30000, 0, 0)")));
-        ADOjet_Conn ado;
-        ado.Connetti(cnn);
-        Generale::vars().objADOjet = &ado;
+        Generale::ADOjetInstallato installato(cnn);
         const bool fatto = modDocumenti::RicalcolaGiacenzaArticolo(QStringLiteral("X"), 20260101, 0);
-        Generale::vars().objADOjet = nullptr;
         QVERIFY(fatto);
         QVERIFY(sql.exec(QStringLiteral("SELECT QUANTITA_ATTUALE FROM MAGAZZINO")));
         QVERIFY(sql.next());
@@ -184,13 +180,10 @@ private slots:
     {
         VENDARO_TEST_DATABASE(database, db::testing::SqlCipher);
         QSqlDatabase cnn = database.db();
-        ADOjet_Conn ado;
-        ado.Connetti(cnn); // no tables at all
-        Generale::vars().objADOjet = &ado;
+        Generale::ADOjetInstallato installato(cnn); // no tables at all
         Errore errore;
         const bool fatto
                 = modDocumenti::RicalcolaGiacenzaArticolo(QStringLiteral("A"), 20260101, 0, &errore);
-        Generale::vars().objADOjet = nullptr;
         QVERIFY(!fatto);
         QVERIFY2(errore.descrizione.contains(QStringLiteral("MAGAZZINO")), qPrintable(errore.descrizione));
     }

@@ -238,7 +238,7 @@ private slots:
         frmMagazzinoSottrai *form = apri();
         scegli(form->cboDescrizione, "Olio");
         form->txtInserimentoQuantita->setText(QStringLiteral("1"));
-        ADOjet_Conn *ado = Generale::vars().objADOjet;
+        ADOjet_Conn *ado = Generale::ado();
         QVERIFY(ado->GestioneCommit(ADOjet_Conn::BeginTransaction));
         premi(form, "Inserire Quantita");
         QCOMPARE(prompter->texts(), QStringList{"Transazione ancora attiva"});

@@ -1,0 +1,355 @@
+#include "app/core/adojet_conn.h"
+#include "app/core/unitadilavoro.h"
+
+#include "platform/db/connection.h"
+#include "platform/db/query.h"
+#include "platform/db/testdatabase.h"
+#include "platform/sqlcipher/qsqlcipher.h"
+#include "platform/ui/doubles.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTest>
+
+#include <optional>
+
+using db::testing::TestDatabase;
+using platform::FakePrompter;
+using platform::MsgIcon;
+
+namespace {
+
+const QString TitoloErrore = QStringLiteral("Intercettazione errori!");
+const QString GiaAperta = QStringLiteral("Impossibile avviare una transazione senza che sia stata "
+                                         "precedentemente chiusa!\n"
+                                         "Confermare o Annullare l'operazione in corso, prima di avviare "
+                                         "questa!");
+
+QString boxErrore(long numero, const QString &descrizione)
+{
+    return QStringLiteral("Errore Nr. %1\n\nDescrizione: \n%2").arg(numero).arg(descrizione);
+}
+
+bool esegui(const QSqlDatabase &database, const QString &sql)
+{
+    QSqlQuery q(database);
+    if (q.exec(sql))
+        return true;
+    qWarning("%s: %s", qPrintable(sql), qPrintable(q.lastError().text()));
+    return false;
+}
+
+bool inserisci(const QSqlDatabase &database, const QString &codice)
+{
+    QSqlQuery q(database);
+    return db::exec(q, QStringLiteral("INSERT INTO RIGHE (CODICE) VALUES (?)"), {codice});
+}
+
+QStringList codici(const QSqlDatabase &database)
+{
+    QSqlQuery q(database);
+    if (!q.exec(QStringLiteral("SELECT CODICE FROM RIGHE ORDER BY CODICE")))
+        return {q.lastError().text()};
+    QStringList result;
+    while (q.next())
+        result.append(q.value(0).toString());
+    return result;
+}
+
+// A second connection to the same database: another workstation.
+class AltraConnessione
+{
+public:
+    explicit AltraConnessione(const TestDatabase &database)
+        : m_name(database.connectionName() + QStringLiteral("_altra"))
+    {
+        m_error = db::openDatabase(database.connection(), m_name);
+    }
+    ~AltraConnessione() { db::closeDatabase(m_name); }
+    QSqlDatabase db() const { return QSqlDatabase::database(m_name, false); }
+    bool isOpen() const { return !m_error.isValid(); }
+
+private:
+    QString m_name;
+    QSqlError m_error;
+};
+
+} // namespace
+
+#define PREPARA(engine)                                                                            \
+    VENDARO_TEST_DATABASE(database, engine);                                                       \
+    QVERIFY(esegui(database.db(), QStringLiteral("CREATE TABLE RIGHE (CODICE VARCHAR(10) PRIMARY KEY)"))); \
+    ADOjet_Conn ado;                                                                               \
+    ado.Connetti(database.db());                                                                   \
+    FakePrompter prompter
+
+class TestUnitaDiLavoro : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { registerSqlCipherDriver(); }
+
+    void propria_data();
+    void propria();
+    void annidata_data();
+    void annidata();
+    void rifiutataDaUnAltraFinestra_data() { db::testing::addEngineRows(); }
+    void rifiutataDaUnAltraFinestra();
+    void annidataSenzaTransazione_data() { db::testing::addEngineRows(); }
+    void annidataSenzaTransazione();
+    void spostata_data() { db::testing::addEngineRows(); }
+    void spostata();
+    void inizioRifiutatoDalMotore_data() { db::testing::addEngineRows(); }
+    void inizioRifiutatoDalMotore();
+    void annullamentoDelSavepointFallito_data() { db::testing::addEngineRows(); }
+    void annullamentoDelSavepointFallito();
+};
+
+void TestUnitaDiLavoro::propria_data()
+{
+    QTest::addColumn<QString>("engine");
+    QTest::addColumn<QString>("fine"); // conferma, annulla or nothing (leaving the scope)
+    QTest::addColumn<QStringList>("attesi");
+    for (const QString &engine : db::testing::engines()) {
+        QTest::addRow("%s-conferma", qPrintable(engine)) << engine << "conferma" << QStringList{"P1"};
+        QTest::addRow("%s-annulla", qPrintable(engine)) << engine << "annulla" << QStringList();
+        QTest::addRow("%s-distrutta", qPrintable(engine)) << engine << "" << QStringList();
+    }
+}
+
+// Its own transaction: committed, rolled back, or rolled back when left alone.
+void TestUnitaDiLavoro::propria()
+{
+    QFETCH(QString, engine);
+    QFETCH(QString, fine);
+    QFETCH(QStringList, attesi);
+    PREPARA(engine);
+    AltraConnessione altra(database);
+    QVERIFY(altra.isOpen());
+    {
+        UnitaDiLavoro unita = UnitaDiLavoro::propria(ado);
+        QVERIFY(unita.isAperta());
+        QVERIFY(!unita.isAnnidata());
+        QVERIFY(ado.GestioneCommit(ADOjet_Conn::AskTransaction));
+        QVERIFY(inserisci(database.db(), QStringLiteral("P1")));
+        QCOMPARE(codici(altra.db()), QStringList());
+        if (fine == QLatin1String("conferma"))
+            QVERIFY(unita.conferma());
+        else if (fine == QLatin1String("annulla"))
+            QVERIFY(unita.annulla());
+        QCOMPARE(unita.isAperta(), fine.isEmpty());
+        if (!fine.isEmpty())
+            QVERIFY(!unita.conferma()); // a finished unit holds nothing
+    }
+    QVERIFY(!ado.GestioneCommit(ADOjet_Conn::AskTransaction));
+    QCOMPARE(codici(altra.db()), attesi);
+    QVERIFY(prompter.messages.isEmpty());
+}
+
+void TestUnitaDiLavoro::annidata_data()
+{
+    QTest::addColumn<QString>("engine");
+    QTest::addColumn<bool>("soloAnnidata");
+    QTest::addColumn<QString>("fine");
+    QTest::addColumn<bool>("esterna"); // the outer transaction commits
+    QTest::addColumn<QStringList>("attesi");
+    for (const QString &engine : db::testing::engines()) {
+        for (const bool solo : {false, true}) {
+            const char *modo = solo ? "annidata" : "propriaOAnnidata";
+            QTest::addRow("%s-%s-conferma", qPrintable(engine), modo)
+                    << engine << solo << "conferma" << true << QStringList{"E1", "E2", "N1"};
+            QTest::addRow("%s-%s-annulla", qPrintable(engine), modo)
+                    << engine << solo << "annulla" << true << QStringList{"E1", "E2"};
+            QTest::addRow("%s-%s-distrutta", qPrintable(engine), modo)
+                    << engine << solo << "" << true << QStringList{"E1", "E2"};
+            QTest::addRow("%s-%s-conferma-esterna-annullata", qPrintable(engine), modo)
+                    << engine << solo << "conferma" << false << QStringList();
+        }
+    }
+}
+
+// Inside another window's transaction the work lives in a savepoint: undoing it leaves the outer
+// work alone, confirming it lets the outer transaction decide.
+void TestUnitaDiLavoro::annidata()
+{
+    QFETCH(QString, engine);
+    QFETCH(bool, soloAnnidata);
+    QFETCH(QString, fine);
+    QFETCH(bool, esterna);
+    QFETCH(QStringList, attesi);
+    PREPARA(engine);
+    AltraConnessione altra(database);
+    QVERIFY(altra.isOpen());
+
+    UnitaDiLavoro finestra = UnitaDiLavoro::propria(ado);
+    QVERIFY(finestra.isAperta());
+    QVERIFY(inserisci(database.db(), QStringLiteral("E1")));
+    int avvisi = 0;
+    {
+        UnitaDiLavoro unita = soloAnnidata ? UnitaDiLavoro::annidata(ado)
+                                           : UnitaDiLavoro::propriaOAnnidata(ado, [&] { ++avvisi; });
+        QVERIFY(unita.isAnnidata());
+        QCOMPARE(avvisi, soloAnnidata ? 0 : 1);
+        QVERIFY(inserisci(database.db(), QStringLiteral("N1")));
+        if (fine == QLatin1String("conferma"))
+            QVERIFY(unita.conferma());
+        else if (fine == QLatin1String("annulla"))
+            QVERIFY(unita.annulla());
+    }
+    // The outer transaction is still open and still usable (PostgreSQL aborts it on any error).
+    QVERIFY(ado.GestioneCommit(ADOjet_Conn::AskTransaction));
+    QVERIFY(inserisci(database.db(), QStringLiteral("E2")));
+    QCOMPARE(codici(altra.db()), QStringList());
+    QVERIFY(esterna ? finestra.conferma() : finestra.annulla());
+    QCOMPARE(codici(altra.db()), attesi);
+    QVERIFY(prompter.messages.isEmpty());
+}
+
+// The stock windows and the cards do not join another window's work: the begin is refused with
+// GestioneCommit's notice and nothing of the outer transaction changes.
+void TestUnitaDiLavoro::rifiutataDaUnAltraFinestra()
+{
+    QFETCH(QString, engine);
+    PREPARA(engine);
+    AltraConnessione altra(database);
+
+    UnitaDiLavoro finestra = UnitaDiLavoro::propria(ado);
+    QVERIFY(inserisci(database.db(), QStringLiteral("E1")));
+    {
+        UnitaDiLavoro unita = UnitaDiLavoro::propria(ado);
+        QVERIFY(!unita.isAperta());
+        QVERIFY(!unita.causa());
+        QVERIFY(!unita.annulla());
+    }
+    QCOMPARE(prompter.messages.size(), 1);
+    QCOMPARE(prompter.last().text, GiaAperta);
+    QCOMPARE(prompter.last().icon, MsgIcon::Information);
+    QCOMPARE(prompter.last().title, QStringLiteral("ADOjet_Conn.dll"));
+
+    QVERIFY(ado.GestioneCommit(ADOjet_Conn::AskTransaction));
+    QVERIFY(inserisci(database.db(), QStringLiteral("E2")));
+    QVERIFY(finestra.conferma());
+    QCOMPARE(codici(altra.db()), (QStringList{"E1", "E2"}));
+}
+
+// A nested-only unit needs a transaction to join; without one it fails quietly with its cause.
+void TestUnitaDiLavoro::annidataSenzaTransazione()
+{
+    QFETCH(QString, engine);
+    PREPARA(engine);
+    UnitaDiLavoro unita = UnitaDiLavoro::annidata(ado);
+    QVERIFY(!unita.isAperta());
+    QVERIFY(unita.causa());
+    QCOMPARE(unita.causa()->descrizione,
+             QStringLiteral("Nessuna transazione attiva: impossibile aprire un punto di salvataggio"));
+    QVERIFY(prompter.messages.isEmpty());
+    QVERIFY(!ado.GestioneCommit(ADOjet_Conn::AskTransaction));
+}
+
+// A window keeps its unit from "Modifica" to "Conferma": moving hands the work over, and giving a
+// unit that still holds work a new one undoes the old work first.
+void TestUnitaDiLavoro::spostata()
+{
+    QFETCH(QString, engine);
+    PREPARA(engine);
+    AltraConnessione altra(database);
+
+    std::optional<UnitaDiLavoro> membro;
+    {
+        UnitaDiLavoro unita = UnitaDiLavoro::propria(ado);
+        QVERIFY(inserisci(database.db(), QStringLiteral("M1")));
+        membro.emplace(std::move(unita));
+        QVERIFY(!unita.isAperta());
+    }
+    QVERIFY(ado.GestioneCommit(ADOjet_Conn::AskTransaction));
+    QVERIFY(membro->conferma());
+    QCOMPARE(codici(altra.db()), QStringList{"M1"});
+
+    *membro = UnitaDiLavoro::propria(ado);
+    QVERIFY(inserisci(database.db(), QStringLiteral("M2")));
+    *membro = UnitaDiLavoro(); // the pending work is undone
+    QVERIFY(!ado.GestioneCommit(ADOjet_Conn::AskTransaction));
+    QCOMPARE(codici(altra.db()), QStringList{"M1"});
+    QVERIFY(prompter.messages.isEmpty());
+}
+
+// When the engine itself refuses to begin, the error box carries its number and text.
+void TestUnitaDiLavoro::inizioRifiutatoDalMotore()
+{
+    QFETCH(QString, engine);
+    PREPARA(engine);
+    AltraConnessione altra(database);
+    QVERIFY(altra.isOpen());
+    if (engine == db::testing::SqlCipher) {
+        // Another workstation holds the write lock; no waiting for it.
+        QVERIFY(esegui(database.db(), QStringLiteral("PRAGMA busy_timeout = 0")));
+        QVERIFY(altra.db().transaction());
+    } else {
+        // The server drops this workstation's session.
+        QSqlQuery pid(database.db());
+        QVERIFY(pid.exec(QStringLiteral("SELECT pg_backend_pid()")) && pid.next());
+        QSqlQuery termina(altra.db());
+        QVERIFY(db::exec(termina, QStringLiteral("SELECT pg_terminate_backend(?)"), {pid.value(0)}));
+    }
+
+    for (const bool propria : {true, false}) {
+        prompter.messages.clear();
+        UnitaDiLavoro unita = propria ? UnitaDiLavoro::propria(ado) : UnitaDiLavoro::propriaOAnnidata(ado);
+        QVERIFY(!unita.isAperta());
+        QVERIFY(unita.causa());
+        QVERIFY(ado.lastError());
+        QCOMPARE(unita.causa()->descrizione, ado.lastError()->descrizione);
+        if (engine == db::testing::SqlCipher) {
+            QCOMPARE(unita.causa()->numero, 5L);
+            QCOMPARE(unita.causa()->descrizione, QStringLiteral("database is locked"));
+        } else {
+            QVERIFY2(unita.causa()->descrizione.contains(QStringLiteral("terminat")),
+                     qPrintable(unita.causa()->descrizione));
+        }
+        QCOMPARE(prompter.messages.size(), 1);
+        QCOMPARE(prompter.last().text, boxErrore(unita.causa()->numero, unita.causa()->descrizione));
+        QCOMPARE(prompter.last().icon, MsgIcon::Critical);
+        QCOMPARE(prompter.last().title, TitoloErrore);
+        QVERIFY(!ado.GestioneCommit(ADOjet_Conn::AskTransaction));
+    }
+    if (engine == db::testing::SqlCipher)
+        QVERIFY(altra.db().rollback());
+}
+
+// An undo to a savepoint that the engine refuses is shown, and the outer transaction goes on.
+void TestUnitaDiLavoro::annullamentoDelSavepointFallito()
+{
+    QFETCH(QString, engine);
+    PREPARA(engine);
+
+    UnitaDiLavoro finestra = UnitaDiLavoro::propria(ado);
+    // Savepoint names are numbered: a probe tells the next one.
+    const QString sonda = ado.ApriSavepoint();
+    QVERIFY(ado.ConfermaSavepoint(sonda));
+    const QString nome = QStringLiteral("vendaro_sp_%1").arg(sonda.section(u'_', 2).toInt() + 1);
+    {
+        UnitaDiLavoro unita = UnitaDiLavoro::annidata(ado);
+        QVERIFY(unita.isAnnidata());
+        // Something ends the savepoint behind the unit's back.
+        QVERIFY(esegui(database.db(), QStringLiteral("RELEASE SAVEPOINT ") + nome));
+        QVERIFY(!unita.annulla());
+        QVERIFY(unita.causa());
+        QCOMPARE(prompter.messages.size(), 1);
+        QCOMPARE(prompter.last().text, boxErrore(unita.causa()->numero, unita.causa()->descrizione));
+        QCOMPARE(prompter.last().icon, MsgIcon::Critical);
+        QCOMPARE(prompter.last().title, TitoloErrore);
+        if (engine == db::testing::SqlCipher) {
+            QCOMPARE(unita.causa()->numero, 1L);
+            QCOMPARE(unita.causa()->descrizione, QStringLiteral("no such savepoint: ") + nome);
+        } else {
+            QVERIFY2(unita.causa()->descrizione.contains(nome), qPrintable(unita.causa()->descrizione));
+        }
+    }
+    QCOMPARE(prompter.messages.size(), 1); // leaving the scope does not undo twice
+    QVERIFY(ado.GestioneCommit(ADOjet_Conn::AskTransaction));
+    QVERIFY(finestra.annulla());
+}
+
+QTEST_MAIN(TestUnitaDiLavoro)
+#include "tst_unitadilavoro.moc"

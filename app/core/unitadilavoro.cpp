@@ -1,0 +1,112 @@
+#include "app/core/unitadilavoro.h"
+
+#include "app/core/adojet_conn.h"
+
+#include <utility>
+
+UnitaDiLavoro UnitaDiLavoro::propria(ADOjet_Conn &ado)
+{
+    return avvia(ado, Inizio::Propria, {});
+}
+
+UnitaDiLavoro UnitaDiLavoro::propriaOAnnidata(ADOjet_Conn &ado, const std::function<void()> &avviso)
+{
+    return avvia(ado, Inizio::PropriaOAnnidata, avviso);
+}
+
+UnitaDiLavoro UnitaDiLavoro::annidata(ADOjet_Conn &ado)
+{
+    return avvia(ado, Inizio::Annidata, {});
+}
+
+UnitaDiLavoro UnitaDiLavoro::avvia(ADOjet_Conn &ado, Inizio inizio, const std::function<void()> &avviso)
+{
+    UnitaDiLavoro unita;
+    const bool altraAperta = ado.GestioneCommit(ADOjet_Conn::AskTransaction);
+    if (inizio == Inizio::Annidata || (altraAperta && inizio == Inizio::PropriaOAnnidata)) {
+        if (altraAperta && avviso)
+            avviso();
+        const QString nome = ado.ApriSavepoint();
+        if (nome.isEmpty()) {
+            // Without an open transaction the refusal is the program's own: no box.
+            unita.m_causa = ado.lastError();
+            if (altraAperta && unita.m_causa)
+                GestioneErrori::ErroreGenerico(*unita.m_causa);
+            return unita;
+        }
+        unita.m_ado = &ado;
+        unita.m_savepoint = nome;
+        return unita;
+    }
+    if (!ado.GestioneCommit(ADOjet_Conn::BeginTransaction)) {
+        // With another window's transaction open GestioneCommit has shown its own notice.
+        unita.m_causa = ado.lastError();
+        if (unita.m_causa)
+            GestioneErrori::ErroreGenerico(*unita.m_causa);
+        return unita;
+    }
+    unita.m_ado = &ado;
+    return unita;
+}
+
+UnitaDiLavoro::UnitaDiLavoro(UnitaDiLavoro &&altra) noexcept
+    : m_ado(std::exchange(altra.m_ado, nullptr))
+    , m_savepoint(std::exchange(altra.m_savepoint, QString()))
+    , m_causa(std::exchange(altra.m_causa, std::nullopt))
+{
+}
+
+UnitaDiLavoro &UnitaDiLavoro::operator=(UnitaDiLavoro &&altra) noexcept
+{
+    if (this != &altra) {
+        annulla();
+        m_ado = std::exchange(altra.m_ado, nullptr);
+        m_savepoint = std::exchange(altra.m_savepoint, QString());
+        m_causa = std::exchange(altra.m_causa, std::nullopt);
+    }
+    return *this;
+}
+
+UnitaDiLavoro::~UnitaDiLavoro()
+{
+    annulla();
+}
+
+bool UnitaDiLavoro::conferma()
+{
+    if (!m_ado)
+        return false;
+    const bool fatto = m_savepoint.isEmpty() ? m_ado->GestioneCommit(ADOjet_Conn::CommitTransaction)
+                                             : m_ado->ConfermaSavepoint(m_savepoint);
+    if (!fatto) {
+        m_causa = m_ado->lastError();
+        return false;
+    }
+    m_ado = nullptr;
+    m_savepoint.clear();
+    m_causa.reset();
+    return true;
+}
+
+bool UnitaDiLavoro::annulla()
+{
+    if (!m_ado)
+        return false;
+    ADOjet_Conn &ado = *std::exchange(m_ado, nullptr);
+    const QString savepoint = std::exchange(m_savepoint, QString());
+    m_causa.reset();
+    if (savepoint.isEmpty()) {
+        // Closing the connection may already have ended it.
+        if (!ado.GestioneCommit(ADOjet_Conn::AskTransaction))
+            return false;
+        if (ado.GestioneCommit(ADOjet_Conn::RollbackTransaction))
+            return true;
+        m_causa = ado.lastError();
+        return false;
+    }
+    if (ado.AnnullaSavepoint(savepoint))
+        return true;
+    m_causa = ado.lastError();
+    GestioneErrori::ErroreGenerico(m_causa.value_or(Errore()));
+    return false;
+}

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "app/core/gestioneerrori.h"
+
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+class ADOjet_Conn;
+
+// One piece of work on the database that either stays whole or leaves nothing behind.
+//
+// It holds either the program's one transaction (begun through GestioneCommit) or, when another
+// window holds that, a savepoint of it: the other window's transaction is never committed or rolled
+// back from here. conferma() commits (releases the savepoint), annulla() rolls back (to the
+// savepoint); leaving it without either undoes the work. A window that keeps its work open across the
+// user's editing holds it as a member (it moves).
+//
+// When the engine refuses to begin, or to undo a savepoint, the error box shows the engine's number
+// and text; the program's own one-transaction refusal keeps GestioneCommit's box.
+class UnitaDiLavoro
+{
+public:
+    // Begins the one transaction. While another window holds it, the unit fails after
+    // GestioneCommit's notice, and the caller behaves as when it cannot edit.
+    static UnitaDiLavoro propria(ADOjet_Conn &ado);
+    // Begins the one transaction when it is free; while another window holds it, `avviso` (the
+    // notice the window shows in that case, when given) runs and the work goes in a savepoint of it.
+    static UnitaDiLavoro propriaOAnnidata(ADOjet_Conn &ado, const std::function<void()> &avviso = {});
+    // Works in a savepoint of the transaction another window holds; fails when none is open.
+    static UnitaDiLavoro annidata(ADOjet_Conn &ado);
+
+    // A unit that holds nothing (as after conferma or annulla).
+    UnitaDiLavoro() = default;
+    UnitaDiLavoro(UnitaDiLavoro &&altra) noexcept;
+    // Undoes the work this unit still holds, then takes the other's.
+    UnitaDiLavoro &operator=(UnitaDiLavoro &&altra) noexcept;
+    ~UnitaDiLavoro();
+    UnitaDiLavoro(const UnitaDiLavoro &) = delete;
+    UnitaDiLavoro &operator=(const UnitaDiLavoro &) = delete;
+
+    // True while the unit holds a transaction or a savepoint.
+    bool isAperta() const { return m_ado != nullptr; }
+    explicit operator bool() const { return isAperta(); }
+    // True when it works in a savepoint of another window's transaction.
+    bool isAnnidata() const { return isAperta() && !m_savepoint.isEmpty(); }
+
+    // Commits the transaction, or releases the savepoint. False, with causa(), when the engine
+    // refused; the work stays open and the unit can still undo it.
+    bool conferma();
+    // Rolls back the transaction, or to the savepoint. False when there was nothing to undo or the
+    // engine refused (a refused savepoint shows the error box).
+    bool annulla();
+
+    // Why the last begin, conferma or annulla failed; empty when the refusal was the program's own
+    // one-transaction rule.
+    const std::optional<Errore> &causa() const { return m_causa; }
+
+private:
+    enum class Inizio { Propria, PropriaOAnnidata, Annidata };
+    static UnitaDiLavoro avvia(ADOjet_Conn &ado, Inizio inizio, const std::function<void()> &avviso);
+
+    ADOjet_Conn *m_ado = nullptr; // set while the unit holds its work
+    QString m_savepoint;         // empty when the unit holds the transaction itself
+    std::optional<Errore> m_causa;
+};
