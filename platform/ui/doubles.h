@@ -85,7 +85,8 @@ public:
     // Called after a set-up is recorded and before it is answered.
     std::function<void(const Call &)> onSetup;
 
-    std::optional<PrinterSettings> setupPrinter(const QString &title, const PrinterSettings &current) override;
+    std::optional<PrinterSettings> setupPrinter(const QString &title,
+                                                const PrinterSettings &current) override;
 
 private:
     PrinterSetup *m_previous;

@@ -79,7 +79,8 @@ private:
                 "INSERT INTO SCADENZE (CODICE, SCADENZA_DATA, SCADENZA_IMPORTO_ATTIVO, "
                 "SCADENZA_IMPORTO_PASSIVO, SCADENZA_IMPORTO_PAGATO, ABBUONO, SALDATA, ENTRATA, "
                 "CODICE_SOGGETTO, RAGIONE_SOCIALE, ORIGINE, DESCRIZIONE) "
-                "VALUES ('K1', 20240515, 1230000, 0, 100000, 0, 0, 1, 'S1', 'Alfa srl', 'MANUALE', 'Rata')")));
+                "VALUES ('K1', 20240515, 1230000, 0, 100000, 0, 0, 1, 'S1', 'Alfa srl', 'MANUALE', "
+                "'Rata')")));
         QVERIFY(programma->esegui(QStringLiteral(
                 "INSERT INTO SCADENZE_PAGAMENTI (CODICE, CODICE_SCADENZA, DESCRIZIONE, MOVIMENTO_IMPORTO, "
                 "MOVIMENTO_DATA, ABBUONO) VALUES ('P1', 'K1', 'Acconto', 100000, 20240401, 0)")));
