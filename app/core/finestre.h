@@ -91,8 +91,8 @@ QString MessaggioTroppeFinestre();
 // Opens `form` as a child window, or brings it to the front when it is already open.
 // Refused with a message when the window bar already holds more than ten buttons.
 void ApriFinestra(const QString &titolo, QWidget *form);
-// ApriFinestra with the registered form of that name; nothing when none is registered
-// (a window of a later step).
+// ApriFinestra with the registered form of that name; nothing when no module has
+// registered one.
 void ApriFinestra(const QString &titolo, const QString &nomeForm);
 void AggiungiPulsanteFinestra(const QString &nome);
 void RimuoviPulsanteFinestra(const QString &nome);

@@ -5,6 +5,7 @@
 #include "app/core/frmabout.h"
 #include "app/core/generale.h"
 #include "app/core/qvtoolbarmain.h"
+#include "platform/ui/dialogs.h"
 #include "platform/ui/prompter.h"
 #include "platform/ui/system.h"
 
@@ -19,8 +20,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
-#include <QPrintDialog>
-#include <QPrinter>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
@@ -46,12 +45,6 @@ PopupShower &popupShower()
 {
     static PopupShower shower;
     return shower;
-}
-
-PrinterSetup &printerSetup()
-{
-    static PrinterSetup setup;
-    return setup;
 }
 
 const QString AppSettings = QStringLiteral("Settings");
@@ -89,11 +82,6 @@ QPixmap disegnaLogo(const QSize &size, const QString &text)
 PopupShower setPopupShower(PopupShower shower)
 {
     return std::exchange(popupShower(), std::move(shower));
-}
-
-PrinterSetup setPrinterSetup(PrinterSetup setup)
-{
-    return std::exchange(printerSetup(), std::move(setup));
 }
 
 frmMain::frmMain()
@@ -590,15 +578,10 @@ void frmMain::mostraPopup(QMenu *menu, const QPoint &globalPos)
 
 void frmMain::impostaStampante()
 {
-    const QString title = QStringLiteral("Imposta Stampante");
-    if (printerSetup()) {
-        printerSetup()(this, title);
-        return;
-    }
-    QPrinter printer;
-    QPrintDialog dialog(&printer, this);
-    dialog.setWindowTitle(title);
-    dialog.exec();
+    // A cancel keeps the previous choice.
+    platform::PrinterSettings &scelta = Generale::vars().sceltaStampante;
+    if (const auto nuova = platform::printerSetup().setupPrinter(QStringLiteral("Imposta Stampante"), scelta))
+        scelta = *nuova;
 }
 
 QAction *frmMain::pulsante(const QString &key) const

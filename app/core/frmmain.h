@@ -21,7 +21,7 @@ class QToolBar;
 
 // What the main window's commands call in the modules above this one (searches, printing,
 // options, backup, updates, guide). Each module fills its entries at start-up; an empty entry
-// is a command whose window comes in a later step, and does nothing.
+// is a command that does nothing.
 struct ServiziPrincipali
 {
     std::function<void()> Opzioni;                   // frmOpzioni, modally
@@ -48,9 +48,6 @@ ServiziPrincipali &serviziPrincipali();
 // Shows a pop-up menu at a screen point and returns when it has closed.
 using PopupShower = std::function<void(QMenu *menu, const QPoint &globalPos)>;
 PopupShower setPopupShower(PopupShower shower);
-// The printer set-up dialog with its title; every failure and a cancel are ignored.
-using PrinterSetup = std::function<void(QWidget *parent, const QString &title)>;
-PrinterSetup setPrinterSetup(PrinterSetup setup);
 
 // The program's main window: the child windows' area, the menu bar, three toolbars, the
 // window bar and the status bar.
@@ -136,6 +133,7 @@ private:
     void impostaStatoFinestra(QWidget *form, Qt::WindowStates state);
     void mostraPopup(QMenu *menu, const QPoint &globalPos);
     void mostraMenuSottoPulsante(QMenu *menu, double posizione, int numeroPulsanti);
+    // The printer set-up of the menu and the toolbar: the choice goes to the program's variables.
     void impostaStampante();
     void aggiornaElenco();
     void onSubWindowActivated(QMdiSubWindow *window);

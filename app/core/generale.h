@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ui/dialogs.h"
+
 #include <QDate>
 #include <QSqlDatabase>
 #include <QString>
@@ -37,6 +39,9 @@ struct Variabili
     qint16 iDecimali = 0;              // decimals of FormattaNumero's third mode; stays 0
 
     Updater *objAggiornamento = nullptr; // the updater, created on first use
+
+    // Printer, paper and orientation chosen with "Imposta Stampante"; the program's prints start from it.
+    platform::PrinterSettings sceltaStampante;
 
     bool bRiapriCaricoMagazzino = false;  // reopen the stock load when the article card closes
     bool bRiapriScaricoMagazzino = false; // reopen the stock unload likewise

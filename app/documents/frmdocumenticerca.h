@@ -27,7 +27,8 @@ class VerticalMenu;
 
 namespace documents {
 
-// What the document search asks of windows built after it; an empty entry does nothing.
+// What the document search asks of windows above it in the dependency order; an empty
+// entry does nothing.
 struct ServiziDocumenti
 {
     // frmFattureAttive.CercaDocumento(sezione, voce): shows the invoice named by Generale's

@@ -2,9 +2,9 @@
 
 namespace documents {
 
-// Start-up wiring of the document search. The search is opened by the invoice card's own
-// "Cerca" key, so nothing is registered yet; the invoice card's step fills
-// serviziDocumenti() here.
+// Start-up wiring of the document search. The search opens from the invoice card's own
+// "Cerca" key and has no menu command, so there is nothing to register; the invoice card
+// fills serviziDocumenti() when it registers.
 void RegistraCercaDocumenti();
 
 } // namespace documents

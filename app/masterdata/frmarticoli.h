@@ -32,8 +32,8 @@ struct ListItem;
 
 namespace masterdata {
 
-// What the article card calls in the warehouse, which comes later in the build order:
-// the warehouse fills these at start-up. An empty entry does nothing.
+// What the article card calls in the warehouse, which sits above master data in the
+// dependency order: the warehouse fills these at start-up. An empty entry does nothing.
 struct ServiziArticoli
 {
     std::function<void()> AvviaCaricoMagazzino;  // frmMagazzinoAggiungi.Avvia

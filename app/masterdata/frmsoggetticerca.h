@@ -21,8 +21,8 @@ class VerticalMenu;
 
 namespace masterdata {
 
-// What the subject search calls in windows that register themselves later; an empty entry
-// does nothing.
+// What the subject search calls in the subject card, which fills it when it registers at
+// start-up; an empty entry does nothing.
 struct ServiziSoggettiCerca
 {
     // frmSoggetti.CercaCliente: brings up the subject card on the subject with that code.

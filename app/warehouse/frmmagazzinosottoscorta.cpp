@@ -251,7 +251,7 @@ void frmMagazzinoSottoscorta::StampaSottoscorta()
 {
     const warehouse::ServiziListeMagazzino &servizi = warehouse::serviziListeMagazzino();
     if (!servizi.StampaSottoscorta)
-        return; // the reports come with a later step
+        return; // no report registered for this print: nothing to do
     // The printout counts what is missing (minimum less available), each article's VAT at
     // its own rate; an article without a VAT code counts at 0%.
     const QString mancante = QStringLiteral("(SCORTA_MINIMA-QUANTITA_DISPONIBILE)");

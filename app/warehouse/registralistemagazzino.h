@@ -22,7 +22,8 @@ struct RiepilogoSottoscorta
     QString nrArticoli;
 };
 
-// The warehouse lists' prints of the reports step, empty until that step fills them.
+// The warehouse lists' prints, filled at start-up by the reports module; an empty entry does
+// nothing.
 // Each receives the list's current condition: the under-stock list's whole WHERE clause,
 // the stock situation's run of " AND ..." conditions after its fixed one.
 struct ServiziListeMagazzino

@@ -1,7 +1,16 @@
 #include "platform/ui/dialogs.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QPrinterInfo>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
 
 #include <utility>
 
@@ -28,6 +37,92 @@ public:
 
 FileChooser *installed = nullptr;
 
+// The papers offered when the printer reports none (no printer installed, say).
+const QList<QPageSize::PageSizeId> StandardPapers = {QPageSize::A4,     QPageSize::A3,    QPageSize::A5,
+                                                     QPageSize::B5,     QPageSize::Letter, QPageSize::Legal,
+                                                     QPageSize::Executive};
+
+class WidgetPrinterSetup final : public PrinterSetup
+{
+public:
+    std::optional<PrinterSettings> setupPrinter(const QString &title, const PrinterSettings &current) override
+    {
+        QDialog dialog(QApplication::activeWindow());
+        dialog.setObjectName(QStringLiteral("dlgImpostaStampante"));
+        dialog.setWindowTitle(title);
+
+        auto *cboStampante = new QComboBox;
+        cboStampante->setObjectName(QStringLiteral("cboStampante"));
+        const QStringList printers = QPrinterInfo::availablePrinterNames();
+        cboStampante->addItems(printers);
+        cboStampante->setCurrentIndex(printers.indexOf(printers.contains(current.printerName)
+                                                           ? current.printerName
+                                                           : QPrinterInfo::defaultPrinterName()));
+
+        auto *cboFormato = new QComboBox;
+        cboFormato->setObjectName(QStringLiteral("cboFormato"));
+        const auto fillPapers = [cboStampante, cboFormato](QPageSize::PageSizeId keep) {
+            cboFormato->clear();
+            QList<QPageSize::PageSizeId> ids;
+            const QPrinterInfo printer = QPrinterInfo::printerInfo(cboStampante->currentText());
+            for (const QPageSize &size : printer.supportedPageSizes()) {
+                if (size.id() != QPageSize::Custom && !ids.contains(size.id()))
+                    ids.append(size.id());
+            }
+            if (ids.isEmpty())
+                ids = StandardPapers;
+            for (QPageSize::PageSizeId id : ids)
+                cboFormato->addItem(QPageSize(id).name(), int(id));
+            int index = cboFormato->findData(int(keep));
+            if (index < 0)
+                index = cboFormato->findData(int(QPageSize::A4));
+            cboFormato->setCurrentIndex(qMax(index, 0));
+        };
+        fillPapers(current.paper);
+        QObject::connect(cboStampante, &QComboBox::currentIndexChanged, cboFormato, [cboFormato, fillPapers] {
+            fillPapers(QPageSize::PageSizeId(cboFormato->currentData().toInt()));
+        });
+
+        auto *optVerticale = new QRadioButton(QStringLiteral("Verticale"));
+        optVerticale->setObjectName(QStringLiteral("optVerticale"));
+        auto *optOrizzontale = new QRadioButton(QStringLiteral("Orizzontale"));
+        optOrizzontale->setObjectName(QStringLiteral("optOrizzontale"));
+        (current.orientation == QPageLayout::Landscape ? optOrizzontale : optVerticale)->setChecked(true);
+
+        auto *fraStampante = new QGroupBox(QStringLiteral("Stampante"));
+        auto *printerLayout = new QFormLayout(fraStampante);
+        printerLayout->addRow(QStringLiteral("Nome:"), cboStampante);
+        auto *fraCarta = new QGroupBox(QStringLiteral("Carta"));
+        auto *paperLayout = new QFormLayout(fraCarta);
+        paperLayout->addRow(QStringLiteral("Formato:"), cboFormato);
+        auto *fraOrientamento = new QGroupBox(QStringLiteral("Orientamento"));
+        auto *orientationLayout = new QVBoxLayout(fraOrientamento);
+        orientationLayout->addWidget(optVerticale);
+        orientationLayout->addWidget(optOrizzontale);
+
+        auto *buttons = new QDialogButtonBox;
+        QPushButton *ok = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
+        buttons->addButton(QStringLiteral("Annulla"), QDialogButtonBox::RejectRole);
+        ok->setDefault(true);
+        QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+        QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+
+        auto *layout = new QVBoxLayout(&dialog);
+        layout->addWidget(fraStampante);
+        layout->addWidget(fraCarta);
+        layout->addWidget(fraOrientamento);
+        layout->addWidget(buttons);
+
+        if (dialog.exec() != QDialog::Accepted)
+            return std::nullopt;
+        return PrinterSettings{cboStampante->currentText(),
+                               QPageSize::PageSizeId(cboFormato->currentData().toInt()),
+                               optOrizzontale->isChecked() ? QPageLayout::Landscape : QPageLayout::Portrait};
+    }
+};
+
+PrinterSetup *installedPrinterSetup = nullptr;
+
 } // namespace
 
 FileChooser::~FileChooser() = default;
@@ -41,6 +136,19 @@ FileChooser &fileChooser()
 FileChooser *setFileChooser(FileChooser *chooser)
 {
     return std::exchange(installed, chooser);
+}
+
+PrinterSetup::~PrinterSetup() = default;
+
+PrinterSetup &printerSetup()
+{
+    static WidgetPrinterSetup real;
+    return installedPrinterSetup ? *installedPrinterSetup : real;
+}
+
+PrinterSetup *setPrinterSetup(PrinterSetup *setup)
+{
+    return std::exchange(installedPrinterSetup, setup);
 }
 
 } // namespace platform

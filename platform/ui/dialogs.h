@@ -1,6 +1,10 @@
 #pragma once
 
+#include <QPageLayout>
+#include <QPageSize>
 #include <QString>
+
+#include <optional>
 
 namespace platform {
 
@@ -18,5 +22,29 @@ public:
 FileChooser &fileChooser();
 // Installs a replacement (nullptr: the real one) and returns the one installed before.
 FileChooser *setFileChooser(FileChooser *chooser);
+
+// The printer, paper and orientation that the program's prints start from.
+struct PrinterSettings
+{
+    QString printerName; // empty: the system's default printer
+    QPageSize::PageSizeId paper = QPageSize::A4;
+    QPageLayout::Orientation orientation = QPageLayout::Portrait;
+
+    bool operator==(const PrinterSettings &) const = default;
+};
+
+// The printer set-up: chooses printer, paper and orientation, and prints nothing.
+class PrinterSetup
+{
+public:
+    virtual ~PrinterSetup();
+    // Opens on `current`; the new choice, or nothing when the user cancels.
+    virtual std::optional<PrinterSettings> setupPrinter(const QString &title,
+                                                        const PrinterSettings &current) = 0;
+};
+
+PrinterSetup &printerSetup();
+// Installs a replacement (nullptr: the real one) and returns the one installed before.
+PrinterSetup *setPrinterSetup(PrinterSetup *setup);
 
 } // namespace platform

@@ -75,6 +75,25 @@ QString FakeFileChooser::answer(Call call)
     return answers.isEmpty() ? QString() : answers.dequeue();
 }
 
+FakePrinterSetup::FakePrinterSetup()
+    : m_previous(setPrinterSetup(this))
+{
+}
+
+FakePrinterSetup::~FakePrinterSetup()
+{
+    setPrinterSetup(m_previous);
+}
+
+std::optional<PrinterSettings> FakePrinterSetup::setupPrinter(const QString &title,
+                                                              const PrinterSettings &current)
+{
+    calls.append({title, current});
+    if (onSetup)
+        onSetup(calls.last());
+    return answers.isEmpty() ? std::nullopt : answers.dequeue();
+}
+
 FakeShellOpener::FakeShellOpener()
     : m_previous(setShellOpener(this))
 {

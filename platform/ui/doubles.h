@@ -67,6 +67,31 @@ private:
     FileChooser *m_previous;
 };
 
+// Records each printer set-up (title and the choice it opened on) and gives the scripted
+// answers in order; without one the user cancels.
+class FakePrinterSetup final : public PrinterSetup
+{
+public:
+    FakePrinterSetup();
+    ~FakePrinterSetup() override;
+
+    struct Call
+    {
+        QString title;
+        PrinterSettings current;
+    };
+    QList<Call> calls;
+    QQueue<std::optional<PrinterSettings>> answers;
+    // Called after a set-up is recorded and before it is answered.
+    std::function<void(const Call &)> onSetup;
+
+    std::optional<PrinterSettings> setupPrinter(const QString &title,
+                                                const PrinterSettings &current) override;
+
+private:
+    PrinterSetup *m_previous;
+};
+
 class FakeShellOpener final : public ShellOpener
 {
 public:

@@ -100,7 +100,6 @@ inline void pulisci()
     serviziPrincipali() = ServiziPrincipali();
     setUpdaterFactory({});
     setPopupShower({});
-    setPrinterSetup({});
     QFile::remove(Crypt::percorsoRegistro());
     cancellaImpostazioni();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

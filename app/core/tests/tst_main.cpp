@@ -81,6 +81,7 @@ class tst_Main : public QObject
 private:
     frmMain *main = nullptr;
     platform::FakeWaiter *waiter = nullptr;
+    platform::FakePrinterSetup *stampante = nullptr;
     QStringList registro;
 
 private slots:
@@ -127,8 +128,10 @@ private slots:
         };
         s.CercaArticolo
             = [this](const QString &c) { registro << QStringLiteral("CercaArticolo(%1)").arg(c); };
-        setPrinterSetup(
-            [this](QWidget *, const QString &title) { registro << QStringLiteral("stampante ") + title; });
+        stampante = new platform::FakePrinterSetup;
+        stampante->onSetup = [this](const platform::FakePrinterSetup::Call &call) {
+            registro << QStringLiteral("stampante ") + call.title;
+        };
         setPopupShower([this](QMenu *menu, const QPoint &) {
             registro << QStringLiteral("popup ") + menu->objectName();
         });
@@ -140,6 +143,7 @@ private slots:
     void cleanup()
     {
         pulisci();
+        delete stampante;
         delete waiter;
     }
 
@@ -297,6 +301,50 @@ private slots:
             registro << QStringLiteral("scelti ") + v.strSoggettoScelto + u'/' + v.strArticoloScelto;
         QCOMPARE(registro.join(u'|'), command);
         QVERIFY(prompter.messages.isEmpty());
+    }
+
+    void printerSetupKeepsTheChoice_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<bool>("cancel");
+
+        QTest::newRow("menu, chosen") << "mnuStampaSetUp" << false;
+        QTest::newRow("menu, cancelled") << "mnuStampaSetUp" << true;
+        QTest::newRow("toolbar, chosen") << "Stampa" << false;
+        QTest::newRow("toolbar, cancelled") << "Stampa" << true;
+    }
+
+    void printerSetupKeepsTheChoice()
+    {
+        QFETCH(QString, command);
+        QFETCH(bool, cancel);
+        using platform::PrinterSettings;
+        const PrinterSettings predefinita; // the default printer, A4, portrait
+        QCOMPARE(Generale::vars().sceltaStampante, predefinita);
+        const PrinterSettings prima{QStringLiteral("Ufficio"), QPageSize::A3, QPageLayout::Landscape};
+        const PrinterSettings dopo{QStringLiteral("Magazzino"), QPageSize::A5, QPageLayout::Portrait};
+        stampante->answers.enqueue(prima);
+        stampante->answers.enqueue(cancel ? std::optional<PrinterSettings>() : dopo);
+
+        QAction *action = main->findChild<QAction *>(command);
+        QVERIFY(action);
+        const auto apri = [&] {
+            if (auto *toolbar = qobject_cast<QToolBar *>(action->parent()))
+                QTest::mouseClick(toolbar->widgetForAction(action), Qt::LeftButton);
+            else
+                action->trigger();
+        };
+        apri(); // the first set-up makes a choice
+        QCOMPARE(Generale::vars().sceltaStampante, prima);
+        apri();
+
+        QCOMPARE(Generale::vars().sceltaStampante, cancel ? prima : dopo);
+        QCOMPARE(stampante->calls.size(), 2);
+        for (const auto &call : stampante->calls)
+            QCOMPARE(call.title, QStringLiteral("Imposta Stampante"));
+        // Each set-up opens on the choice kept so far.
+        QCOMPARE(stampante->calls.at(0).current, predefinita);
+        QCOMPARE(stampante->calls.at(1).current, prima);
     }
 
     void menuBarAndToolbars()

@@ -1,9 +1,11 @@
 #include "support/programma.h"
 
-#include "app/masterdata/frmsoggetticerca.h"
 #include "app/masterdata/registrafinestre.h"
 
+#include "platform/widgets/qvlistbox.h"
+
 #include <QAction>
+#include <QTimer>
 
 // The main window's commands open the master-data windows once they are registered.
 class tst_RegistraFinestre : public QObject
@@ -54,12 +56,59 @@ private slots:
         QCOMPARE(finestreAperte(), QStringList{form});
     }
 
-    void searchCommandsAreWired()
+    void searchCommandsOpenTheirWindows_data()
     {
-        QVERIFY(bool(serviziPrincipali().CercaArticoli));
-        QVERIFY(bool(serviziPrincipali().CercaArticolo));
-        QVERIFY(bool(serviziPrincipali().CercaSoggetti));
-        QVERIFY(bool(masterdata::serviziSoggettiCerca().CercaCliente));
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("search");
+        QTest::addColumn<QString>("list");
+        QTest::addColumn<QString>("form");
+        QTest::newRow("articoli") << "mnuCercaArticoli" << "frmArticoliCerca" << "lstvwArticoli"
+                                  << "frmArticoli";
+        QTest::newRow("soggetti") << "mnuCercaSoggetti" << "frmSoggettiCerca" << "lstvwSoggetti"
+                                  << "frmSoggetti";
+    }
+
+    // The menu's search opens modally; the row chosen in its list opens the card.
+    void searchCommandsOpenTheirWindows()
+    {
+        QFETCH(QString, action);
+        QFETCH(QString, search);
+        QFETCH(QString, list);
+        QFETCH(QString, form);
+        QVERIFY(programma->esegui(QStringLiteral("INSERT INTO ARTICOLI_ANAGRAFICA (CODICE, DESCRIZIONE, "
+                                                 "INATTIVO) VALUES ('A1', 'Vite', 0)")));
+        QVERIFY(programma->esegui(QStringLiteral("INSERT INTO SOGGETTI_ANAGRAFICA (CODICE_SOGGETTO, "
+                                                 "RAGIONE_SOCIALE, TipoSoggetto, TipoSoggettoAction) "
+                                                 "VALUES ('S1', 'Alfa srl', 'CLIENTE', 'A')")));
+        platform::FakePrompter prompter;
+        QStringList modali;
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, this, [&] {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (!modal)
+                return;
+            poll.stop();
+            modali << QString::fromLatin1(modal->metaObject()->className());
+            // The search lists nothing until its filter runs.
+            if (auto *filtra = modal->findChild<QAction *>(QStringLiteral("Filtra")))
+                filtra->trigger();
+            auto *rows = modal->findChild<widgets::QV_ListBox *>(list);
+            modali << (rows ? QString::number(rows->rowCount()) : QStringLiteral("no list"));
+            if (rows && rows->rowCount() > 0)
+                emit rows->DblClick(); // the first row is selected
+            else
+                modal->close();
+        });
+        poll.start(10);
+
+        QAction *command = programma->main->findChild<QAction *>(action);
+        QVERIFY(command);
+        command->trigger();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+        QCOMPARE(modali, (QStringList{search, "1"}));
+        QCOMPARE(finestreAperte(), QStringList{form});
+        QCOMPARE(prompter.texts(), QStringList());
     }
 };
 

@@ -327,10 +327,10 @@ private slots:
         card->cboRagioneSociale->setText(QString(150, QLatin1Char('x')));
         prompter.answers.enqueue(MsgResult::Yes);
         card->tlbBase_ButtonClick(QStringLiteral("Conferma"));
-        if (conta(QStringLiteral(
-                    "SELECT COUNT(*) FROM SOGGETTI_ANAGRAFICA WHERE RAGIONE_SOCIALE LIKE 'xxx%'"))
-            == 1)
-            QSKIP("the engine accepts texts longer than the column");
+        // Every text column carries its length check on both engines.
+        QCOMPARE(conta(QStringLiteral(
+                         "SELECT COUNT(*) FROM SOGGETTI_ANAGRAFICA WHERE RAGIONE_SOCIALE LIKE 'xxx%'")),
+                 0);
         QCOMPARE(prompter.last().title, QStringLiteral("Intercettazione Errori DATI"));
         QVERIFY(!card->inModifica());
         QVERIFY(!ado().GestioneCommit(ADOjet_Conn::AskTransaction));

@@ -6,17 +6,85 @@
 #include "app/payments/registrafinestre.h"
 #include "app/payments/frmscadenziario.h"
 #include "app/warehouse/registrafinestre.h"
+#include "app/masterdata/frmsoggetti.h"
+#include "platform/widgets/qvlistbox.h"
 
 #include <QAction>
+#include <QPushButton>
+#include <QTimer>
 
-// The main window's commands open the windows of the later steps once they are registered,
-// and the hooks between those windows are filled.
+namespace {
+
+// Notes each modal window as it opens (its class and its visible command buttons) and closes
+// it with its own cancel or close button.
+class ModalCatcher
+{
+public:
+    ModalCatcher()
+    {
+        QObject::connect(&m_poll, &QTimer::timeout, [this] {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (!modal || modal == m_last)
+                return;
+            m_last = modal;
+            QStringList buttons;
+            for (QPushButton *button : modal->findChildren<QPushButton *>()) {
+                if (button->objectName().startsWith(QLatin1String("cmd")) && button->isVisible())
+                    buttons.append(button->objectName());
+            }
+            buttons.sort();
+            opened.append(QString::fromLatin1(modal->metaObject()->className()) + u' '
+                          + buttons.join(u','));
+            for (const char *name : {"cmdAnnulla", "cmdChiudi"}) {
+                auto *button = modal->findChild<QPushButton *>(QString::fromLatin1(name));
+                if (button && button->isVisible()) {
+                    button->click();
+                    return;
+                }
+            }
+            modal->close();
+        });
+        m_poll.start(10);
+    }
+
+    QStringList opened;
+
+private:
+    QTimer m_poll;
+    QPointer<QWidget> m_last;
+};
+
+} // namespace
+
+// The main window's commands open the windows of every module once they are registered, and
+// the hooks between those windows reach the windows they name.
 class tst_RegistraFinestreMagazzino : public QObject
 {
     Q_OBJECT
 
 private:
     std::unique_ptr<masterfixture::Programma> programma;
+
+    // Subject S1 with invoice F1, the manual deadline K1 and its payment P1.
+    void datiScadenze()
+    {
+        QVERIFY(programma->esegui(QStringLiteral(
+                "INSERT INTO SOGGETTI_ANAGRAFICA (CODICE_SOGGETTO, RAGIONE_SOCIALE, TipoSoggetto, "
+                "TipoSoggettoAction) VALUES ('S1', 'Alfa srl', 'CLIENTE', 'A')")));
+        QVERIFY(programma->esegui(QStringLiteral(
+                "INSERT INTO FATTURE_ATTIVE_TESTA (CODICE, DOCUMENTO_NR, DOCUMENTO_NR_VAR, DOCUMENTO_DATA, "
+                "DOCUMENTO_CAUSALE, DOCUMENTO_TIPO, CLI_CODICE_SOGGETTO) "
+                "VALUES ('F1', 1, '', 20240110, 'Vendita', 'Fattura Immediata', 'S1')")));
+        QVERIFY(programma->esegui(QStringLiteral(
+                "INSERT INTO SCADENZE (CODICE, SCADENZA_DATA, SCADENZA_IMPORTO_ATTIVO, "
+                "SCADENZA_IMPORTO_PASSIVO, SCADENZA_IMPORTO_PAGATO, ABBUONO, SALDATA, ENTRATA, "
+                "CODICE_SOGGETTO, RAGIONE_SOCIALE, ORIGINE, DESCRIZIONE) "
+                "VALUES ('K1', 20240515, 1230000, 0, 100000, 0, 0, 1, 'S1', 'Alfa srl', 'MANUALE', "
+                "'Rata')")));
+        QVERIFY(programma->esegui(QStringLiteral(
+                "INSERT INTO SCADENZE_PAGAMENTI (CODICE, CODICE_SCADENZA, DESCRIZIONE, MOVIMENTO_IMPORTO, "
+                "MOVIMENTO_DATA, ABBUONO) VALUES ('P1', 'K1', 'Acconto', 100000, 20240401, 0)")));
+    }
 
 private slots:
     void init()
@@ -58,17 +126,74 @@ private slots:
         QCOMPARE(names, QStringList{form});
     }
 
-    void deadlineHooksAreFilled()
+    void deadlineHooksOpenTheirWindows_data()
     {
-        QVERIFY(bool(masterdata::serviziSoggetti().VisualizzaScadenza));
-        QVERIFY(bool(masterdata::serviziSoggetti().PagaScadenza));
-        QVERIFY(bool(masterdata::serviziSoggetti().CaricaScadenzeSoggetto));
-        QVERIFY(bool(masterdata::serviziSoggetti().CaricaDocumentiSoggetto));
+        QTest::addColumn<QString>("hook");
+        QTest::addColumn<QString>("opened");
+        const QString vista = "frmScadenzaVisualizza "
+                              "cmdApriPagamento,cmdChiudi,cmdEliminaPagamento,cmdModificaPagamento,cmdStampa";
+        const QString paga = "frmScadenzePaga cmdAnnulla,cmdConferma";
+        QTest::newRow("card: show deadline") << "serviziSoggetti().VisualizzaScadenza" << vista;
+        QTest::newRow("card: pay deadline") << "serviziSoggetti().PagaScadenza" << paga;
+        QTest::newRow("register: new deadline")
+                << "serviziScadenziario().AggiungiScadenzaManuale"
+                << "frmScadenzaDettaglio cmdAnnulla,cmdConferma,cmdRagiioneSocialeNuova";
+        // Shown for deleting its payments: the delete button too.
+        QTest::newRow("register: show deadline")
+                << "serviziScadenziario().VisualizzaScadenza"
+                << "frmScadenzaVisualizza cmdApriPagamento,cmdCancella,cmdChiudi,cmdEliminaPagamento,"
+                   "cmdModificaPagamento,cmdStampa";
+        QTest::newRow("register: pay deadline") << "serviziScadenziario().PagaScadenza" << paga;
+        QTest::newRow("register: delete payment")
+                << "serviziScadenziario().EliminaPagamento" << "frmScadenzePaga cmdAnnulla,cmdElimina";
+    }
+
+    void deadlineHooksOpenTheirWindows()
+    {
+        QFETCH(QString, hook);
+        QFETCH(QString, opened);
+        datiScadenze();
+        if (QTest::currentTestFailed())
+            return;
+        platform::FakePrompter prompter;
+        ModalCatcher catcher;
+        const masterdata::ServiziSoggetti &scheda = masterdata::serviziSoggetti();
         const payments::ServiziScadenziario &registro = payments::serviziScadenziario();
-        QVERIFY(bool(registro.AggiungiScadenzaManuale));
-        QVERIFY(bool(registro.VisualizzaScadenza));
-        QVERIFY(bool(registro.PagaScadenza));
-        QVERIFY(bool(registro.EliminaPagamento));
+        if (hook == QLatin1String("serviziSoggetti().VisualizzaScadenza"))
+            scheda.VisualizzaScadenza(QStringLiteral("K1"));
+        else if (hook == QLatin1String("serviziSoggetti().PagaScadenza"))
+            scheda.PagaScadenza(QStringLiteral("K1"));
+        else if (hook == QLatin1String("serviziScadenziario().AggiungiScadenzaManuale"))
+            QVERIFY(!registro.AggiungiScadenzaManuale()); // cancelled: nothing saved
+        else if (hook == QLatin1String("serviziScadenziario().VisualizzaScadenza"))
+            QVERIFY(!registro.VisualizzaScadenza(QStringLiteral("K1"), true));
+        else if (hook == QLatin1String("serviziScadenziario().PagaScadenza"))
+            registro.PagaScadenza(QStringLiteral("K1"));
+        else if (hook == QLatin1String("serviziScadenziario().EliminaPagamento"))
+            registro.EliminaPagamento(QStringLiteral("P1"));
+        QCOMPARE(catcher.opened, QStringList{opened});
+        QCOMPARE(prompter.texts(), QStringList());
+    }
+
+    // The subject card's deadline and document sections are filled by the documents module.
+    void subjectCardListsAreFilled()
+    {
+        datiScadenze();
+        if (QTest::currentTestFailed())
+            return;
+        platform::FakePrompter prompter;
+        masterdata::CercaCliente(QStringLiteral("S1"));
+        auto *card = qobject_cast<frmSoggetti *>(WindowRegistry::loaded(QStringLiteral("frmSoggetti")));
+        QVERIFY(card);
+        card->mostraSezione(5);
+        QCOMPARE(card->lstvwScadenze->rowCount(), 1);
+        QCOMPARE(card->lstvwScadenze->item(0).Key.mid(widgets::QV_ListBox::KeyPrefixLength),
+                 QStringLiteral("K1"));
+        card->mostraSezione(6);
+        QCOMPARE(card->lstvwDocumenti->rowCount(), 1);
+        QCOMPARE(card->lstvwDocumenti->item(0).Key.mid(widgets::QV_ListBox::KeyPrefixLength),
+                 QStringLiteral("F1"));
+        QCOMPARE(prompter.texts(), QStringList());
     }
 };
 
