@@ -57,8 +57,9 @@ private slots:
         QCOMPARE(suo.acquisisci(altra.db(), tabella, chiave), !rifiutato);
         QCOMPARE(suo.attivo(), !rifiutato);
         if (rifiutato) {
+            QCOMPARE(suo.errore().codice, QStringLiteral("55P03"));
             QCOMPARE(suo.errore().descrizione,
-                     QStringLiteral("55P03: Il record è già in modifica su un'altra postazione"));
+                     QStringLiteral("Il record è già in modifica su un'altra postazione"));
         } else {
             QCOMPARE(suo.errore().descrizione, QString());
         }

@@ -25,9 +25,9 @@ const QString GiaAperta = QStringLiteral("Impossibile avviare una transazione se
                                          "Confermare o Annullare l'operazione in corso, prima di avviare "
                                          "questa!");
 
-QString boxErrore(long numero, const QString &descrizione)
+QString boxErrore(const Errore &causa)
 {
-    return QStringLiteral("Errore Nr. %1\n\nDescrizione: \n%2").arg(numero).arg(descrizione);
+    return QStringLiteral("Errore Nr. %1\n\nDescrizione: \n%2").arg(causa.numeroMostrato(), causa.descrizione);
 }
 
 bool esegui(const QSqlDatabase &database, const QString &sql)
@@ -308,7 +308,7 @@ void TestUnitaDiLavoro::inizioRifiutatoDalMotore()
                      qPrintable(unita.causa()->descrizione));
         }
         QCOMPARE(prompter.messages.size(), 1);
-        QCOMPARE(prompter.last().text, boxErrore(unita.causa()->numero, unita.causa()->descrizione));
+        QCOMPARE(prompter.last().text, boxErrore(*unita.causa()));
         QCOMPARE(prompter.last().icon, MsgIcon::Critical);
         QCOMPARE(prompter.last().title, TitoloErrore);
         QVERIFY(!ado.GestioneCommit(ADOjet_Conn::AskTransaction));
@@ -336,7 +336,7 @@ void TestUnitaDiLavoro::annullamentoDelSavepointFallito()
         QVERIFY(!unita.annulla());
         QVERIFY(unita.causa());
         QCOMPARE(prompter.messages.size(), 1);
-        QCOMPARE(prompter.last().text, boxErrore(unita.causa()->numero, unita.causa()->descrizione));
+        QCOMPARE(prompter.last().text, boxErrore(*unita.causa()));
         QCOMPARE(prompter.last().icon, MsgIcon::Critical);
         QCOMPARE(prompter.last().title, TitoloErrore);
         if (engine == db::testing::SqlCipher) {
