@@ -8,8 +8,6 @@
 #include "platform/widgets/qvlistbox.h"
 
 #include <QApplication>
-#include <QComboBox>
-#include <QLabel>
 #include <QStyledItemDelegate>
 
 namespace {
@@ -46,12 +44,6 @@ struct Clessidra
     Clessidra(const Clessidra &) = delete;
     Clessidra &operator=(const Clessidra &) = delete;
 };
-
-template<typename T>
-T *controllo(QWidget *frm, const char *nome)
-{
-    return frm ? frm->findChild<T *>(QString::fromLatin1(nome)) : nullptr;
-}
 
 } // namespace
 
@@ -93,47 +85,35 @@ SqlFragment sqlDocumentiSoggetto(const QString &codiceSoggetto, const QString &a
     return sql;
 }
 
-void CaricaScadenzeSoggetto(QWidget *frm)
+void CaricaScadenzeSoggetto(widgets::QV_ListBox &lista, const QString &codiceSoggetto,
+                            const QString &filtroSaldati)
 {
-    auto *lblCodice = controllo<QLabel>(frm, "lblCodice");
-    auto *cboFSaldati = controllo<QComboBox>(frm, "cboFSaldati");
-    auto *lstvwScadenze = controllo<widgets::QV_ListBox>(frm, "lstvwScadenze");
-    if (!lblCodice || !cboFSaldati || !lstvwScadenze)
-        return;
-
     Clessidra clessidra;
-    const SqlFragment sql = sqlScadenzeSoggetto(lblCodice->text(), cboFSaldati->currentText(),
+    const SqlFragment sql = sqlScadenzeSoggetto(codiceSoggetto, filtroSaldati,
                                                 Generale::DataInNumero(platform::clock().today()));
-    lstvwScadenze->setColumnTypes({{QStringLiteral("Entrate"), db::ColumnType::Money},
-                                   {QStringLiteral("Uscite"), db::ColumnType::Money}});
+    lista.setColumnTypes({{QStringLiteral("Entrate"), db::ColumnType::Money},
+                          {QStringLiteral("Uscite"), db::ColumnType::Money}});
     // The seventh shown column, "Pagato".
     constexpr int colonnaPagato = 6;
-    QAbstractItemDelegate *delegato = lstvwScadenze->itemDelegateForColumn(colonnaPagato);
+    QAbstractItemDelegate *delegato = lista.itemDelegateForColumn(colonnaPagato);
     if (!delegato || delegato->objectName() != QLatin1String("PagatoADestra"))
-        lstvwScadenze->setItemDelegateForColumn(colonnaPagato, new PagatoADestra(lstvwScadenze));
+        lista.setItemDelegateForColumn(colonnaPagato, new PagatoADestra(&lista));
 
     const QString colonne = QStringLiteral("CODICE,Documento,Descrizione,Data,Tipo,Entrate,Uscite,Pagato");
-    if (!lstvwScadenze->Connetti(Generale::vars().cnnDatabase, sql, colonne, false,
-                                 QStringLiteral("Collegamento"), QStringLiteral("Stato")))
-        GestioneErrori::ErroreGenerico(Errore(lstvwScadenze->lastSqlError()));
+    if (!lista.Connetti(Generale::vars().cnnDatabase, sql, colonne, false, QStringLiteral("Collegamento"),
+                        QStringLiteral("Stato")))
+        GestioneErrori::ErroreGenerico(Errore(lista.lastSqlError()));
 }
 
-void CaricaDocumentiSoggetto(QWidget *frm)
+void CaricaDocumentiSoggetto(widgets::QV_ListBox &lista, const QString &codiceSoggetto, const QString &anno)
 {
-    auto *lblCodice = controllo<QLabel>(frm, "lblCodice");
-    auto *cboAnnoDocumenti = controllo<QComboBox>(frm, "cboAnnoDocumenti");
-    auto *lstvwDocumenti = controllo<widgets::QV_ListBox>(frm, "lstvwDocumenti");
-    if (!lblCodice || !cboAnnoDocumenti || !lstvwDocumenti)
-        return;
-
-    const SqlFragment sql = sqlDocumentiSoggetto(lblCodice->text(), cboAnnoDocumenti->currentText());
-    if (!lstvwDocumenti->Connetti(Generale::vars().cnnDatabase, sql,
-                                  QStringLiteral("Kiave,Origine,Documento,Causale"), false,
-                                  QStringLiteral("CodiceDocumentoTesta"))) {
-        GestioneErrori::ErroreGenerico(Errore(lstvwDocumenti->lastSqlError()));
+    const SqlFragment sql = sqlDocumentiSoggetto(codiceSoggetto, anno);
+    if (!lista.Connetti(Generale::vars().cnnDatabase, sql, QStringLiteral("Kiave,Origine,Documento,Causale"),
+                        false, QStringLiteral("CodiceDocumentoTesta"))) {
+        GestioneErrori::ErroreGenerico(Errore(lista.lastSqlError()));
         return;
     }
-    lstvwDocumenti->setColumnWidthText(QStringLiteral("25,45,30"));
+    lista.setColumnWidthText(QStringLiteral("25,45,30"));
 }
 
 } // namespace modDocumenti

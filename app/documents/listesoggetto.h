@@ -4,11 +4,11 @@
 
 #include <QString>
 
-class QWidget;
+namespace widgets {
+class QV_ListBox;
+}
 
-// The subject card's lists of its deadlines and of its sales invoices. The routines reach the
-// card's controls by name (lblCodice, cboFSaldati, lstvwScadenze, cboAnnoDocumenti,
-// lstvwDocumenti), so they serve any window that carries them.
+// The subject card's lists of its deadlines and of its sales invoices.
 namespace modDocumenti {
 
 // The subject's deadlines, as the filter text says: "Tutte" every one, "Pagate" the settled
@@ -20,9 +20,12 @@ SqlFragment sqlScadenzeSoggetto(const QString &codiceSoggetto, const QString &fi
 // year. Columns: Kiave, Origine, Documento, Causale, CodiceDocumentoTesta.
 SqlFragment sqlDocumentiSoggetto(const QString &codiceSoggetto, const QString &anno);
 
-// Fills the card's deadline list for the subject it shows, by the card's filter.
-void CaricaScadenzeSoggetto(QWidget *frm);
-// Fills the card's document list for the subject it shows, by the card's year.
-void CaricaDocumentiSoggetto(QWidget *frm);
+// Fills a deadline list with the subject's deadlines, by the filter's text; a failure shows
+// the error box.
+void CaricaScadenzeSoggetto(widgets::QV_ListBox &lista, const QString &codiceSoggetto,
+                            const QString &filtroSaldati);
+// Fills a document list with the subject's sales invoices of that year; a failure shows the
+// error box.
+void CaricaDocumentiSoggetto(widgets::QV_ListBox &lista, const QString &codiceSoggetto, const QString &anno);
 
 } // namespace modDocumenti

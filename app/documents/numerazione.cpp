@@ -2,13 +2,11 @@
 
 #include "app/core/adojet_conn.h"
 #include "app/core/generale.h"
-#include "controls/dateentry/newdatacontrol.h"
 #include "platform/db/recordset.h"
 #include "platform/db/sqlfragment.h"
 #include "platform/ui/prompter.h"
 #include "platform/ui/system.h"
 
-#include <QLabel>
 #include <QStringList>
 
 #include <memory>
@@ -92,19 +90,17 @@ bool TabellaTestaAmmessa(const QString &tabella)
     return !nomeTabella(tabella).isEmpty();
 }
 
-qint32 ProssimoNumeroDocumento(qint16 anno, const QString &tabella,
-                               NewDataControlMarnok::NewDataControl *data, QLabel *etichetta,
-                               Errore *errore)
+NuovoNumeroDocumento ProssimoNumeroDocumento(qint16 anno, const QString &tabella, Errore *errore)
 {
     if (QString::number(anno).size() < 4) {
         platform::prompter().msgBox(QStringLiteral("Inserire L'anno con 4 cifre!"),
                                     platform::MsgButtons::OkOnly, platform::MsgIcon::Critical);
-        return 0;
+        return {};
     }
     const QString nome = nomeTabella(tabella);
     if (nome.isEmpty()) {
         fallito(errore, tabellaNonAmmessa(tabella));
-        return 0;
+        return {};
     }
 
     ADOjet_Conn *ado = Generale::ado();
@@ -116,18 +112,14 @@ qint32 ProssimoNumeroDocumento(qint16 anno, const QString &tabella,
             : nullptr;
     if (!rs) {
         fallito(errore, causaDi(ado));
-        return 0;
+        return {};
     }
     const QVariant massimo = rs->hasCurrentRow() ? rs->value(QStringLiteral("NrDoc")) : QVariant();
     rs->close();
-    const qint32 numero = massimo.isValid() && !massimo.isNull() ? qint32(massimo.toLongLong() + 1) : 1;
-
-    const QString oggi = platform::clock().today().toString(QStringLiteral("dd/MM/yyyy"));
-    if (data)
-        data->setData(oggi);
-    if (etichetta)
-        etichetta->setText(oggi);
-    return numero;
+    NuovoNumeroDocumento nuovo;
+    nuovo.numero = massimo.isValid() && !massimo.isNull() ? qint32(massimo.toLongLong() + 1) : 1;
+    nuovo.data = platform::clock().today().toString(QStringLiteral("dd/MM/yyyy"));
+    return nuovo;
 }
 
 bool ControllaNumeroDocumento(const QString &tabella, const QString &codice, qint16 numero, qint32 data,

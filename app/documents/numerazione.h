@@ -5,12 +5,6 @@
 #include <QString>
 #include <QtGlobal>
 
-class QLabel;
-
-namespace NewDataControlMarnok {
-class NewDataControl;
-}
-
 // The numbering of a document table, per year: the next number of a new document and the
 // check that a head's number and date fit among the documents of its year.
 namespace modDocumenti {
@@ -19,15 +13,19 @@ namespace modDocumenti {
 // user: a name not in this list is refused before any SQL is built.
 bool TabellaTestaAmmessa(const QString &tabella);
 
+// The number for a new document and the date it is proposed with.
+struct NuovoNumeroDocumento
+{
+    qint32 numero = 0; // 0 when refused
+    QString data;      // today as dd/mm/yyyy; empty when refused
+};
+
 // The number for a new document of the year: the year's highest DOCUMENTO_NR plus one, 1 for
-// a year without documents (a suffix plays no part: "12/A" counts as 12). Today's date, as
-// dd/mm/yyyy, goes into `data` and `etichetta` when they are given.
+// a year without documents (a suffix plays no part: "12/A" counts as 12), with today's date.
 // A year written with fewer than four digits is refused with its box (0). A database failure
 // or a table that is not a document head table gives 0 with the cause in `errore`, for the
-// caller's error box, and leaves the controls as they were.
-qint32 ProssimoNumeroDocumento(qint16 anno, const QString &tabella,
-                               NewDataControlMarnok::NewDataControl *data = nullptr,
-                               QLabel *etichetta = nullptr, Errore *errore = nullptr);
+// caller's error box.
+NuovoNumeroDocumento ProssimoNumeroDocumento(qint16 anno, const QString &tabella, Errore *errore = nullptr);
 
 // Whether a head (key `codice`, its own row left out) may be saved with this number, date
 // (yyyymmdd, 0 when none) and suffix: the number and date must be given, no document of the

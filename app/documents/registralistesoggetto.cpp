@@ -8,8 +8,8 @@ namespace documents {
 void RegistraListeSoggetto()
 {
     masterdata::ServiziSoggetti &servizi = masterdata::serviziSoggetti();
-    servizi.CaricaScadenzeSoggetto = [](QWidget *frm) { modDocumenti::CaricaScadenzeSoggetto(frm); };
-    servizi.CaricaDocumentiSoggetto = [](QWidget *frm) { modDocumenti::CaricaDocumentiSoggetto(frm); };
+    servizi.CaricaScadenzeSoggetto = &modDocumenti::CaricaScadenzeSoggetto;
+    servizi.CaricaDocumentiSoggetto = &modDocumenti::CaricaDocumentiSoggetto;
 }
 
 } // namespace documents

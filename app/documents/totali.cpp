@@ -7,10 +7,8 @@
 #include "platform/db/sqlfragment.h"
 #include "platform/widgets/qvlistbox.h"
 
-#include <QLabel>
 #include <QMap>
 #include <QStringList>
-#include <QWidget>
 
 #include <memory>
 
@@ -64,17 +62,6 @@ bool righeAmmesse(const QString &tabella, const QString &campo, QString *nomeTab
     return false;
 }
 
-QWidget *controllo(QWidget *form, const QString &nome)
-{
-    if (form->objectName().compare(nome, Qt::CaseInsensitive) == 0)
-        return form;
-    const QList<QWidget *> figli = form->findChildren<QWidget *>();
-    for (QWidget *w : figli)
-        if (w->objectName().compare(nome, Qt::CaseInsensitive) == 0)
-            return w;
-    return nullptr;
-}
-
 std::optional<Money> importoDi(const QVariant &v)
 {
     if (!v.isValid() || v.isNull())
@@ -90,30 +77,6 @@ std::optional<QString> testoDi(const QVariant &v)
     if (!v.isValid() || v.isNull())
         return std::nullopt;
     return v.toString();
-}
-
-// The legend's rows as a query of bound values, so that the list fills itself through its
-// usual fill with the texts computed here.
-SqlFragment righeLegenda(const QList<RigaLegendaIva> &legenda)
-{
-    static const QString riga = QStringLiteral(
-            "SELECT ? AS IVA_CODICE, ? AS IVA_DESCRIZIONE, ? AS \"%\", ? AS ImponibilePrezzo, "
-            "? AS TotIva, CAST(? AS INTEGER) AS ORDINE");
-    SqlFragment q;
-    if (legenda.isEmpty()) {
-        q.text = riga + QStringLiteral(" WHERE 1 = 0");
-        q.values = {QStringLiteral(""), QStringLiteral(""), QStringLiteral(""), QStringLiteral(""),
-                    QStringLiteral(""), 0};
-        return q;
-    }
-    QStringList parti;
-    for (int i = 0; i < legenda.size(); ++i) {
-        const RigaLegendaIva &r = legenda.at(i);
-        parti << riga;
-        q.values << r.codice << r.descrizione << r.aliquota << r.imponibile << r.iva << i;
-    }
-    q.text = parti.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(" ORDER BY ORDINE");
-    return q;
 }
 
 bool fallito(Errore *errore, const Errore &causa)
@@ -186,24 +149,25 @@ TotaliDocumento CalcolaTotali(const QList<RigaImporti> &righe)
     return t;
 }
 
-bool CalcolaTotaliDocumento(QWidget *form, const QString &tipo, const QString &tabellaTesta,
-                            const QString &tabellaRighe, const QString &campoChiave, Errore *errore)
+std::optional<TotaliDocumento> CalcolaTotaliDocumento(const QString &codiceDocumento, const QString &tipo,
+                                                      const QString &tabellaTesta,
+                                                      const QString &tabellaRighe,
+                                                      const QString &campoChiave, Errore *errore)
 {
     Q_UNUSED(tipo);
     Q_UNUSED(tabellaTesta);
-    if (!form)
-        return fallito(errore, Errore(0, QStringLiteral("Finestra nulla")));
     QString tabella, campo;
-    if (!righeAmmesse(tabellaRighe, campoChiave, &tabella, &campo))
-        return fallito(errore, Errore(0, QStringLiteral("Tabella non ammessa: ") + tabellaRighe
-                                                 + QStringLiteral(".") + campoChiave));
-    auto *univoco = qobject_cast<QLabel *>(controllo(form, QStringLiteral("lblUnivoco")));
-    if (!univoco)
-        return fallito(errore, Errore(0, QStringLiteral("Controllo mancante: lblUnivoco")));
+    if (!righeAmmesse(tabellaRighe, campoChiave, &tabella, &campo)) {
+        fallito(errore, Errore(0, QStringLiteral("Tabella non ammessa: ") + tabellaRighe + QStringLiteral(".")
+                                          + campoChiave));
+        return std::nullopt;
+    }
 
     ADOjet_Conn *ado = Generale::ado();
-    if (!ado)
-        return fallito(errore, Errore(0, QStringLiteral("Connessione nulla!")));
+    if (!ado) {
+        fallito(errore, Errore(0, QStringLiteral("Connessione nulla!")));
+        return std::nullopt;
+    }
     db::RecordsetOptions tipi;
     tipi.columnTypes = {{QStringLiteral("COSTO_RIGA"), db::ColumnType::Money},
                         {QStringLiteral("PREZZO_RIGA"), db::ColumnType::Money},
@@ -212,11 +176,12 @@ bool CalcolaTotaliDocumento(QWidget *form, const QString &tipo, const QString &t
             SqlFragment{QStringLiteral("SELECT COSTO_RIGA, PREZZO_RIGA, IVA_CODICE, IVA_DESCRIZIONE, "
                                        "IVA_ALIQUOTA FROM ")
                                 + tabella + QStringLiteral(" WHERE ") + campo + QStringLiteral(" = ?"),
-                        {univoco->text()}},
+                        {codiceDocumento.isNull() ? QStringLiteral("") : codiceDocumento}},
             false, tipi);
-    if (!rs)
-        return fallito(errore,
-                       ado->lastError().value_or(Errore(0, QStringLiteral("Recordset non disponibile"))));
+    if (!rs) {
+        fallito(errore, ado->lastError().value_or(Errore(0, QStringLiteral("Recordset non disponibile"))));
+        return std::nullopt;
+    }
     QList<RigaImporti> righe;
     for (bool riga = rs->moveFirst(); riga && rs->hasCurrentRow(); riga = rs->moveNext()) {
         RigaImporti r;
@@ -230,32 +195,39 @@ bool CalcolaTotaliDocumento(QWidget *form, const QString &tipo, const QString &t
         righe.append(r);
     }
     rs->close();
-    const TotaliDocumento t = CalcolaTotali(righe);
+    return CalcolaTotali(righe);
+}
 
-    QStringList mancanti;
-    auto scrivi = [&](const char *nome, const QString &testo) {
-        if (auto *l = qobject_cast<QLabel *>(controllo(form, QLatin1String(nome))))
-            l->setText(testo);
-        else
-            mancanti << QLatin1String(nome);
-    };
-    scrivi("lblImportiImponibileArticoli", t.testoImponibile());
-    scrivi("lblImportiImponibileArticoliCOSTO", t.testoCosto());
-    auto *legenda = qobject_cast<widgets::QV_ListBox *>(controllo(form, QStringLiteral("lstvwLegendaIVA")));
-    if (legenda) {
-        if (!legenda->Connetti(Generale::vars().cnnDatabase, righeLegenda(t.legenda),
-                               QStringLiteral("IVA_CODICE,IVA_DESCRIZIONE,%,ImponibilePrezzo,TotIva"), true))
-            return fallito(errore, Errore(legenda->lastSqlError()));
-        legenda->setColumnWidthText(QStringLiteral("15,45,10,15,15"));
-    } else {
-        mancanti << QStringLiteral("lstvwLegendaIVA");
+// The legend's rows as a query of bound values, so that the list fills itself through its
+// usual fill with the texts computed here.
+SqlFragment sqlLegendaIva(const QList<RigaLegendaIva> &legenda)
+{
+    static const QString riga = QStringLiteral(
+            "SELECT ? AS IVA_CODICE, ? AS IVA_DESCRIZIONE, ? AS \"%\", ? AS ImponibilePrezzo, "
+            "? AS TotIva, CAST(? AS INTEGER) AS ORDINE");
+    SqlFragment q;
+    if (legenda.isEmpty()) {
+        q.text = riga + QStringLiteral(" WHERE 1 = 0");
+        q.values = {QStringLiteral(""), QStringLiteral(""), QStringLiteral(""), QStringLiteral(""),
+                    QStringLiteral(""), 0};
+        return q;
     }
-    scrivi("lblImportiTotaleImponibile", t.testoImponibile());
-    scrivi("lblImportiTotaleIva", t.testoTotaleIva());
-    scrivi("lblImportiTotaleDocumento", t.testoTotaleDocumento());
-    if (!mancanti.isEmpty())
-        return fallito(errore, Errore(0, QStringLiteral("Controlli mancanti: ")
-                                                 + mancanti.join(QStringLiteral(", "))));
+    QStringList parti;
+    for (int i = 0; i < legenda.size(); ++i) {
+        const RigaLegendaIva &r = legenda.at(i);
+        parti << riga;
+        q.values << r.codice << r.descrizione << r.aliquota << r.imponibile << r.iva << i;
+    }
+    q.text = parti.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(" ORDER BY ORDINE");
+    return q;
+}
+
+bool MostraLegendaIva(widgets::QV_ListBox &lista, const QList<RigaLegendaIva> &legenda, Errore *errore)
+{
+    if (!lista.Connetti(Generale::vars().cnnDatabase, sqlLegendaIva(legenda),
+                        QStringLiteral("IVA_CODICE,IVA_DESCRIZIONE,%,ImponibilePrezzo,TotIva"), true))
+        return fallito(errore, Errore(lista.lastSqlError()));
+    lista.setColumnWidthText(QStringLiteral("15,45,10,15,15"));
     return true;
 }
 

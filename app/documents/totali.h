@@ -2,13 +2,16 @@
 
 #include "app/core/gestioneerrori.h"
 #include "platform/db/money.h"
+#include "platform/db/sqlfragment.h"
 
 #include <QList>
 #include <QString>
 
 #include <optional>
 
-class QWidget;
+namespace widgets {
+class QV_ListBox;
+}
 
 // The amounts section of a document form: taxable amount and cost of the lines, the VAT
 // legend with one row per VAT group, and the three totals.
@@ -59,17 +62,23 @@ struct TotaliDocumento
 // zero; the total VAT is the sum of those rounded amounts, not the VAT of the whole.
 TotaliDocumento CalcolaTotali(const QList<RigaImporti> &righe);
 
-// Reads the lines of the document whose key is in the form's lblUnivoco caption and writes
-// its amounts into the form's controls, found by name ignoring case:
-// lblImportiImponibileArticoli, lblImportiImponibileArticoliCOSTO, lstvwLegendaIVA (columns
-// IVA_CODICE, IVA_DESCRIZIONE, %, ImponibilePrezzo, TotIva, widths 15,45,10,15,15),
-// lblImportiTotaleImponibile, lblImportiTotaleIva, lblImportiTotaleDocumento.
+// The amounts of the document whose key is `codiceDocumento`, read from its lines.
 // `tipo` and `tabellaTesta` are kept from the callers' interface and not used. The line table
 // and its head-key column must be a pair of the program's own (FATTURE_ATTIVE_CORPO,
-// CODICE_FATTURA_TESTA). False, with the cause in `errore`, when they are not, when the read
-// fails (nothing is written then) or when the form lacks one of the controls.
-bool CalcolaTotaliDocumento(QWidget *form, const QString &tipo, const QString &tabellaTesta,
-                            const QString &tabellaRighe, const QString &campoChiave,
-                            Errore *errore = nullptr);
+// CODICE_FATTURA_TESTA). Nothing, with the cause in `errore`, when they are not or when the
+// read fails.
+std::optional<TotaliDocumento> CalcolaTotaliDocumento(const QString &codiceDocumento, const QString &tipo,
+                                                      const QString &tabellaTesta,
+                                                      const QString &tabellaRighe,
+                                                      const QString &campoChiave, Errore *errore = nullptr);
+
+// The legend's rows as a query of bound values, columns IVA_CODICE, IVA_DESCRIZIONE, %,
+// ImponibilePrezzo, TotIva in the legend's order.
+SqlFragment sqlLegendaIva(const QList<RigaLegendaIva> &legenda);
+
+// Fills a document form's VAT legend list with those rows (widths 15,45,10,15,15). False,
+// with the cause in `errore`, when the list cannot fill itself.
+bool MostraLegendaIva(widgets::QV_ListBox &lista, const QList<RigaLegendaIva> &legenda,
+                      Errore *errore = nullptr);
 
 } // namespace modDocumenti

@@ -449,12 +449,11 @@ void frmSoggetti::collega()
     connect(lstvwDepositiElenco, &widgets::QV_ListBox::ItemClick, this,
             [this](widgets::ListItem *item) { lstvwDepositiElenco_ItemClick(*item); });
     connect(cboFSaldati, &QComboBox::activated, this, [this] {
-        if (lstvwScadenze->isVisible() && masterdata::serviziSoggetti().CaricaScadenzeSoggetto)
-            masterdata::serviziSoggetti().CaricaScadenzeSoggetto(this);
+        if (lstvwScadenze->isVisible())
+            caricaScadenze();
     });
     connect(cboAnnoDocumenti, &QComboBox::activated, this, [this] {
-        if (masterdata::serviziSoggetti().CaricaDocumentiSoggetto)
-            masterdata::serviziSoggetti().CaricaDocumentiSoggetto(this);
+        caricaDocumenti();
     });
     connect(lstvwDocumenti, &widgets::QV_ListBox::DblClick, this, &frmSoggetti::lstvwDocumenti_DblClick);
     connect(cmdDocumentiOrigine, &QPushButton::clicked, this, &frmSoggetti::lstvwDocumenti_DblClick);
@@ -618,6 +617,20 @@ void frmSoggetti::CaricaAnagrafica()
     Caldeno::ChiudiRecordset(rsSezione);
 }
 
+void frmSoggetti::caricaScadenze()
+{
+    if (masterdata::serviziSoggetti().CaricaScadenzeSoggetto)
+        masterdata::serviziSoggetti().CaricaScadenzeSoggetto(*lstvwScadenze, lblCodice->text(),
+                                                             cboFSaldati->currentText());
+}
+
+void frmSoggetti::caricaDocumenti()
+{
+    if (masterdata::serviziSoggetti().CaricaDocumentiSoggetto)
+        masterdata::serviziSoggetti().CaricaDocumentiSoggetto(*lstvwDocumenti, lblCodice->text(),
+                                                              cboAnnoDocumenti->currentText());
+}
+
 void frmSoggetti::CaricaBanca()
 {
     if ((!rsElenco || !rsElenco->hasCurrentRow()) && !bNuovoSoggetto) {
@@ -720,15 +733,13 @@ void frmSoggetti::vMenu_MenuItemClick(int *MenuNumber, int *MenuItem)
         if (modifica)
             return;
         suffisso = QStringLiteral("(Scadenze)");
-        if (masterdata::serviziSoggetti().CaricaScadenzeSoggetto)
-            masterdata::serviziSoggetti().CaricaScadenzeSoggetto(this);
+        caricaScadenze();
         break;
     default:
         if (modifica)
             return;
         suffisso = QStringLiteral("(Documenti)");
-        if (masterdata::serviziSoggetti().CaricaDocumentiSoggetto)
-            masterdata::serviziSoggetti().CaricaDocumentiSoggetto(this);
+        caricaDocumenti();
         break;
     }
     aggiornaTitolo(suffisso);
@@ -1254,8 +1265,7 @@ void frmSoggetti::tlbScadenze_ButtonClick(const QString &key)
         if (servizi.PagaScadenza)
             servizi.PagaScadenza(lstvwScadenze->selectedKey());
         lstvwScadenze->rememberSelection();
-        if (servizi.CaricaScadenzeSoggetto)
-            servizi.CaricaScadenzeSoggetto(this);
+        caricaScadenze();
         lstvwScadenze->restoreSelection();
     } else if (key == QLatin1String("VISUALIZZA")) {
         const QString codice = lstvwScadenze->selectedKey();

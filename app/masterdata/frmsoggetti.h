@@ -200,6 +200,9 @@ private:
     void svuotaIntestazione();
     void CaricaAnagrafica();
     void CaricaBanca();
+    // The deadline and document lists, filled by the invoices' module for the subject shown.
+    void caricaScadenze();
+    void caricaDocumenti();
     void EliminaSoggetto();
     void muovi(int direzione, bool mostra);
     bool tastoScheda(int key, Qt::KeyboardModifiers modifiers);

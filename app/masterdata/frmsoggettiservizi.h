@@ -4,7 +4,9 @@
 
 #include <functional>
 
-class QWidget;
+namespace widgets {
+class QV_ListBox;
+}
 
 namespace masterdata {
 
@@ -13,10 +15,13 @@ namespace masterdata {
 // Each of those modules fills its entries at start-up; an empty entry does nothing.
 struct ServiziSoggetti
 {
-    // Fill the card's lists; they reach its controls by name (lblCodice, cboFSaldati,
-    // lstvwScadenze, cboAnnoDocumenti, lstvwDocumenti), given the card itself.
-    std::function<void(QWidget *frm)> CaricaScadenzeSoggetto;
-    std::function<void(QWidget *frm)> CaricaDocumentiSoggetto;
+    // Fill the card's deadline list for a subject by the settled filter's text, and its
+    // document list for a subject by the year's text.
+    std::function<void(widgets::QV_ListBox &lista, const QString &codiceSoggetto,
+                       const QString &filtroSaldati)>
+            CaricaScadenzeSoggetto;
+    std::function<void(widgets::QV_ListBox &lista, const QString &codiceSoggetto, const QString &anno)>
+            CaricaDocumentiSoggetto;
     // frmScadenzaVisualizza.Display(codice, False), modal; its result is not used.
     std::function<void(const QString &codiceScadenza)> VisualizzaScadenza;
     // frmScadenzePaga.DisplayDaScadenza(codice), modal.

@@ -236,7 +236,8 @@ private slots:
         card->mostraSezione(5);
         QCOMPARE(card->lstvwScadenze->rowCount(), 4);
         card->lblCodice->setText(QStringLiteral("NESSUNO"));
-        modDocumenti::CaricaScadenzeSoggetto(card);
+        modDocumenti::CaricaScadenzeSoggetto(*card->lstvwScadenze, card->lblCodice->text(),
+                                             card->cboFSaldati->currentText());
         QCOMPARE(card->lstvwScadenze->rowCount(), 0);
         card->mostraSezione(6);
         QCOMPARE(card->lstvwDocumenti->rowCount(), 0);

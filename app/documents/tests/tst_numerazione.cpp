@@ -103,19 +103,17 @@ private slots:
         QVERIFY2(documenti.problema().isEmpty(), qPrintable(documenti.problema()));
         platform::FakeClock orologio(QDateTime(QDate(2026, 3, 7), QTime(9, 30)));
         platform::FakePrompter prompter;
-        NewDataControlMarnok::NewDataControl data;
-        QLabel etichetta;
 
         Errore errore;
-        QCOMPARE(modDocumenti::ProssimoNumeroDocumento(qint16(anno), QStringLiteral("FATTURE_ATTIVE_TESTA"),
-                                                       &data, &etichetta, &errore),
-                 atteso);
+        const modDocumenti::NuovoNumeroDocumento nuovo = modDocumenti::ProssimoNumeroDocumento(
+                qint16(anno), QStringLiteral("FATTURE_ATTIVE_TESTA"), &errore);
         QVERIFY2(errore.descrizione.isEmpty(), qPrintable(errore.descrizione));
-        QCOMPARE(data.Data(), QStringLiteral("07/03/2026"));
-        QCOMPARE(etichetta.text(), QStringLiteral("07/03/2026"));
+        QCOMPARE(nuovo.numero, atteso);
+        QCOMPARE(nuovo.data, QStringLiteral("07/03/2026"));
         QVERIFY(prompter.messages.isEmpty());
-        // Without the controls the number alone.
-        QCOMPARE(modDocumenti::ProssimoNumeroDocumento(qint16(anno), QStringLiteral("fatture_attive_testa")),
+        // The table's name is matched ignoring case.
+        QCOMPARE(modDocumenti::ProssimoNumeroDocumento(qint16(anno), QStringLiteral("fatture_attive_testa"))
+                         .numero,
                  atteso);
     }
 
@@ -125,25 +123,23 @@ private slots:
         Documenti documenti(database.db(), QStringLiteral("A 7 - 20260105"));
         QVERIFY2(documenti.problema().isEmpty(), qPrintable(documenti.problema()));
         platform::FakePrompter prompter;
-        QLabel etichetta(QStringLiteral("prima"));
 
-        QCOMPARE(modDocumenti::ProssimoNumeroDocumento(qint16(999), QStringLiteral("FATTURE_ATTIVE_TESTA"),
-                                                       nullptr, &etichetta),
-                 0);
+        modDocumenti::NuovoNumeroDocumento nuovo =
+                modDocumenti::ProssimoNumeroDocumento(qint16(999), QStringLiteral("FATTURE_ATTIVE_TESTA"));
+        QCOMPARE(nuovo.numero, 0);
+        QCOMPARE(nuovo.data, QString());
         QCOMPARE(prompter.messages.size(), 1);
         QCOMPARE(prompter.last().text, QStringLiteral("Inserire L'anno con 4 cifre!"));
         QCOMPARE(prompter.last().icon, platform::MsgIcon::Critical);
-        QCOMPARE(etichetta.text(), QStringLiteral("prima"));
 
         // A name that is not one of the program's head tables never reaches the SQL.
         Errore errore;
-        QCOMPARE(modDocumenti::ProssimoNumeroDocumento(
-                         qint16(2026), QStringLiteral("FATTURE_ATTIVE_TESTA WHERE 1=1 --"), nullptr,
-                         &etichetta, &errore),
-                 0);
+        nuovo = modDocumenti::ProssimoNumeroDocumento(
+                qint16(2026), QStringLiteral("FATTURE_ATTIVE_TESTA WHERE 1=1 --"), &errore);
+        QCOMPARE(nuovo.numero, 0);
+        QCOMPARE(nuovo.data, QString());
         QCOMPARE(errore.descrizione,
                  QStringLiteral("Tabella non ammessa: FATTURE_ATTIVE_TESTA WHERE 1=1 --"));
-        QCOMPARE(etichetta.text(), QStringLiteral("prima"));
         QCOMPARE(prompter.messages.size(), 1);
     }
 

@@ -62,35 +62,10 @@ QString legenda(const widgets::QV_ListBox &lista)
     return out.join(QStringLiteral("; "));
 }
 
-// The controls of a document form that the amounts are written into, standing in for the
-// invoice card.
-class ModuloDocumento : public QWidget
-{
-public:
-    ModuloDocumento()
-    {
-        setObjectName(QStringLiteral("frmFattureAttive"));
-        for (const char *nome : {"lblUnivoco", "lblImportiImponibileArticoli",
-                                 "lblImportiImponibileArticoliCOSTO", "lblImportiTotaleImponibile",
-                                 "lblImportiTotaleIva", "lblImportiTotaleDocumento"}) {
-            auto *l = new QLabel(QStringLiteral("vecchio"), this);
-            l->setObjectName(QString::fromLatin1(nome).toLower()); // names match ignoring case
-            etichette.insert(QString::fromLatin1(nome), l);
-        }
-        lista = new widgets::QV_ListBox(this);
-        lista->setObjectName(QStringLiteral("lstvwLegendaIVA"));
-    }
-
-    QString testo(const char *nome) const { return etichette.value(QString::fromLatin1(nome))->text(); }
-    void setChiave(const QString &chiave) { etichette.value(QStringLiteral("lblUnivoco"))->setText(chiave); }
-
-    QHash<QString, QLabel *> etichette;
-    widgets::QV_ListBox *lista = nullptr;
-};
-
 } // namespace
 
-// The amounts of a document: the pure computation over its lines, and its writing into a form.
+// The amounts of a document: the pure computation over its lines, their reading from the
+// database, and the VAT legend list.
 class tst_Totali : public QObject
 {
     Q_OBJECT
@@ -208,9 +183,9 @@ private slots:
         QCOMPARE(t.totaleDocumento, t.imponibile + t.totaleIva);
     }
 
-    void writesTheForm_data() { db::testing::addEngineRows(); }
+    void readsTheDocument_data() { db::testing::addEngineRows(); }
 
-    void writesTheForm()
+    void readsTheDocument()
     {
         QFETCH(QString, engine);
         VENDARO_TEST_DATABASE(database, engine);
@@ -244,42 +219,44 @@ private slots:
             Generale::vars().cnnDatabase = QSqlDatabase();
         });
 
-        ModuloDocumento form;
-        form.setChiave(QStringLiteral("F1"));
         Errore errore;
-        QVERIFY2(modDocumenti::CalcolaTotaliDocumento(&form, QStringLiteral("FATTURE"),
-                                                      QStringLiteral("FATTURE_ATTIVE_TESTA"),
-                                                      QStringLiteral("FATTURE_ATTIVE_CORPO"),
-                                                      QStringLiteral("CODICE_FATTURA_TESTA"), &errore),
-                 qPrintable(errore.descrizione));
+        const auto leggi = [&errore](const QString &chiave) {
+            return modDocumenti::CalcolaTotaliDocumento(chiave, QStringLiteral("FATTURE"),
+                                                        QStringLiteral("FATTURE_ATTIVE_TESTA"),
+                                                        QStringLiteral("FATTURE_ATTIVE_CORPO"),
+                                                        QStringLiteral("CODICE_FATTURA_TESTA"), &errore);
+        };
+        std::optional<modDocumenti::TotaliDocumento> t = leggi(QStringLiteral("F1"));
+        QVERIFY2(t, qPrintable(errore.descrizione));
         // 125,50 at 22 % = 27,61; 99,9999 at 10 % = 9,99999 -> 10,00.
-        QCOMPARE(form.testo("lblImportiImponibileArticoli"), QStringLiteral("225,50"));
-        QCOMPARE(form.testo("lblImportiImponibileArticoliCOSTO"), QStringLiteral("60,00"));
-        QCOMPARE(legenda(*form.lista),
+        QCOMPARE(t->testoImponibile(), QStringLiteral("225,50"));
+        QCOMPARE(t->testoCosto(), QStringLiteral("60,00"));
+        QCOMPARE(legenda(t->legenda),
                  QStringLiteral("10|Iva 10%|10 %|100,00|10,00; 22|Iva 22%|22 %|125,50|27,61"));
-        QCOMPARE(form.lista->columnTitles(),
-                 QStringList({"IVA_CODICE", "IVA_DESCRIZIONE", "%", "ImponibilePrezzo", "TotIva"}));
-        QCOMPARE(form.lista->ColumnWidth(), QStringLiteral("15,45,10,15,15"));
-        QCOMPARE(form.testo("lblImportiTotaleImponibile"), QStringLiteral("225,50"));
-        QCOMPARE(form.testo("lblImportiTotaleIva"), QStringLiteral("37,61"));
-        QCOMPARE(form.testo("lblImportiTotaleDocumento"), QStringLiteral("263,11"));
+        QCOMPARE(t->testoTotaleIva(), QStringLiteral("37,61"));
+        QCOMPARE(t->testoTotaleDocumento(), QStringLiteral("263,11"));
 
-        // A document without lines empties the legend.
-        form.setChiave(QStringLiteral("VUOTA"));
-        QVERIFY2(modDocumenti::CalcolaTotaliDocumento(&form, QStringLiteral("FATTURE"),
-                                                      QStringLiteral("FATTURE_ATTIVE_TESTA"),
-                                                      QStringLiteral("FATTURE_ATTIVE_CORPO"),
-                                                      QStringLiteral("CODICE_FATTURA_TESTA"), &errore),
-                 qPrintable(errore.descrizione));
-        QCOMPARE(form.testo("lblImportiImponibileArticoli"), QStringLiteral("0,00"));
-        QCOMPARE(form.testo("lblImportiImponibileArticoliCOSTO"), QStringLiteral("0"));
-        QCOMPARE(form.lista->ListItems().Count(), 0);
-        QCOMPARE(form.testo("lblImportiTotaleImponibile"), QStringLiteral("0,00"));
-        QCOMPARE(form.testo("lblImportiTotaleIva"), QStringLiteral("0,00"));
-        QCOMPARE(form.testo("lblImportiTotaleDocumento"), QStringLiteral("0,00"));
+        widgets::QV_ListBox lista;
+        QVERIFY2(modDocumenti::MostraLegendaIva(lista, t->legenda, &errore), qPrintable(errore.descrizione));
+        QCOMPARE(legenda(lista),
+                 QStringLiteral("10|Iva 10%|10 %|100,00|10,00; 22|Iva 22%|22 %|125,50|27,61"));
+        QCOMPARE(lista.columnTitles(),
+                 QStringList({"IVA_CODICE", "IVA_DESCRIZIONE", "%", "ImponibilePrezzo", "TotIva"}));
+        QCOMPARE(lista.ColumnWidth(), QStringLiteral("15,45,10,15,15"));
+
+        // A document without lines has no amounts and empties the legend.
+        t = leggi(QStringLiteral("VUOTA"));
+        QVERIFY2(t, qPrintable(errore.descrizione));
+        QCOMPARE(t->testoImponibile(), QStringLiteral("0,00"));
+        QCOMPARE(t->testoCosto(), QStringLiteral("0"));
+        QVERIFY(t->legenda.isEmpty());
+        QCOMPARE(t->testoTotaleIva(), QStringLiteral("0,00"));
+        QCOMPARE(t->testoTotaleDocumento(), QStringLiteral("0,00"));
+        QVERIFY2(modDocumenti::MostraLegendaIva(lista, t->legenda, &errore), qPrintable(errore.descrizione));
+        QCOMPARE(lista.ListItems().Count(), 0);
     }
 
-    void refusesForeignTablesAndMissingControls()
+    void refusesForeignTables()
     {
         VENDARO_TEST_DATABASE(database, db::testing::SqlCipher);
         QSqlDatabase cnn = database.db();
@@ -293,23 +270,12 @@ private slots:
             Generale::vars().cnnDatabase = QSqlDatabase();
         });
 
-        ModuloDocumento form;
-        form.setChiave(QStringLiteral("F1"));
         Errore errore;
-        QVERIFY(!modDocumenti::CalcolaTotaliDocumento(&form, QStringLiteral("FATTURE"),
+        QVERIFY(!modDocumenti::CalcolaTotaliDocumento(QStringLiteral("F1"), QStringLiteral("FATTURE"),
                                                       QStringLiteral("FATTURE_ATTIVE_TESTA"),
                                                       QStringLiteral("FATTURE_ATTIVE_CORPO"),
                                                       QStringLiteral("CODICE"), &errore));
         QCOMPARE(errore.descrizione, QStringLiteral("Tabella non ammessa: FATTURE_ATTIVE_CORPO.CODICE"));
-        QCOMPARE(form.testo("lblImportiTotaleDocumento"), QStringLiteral("vecchio"));
-
-        delete form.etichette.take(QStringLiteral("lblImportiTotaleIva"));
-        QVERIFY(!modDocumenti::CalcolaTotaliDocumento(&form, QStringLiteral("FATTURE"),
-                                                      QStringLiteral("FATTURE_ATTIVE_TESTA"),
-                                                      QStringLiteral("FATTURE_ATTIVE_CORPO"),
-                                                      QStringLiteral("CODICE_FATTURA_TESTA"), &errore));
-        QCOMPARE(errore.descrizione, QStringLiteral("Controlli mancanti: lblImportiTotaleIva"));
-        QCOMPARE(form.testo("lblImportiTotaleDocumento"), QStringLiteral("0,00"));
     }
 };
 

@@ -475,16 +475,21 @@ private slots:
     void sectionSwitching()
     {
         platform::FakePrompter prompter;
-        QList<QWidget *> scadenze;
-        QList<QWidget *> documenti;
-        masterdata::serviziSoggetti().CaricaScadenzeSoggetto = [&](QWidget *frm) {
-            scadenze.append(frm);
+        QStringList scadenze;
+        QStringList documenti;
+        const auto chiamata = [](widgets::QV_ListBox &lista, const QString &codice, const QString &filtro) {
+            return QStringList{lista.objectName(), codice, filtro}.join(u'|');
         };
-        masterdata::serviziSoggetti().CaricaDocumentiSoggetto = [&](QWidget *frm) {
-            documenti.append(frm);
-        };
+        masterdata::serviziSoggetti().CaricaScadenzeSoggetto =
+                [&](widgets::QV_ListBox &lista, const QString &codice, const QString &filtro) {
+                    scadenze.append(chiamata(lista, codice, filtro));
+                };
+        masterdata::serviziSoggetti().CaricaDocumentiSoggetto =
+                [&](widgets::QV_ListBox &lista, const QString &codice, const QString &anno) {
+                    documenti.append(chiamata(lista, codice, anno));
+                };
         frmSoggetti *card = apri();
-        // The invoices' module reaches the lists by their names.
+        // The card's controls keep the system's names.
         for (const char *name :
              {"lblCodice", "cboFSaldati", "lstvwScadenze", "cboAnnoDocumenti", "lstvwDocumenti"})
             QVERIFY2(card->findChild<QWidget *>(QString::fromLatin1(name)), name);
@@ -496,10 +501,10 @@ private slots:
 
         card->mostraSezione(5);
         QCOMPARE(card->sstClienti->currentIndex(), 4);
-        QCOMPARE(scadenze, QList<QWidget *>{card});
+        QCOMPARE(scadenze, QStringList{"lstvwScadenze|S3|Tutte"});
         QCOMPARE(card->windowTitle(), QStringLiteral("Anagrafica Soggetti (Scadenze). Record 3 su 3"));
         card->mostraSezione(6);
-        QCOMPARE(documenti, QList<QWidget *>{card});
+        QCOMPARE(documenti, QStringList{"lstvwDocumenti|S3|Tutti"});
         QCOMPARE(card->windowTitle(), QStringLiteral("Anagrafica Soggetti (Documenti). Record 3 su 3"));
         card->mostraSezione(2);
         QCOMPARE(card->windowTitle(), QStringLiteral("Anagrafica Soggetti (Dettagli). Record 3 su 3"));
@@ -744,17 +749,17 @@ private slots:
         platform::FakePrompter prompter;
         QStringList fatto;
         masterdata::ServiziSoggetti &servizi = masterdata::serviziSoggetti();
-        // Stands in for the invoices' module: it reaches the list by its name.
-        servizi.CaricaScadenzeSoggetto = [&fatto](QWidget *frm) {
-            auto *list = frm->findChild<widgets::QV_ListBox *>(QStringLiteral("lstvwScadenze"));
-            QVERIFY(list->Connetti(Generale::vars().cnnDatabase,
-                                   {QStringLiteral("SELECT 'K1' AS CODICE, 'SCADENZA MANUALE' AS Documento, "
-                                                   "'' AS Collegamento, 'SALDARE' AS Stato UNION ALL "
-                                                   "SELECT 'K2', 'FATTURA 1', 'FA-X', 'SALDATA' UNION ALL "
-                                                   "SELECT 'K3', 'ALTRO', 'ZZ-1', 'SCADUTA'"),
-                                    {}},
-                                   QStringLiteral("CODICE,Documento"), false, QStringLiteral("Collegamento"),
-                                   QStringLiteral("Stato")));
+        // Stands in for the invoices' module.
+        servizi.CaricaScadenzeSoggetto = [&fatto](widgets::QV_ListBox &list, const QString &,
+                                                  const QString &) {
+            QVERIFY(list.Connetti(Generale::vars().cnnDatabase,
+                                  {QStringLiteral("SELECT 'K1' AS CODICE, 'SCADENZA MANUALE' AS Documento, "
+                                                  "'' AS Collegamento, 'SALDARE' AS Stato UNION ALL "
+                                                  "SELECT 'K2', 'FATTURA 1', 'FA-X', 'SALDATA' UNION ALL "
+                                                  "SELECT 'K3', 'ALTRO', 'ZZ-1', 'SCADUTA'"),
+                                   {}},
+                                  QStringLiteral("CODICE,Documento"), false, QStringLiteral("Collegamento"),
+                                  QStringLiteral("Stato")));
             fatto.append(QStringLiteral("carica"));
         };
         servizi.CercaDocumento = [&fatto](int menu, int item) {
@@ -782,13 +787,13 @@ private slots:
     {
         platform::FakePrompter prompter;
         QStringList fatto;
-        masterdata::serviziSoggetti().CaricaDocumentiSoggetto = [](QWidget *frm) {
-            auto *list = frm->findChild<widgets::QV_ListBox *>(QStringLiteral("lstvwDocumenti"));
-            list->Connetti(Generale::vars().cnnDatabase,
-                           {QStringLiteral("SELECT 'F1' AS Kiave, 'FATTURA ATTIVA ' AS Origine, "
-                                           "'FA-F1' AS CodiceDocumentoTesta"),
-                            {}},
-                           QStringLiteral("Kiave,Origine"), false, QStringLiteral("CodiceDocumentoTesta"));
+        masterdata::serviziSoggetti().CaricaDocumentiSoggetto = [](widgets::QV_ListBox &list, const QString &,
+                                                                   const QString &) {
+            list.Connetti(Generale::vars().cnnDatabase,
+                          {QStringLiteral("SELECT 'F1' AS Kiave, 'FATTURA ATTIVA ' AS Origine, "
+                                          "'FA-F1' AS CodiceDocumentoTesta"),
+                           {}},
+                          QStringLiteral("Kiave,Origine"), false, QStringLiteral("CodiceDocumentoTesta"));
         };
         masterdata::serviziSoggetti().CercaDocumento = [&fatto](int menu, int item) {
             fatto.append(QStringLiteral("%1,%2 ").arg(menu).arg(item) + Generale::vars().strDocumentoScelto);
