@@ -2,15 +2,15 @@
 
 #include "app/core/generale.h"
 #include "app/core/gestioneerrori.h"
+#include "app/masterdata/statoscadenze.h"
 #include "app/payments/frmscadenziario.h"
 #include "platform/db/schema.h"
+#include "platform/ui/cursoreattesa.h"
 #include "platform/ui/system.h"
 #include "platform/widgets/qvlistbox.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
-#include <QStyledItemDelegate>
 
 namespace {
 
@@ -20,32 +20,6 @@ QString sqlData(const QString &colonna)
     const QString t = QStringLiteral("CAST(%1 AS TEXT)").arg(colonna);
     return QStringLiteral("substr(%1, 7, 2) || '/' || substr(%1, 5, 2) || '/' || substr(%1, 1, 4)").arg(t);
 }
-
-// The paid column is text (allowance and payment), yet reads as an amount: right-aligned.
-class PagatoADestra : public QStyledItemDelegate
-{
-public:
-    explicit PagatoADestra(QObject *parent) : QStyledItemDelegate(parent)
-    {
-        setObjectName(QStringLiteral("PagatoADestra"));
-    }
-
-protected:
-    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
-    {
-        QStyledItemDelegate::initStyleOption(option, index);
-        option->displayAlignment = Qt::AlignRight | Qt::AlignVCenter;
-    }
-};
-
-// The hourglass for as long as a list fills.
-struct Clessidra
-{
-    Clessidra() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~Clessidra() { QApplication::restoreOverrideCursor(); }
-    Clessidra(const Clessidra &) = delete;
-    Clessidra &operator=(const Clessidra &) = delete;
-};
 
 template<typename T>
 T *controllo(QWidget *frm, const char *nome)
@@ -101,7 +75,7 @@ void CaricaScadenzeSoggetto(QWidget *frm)
     if (!lblCodice || !cboFSaldati || !lstvwScadenze)
         return;
 
-    Clessidra clessidra;
+    const platform::CursoreAttesa attesa;
     const SqlFragment sql = sqlScadenzeSoggetto(lblCodice->text(), cboFSaldati->currentText(),
                                                 Generale::DataInNumero(platform::clock().today()));
     lstvwScadenze->setColumnTypes({{QStringLiteral("Entrate"), db::ColumnType::Money},
@@ -109,8 +83,8 @@ void CaricaScadenzeSoggetto(QWidget *frm)
     // The seventh shown column, "Pagato".
     constexpr int colonnaPagato = 6;
     QAbstractItemDelegate *delegato = lstvwScadenze->itemDelegateForColumn(colonnaPagato);
-    if (!delegato || delegato->objectName() != QLatin1String("PagatoADestra"))
-        lstvwScadenze->setItemDelegateForColumn(colonnaPagato, new PagatoADestra(lstvwScadenze));
+    if (!delegato || delegato->objectName() != QLatin1String("DelegatoADestra"))
+        lstvwScadenze->setItemDelegateForColumn(colonnaPagato, new StatoScadenze::DelegatoADestra(lstvwScadenze));
 
     const QString colonne = QStringLiteral("CODICE,Documento,Descrizione,Data,Tipo,Entrate,Uscite,Pagato");
     if (!lstvwScadenze->Connetti(Generale::vars().cnnDatabase, sql, colonne, false,
