@@ -9,6 +9,7 @@
 #include "app/core/gestioneerrori.h"
 #include "app/core/qvtoolbarmain.h"
 #include "app/core/updater.h"
+#include "platform/ui/cursoreattesa.h"
 #include "platform/ui/prompter.h"
 #include "platform/ui/system.h"
 
@@ -117,12 +118,6 @@ Istanza prendiIstanza(Errore *errore)
     return Istanza::Presa;
 }
 
-struct Cursore
-{
-    Cursore() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~Cursore() { QApplication::restoreOverrideCursor(); }
-};
-
 } // namespace
 
 QString percorsoBlocco()
@@ -157,7 +152,7 @@ frmMain *avvia(int *codiceUscita)
         return nullptr;
     }
 
-    Cursore cursore;
+    const platform::CursoreAttesa attesa;
     Crypt::ScriviRegistro(Crypt::HKEY_LOCAL_MACHINE, QStringLiteral("SOFTWARE\\Marnok\\Controls\\qvListBox"),
                           QStringLiteral("PercorsoEsporta"), Generale::PercorsoEsporta(), Crypt::REG_SZ);
     Generale::Attendi(0.2);

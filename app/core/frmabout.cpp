@@ -44,7 +44,6 @@ frmAbout::frmAbout(QWidget *parent)
 {
     setObjectName(QStringLiteral("frmAbout"));
     setWindowTitle(QStringLiteral("Informazioni sul Software in Uso!"));
-    QApplication::setOverrideCursor(Qt::WaitCursor);
 
     lblTitle = etichetta(this, QStringLiteral("lblTitle"), platform::programTitle());
     QFont title = lblTitle->font();
@@ -117,11 +116,7 @@ frmAbout::frmAbout(QWidget *parent)
     setMinimumWidth(560);
 }
 
-frmAbout::~frmAbout()
-{
-    if (QApplication::overrideCursor())
-        QApplication::restoreOverrideCursor();
-}
+frmAbout::~frmAbout() = default;
 
 QString frmAbout::TestoVersione(const QString &versione)
 {
@@ -143,8 +138,7 @@ bool frmAbout::event(QEvent *event)
     if (event->type() == QEvent::WindowActivate) {
         if (frmMain *main = frmMain::instance())
             main->BarraDiStato();
-        if (QApplication::overrideCursor())
-            QApplication::restoreOverrideCursor();
+        attesa.ripristina();
     }
     return QDialog::event(event);
 }

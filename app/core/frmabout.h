@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ui/cursoreattesa.h"
+
 #include <QDialog>
 
 class QLabel;
@@ -38,4 +40,8 @@ protected:
     bool event(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void done(int result) override;
+
+private:
+    // Set while the box is built, given back when it first becomes active.
+    platform::CursoreAttesa attesa;
 };

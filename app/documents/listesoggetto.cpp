@@ -2,13 +2,12 @@
 
 #include "app/core/generale.h"
 #include "app/core/gestioneerrori.h"
+#include "app/masterdata/statoscadenze.h"
 #include "app/payments/frmscadenziario.h"
 #include "platform/db/schema.h"
+#include "platform/ui/cursoreattesa.h"
 #include "platform/ui/system.h"
 #include "platform/widgets/qvlistbox.h"
-
-#include <QApplication>
-#include <QStyledItemDelegate>
 
 namespace {
 
@@ -18,32 +17,6 @@ QString sqlData(const QString &colonna)
     const QString t = QStringLiteral("CAST(%1 AS TEXT)").arg(colonna);
     return QStringLiteral("substr(%1, 7, 2) || '/' || substr(%1, 5, 2) || '/' || substr(%1, 1, 4)").arg(t);
 }
-
-// The paid column is text (allowance and payment), yet reads as an amount: right-aligned.
-class PagatoADestra : public QStyledItemDelegate
-{
-public:
-    explicit PagatoADestra(QObject *parent) : QStyledItemDelegate(parent)
-    {
-        setObjectName(QStringLiteral("PagatoADestra"));
-    }
-
-protected:
-    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
-    {
-        QStyledItemDelegate::initStyleOption(option, index);
-        option->displayAlignment = Qt::AlignRight | Qt::AlignVCenter;
-    }
-};
-
-// The hourglass for as long as a list fills.
-struct Clessidra
-{
-    Clessidra() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~Clessidra() { QApplication::restoreOverrideCursor(); }
-    Clessidra(const Clessidra &) = delete;
-    Clessidra &operator=(const Clessidra &) = delete;
-};
 
 } // namespace
 
@@ -88,7 +61,7 @@ SqlFragment sqlDocumentiSoggetto(const QString &codiceSoggetto, const QString &a
 void CaricaScadenzeSoggetto(widgets::QV_ListBox &lista, const QString &codiceSoggetto,
                             const QString &filtroSaldati)
 {
-    Clessidra clessidra;
+    const platform::CursoreAttesa attesa;
     const SqlFragment sql = sqlScadenzeSoggetto(codiceSoggetto, filtroSaldati,
                                                 Generale::DataInNumero(platform::clock().today()));
     lista.setColumnTypes({{QStringLiteral("Entrate"), db::ColumnType::Money},
@@ -96,8 +69,8 @@ void CaricaScadenzeSoggetto(widgets::QV_ListBox &lista, const QString &codiceSog
     // The seventh shown column, "Pagato".
     constexpr int colonnaPagato = 6;
     QAbstractItemDelegate *delegato = lista.itemDelegateForColumn(colonnaPagato);
-    if (!delegato || delegato->objectName() != QLatin1String("PagatoADestra"))
-        lista.setItemDelegateForColumn(colonnaPagato, new PagatoADestra(&lista));
+    if (!delegato || delegato->objectName() != QLatin1String("DelegatoADestra"))
+        lista.setItemDelegateForColumn(colonnaPagato, new StatoScadenze::DelegatoADestra(&lista));
 
     const QString colonne = QStringLiteral("CODICE,Documento,Descrizione,Data,Tipo,Entrate,Uscite,Pagato");
     if (!lista.Connetti(Generale::vars().cnnDatabase, sql, colonne, false, QStringLiteral("Collegamento"),

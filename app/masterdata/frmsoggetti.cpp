@@ -11,6 +11,7 @@
 #include "app/core/recordtoolbar.h"
 #include "app/masterdata/contattiadd.h"
 #include "app/masterdata/frmsoggettiservizi.h"
+#include "app/masterdata/statoscadenze.h"
 #include "controls/dateentry/newdatacontrol.h"
 #include "platform/db/recordset.h"
 #include "platform/ui/prompter.h"
@@ -35,7 +36,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabBar>
@@ -89,19 +89,6 @@ widgets::mkDBLV *comboCitta(QWidget *parent, const QString &name, const QString 
     combo->setWidthpercent(larghezze);
     combo->setMaxlength(maxLength);
     return combo;
-}
-
-// A round mark of one colour, for the deadline states.
-QIcon marcatore(const QColor &colore)
-{
-    QPixmap pixmap(16, 16);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(colore.darker(), 1));
-    painter.setBrush(colore);
-    painter.drawEllipse(2, 2, 12, 12);
-    return QIcon(pixmap);
 }
 
 } // namespace
@@ -372,9 +359,7 @@ QWidget *frmSoggetti::creaScadenze()
     layout->addWidget(tlbScadenze);
 
     imlstICONE = new widgets::ImageList(this);
-    imlstICONE->add(QStringLiteral("SALDATA"), marcatore(QColor(0x2e, 0xa0, 0x43)));
-    imlstICONE->add(QStringLiteral("SALDARE"), marcatore(QColor(0xf2, 0xc2, 0x1b)));
-    imlstICONE->add(QStringLiteral("SCADUTA"), marcatore(QColor(0xd3, 0x2f, 0x2f)));
+    StatoScadenze::AggiungiIcone(imlstICONE);
     lstvwScadenze = new widgets::QV_ListBox(page);
     lstvwScadenze->setObjectName(QStringLiteral("lstvwScadenze"));
     lstvwScadenze->setFullrowselect(true);

@@ -7,9 +7,11 @@
 #include "app/core/gestioneerrori.h"
 #include "app/core/modricerca.h"
 #include "app/core/recordsetutil.h"
+#include "app/masterdata/statoscadenze.h"
 #include "controls/dateentry/newdatacontrol.h"
 #include "platform/db/money.h"
 #include "platform/db/recordset.h"
+#include "platform/ui/cursoreattesa.h"
 #include "platform/ui/prompter.h"
 #include "platform/ui/system.h"
 #include "platform/widgets/imagelist.h"
@@ -26,9 +28,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QPainter>
 #include <QPushButton>
-#include <QStyledItemDelegate>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -164,32 +164,6 @@ ADOjet_Conn &ado()
 {
     return *Generale::ado();
 }
-
-QIcon marcatore(const QColor &colore)
-{
-    QPixmap pixmap(16, 16);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(colore.darker(), 1));
-    painter.setBrush(colore);
-    painter.drawEllipse(2, 2, 12, 12);
-    return QIcon(pixmap);
-}
-
-// The paid column is a text written by the query, shown right-aligned like the amounts.
-class DelegatoADestra : public QStyledItemDelegate
-{
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-
-protected:
-    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
-    {
-        QStyledItemDelegate::initStyleOption(option, index);
-        option->displayAlignment = Qt::AlignRight | Qt::AlignVCenter;
-    }
-};
 
 QPushButton *pulsante(QWidget *parent, const QString &name, const QString &caption,
                       const QString &toolTip = {})
@@ -346,16 +320,14 @@ void frmScadenziario::creaControlli()
     outer->addLayout(top);
 
     imlstICONE = new widgets::ImageList(this);
-    imlstICONE->add(QStringLiteral("SALDATA"), marcatore(QColor(0x2e, 0xa0, 0x43)));
-    imlstICONE->add(QStringLiteral("SALDARE"), marcatore(QColor(0xf2, 0xc2, 0x1b)));
-    imlstICONE->add(QStringLiteral("SCADUTA"), marcatore(QColor(0xd3, 0x2f, 0x2f)));
+    StatoScadenze::AggiungiIcone(imlstICONE);
     lstvwScadenze = new widgets::QV_ListBox(this);
     lstvwScadenze->setObjectName(QStringLiteral("lstvwScadenze"));
     lstvwScadenze->setFullrowselect(true);
     lstvwScadenze->setColumnTypes({{QStringLiteral("Entrate"), db::ColumnType::Money},
                                    {QStringLiteral("Uscite"), db::ColumnType::Money}});
     // The eighth shown column, "Pagato".
-    lstvwScadenze->setItemDelegateForColumn(7, new DelegatoADestra(lstvwScadenze));
+    lstvwScadenze->setItemDelegateForColumn(7, new StatoScadenze::DelegatoADestra(lstvwScadenze));
     outer->addWidget(lstvwScadenze, 3);
 
     auto *pagamenti = new QHBoxLayout;
@@ -554,7 +526,7 @@ void frmScadenziario::CaricaElencoScadenze()
 {
     if (m_caricamento)
         return;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const platform::CursoreAttesa attesa;
     const SqlFragment sql
             = payments::sqlElencoScadenze(Generale::DataInNumero(platform::clock().today()), m_filtro);
     if (!lstvwScadenze->Connetti(Generale::vars().cnnDatabase, sql,
@@ -564,7 +536,6 @@ void frmScadenziario::CaricaElencoScadenze()
         GestioneErrori::ErroreAggiornamento(Errore(lstvwScadenze->lastSqlError()));
     CaricaPagamentiScadenza();
     CalcolaTotaliScadenziario();
-    QApplication::restoreOverrideCursor();
 }
 
 void frmScadenziario::CalcolaTotaliScadenziario()

@@ -6,18 +6,19 @@
 #include "app/core/gestioneerrori.h"
 #include "app/core/modricerca.h"
 #include "app/core/recordtoolbar.h"
+#include "app/warehouse/filtroarticoli.h"
 #include "app/warehouse/registralistemagazzino.h"
 #include "app/warehouse/ricalcolomovimenti.h"
 #include "controls/dateentry/newdatacontrol.h"
 #include "platform/db/money.h"
 #include "platform/db/recordset.h"
+#include "platform/ui/cursoreattesa.h"
 #include "platform/ui/prompter.h"
 #include "platform/ui/system.h"
 #include "platform/widgets/imagelist.h"
 #include "platform/widgets/mkdblv.h"
 #include "platform/widgets/qvlistbox.h"
 
-#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFont>
@@ -55,23 +56,6 @@ QLabel *etichetta(const QString &nome, const QString &testo = {})
     auto *l = new QLabel(testo);
     l->setObjectName(nome);
     return l;
-}
-
-widgets::mkDBLV *lookUp(const QString &nome, const QString &query, const QString &chiave,
-                        const QString &mostrato, const QString &gruppo, int righe)
-{
-    auto *c = new widgets::mkDBLV;
-    c->setObjectName(nome);
-    c->setNomequery(query);
-    c->setNomechiave(chiave);
-    c->setNomecampo(mostrato);
-    c->setGroupby(gruppo);
-    c->setOrderby(mostrato);
-    c->setNrresult(righe);
-    c->setMaxlength(50);
-    c->setMaxwidth(3825);
-    c->setMaxheight(6660);
-    return c;
 }
 
 // The contains-match of the filters: the name copied into the movements holds the text.
@@ -134,21 +118,29 @@ void frmMagazzinoMovimenti::creaControlli()
     txtDataAl->setVisible(false);
     lblData->setVisible(false);
 
-    cboCategoria = lookUp(QStringLiteral("cboCategoria"),
-                          QStringLiteral("SELECT CODICE_CATEGORIA,NOME_CATEGORIA FROM MAGAZZINO"),
-                          QStringLiteral("CODICE_CATEGORIA"), QStringLiteral("NOME_CATEGORIA"),
-                          QStringLiteral("CODICE_CATEGORIA,NOME_CATEGORIA"), 200);
-    cboSubcategoria = lookUp(QStringLiteral("cboSubcategoria"), SubcategoriaSql,
-                             QStringLiteral("CODICE_SUBCATEGORIA"), QStringLiteral("NOME_SUBCATEGORIA"),
-                             QStringLiteral("CODICE_SUBCATEGORIA,NOME_SUBCATEGORIA"), 200);
-    cboFornitore = lookUp(QStringLiteral("cboFornitore"),
-                          QStringLiteral("SELECT CODICE_SOGGETTO, RAGIONE_SOCIALE, IVA_CODICE, "
-                                         "IVA_DESCRIZIONE, IVA_ALIQUOTA FROM MAGAZZINO"),
-                          QStringLiteral("CODICE_SOGGETTO"), QStringLiteral("RAGIONE_SOCIALE"),
-                          QStringLiteral("CODICE_SOGGETTO,RAGIONE_SOCIALE"), 200);
-    cboDescrizione = lookUp(QStringLiteral("cboDescrizione"), ArticoloSql,
-                            QStringLiteral("CODICE_ARTICOLO"), QStringLiteral("DESCRIZIONE_ARTICOLO"),
-                            QStringLiteral("CODICE_ARTICOLO,DESCRIZIONE_ARTICOLO"), 400);
+    using warehouse::FiltroArticoli;
+    filtroArticoli = new FiltroArticoli(
+        FiltroArticoli::Sorgenti{
+            {QStringLiteral("SELECT CODICE_CATEGORIA,NOME_CATEGORIA FROM MAGAZZINO"),
+             QStringLiteral("CODICE_CATEGORIA"), QStringLiteral("NOME_CATEGORIA"),
+             QStringLiteral("CODICE_CATEGORIA,NOME_CATEGORIA")},
+            {SubcategoriaSql, QStringLiteral("CODICE_SUBCATEGORIA"), QStringLiteral("NOME_SUBCATEGORIA"),
+             QStringLiteral("CODICE_SUBCATEGORIA,NOME_SUBCATEGORIA")},
+            {QStringLiteral("SELECT CODICE_SOGGETTO, RAGIONE_SOCIALE, IVA_CODICE, "
+                            "IVA_DESCRIZIONE, IVA_ALIQUOTA FROM MAGAZZINO"),
+             QStringLiteral("CODICE_SOGGETTO"), QStringLiteral("RAGIONE_SOCIALE"),
+             QStringLiteral("CODICE_SOGGETTO,RAGIONE_SOCIALE")},
+            {ArticoloSql, QStringLiteral("CODICE_ARTICOLO"), QStringLiteral("DESCRIZIONE_ARTICOLO"),
+             QStringLiteral("CODICE_ARTICOLO,DESCRIZIONE_ARTICOLO")}},
+        1);
+    for (widgets::mkDBLV *c : filtroArticoli->lookUps()) {
+        c->setMaxwidth(3825);
+        c->setMaxheight(6660);
+    }
+    cboCategoria = filtroArticoli->categoria();
+    cboSubcategoria = filtroArticoli->subcategoria();
+    cboFornitore = filtroArticoli->fornitore();
+    cboDescrizione = filtroArticoli->articolo();
 
     lblDescrizione = etichetta(QStringLiteral("lblDescrizione"));
     lblFornitore = etichetta(QStringLiteral("lblFornitore"));
@@ -193,7 +185,7 @@ void frmMagazzinoMovimenti::creaControlli()
                                     {QStringLiteral("ATTUALE"), money}});
 
     // Filters.
-    auto *filtri = new QGridLayout;
+    QGridLayout *filtri = filtroArticoli->griglia();
     filtri->addWidget(new QLabel(QStringLiteral("Data:")), 0, 0);
     auto *date = new QHBoxLayout;
     date->addWidget(cboCondData);
@@ -204,14 +196,6 @@ void frmMagazzinoMovimenti::creaControlli()
     filtri->addLayout(date, 0, 1);
     filtri->addWidget(new QLabel(QStringLiteral("Tipo:")), 0, 2);
     filtri->addWidget(cboTipoMovimento, 0, 3);
-    filtri->addWidget(new QLabel(QStringLiteral("Categoria:")), 1, 0);
-    filtri->addWidget(cboCategoria, 1, 1);
-    filtri->addWidget(new QLabel(QStringLiteral("Subcategoria:")), 1, 2);
-    filtri->addWidget(cboSubcategoria, 1, 3);
-    filtri->addWidget(new QLabel(QStringLiteral("Fornitore:")), 2, 0);
-    filtri->addWidget(cboFornitore, 2, 1);
-    filtri->addWidget(new QLabel(QStringLiteral("Articolo:")), 2, 2);
-    filtri->addWidget(cboDescrizione, 2, 3);
 
     // The chosen article.
     auto *articolo = new QGridLayout;
@@ -251,7 +235,7 @@ void frmMagazzinoMovimenti::creaControlli()
 
     auto *main = new QVBoxLayout(this);
     main->addWidget(titolo);
-    main->addLayout(filtri);
+    main->addWidget(filtroArticoli);
     main->addLayout(testa);
     main->addWidget(lstvwMovimenti, 1);
     main->addWidget(ToolbarMain);
@@ -270,39 +254,34 @@ void frmMagazzinoMovimenti::creaControlli()
                 ApplicaFiltro();
         });
     }
-    for (mkDBLV *c : {cboCategoria, cboSubcategoria, cboFornitore}) {
-        connect(c, &mkDBLV::rowChosen, this, [this, c](QString *key, widgets::ListItem *) {
-            c->setTag(*key);
-            FiltraCombo();
-            ApplicaFiltro();
-        });
-        connect(c, &mkDBLV::selectionCleared, this, [this, c] {
-            c->setText(QString());
-            c->setTag(QString());
-            FiltraCombo();
-            ApplicaFiltro();
-        });
-    }
-    connect(cboDescrizione, &mkDBLV::rowChosen, this,
-            [this](QString *key, widgets::ListItem *) { cboDescrizione_RowChosen(*key); });
-    connect(cboDescrizione, &mkDBLV::selectionCleared, this,
-            &frmMagazzinoMovimenti::cboDescrizione_SelectionCleared);
+    connect(filtroArticoli, &FiltroArticoli::scelto, this, [this](mkDBLV *c, const QString &chiave) {
+        if (c == cboDescrizione) {
+            cboDescrizione_RowChosen(chiave);
+            return;
+        }
+        c->setTag(chiave);
+        FiltraCombo();
+        ApplicaFiltro();
+    });
+    connect(filtroArticoli, &FiltroArticoli::cancellato, this, [this](mkDBLV *c) {
+        if (c == cboDescrizione) {
+            cboDescrizione_SelectionCleared();
+            return;
+        }
+        FiltraCombo();
+        ApplicaFiltro();
+    });
 }
 
 // ---------------------------------------------------------------- opening and closing
 
 void frmMagazzinoMovimenti::Form_Load()
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    if (frmMain *main = frmMain::instance())
-        main->ImpostaPannello(1, QString::fromUtf8(warehouse::liste::TestoCaricamento));
-    const QSqlDatabase cnn = Generale::vars().cnnDatabase;
-    for (widgets::mkDBLV *c : {cboCategoria, cboSubcategoria, cboFornitore, cboDescrizione})
-        c->setConnessione(cnn);
+    const platform::CursoreAttesa attesa;
+    filtroArticoli->Apri();
     lstvwMovimenti->setSmallIcons(imlRubrica);
     ChildForm::Form_Load();
     CaricaMovimenti(true);
-    QApplication::restoreOverrideCursor();
 }
 
 void frmMagazzinoMovimenti::closeEvent(QCloseEvent *event)
@@ -310,9 +289,7 @@ void frmMagazzinoMovimenti::closeEvent(QCloseEvent *event)
     ChildForm::closeEvent(event);
     if (!event->isAccepted())
         return;
-    // The look-ups let go of the connection: the program may be closing it.
-    for (widgets::mkDBLV *c : {cboCategoria, cboSubcategoria, cboFornitore, cboDescrizione})
-        c->setConnessione(QSqlDatabase());
+    filtroArticoli->Chiudi();
 }
 
 // ---------------------------------------------------------------- the list and its totals
@@ -474,10 +451,7 @@ void frmMagazzinoMovimenti::FiltraCombo()
 void frmMagazzinoMovimenti::AzzeraFiltri()
 {
     strFiltro = SqlFragment();
-    for (widgets::mkDBLV *c : {cboDescrizione, cboCategoria, cboSubcategoria, cboFornitore}) {
-        c->setText(QString());
-        c->setTag(QString());
-    }
+    filtroArticoli->azzera();
     azzeraArticolo();
     // One refill for the whole reset, not one for each control put back.
     {

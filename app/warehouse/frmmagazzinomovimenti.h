@@ -8,6 +8,10 @@ class QComboBox;
 class QLabel;
 class RecordToolbar;
 
+namespace warehouse {
+class FiltroArticoli;
+} // namespace warehouse
+
 namespace NewDataControlMarnok {
 class NewDataControl;
 }
@@ -55,6 +59,7 @@ private:
     QLabel *lblData = nullptr;
     QComboBox *cboCondData = nullptr;
     QComboBox *cboTipoMovimento = nullptr;
+    warehouse::FiltroArticoli *filtroArticoli = nullptr;
     widgets::mkDBLV *cboCategoria = nullptr;
     widgets::mkDBLV *cboSubcategoria = nullptr;
     widgets::mkDBLV *cboFornitore = nullptr;

@@ -1,20 +1,20 @@
 #include "app/warehouse/frmmagazzinosituazione.h"
 
 #include "app/core/adojet_conn.h"
-#include "app/core/frmmain.h"
 #include "app/core/generale.h"
 #include "app/core/gestioneerrori.h"
 #include "app/core/modricerca.h"
 #include "app/core/recordtoolbar.h"
+#include "app/warehouse/filtroarticoli.h"
 #include "app/warehouse/registralistemagazzino.h"
 #include "platform/db/money.h"
 #include "platform/db/recordset.h"
+#include "platform/ui/cursoreattesa.h"
 #include "platform/widgets/imagelist.h"
 #include "platform/widgets/mkdblv.h"
 #include "platform/widgets/qvlistbox.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QCloseEvent>
 #include <QGridLayout>
 #include <QLabel>
@@ -28,21 +28,6 @@ const QString ArticoloSql =
     QStringLiteral("SELECT CODICE,DESCRIZIONE FROM ARTICOLI_ANAGRAFICA WHERE QUANTITA_DISPONIBILE<>0");
 const QString SubcategoriaSql = QStringLiteral(
     "SELECT NOME_SUBCATEGORIA, CODICE_SUBCATEGORIA FROM ARTICOLI_ANAGRAFICA WHERE QUANTITA_DISPONIBILE<>0");
-
-widgets::mkDBLV *lookUp(const QString &nome, const QString &query, const QString &chiave,
-                        const QString &mostrato, const QString &gruppo, int righe)
-{
-    auto *c = new widgets::mkDBLV;
-    c->setObjectName(nome);
-    c->setNomequery(query);
-    c->setNomechiave(chiave);
-    c->setNomecampo(mostrato);
-    c->setGroupby(gruppo);
-    c->setOrderby(mostrato);
-    c->setNrresult(righe);
-    c->setMaxlength(50);
-    return c;
-}
 
 QLabel *etichetta(const QString &nome, const QString &testo)
 {
@@ -98,20 +83,22 @@ frmMagazzinoSituazione::frmMagazzinoSituazione(QWidget *parent)
     titolo->setFont(f);
     auto *titolo2 = etichetta(QStringLiteral("Label2"), titoloTesto);
 
-    cboCategoria = lookUp(QStringLiteral("cboCategoria"),
-                          QStringLiteral("SELECT CODICE_CATEGORIA,NOME_CATEGORIA FROM MAGAZZINO"),
-                          QStringLiteral("CODICE_CATEGORIA"), QStringLiteral("NOME_CATEGORIA"),
-                          QStringLiteral("CODICE_CATEGORIA,NOME_CATEGORIA"), 200);
-    cboSubcategoria = lookUp(QStringLiteral("cboSubcategoria"),
-                             QStringLiteral("SELECT NOME_SUBCATEGORIA, CODICE_SUBCATEGORIA FROM MAGAZZINO"),
-                             QStringLiteral("CODICE_SUBCATEGORIA"), QStringLiteral("NOME_SUBCATEGORIA"),
-                             QStringLiteral("CODICE_SUBCATEGORIA,NOME_SUBCATEGORIA"), 200);
-    cboFornitore = lookUp(QStringLiteral("cboFornitore"),
-                          QStringLiteral("SELECT CODICE_FORNITORE, NOME_FORNITORE FROM  ARTICOLI_ANAGRAFICA "
-                                         "WHERE QUANTITA_DISPONIBILE<>0"),
-                          QStringLiteral("CODICE_FORNITORE"), QStringLiteral("NOME_FORNITORE"), {}, 200);
-    cboDescrizione = lookUp(QStringLiteral("cboDescrizione"), ArticoloSql, QStringLiteral("CODICE"),
-                            QStringLiteral("DESCRIZIONE"), {}, 400);
+    using warehouse::FiltroArticoli;
+    const QString gruppoCategoria = QStringLiteral("CODICE_CATEGORIA,NOME_CATEGORIA");
+    const QString gruppoSubcategoria = QStringLiteral("CODICE_SUBCATEGORIA,NOME_SUBCATEGORIA");
+    filtroArticoli = new FiltroArticoli(FiltroArticoli::Sorgenti{
+        {QStringLiteral("SELECT CODICE_CATEGORIA,NOME_CATEGORIA FROM MAGAZZINO"),
+         QStringLiteral("CODICE_CATEGORIA"), QStringLiteral("NOME_CATEGORIA"), gruppoCategoria},
+        {QStringLiteral("SELECT NOME_SUBCATEGORIA, CODICE_SUBCATEGORIA FROM MAGAZZINO"),
+         QStringLiteral("CODICE_SUBCATEGORIA"), QStringLiteral("NOME_SUBCATEGORIA"), gruppoSubcategoria},
+        {QStringLiteral("SELECT CODICE_FORNITORE, NOME_FORNITORE FROM  ARTICOLI_ANAGRAFICA "
+                        "WHERE QUANTITA_DISPONIBILE<>0"),
+         QStringLiteral("CODICE_FORNITORE"), QStringLiteral("NOME_FORNITORE"), {}},
+        {ArticoloSql, QStringLiteral("CODICE"), QStringLiteral("DESCRIZIONE"), {}}});
+    cboCategoria = filtroArticoli->categoria();
+    cboSubcategoria = filtroArticoli->subcategoria();
+    cboFornitore = filtroArticoli->fornitore();
+    cboDescrizione = filtroArticoli->articolo();
 
     imlRubrica = new widgets::ImageList(this);
     imlRubrica->setObjectName(QStringLiteral("imlRubrica"));
@@ -130,16 +117,6 @@ frmMagazzinoSituazione::frmMagazzinoSituazione(QWidget *parent)
     lblTotalePrezzoImponibile =
         etichetta(QStringLiteral("lblTotalePrezzoImponibile"), QStringLiteral("0,00"));
 
-    auto *filtri = new QGridLayout;
-    filtri->addWidget(new QLabel(QStringLiteral("Categoria:")), 0, 0);
-    filtri->addWidget(cboCategoria, 0, 1);
-    filtri->addWidget(new QLabel(QStringLiteral("Subcategoria:")), 0, 2);
-    filtri->addWidget(cboSubcategoria, 0, 3);
-    filtri->addWidget(new QLabel(QStringLiteral("Fornitore:")), 1, 0);
-    filtri->addWidget(cboFornitore, 1, 1);
-    filtri->addWidget(new QLabel(QStringLiteral("Articolo:")), 1, 2);
-    filtri->addWidget(cboDescrizione, 1, 3);
-
     auto *totali = new QGridLayout;
     totali->addWidget(new QLabel(QStringLiteral("Totale articoli in carico")), 0, 0);
     totali->addWidget(lblTotaleNrArticoli, 0, 1);
@@ -150,43 +127,31 @@ frmMagazzinoSituazione::frmMagazzinoSituazione(QWidget *parent)
 
     auto *main = new QVBoxLayout(this);
     main->addWidget(titolo);
-    main->addLayout(filtri);
+    main->addWidget(filtroArticoli);
     main->addWidget(titolo2);
     main->addWidget(lstvwMovimenti, 1);
     main->addLayout(totali);
     main->addWidget(ToolbarMain);
 
-    using widgets::mkDBLV;
-    for (mkDBLV *c : {cboCategoria, cboSubcategoria, cboFornitore, cboDescrizione}) {
-        const bool narrows = c != cboDescrizione;
-        connect(c, &mkDBLV::rowChosen, this, [this, narrows](QString *, widgets::ListItem *) {
-            if (narrows)
-                FiltraCombo();
-            ApplicaFiltro();
-        });
-        connect(c, &mkDBLV::selectionCleared, this, [this, c, narrows] {
-            c->setText(QString());
-            if (narrows)
-                FiltraCombo();
-            ApplicaFiltro();
-        });
-    }
+    // A category, sub-category or supplier narrows the look-ups below it; each choice filters.
+    const auto filtra = [this](widgets::mkDBLV *c) {
+        if (c != cboDescrizione)
+            FiltraCombo();
+        ApplicaFiltro();
+    };
+    connect(filtroArticoli, &FiltroArticoli::scelto, this, filtra);
+    connect(filtroArticoli, &FiltroArticoli::cancellato, this, filtra);
 }
 
 frmMagazzinoSituazione::~frmMagazzinoSituazione() = default;
 
 void frmMagazzinoSituazione::Form_Load()
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    if (frmMain *main = frmMain::instance())
-        main->ImpostaPannello(1, QString::fromUtf8(warehouse::liste::TestoCaricamento));
-    const QSqlDatabase cnn = Generale::vars().cnnDatabase;
-    for (widgets::mkDBLV *c : {cboCategoria, cboSubcategoria, cboFornitore, cboDescrizione})
-        c->setConnessione(cnn);
+    const platform::CursoreAttesa attesa;
+    filtroArticoli->Apri();
     lstvwMovimenti->setSmallIcons(imlRubrica);
     ChildForm::Form_Load();
     CaricaSituazione();
-    QApplication::restoreOverrideCursor();
 }
 
 void frmMagazzinoSituazione::closeEvent(QCloseEvent *event)
@@ -194,8 +159,7 @@ void frmMagazzinoSituazione::closeEvent(QCloseEvent *event)
     ChildForm::closeEvent(event);
     if (!event->isAccepted())
         return;
-    for (widgets::mkDBLV *c : {cboCategoria, cboSubcategoria, cboFornitore, cboDescrizione})
-        c->setConnessione(QSqlDatabase());
+    filtroArticoli->Chiudi();
 }
 
 void frmMagazzinoSituazione::CaricaSituazione()
@@ -285,8 +249,7 @@ void frmMagazzinoSituazione::FiltraCombo()
 void frmMagazzinoSituazione::AzzeraFiltri()
 {
     strFiltro = SqlFragment();
-    for (widgets::mkDBLV *c : {cboCategoria, cboSubcategoria, cboFornitore, cboDescrizione})
-        c->setText(QString());
+    filtroArticoli->azzera();
     lblTotaleCostoImponibile->setText(QStringLiteral("0,00"));
     lblTotaleNrArticoli->setText(QStringLiteral("0"));
     lblTotalePrezzoImponibile->setText(QStringLiteral("0,00"));

@@ -7,6 +7,10 @@ class QAction;
 class QLabel;
 class RecordToolbar;
 
+namespace warehouse {
+class FiltroArticoli;
+} // namespace warehouse
+
 namespace widgets {
 class ImageList;
 class mkDBLV;
@@ -39,6 +43,7 @@ private:
     // " AND ..." conditions that follow the fixed "WHERE QUANTITA_DISPONIBILE <> 0 ".
     SqlFragment strFiltro;
 
+    warehouse::FiltroArticoli *filtroArticoli = nullptr;
     widgets::mkDBLV *cboCategoria = nullptr;
     widgets::mkDBLV *cboSubcategoria = nullptr;
     widgets::mkDBLV *cboFornitore = nullptr;

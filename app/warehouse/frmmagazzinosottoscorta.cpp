@@ -1,18 +1,18 @@
 #include "app/warehouse/frmmagazzinosottoscorta.h"
 
 #include "app/core/adojet_conn.h"
-#include "app/core/frmmain.h"
 #include "app/core/generale.h"
 #include "app/core/gestioneerrori.h"
 #include "app/core/modricerca.h"
 #include "app/core/recordtoolbar.h"
+#include "app/warehouse/filtroarticoli.h"
 #include "app/warehouse/registralistemagazzino.h"
 #include "platform/db/money.h"
 #include "platform/db/recordset.h"
+#include "platform/ui/cursoreattesa.h"
 #include "platform/widgets/mkdblv.h"
 #include "platform/widgets/qvlistbox.h"
 
-#include <QApplication>
 #include <QCloseEvent>
 #include <QGridLayout>
 #include <QLabel>
@@ -22,18 +22,11 @@ namespace {
 
 const QString SottoScorta = QStringLiteral("(SCORTA_MINIMA>0) AND (QUANTITA_DISPONIBILE<SCORTA_MINIMA)");
 
-widgets::mkDBLV *lookUp(const QString &nome, const QString &chiave, const QString &mostrato, int righe)
+// A look-up over the articles' own columns.
+warehouse::FiltroArticoli::Sorgente daArticoli(const QString &chiave, const QString &mostrato)
 {
-    auto *c = new widgets::mkDBLV;
-    c->setObjectName(nome);
-    c->setNomequery(QStringLiteral("SELECT %1,%2 FROM ARTICOLI_ANAGRAFICA").arg(chiave, mostrato));
-    c->setNomechiave(chiave);
-    c->setNomecampo(mostrato);
-    c->setGroupby(chiave + u',' + mostrato);
-    c->setOrderby(mostrato);
-    c->setNrresult(righe);
-    c->setMaxlength(50);
-    return c;
+    return {QStringLiteral("SELECT %1,%2 FROM ARTICOLI_ANAGRAFICA").arg(chiave, mostrato), chiave, mostrato,
+            chiave + u',' + mostrato};
 }
 
 QLabel *etichetta(const QString &nome, const QString &testo)
@@ -67,14 +60,16 @@ frmMagazzinoSottoscorta::frmMagazzinoSottoscorta(QWidget *parent)
     f.setPointSizeF(f.pointSizeF() * 1.4);
     titolo->setFont(f);
 
-    cboCategoria = lookUp(QStringLiteral("cboCategoria"), QStringLiteral("CODICE_CATEGORIA"),
-                          QStringLiteral("NOME_CATEGORIA"), 200);
-    cboSubcategoria = lookUp(QStringLiteral("cboSubcategoria"), QStringLiteral("CODICE_SUBCATEGORIA"),
-                             QStringLiteral("NOME_SUBCATEGORIA"), 200);
-    cboFornitore = lookUp(QStringLiteral("cboFornitore"), QStringLiteral("CODICE_FORNITORE"),
-                          QStringLiteral("NOME_FORNITORE"), 200);
-    cboDescrizione = lookUp(QStringLiteral("cboDescrizione"), QStringLiteral("CODICE"),
-                            QStringLiteral("DESCRIZIONE"), 400);
+    using warehouse::FiltroArticoli;
+    filtroArticoli = new FiltroArticoli(FiltroArticoli::Sorgenti{
+        daArticoli(QStringLiteral("CODICE_CATEGORIA"), QStringLiteral("NOME_CATEGORIA")),
+        daArticoli(QStringLiteral("CODICE_SUBCATEGORIA"), QStringLiteral("NOME_SUBCATEGORIA")),
+        daArticoli(QStringLiteral("CODICE_FORNITORE"), QStringLiteral("NOME_FORNITORE")),
+        daArticoli(QStringLiteral("CODICE"), QStringLiteral("DESCRIZIONE"))});
+    cboCategoria = filtroArticoli->categoria();
+    cboSubcategoria = filtroArticoli->subcategoria();
+    cboFornitore = filtroArticoli->fornitore();
+    cboDescrizione = filtroArticoli->articolo();
 
     lstvwMovimenti = new widgets::QV_ListBox;
     lstvwMovimenti->setObjectName(QStringLiteral("lstvwMovimenti"));
@@ -96,16 +91,6 @@ frmMagazzinoSottoscorta::frmMagazzinoSottoscorta(QWidget *parent)
     lblRiordinoIvato = etichetta(QStringLiteral("lblRiordinoIvato"), zero);
     lblNrRighe = etichetta(QStringLiteral("lblNrRighe"), QStringLiteral("0"));
 
-    auto *filtri = new QGridLayout;
-    filtri->addWidget(new QLabel(QStringLiteral("Categoria:")), 0, 0);
-    filtri->addWidget(cboCategoria, 0, 1);
-    filtri->addWidget(new QLabel(QStringLiteral("Subcategoria:")), 0, 2);
-    filtri->addWidget(cboSubcategoria, 0, 3);
-    filtri->addWidget(new QLabel(QStringLiteral("Fornitore:")), 1, 0);
-    filtri->addWidget(cboFornitore, 1, 1);
-    filtri->addWidget(new QLabel(QStringLiteral("Articolo:")), 1, 2);
-    filtri->addWidget(cboDescrizione, 1, 3);
-
     auto *totali = new QGridLayout;
     totali->addWidget(new QLabel(QStringLiteral("Imponibile Riordino")), 0, 0);
     totali->addWidget(new QLabel(QStringLiteral("Riordino IVA")), 0, 1);
@@ -118,38 +103,27 @@ frmMagazzinoSottoscorta::frmMagazzinoSottoscorta(QWidget *parent)
 
     auto *main = new QVBoxLayout(this);
     main->addWidget(titolo);
-    main->addLayout(filtri);
+    main->addWidget(filtroArticoli);
     main->addWidget(lstvwMovimenti, 1);
     main->addLayout(totali);
     main->addWidget(ToolbarMain);
 
-    using widgets::mkDBLV;
-    for (mkDBLV *c : {cboCategoria, cboSubcategoria, cboFornitore, cboDescrizione}) {
-        connect(c, &mkDBLV::rowChosen, this, [this, c](QString *key, widgets::ListItem *) {
-            c->setTag(*key);
-            ApplicaFiltro();
-        });
-        connect(c, &mkDBLV::selectionCleared, this, [this, c] {
-            c->setText(QString());
-            c->setTag(QString());
-            ApplicaFiltro();
-        });
-    }
+    connect(filtroArticoli, &FiltroArticoli::scelto, this,
+            [this](widgets::mkDBLV *c, const QString &chiave) {
+                c->setTag(chiave);
+                ApplicaFiltro();
+            });
+    connect(filtroArticoli, &FiltroArticoli::cancellato, this, &frmMagazzinoSottoscorta::ApplicaFiltro);
 }
 
 frmMagazzinoSottoscorta::~frmMagazzinoSottoscorta() = default;
 
 void frmMagazzinoSottoscorta::Form_Load()
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    if (frmMain *main = frmMain::instance())
-        main->ImpostaPannello(1, QString::fromUtf8(warehouse::liste::TestoCaricamento));
-    const QSqlDatabase cnn = Generale::vars().cnnDatabase;
-    for (widgets::mkDBLV *c : {cboCategoria, cboSubcategoria, cboFornitore, cboDescrizione})
-        c->setConnessione(cnn);
+    const platform::CursoreAttesa attesa;
+    filtroArticoli->Apri();
     ChildForm::Form_Load();
     CaricaSottoscorta(true);
-    QApplication::restoreOverrideCursor();
 }
 
 void frmMagazzinoSottoscorta::closeEvent(QCloseEvent *event)
@@ -157,8 +131,7 @@ void frmMagazzinoSottoscorta::closeEvent(QCloseEvent *event)
     ChildForm::closeEvent(event);
     if (!event->isAccepted())
         return;
-    for (widgets::mkDBLV *c : {cboCategoria, cboSubcategoria, cboFornitore, cboDescrizione})
-        c->setConnessione(QSqlDatabase());
+    filtroArticoli->Chiudi();
 }
 
 void frmMagazzinoSottoscorta::CaricaSottoscorta(bool primoCaricamento)
@@ -240,10 +213,7 @@ void frmMagazzinoSottoscorta::ApplicaFiltro()
 void frmMagazzinoSottoscorta::AzzeraFiltri()
 {
     strFiltro = SqlFragment();
-    for (widgets::mkDBLV *c : {cboDescrizione, cboCategoria, cboFornitore, cboSubcategoria}) {
-        c->setText(QString());
-        c->setTag(QString());
-    }
+    filtroArticoli->azzera();
     ApplicaFiltro();
 }
 

@@ -7,6 +7,10 @@ class QAction;
 class QLabel;
 class RecordToolbar;
 
+namespace warehouse {
+class FiltroArticoli;
+} // namespace warehouse
+
 namespace widgets {
 class mkDBLV;
 class QV_ListBox;
@@ -37,6 +41,7 @@ private:
     // The user's conditions followed by the under-stock one, after every fill.
     SqlFragment strFiltro;
 
+    warehouse::FiltroArticoli *filtroArticoli = nullptr;
     widgets::mkDBLV *cboCategoria = nullptr;
     widgets::mkDBLV *cboSubcategoria = nullptr;
     widgets::mkDBLV *cboFornitore = nullptr;

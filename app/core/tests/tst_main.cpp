@@ -591,6 +591,26 @@ private slots:
         QVERIFY(!QApplication::overrideCursor());
     }
 
+    // Each activation used to give back a cursor: the box must give back only the one it set.
+    void aboutBoxRestoresOnlyItsOwnCursor()
+    {
+        QApplication::setOverrideCursor(Qt::CrossCursor);
+        {
+            frmAbout about(main);
+            QVERIFY(QApplication::overrideCursor());
+            QCOMPARE(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+            QEvent attiva(QEvent::WindowActivate);
+            QApplication::sendEvent(&about, &attiva);
+            QApplication::sendEvent(&about, &attiva);
+            QVERIFY(QApplication::overrideCursor());
+            QCOMPARE(QApplication::overrideCursor()->shape(), Qt::CrossCursor);
+        }
+        QVERIFY(QApplication::overrideCursor());
+        QCOMPARE(QApplication::overrideCursor()->shape(), Qt::CrossCursor);
+        QApplication::restoreOverrideCursor();
+        QVERIFY(!QApplication::overrideCursor());
+    }
+
     void startUpPictureClosesAfterHalfASecond()
     {
         frmToolTips picture;

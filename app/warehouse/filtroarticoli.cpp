@@ -1,0 +1,91 @@
+#include "app/warehouse/filtroarticoli.h"
+
+#include "app/core/frmmain.h"
+#include "app/core/generale.h"
+#include "app/warehouse/registralistemagazzino.h"
+#include "platform/widgets/mkdblv.h"
+
+#include <QGridLayout>
+#include <QLabel>
+
+namespace warehouse {
+
+namespace {
+
+widgets::mkDBLV *lookUp(const QString &nome, const FiltroArticoli::Sorgente &s, int righe)
+{
+    auto *c = new widgets::mkDBLV;
+    c->setObjectName(nome);
+    c->setNomequery(s.query);
+    c->setNomechiave(s.chiave);
+    c->setNomecampo(s.mostrato);
+    c->setGroupby(s.gruppo);
+    c->setOrderby(s.mostrato);
+    c->setNrresult(righe);
+    c->setMaxlength(50);
+    return c;
+}
+
+} // namespace
+
+FiltroArticoli::FiltroArticoli(const Sorgenti &sorgenti, int primaRiga, QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("FiltroArticoli"));
+    m_categoria = lookUp(QStringLiteral("cboCategoria"), sorgenti.categoria, 200);
+    m_subcategoria = lookUp(QStringLiteral("cboSubcategoria"), sorgenti.subcategoria, 200);
+    m_fornitore = lookUp(QStringLiteral("cboFornitore"), sorgenti.fornitore, 200);
+    m_articolo = lookUp(QStringLiteral("cboDescrizione"), sorgenti.articolo, 400);
+
+    m_griglia = new QGridLayout(this);
+    m_griglia->setContentsMargins(0, 0, 0, 0);
+    m_griglia->addWidget(new QLabel(QStringLiteral("Categoria:")), primaRiga, 0);
+    m_griglia->addWidget(m_categoria, primaRiga, 1);
+    m_griglia->addWidget(new QLabel(QStringLiteral("Subcategoria:")), primaRiga, 2);
+    m_griglia->addWidget(m_subcategoria, primaRiga, 3);
+    m_griglia->addWidget(new QLabel(QStringLiteral("Fornitore:")), primaRiga + 1, 0);
+    m_griglia->addWidget(m_fornitore, primaRiga + 1, 1);
+    m_griglia->addWidget(new QLabel(QStringLiteral("Articolo:")), primaRiga + 1, 2);
+    m_griglia->addWidget(m_articolo, primaRiga + 1, 3);
+
+    using widgets::mkDBLV;
+    for (mkDBLV *c : lookUps()) {
+        connect(c, &mkDBLV::rowChosen, this,
+                [this, c](QString *key, widgets::ListItem *) { emit scelto(c, *key); });
+        connect(c, &mkDBLV::selectionCleared, this, [this, c] {
+            c->setText(QString());
+            c->setTag(QString());
+            emit cancellato(c);
+        });
+    }
+}
+
+QList<widgets::mkDBLV *> FiltroArticoli::lookUps() const
+{
+    return {m_categoria, m_subcategoria, m_fornitore, m_articolo};
+}
+
+void FiltroArticoli::Apri()
+{
+    if (frmMain *main = frmMain::instance())
+        main->ImpostaPannello(1, QString::fromUtf8(liste::TestoCaricamento));
+    const QSqlDatabase cnn = Generale::vars().cnnDatabase;
+    for (widgets::mkDBLV *c : lookUps())
+        c->setConnessione(cnn);
+}
+
+void FiltroArticoli::Chiudi()
+{
+    for (widgets::mkDBLV *c : lookUps())
+        c->setConnessione(QSqlDatabase());
+}
+
+void FiltroArticoli::azzera()
+{
+    for (widgets::mkDBLV *c : lookUps()) {
+        c->setText(QString());
+        c->setTag(QString());
+    }
+}
+
+} // namespace warehouse

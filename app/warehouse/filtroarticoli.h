@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QWidget>
+
+class QGridLayout;
+
+namespace widgets {
+class mkDBLV;
+} // namespace widgets
+
+namespace warehouse {
+
+// The warehouse lists' article filter: the look-ups "Categoria", "Subcategoria", "Fornitore"
+// and "Articolo" (cboCategoria, cboSubcategoria, cboFornitore, cboDescrizione) on a grid,
+// each filled by the query its list gives.
+class FiltroArticoli : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // One look-up's list: the query, its key and shown fields and the GROUP BY (may be empty).
+    struct Sorgente
+    {
+        QString query;
+        QString chiave;
+        QString mostrato;
+        QString gruppo;
+    };
+    struct Sorgenti
+    {
+        Sorgente categoria;
+        Sorgente subcategoria;
+        Sorgente fornitore;
+        Sorgente articolo;
+    };
+
+    // The look-ups take two grid rows from `primaRiga`; the rows above are the list's own.
+    explicit FiltroArticoli(const Sorgenti &sorgenti, int primaRiga = 0, QWidget *parent = nullptr);
+
+    widgets::mkDBLV *categoria() const { return m_categoria; }
+    widgets::mkDBLV *subcategoria() const { return m_subcategoria; }
+    widgets::mkDBLV *fornitore() const { return m_fornitore; }
+    widgets::mkDBLV *articolo() const { return m_articolo; }
+    QList<widgets::mkDBLV *> lookUps() const;
+    QGridLayout *griglia() const { return m_griglia; }
+
+    // On opening the list: says on the status bar that it is loading and opens the look-ups on
+    // the program's database.
+    void Apri();
+    // The look-ups let go of the connection: the program may be closing it.
+    void Chiudi();
+    // Empties the text and the tag of every look-up.
+    void azzera();
+
+signals:
+    // A row was chosen in `lookUp`; `chiave` is its key.
+    void scelto(widgets::mkDBLV *lookUp, const QString &chiave);
+    // The choice in `lookUp` was removed: its text and tag are already empty.
+    void cancellato(widgets::mkDBLV *lookUp);
+
+private:
+    widgets::mkDBLV *m_categoria = nullptr;
+    widgets::mkDBLV *m_subcategoria = nullptr;
+    widgets::mkDBLV *m_fornitore = nullptr;
+    widgets::mkDBLV *m_articolo = nullptr;
+    QGridLayout *m_griglia = nullptr;
+};
+
+} // namespace warehouse
