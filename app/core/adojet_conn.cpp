@@ -119,10 +119,7 @@ bool ADOjet_Conn::GestioneCommit(TransactionAction TipoTransazione)
     switch (TipoTransazione) {
     case BeginTransaction:
         if (bTransazioneAttiva) {
-            avviso(QStringLiteral("Impossibile avviare una transazione senza che sia stata "
-                                  "precedentemente chiusa!\n"
-                                  "Confermare o Annullare l'operazione in corso, prima di avviare questa!"),
-                   platform::MsgIcon::Information, QString::fromLatin1(TitoloDll));
+            AvvisoTransazioneAttiva();
             return false;
         }
         if (!connected())
@@ -157,6 +154,14 @@ bool ADOjet_Conn::GestioneCommit(TransactionAction TipoTransazione)
     default:
         return false;
     }
+}
+
+void ADOjet_Conn::AvvisoTransazioneAttiva()
+{
+    avviso(QStringLiteral("Impossibile avviare una transazione senza che sia stata "
+                          "precedentemente chiusa!\n"
+                          "Confermare o Annullare l'operazione in corso, prima di avviare questa!"),
+           platform::MsgIcon::Information, QString::fromLatin1(TitoloDll));
 }
 
 QString ADOjet_Conn::ApriSavepoint()

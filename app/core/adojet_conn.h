@@ -53,6 +53,9 @@ public:
     // is, are refused with their box. A failure of the engine's own call leaves the flag as it
     // was and gives false with lastError().
     bool GestioneCommit(TransactionAction TipoTransazione);
+    // The box a begin gets while a transaction is open, for a window that then works in a
+    // savepoint of it.
+    void AvvisoTransazioneAttiva();
 
     // Savepoints inside the one open transaction, for the windows that did not begin it.
     // ApriSavepoint gives the new savepoint's name (each one different), or an empty text when

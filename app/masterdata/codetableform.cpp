@@ -7,6 +7,7 @@
 #include "app/core/generale.h"
 #include "app/core/recordsetutil.h"
 #include "app/core/recordtoolbar.h"
+#include "app/core/unitadilavoro.h"
 #include "platform/controlkit/keys.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
@@ -241,16 +242,13 @@ bool CodeTableForm::scriviRecordModifica(const QList<SqlFragment> &collegati, bo
 
     // Inside another window's transaction the row joins it, in a savepoint of its own; with
     // copies to rewrite and no transaction open, row and copies go in one short transaction.
-    QString savepoint;
-    bool transazionePropria = false;
-    if (a->GestioneCommit(ADOjet_Conn::AskTransaction)) {
-        savepoint = a->ApriSavepoint();
-        if (savepoint.isEmpty())
-            return erroreDati(causaAccessoDati());
-    } else if (!collegati.isEmpty()) {
-        if (!a->GestioneCommit(ADOjet_Conn::BeginTransaction))
-            return erroreDati(causaAccessoDati());
-        transazionePropria = true;
+    // A refusal the unit has shown needs no second box.
+    UnitaDiLavoro unita;
+    const bool altraAperta = a->GestioneCommit(ADOjet_Conn::AskTransaction);
+    if (altraAperta || !collegati.isEmpty()) {
+        unita = altraAperta ? UnitaDiLavoro::annidata(*a) : UnitaDiLavoro::propria(*a);
+        if (!unita)
+            return unita.causa() ? false : erroreDati(causaAccessoDati());
     }
 
     std::optional<Errore> errore;
@@ -267,16 +265,11 @@ bool CodeTableForm::scriviRecordModifica(const QList<SqlFragment> &collegati, bo
         errore = Errore(rsModifica->lastError());
 
     if (!errore) {
-        const bool confermato = transazionePropria ? a->GestioneCommit(ADOjet_Conn::CommitTransaction)
-                                                   : savepoint.isEmpty() || a->ConfermaSavepoint(savepoint);
-        if (confermato)
+        if (!unita || unita.conferma())
             return true;
-        errore = causaAccessoDati();
+        errore = unita.causa() ? *unita.causa() : causaAccessoDati();
     }
-    if (transazionePropria && a->GestioneCommit(ADOjet_Conn::AskTransaction))
-        a->GestioneCommit(ADOjet_Conn::RollbackTransaction);
-    else if (!savepoint.isEmpty())
-        a->AnnullaSavepoint(savepoint);
+    unita.annulla();
     return erroreDati(*errore);
 }
 

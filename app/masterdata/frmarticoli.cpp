@@ -10,6 +10,7 @@
 #include "app/core/modintegrita.h"
 #include "app/core/recordsetutil.h"
 #include "app/core/recordtoolbar.h"
+#include "app/core/unitadilavoro.h"
 #include "app/masterdata/frmarticolicerca.h"
 #include "platform/db/query.h"
 #include "platform/db/recordset.h"
@@ -500,15 +501,26 @@ void frmArticoli::abbandonaModifica()
     m_blocco.rilascia();
 }
 
-bool frmArticoli::scriviProtetto(const std::function<bool()> &scrittura)
+bool frmArticoli::scriviProtetto(const std::function<bool()> &scrittura, bool *mostrato,
+                                 std::optional<Errore> *causa)
 {
+    *mostrato = false;
+    causa->reset();
     ADOjet_Conn *ado = Generale::ado();
     if (!ado || !ado->GestioneCommit(ADOjet_Conn::AskTransaction))
         return scrittura();
-    ADOjet_Conn::SavepointGuard savepoint(*ado);
-    if (!savepoint.isOpen())
+    UnitaDiLavoro unita = UnitaDiLavoro::annidata(*ado);
+    if (!unita) {
+        *mostrato = unita.causa().has_value();
+        *causa = unita.causa();
         return false;
-    return scrittura() && savepoint.conferma();
+    }
+    if (!scrittura())
+        return false;
+    if (unita.conferma())
+        return true;
+    *causa = unita.causa();
+    return false;
 }
 
 // ---------------------------------------------------------------- add, edit, save, delete
@@ -707,13 +719,12 @@ bool frmArticoli::SalvaRecord()
         ok = ok && rs.setValue(campo, valore);
     if (nuovo)
         ok = ok && rs.setValue(QStringLiteral("QUANTITA_DISPONIBILE"), QVariant::fromValue(Money()));
-    ok = ok && scriviProtetto([&rs] { return rs.update(); });
+    bool mostrato = false;
+    std::optional<Errore> causa;
+    ok = ok && scriviProtetto([&rs] { return rs.update(); }, &mostrato, &causa);
     if (!ok) {
-        ADOjet_Conn *ado = Generale::ado();
-        const Errore errore = rs.lastError().isValid() || !ado || !ado->lastError()
-                                      ? Errore(rs.lastError())
-                                      : *ado->lastError();
-        GestioneErrori::ErroreDati(errore);
+        if (!mostrato)
+            GestioneErrori::ErroreDati(rs.lastError().isValid() || !causa ? Errore(rs.lastError()) : *causa);
         return false;
     }
     Caldeno::ChiudiRecordset(m_rs);
@@ -743,10 +754,14 @@ void frmArticoli::EliminaRecord()
         return;
     }
     QSqlQuery query(Generale::vars().cnnDatabase);
-    const bool ok = scriviProtetto([&query, &key] {
-        return db::exec(query, QStringLiteral("DELETE FROM ARTICOLI_ANAGRAFICA WHERE CODICE=?"), {key});
-    });
-    if (!ok) {
+    bool mostrato = false;
+    std::optional<Errore> causa;
+    const bool ok = scriviProtetto(
+        [&query, &key] {
+            return db::exec(query, QStringLiteral("DELETE FROM ARTICOLI_ANAGRAFICA WHERE CODICE=?"), {key});
+        },
+        &mostrato, &causa);
+    if (!ok && !mostrato) {
         GestioneErrori::ErroreGenerico(query.lastError().isValid() ? Errore(query.lastError())
                                                                     : Errore(0, QString()));
     }

@@ -2,12 +2,14 @@
 
 #include "app/core/bloccoriga.h"
 #include "app/core/finestre.h"
+#include "app/core/gestioneerrori.h"
 #include "platform/db/money.h"
 
 #include <QString>
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QAction;
 class QCloseEvent;
@@ -126,8 +128,10 @@ private:
     void tornaAllaConsultazione();
     void abbandonaModifica();
     bool attivi() const;
-    // Runs a write so that, inside another window's transaction, a failure undoes only it.
-    bool scriviProtetto(const std::function<bool()> &scrittura);
+    // Runs a write so that, inside another window's transaction, a failure undoes only it. False
+    // when the write or its savepoint failed: *mostrato tells that the savepoint's refusal has
+    // already been shown, *causa holds why the savepoint could not be released.
+    bool scriviProtetto(const std::function<bool()> &scrittura, bool *mostrato, std::optional<Errore> *causa);
 
     // The edit recordset: open only while an article is added or edited.
     std::unique_ptr<db::Recordset> m_rs;

@@ -157,12 +157,9 @@ frmSoggetti::frmSoggetti(QWidget *parent)
     resize(780, 560);
 }
 
-frmSoggetti::~frmSoggetti()
-{
-    // A card destroyed without its close still leaves no transaction of its own behind.
-    if (bModificaSoggetto && Generale::vars().objADOjet && ado().GestioneCommit(ADOjet_Conn::AskTransaction))
-        ado().GestioneCommit(ADOjet_Conn::RollbackTransaction);
-}
+// A card destroyed without its close still leaves no transaction of its own behind: m_unita
+// undoes it.
+frmSoggetti::~frmSoggetti() = default;
 
 void frmSoggetti::creaIntestazione()
 {
@@ -829,12 +826,11 @@ void frmSoggetti::tlbBase_ButtonClick(const QString &key)
             modSoggetti::ApriSchedaSoggetto(*this, false, true, rsScheda);
             if (!salvato)
                 return;
-            if (!a.GestioneCommit(ADOjet_Conn::CommitTransaction)) {
+            if (m_unita && !m_unita->conferma()) {
                 // A commit the engine refused: the work is undone, not left half open.
-                if (a.lastError()) {
-                    GestioneErrori::ErroreDati(*a.lastError());
-                    if (a.GestioneCommit(ADOjet_Conn::AskTransaction))
-                        a.GestioneCommit(ADOjet_Conn::RollbackTransaction);
+                if (m_unita->causa()) {
+                    GestioneErrori::ErroreDati(*m_unita->causa());
+                    m_unita.reset();
                 }
                 tlbBase_ButtonClick(QStringLiteral("Aggiorna"));
                 return;
@@ -851,12 +847,12 @@ void frmSoggetti::tlbBase_ButtonClick(const QString &key)
             rsScheda->cancelUpdate();
             Caldeno::ChiudiRecordset(rsScheda);
         }
-        if (bModificaSoggetto && a.GestioneCommit(ADOjet_Conn::AskTransaction)
-            && !a.GestioneCommit(ADOjet_Conn::RollbackTransaction)) {
-            if (a.lastError())
-                GestioneErrori::ErroreDati(*a.lastError());
+        if (bModificaSoggetto && m_unita && !m_unita->annulla() && m_unita->causa()) {
+            GestioneErrori::ErroreDati(*m_unita->causa());
+            m_unita.reset();
             return;
         }
+        m_unita.reset();
         bNuovoSoggetto = false;
         bModificaSoggetto = false;
         modSoggetti::ApriSchedaSoggetto(*this, false, true, rsScheda);
@@ -1203,8 +1199,7 @@ bool frmSoggetti::modificaImpedisceChiusura()
             rsReperibileDeposito->cancelUpdate();
             Caldeno::ChiudiRecordset(rsReperibileDeposito);
         }
-        if (ado().GestioneCommit(ADOjet_Conn::AskTransaction))
-            ado().GestioneCommit(ADOjet_Conn::RollbackTransaction);
+        m_unita.reset();
         bNuovoSoggetto = false;
         bModificaSoggetto = false;
     }

@@ -2,6 +2,7 @@
 
 #include "app/core/finestre.h"
 #include "app/core/listaimmagini.h"
+#include "app/core/unitadilavoro.h"
 #include "platform/widgets/listitem.h"
 
 #include <QString>
@@ -182,6 +183,7 @@ protected:
 
 private:
     friend bool modSoggetti::ApriSchedaSoggetto(frmSoggetti &, bool, bool, std::unique_ptr<db::Recordset> &);
+    friend QString modSoggetti::SalvaSchedaSoggetto(frmSoggetti &, std::unique_ptr<db::Recordset> &);
 
     void creaIntestazione();
     QWidget *creaAnagrafica();
@@ -238,6 +240,8 @@ private:
     int iSezione = 0;
     bool bNuovoSoggetto = false;
     bool bModificaSoggetto = false;
+    // The card's transaction, from Aggiungi or Modifica to Conferma or Annulla.
+    std::optional<UnitaDiLavoro> m_unita;
     bool bNuovoReperibile = false;
     bool bModificaDeposito = false;
     ListaImmagini m_immaginiReperibili;

@@ -105,12 +105,12 @@ bool ApriSchedaSoggetto(frmSoggetti &frm, bool bNuovo, bool bSfoglia, std::uniqu
     ADOjet_Conn &a = ado();
     Controlli::ImpostaModificaToolbar(bSfoglia, frm.tlbBase);
     if (!bSfoglia) {
-        if (!a.GestioneCommit(ADOjet_Conn::BeginTransaction)) {
-            if (a.lastError())
-                GestioneErrori::ErroreGenerico(*a.lastError());
+        UnitaDiLavoro unita = UnitaDiLavoro::propria(a);
+        if (!unita) {
             Controlli::ImpostaModificaToolbar(true, frm.tlbBase);
             return false;
         }
+        frm.m_unita = std::move(unita);
     }
 
     if (bNuovo && !bSfoglia) {
@@ -122,7 +122,7 @@ bool ApriSchedaSoggetto(frmSoggetti &frm, bool bNuovo, bool bSfoglia, std::uniqu
             || !nuovo->update()) {
             GestioneErrori::ErroreGenerico(causa(nuovo.get()));
             Caldeno::ChiudiRecordset(nuovo);
-            a.GestioneCommit(ADOjet_Conn::RollbackTransaction);
+            frm.m_unita.reset();
             Controlli::ImpostaModificaToolbar(true, frm.tlbBase);
             return false;
         }
@@ -139,9 +139,9 @@ bool ApriSchedaSoggetto(frmSoggetti &frm, bool bNuovo, bool bSfoglia, std::uniqu
             Caldeno::ChiudiRecordset(rs);
             // Nothing to edit (the row is gone, or another workstation holds it): the card's
             // transaction ends here and the card goes back to browsing.
-            if (a.GestioneCommit(ADOjet_Conn::AskTransaction)
-                && !a.GestioneCommit(ADOjet_Conn::RollbackTransaction) && a.lastError())
-                GestioneErrori::ErroreDati(*a.lastError());
+            if (frm.m_unita && !frm.m_unita->annulla() && frm.m_unita->causa())
+                GestioneErrori::ErroreDati(*frm.m_unita->causa());
+            frm.m_unita.reset();
             ApriSchedaSoggetto(frm, false, true, rs);
             return false;
         }
@@ -219,7 +219,6 @@ bool ApriSchedaSoggetto(frmSoggetti &frm, bool bNuovo, bool bSfoglia, std::uniqu
 
 QString SalvaSchedaSoggetto(frmSoggetti &frm, std::unique_ptr<db::Recordset> &rs)
 {
-    ADOjet_Conn &a = ado();
     Errore errore;
     bool ok = rs && rs->hasCurrentRow();
     auto scrivi = [&](const char *campo, const QVariant &valore) {
@@ -267,8 +266,7 @@ QString SalvaSchedaSoggetto(frmSoggetti &frm, std::unique_ptr<db::Recordset> &rs
         if (rs)
             rs->cancelUpdate();
         Caldeno::ChiudiRecordset(rs);
-        if (a.GestioneCommit(ADOjet_Conn::AskTransaction))
-            a.GestioneCommit(ADOjet_Conn::RollbackTransaction);
+        frm.m_unita.reset();
         return QString();
     }
     const QString codice = rs->value(QStringLiteral("CODICE_SOGGETTO")).toString();

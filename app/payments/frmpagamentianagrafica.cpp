@@ -10,6 +10,7 @@
 #include "app/core/modintegrita.h"
 #include "app/core/recordsetutil.h"
 #include "app/core/recordtoolbar.h"
+#include "app/core/unitadilavoro.h"
 #include "app/payments/frmpagamenticerca.h"
 #include "platform/db/recordset.h"
 #include "platform/ui/prompter.h"
@@ -572,8 +573,9 @@ bool frmPagamentiAnagrafica::ApriTipoPagamento(bool nuovo, bool bSfoglia, std::u
     return true;
 }
 
-bool frmPagamentiAnagrafica::SalvaTipoPagamento(std::unique_ptr<db::Recordset> &rs)
+bool frmPagamentiAnagrafica::SalvaTipoPagamento(std::unique_ptr<db::Recordset> &rs, std::optional<Errore> *errore)
 {
+    *errore = causa(rs.get());
     if (!rs || !rs->isOpen())
         return false;
     const QList<std::pair<QString, QVariant>> valori = {
@@ -591,17 +593,31 @@ bool frmPagamentiAnagrafica::SalvaTipoPagamento(std::unique_ptr<db::Recordset> &
             {QStringLiteral("Notes"), txtNote->text()},
     };
     for (const auto &[campo, valore] : valori) {
-        if (!rs->setValue(campo, valore))
+        if (!rs->setValue(campo, valore)) {
+            *errore = causa(rs.get());
             return false;
+        }
     }
     // Inside another window's transaction the write goes into a savepoint, so that a refusal
     // undoes only itself.
     ADOjet_Conn *a = ado();
     if (a && a->GestioneCommit(ADOjet_Conn::AskTransaction)) {
-        ADOjet_Conn::SavepointGuard savepoint(*a);
-        if (!savepoint.isOpen() || !rs->update() || !savepoint.conferma())
+        UnitaDiLavoro unita = UnitaDiLavoro::annidata(*a);
+        if (!unita) {
+            // A refusal with the engine's cause has had its box already.
+            *errore = unita.causa() ? std::nullopt : std::optional<Errore>(causa(rs.get()));
             return false;
+        }
+        if (!rs->update()) {
+            *errore = causa(rs.get());
+            return false;
+        }
+        if (!unita.conferma()) {
+            *errore = unita.causa() ? *unita.causa() : causa(rs.get());
+            return false;
+        }
     } else if (!rs->update()) {
+        *errore = causa(rs.get());
         return false;
     }
     Caldeno::ChiudiRecordset(rs);
@@ -673,9 +689,11 @@ void frmPagamentiAnagrafica::Conferma()
                MsgIcon::Critical);
         return;
     }
-    if (!SalvaTipoPagamento(rsTipo)) {
+    std::optional<Errore> errore;
+    if (!SalvaTipoPagamento(rsTipo, &errore)) {
         // The record stays pending: the user can correct it and confirm again, or cancel.
-        GestioneErrori::ErroreDati(causa(rsTipo.get()));
+        if (errore)
+            GestioneErrori::ErroreDati(*errore);
         return;
     }
     bNuovo = false;

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 class QAction;
 class QComboBox;
@@ -53,9 +54,10 @@ public:
     // Browse (bSfoglia), add (bNuovo) or modify mode; rs receives the record being edited.
     // False when the type to modify could not be opened (the window stays browsing).
     bool ApriTipoPagamento(bool bNuovo, bool bSfoglia, std::unique_ptr<db::Recordset> &rs);
-    // Writes the window's fields into the record being edited; false (with its cause in the
-    // recordset) when the database refused it. The record is closed and released on success.
-    bool SalvaTipoPagamento(std::unique_ptr<db::Recordset> &rs);
+    // Writes the window's fields into the record being edited; false, with the cause in *errore
+    // (empty when its box has already been shown), when the database refused it. The record is
+    // closed and released on success.
+    bool SalvaTipoPagamento(std::unique_ptr<db::Recordset> &rs, std::optional<Errore> *errore);
 
     // What leaving the code box does while a type is added: true (after its message) when the
     // typed code is already taken, and the focus goes back to the box.

@@ -6,6 +6,7 @@
 #include "app/core/generale.h"
 #include "app/core/gestioneerrori.h"
 #include "app/core/recordsetutil.h"
+#include "app/core/unitadilavoro.h"
 #include "app/masterdata/frmsoggetti.h"
 #include "app/payments/pagamentiscadenze.h"
 #include "app/payments/serviziscadenze.h"
@@ -448,27 +449,15 @@ bool frmScadenzaDettaglio::salva(const payments::DatiScadenza &s)
     ADOjet_Conn *ado = Generale::ado();
     if (!ado)
         return payments::SalvaScadenza(s);
-    std::unique_ptr<ADOjet_Conn::SavepointGuard> savepoint;
-    bool propria = false;
-    if (ado->GestioneCommit(ADOjet_Conn::AskTransaction)) {
-        savepoint = std::make_unique<ADOjet_Conn::SavepointGuard>(*ado);
-        if (!savepoint->isOpen()) {
+    UnitaDiLavoro unita = ado->GestioneCommit(ADOjet_Conn::AskTransaction) ? UnitaDiLavoro::annidata(*ado)
+                                                                           : UnitaDiLavoro::propria(*ado);
+    if (!unita) {
+        // A refusal with the engine's cause has had its box already.
+        if (!unita.causa())
             GestioneErrori::ErroreDati(ado->lastError().value_or(Errore()));
-            return false;
-        }
-    } else {
-        if (!ado->GestioneCommit(ADOjet_Conn::BeginTransaction)) {
-            GestioneErrori::ErroreDati(ado->lastError().value_or(Errore()));
-            return false;
-        }
-        propria = true;
+        return false;
     }
-    const auto annulla = [&] {
-        if (savepoint)
-            savepoint->annulla();
-        else if (propria)
-            ado->GestioneCommit(ADOjet_Conn::RollbackTransaction);
-    };
+    const auto annulla = [&] { unita.annulla(); };
 
     if (!payments::SalvaScadenza(s)) {
         annulla();
@@ -482,11 +471,10 @@ bool frmScadenzaDettaglio::salva(const payments::DatiScadenza &s)
     base.entrata = s.entrata;
     std::optional<Errore> causa;
     const bool ok = payments::ImpostaAbbuonoScadenza(base, s.abbuono, &causa)
-                    && (savepoint ? savepoint->conferma()
-                                  : ado->GestioneCommit(ADOjet_Conn::CommitTransaction));
+                    && unita.conferma();
     if (!ok) {
         if (!causa)
-            causa = ado->lastError();
+            causa = unita.causa();
         annulla();
         GestioneErrori::ErroreDati(causa.value_or(Errore()));
     }

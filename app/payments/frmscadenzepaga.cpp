@@ -440,26 +440,30 @@ void frmScadenzePaga::cmdConferma_Click()
     frmAvvisoTransazione::showBeforeEdit(ado->GestioneCommit(ADOjet_Conn::AskTransaction));
 
     payments::TransazionePagamento transazione(*ado);
-    bool ok = transazione.avvia(&m_causa);
-    if (ok) {
-        payments::RigaPagamento riga;
-        riga.codice = bModifica ? strCodicePagamento : QString();
-        riga.codiceScadenza = strCodiceScadenza;
-        riga.descrizione = txtDescrizione->text();
-        riga.codiceSoggetto = strCodiceSoggetto;
-        riga.ragioneSociale = strRagioneSociale;
-        riga.movimentoData = txtDataPagamento->NumeroDaData();
-        riga.movimentoImporto = (bModifica && bRigaAbbuono) ? txtAbbuono->value()
-                                                            : txtImportoPagamento->value();
-        riga.codicePrimaNota = strCodicePrimaNota;
-        riga.annotazioni = txtNote->text();
-        riga.entrata = chkEntrata->value() != 0;
-        riga.abbuono = bModifica && bRigaAbbuono;
-        ok = payments::SalvaPagamentoScadenza(riga, &m_causa);
-        if (ok && !bModifica)
-            ok = SalvaAbbuono();
-        ok = ok && RicalcolaTotaliScadenza() && transazione.conferma(&m_causa);
+    if (!transazione.avvia(&m_causa)) {
+        // A refusal without a cause has already been shown.
+        if (m_causa)
+            falliscePosting();
+        cmdConferma->setEnabled(true);
+        return;
     }
+    payments::RigaPagamento riga;
+    riga.codice = bModifica ? strCodicePagamento : QString();
+    riga.codiceScadenza = strCodiceScadenza;
+    riga.descrizione = txtDescrizione->text();
+    riga.codiceSoggetto = strCodiceSoggetto;
+    riga.ragioneSociale = strRagioneSociale;
+    riga.movimentoData = txtDataPagamento->NumeroDaData();
+    riga.movimentoImporto = (bModifica && bRigaAbbuono) ? txtAbbuono->value()
+                                                        : txtImportoPagamento->value();
+    riga.codicePrimaNota = strCodicePrimaNota;
+    riga.annotazioni = txtNote->text();
+    riga.entrata = chkEntrata->value() != 0;
+    riga.abbuono = bModifica && bRigaAbbuono;
+    bool ok = payments::SalvaPagamentoScadenza(riga, &m_causa);
+    if (ok && !bModifica)
+        ok = SalvaAbbuono();
+    ok = ok && RicalcolaTotaliScadenza() && transazione.conferma(&m_causa);
     if (!ok) {
         transazione.annulla();
         falliscePosting();
@@ -479,7 +483,8 @@ void frmScadenzePaga::cmdElimina_Click()
 
     payments::TransazionePagamento transazione(*ado);
     if (!transazione.avvia(&m_causa)) {
-        falliscePosting();
+        if (m_causa)
+            falliscePosting();
         return;
     }
     bool trovato = false;

@@ -229,58 +229,29 @@ TransazionePagamento::TransazionePagamento(ADOjet_Conn &ado)
 {
 }
 
-TransazionePagamento::~TransazionePagamento()
-{
-    annulla();
-}
-
 bool TransazionePagamento::avvia(std::optional<Errore> *causa)
 {
-    if (m_ado.GestioneCommit(ADOjet_Conn::AskTransaction)) {
-        // Refused with the shared routine's own box; the work joins the open transaction.
-        m_ado.GestioneCommit(ADOjet_Conn::BeginTransaction);
-        m_savepoint = m_ado.ApriSavepoint();
-        if (m_savepoint.isEmpty()) {
-            impostaCausa(causa, causaAdo());
-            return false;
-        }
+    // While another window holds the transaction, the shared routine's own refusal is shown and
+    // the work joins it in a savepoint.
+    m_unita = UnitaDiLavoro::propriaOAnnidata(m_ado, [this] { m_ado.AvvisoTransazioneAttiva(); });
+    if (m_unita)
         return true;
-    }
-    if (!m_ado.GestioneCommit(ADOjet_Conn::BeginTransaction)) {
+    if (!m_unita.causa())
         impostaCausa(causa, causaAdo());
-        return false;
-    }
-    m_propria = true;
-    return true;
+    return false;
 }
 
 bool TransazionePagamento::conferma(std::optional<Errore> *causa)
 {
-    bool ok = false;
-    if (m_propria) {
-        ok = m_ado.GestioneCommit(ADOjet_Conn::CommitTransaction);
-        if (ok)
-            m_propria = false;
-    } else if (!m_savepoint.isEmpty()) {
-        ok = m_ado.ConfermaSavepoint(m_savepoint);
-        if (ok)
-            m_savepoint.clear();
-    }
-    if (!ok)
-        impostaCausa(causa, causaAdo());
-    return ok;
+    if (m_unita.conferma())
+        return true;
+    impostaCausa(causa, m_unita.causa() ? *m_unita.causa() : causaAdo());
+    return false;
 }
 
 void TransazionePagamento::annulla()
 {
-    if (m_propria) {
-        if (m_ado.GestioneCommit(ADOjet_Conn::AskTransaction))
-            m_ado.GestioneCommit(ADOjet_Conn::RollbackTransaction);
-        m_propria = false;
-    } else if (!m_savepoint.isEmpty()) {
-        m_ado.AnnullaSavepoint(m_savepoint);
-        m_savepoint.clear();
-    }
+    m_unita.annulla();
 }
 
 QString TestoNumero(Money importo)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/core/gestioneerrori.h"
+#include "app/core/unitadilavoro.h"
 #include "platform/db/money.h"
 
 #include <QString>
@@ -71,22 +72,21 @@ class TransazionePagamento
 {
 public:
     explicit TransazionePagamento(ADOjet_Conn &ado);
-    ~TransazionePagamento();
     TransazionePagamento(const TransazionePagamento &) = delete;
     TransazionePagamento &operator=(const TransazionePagamento &) = delete;
 
-    // False with the cause when neither a transaction nor a savepoint could be opened.
+    // False when neither a transaction nor a savepoint could be opened: with the cause, or with
+    // none when the refusal has already been shown.
     bool avvia(std::optional<Errore> *causa);
     bool conferma(std::optional<Errore> *causa);
     // Undoes this click's work; harmless when nothing is open.
     void annulla();
     // True when the work joined another window's transaction.
-    bool inSavepoint() const { return !m_savepoint.isEmpty(); }
+    bool inSavepoint() const { return m_unita.isAnnidata(); }
 
 private:
     ADOjet_Conn &m_ado;
-    bool m_propria = false;
-    QString m_savepoint;
+    UnitaDiLavoro m_unita; // undoes what is still open when the click ends
 };
 
 // The plain number text of an amount, as the boxes are written: decimal comma, no thousands

@@ -5,6 +5,7 @@
 #include "app/core/frmmain.h"
 #include "app/core/generale.h"
 #include "app/core/gestioneerrori.h"
+#include "app/core/unitadilavoro.h"
 #include "app/documents/ricalcologiacenza.h"
 #include "app/masterdata/frmarticoli.h"
 #include "controls/dateentry/newdatacontrol.h"
@@ -573,7 +574,7 @@ void CaricoScaricoForm::SalvaMovimento(std::optional<MsgResult> risposta)
     // A stock on hand that is not a number cannot be carried on: nothing is written.
     const std::optional<Money> precedente = Money::parse(lblQuantitaAttuale->text().trimmed());
     if (!precedente) {
-        fallimento(Errore(13, QStringLiteral("Tipo non corrispondente")), false);
+        fallimento(Errore(13, QStringLiteral("Tipo non corrispondente")));
         return;
     }
     v.precedente = *precedente;
@@ -592,9 +593,11 @@ void CaricoScaricoForm::SalvaMovimento(std::optional<MsgResult> risposta)
         platform::MsgBox(QStringLiteral("Transazione ancora attiva"));
         return;
     }
-    if (!ado->GestioneCommit(ADOjet_Conn::BeginTransaction)) {
-        if (ado->lastError())
-            fallimento(*ado->lastError(), false);
+    UnitaDiLavoro unita = UnitaDiLavoro::propria(*ado);
+    if (!unita) {
+        // The unit has shown the engine's refusal.
+        if (unita.causa())
+            lblInformazione->setText(QStringLiteral("Impossibile effettuare l'aggiornamento!"));
         return;
     }
 
@@ -602,15 +605,15 @@ void CaricoScaricoForm::SalvaMovimento(std::optional<MsgResult> risposta)
     bool annullato = false;
     if (!scriviMovimento(v, risposta, &errore, &annullato)) {
         if (annullato) {
-            ado->GestioneCommit(ADOjet_Conn::RollbackTransaction);
+            unita.annulla();
             lblInformazione->setText(QStringLiteral("Impossibile effettuare l'aggiornamento!"));
         } else {
-            fallimento(errore, true);
+            fallimento(errore, &unita);
         }
         return;
     }
-    if (!ado->GestioneCommit(ADOjet_Conn::CommitTransaction)) {
-        fallimento(ado->lastError().value_or(Errore()), true);
+    if (!unita.conferma()) {
+        fallimento(unita.causa().value_or(Errore()), &unita);
         return;
     }
     lblInformazione->setText(QStringLiteral("Aggiornamento effettuato con successo!"));
@@ -726,7 +729,7 @@ bool CaricoScaricoForm::scriviMovimento(const Valori &v, std::optional<MsgResult
     return modDocumenti::RicalcolaGiacenzaArticolo(v.codiceArticolo, v.lData, v.lOra, errore);
 }
 
-void CaricoScaricoForm::fallimento(const Errore &errore, bool annullaTransazione)
+void CaricoScaricoForm::fallimento(const Errore &errore, UnitaDiLavoro *unita)
 {
     QString messaggio = errore.numeroMostrato() + QStringLiteral("\n")
             + QStringLiteral("Errore nel prelievo dati, controllare i dati inseriti e riprovare!");
@@ -735,9 +738,8 @@ void CaricoScaricoForm::fallimento(const Errore &errore, bool annullaTransazione
         messaggio += QStringLiteral("\n\n") + errore.descrizione;
     platform::MsgBox(messaggio);
     lblInformazione->setText(QStringLiteral("Impossibile effettuare l'aggiornamento!"));
-    ADOjet_Conn *ado = Generale::ado();
-    if (annullaTransazione && ado && ado->GestioneCommit(ADOjet_Conn::AskTransaction))
-        ado->GestioneCommit(ADOjet_Conn::RollbackTransaction);
+    if (unita)
+        unita->annulla();
 }
 
 // ---------------------------------------------------------------- the load

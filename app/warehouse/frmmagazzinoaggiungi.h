@@ -9,6 +9,7 @@
 #include <optional>
 
 class QAction;
+class UnitaDiLavoro;
 class QCloseEvent;
 class QLabel;
 class QLineEdit;
@@ -100,8 +101,8 @@ private:
     void SalvaMovimento(std::optional<platform::MsgResult> risposta);
     bool scriviMovimento(const Valori &v, std::optional<platform::MsgResult> risposta, Errore *errore,
                          bool *annullato);
-    // The error box and the roll-back of the form's own transaction, when it began one.
-    void fallimento(const Errore &errore, bool annullaTransazione);
+    // The error box, then the roll-back of the form's own transaction when it is given.
+    void fallimento(const Errore &errore, UnitaDiLavoro *unita = nullptr);
     void NuovoArticolo();
 
     void cboDescrizione_RowChosen(const QString &Key);

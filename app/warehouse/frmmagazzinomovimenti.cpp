@@ -6,6 +6,7 @@
 #include "app/core/gestioneerrori.h"
 #include "app/core/modricerca.h"
 #include "app/core/recordtoolbar.h"
+#include "app/core/unitadilavoro.h"
 #include "app/warehouse/filtroarticoli.h"
 #include "app/warehouse/registralistemagazzino.h"
 #include "app/warehouse/ricalcolomovimenti.h"
@@ -578,26 +579,11 @@ void frmMagazzinoMovimenti::EliminaMovimento()
 
     ADOjet_Conn *ado = Generale::ado();
     // When another window holds the one transaction, the deletion works in a savepoint of
-    // its own and never commits or rolls back that window's work.
-    const bool propria = ado->GestioneCommit(ADOjet_Conn::BeginTransaction);
-    QString savepoint;
-    if (!propria) {
-        savepoint = ado->ApriSavepoint();
-        if (savepoint.isEmpty()) {
-            const Errore e = ado->lastError().value_or(Errore());
-            platform::prompter().msgBox(e.numeroMostrato() + u'\n' + e.descrizione,
-                                        MsgButtons::OkOnly, MsgIcon::Critical);
-            return;
-        }
-    }
-    const auto annulla = [&] {
-        if (propria) {
-            if (ado->GestioneCommit(ADOjet_Conn::AskTransaction))
-                ado->GestioneCommit(ADOjet_Conn::RollbackTransaction);
-        } else {
-            ado->AnnullaSavepoint(savepoint);
-        }
-    };
+    // its own (after the usual notice) and never commits or rolls back that window's work.
+    UnitaDiLavoro unita = UnitaDiLavoro::propriaOAnnidata(*ado, [ado] { ado->AvvisoTransazioneAttiva(); });
+    if (!unita)
+        return;
+    const auto annulla = [&] { unita.annulla(); };
     const auto critico = [&](const Errore &e) {
         annulla();
         platform::prompter().msgBox(
@@ -661,10 +647,8 @@ void frmMagazzinoMovimenti::EliminaMovimento()
         return;
     }
     rsArt.reset();
-    const bool confermato = propria ? ado->GestioneCommit(ADOjet_Conn::CommitTransaction)
-                                    : ado->ConfermaSavepoint(savepoint);
-    if (!confermato) {
-        critico(ado->lastError().value_or(Errore()));
+    if (!unita.conferma()) {
+        critico(unita.causa().value_or(Errore()));
         return;
     }
     CaricaMovimenti(false);
