@@ -1,17 +1,23 @@
 # Module and test helpers shared by every folder of the project.
 #
-# vendaro_module(<target> [STATIC] [LIBS <libs...>] [TEST_LIBS <libs...>])
+# vendaro_module(<target> [STATIC] [LIBS <libs...>] [TEST_LIBS <libs...>]
+#                [TESTSUPPORT_LIBS <libs...>] [TESTSUPPORT_OBJECT])
 #   Builds a library from every .cpp/.h/.ui/.qrc under the current folder
-#   except tests/, and one Qt Test executable per tests/tst_<unit>.cpp.
+#   except tests/ and testsupport/, and one Qt Test executable per tests/tst_<unit>.cpp.
 #   Sources under tests/support/ are compiled into each of those tests; a test that links the
 #   SQLCipher driver (TEST_LIBS qsqlcipher) registers it at start-up.
+#   testsupport/ holds what the tests of this and later modules share: it becomes
+#   <target>_testsupport (see vendaro_test_support), which this module's tests link and
+#   later modules' tests name in TEST_LIBS. The product never links it. TESTSUPPORT_OBJECT
+#   makes it an object library that only later modules' tests link.
 #   Includes are written from the project root: #include "platform/ui/prompter.h".
 function(vendaro_module target)
-    cmake_parse_arguments(ARG "STATIC" "" "LIBS;TEST_LIBS" ${ARGN})
+    cmake_parse_arguments(ARG "STATIC;TESTSUPPORT_OBJECT" "" "LIBS;TEST_LIBS;TESTSUPPORT_LIBS" ${ARGN})
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS
         ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h
         ${CMAKE_CURRENT_SOURCE_DIR}/*.ui ${CMAKE_CURRENT_SOURCE_DIR}/*.qrc)
     list(FILTER sources EXCLUDE REGEX "/tests/")
+    list(FILTER sources EXCLUDE REGEX "/testsupport/")
     if(ARG_STATIC)
         add_library(${target} STATIC ${sources})
     else()
@@ -20,7 +26,42 @@ function(vendaro_module target)
     target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
     target_link_libraries(${target} PUBLIC ${ARG_LIBS})
     vendaro_rerun_moc_on_new_files(${target} "${sources}")
-    vendaro_add_tests(${target} LIBS ${ARG_TEST_LIBS})
+    set(object)
+    if(ARG_TESTSUPPORT_OBJECT)
+        set(object OBJECT)
+    endif()
+    vendaro_test_support(${target} ${object} LIBS ${ARG_TESTSUPPORT_LIBS})
+    set(test_libs ${ARG_TEST_LIBS})
+    if(TARGET ${target}_testsupport AND NOT ARG_TESTSUPPORT_OBJECT)
+        list(APPEND test_libs ${target}_testsupport)
+    endif()
+    vendaro_add_tests(${target} LIBS ${test_libs})
+endfunction()
+
+# vendaro_test_support(<target> [OBJECT] [LIBS <libs...>])
+#   <target>_testsupport from the current folder's testsupport/: a static library (an object
+#   library with OBJECT), or an interface one when the folder holds headers only. It links
+#   <target>, Qt Test and LIBS; only test executables link it.
+function(vendaro_test_support target)
+    cmake_parse_arguments(ARG "OBJECT" "" "LIBS" ${ARGN})
+    file(GLOB_RECURSE headers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/testsupport/*.h)
+    file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/testsupport/*.cpp)
+    if(NOT headers AND NOT sources)
+        return()
+    endif()
+    set(support ${target}_testsupport)
+    if(sources)
+        if(ARG_OBJECT)
+            add_library(${support} OBJECT ${sources} ${headers})
+        else()
+            add_library(${support} STATIC ${sources} ${headers})
+        endif()
+        target_link_libraries(${support} PUBLIC ${target} ${ARG_LIBS} Qt6::Test)
+        vendaro_rerun_moc_on_new_files(${support} "${sources};${headers}")
+    else()
+        add_library(${support} INTERFACE)
+        target_link_libraries(${support} INTERFACE ${target} ${ARG_LIBS} Qt6::Test)
+    endif()
 endfunction()
 
 # moc only looks again at a folder's headers when its step runs; in an existing build a file
@@ -50,13 +91,13 @@ function(vendaro_add_tests target)
     foreach(test_source IN LISTS tests)
         get_filename_component(unit ${test_source} NAME_WE)
         set(exe ${target}_${unit})
-        set(driver_registration)
-        if(qsqlcipher IN_LIST ARG_LIBS)
-            set(driver_registration ${PROJECT_SOURCE_DIR}/platform/sqlcipher/tests/registerdriver.cpp)
-        endif()
-        add_executable(${exe} ${test_source} ${support} ${driver_registration})
+        add_executable(${exe} ${test_source} ${support})
         vendaro_rerun_moc_on_new_files(${exe} "${test_source};${support}")
         target_link_libraries(${exe} PRIVATE ${target} ${ARG_LIBS} Qt6::Test)
+        # The driver's registration is an object file, so the linker keeps its start-up hook.
+        if(qsqlcipher IN_LIST ARG_LIBS)
+            target_link_libraries(${exe} PRIVATE qsqlcipher_testsupport)
+        endif()
         target_include_directories(${exe} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
         set_target_properties(${exe} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
         vendaro_test_environment(${exe} env)

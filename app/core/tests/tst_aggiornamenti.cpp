@@ -1,4 +1,4 @@
-#include "mainfixture.h"
+#include "app/core/testsupport/mainfixture.h"
 
 #include "app/core/aggiornamenti.h"
 #include "app/core/fileutil.h"

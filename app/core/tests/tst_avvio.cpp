@@ -1,6 +1,6 @@
-#include "mainfixture.h"
+#include "app/core/testsupport/mainfixture.h"
 
-#include "platform/db/testdatabase.h"
+#include "platform/db/testsupport/testdatabase.h"
 #include "platform/ui/doubles.h"
 
 #include <QLockFile>

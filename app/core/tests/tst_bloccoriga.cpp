@@ -1,7 +1,7 @@
 #include "app/core/bloccoriga.h"
 
 #include "platform/db/connection.h"
-#include "platform/db/testdatabase.h"
+#include "platform/db/testsupport/testdatabase.h"
 
 #include <QSqlQuery>
 #include <QTest>

@@ -1,7 +1,7 @@
 #include "app/core/gestioneerrori.h"
 
 #include "platform/db/connection.h"
-#include "platform/db/testdatabase.h"
+#include "platform/db/testsupport/testdatabase.h"
 #include "platform/ui/doubles.h"
 
 #include <QScopeGuard>

@@ -1,4 +1,4 @@
-#include "mainfixture.h"
+#include "app/core/testsupport/mainfixture.h"
 
 #include "app/core/adojet_conn.h"
 #include "app/core/controlli.h"

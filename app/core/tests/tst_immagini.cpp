@@ -7,7 +7,7 @@
 
 #include "platform/db/query.h"
 #include "platform/db/schema.h"
-#include "platform/db/testdatabase.h"
+#include "platform/db/testsupport/testdatabase.h"
 #include "platform/sqlcipher/qsqlcipher.h"
 #include "platform/ui/doubles.h"
 

@@ -1,4 +1,4 @@
-#include "mainfixture.h"
+#include "app/core/testsupport/mainfixture.h"
 
 #include "app/core/frmabout.h"
 #include "app/core/frmtooltips.h"

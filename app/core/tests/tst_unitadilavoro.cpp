@@ -3,7 +3,7 @@
 
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
-#include "platform/db/testdatabase.h"
+#include "platform/db/testsupport/testdatabase.h"
 #include "platform/sqlcipher/qsqlcipher.h"
 #include "platform/ui/doubles.h"
 

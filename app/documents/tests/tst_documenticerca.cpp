@@ -1,4 +1,4 @@
-#include "app/masterdata/tests/support/programma.h"
+#include "app/masterdata/testsupport/programma.h"
 #include "app/documents/frmdocumenticerca.h"
 #include "app/core/generale.h"
 #include "controls/dateentry/newdatacontrol.h"

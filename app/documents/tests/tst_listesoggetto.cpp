@@ -1,11 +1,11 @@
-#include "app/masterdata/tests/support/programma.h"
+#include "app/masterdata/testsupport/programma.h"
 
 #include "app/documents/listesoggetto.h"
 #include "app/documents/registralistesoggetto.h"
 #include "app/masterdata/frmsoggetti.h"
 #include "app/masterdata/frmsoggettiservizi.h"
 #include "app/masterdata/registrafinestre.h"
-#include "platform/db/testdatabase.h"
+#include "platform/db/testsupport/testdatabase.h"
 #include "platform/widgets/qvlistbox.h"
 
 #include <QComboBox>

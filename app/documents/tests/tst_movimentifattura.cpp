@@ -1,11 +1,11 @@
-#include "app/masterdata/tests/support/programma.h"
+#include "app/masterdata/testsupport/programma.h"
 
 #include "app/core/adojet_conn.h"
 #include "app/core/generale.h"
 #include "app/documents/movimentifattura.h"
 #include "platform/db/money.h"
 #include "platform/db/schema.h"
-#include "platform/db/testdatabase.h"
+#include "platform/db/testsupport/testdatabase.h"
 #include "platform/ui/doubles.h"
 
 #include <QSqlError>

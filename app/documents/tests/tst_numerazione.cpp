@@ -4,7 +4,7 @@
 #include "app/documents/tabelle.h"
 #include "controls/dateentry/newdatacontrol.h"
 #include "platform/db/schema.h"
-#include "platform/db/testdatabase.h"
+#include "platform/db/testsupport/testdatabase.h"
 #include "platform/ui/doubles.h"
 
 #include <QLabel>

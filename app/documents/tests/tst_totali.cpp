@@ -3,7 +3,7 @@
 #include "app/documents/tabelle.h"
 #include "app/documents/totali.h"
 #include "platform/db/schema.h"
-#include "platform/db/testdatabase.h"
+#include "platform/db/testsupport/testdatabase.h"
 #include "platform/widgets/qvlistbox.h"
 
 #include <QLabel>

@@ -4,7 +4,7 @@
 // window as the main window does, pressing its toolbar buttons, reading its list, typing into
 // its boxes, and answering the modal transaction notice.
 
-#include "support/programma.h"
+#include "app/masterdata/testsupport/programma.h"
 
 #include "app/core/finestre.h"
 #include "app/core/frmavvisotransazione.h"

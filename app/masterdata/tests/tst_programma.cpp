@@ -1,4 +1,4 @@
-#include "support/programma.h"
+#include "app/masterdata/testsupport/programma.h"
 
 // The shared fixture of the master-data windows: a new database with every table and its
 // seed rows, opened as the program opens it.

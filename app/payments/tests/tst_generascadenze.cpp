@@ -1,4 +1,5 @@
 #include "app/core/adojet_conn.h"
+#include "platform/db/testsupport/rows.h"
 #include "app/core/generale.h"
 #include "app/payments/generascadenze.h"
 #include "app/payments/serviziscadenze.h"
@@ -6,7 +7,7 @@
 
 #include "platform/db/query.h"
 #include "platform/db/schema.h"
-#include "platform/db/testdatabase.h"
+#include "platform/db/testsupport/testdatabase.h"
 #include "platform/ui/doubles.h"
 
 #include <QSqlQuery>
@@ -132,22 +133,9 @@ class tst_GeneraScadenze : public QObject
         return true;
     }
 
-    // Every row of a query, its values joined by '|' (a Null as "null").
     QStringList righeTabella(const QString &sql, const QVariantList &valori = {})
     {
-        QSqlQuery q(database->db());
-        QStringList out;
-        if (!db::exec(q, sql, valori)) {
-            qWarning("%s", qPrintable(q.lastError().text()));
-            return out;
-        }
-        while (q.next()) {
-            QStringList valoriRiga;
-            for (int i = 0; i < q.record().count(); ++i)
-                valoriRiga.append(q.isNull(i) ? QStringLiteral("null") : q.value(i).toString());
-            out.append(valoriRiga.join(QLatin1Char('|')));
-        }
-        return out;
+        return db::testing::rows(database->db(), sql, valori);
     }
 
     bool pagamento(const QString &codice, const PianoRate &p)

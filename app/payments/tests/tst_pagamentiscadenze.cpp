@@ -4,7 +4,7 @@
 #include "app/payments/tabelle.h"
 #include "platform/db/query.h"
 #include "platform/db/schema.h"
-#include "platform/db/testdatabase.h"
+#include "platform/db/testsupport/testdatabase.h"
 #include "platform/ui/doubles.h"
 
 #include <QSqlError>

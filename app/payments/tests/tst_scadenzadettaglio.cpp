@@ -1,4 +1,5 @@
-#include "app/masterdata/tests/support/programma.h"
+#include "app/masterdata/testsupport/programma.h"
+#include "platform/db/testsupport/rows.h"
 
 #include "app/payments/frmscadenzadettaglio.h"
 #include "controls/dateentry/newdatacontrol.h"
@@ -58,21 +59,7 @@ class tst_ScadenzaDettaglio : public QObject
         return risultato;
     }
 
-    // Every row of a query, its values joined by '|' (a Null as "null").
-    QStringList righe(const QString &sql) const
-    {
-        QSqlQuery q(programma->db());
-        QStringList out;
-        if (!q.exec(sql))
-            return {q.lastError().text()};
-        while (q.next()) {
-            QStringList valori;
-            for (int i = 0; i < q.record().count(); ++i)
-                valori.append(q.isNull(i) ? QStringLiteral("null") : q.value(i).toString());
-            out.append(valori.join(QLatin1Char('|')));
-        }
-        return out;
-    }
+    QStringList righe(const QString &sql) const { return db::testing::rows(programma->db(), sql); }
 
     bool scadenza(const QString &codice, const QString &origine, qint64 importo, qint64 pagato,
                   qint64 abbuono, bool saldata)

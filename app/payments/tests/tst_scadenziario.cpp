@@ -1,4 +1,5 @@
-#include "app/masterdata/tests/support/programma.h"
+#include "app/masterdata/testsupport/programma.h"
+#include "platform/db/testsupport/rows.h"
 
 #include "app/core/finestre.h"
 #include "app/core/frmmain.h"
@@ -9,7 +10,7 @@
 #include "controls/dateentry/newdatacontrol.h"
 #include "platform/db/money.h"
 #include "platform/db/query.h"
-#include "platform/db/testdatabase.h"
+#include "platform/db/testsupport/testdatabase.h"
 #include "platform/ui/doubles.h"
 #include "platform/widgets/mkcornice.h"
 #include "platform/widgets/qvlistbox.h"
@@ -71,21 +72,10 @@ qint64 euro(const char *importo)
     return Money::parse(QString::fromLatin1(importo))->units();
 }
 
-// Every row of a query, its columns joined by '|' (Null as "<null>"), sorted.
+// Every row of a query, sorted.
 QStringList righe(const QSqlDatabase &db, const SqlFragment &sql)
 {
-    QSqlQuery q(db);
-    if (!db::exec(q, sql)) {
-        qWarning("%s", qPrintable(q.lastError().text()));
-        return {QStringLiteral("<errore>")};
-    }
-    QStringList out;
-    while (q.next()) {
-        QStringList cells;
-        for (int i = 0; i < q.record().count(); ++i)
-            cells.append(q.value(i).isNull() ? QStringLiteral("<null>") : q.value(i).toString());
-        out.append(cells.join(u'|'));
-    }
+    QStringList out = db::testing::rows(db, sql);
     out.sort();
     return out;
 }
@@ -502,7 +492,7 @@ private slots:
                  QStringList{"12345678900|5000000|12340678900|10000000|4800000|5200000|0|200000|-200000"});
         SqlFragment nessuna{QStringLiteral(" WHERE RIBA=0 AND CODICE=?"), {"nessuna"}};
         QCOMPARE(righe(db, payments::sqlTotaliScadenziario(nessuna)),
-                 QStringList{"<null>|<null>|<null>|<null>|<null>|<null>|<null>|<null>|<null>"});
+                 QStringList{"NULL|NULL|NULL|NULL|NULL|NULL|NULL|NULL|NULL"});
         QCOMPARE(righe(db, payments::sqlPagamentiScadenza(QStringLiteral("D2"))),
                  (QStringList{"P1|Contanti|4800000|02/07/2024", "P2|Abbuono|200000|02/07/2024"}));
 

@@ -1,4 +1,4 @@
-#include "app/masterdata/tests/support/programma.h"
+#include "app/masterdata/testsupport/programma.h"
 
 // The payment tables as the program creates them: the new database of the window tests
 // holds them, with the defaults the payment-terms panel relies on.

@@ -1,4 +1,4 @@
-#include "app/masterdata/tests/support/programma.h"
+#include "app/masterdata/testsupport/programma.h"
 
 #include "app/core/adojet_conn.h"
 #include "app/core/finestre.h"

@@ -2,7 +2,8 @@
 #include "platform/db/query.h"
 #include "platform/db/recordset.h"
 #include "platform/db/schema.h"
-#include "platform/db/testdatabase.h"
+#include "platform/db/testsupport/rows.h"
+#include "platform/db/testsupport/testdatabase.h"
 
 #include <QMap>
 #include <QRegularExpression>
@@ -140,20 +141,7 @@ QStringList tablesOf(QSqlDatabase database, db::Engine engine)
     return names;
 }
 
-QStringList rows(QSqlDatabase database, const QString &sql, const QVariantList &values = {})
-{
-    QSqlQuery q(database);
-    if (!db::exec(q, sql, values))
-        return {"ERROR: " + q.lastError().text()};
-    QStringList result;
-    while (q.next()) {
-        QStringList fields;
-        for (int i = 0; i < q.record().count(); ++i)
-            fields.append(q.isNull(i) ? QStringLiteral("NULL") : q.value(i).toString());
-        result.append(fields.join(u'|'));
-    }
-    return result;
-}
+using db::testing::rows;
 
 bool run(QSqlDatabase database, const QString &sql, const QVariantList &values = {})
 {

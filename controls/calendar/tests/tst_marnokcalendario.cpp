@@ -7,7 +7,7 @@
 #include "controls/calendar/marnoklblpasti.h"
 #include "platform/controlkit/propertybag.h"
 #include "platform/controlkit/twips.h"
-#include "platform/db/testdatabase.h"
+#include "platform/db/testsupport/testdatabase.h"
 #include "platform/ui/doubles.h"
 
 #include <QComboBox>

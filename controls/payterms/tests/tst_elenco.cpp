@@ -2,7 +2,7 @@
 #include "support/tabelle.h"
 
 #include "controls/payterms/frmelenco.h"
-#include "platform/db/testdatabase.h"
+#include "platform/db/testsupport/testdatabase.h"
 #include "platform/ui/doubles.h"
 
 #include <QGroupBox>

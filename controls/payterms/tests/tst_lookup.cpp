@@ -4,7 +4,7 @@
 
 #include "controls/payterms/ucmarnokpagamenti.h"
 #include "platform/controlkit/propertybag.h"
-#include "platform/db/testdatabase.h"
+#include "platform/db/testsupport/testdatabase.h"
 #include "platform/ui/doubles.h"
 
 #include <QDir>

@@ -3,7 +3,7 @@
 #include "controls/transdoc/mk_trasdoc.h"
 #include "controls/transdoc/modsqlquery.h"
 #include "platform/controlkit/propertybag.h"
-#include "platform/db/testdatabase.h"
+#include "platform/db/testsupport/testdatabase.h"
 #include "platform/ui/doubles.h"
 #include "platform/widgets/txteuroqv.h"
 

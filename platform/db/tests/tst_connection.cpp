@@ -1,5 +1,5 @@
 #include "platform/db/connection.h"
-#include "platform/db/testdatabase.h"
+#include "platform/db/testsupport/testdatabase.h"
 
 #include <QFileInfo>
 #include <QSqlQuery>

@@ -1,7 +1,7 @@
 #include "platform/db/money.h"
 #include "platform/db/query.h"
 #include "platform/db/recordset.h"
-#include "platform/db/testdatabase.h"
+#include "platform/db/testsupport/testdatabase.h"
 #include "support/exampletables.h"
 
 #include <QRandomGenerator>

@@ -2,7 +2,7 @@
 #include "platform/db/query.h"
 #include "platform/db/recordset.h"
 #include "platform/db/schema.h"
-#include "platform/db/testdatabase.h"
+#include "platform/db/testsupport/testdatabase.h"
 #include "support/exampletables.h"
 
 #include <QSqlQuery>

@@ -1,4 +1,4 @@
-#include "platform/db/testdatabase.h"
+#include "platform/db/testsupport/testdatabase.h"
 #include "platform/widgets/mkdblv.h"
 #include "support/fixture.h"
 

@@ -1,4 +1,4 @@
-#include "platform/db/testdatabase.h"
+#include "platform/db/testsupport/testdatabase.h"
 #include "platform/widgets/qvcbopagamenti.h"
 
 #include <QLineEdit>

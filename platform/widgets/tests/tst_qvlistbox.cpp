@@ -1,4 +1,4 @@
-#include "platform/db/testdatabase.h"
+#include "platform/db/testsupport/testdatabase.h"
 #include "platform/ui/doubles.h"
 #include "platform/widgets/imagelist.h"
 #include "platform/widgets/qvlistbox.h"

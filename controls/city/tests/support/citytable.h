@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/db/testdatabase.h"
+#include "platform/db/testsupport/testdatabase.h"
 
 #include <QDialog>
 #include <QSqlDatabase>

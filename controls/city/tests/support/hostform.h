@@ -1,7 +1,7 @@
 #pragma once
 
 #include "controls/city/uccitta.h"
-#include "platform/controlkit/testing/hostform.h"
+#include "platform/controlkit/testsupport/hostform.h"
 
 // The address box between two line edits, the focus on the first.
 struct HostForm : controlkit::testing::HostForm<mkCitta::ucCitta>

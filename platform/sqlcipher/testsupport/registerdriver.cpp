@@ -2,5 +2,5 @@
 
 #include <QCoreApplication>
 
-// Compiled into every test that links the driver, so that each may open an encrypted database.
+// Linked into every test that links the driver, so that each may open an encrypted database.
 Q_COREAPP_STARTUP_FUNCTION(registerSqlCipherDriver)

@@ -1,5 +1,4 @@
-#define VENDARO_TESTDATABASE_LIBRARY
-#include "platform/db/testdatabase.h"
+#include "platform/db/testsupport/testdatabase.h"
 
 #include <QCoreApplication>
 #include <QRandomGenerator>

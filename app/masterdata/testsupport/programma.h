@@ -5,12 +5,12 @@
 // it, and the main window, so that forms open as its child windows. Each test builds one
 // Programma in init() and destroys it in cleanup().
 
-#include "app/core/tests/mainfixture.h"
+#include "app/core/testsupport/mainfixture.h"
 #include "app/core/adojet_conn.h"
 #include "app/warehouse/tabelle.h"
 #include "platform/db/connection.h"
 #include "platform/db/schema.h"
-#include "platform/db/testdatabase.h"
+#include "platform/db/testsupport/testdatabase.h"
 #include "platform/ui/doubles.h"
 
 #include <QSqlQuery>

@@ -78,7 +78,6 @@ private:
         }                                                                                        \
     } while (false)
 
-#ifndef VENDARO_TESTDATABASE_LIBRARY // the library itself does not link Qt Test
 #include <QTest>
 
 namespace db::testing {
@@ -90,4 +89,3 @@ inline void addEngineRows()
         QTest::newRow(qPrintable(engine)) << engine;
 }
 } // namespace db::testing
-#endif
