@@ -104,22 +104,11 @@ QStringList codici(const QSqlDatabase &database)
 }
 
 // What another workstation sees: only committed rows.
-class AltraConnessione
+class AltraConnessione : public db::testing::AltraConnessione
 {
 public:
-    explicit AltraConnessione(const TestDatabase &database)
-        : m_name(database.connectionName() + QStringLiteral("_altra"))
-    {
-        m_error = db::openDatabase(database.connection(), m_name);
-    }
-    ~AltraConnessione() { db::closeDatabase(m_name); }
-    QSqlDatabase db() const { return QSqlDatabase::database(m_name, false); }
+    using db::testing::AltraConnessione::AltraConnessione;
     QStringList codici() const { return ::codici(db()); }
-    bool isOpen() const { return !m_error.isValid(); }
-
-private:
-    QString m_name;
-    QSqlError m_error;
 };
 
 QString codice(db::Recordset *rs)

@@ -56,23 +56,7 @@ QStringList codici(const QSqlDatabase &database)
     return result;
 }
 
-// A second connection to the same database: another workstation.
-class AltraConnessione
-{
-public:
-    explicit AltraConnessione(const TestDatabase &database)
-        : m_name(database.connectionName() + QStringLiteral("_altra"))
-    {
-        m_error = db::openDatabase(database.connection(), m_name);
-    }
-    ~AltraConnessione() { db::closeDatabase(m_name); }
-    QSqlDatabase db() const { return QSqlDatabase::database(m_name, false); }
-    bool isOpen() const { return !m_error.isValid(); }
-
-private:
-    QString m_name;
-    QSqlError m_error;
-};
+using db::testing::AltraConnessione;
 
 } // namespace
 

@@ -3,6 +3,7 @@
 #include "platform/db/connection.h"
 
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -62,6 +63,29 @@ private:
     bool m_open = false;
     bool m_mustFail = true;
     QString m_problem;
+};
+
+// A second connection to the same database, as another workstation would hold it: it sees only
+// committed rows and competes for the same locks.
+class AltraConnessione
+{
+public:
+    explicit AltraConnessione(const TestDatabase &database)
+        : m_name(database.connectionName() + QStringLiteral("_altra"))
+    {
+        m_error = db::openDatabase(database.connection(), m_name);
+    }
+    ~AltraConnessione() { db::closeDatabase(m_name); }
+    AltraConnessione(const AltraConnessione &) = delete;
+    AltraConnessione &operator=(const AltraConnessione &) = delete;
+
+    QSqlDatabase db() const { return QSqlDatabase::database(m_name, false); }
+    bool isOpen() const { return !m_error.isValid(); }
+    const QSqlError &error() const { return m_error; }
+
+private:
+    QString m_name;
+    QSqlError m_error;
 };
 
 } // namespace db::testing
