@@ -5,6 +5,7 @@
 #include "app/core/generale.h"
 #include "app/core/gestioneerrori.h"
 #include "app/core/modricerca.h"
+#include "app/core/recordtoolbar.h"
 #include "controls/dateentry/newdatacontrol.h"
 #include "platform/ui/system.h"
 #include "platform/widgets/mkcheckbox.h"
@@ -275,6 +276,7 @@ void frmDocumentiCerca::costruisci()
     criteri->addWidget(vMenu);
     criteri->addWidget(sstCerca, 1);
     auto *layout = new QVBoxLayout(this);
+    RecordToolbar::dress(Toolbar1);
     layout->addWidget(Toolbar1);
     layout->addLayout(tipo);
     layout->addLayout(criteri);

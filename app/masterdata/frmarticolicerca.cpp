@@ -50,7 +50,6 @@ void frmArticoliCerca::creaControlli()
 
     Toolbar1 = new QToolBar(this);
     Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
-    Toolbar1->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     auto aggiungi = [this](const QString &key, const QString &caption, const QString &tip) {
         QAction *action = Toolbar1->addAction(caption);
         action->setObjectName(key);
@@ -165,6 +164,7 @@ void frmArticoliCerca::creaControlli()
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 0, 4, 4);
+    RecordToolbar::dress(Toolbar1);
     layout->addWidget(Toolbar1);
     layout->addLayout(criteri);
     layout->addLayout(conteggio);

@@ -6,6 +6,7 @@
 #include "app/core/generale.h"
 #include "app/core/gestioneerrori.h"
 #include "app/core/modricerca.h"
+#include "app/core/recordtoolbar.h"
 #include "platform/controlkit/keys.h"
 #include "platform/controlkit/twips.h"
 #include "platform/ui/prompter.h"
@@ -127,7 +128,6 @@ void frmSoggettiCerca::creaInterfaccia()
 
     Toolbar1 = new QToolBar(this);
     Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
-    Toolbar1->setToolButtonStyle(Qt::ToolButtonTextOnly);
     const auto aggiungi = [this](const QString &key, const QString &caption, const QString &tip) {
         QAction *action = Toolbar1->addAction(caption);
         action->setObjectName(key);
@@ -144,6 +144,7 @@ void frmSoggettiCerca::creaInterfaccia()
     aggiungi(QStringLiteral("Pulisci"), QStringLiteral("&Pulisci"),
              QStringLiteral("Ripristina tutte le caselle di testo e di selezione"));
     Toolbar1->addSeparator();
+    RecordToolbar::dress(Toolbar1);
     layout->addWidget(Toolbar1);
 
     auto *centro = new QHBoxLayout;
