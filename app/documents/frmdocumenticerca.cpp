@@ -1,6 +1,7 @@
 #include "app/documents/frmdocumenticerca.h"
 
 #include "app/core/caldeno.h"
+#include "app/core/finestre.h"
 #include "app/core/frmmain.h"
 #include "app/core/generale.h"
 #include "app/core/gestioneerrori.h"
@@ -387,6 +388,7 @@ void frmDocumentiCerca::Display(const QString &tipoDocumento, const SqlFragment 
     ImpostaTipoDocumento();
     CaricaDocumenti();
 
+    Generale::AdattaDialogo(this);
     exec();
 
     // The instance ends here; the chosen invoice opens in the invoice card.

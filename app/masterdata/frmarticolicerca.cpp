@@ -1,6 +1,7 @@
 #include "app/masterdata/frmarticolicerca.h"
 
 #include "app/core/adojet_conn.h"
+#include "app/core/finestre.h"
 #include "app/core/frmmain.h"
 #include "app/core/generale.h"
 #include "app/core/gestioneerrori.h"
@@ -215,6 +216,7 @@ void frmArticoliCerca::Display(const SqlFragment &pFiltroAggiuntivo)
     QPointer<frmArticoliCerca> precedente = s_corrente;
     s_corrente = &dialog;
     dialog.prepara(pFiltroAggiuntivo);
+    Generale::AdattaDialogo(&dialog);
     dialog.exec();
     s_corrente = precedente;
 }

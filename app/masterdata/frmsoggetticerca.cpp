@@ -2,6 +2,7 @@
 
 #include "app/core/adojet_conn.h"
 #include "app/core/caldeno.h"
+#include "app/core/finestre.h"
 #include "app/core/frmmain.h"
 #include "app/core/generale.h"
 #include "app/core/gestioneerrori.h"
@@ -355,6 +356,7 @@ void frmSoggettiCerca::Display(const SqlFragment &filtroBase)
     if (!m_filtroBase.isEmpty())
         ApplicaFiltro();
 
+    Generale::AdattaDialogo(this);
     exec();
 
     // The instance ends with the dialog, and lets the connection go at once: the next search
