@@ -138,7 +138,7 @@ namespace {
 // title bar included, inside the work area. A maximised or minimised frame keeps its state.
 void adattaCornice(QMdiSubWindow *frame, QWidget *form, const QSize &apertura)
 {
-    if (!frame || !form || frame->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized))
+    if (!frame || !form || (frame->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized)))
         return;
     if (QLayout *layout = form->layout())
         layout->activate();
