@@ -9,10 +9,13 @@
 #include <QCloseEvent>
 #include <QHash>
 #include <QIcon>
+#include <QLayout>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QScreen>
 #include <QToolBar>
 
+#include <algorithm>
 #include <cfenv>
 #include <cmath>
 
@@ -128,24 +131,63 @@ QMdiSubWindow *ChildForm::subWindow() const
     return qobject_cast<QMdiSubWindow *>(parentWidget());
 }
 
+namespace {
+
+// Sizes a child window's frame to the form's opening size grown to what its controls need (the
+// layout's size hint counts the list titles and the toolbar buttons), and keeps the frame,
+// title bar included, inside the work area. A maximised or minimised frame keeps its state.
+void adattaCornice(QMdiSubWindow *frame, QWidget *form, const QSize &apertura)
+{
+    if (!frame || !form || (frame->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized)))
+        return;
+    if (QLayout *layout = form->layout())
+        layout->activate();
+    const QSize hint = form->sizeHint().expandedTo(form->minimumSizeHint());
+    QSize wanted = hint.isValid() ? hint : QSize(0, 0);
+    if (apertura.isValid())
+        wanted = wanted.expandedTo(apertura);
+    if (wanted.isEmpty())
+        return;
+    // The frame's border and title bar are its contents margins.
+    QMargins margins = frame->contentsMargins();
+    if (const QLayout *layout = frame->layout())
+        margins += layout->contentsMargins();
+    const QSize decoration(margins.left() + margins.right(), margins.top() + margins.bottom());
+    QSize size = wanted + decoration;
+    const QMdiArea *area = frame->mdiArea();
+    const QRect work = area ? area->viewport()->rect() : QRect();
+    if (!area || !area->isVisible() || work.isEmpty()) {
+        frame->resize(size);
+        return;
+    }
+    frame->resize(size.boundedTo(work.size()));
+    const QPoint at(std::clamp(frame->x(), 0, std::max(0, work.width() - frame->width())),
+                    std::clamp(frame->y(), 0, std::max(0, work.height() - frame->height())));
+    if (at != frame->pos())
+        frame->move(at);
+}
+
+} // namespace
+
 void ChildForm::mostra()
 {
     frmMain *main = frmMain::instance();
     WindowRegistry::adopt(this);
     // A form opens at the size it was given (or its layout asks for) inside its frame.
-    const QSize wanted = testAttribute(Qt::WA_Resized) ? size() : sizeHint();
+    const QSize apertura = testAttribute(Qt::WA_Resized) ? size() : QSize();
+    QPointer<QMdiSubWindow> nuova;
     if (!subWindow() && main) {
-        QMdiSubWindow *frame = main->mdiArea->addSubWindow(this);
-        frame->ensurePolished();
-        if (wanted.isValid()) {
-            const QSize decoration = frame->sizeHint() - sizeHint().expandedTo(minimumSizeHint());
-            frame->resize(wanted + decoration.expandedTo(QSize(0, 0)));
-        }
+        nuova = main->mdiArea->addSubWindow(this);
+        nuova->ensurePolished();
+        adattaCornice(nuova, this, apertura);
     }
     if (!m_loaded) {
         m_loaded = true;
         Form_Load();
     }
+    // The load fills the lists, whose titles may ask for a wider window.
+    if (nuova && nuova == subWindow())
+        adattaCornice(nuova, this, apertura);
     if (QMdiSubWindow *frame = subWindow()) {
         if (frame->isHidden())
             frame->show();
@@ -333,6 +375,23 @@ void AllineaStatoFinestra(QWidget *form)
         frame->setWindowState(Qt::WindowMinimized);
     else
         frame->setWindowState(Qt::WindowNoState);
+}
+
+void AdattaDialogo(QWidget *dialog)
+{
+    if (!dialog)
+        return;
+    if (QLayout *layout = dialog->layout())
+        layout->activate();
+    QSize size = dialog->size().expandedTo(dialog->sizeHint()).expandedTo(dialog->minimumSizeHint());
+    QRect work;
+    if (frmMain *main = frmMain::instance(); main && main->isVisible())
+        work = main->geometry();
+    else if (const QScreen *screen = dialog->screen())
+        work = screen->availableGeometry();
+    if (!work.isEmpty())
+        size = size.boundedTo(work.size());
+    dialog->resize(size);
 }
 
 double ArrotondaPari(double value)

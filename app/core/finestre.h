@@ -97,6 +97,9 @@ void ApriFinestra(const QString &titolo, const QString &nomeForm);
 void AggiungiPulsanteFinestra(const QString &nome);
 void RimuoviPulsanteFinestra(const QString &nome);
 void AllineaStatoFinestra(QWidget *form);
+// Before a dialog shows: its opening size grown to what its controls need (the list titles,
+// the toolbar buttons), but no larger than the main window it opens over.
+void AdattaDialogo(QWidget *dialog);
 
 // Tooltip of a window button: the name without a leading lower-case "frm".
 QString TooltipPulsante(const QString &nome);

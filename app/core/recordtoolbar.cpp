@@ -1,6 +1,7 @@
 #include "app/core/recordtoolbar.h"
 
 #include <QAction>
+#include <QPixmap>
 
 namespace {
 
@@ -40,6 +41,38 @@ const KnownButton *knownButton(const QString &key)
     return nullptr;
 }
 
+// The picture of each button key, by the base name of its two files (TREC24_<name>OFF.png,
+// the quiet one, and TREC24_<name>ON.png, the lit one).
+const std::pair<const char *, const char *> pictureNames[] = {
+    {"Primo", "PRIMO"},
+    {"Indietro", "INDIETRO"},
+    {"Precedente", "INDIETRO"},
+    {"Avanti", "AVANTI"},
+    {"Successivo", "AVANTI"},
+    {"Ultimo", "ULTIMO"},
+    {"Cerca", "CERCA"},
+    {"Elimina", "ELIMINA"},
+    {"Aggiungi", "AGGIUNGI"},
+    {"Modifica", "MODIFICA"},
+    {"Aggiorna", "AGGIORNA"},
+    {"Chiudi", "CHIUDI"},
+    {"Esci", "CHIUDI"},
+    {"Conferma", "CONFERMA"},
+    {"Annulla", "ANNULLA"},
+    {"Scheda", "SCHEDA"},
+    {"Stampa", "STAMPA"},
+    {"Attivi", "ATTIVI"},
+    {"Filtra", "FILTRA"},
+    {"Pulisci", "PULISCI"},
+    {"Carica", "CARICA"},
+    {"Scarica", "SCARICA"},
+    {"Nuovo Articolo", "NUOVO"},
+    {"Inserire Quantita", "INSERISCI"},
+    {"Origine", "ORIGINE"},
+    {"Paga", "PAGA"},
+    {"Visualizza", "VISUALIZZA"},
+};
+
 } // namespace
 
 RecordToolbar::RecordToolbar(QWidget *parent)
@@ -48,7 +81,7 @@ RecordToolbar::RecordToolbar(QWidget *parent)
     setObjectName(QStringLiteral("tlbBase"));
     setMovable(false);
     setFloatable(false);
-    setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    dress(this);
 }
 
 RecordToolbar::RecordToolbar(const QStringList &keys, QWidget *parent)
@@ -77,7 +110,7 @@ QAction *RecordToolbar::addButton(const QString &key)
 
 QAction *RecordToolbar::addButton(const QString &key, const QString &caption, const QString &toolTip)
 {
-    QAction *action = addAction(caption);
+    QAction *action = addAction(picture(key), caption);
     action->setObjectName(key);
     action->setToolTip(toolTip);
     if (key == QLatin1String("Conferma") || key == QLatin1String("Annulla"))
@@ -119,4 +152,38 @@ QString RecordToolbar::defaultToolTip(const QString &key)
 {
     const KnownButton *known = knownButton(key);
     return known ? QString::fromUtf8(known->toolTip) : QString();
+}
+
+QIcon RecordToolbar::picture(const QString &key)
+{
+    for (const auto &[known, name] : pictureNames) {
+        if (key.compare(QLatin1String(known), Qt::CaseInsensitive) != 0)
+            continue;
+        const QString base = QStringLiteral(":/immagini/icons/TREC24_") + QLatin1String(name);
+        QIcon icon;
+        icon.addPixmap(QPixmap(base + QStringLiteral("OFF.png")), QIcon::Normal);
+        // A toolbar button shows its Active picture under the pointer; the disabled one is
+        // drawn greyed from the Normal picture.
+        icon.addPixmap(QPixmap(base + QStringLiteral("ON.png")), QIcon::Active);
+        return icon;
+    }
+    return QIcon();
+}
+
+void RecordToolbar::dress(QToolBar *toolbar)
+{
+    if (!toolbar)
+        return;
+    toolbar->setIconSize(QSize(PictureSize, PictureSize));
+    toolbar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    // A layout gives a widget whose horizontal policy cannot shrink at least its size hint,
+    // which for a toolbar is the width of its shown buttons.
+    QSizePolicy policy = toolbar->sizePolicy();
+    policy.setHorizontalPolicy(QSizePolicy::Minimum);
+    toolbar->setSizePolicy(policy);
+    const QList<QAction *> actions = toolbar->actions();
+    for (QAction *action : actions) {
+        if (action->icon().isNull() && !action->isSeparator())
+            action->setIcon(picture(action->objectName()));
+    }
 }

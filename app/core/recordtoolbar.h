@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QIcon>
 #include <QString>
 #include <QStringList>
 #include <QToolBar>
@@ -9,7 +10,8 @@ class QAction;
 // The toolbar of a record form: each button is a QAction whose objectName is its key
 // ("Primo", "Aggiungi", "Conferma" ...). The form names the keys it wants; known keys get the
 // usual captions and tooltips, any other key is the form's own button. "Conferma" and
-// "Annulla" start hidden, since a form opens browsing.
+// "Annulla" start hidden, since a form opens browsing. Buttons carry their picture under the
+// caption: the quiet one normally, the lit one under the pointer, a greyed one when disabled.
 class RecordToolbar : public QToolBar
 {
     Q_OBJECT
@@ -34,6 +36,15 @@ public:
 
     static QString defaultCaption(const QString &key);
     static QString defaultToolTip(const QString &key);
+
+    // The picture of a button key (any case): the quiet picture in Normal mode and the lit one
+    // in Active mode. Null for a key without a picture.
+    static QIcon picture(const QString &key);
+    // Gives a toolbar the look of the record toolbars: pictures of PictureSize with captions
+    // under them on every button whose key has one, and never narrower than its shown
+    // buttons, so that none goes into the overflow menu.
+    static void dress(QToolBar *toolbar);
+    static constexpr int PictureSize = 24;
 
 signals:
     void ButtonClick(QAction *button);

@@ -1,10 +1,12 @@
 #include "app/documents/frmdocumenticerca.h"
 
 #include "app/core/caldeno.h"
+#include "app/core/finestre.h"
 #include "app/core/frmmain.h"
 #include "app/core/generale.h"
 #include "app/core/gestioneerrori.h"
 #include "app/core/modricerca.h"
+#include "app/core/recordtoolbar.h"
 #include "controls/dateentry/newdatacontrol.h"
 #include "platform/ui/system.h"
 #include "platform/widgets/mkcheckbox.h"
@@ -275,6 +277,7 @@ void frmDocumentiCerca::costruisci()
     criteri->addWidget(vMenu);
     criteri->addWidget(sstCerca, 1);
     auto *layout = new QVBoxLayout(this);
+    RecordToolbar::dress(Toolbar1);
     layout->addWidget(Toolbar1);
     layout->addLayout(tipo);
     layout->addLayout(criteri);
@@ -385,6 +388,7 @@ void frmDocumentiCerca::Display(const QString &tipoDocumento, const SqlFragment 
     ImpostaTipoDocumento();
     CaricaDocumenti();
 
+    Generale::AdattaDialogo(this);
     exec();
 
     // The instance ends here; the chosen invoice opens in the invoice card.

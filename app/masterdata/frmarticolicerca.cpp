@@ -1,6 +1,7 @@
 #include "app/masterdata/frmarticolicerca.h"
 
 #include "app/core/adojet_conn.h"
+#include "app/core/finestre.h"
 #include "app/core/frmmain.h"
 #include "app/core/generale.h"
 #include "app/core/gestioneerrori.h"
@@ -50,7 +51,6 @@ void frmArticoliCerca::creaControlli()
 
     Toolbar1 = new QToolBar(this);
     Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
-    Toolbar1->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     auto aggiungi = [this](const QString &key, const QString &caption, const QString &tip) {
         QAction *action = Toolbar1->addAction(caption);
         action->setObjectName(key);
@@ -165,6 +165,7 @@ void frmArticoliCerca::creaControlli()
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 0, 4, 4);
+    RecordToolbar::dress(Toolbar1);
     layout->addWidget(Toolbar1);
     layout->addLayout(criteri);
     layout->addLayout(conteggio);
@@ -215,6 +216,7 @@ void frmArticoliCerca::Display(const SqlFragment &pFiltroAggiuntivo)
     QPointer<frmArticoliCerca> precedente = s_corrente;
     s_corrente = &dialog;
     dialog.prepara(pFiltroAggiuntivo);
+    Generale::AdattaDialogo(&dialog);
     dialog.exec();
     s_corrente = precedente;
 }

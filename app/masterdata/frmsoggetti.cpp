@@ -334,7 +334,6 @@ QWidget *frmSoggetti::creaScadenze()
     auto *layout = new QVBoxLayout(page);
     tlbScadenze = new QToolBar(page);
     tlbScadenze->setObjectName(QStringLiteral("tlbScadenze"));
-    tlbScadenze->setToolButtonStyle(Qt::ToolButtonTextOnly);
     tlbScadenze->addWidget(new QLabel(QStringLiteral("Visualizza:"), tlbScadenze));
     cboFSaldati = new QComboBox(tlbScadenze);
     cboFSaldati->setObjectName(QStringLiteral("cboFSaldati"));
@@ -353,6 +352,7 @@ QWidget *frmSoggetti::creaScadenze()
         const QString key = QString::fromLatin1(b.key);
         connect(action, &QAction::triggered, this, [this, key] { tlbScadenze_ButtonClick(key); });
     }
+    RecordToolbar::dress(tlbScadenze);
     layout->addWidget(tlbScadenze);
 
     imlstICONE = new widgets::ImageList(this);

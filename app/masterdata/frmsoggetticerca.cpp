@@ -2,10 +2,12 @@
 
 #include "app/core/adojet_conn.h"
 #include "app/core/caldeno.h"
+#include "app/core/finestre.h"
 #include "app/core/frmmain.h"
 #include "app/core/generale.h"
 #include "app/core/gestioneerrori.h"
 #include "app/core/modricerca.h"
+#include "app/core/recordtoolbar.h"
 #include "platform/controlkit/keys.h"
 #include "platform/controlkit/twips.h"
 #include "platform/ui/prompter.h"
@@ -127,7 +129,6 @@ void frmSoggettiCerca::creaInterfaccia()
 
     Toolbar1 = new QToolBar(this);
     Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
-    Toolbar1->setToolButtonStyle(Qt::ToolButtonTextOnly);
     const auto aggiungi = [this](const QString &key, const QString &caption, const QString &tip) {
         QAction *action = Toolbar1->addAction(caption);
         action->setObjectName(key);
@@ -144,6 +145,7 @@ void frmSoggettiCerca::creaInterfaccia()
     aggiungi(QStringLiteral("Pulisci"), QStringLiteral("&Pulisci"),
              QStringLiteral("Ripristina tutte le caselle di testo e di selezione"));
     Toolbar1->addSeparator();
+    RecordToolbar::dress(Toolbar1);
     layout->addWidget(Toolbar1);
 
     auto *centro = new QHBoxLayout;
@@ -354,6 +356,7 @@ void frmSoggettiCerca::Display(const SqlFragment &filtroBase)
     if (!m_filtroBase.isEmpty())
         ApplicaFiltro();
 
+    Generale::AdattaDialogo(this);
     exec();
 
     // The instance ends with the dialog, and lets the connection go at once: the next search

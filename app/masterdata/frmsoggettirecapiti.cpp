@@ -102,6 +102,7 @@ QWidget *frmSoggetti::creaRecapiti()
     auto *grid = new QGridLayout(fraLocked1);
     tlbContatti = new widgets::mkToolbarEdit(fraLocked1);
     tlbContatti->setObjectName(QStringLiteral("tlbContatti"));
+    RecordToolbar::dress(tlbContatti);
     ImgCboReperibile = new QComboBox(fraLocked1);
     ImgCboReperibile->setObjectName(QStringLiteral("ImgCboReperibile"));
     txtNumeroRep = casella(fraLocked1, QStringLiteral("txtNumeroRep"), 100);
@@ -200,6 +201,7 @@ QWidget *frmSoggetti::creaIndirizzi()
         heading->setObjectName(name);
         toolbar = new widgets::mkToolbarEdit(bar);
         toolbar->setObjectName(toolbarName);
+        RecordToolbar::dress(toolbar);
         barLayout->addWidget(heading);
         barLayout->addStretch(1);
         barLayout->addWidget(toolbar);

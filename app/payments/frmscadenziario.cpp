@@ -7,6 +7,7 @@
 #include "app/core/gestioneerrori.h"
 #include "app/core/modricerca.h"
 #include "app/core/recordsetutil.h"
+#include "app/core/recordtoolbar.h"
 #include "app/masterdata/statoscadenze.h"
 #include "controls/dateentry/newdatacontrol.h"
 #include "platform/db/money.h"
@@ -231,7 +232,6 @@ void frmScadenziario::creaControlli()
 
     Toolbar1 = new QToolBar(this);
     Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
-    Toolbar1->setToolButtonStyle(Qt::ToolButtonTextOnly);
     const struct
     {
         const char *caption, *key, *toolTip;
@@ -267,6 +267,7 @@ void frmScadenziario::creaControlli()
                 button->setPopupMode(QToolButton::MenuButtonPopup);
         }
     }
+    RecordToolbar::dress(Toolbar1);
     outer->addWidget(Toolbar1);
 
     auto *top = new QHBoxLayout;

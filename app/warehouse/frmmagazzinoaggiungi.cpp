@@ -5,6 +5,7 @@
 #include "app/core/frmmain.h"
 #include "app/core/generale.h"
 #include "app/core/gestioneerrori.h"
+#include "app/core/recordtoolbar.h"
 #include "app/core/unitadilavoro.h"
 #include "app/documents/ricalcologiacenza.h"
 #include "app/masterdata/frmarticoli.h"
@@ -129,7 +130,6 @@ void CaricoScaricoForm::creaControlli()
     auto *layout = new QVBoxLayout(this);
     ToolbarMain = new QToolBar(this);
     ToolbarMain->setObjectName(QStringLiteral("ToolbarMain"));
-    ToolbarMain->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     const struct
     {
         QString key, tooltip;
@@ -143,6 +143,7 @@ void CaricoScaricoForm::creaControlli()
         a->setObjectName(p.key);
         a->setToolTip(p.tooltip);
     }
+    RecordToolbar::dress(ToolbarMain);
     layout->addWidget(ToolbarMain);
 
     lblTitolo = new QLabel(carico() ? QStringLiteral("Carico Magazzino")

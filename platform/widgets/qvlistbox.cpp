@@ -18,6 +18,10 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QStyle>
+
+#include <algorithm>
+#include <cmath>
 
 namespace widgets {
 
@@ -193,6 +197,7 @@ bool QV_ListBox::Connetti(const QSqlDatabase &db, const SqlFragment &query, cons
         header()->restoreState(headerBefore); // a refill keeps the user's widths and order
     else
         applyColumnWidths();
+    updateGeometry(); // the titles decide the width the list asks for
     if (rowCount() > 0)
         selectRow(0);
     return true;
@@ -202,20 +207,68 @@ void QV_ListBox::setColumnWidthText(const QString &percents)
 {
     m_columnWidth = percents;
     applyColumnWidths();
+    updateGeometry();
+}
+
+double QV_ListBox::columnPercent(int column) const
+{
+    if (column < m_widthOffset)
+        return -1;
+    bool ok = false;
+    const double percent =
+            m_columnWidth.split(u',', Qt::SkipEmptyParts).value(column - m_widthOffset).trimmed().toDouble(&ok);
+    return ok && percent >= 0 ? percent : -1;
+}
+
+int QV_ListBox::titleWidth(int column) const
+{
+    return isHeaderHidden() ? 0 : header()->sectionSizeHint(column);
 }
 
 void QV_ListBox::applyColumnWidths()
 {
-    const QStringList parts = m_columnWidth.split(u',', Qt::SkipEmptyParts);
     const int available = viewport()->width();
     for (int c = 0; c < m_model->columnCount(); ++c) {
-        bool ok = false;
-        const double percent = parts.value(c - m_widthOffset).trimmed().toDouble(&ok);
-        if (ok && c >= m_widthOffset && percent >= 0)
-            setColumnWidth(c, int(available * percent / 100.0));
-        else
+        const double percent = columnPercent(c);
+        if (percent < 0) {
             resizeColumnToContents(c);
+            continue;
+        }
+        // A share too narrow for the title would cut it to a fragment (a right-aligned one
+        // on its left); a share of 0 hides the column.
+        const int share = int(available * percent / 100.0);
+        setColumnWidth(c, percent > 0 ? std::max(share, titleWidth(c)) : 0);
     }
+}
+
+QSize QV_ListBox::sizeHint() const
+{
+    QSize hint = QTreeView::sizeHint();
+    // The narrowest width at which every column at its share still shows its title: each
+    // percent column needs title * 100 / percent, and the columns sized to their contents
+    // need the part the percentages leave over.
+    double percents = 0;
+    int contents = 0;
+    int width = 0;
+    for (int c = 0; c < m_model->columnCount(); ++c) {
+        if (isColumnHidden(c))
+            continue;
+        const double percent = columnPercent(c);
+        if (percent < 0) {
+            contents += columnWidth(c);
+        } else if (percent > 0) {
+            percents += percent;
+            width = std::max(width, int(std::ceil(titleWidth(c) * 100.0 / percent)));
+        }
+    }
+    if (contents > 0)
+        width = percents < 100 ? std::max(width, int(std::ceil(contents * 100.0 / (100 - percents))))
+                               : width + contents;
+    if (width > 0) {
+        const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+        hint.setWidth(std::max(hint.width(), width + 2 * frameWidth() + scrollBar));
+    }
+    return hint;
 }
 
 void QV_ListBox::resizeEvent(QResizeEvent *event)

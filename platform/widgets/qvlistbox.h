@@ -86,7 +86,7 @@ public:
     void setColumnTypes(const QHash<QString, db::ColumnType> &types) { m_columnTypes = types; }
 
     // Widths in percent of the shown columns, such as "30,30,30,10"; columns without one
-    // take the width of their contents.
+    // take the width of their contents. A column is never narrower than its shown title.
     QString ColumnWidth() const { return m_columnWidth; }
     void setColumnWidthText(const QString &percents);
 
@@ -140,6 +140,9 @@ public:
     bool hidecolumnheaders() const { return isHeaderHidden(); }
     void setHidecolumnheaders(bool v) { setHeaderHidden(v); }
 
+    // Wide enough for every column title to be read whole with each column at its share.
+    QSize sizeHint() const override;
+
 signals:
     void ItemClick(widgets::ListItem *Item);
     void DblClick();
@@ -154,6 +157,10 @@ protected:
 
 private:
     void applyColumnWidths();
+    // The column's share of the width in percent, or -1 when it takes its contents' width.
+    double columnPercent(int column) const;
+    // The width that shows the column's title whole; 0 while the titles are hidden.
+    int titleWidth(int column) const;
     void selectRow(int row);
     int currentRowIndex() const;
 

@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 using namespace fixture;
 
@@ -80,6 +81,75 @@ private slots:
     {
         pulisci();
         delete waiter;
+    }
+
+    void childOpensInsideTheWorkArea_data()
+    {
+        QTest::addColumn<QSize>("apertura"); // the form's own opening size
+        QTest::addColumn<QSize>("controlli"); // what its controls need
+        QTest::addColumn<int>("finestre");
+        QTest::addColumn<QSize>("attesa"); // the form's size once open; empty: bounded by the area
+        QTest::newRow("its own size") << QSize(360, 220) << QSize(100, 50) << 1 << QSize(360, 220);
+        QTest::newRow("controls need more") << QSize(300, 200) << QSize(520, 260) << 1 << QSize(520, 260);
+        QTest::newRow("only the width") << QSize(300, 400) << QSize(640, 100) << 1 << QSize(640, 400);
+        QTest::newRow("wider than the area") << QSize(3000, 200) << QSize(100, 50) << 1 << QSize();
+        QTest::newRow("taller than the area") << QSize(400, 2000) << QSize(100, 50) << 1 << QSize();
+        QTest::newRow("many, placed one after another")
+                << QSize(700, 450) << QSize(100, 50) << 10 << QSize(700, 450);
+    }
+
+    void childOpensInsideTheWorkArea()
+    {
+        QFETCH(QSize, apertura);
+        QFETCH(QSize, controlli);
+        QFETCH(int, finestre);
+        QFETCH(QSize, attesa);
+        main->resize(1366, 768);
+        QVERIFY(QTest::qWaitForWindowExposed(main));
+        for (int n = 1; n <= finestre; ++n) {
+            const QString name = QStringLiteral("frmMisura%1").arg(n);
+            WindowRegistry::registerForm(name, [apertura, controlli] {
+                auto *form = new Segnaposto;
+                auto *layout = new QVBoxLayout(form);
+                layout->setContentsMargins(0, 0, 0, 0);
+                auto *contenuto = new QWidget(form);
+                contenuto->setMinimumSize(controlli);
+                layout->addWidget(contenuto);
+                form->resize(apertura);
+                return form;
+            });
+            Generale::ApriFinestra(name, name);
+        }
+        const QRect area = main->mdiArea->viewport()->rect();
+        for (int n = 1; n <= finestre; ++n) {
+            QWidget *form = WindowRegistry::loaded(QStringLiteral("frmMisura%1").arg(n));
+            QVERIFY(form);
+            QMdiSubWindow *frame = main->subWindowOf(form);
+            QVERIFY(frame);
+            QVERIFY2(area.contains(frame->geometry()),
+                     qPrintable(QStringLiteral("%1 %2,%3 %4x%5 in %6x%7")
+                                        .arg(n)
+                                        .arg(frame->x())
+                                        .arg(frame->y())
+                                        .arg(frame->width())
+                                        .arg(frame->height())
+                                        .arg(area.width())
+                                        .arg(area.height())));
+            if (attesa.isValid()) {
+                QCOMPARE(form->size(), attesa);
+            } else {
+                // The side that does not fit takes the whole area, the other keeps its size.
+                if (apertura.width() > area.width()) {
+                    QCOMPARE(frame->x(), 0);
+                    QCOMPARE(frame->width(), area.width());
+                    QCOMPARE(form->height(), apertura.height());
+                } else {
+                    QCOMPARE(frame->y(), 0);
+                    QCOMPARE(frame->height(), area.height());
+                    QCOMPARE(form->width(), apertura.width());
+                }
+            }
+        }
     }
 
     void indicePulsante_data()

@@ -7,8 +7,10 @@
 #include <QAction>
 #include <QFile>
 #include <QLineEdit>
+#include <QImage>
 #include <QSqlError>
 #include <QTest>
+#include <QToolBar>
 #include <QVBoxLayout>
 
 namespace {
@@ -83,6 +85,9 @@ class TestFormKit : public QObject
 
 private slots:
     void recordToolbarButtons();
+    void recordToolbarPictures_data();
+    void recordToolbarPictures();
+    void dressedToolbarKeepsEveryButtonInView();
     void tastoToolbar_data();
     void tastoToolbar();
     void keyEvents_data();
@@ -122,6 +127,88 @@ void TestFormKit::recordToolbarButtons()
     QCOMPARE(RecordToolbar::defaultToolTip("Elimina"),
              QStringLiteral("Elimina definitivamente il record selezionato"));
     QVERIFY(!toolbar.button("Scheda"));
+}
+
+void TestFormKit::recordToolbarPictures_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<bool>("hasPicture");
+    QTest::newRow("Primo") << "Primo" << true;
+    QTest::newRow("Chiudi") << "Chiudi" << true;
+    QTest::newRow("Esci, as Chiudi") << "Esci" << true;
+    QTest::newRow("key with a space") << "Inserire Quantita" << true;
+    QTest::newRow("upper-case key") << "ORIGINE" << true;
+    QTest::newRow("no picture") << "Check" << false;
+}
+
+void TestFormKit::recordToolbarPictures()
+{
+    QFETCH(QString, key);
+    QFETCH(bool, hasPicture);
+    RecordToolbar toolbar({key});
+    QAction *button = toolbar.button(key);
+    QVERIFY(button);
+    QCOMPARE(!button->icon().isNull(), hasPicture);
+    if (!hasPicture)
+        return;
+    QCOMPARE(toolbar.toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
+    QCOMPARE(toolbar.iconSize(), QSize(24, 24));
+    const QSize size(24, 24);
+    const QImage normal = button->icon().pixmap(size, QIcon::Normal).toImage();
+    const QImage lit = button->icon().pixmap(size, QIcon::Active).toImage();
+    const QImage disabled = button->icon().pixmap(size, QIcon::Disabled).toImage();
+    QCOMPARE(normal.size(), size);
+    QCOMPARE(lit.size(), size);
+    QVERIFY(normal != lit);
+    // The lit picture is the vivid one, the disabled one drawn in greys from the normal one.
+    const auto saturation = [](const QImage &image) {
+        int most = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                if (c.alpha() > 128)
+                    most = std::max(most, c.hsvSaturation());
+            }
+        }
+        return most;
+    };
+    QVERIFY2(saturation(lit) > saturation(normal),
+             qPrintable(QStringLiteral("%1 <= %2").arg(saturation(lit)).arg(saturation(normal))));
+    QVERIFY2(saturation(disabled) < 40, qPrintable(QString::number(saturation(disabled))));
+}
+
+void TestFormKit::dressedToolbarKeepsEveryButtonInView()
+{
+    // A toolbar of a form's own, with a button that has no picture.
+    QWidget form;
+    auto *layout = new QVBoxLayout(&form);
+    auto *toolbar = new QToolBar(&form);
+    for (const char *key : {"Primo", "Ultimo", "Aggiorna", "Stampa", "Filtra", "Chiudi", "Proprio"}) {
+        QAction *action = toolbar->addAction(QString::fromLatin1(key));
+        action->setObjectName(QString::fromLatin1(key));
+    }
+    layout->addWidget(toolbar);
+    layout->addStretch(1);
+    RecordToolbar::dress(toolbar);
+    QCOMPARE(toolbar->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
+    QStringList withPicture;
+    for (QAction *action : toolbar->actions()) {
+        if (!action->icon().isNull())
+            withPicture << action->objectName();
+    }
+    QCOMPARE(withPicture, QStringList({"Primo", "Ultimo", "Aggiorna", "Stampa", "Filtra", "Chiudi"}));
+
+    // At the smallest size its layout allows, no button goes into the overflow menu.
+    form.resize(form.minimumSizeHint());
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QCOMPARE(form.width(), form.minimumSizeHint().width());
+    QVERIFY(form.width() >= toolbar->sizeHint().width());
+    const auto *overflow = toolbar->findChild<QWidget *>(QStringLiteral("qt_toolbar_ext_button"));
+    QVERIFY(overflow);
+    QVERIFY(!overflow->isVisible());
+    for (QAction *action : toolbar->actions())
+        QVERIFY2(toolbar->widgetForAction(action)->isVisible(), qPrintable(action->objectName()));
 }
 
 void TestFormKit::tastoToolbar_data()

@@ -62,6 +62,8 @@ private slots:
     void emptyKeysDoNotStopTheFill();
     void refillKeepsUserColumns_data() { db::testing::addEngineRows(); }
     void refillKeepsUserColumns();
+    void titlesAreNeverCut_data();
+    void titlesAreNeverCut();
     void failedFill_data() { db::testing::addEngineRows(); }
     void failedFill();
     void keyEvents();
@@ -295,6 +297,63 @@ void tst_QV_ListBox::refillKeepsUserColumns()
     QCOMPARE(list.columnWidth(1), 123);
     QVERIFY(fill(true));
     QCOMPARE(list.columnWidth(1), half);
+}
+
+void tst_QV_ListBox::titlesAreNeverCut_data()
+{
+    QTest::addColumn<QString>("engine");
+    QTest::addColumn<QString>("percents");
+    for (const QString &e : db::testing::engines()) {
+        QTest::newRow(qPrintable(e + ": narrow shares")) << e << "60,10,10,10,10";
+        QTest::newRow(qPrintable(e + ": even shares")) << e << "20,20,20,20,20";
+        QTest::newRow(qPrintable(e + ": a hidden column")) << e << "70,0,10,10,10";
+        QTest::newRow(qPrintable(e + ": two columns by contents")) << e << "50,10,10";
+    }
+}
+
+void tst_QV_ListBox::titlesAreNeverCut()
+{
+    QFETCH(QString, engine);
+    QFETCH(QString, percents);
+    VENDARO_TEST_DATABASE(database, engine);
+    QVERIFY(fixture::create(database.db(), rows));
+
+    QV_ListBox list;
+    list.resize(260, 200);
+    list.show();
+    QVERIFY(list.Connetti(database.db(), SqlFragment{query, {}}, "CODICE,DESCRIZIONE,CATEGORIA,PREZZO,STATO",
+                          true));
+    list.setColumnWidthText(percents);
+    QHeaderView *header = list.header();
+    // PREZZO, an amount, has its title on the right: too narrow a column would cut its left.
+    QCOMPARE(list.model()->headerData(3, Qt::Horizontal, Qt::TextAlignmentRole).toInt(),
+             int(Qt::AlignRight | Qt::AlignVCenter));
+    const QStringList shares = percents.split(u',');
+    const auto check = [&] {
+        const int available = list.viewport()->width();
+        for (int c = 0; c < header->count(); ++c) {
+            const int title = header->sectionSizeHint(c);
+            QVERIFY(title > header->fontMetrics().horizontalAdvance(list.columnTitles().at(c)));
+            if (c >= shares.size())
+                QVERIFY(list.columnWidth(c) >= title); // sized to its contents
+            else if (shares.at(c).toInt() == 0)
+                QCOMPARE(list.columnWidth(c), 0);
+            else
+                QCOMPARE(list.columnWidth(c), std::max(title, available * shares.at(c).toInt() / 100));
+        }
+    };
+    check();
+    if (QTest::currentTestFailed())
+        return;
+    // At the width it asks for, every column shows its title with no scrolling.
+    list.resize(list.sizeHint());
+    QCoreApplication::processEvents();
+    check();
+    int used = 0;
+    for (int c = 0; c < header->count(); ++c)
+        used += header->sectionSize(c);
+    QVERIFY2(used <= list.viewport()->width(),
+             qPrintable(QStringLiteral("%1 > %2").arg(used).arg(list.viewport()->width())));
 }
 
 void tst_QV_ListBox::failedFill()

@@ -1,0 +1,190 @@
+#include "app/masterdata/testsupport/programma.h"
+
+#include "app/documents/frmdocumenticerca.h"
+#include "app/documents/registrafinestre.h"
+#include "app/masterdata/registrafinestre.h"
+#include "app/payments/registrafinestre.h"
+#include "app/warehouse/registrafinestre.h"
+
+#include <QAction>
+#include <QHeaderView>
+#include <QMdiArea>
+#include <QPointer>
+#include <QStyle>
+#include <QTimer>
+#include <QToolButton>
+#include <QWidgetAction>
+
+#include <functional>
+
+namespace {
+
+QString nome(const QObject *object)
+{
+    return object->objectName().isEmpty() ? QString::fromLatin1(object->metaObject()->className())
+                                          : object->objectName();
+}
+
+QString testo(const QRect &r)
+{
+    return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+}
+
+// What a user would see wrong in a window at its opening size: a frame outside the work area,
+// controls squeezed below the size they need, record-toolbar buttons without a picture or
+// pushed into the overflow menu, list titles cut.
+QStringList difetti(QWidget *window, const QRect &cornice, const QRect &lavoro)
+{
+    QStringList out;
+    if (!lavoro.contains(cornice))
+        out << QStringLiteral("cornice %1 fuori dall'area %2").arg(testo(cornice), testo(lavoro));
+    const QSize minimo = window->minimumSizeHint();
+    if (window->width() < minimo.width() || window->height() < minimo.height())
+        out << QStringLiteral("%1x%2 sotto il minimo %3x%4")
+                       .arg(window->width())
+                       .arg(window->height())
+                       .arg(minimo.width())
+                       .arg(minimo.height());
+
+    for (QToolBar *toolbar : window->findChildren<QToolBar *>()) {
+        if (!toolbar->isVisible())
+            continue;
+        const auto *overflow = toolbar->findChild<QToolButton *>(QStringLiteral("qt_toolbar_ext_button"));
+        if (overflow && overflow->isVisible())
+            out << nome(toolbar) + QStringLiteral(": pulsanti nel menu \"››\"");
+        for (QAction *action : toolbar->actions()) {
+            if (!action->isVisible() || action->isSeparator() || qobject_cast<QWidgetAction *>(action))
+                continue;
+            QWidget *button = toolbar->widgetForAction(action);
+            if (!button || !button->isVisible())
+                out << nome(toolbar) + u'.' + action->objectName() + QStringLiteral(" non visibile");
+            if (action->icon().isNull())
+                out << nome(toolbar) + u'.' + action->objectName() + QStringLiteral(" senza immagine");
+        }
+    }
+
+    for (QHeaderView *header : window->findChildren<QHeaderView *>()) {
+        if (!header->isVisible() || header->orientation() != Qt::Horizontal || !header->model())
+            continue;
+        const int margine = header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+        for (int c = 0; c < header->count(); ++c) {
+            if (header->isSectionHidden(c) || header->sectionSize(c) == 0)
+                continue;
+            const QString titolo = header->model()->headerData(c, Qt::Horizontal).toString();
+            const int serve = header->fontMetrics().horizontalAdvance(titolo) + 2 * margine;
+            if (header->sectionSize(c) < serve)
+                out << QStringLiteral("%1: titolo \"%2\" largo %3 su %4")
+                               .arg(nome(header->parent()), titolo)
+                               .arg(header->sectionSize(c))
+                               .arg(serve);
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+// Every child window and every search dialog, opened at its opening size in a main window of
+// 1366 x 768, lies in the work area and shows its controls, toolbar buttons and list titles.
+class tst_AperturaFinestre : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<masterfixture::Programma> programma;
+
+private slots:
+    void init()
+    {
+        programma = std::make_unique<masterfixture::Programma>();
+        masterdata::RegistraFinestre();
+        payments::RegistraFinestre();
+        documents::RegistraFinestre();
+        warehouse::RegistraFinestre();
+        programma->main->resize(1366, 768);
+        QVERIFY(QTest::qWaitForWindowExposed(programma->main));
+        QCoreApplication::processEvents();
+    }
+
+    void cleanup() { programma.reset(); }
+
+    void finestraFiglia_data()
+    {
+        QTest::addColumn<QString>("comando");
+        QTest::addColumn<QString>("form");
+        QTest::newRow("categorie articoli") << "mnuFinestreCatArticoli" << "frmArticoliCategoria";
+        QTest::newRow("subcategorie") << "mnuSubCategorie" << "frmArticoliSubCategoria";
+        QTest::newRow("articoli") << "mnuFinestreArticoli" << "frmArticoli";
+        QTest::newRow("categorie soggetti") << "mnuCostantiTipologia" << "frmSoggettiCategoria";
+        QTest::newRow("soggetti") << "mnuFinestreSoggetti" << "frmSoggetti";
+        QTest::newRow("reperibili") << "mnuReperibili" << "frmReperibili";
+        QTest::newRow("codici iva") << "mnuFinestreCodiciIVA" << "frmIvaCodice";
+        QTest::newRow("categorie pagamenti") << "mnuPagamentiCategorie" << "frmPagamentiCategorie";
+        QTest::newRow("tipi pagamento") << "mnuPagamentiElenco" << "frmPagamentiAnagrafica";
+        QTest::newRow("scadenziario") << "mnuDocumentiScadenziario" << "frmScadenziario";
+        QTest::newRow("movimenti") << "mnuFinestraMovimentiMagazzino" << "frmMagazzinoMovimenti";
+        QTest::newRow("situazione") << "mnuFinestraSituazioneMagazzino" << "frmMagazzinoSituazione";
+        QTest::newRow("sottoscorta") << "mnuFinestraMagazzinoSottoscorta" << "frmMagazzinoSottoscorta";
+        QTest::newRow("carico") << "mnuFinestreCaricoMagazzino" << "frmMagazzinoAggiungi";
+        QTest::newRow("scarico") << "mnuFinestreScaricoMagazzino" << "frmMagazzinoSottrai";
+    }
+
+    void finestraFiglia()
+    {
+        QFETCH(QString, comando);
+        QFETCH(QString, form);
+        platform::FakePrompter prompter;
+        QAction *command = programma->main->findChild<QAction *>(comando);
+        QVERIFY(command);
+        command->trigger();
+        QWidget *window = WindowRegistry::loaded(form);
+        QVERIFY(window);
+        auto *frame = qobject_cast<QMdiSubWindow *>(window->parentWidget());
+        QVERIFY(frame);
+        QVERIFY(QTest::qWaitForWindowExposed(frame));
+        QCoreApplication::processEvents();
+        QCOMPARE(difetti(window, frame->geometry(), programma->main->mdiArea->viewport()->rect()),
+                 QStringList());
+        QCOMPARE(prompter.texts(), QStringList());
+    }
+
+    void dialogoDiRicerca_data()
+    {
+        QTest::addColumn<QString>("dialogo");
+        QTest::newRow("soggetti") << "frmSoggettiCerca";
+        QTest::newRow("articoli") << "frmArticoliCerca";
+        QTest::newRow("documenti") << "frmDocumentiCerca";
+    }
+
+    void dialogoDiRicerca()
+    {
+        QFETCH(QString, dialogo);
+        platform::FakePrompter prompter;
+        QStringList visto;
+        QString aperto;
+        // The dialogs are modal: they are looked at from the event loop that runs them.
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (!modal || !aperto.isEmpty() || !modal->isVisible())
+                return;
+            aperto = QString::fromLatin1(modal->metaObject()->className());
+            QCoreApplication::processEvents();
+            visto = difetti(modal, modal->frameGeometry(), programma->main->frameGeometry());
+            modal->close();
+        });
+        poll.start(10);
+        if (dialogo == QLatin1String("frmSoggettiCerca"))
+            programma->main->findChild<QAction *>(QStringLiteral("mnuCercaSoggetti"))->trigger();
+        else if (dialogo == QLatin1String("frmArticoliCerca"))
+            programma->main->findChild<QAction *>(QStringLiteral("mnuCercaArticoli"))->trigger();
+        else
+            frmDocumentiCerca::istanza()->Display(QStringLiteral("Fatture attive"), SqlFragment());
+        QCOMPARE(aperto, dialogo);
+        QCOMPARE(visto, QStringList());
+        QCOMPARE(prompter.texts(), QStringList());
+    }
+};
+
+QTEST_MAIN(tst_AperturaFinestre)
+#include "tst_aperturafinestre.moc"
