@@ -16,9 +16,11 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QLibraryInfo>
 #include <QLockFile>
 #include <QStatusBar>
 #include <QToolBar>
+#include <QTranslator>
 
 #include <memory>
 
@@ -120,6 +122,19 @@ Istanza prendiIstanza(Errore *errore)
 
 } // namespace
 
+void caricaTraduzioneQt()
+{
+    static QTranslator *caricata = nullptr;
+    if (caricata || !QCoreApplication::instance())
+        return;
+    auto *traduzione = new QTranslator(QCoreApplication::instance());
+    if (traduzione->load(QStringLiteral("qtbase_it"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))
+        && QCoreApplication::installTranslator(traduzione))
+        caricata = traduzione;
+    else
+        delete traduzione;
+}
+
 QString percorsoBlocco()
 {
     return Generale::ProgramFolder() + QStringLiteral("Vendaro_T11.lock");
@@ -135,11 +150,15 @@ frmMain *avvia(int *codiceUscita)
     int unused = 0;
     int &code = codiceUscita ? *codiceUscita : unused;
     code = UscitaNormale;
+    caricaTraduzioneQt();
 
     // A second instance is turned away before it touches the database or the settings.
     Errore errore;
     switch (prendiIstanza(&errore)) {
     case Istanza::Presa:
+        // The folders the program keeps beside its database: pictures, guide and exports.
+        for (const char *cartella : {"Images", "GuidaOnLine", "esporta"})
+            QDir().mkpath(Generale::ProgramFolder() + QLatin1String(cartella));
         break;
     case Istanza::GiaAperta:
         platform::MsgBox(QStringLiteral("Applicazione già aperta!"), platform::MsgButtons::OkOnly,

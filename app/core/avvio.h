@@ -20,6 +20,10 @@ frmMain *avvia(int *codiceUscita = nullptr);
 // The start-up followed by the event loop; the program's exit code.
 int esegui();
 
+// Installs Qt's Italian translation, so that Qt's own dialogs and standard buttons read in
+// Italian. Done once, at the start of avvia().
+void caricaTraduzioneQt();
+
 // The lock file that keeps a second instance out.
 QString percorsoBlocco();
 // Lets go of this instance's lock (done when the main window closes).

@@ -3,8 +3,41 @@
 #include "platform/ui/prompter.h"
 
 #include <QFileDevice>
+#include <QRegularExpression>
 #include <QSqlError>
 #include <QStringList>
+
+namespace {
+
+// The columns of a duplicate key, read from the engine's message, in capitals (PostgreSQL
+// reports the unquoted names in lower case); empty when the failure is not a duplicate key.
+// SQLite (primary key 1555, unique 2067, or the plain constraint code 19):
+// "UNIQUE constraint failed: T.COL, T.COL2".
+// PostgreSQL (23505), whose detail names them in any language: "Key (col, col2)=(...)".
+QString colonneDuplicate(const QSqlError &error)
+{
+    const QString code = error.nativeErrorCode();
+    const QString text = error.databaseText();
+    QStringList colonne;
+    if (code == QLatin1String("1555") || code == QLatin1String("2067") || code == QLatin1String("19")) {
+        static const QRegularExpression sqlite(QStringLiteral("^UNIQUE constraint failed: *([^\\n]+)"));
+        const QRegularExpressionMatch m = sqlite.match(text);
+        if (m.hasMatch()) {
+            for (const QString &campo : m.captured(1).split(u',', Qt::SkipEmptyParts))
+                colonne.append(campo.trimmed().section(u'.', -1));
+        }
+    } else if (code == QLatin1String("23505")) {
+        static const QRegularExpression postgres(QStringLiteral("\\(([^()]+)\\)=\\("));
+        const QRegularExpressionMatch m = postgres.match(text);
+        if (m.hasMatch()) {
+            for (const QString &campo : m.captured(1).split(u',', Qt::SkipEmptyParts))
+                colonne.append(campo.trimmed());
+        }
+    }
+    return colonne.join(QStringLiteral(", ")).toUpper();
+}
+
+} // namespace
 
 Errore::Errore(long numero, const QString &descrizione)
     : numero(numero)
@@ -15,6 +48,9 @@ Errore::Errore(long numero, const QString &descrizione)
 Errore::Errore(const QSqlError &error)
 {
     descrizione = error.databaseText().isEmpty() ? error.driverText() : error.databaseText();
+    // The engine's English text of a duplicate key is told in the program's words.
+    if (const QString colonne = colonneDuplicate(error); !colonne.isEmpty())
+        descrizione = QStringLiteral("Valore già presente nel campo ") + colonne + QLatin1Char('!');
     const QString code = error.nativeErrorCode();
     bool numeric = false;
     const long value = code.toLong(&numeric);

@@ -64,6 +64,9 @@ QString testo(const db::Recordset &rs, const QString &campo)
     return Caldeno::Nz(rs.value(campo)).toString();
 }
 
+// What a text box takes around its text: frame and inner margins.
+constexpr int MargineCasella = 12;
+
 QLineEdit *casella(QWidget *parent, const QString &name, int maxLength)
 {
     auto *box = new QLineEdit(parent);
@@ -222,6 +225,10 @@ QWidget *frmSoggetti::creaAnagrafica()
     cboStato = comboCitta(fraLocked0, QStringLiteral("cboStato"), QStringLiteral("Stato"),
                           QStringLiteral("IDStato"), QStringLiteral("75,25"), 50);
     txtIDStato = casella(fraLocked0, QStringLiteral("txtIDStato"), 4);
+    // The country name holds up to 50 characters, its code 4: each box as wide as they need.
+    const QFontMetrics caratteri(fraLocked0->font());
+    cboStato->lineEdit()->setMinimumWidth(caratteri.averageCharWidth() * 50 + MargineCasella);
+    txtIDStato->setFixedWidth(caratteri.horizontalAdvance(QStringLiteral("WWWW")) + MargineCasella);
     txtPartitaIva = casella(fraLocked0, QStringLiteral("txtPartitaIva"), 16);
     txtCodiceFiscale = casella(fraLocked0, QStringLiteral("txtCodiceFiscale"), 16);
 

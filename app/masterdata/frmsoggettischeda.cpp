@@ -186,7 +186,7 @@ bool ApriSchedaSoggetto(frmSoggetti &frm, bool bNuovo, bool bSfoglia, std::uniqu
         frm.lblPagamentoDESC->clear();
         frm.cboTipoPagamento->setCodicePagamento(QString());
         frm.txtDataNascita1->setData(QString());
-        frm.txtFatturato->clear();
+        frm.txtFatturato->setText(QStringLiteral("0"));
         frm.chkInattivo->setChecked(false);
         frm.lstvwElencoReper->ListItems().Clear();
         frm.lstvwDepositiElenco->ListItems().Clear();

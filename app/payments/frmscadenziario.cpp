@@ -447,12 +447,33 @@ void frmScadenziario::Form_Load()
     lstvwScadenze->setSmallIcons(imlstICONE);
     InizializzaFiltri();
     m_caricamento = false;
+    aggiornaSeSospeso();
 }
 
 void frmScadenziario::Form_Activate()
 {
     ChildForm::Form_Activate();
-    // Every return to the window shows the current data.
+    // Every return to the window shows the current data. Opened beside maximised windows, the
+    // window is shown maximised and made active while it still loads: that activation fills
+    // the list once the load is over and the window is visible.
+    if (m_caricamento || !isVisible()) {
+        m_attivazioneSospesa = true;
+        return;
+    }
+    ApplicaFiltro();
+}
+
+void frmScadenziario::showEvent(QShowEvent *event)
+{
+    ChildForm::showEvent(event);
+    aggiornaSeSospeso();
+}
+
+void frmScadenziario::aggiornaSeSospeso()
+{
+    if (!m_attivazioneSospesa || m_caricamento || !isVisible())
+        return;
+    m_attivazioneSospesa = false;
     ApplicaFiltro();
 }
 
@@ -580,7 +601,10 @@ void frmScadenziario::CalcolaTotaliScadenziario()
 void frmScadenziario::CaricaPagamentiScadenza()
 {
     if (lstvwScadenze->ListItems().Count() == 0) {
-        lstvwDettaglioPagamenti->ListItems().Clear();
+        // Emptied through the query of no deadline, so that its column headers are shown.
+        if (!lstvwDettaglioPagamenti->Connetti(Generale::vars().cnnDatabase,
+                                               payments::sqlPagamentiScadenza(QString()), QString(), false))
+            lstvwDettaglioPagamenti->ListItems().Clear();
         return;
     }
     const SqlFragment sql = payments::sqlPagamentiScadenza(lstvwScadenze->selectedKey());

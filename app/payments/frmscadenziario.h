@@ -140,6 +140,7 @@ public:
 protected:
     void Form_Load() override;
     void Form_Activate() override;
+    void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -149,6 +150,8 @@ private:
     void CaricaElencoScadenze();
     void CalcolaTotaliScadenziario();
     void CaricaPagamentiScadenza();
+    // Runs an activation that came while the window was loading or hidden.
+    void aggiornaSeSospeso();
     // Selects the remembered deadline again after a refill, with its payments.
     void ripristinaSelezione();
     // Opens the invoice a deadline's link names on the given tab.
@@ -156,4 +159,5 @@ private:
 
     SqlFragment m_filtro;
     bool m_caricamento = false;
+    bool m_attivazioneSospesa = false; // made active before it was shown
 };

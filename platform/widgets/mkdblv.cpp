@@ -15,6 +15,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -314,19 +315,37 @@ void mkDBLV::showDropDown(const QString &current)
     }
     const int width = qMax(m_edit->width() + m_button->width(),
                            m_maxwidth > 0 ? controlkit::twipsToPixels(m_maxwidth) : 0);
+    const int rowHeight = qMax(1, m_popup->sizeHintForRow(0));
+    if (m_maxheight > 0)
+        m_completer->setMaxVisibleItems(qMax(3, controlkit::twipsToPixels(m_maxheight) / rowHeight - 1));
+    const int rows = m_model->rowCount();
+    const int visibleRows = qMin(rows, m_completer->maxVisibleItems());
+
+    // The percentages share out the area the rows are drawn in, not the frame around it, so that
+    // columns adding up to 100 need no horizontal scroll bar.
+    const int frame = m_popup->frameWidth();
+    const int vScroll = rows > visibleRows ? m_popup->verticalScrollBar()->sizeHint().width() : 0;
+    const int viewportWidth = qMax(1, width - 2 * frame - vScroll);
     const QStringList percents = m_widthpercent.split(u',', Qt::SkipEmptyParts);
+    int columnsWidth = 0;
     for (int c = 0; c < m_model->columnCount(); ++c) {
         bool ok = false;
         const double p = percents.value(c).trimmed().toDouble(&ok);
         if (ok && p >= 0)
-            m_popup->setColumnWidth(c, int(width * p / 100.0));
+            m_popup->setColumnWidth(c, int(viewportWidth * p / 100.0));
         else if (percents.isEmpty())
-            m_popup->setColumnWidth(c, width / m_model->columnCount());
+            m_popup->setColumnWidth(c, viewportWidth / m_model->columnCount());
+        columnsWidth += m_popup->columnWidth(c);
     }
-    if (m_maxheight > 0) {
-        const int rowHeight = qMax(1, m_popup->sizeHintForRow(0));
-        m_completer->setMaxVisibleItems(qMax(3, controlkit::twipsToPixels(m_maxheight) / rowHeight - 1));
-    }
+    // Every listed row up to the visible count shows whole, below the headers and above a
+    // horizontal scroll bar when the columns are wider than the drop-down.
+    int height = 2 * frame + rowHeight * visibleRows;
+    if (!m_popup->isHeaderHidden())
+        height += m_popup->header()->sizeHint().height();
+    if (columnsWidth > viewportWidth)
+        height += m_popup->horizontalScrollBar()->sizeHint().height();
+    m_popup->setFixedHeight(height);
+
     m_completer->setCompletionPrefix(current);
     QRect rect = m_edit->rect();
     rect.setWidth(width);

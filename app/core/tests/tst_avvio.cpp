@@ -3,7 +3,9 @@
 #include "platform/db/testsupport/testdatabase.h"
 #include "platform/ui/doubles.h"
 
+#include <QDialogButtonBox>
 #include <QLockFile>
+#include <QPushButton>
 #include <QProcess>
 #include <QScopeGuard>
 #include <QTemporaryDir>
@@ -94,10 +96,18 @@ private slots:
         scriviMacchina(QStringLiteral("SOFTWARE\\Marnok\\Vendaro"), QStringLiteral("Logo"),
                        QStringLiteral("/x/logo.jpg"));
         platform::FakeClock clock(QDateTime(QDate(2024, 6, 15), QTime(9, 5, 7)));
+        const QStringList cartelle{"Images", "GuidaOnLine", "esporta"};
+        for (const QString &c : cartelle)
+            QVERIFY(QDir(Generale::ProgramFolder() + c).removeRecursively());
         int code = -1;
         frmMain *main = Avvio::avvia(&code);
         QVERIFY(main);
         QCOMPARE(code, 0);
+        for (const QString &c : cartelle)
+            QVERIFY2(QFileInfo(Generale::ProgramFolder() + c).isDir(), qPrintable(c));
+        // Qt's own buttons speak Italian.
+        QDialogButtonBox pulsanti(QDialogButtonBox::Cancel);
+        QCOMPARE(pulsanti.button(QDialogButtonBox::Cancel)->text(), QStringLiteral("Annulla"));
         QVERIFY(main->isVisible());
         QVERIFY(prompter->messages.isEmpty());
 

@@ -32,16 +32,21 @@ private slots:
         QTest::addColumn<QString>("engine");
         QTest::addColumn<QString>("failure");
         QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("description"); // empty: the engine's own text
         const QString sqlite = db::testing::SqlCipher;
         const QString pg = db::testing::Postgres;
-        QTest::newRow("sqlite no such table") << sqlite << "tabella" << "1";
-        QTest::newRow("sqlite duplicate key") << sqlite << "chiave" << "1555";
-        QTest::newRow("sqlite missing value") << sqlite << "nullo" << "1299";
-        QTest::newRow("sqlite locked by another connection") << sqlite << "blocco" << "5";
-        QTest::newRow("postgres no such table") << pg << "tabella" << "42P01";
-        QTest::newRow("postgres duplicate key") << pg << "chiave" << "23505";
-        QTest::newRow("postgres missing value") << pg << "nullo" << "23502";
-        QTest::newRow("postgres locked by another connection") << pg << "blocco" << "55P03";
+        const QString codice = QStringLiteral("Valore già presente nel campo CODICE!");
+        const QString nome = QStringLiteral("Valore già presente nel campo NOME!");
+        QTest::newRow("sqlite no such table") << sqlite << "tabella" << "1" << "";
+        QTest::newRow("sqlite duplicate key") << sqlite << "chiave" << "1555" << codice;
+        QTest::newRow("sqlite duplicate unique value") << sqlite << "unico" << "2067" << nome;
+        QTest::newRow("sqlite missing value") << sqlite << "nullo" << "1299" << "";
+        QTest::newRow("sqlite locked by another connection") << sqlite << "blocco" << "5" << "";
+        QTest::newRow("postgres no such table") << pg << "tabella" << "42P01" << "";
+        QTest::newRow("postgres duplicate key") << pg << "chiave" << "23505" << codice;
+        QTest::newRow("postgres duplicate unique value") << pg << "unico" << "23505" << nome;
+        QTest::newRow("postgres missing value") << pg << "nullo" << "23502" << "";
+        QTest::newRow("postgres locked by another connection") << pg << "blocco" << "55P03" << "";
     }
 
     void codiceDelMotore()
@@ -49,10 +54,12 @@ private slots:
         QFETCH(QString, engine);
         QFETCH(QString, failure);
         QFETCH(QString, code);
+        QFETCH(QString, description);
         VENDARO_TEST_DATABASE(database, engine);
         QSqlDatabase db = database.db();
         QVERIFY(esegui(db, QStringLiteral("CREATE TABLE T (CODICE VARCHAR(10) PRIMARY KEY, "
                                           "NOME VARCHAR(20) NOT NULL)")));
+        QVERIFY(esegui(db, QStringLiteral("CREATE UNIQUE INDEX T_NOME ON T (NOME)")));
         QVERIFY(esegui(db, QStringLiteral("INSERT INTO T (CODICE, NOME) VALUES ('A', 'primo')")));
 
         // A second workstation, which gives up on a lock at once.
@@ -82,6 +89,8 @@ private slots:
                                     ? QStringLiteral("SELECT * FROM NESSUNA")
                                 : failure == QLatin1String("chiave")
                                     ? QStringLiteral("INSERT INTO T (CODICE, NOME) VALUES ('A', 'doppio')")
+                                : failure == QLatin1String("unico")
+                                    ? QStringLiteral("INSERT INTO T (CODICE, NOME) VALUES ('B', 'primo')")
                                     : QStringLiteral("INSERT INTO T (CODICE) VALUES ('B')");
             QSqlQuery q(altra);
             QVERIFY(!q.exec(sql));
@@ -93,11 +102,17 @@ private slots:
         const Errore errore(error);
         GestioneErrori::ErroreGenerico(errore);
         GestioneErrori::ErroreOperazione(errore, QStringLiteral("Operazione non riuscita"));
-        const QString testo = error.databaseText();
+        GestioneErrori::ErroreDati(errore);
+        const QString testo = description.isEmpty() ? error.databaseText() : description;
         QCOMPARE(prompter.texts(),
                  (QStringList{QStringLiteral("Errore Nr. %1\n\nDescrizione: \n%2").arg(code, testo),
                               QStringLiteral("Errore Nr. %1,  %2\nOperazione non riuscita\n\n"
                                              "Nel caso in cui l'errore persista, contattare il programmatore")
+                                  .arg(code, testo),
+                              QStringLiteral("Errore Nr. %1:  - %2\nErrore nel trasporto dei dati\n"
+                                             "Si consiglia di chiudere e riavviare il programma!\n\n\n"
+                                             "Nel caso in cui l'errore persista, contattare il programmatore\n"
+                                             "assistenza@vendaro.it")
                                   .arg(code, testo)}));
     }
 };

@@ -471,7 +471,10 @@ void TestFormKit::erroreFromFailures()
     const Errore sqlite(QSqlError("Unable to fetch row", "UNIQUE constraint failed: CODICI_IVA.CODICE",
                                   QSqlError::StatementError, "19"));
     QCOMPARE(sqlite.numero, 19L);
-    QCOMPARE(sqlite.descrizione, QStringLiteral("UNIQUE constraint failed: CODICI_IVA.CODICE"));
+    QCOMPARE(sqlite.descrizione, QStringLiteral("Valore già presente nel campo CODICE!"));
+    const Errore check(QSqlError("Unable to fetch row", "CHECK constraint failed: CODICI_IVA",
+                                 QSqlError::StatementError, "19"));
+    QCOMPARE(check.descrizione, QStringLiteral("CHECK constraint failed: CODICI_IVA"));
 
     const Errore postgres(QSqlError("Unable to create query", "relation \"pippo\" does not exist",
                                     QSqlError::StatementError, "42P01"));

@@ -192,6 +192,7 @@ private slots:
         QCOMPARE(valore(QStringLiteral("RAGIONE_SOCIALE"), nuovo), QString());
         QCOMPARE(card->cboRagioneSociale->text(), QString());
         QCOMPARE(card->txtIndirizzo->text(), QString());
+        QCOMPARE(card->txtFatturato->text(), QStringLiteral("0"));
         QVERIFY(!visibile(card, "Aggiungi") && visibile(card, "Conferma") && visibile(card, "Annulla"));
 
         card->tlbBase_ButtonClick(QStringLiteral("Annulla"));
@@ -265,6 +266,21 @@ private slots:
         // Shown at its place in the name order.
         QCOMPARE(card->lblCodice->text(), nuovo);
         QCOMPARE(card->windowTitle(), QStringLiteral("Anagrafica Soggetti (Anagrafica). Record 3 su 4"));
+    }
+
+    void countryBoxesFitTheirText()
+    {
+        frmSoggetti *card = apri();
+        QVERIFY(card);
+        QCOMPARE(card->sstClienti->currentIndex(), 0);
+        QVERIFY(card->cboStato->isVisible());
+        const QFontMetrics fm(card->txtIDStato->font());
+        // A country of 50 average letters shows whole; its four-letter code box is small.
+        QVERIFY2(card->cboStato->lineEdit()->width() >= fm.averageCharWidth() * 50 + 8,
+                 qPrintable(QString::number(card->cboStato->lineEdit()->width())));
+        QVERIFY(card->txtIDStato->width() >= fm.horizontalAdvance(QStringLiteral("WWWW")) + 8);
+        QVERIFY2(card->txtIDStato->width() < fm.horizontalAdvance(QStringLiteral("WWWWWWW")),
+                 qPrintable(QString::number(card->txtIDStato->width())));
     }
 
     void cityAppendQuestion_data()

@@ -19,7 +19,9 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QHeaderView>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QSqlError>
 #include <QSqlRecord>
@@ -704,6 +706,46 @@ private slots:
 
         f->Toolbar1_ButtonClick(QStringLiteral("Esci"));
         QTRY_VERIFY(!WindowRegistry::loaded(QStringLiteral("frmScadenziario")));
+    }
+
+    void opensFilledBesideOtherWindows_data()
+    {
+        QTest::addColumn<bool>("massimizzata");
+        QTest::addColumn<bool>("senzaScadenze");
+        QTest::addColumn<QStringList>("keys");
+        QTest::addColumn<QString>("entrate");
+        QTest::newRow("maximised") << true << false << QStringList{"D1", "D2", "D4", "D7"} << "2.244,56";
+        QTest::newRow("normal") << false << false << QStringList{"D1", "D2", "D4", "D7"} << "2.244,56";
+        QTest::newRow("maximised, no deadlines") << true << true << QStringList{} << "0";
+    }
+
+    void opensFilledBesideOtherWindows()
+    {
+        QFETCH(bool, massimizzata);
+        QFETCH(bool, senzaScadenze);
+        QFETCH(QStringList, keys);
+        QFETCH(QString, entrate);
+        if (senzaScadenze)
+            QVERIFY(programma->esegui(QStringLiteral("DELETE FROM SCADENZE")));
+        auto *altra = new ChildForm;
+        altra->setObjectName(QStringLiteral("frmAltra"));
+        Generale::ApriFinestra(QStringLiteral("Altra"), altra);
+        QMdiSubWindow *cornice = programma->main->subWindowOf(altra);
+        QVERIFY(cornice);
+        if (massimizzata)
+            cornice->showMaximized();
+
+        frmScadenziario *f = apri();
+        QVERIFY(f);
+        QCOMPARE(programma->main->subWindowOf(f)->isMaximized(), massimizzata);
+        QCOMPARE(chiavi(f->lstvwScadenze), keys);
+        QCOMPARE(f->lblEntrateImporto->text(), entrate);
+        // Lists without rows still name their columns.
+        QCOMPARE(f->lstvwScadenze->columnTitles(),
+                 (QStringList{"Documento", "Ragione Sociale", "Descrizione", "Data", "Tipo", "Entrate",
+                              "Uscite", "Pagato"}));
+        QCOMPARE(f->lstvwDettaglioPagamenti->columnTitles(), (QStringList{"Pagamento", "Importo", "Data"}));
+        QVERIFY(!f->lstvwDettaglioPagamenti->header()->isHidden());
     }
 
     void activationShowsCurrentData()

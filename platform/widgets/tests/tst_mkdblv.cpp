@@ -2,7 +2,9 @@
 #include "platform/widgets/mkdblv.h"
 #include "support/fixture.h"
 
+#include <QHeaderView>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTreeView>
@@ -55,6 +57,8 @@ private slots:
     void lookUpAndSwitches_data() { db::testing::addEngineRows(); }
     void lookUpAndSwitches();
     void keyPressChangesTyping();
+    void dropDownShowsWholeRows_data();
+    void dropDownShowsWholeRows();
 
 private:
     struct Box
@@ -298,6 +302,75 @@ void tst_mkDBLV::keyPressChangesTyping()
     fixture::type(box.lineEdit(), "a#b1");
     QCOMPARE(seen, (QList<int>{'a', '#', 'b', '1'}));
     QCOMPARE(box.text(), QString("AB1"));
+}
+
+void tst_mkDBLV::dropDownShowsWholeRows_data()
+{
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<QString>("widths");
+    QTest::addColumn<bool>("headers");
+    QTest::addColumn<bool>("hScroll");
+    for (const int rows : {1, 3, 25}) {
+        const QByteArray n = QByteArray::number(rows);
+        QTest::newRow(n + " rows, shares of 100") << rows << "50,30,20" << true << false;
+        QTest::newRow(n + " rows, no headers") << rows << "50,30,20" << false << false;
+        QTest::newRow(n + " rows, wider than the drop-down") << rows << "60,60,40" << true << true;
+    }
+}
+
+void tst_mkDBLV::dropDownShowsWholeRows()
+{
+    QFETCH(int, rows);
+    QFETCH(QString, widths);
+    QFETCH(bool, headers);
+    QFETCH(bool, hScroll);
+    VENDARO_TEST_DATABASE(database, db::testing::SqlCipher);
+    QList<QByteArray> codes, names;
+    for (int i = 101; i <= 125; ++i) {
+        codes << "R" + QByteArray::number(i);
+        names << "Riga " + QByteArray::number(i);
+    }
+    QList<fixture::Row> many;
+    for (int i = 0; i < codes.size(); ++i)
+        many.append({codes[i].constData(), names[i].constData(), "VARIE", 10000, "SI", nullptr});
+    QVERIFY(fixture::create(database.db(), many));
+
+    mkDBLV box;
+    box.setNomequery("SELECT CODICE, DESCRIZIONE, CATEGORIA, PREZZO FROM ARTICOLI_PROVA");
+    box.setNomecampo("DESCRIZIONE");
+    box.setNomechiave("CODICE");
+    box.setElencocampi("CATEGORIA,PREZZO");
+    box.setOrderby("DESCRIZIONE");
+    box.setNrresult(rows);
+    box.setWidthpercent(widths);
+    box.setHidecolumnheaders(!headers);
+    box.setConnessione(database.db());
+    box.resize(300, 24);
+    box.show();
+    box.openDropDown();
+    QCoreApplication::processEvents();
+
+    QTreeView *view = box.dropDown();
+    QVERIFY(view->isVisible());
+    QCOMPARE(view->model()->rowCount(), rows);
+    QCOMPARE(view->header()->isVisible(), headers);
+    QCOMPARE(view->horizontalScrollBar()->isVisible(), hScroll);
+    // The shares are of the area the rows are drawn in.
+    const int viewportWidth = view->viewport()->width();
+    const QStringList shares = widths.split(u',');
+    for (int c = 0; c < shares.size(); ++c)
+        QCOMPARE(view->columnWidth(c), int(viewportWidth * shares[c].toInt() / 100.0));
+
+    auto whole = [view](int row) {
+        const QRect rect = view->visualRect(view->model()->index(row, 0));
+        return rect.isValid() && rect.top() >= 0 && rect.bottom() < view->viewport()->height();
+    };
+    const int visible = qMin(rows, 7); // the drop-down's visible-row count
+    for (int r = 0; r < visible; ++r)
+        QVERIFY2(whole(r), qPrintable(QStringLiteral("row %1").arg(r)));
+    view->scrollToBottom();
+    QCoreApplication::processEvents();
+    QVERIFY(whole(rows - 1));
 }
 
 QTEST_MAIN(tst_mkDBLV)
