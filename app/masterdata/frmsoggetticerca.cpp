@@ -6,6 +6,7 @@
 #include "app/core/generale.h"
 #include "app/core/gestioneerrori.h"
 #include "app/core/modricerca.h"
+#include "app/masterdata/frmsoggettiservizi.h"
 #include "platform/controlkit/keys.h"
 #include "platform/controlkit/twips.h"
 #include "platform/ui/prompter.h"
@@ -35,12 +36,6 @@ SqlFragment &filtroCorrente()
     return filtro;
 }
 } // namespace
-
-ServiziSoggettiCerca &serviziSoggettiCerca()
-{
-    static ServiziSoggettiCerca servizi;
-    return servizi;
-}
 
 const SqlFragment &filtroSoggetti()
 {
@@ -366,8 +361,8 @@ void frmSoggettiCerca::Display(const SqlFragment &filtroBase)
     if (frmMain *main = frmMain::instance())
         main->BarraDiStato();
     // A row chosen from the list brings up the subject card once the dialog has gone.
-    if (m_apriScheda && masterdata::serviziSoggettiCerca().CercaCliente)
-        masterdata::serviziSoggettiCerca().CercaCliente(Generale::vars().strSoggettoScelto);
+    if (m_apriScheda)
+        masterdata::CercaCliente(Generale::vars().strSoggettoScelto);
     deleteLater();
 }
 

@@ -117,7 +117,6 @@ private slots:
     {
         programma.reset();
         masterdata::serviziSoggetti() = masterdata::ServiziSoggetti();
-        masterdata::serviziSoggettiCerca() = masterdata::ServiziSoggettiCerca();
     }
 
     void loadShowsTheLastSubject()
@@ -399,8 +398,8 @@ private slots:
         const auto chiudi = qScopeGuard([this] { programma.reset(); });
         programma->usa(database);
         semina();
-        masterfixture::AltraPostazione altra(database);
-        QVERIFY(altra.aperta);
+        db::testing::AltraConnessione altra(database);
+        QVERIFY2(altra.isOpen(), qPrintable(altra.error().text()));
         platform::FakePrompter prompter;
         frmSoggetti *card = apri();
         QCOMPARE(card->lblCodice->text(), QStringLiteral("S3"));
@@ -696,9 +695,6 @@ private slots:
 
         masterdata::CercaCliente(QStringLiteral("S3"));
         QCOMPARE(card->lblCodice->text(), QStringLiteral("S3"));
-        // The subject search's choice comes through the same door.
-        masterdata::serviziSoggettiCerca().CercaCliente(QStringLiteral("S2"));
-        QCOMPARE(card->lblCodice->text(), QStringLiteral("S2"));
         int pulsanti = 0;
         for (QAction *button : programma->main->tlbLista->actions())
             pulsanti += button->objectName() == QLatin1String("frmSoggetti") ? 1 : 0;
