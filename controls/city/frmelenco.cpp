@@ -42,8 +42,8 @@ frmElenco::frmElenco(QWidget *parent)
     setModal(true);
     const int dpi = controlkit::dpiOf(this);
     auto px = [dpi](int twips) { return controlkit::twipsToPixels(twips, dpi); };
-    auto place = [px](QWidget *w, int left, int top, int width, int height) {
-        w->setGeometry(px(left), px(top), px(width), px(height));
+    auto place = [dpi](QWidget *w, int left, int top, int width, int height) {
+        controlkit::setTwipsGeometry(w, left, top, width, height, dpi);
     };
     setFixedSize(px(DesignWidth), px(DesignHeight));
 

@@ -117,8 +117,7 @@ void ucBancaAzienda::layoutParts()
 {
     const int dpi = controlkit::dpiOf(this);
     auto place = [dpi](QWidget *w, int left, int top, int width, int height) {
-        w->setGeometry(controlkit::twipsToPixels(left, dpi), controlkit::twipsToPixels(top, dpi),
-                       controlkit::twipsToPixels(width, dpi), controlkit::twipsToPixels(height, dpi));
+        controlkit::setTwipsGeometry(w, left, top, width, height, dpi);
     };
     place(lblTitolo, 30, 60, 5700, 300);
     place(cmdApri, 5655, 45, 2610, 405);

@@ -175,8 +175,7 @@ void ucMarnokPagamenti::creaControlli()
 {
     const int dpi = controlkit::dpiOf(this);
     auto place = [dpi](QWidget *w, int left, int top, int width, int height) {
-        w->setGeometry(controlkit::twipsToPixels(left, dpi), controlkit::twipsToPixels(top, dpi),
-                       controlkit::twipsToPixels(width, dpi), controlkit::twipsToPixels(height, dpi));
+        controlkit::setTwipsGeometry(w, left, top, width, height, dpi);
     };
     auto verdana = [](double points, bool bold) {
         QFont f(QStringLiteral("Verdana"));

@@ -1,5 +1,6 @@
 #pragma once
 
+class QRect;
 class QWidget;
 
 namespace controlkit {
@@ -11,6 +12,10 @@ constexpr int StandardDpi = 96;
 int twipsToPixels(int twips, int dpi = StandardDpi);
 int pixelsToTwips(int pixels, int dpi = StandardDpi);
 double pixelsToTwipsF(double pixels, int dpi = StandardDpi);
+
+// Places a part of a control at the position and size the design gives in twips.
+void setTwipsGeometry(QWidget *widget, int left, int top, int width, int height, int dpi);
+void setTwipsGeometry(QWidget *widget, const QRect &twips, int dpi);
 
 // The horizontal resolution the conversions use for a widget (its screen's logical dpi).
 int dpiOf(const QWidget *widget);
