@@ -59,11 +59,6 @@ ADOjet_Conn &ado()
     return *Generale::ado();
 }
 
-QString testo(const db::Recordset &rs, const QString &campo)
-{
-    return Caldeno::Nz(rs.value(campo)).toString();
-}
-
 QLineEdit *casella(QWidget *parent, const QString &name, int maxLength)
 {
     auto *box = new QLineEdit(parent);
@@ -533,10 +528,10 @@ void frmSoggetti::MostraRecord()
         MsgBox(QString::fromUtf8(TrasportoNonRiuscito));
         return;
     }
-    cboRagioneSociale->setText(testo(*rsElenco, QStringLiteral("RAGIONE_SOCIALE")));
-    lblCodice->setText(testo(*rsElenco, QStringLiteral("CODICE_SOGGETTO")));
-    cboTipologia->setText(testo(*rsElenco, QStringLiteral("TipoSoggetto")));
-    cboTipologia->setTag(testo(*rsElenco, QStringLiteral("TipoSoggettoAction")));
+    cboRagioneSociale->setText(Caldeno::Testo(*rsElenco, QStringLiteral("RAGIONE_SOCIALE")));
+    lblCodice->setText(Caldeno::Testo(*rsElenco, QStringLiteral("CODICE_SOGGETTO")));
+    cboTipologia->setText(Caldeno::Testo(*rsElenco, QStringLiteral("TipoSoggetto")));
+    cboTipologia->setTag(Caldeno::Testo(*rsElenco, QStringLiteral("TipoSoggettoAction")));
     // The type's icon straight from its bytes; a type without one shows none.
     QPixmap icona;
     const QByteArray bytes = rsElenco->value(QStringLiteral("Icona")).toByteArray();
@@ -572,20 +567,20 @@ void frmSoggetti::CaricaAnagrafica()
     }
     if (rsSezione->hasCurrentRow()) {
         const db::Recordset &rs = *rsSezione;
-        txtIndirizzo->setText(testo(rs, QStringLiteral("Indirizzo")));
-        cboCAP->setText(testo(rs, QStringLiteral("CAP")));
-        cboCitta->setText(testo(rs, QStringLiteral("Citta")));
-        cboProvincia->setText(testo(rs, QStringLiteral("Provincia")));
-        cboRegione->setText(testo(rs, QStringLiteral("Regione")));
-        cboStato->setText(testo(rs, QStringLiteral("Stato")));
-        txtIDStato->setText(testo(rs, QStringLiteral("IdStato")));
-        txtPartitaIva->setText(testo(rs, QStringLiteral("PIVA")));
-        txtCodiceFiscale->setText(testo(rs, QStringLiteral("CF")));
-        cboTipoPagamento->setCodicePagamento(testo(rs, QStringLiteral("CodicePagamento")));
-        lblPagamentoDESC->setText(testo(rs, QStringLiteral("DescPagamento")));
-        cboIva->setText(testo(rs, QStringLiteral("IVA_CODICE")));
-        lblIVADesc->setText(testo(rs, QStringLiteral("IVA_DESCRIZIONE")));
-        lblIVAPerc->setText(testo(rs, QStringLiteral("IVA_ALIQUOTA")));
+        txtIndirizzo->setText(Caldeno::Testo(rs, QStringLiteral("Indirizzo")));
+        cboCAP->setText(Caldeno::Testo(rs, QStringLiteral("CAP")));
+        cboCitta->setText(Caldeno::Testo(rs, QStringLiteral("Citta")));
+        cboProvincia->setText(Caldeno::Testo(rs, QStringLiteral("Provincia")));
+        cboRegione->setText(Caldeno::Testo(rs, QStringLiteral("Regione")));
+        cboStato->setText(Caldeno::Testo(rs, QStringLiteral("Stato")));
+        txtIDStato->setText(Caldeno::Testo(rs, QStringLiteral("IdStato")));
+        txtPartitaIva->setText(Caldeno::Testo(rs, QStringLiteral("PIVA")));
+        txtCodiceFiscale->setText(Caldeno::Testo(rs, QStringLiteral("CF")));
+        cboTipoPagamento->setCodicePagamento(Caldeno::Testo(rs, QStringLiteral("CodicePagamento")));
+        lblPagamentoDESC->setText(Caldeno::Testo(rs, QStringLiteral("DescPagamento")));
+        cboIva->setText(Caldeno::Testo(rs, QStringLiteral("IVA_CODICE")));
+        lblIVADesc->setText(Caldeno::Testo(rs, QStringLiteral("IVA_DESCRIZIONE")));
+        lblIVAPerc->setText(Caldeno::Testo(rs, QStringLiteral("IVA_ALIQUOTA")));
         const int nascita = rs.value(QStringLiteral("DataNascita")).toInt();
         txtDataNascita1->setData(nascita > 0 ? Generale::NumeroInData(nascita) : QString());
         const QVariant fatturato = rs.value(QStringLiteral("Fatturato"));
@@ -593,7 +588,7 @@ void frmSoggetti::CaricaAnagrafica()
             txtFatturato->setValue(fatturato.value<Money>());
         else
             txtFatturato->clear();
-        txtNote->setPlainText(testo(rs, QStringLiteral("Notes")));
+        txtNote->setPlainText(Caldeno::Testo(rs, QStringLiteral("Notes")));
         chkInattivo->setChecked(rs.value(QStringLiteral("INATTIVO")).toInt() != 0);
     }
     Caldeno::ChiudiRecordset(rsSezione);
@@ -631,11 +626,11 @@ void frmSoggetti::CaricaBanca()
         return;
     }
     const bool riga = rs->hasCurrentRow();
-    txtNomeBanca->setText(riga ? testo(*rs, QStringLiteral("BancaNome")) : QString());
-    txtAgenziaBanca->setText(riga ? testo(*rs, QStringLiteral("BancaAgenzia")) : QString());
-    txtABIBanca->setText(riga ? testo(*rs, QStringLiteral("BancaAbi")) : QString());
-    txtCABBanca->setText(riga ? testo(*rs, QStringLiteral("BancaCab")) : QString());
-    txtIbanBanca->setText(riga ? testo(*rs, QStringLiteral("BancaIban")) : QString());
+    txtNomeBanca->setText(riga ? Caldeno::Testo(*rs, QStringLiteral("BancaNome")) : QString());
+    txtAgenziaBanca->setText(riga ? Caldeno::Testo(*rs, QStringLiteral("BancaAgenzia")) : QString());
+    txtABIBanca->setText(riga ? Caldeno::Testo(*rs, QStringLiteral("BancaAbi")) : QString());
+    txtCABBanca->setText(riga ? Caldeno::Testo(*rs, QStringLiteral("BancaCab")) : QString());
+    txtIbanBanca->setText(riga ? Caldeno::Testo(*rs, QStringLiteral("BancaIban")) : QString());
     Caldeno::ChiudiRecordset(rs);
 }
 
