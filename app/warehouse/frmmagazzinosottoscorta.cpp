@@ -39,7 +39,7 @@ QLabel *etichetta(const QString &nome, const QString &testo)
 } // namespace
 
 frmMagazzinoSottoscorta::frmMagazzinoSottoscorta(QWidget *parent)
-    : ChildForm(parent)
+    : ListaFiltroArticoli(parent)
 {
     setObjectName(QStringLiteral("frmMagazzinoSottoscorta"));
     setWindowTitle(QStringLiteral("Elenco articoli sottoscorta"));
@@ -118,20 +118,9 @@ frmMagazzinoSottoscorta::frmMagazzinoSottoscorta(QWidget *parent)
 
 frmMagazzinoSottoscorta::~frmMagazzinoSottoscorta() = default;
 
-void frmMagazzinoSottoscorta::Form_Load()
+void frmMagazzinoSottoscorta::CaricaLista()
 {
-    const platform::CursoreAttesa attesa;
-    filtroArticoli->Apri();
-    ChildForm::Form_Load();
     CaricaSottoscorta(true);
-}
-
-void frmMagazzinoSottoscorta::closeEvent(QCloseEvent *event)
-{
-    ChildForm::closeEvent(event);
-    if (!event->isAccepted())
-        return;
-    filtroArticoli->Chiudi();
 }
 
 void frmMagazzinoSottoscorta::CaricaSottoscorta(bool primoCaricamento)
