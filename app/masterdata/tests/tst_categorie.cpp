@@ -450,8 +450,8 @@ private slots:
         programma->usa(database);
         categoria("K1", "BEVANDE");
         categoria("K2", "VINI");
-        masterfixture::AltraPostazione altra(database);
-        QVERIFY(altra.aperta);
+        db::testing::AltraConnessione altra(database);
+        QVERIFY2(altra.isOpen(), qPrintable(altra.error().text()));
         const QString tabella = QStringLiteral("ARTICOLI_CATEGORIE");
         form = apri("Categorie Articoli", "frmArticoliCategoria");
         QCOMPARE(lista()->selectedKey(), QString("K1"));

@@ -366,8 +366,8 @@ private slots:
         programma->usa(database);
         categoria("RB", "RICEVUTA BANCARIA");
         tipo("RB30", "Ri.Ba. 30", "RB");
-        masterfixture::AltraPostazione altra(database);
-        QVERIFY(altra.aperta);
+        db::testing::AltraConnessione altra(database);
+        QVERIFY2(altra.isOpen(), qPrintable(altra.error().text()));
         const QString tabella = QStringLiteral("TIPIPAGAMENTI");
         apriFinestra();
         {
