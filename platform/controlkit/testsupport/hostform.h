@@ -18,19 +18,25 @@ struct HostForm
     QLineEdit *after;
 
     // `designSize`: the control keeps its own size hint instead of following the layout.
-    explicit HostForm(bool designSize = false)
+    // `alone`: the window holds the control only, edge to edge; `before` and `after` are null.
+    explicit HostForm(bool designSize = false, bool alone = false)
     {
         auto *layout = new QHBoxLayout(&window);
-        before = new QLineEdit(&window);
-        before->setObjectName("before");
+        before = alone ? nullptr : new QLineEdit(&window);
         control = new Control(&window);
         if (designSize)
             control->setFixedSize(control->sizeHint());
-        after = new QLineEdit(&window);
-        after->setObjectName("after");
-        layout->addWidget(before);
-        layout->addWidget(control);
-        layout->addWidget(after);
+        after = alone ? nullptr : new QLineEdit(&window);
+        if (alone) {
+            layout->setContentsMargins(0, 0, 0, 0);
+            layout->addWidget(control);
+        } else {
+            before->setObjectName("before");
+            after->setObjectName("after");
+            layout->addWidget(before);
+            layout->addWidget(control);
+            layout->addWidget(after);
+        }
         window.show();
         QApplication::setActiveWindow(&window);
         window.activateWindow();
