@@ -10,6 +10,7 @@
 #include "app/core/recordsetutil.h"
 #include "app/core/recordtoolbar.h"
 #include "app/masterdata/contattiadd.h"
+#include "app/masterdata/frmsoggetticerca.h"
 #include "app/masterdata/frmsoggettiservizi.h"
 #include "app/masterdata/statoscadenze.h"
 #include "controls/dateentry/newdatacontrol.h"
@@ -768,11 +769,9 @@ void frmSoggetti::tlbBase_ButtonClick(const QString &key)
     } else if (key == QLatin1String("Ultimo")) {
         muovi(3, true);
     } else if (key == QLatin1String("Cerca")) {
-        if (!serviziPrincipali().CercaSoggetti)
-            return;
         // A choice left from an earlier search must not move the card.
         Generale::vars().strSoggettoScelto.clear();
-        serviziPrincipali().CercaSoggetti(SqlFragment{});
+        frmSoggettiCerca::istanza()->Display(SqlFragment{});
         const QString scelto = Generale::vars().strSoggettoScelto;
         if (!scelto.isEmpty() && rsElenco) {
             a.Cerca(rsElenco.get(), db::Criterion::equal(QStringLiteral("CODICE_SOGGETTO"), scelto), true);

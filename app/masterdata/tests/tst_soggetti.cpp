@@ -1,4 +1,6 @@
 #include "app/masterdata/testsupport/programma.h"
+#include "platform/ui/testsupport/nextmodal.h"
+#include "platform/ui/testsupport/rows.h"
 
 #include "app/core/recordtoolbar.h"
 #include "app/masterdata/frmsoggetti.h"
@@ -686,11 +688,20 @@ private slots:
     {
         platform::FakePrompter prompter;
         frmSoggetti *card = apri();
-        serviziPrincipali().CercaSoggetti = [](const SqlFragment &filtro) {
-            QVERIFY(filtro.isEmpty());
-            Generale::vars().strSoggettoScelto = QStringLiteral("S1");
-        };
+        // The search starts on every subject: no base condition narrows it.
+        QStringList trovati;
+        platform::testing::NextModal ricerca([&](QWidget *w) {
+            auto *f = qobject_cast<frmSoggettiCerca *>(w);
+            QVERIFY(f);
+            f->txtNome->setText(QStringLiteral("a"));
+            f->pulsante(QStringLiteral("Filtra"))->trigger();
+            trovati = platform::testing::rows(f->lstvwSoggetti);
+            QVERIFY(f->lstvwSoggetti->selectByKey(QStringLiteral("S1")));
+            f->pulsante(QStringLiteral("Conferma"))->trigger();
+        });
         card->tlbBase_ButtonClick(QStringLiteral("Cerca"));
+        QVERIFY(ricerca.ran());
+        QCOMPARE(trovati.size(), 3);
         QCOMPARE(card->lblCodice->text(), QStringLiteral("S1"));
 
         masterdata::CercaCliente(QStringLiteral("S3"));
