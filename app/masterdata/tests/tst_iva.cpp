@@ -52,7 +52,8 @@ private slots:
         dati();
         form = apri("Codici IVA", "frmIvaCodice");
         QCOMPARE(form->windowTitle(), QString("Codici IVA"));
-        QCOMPARE(platform::testing::rows(lista()), (QStringList{"10|IVA 10%|10", "22|IVA 22%|22", "4|IVA 4%|4"}));
+        QCOMPARE(platform::testing::rows(lista()),
+                 (QStringList{"10|IVA 10%|10", "22|IVA 22%|22", "4|IVA 4%|4"}));
         QVERIFY(!fraEnabled()->isVisible());
         QVERIFY(!fraEnabled()->isEnabled());
     }

@@ -172,7 +172,8 @@ private slots:
                                         "Indirizzo || '|' || Citta || '|' || Provincia || '|' || CAP "
                                         "|| '|' || Notes FROM SOGGETTI_INDIRIZZI")),
                  QStringList{"S1|Magazzino nord|Via Po 2|Torino|TO||Carico al mattino"});
-        QCOMPARE(platform::testing::rows(card->lstvwDepositiElenco), QStringList{"Magazzino nord|Via Po 2|Torino|TO"});
+        QCOMPARE(platform::testing::rows(card->lstvwDepositiElenco),
+                 QStringList{"Magazzino nord|Via Po 2|Torino|TO"});
         QCOMPARE(card->txtDepIntestazione->text(), QString());
         const QString deposito = card->lstvwDepositiElenco->selectedKey();
         QCOMPARE(programma->colonna(QStringLiteral("SELECT CODICE FROM SOGGETTI_INDIRIZZI")),

@@ -92,7 +92,8 @@ private slots:
         QCOMPARE(colonna("SELECT CODICE || '|' || CODICE_CATEGORIA || '|' || NOME_CATEGORIA || '|' || "
                          "NOME_SUBCATEGORIA FROM ARTICOLI_SUBCATEGORIE WHERE NOME_SUBCATEGORIA = 'PASTA'"),
                  QStringList{codice + "|K2|ALIMENTARI|PASTA"});
-        QCOMPARE(platform::testing::rows(lista()), (QStringList{"BEVANDE|ACQUE", "ALIMENTARI|PASTA", "BEVANDE|VINI"}));
+        QCOMPARE(platform::testing::rows(lista()),
+                 (QStringList{"BEVANDE|ACQUE", "ALIMENTARI|PASTA", "BEVANDE|VINI"}));
         QCOMPARE(pulsantiVisibili(form), Consultazione);
         QVERIFY(!cboCategoria()->isEnabled());
         QVERIFY(txtSubcategoria()->isReadOnly());
