@@ -7,6 +7,21 @@
 
 namespace controlkit::testing {
 
+// Shows a host window and makes it the active one, so that the focus really moves.
+inline void showActive(QWidget &window)
+{
+    window.show();
+    QApplication::setActiveWindow(&window);
+    window.activateWindow();
+}
+
+// The object name of the widget with the focus.
+inline QString focusName()
+{
+    QWidget *w = QApplication::focusWidget();
+    return w ? w->objectName() : QString();
+}
+
 // A host window for a component's tests: a plain line edit before and after the control,
 // shown and active, so that the focus really moves in and out of it.
 template<typename Control>
@@ -37,17 +52,10 @@ struct HostForm
             layout->addWidget(control);
             layout->addWidget(after);
         }
-        window.show();
-        QApplication::setActiveWindow(&window);
-        window.activateWindow();
+        showActive(window);
     }
 
-    // The object name of the widget with the focus.
-    QString focus() const
-    {
-        QWidget *w = QApplication::focusWidget();
-        return w ? w->objectName() : QString();
-    }
+    QString focus() const { return focusName(); }
 };
 
 } // namespace controlkit::testing
