@@ -161,8 +161,7 @@ marnokCalendario::~marnokCalendario() = default;
 
 QSize marnokCalendario::sizeHint() const
 {
-    const int dpi = controlkit::dpiOf(this);
-    return {controlkit::twipsToPixels(DesignWidth, dpi), controlkit::twipsToPixels(DesignHeight, dpi)};
+    return controlkit::twipsSize(DesignWidth, DesignHeight, controlkit::dpiOf(this));
 }
 
 // ---------------------------------------------------------------------------------------------

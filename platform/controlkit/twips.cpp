@@ -1,6 +1,7 @@
 #include "platform/controlkit/twips.h"
 
 #include <QRect>
+#include <QSize>
 #include <QWidget>
 
 #include <cmath>
@@ -31,6 +32,11 @@ void setTwipsGeometry(QWidget *widget, int left, int top, int width, int height,
 void setTwipsGeometry(QWidget *widget, const QRect &twips, int dpi)
 {
     setTwipsGeometry(widget, twips.x(), twips.y(), twips.width(), twips.height(), dpi);
+}
+
+QSize twipsSize(int width, int height, int dpi)
+{
+    return {twipsToPixels(width, dpi), twipsToPixels(height, dpi)};
 }
 
 int dpiOf(const QWidget *widget)

@@ -128,6 +128,7 @@ private slots:
         QCOMPARE(part->geometry(), QRect(1, 21, 96, 20));
         setTwipsGeometry(part, QRect(-60, 0, 1440, 12), 120);
         QCOMPARE(part->geometry(), QRect(-5, 0, 120, 1));
+        QCOMPARE(twipsSize(1440, 312, 96), QSize(96, 21));
     }
 
     void keys_data()
