@@ -124,6 +124,17 @@ void FiltroArticoli::FiltraCombo(const QString &subcategorie, const QString &art
     m_articolo->setListQuery(ristretta(articoli, condizioni));
 }
 
+QLabel *ListaFiltroArticoli::titoloLista(const QString &testo)
+{
+    auto *titolo = new QLabel(testo);
+    titolo->setObjectName(QStringLiteral("Label1"));
+    QFont f = titolo->font();
+    f.setBold(true);
+    f.setPointSizeF(f.pointSizeF() * 1.4);
+    titolo->setFont(f);
+    return titolo;
+}
+
 void ListaFiltroArticoli::Form_Load()
 {
     const platform::CursoreAttesa attesa;

@@ -7,6 +7,7 @@
 #include <QWidget>
 
 class QGridLayout;
+class QLabel;
 
 namespace widgets {
 class mkDBLV;
@@ -86,6 +87,8 @@ protected:
     void closeEvent(QCloseEvent *event) override;
     // The window's list, filled for the first time.
     virtual void CaricaLista() = 0;
+    // The list's heading ("Label1"), in large bold letters.
+    static QLabel *titoloLista(const QString &testo);
 
     FiltroArticoli *filtroArticoli = nullptr;
 };

@@ -97,11 +97,7 @@ void frmMagazzinoMovimenti::creaControlli()
     connect(ToolbarMain, &RecordToolbar::ButtonClick, this,
             &frmMagazzinoMovimenti::ToolbarMain_ButtonClick);
 
-    auto *titolo = etichetta(QStringLiteral("Label1"), QStringLiteral("Riepilogo Movimenti "));
-    QFont f = titolo->font();
-    f.setBold(true);
-    f.setPointSizeF(f.pointSizeF() * 1.4);
-    titolo->setFont(f);
+    QLabel *titolo = titoloLista(QStringLiteral("Riepilogo Movimenti "));
 
     txtDataDal = new NewDataControlMarnok::NewDataControl;
     txtDataDal->setObjectName(QStringLiteral("txtDataDal"));

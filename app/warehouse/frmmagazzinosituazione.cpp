@@ -76,11 +76,7 @@ frmMagazzinoSituazione::frmMagazzinoSituazione(QWidget *parent)
             &frmMagazzinoSituazione::ToolbarMain_ButtonClick);
 
     const QString titoloTesto = QStringLiteral("Situazione di magazzino ");
-    auto *titolo = etichetta(QStringLiteral("Label1"), titoloTesto);
-    QFont f = titolo->font();
-    f.setBold(true);
-    f.setPointSizeF(f.pointSizeF() * 1.4);
-    titolo->setFont(f);
+    QLabel *titolo = titoloLista(titoloTesto);
     auto *titolo2 = etichetta(QStringLiteral("Label2"), titoloTesto);
 
     using warehouse::FiltroArticoli;

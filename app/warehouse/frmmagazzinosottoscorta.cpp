@@ -54,11 +54,7 @@ frmMagazzinoSottoscorta::frmMagazzinoSottoscorta(QWidget *parent)
     connect(ToolbarMain, &RecordToolbar::ButtonClick, this,
             &frmMagazzinoSottoscorta::ToolbarMain_ButtonClick);
 
-    auto *titolo = etichetta(QStringLiteral("Label1"), QStringLiteral("Articoli SottoScorta "));
-    QFont f = titolo->font();
-    f.setBold(true);
-    f.setPointSizeF(f.pointSizeF() * 1.4);
-    titolo->setFont(f);
+    QLabel *titolo = titoloLista(QStringLiteral("Articoli SottoScorta "));
 
     using warehouse::FiltroArticoli;
     filtroArticoli = new FiltroArticoli(FiltroArticoli::Sorgenti{
