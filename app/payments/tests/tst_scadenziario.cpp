@@ -591,9 +591,9 @@ private slots:
         QTest::addColumn<QString>("selected");
         QTest::newRow("modify saved") << false << true << "Dettaglio Rata D4" << QStringList{} << "D4";
         QTest::newRow("modify cancelled") << false << false << "Dettaglio Rata D4" << QStringList{} << "D4";
-        // The deleted row's place goes to the next row.
+        // The selection stays in the deleted row's place (empty: the row now there).
         QTest::newRow("delete done") << true << true << "Visualizza Rata D4 elimina"
-                                     << QStringList{"Scadenza eliminata con successo!"} << "D2";
+                                     << QStringList{"Scadenza eliminata con successo!"} << "";
         QTest::newRow("delete refused") << true << false << "Visualizza Rata D4 elimina" << QStringList{}
                                         << "D4";
     }
@@ -612,6 +612,8 @@ private slots:
             programma->esegui(QStringLiteral("UPDATE SCADENZE SET DESCRIZIONE='Cambiata' WHERE CODICE='D1'"));
         };
         seleziona(f, QStringLiteral("D4"));
+        const int posto = f->lstvwScadenze->currentIndex().row();
+        QVERIFY(posto >= 0);
         if (elimina) {
             nelDialogo<frmScadenzaVisualizza>(
                     f->cmdEliminaScadenza,
@@ -642,6 +644,10 @@ private slots:
         QCOMPARE(riga(f->lstvwScadenze, QStringLiteral("D4")).SubItems(2),
                  !changed ? QStringLiteral("Rata D4") : elimina ? QString() : QStringLiteral("Rata D4 bis"));
         QCOMPARE(chiavi(f->lstvwScadenze).contains(QStringLiteral("D4")), !(elimina && changed));
+        if (selected.isEmpty()) {
+            QCOMPARE(f->lstvwScadenze->rowCount(), 3);
+            selected = f->lstvwScadenze->item(qMin(posto, 2)).Key.mid(widgets::QV_ListBox::KeyPrefixLength);
+        }
         QCOMPARE(f->lstvwScadenze->selectedKey(), selected);
     }
 
