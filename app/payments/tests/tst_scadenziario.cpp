@@ -18,6 +18,7 @@
 #include "platform/ui/testsupport/nextmodal.h"
 #include "platform/widgets/mkcornice.h"
 #include "platform/widgets/qvlistbox.h"
+#include "platform/widgets/txteuroqv.h"
 
 #include <QAction>
 #include <QCheckBox>
