@@ -706,6 +706,8 @@ private slots:
 
         masterdata::CercaCliente(QStringLiteral("S3"));
         QCOMPARE(card->lblCodice->text(), QStringLiteral("S3"));
+        masterdata::CercaCliente(QStringLiteral("S2"));
+        QCOMPARE(card->lblCodice->text(), QStringLiteral("S2"));
         int pulsanti = 0;
         for (QAction *button : programma->main->tlbLista->actions())
             pulsanti += button->objectName() == QLatin1String("frmSoggetti") ? 1 : 0;

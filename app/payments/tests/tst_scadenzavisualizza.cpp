@@ -39,7 +39,13 @@ class tst_ScadenzaVisualizza : public QObject
                     visti << b->text().remove(QLatin1Char('&'));
             }
             chiamate << visti.join(QLatin1Char(' '));
+            QPointer<frmScadenzePaga> aperto = d;
             azione(d);
+            // A dialog the steps leave open is noted and closed, so that a failing step cannot hang.
+            if (aperto && aperto->isVisible()) {
+                chiamate << QStringLiteral("rimasto aperto");
+                aperto->reject();
+            }
         });
         pulsante->click();
         QVERIFY(modale.ran());
@@ -78,8 +84,8 @@ class tst_ScadenzaVisualizza : public QObject
     {
         return programma->esegui(
                 QStringLiteral("INSERT INTO SCADENZE_PAGAMENTI (CODICE, CODICE_SCADENZA, DESCRIZIONE,"
-                               " MOVIMENTO_IMPORTO, MOVIMENTO_DATA, ABBUONO)"
-                               " VALUES (?, 'K1', ?, ?, ?, ?)"),
+                               " MOVIMENTO_IMPORTO, MOVIMENTO_DATA, ABBUONO, ENTRATA)"
+                               " VALUES (?, 'K1', ?, ?, ?, ?, 1)"),
                 {codice, descrizione, importo, data, abbuono ? 1 : 0});
     }
 
@@ -188,8 +194,8 @@ private slots:
         const bool risultato = esegui(
                 [] { return frmScadenzaVisualizza::istanza()->Display("K1", false); }, passi);
         QVERIFY(risultato);
-        QCOMPARE(chiamate, QStringList{(elimina ? "Bonifico Elimina Annulla" : "Bonifico Conferma Annulla")});
         QCOMPARE(prompter->texts(), QStringList());
+        QCOMPARE(chiamate, QStringList{(elimina ? "Bonifico Elimina Annulla" : "Bonifico Conferma Annulla")});
     }
 
     void senzaPagamenti()

@@ -26,6 +26,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QPointer>
 #include <QPushButton>
 #include <QSqlError>
 #include <QSqlRecord>
@@ -162,7 +163,13 @@ private:
             auto *d = qobject_cast<Dialogo *>(w);
             QVERIFY(d);
             chiamate.append(descrivi(d));
+            QPointer<Dialogo> aperto = d;
             azione(d);
+            // A dialog the steps leave open is noted and closed, so that a failing step cannot hang.
+            if (aperto && aperto->isVisible()) {
+                chiamate.append(QStringLiteral("rimasto aperto"));
+                aperto->reject();
+            }
         });
         QTest::mouseClick(pulsante, Qt::LeftButton);
         QVERIFY(modale.ran());
@@ -670,7 +677,8 @@ private slots:
                            + (d->cmdCancella->isVisibleTo(d) ? QStringLiteral(" elimina") : QString());
                 },
                 [](frmScadenzaVisualizza *d) { d->cmdChiudi->click(); });
-        QCOMPARE(chiamate, (QStringList{"Edit scadenze []", "Dettaglio Scadenza Rata D1"}));
+        QCOMPARE(chiamate, (QStringList{"Edit scadenze [Inserimento nmanuale del 15/06/2024]",
+                                        "Dettaglio Scadenza Rata D1"}));
         QCOMPARE(prompter->texts(), QStringList());
     }
 
