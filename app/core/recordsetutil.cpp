@@ -14,6 +14,12 @@ void ChiudiRecordset(std::unique_ptr<db::Recordset> &rs)
     rs.reset();
 }
 
+QString Testo(const db::Recordset &rs, const QString &campo)
+{
+    const QVariant valore = rs.value(campo);
+    return valore.isNull() ? QString() : valore.toString();
+}
+
 bool NessunDato(std::unique_ptr<db::Recordset> &rs)
 {
     if (!rs)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 #include <memory>
 
 namespace db {
@@ -19,5 +21,9 @@ void ChiudiRecordset(std::unique_ptr<db::Recordset> &rs);
 // gives true without a notice: there is nothing to work on, and the opener's failure is the
 // caller's to report.
 bool NessunDato(std::unique_ptr<db::Recordset> &rs);
+
+// A field of the current row as text; a Null (or a field the recordset cannot give) as the
+// empty text.
+QString Testo(const db::Recordset &rs, const QString &campo);
 
 } // namespace Caldeno

@@ -13,14 +13,6 @@ namespace modDocumenti {
 
 namespace {
 
-Money quantita(const QVariant &valore)
-{
-    // A quantity column: the recordset reads it as money, a value that is no amount failed its query.
-    const std::optional<Money> letto = Money::fromDatabase(valore);
-    Q_ASSERT(letto);
-    return letto.value_or(Money());
-}
-
 bool fallito(Errore *errore, const Errore &causa)
 {
     if (errore)
@@ -59,8 +51,10 @@ bool AggiornaMovimentoRiga(const Money &prezzo, const Money &prezzoIva, const Mo
         articolo = mov->value(QStringLiteral("CODICE_ARTICOLO")).toString();
         lData = mov->value(QStringLiteral("ldata")).toInt();
         lOra = mov->value(QStringLiteral("lORA")).toInt();
-        const Money mosso = quantita(mov->value(QStringLiteral("QUANTITA_MOVIMENTO"))) + differenzaQuantita;
-        const Money dopo = quantita(mov->value(QStringLiteral("QUANTITA_ATTUALE"))) + differenzaQuantita;
+        const Money mosso =
+                QuantitaMagazzino(mov->value(QStringLiteral("QUANTITA_MOVIMENTO"))) + differenzaQuantita;
+        const Money dopo =
+                QuantitaMagazzino(mov->value(QStringLiteral("QUANTITA_ATTUALE"))) + differenzaQuantita;
         if (!mov->setValue(QStringLiteral("PREZZO_ARTICOLO"), QVariant::fromValue(prezzo))
             || !mov->setValue(QStringLiteral("PREZZO_IVA"), QVariant::fromValue(prezzoIva))
             || !mov->setValue(QStringLiteral("PREZZO_IVATO"), QVariant::fromValue(prezzoIvato))
@@ -83,7 +77,7 @@ bool AggiornaMovimentoRiga(const Money &prezzo, const Money &prezzoIva, const Mo
             return false;
         }
         const Money disponibile =
-                quantita(art->value(QStringLiteral("QUANTITA_DISPONIBILE"))) + differenzaQuantita;
+                QuantitaMagazzino(art->value(QStringLiteral("QUANTITA_DISPONIBILE"))) + differenzaQuantita;
         if (!art->setValue(QStringLiteral("QUANTITA_DISPONIBILE"), QVariant::fromValue(disponibile))
             || !art->update())
             return fallito(errore, Errore(art->lastError()));

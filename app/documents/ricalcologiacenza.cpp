@@ -12,14 +12,6 @@ namespace modDocumenti {
 
 namespace {
 
-Money quantita(const QVariant &valore)
-{
-    // A quantity column: the recordset reads it as money, a value that is no amount failed its query.
-    const std::optional<Money> letto = Money::fromDatabase(valore);
-    Q_ASSERT(letto);
-    return letto.value_or(Money());
-}
-
 bool fallito(Errore *errore, const Errore &causa)
 {
     if (errore)
@@ -33,6 +25,33 @@ Errore causaDi(ADOjet_Conn &ado)
 }
 
 } // namespace
+
+Money QuantitaMagazzino(const QVariant &valore)
+{
+    const std::optional<Money> letto = Money::fromDatabase(valore);
+    Q_ASSERT(letto);
+    return letto.value_or(Money());
+}
+
+bool RiconcatenaMovimenti(db::Recordset &movimenti, Money &corrente)
+{
+    const QString prima = QStringLiteral("QUANTITA_PRECEDENTE");
+    const QString dopo = QStringLiteral("QUANTITA_ATTUALE");
+    const QString mosso = QStringLiteral("QUANTITA_MOVIMENTO");
+    for (bool riga = movimenti.hasCurrentRow(); riga;
+         riga = movimenti.moveNext() && movimenti.hasCurrentRow()) {
+        const Money attuale = corrente + QuantitaMagazzino(movimenti.value(mosso));
+        if (movimenti.isNull(prima) || movimenti.isNull(dopo)
+            || QuantitaMagazzino(movimenti.value(prima)) != corrente
+            || QuantitaMagazzino(movimenti.value(dopo)) != attuale) {
+            if (!movimenti.setValue(prima, QVariant::fromValue(corrente))
+                || !movimenti.setValue(dopo, QVariant::fromValue(attuale)) || !movimenti.update())
+                return false;
+        }
+        corrente = attuale;
+    }
+    return true;
+}
 
 bool RicalcolaGiacenzaArticolo(const QString &codiceArticolo, qint32 lData, qint32 lOra, Errore *errore)
 {
@@ -52,7 +71,7 @@ bool RicalcolaGiacenzaArticolo(const QString &codiceArticolo, qint32 lData, qint
         if (!precedente)
             return fallito(errore, causaDi(*ado));
         if (precedente->hasCurrentRow())
-            corrente = quantita(precedente->value(QStringLiteral("QUANTITA_ATTUALE")));
+            corrente = QuantitaMagazzino(precedente->value(QStringLiteral("QUANTITA_ATTUALE")));
     }
 
     // Every movement from the moment on, the one at the moment itself included, oldest first.
@@ -64,23 +83,9 @@ bool RicalcolaGiacenzaArticolo(const QString &codiceArticolo, qint32 lData, qint
                 {codiceArticolo, lData, lOra, lData}});
         if (!movimenti)
             return fallito(errore, causaDi(*ado));
-        // The sign of a movement is in its quantity: its kind is not consulted. Rows whose
-        // figures already follow are left as they are.
-        for (bool riga = movimenti->moveFirst(); riga && movimenti->hasCurrentRow();
-             riga = movimenti->moveNext()) {
-            const Money dopo = corrente + quantita(movimenti->value(QStringLiteral("QUANTITA_MOVIMENTO")));
-            if (quantita(movimenti->value(QStringLiteral("QUANTITA_PRECEDENTE"))) != corrente
-                || quantita(movimenti->value(QStringLiteral("QUANTITA_ATTUALE"))) != dopo
-                || movimenti->isNull(QStringLiteral("QUANTITA_PRECEDENTE"))
-                || movimenti->isNull(QStringLiteral("QUANTITA_ATTUALE"))) {
-                if (!movimenti->setValue(QStringLiteral("QUANTITA_PRECEDENTE"),
-                                         QVariant::fromValue(corrente))
-                    || !movimenti->setValue(QStringLiteral("QUANTITA_ATTUALE"), QVariant::fromValue(dopo))
-                    || !movimenti->update())
-                    return fallito(errore, Errore(movimenti->lastError()));
-            }
-            corrente = dopo;
-        }
+        if (movimenti->moveFirst() && movimenti->hasCurrentRow()
+            && !RiconcatenaMovimenti(*movimenti, corrente))
+            return fallito(errore, Errore(movimenti->lastError()));
     }
 
     // The article's stock on hand follows its latest movement.

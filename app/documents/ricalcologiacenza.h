@@ -1,8 +1,14 @@
 #pragma once
 
 #include "app/core/gestioneerrori.h"
+#include "platform/db/money.h"
 
 #include <QString>
+#include <QVariant>
+
+namespace db {
+class Recordset;
+}
 
 // The document routines that keep an article's stock figures in order.
 namespace modDocumenti {
@@ -19,5 +25,17 @@ namespace modDocumenti {
 // exists leaves its movements re-chained and nothing else written.
 bool RicalcolaGiacenzaArticolo(const QString &codiceArticolo, qint32 lData, qint32 lOra,
                                Errore *errore = nullptr);
+
+// A quantity column of MAGAZZINO or ARTICOLI_ANAGRAFICA: the recordset reads it as money, so a
+// value that is no amount has already failed its query.
+Money QuantitaMagazzino(const QVariant &valore);
+
+// The chain itself, over movements of one article in their order (date, time, ID): from the
+// recordset's current row to its last, each movement gets `corrente` as its quantity before
+// and that plus its quantity moved as its quantity after, which is then `corrente` for the
+// next. The sign of a movement is in its quantity: its kind is not consulted. Rows whose
+// figures already follow are left as they are. False when a write failed, with the cause in
+// the recordset's lastError(); `corrente` is then the quantity before the failed row.
+bool RiconcatenaMovimenti(db::Recordset &movimenti, Money &corrente);
 
 } // namespace modDocumenti

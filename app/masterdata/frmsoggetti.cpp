@@ -10,6 +10,7 @@
 #include "app/core/recordsetutil.h"
 #include "app/core/recordtoolbar.h"
 #include "app/masterdata/contattiadd.h"
+#include "app/masterdata/frmsoggetticerca.h"
 #include "app/masterdata/frmsoggettiservizi.h"
 #include "app/masterdata/statoscadenze.h"
 #include "controls/dateentry/newdatacontrol.h"
@@ -57,11 +58,6 @@ const char *const SuggerimentoTesto = "Un Doppio Click per modificare il testo d
 ADOjet_Conn &ado()
 {
     return *Generale::ado();
-}
-
-QString testo(const db::Recordset &rs, const QString &campo)
-{
-    return Caldeno::Nz(rs.value(campo)).toString();
 }
 
 // What a text box takes around its text: frame and inner margins.
@@ -540,10 +536,10 @@ void frmSoggetti::MostraRecord()
         MsgBox(QString::fromUtf8(TrasportoNonRiuscito));
         return;
     }
-    cboRagioneSociale->setText(testo(*rsElenco, QStringLiteral("RAGIONE_SOCIALE")));
-    lblCodice->setText(testo(*rsElenco, QStringLiteral("CODICE_SOGGETTO")));
-    cboTipologia->setText(testo(*rsElenco, QStringLiteral("TipoSoggetto")));
-    cboTipologia->setTag(testo(*rsElenco, QStringLiteral("TipoSoggettoAction")));
+    cboRagioneSociale->setText(Caldeno::Testo(*rsElenco, QStringLiteral("RAGIONE_SOCIALE")));
+    lblCodice->setText(Caldeno::Testo(*rsElenco, QStringLiteral("CODICE_SOGGETTO")));
+    cboTipologia->setText(Caldeno::Testo(*rsElenco, QStringLiteral("TipoSoggetto")));
+    cboTipologia->setTag(Caldeno::Testo(*rsElenco, QStringLiteral("TipoSoggettoAction")));
     // The type's icon straight from its bytes; a type without one shows none.
     QPixmap icona;
     const QByteArray bytes = rsElenco->value(QStringLiteral("Icona")).toByteArray();
@@ -579,20 +575,20 @@ void frmSoggetti::CaricaAnagrafica()
     }
     if (rsSezione->hasCurrentRow()) {
         const db::Recordset &rs = *rsSezione;
-        txtIndirizzo->setText(testo(rs, QStringLiteral("Indirizzo")));
-        cboCAP->setText(testo(rs, QStringLiteral("CAP")));
-        cboCitta->setText(testo(rs, QStringLiteral("Citta")));
-        cboProvincia->setText(testo(rs, QStringLiteral("Provincia")));
-        cboRegione->setText(testo(rs, QStringLiteral("Regione")));
-        cboStato->setText(testo(rs, QStringLiteral("Stato")));
-        txtIDStato->setText(testo(rs, QStringLiteral("IdStato")));
-        txtPartitaIva->setText(testo(rs, QStringLiteral("PIVA")));
-        txtCodiceFiscale->setText(testo(rs, QStringLiteral("CF")));
-        cboTipoPagamento->setCodicePagamento(testo(rs, QStringLiteral("CodicePagamento")));
-        lblPagamentoDESC->setText(testo(rs, QStringLiteral("DescPagamento")));
-        cboIva->setText(testo(rs, QStringLiteral("IVA_CODICE")));
-        lblIVADesc->setText(testo(rs, QStringLiteral("IVA_DESCRIZIONE")));
-        lblIVAPerc->setText(testo(rs, QStringLiteral("IVA_ALIQUOTA")));
+        txtIndirizzo->setText(Caldeno::Testo(rs, QStringLiteral("Indirizzo")));
+        cboCAP->setText(Caldeno::Testo(rs, QStringLiteral("CAP")));
+        cboCitta->setText(Caldeno::Testo(rs, QStringLiteral("Citta")));
+        cboProvincia->setText(Caldeno::Testo(rs, QStringLiteral("Provincia")));
+        cboRegione->setText(Caldeno::Testo(rs, QStringLiteral("Regione")));
+        cboStato->setText(Caldeno::Testo(rs, QStringLiteral("Stato")));
+        txtIDStato->setText(Caldeno::Testo(rs, QStringLiteral("IdStato")));
+        txtPartitaIva->setText(Caldeno::Testo(rs, QStringLiteral("PIVA")));
+        txtCodiceFiscale->setText(Caldeno::Testo(rs, QStringLiteral("CF")));
+        cboTipoPagamento->setCodicePagamento(Caldeno::Testo(rs, QStringLiteral("CodicePagamento")));
+        lblPagamentoDESC->setText(Caldeno::Testo(rs, QStringLiteral("DescPagamento")));
+        cboIva->setText(Caldeno::Testo(rs, QStringLiteral("IVA_CODICE")));
+        lblIVADesc->setText(Caldeno::Testo(rs, QStringLiteral("IVA_DESCRIZIONE")));
+        lblIVAPerc->setText(Caldeno::Testo(rs, QStringLiteral("IVA_ALIQUOTA")));
         const int nascita = rs.value(QStringLiteral("DataNascita")).toInt();
         txtDataNascita1->setData(nascita > 0 ? Generale::NumeroInData(nascita) : QString());
         const QVariant fatturato = rs.value(QStringLiteral("Fatturato"));
@@ -600,7 +596,7 @@ void frmSoggetti::CaricaAnagrafica()
             txtFatturato->setValue(fatturato.value<Money>());
         else
             txtFatturato->clear();
-        txtNote->setPlainText(testo(rs, QStringLiteral("Notes")));
+        txtNote->setPlainText(Caldeno::Testo(rs, QStringLiteral("Notes")));
         chkInattivo->setChecked(rs.value(QStringLiteral("INATTIVO")).toInt() != 0);
     }
     Caldeno::ChiudiRecordset(rsSezione);
@@ -638,11 +634,11 @@ void frmSoggetti::CaricaBanca()
         return;
     }
     const bool riga = rs->hasCurrentRow();
-    txtNomeBanca->setText(riga ? testo(*rs, QStringLiteral("BancaNome")) : QString());
-    txtAgenziaBanca->setText(riga ? testo(*rs, QStringLiteral("BancaAgenzia")) : QString());
-    txtABIBanca->setText(riga ? testo(*rs, QStringLiteral("BancaAbi")) : QString());
-    txtCABBanca->setText(riga ? testo(*rs, QStringLiteral("BancaCab")) : QString());
-    txtIbanBanca->setText(riga ? testo(*rs, QStringLiteral("BancaIban")) : QString());
+    txtNomeBanca->setText(riga ? Caldeno::Testo(*rs, QStringLiteral("BancaNome")) : QString());
+    txtAgenziaBanca->setText(riga ? Caldeno::Testo(*rs, QStringLiteral("BancaAgenzia")) : QString());
+    txtABIBanca->setText(riga ? Caldeno::Testo(*rs, QStringLiteral("BancaAbi")) : QString());
+    txtCABBanca->setText(riga ? Caldeno::Testo(*rs, QStringLiteral("BancaCab")) : QString());
+    txtIbanBanca->setText(riga ? Caldeno::Testo(*rs, QStringLiteral("BancaIban")) : QString());
     Caldeno::ChiudiRecordset(rs);
 }
 
@@ -780,11 +776,9 @@ void frmSoggetti::tlbBase_ButtonClick(const QString &key)
     } else if (key == QLatin1String("Ultimo")) {
         muovi(3, true);
     } else if (key == QLatin1String("Cerca")) {
-        if (!serviziPrincipali().CercaSoggetti)
-            return;
         // A choice left from an earlier search must not move the card.
         Generale::vars().strSoggettoScelto.clear();
-        serviziPrincipali().CercaSoggetti(SqlFragment{});
+        frmSoggettiCerca::istanza()->Display(SqlFragment{});
         const QString scelto = Generale::vars().strSoggettoScelto;
         if (!scelto.isEmpty() && rsElenco) {
             a.Cerca(rsElenco.get(), db::Criterion::equal(QStringLiteral("CODICE_SOGGETTO"), scelto), true);

@@ -8,6 +8,7 @@
 #include "app/core/gestioneerrori.h"
 #include "app/core/modricerca.h"
 #include "app/core/recordtoolbar.h"
+#include "app/masterdata/frmsoggettiservizi.h"
 #include "platform/controlkit/keys.h"
 #include "platform/controlkit/twips.h"
 #include "platform/ui/prompter.h"
@@ -37,12 +38,6 @@ SqlFragment &filtroCorrente()
     return filtro;
 }
 } // namespace
-
-ServiziSoggettiCerca &serviziSoggettiCerca()
-{
-    static ServiziSoggettiCerca servizi;
-    return servizi;
-}
 
 const SqlFragment &filtroSoggetti()
 {
@@ -369,8 +364,8 @@ void frmSoggettiCerca::Display(const SqlFragment &filtroBase)
     if (frmMain *main = frmMain::instance())
         main->BarraDiStato();
     // A row chosen from the list brings up the subject card once the dialog has gone.
-    if (m_apriScheda && masterdata::serviziSoggettiCerca().CercaCliente)
-        masterdata::serviziSoggettiCerca().CercaCliente(Generale::vars().strSoggettoScelto);
+    if (m_apriScheda)
+        masterdata::CercaCliente(Generale::vars().strSoggettoScelto);
     deleteLater();
 }
 

@@ -5,7 +5,6 @@
 #include <QDialog>
 #include <QString>
 
-#include <functional>
 
 class QAction;
 class QComboBox;
@@ -20,16 +19,6 @@ class VerticalMenu;
 } // namespace widgets
 
 namespace masterdata {
-
-// What the subject search calls in the subject card, which fills it when it registers at
-// start-up; an empty entry does nothing.
-struct ServiziSoggettiCerca
-{
-    // frmSoggetti.CercaCliente: brings up the subject card on the subject with that code.
-    std::function<void(const QString &codice)> CercaCliente;
-};
-
-ServiziSoggettiCerca &serviziSoggettiCerca();
 
 // The condition of the last subject search with its bound values ("" or " WHERE ..."), as
 // the print commands take it. Generale's strFiltroSoggetti holds the same text.

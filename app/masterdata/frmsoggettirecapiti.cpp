@@ -46,11 +46,6 @@ ADOjet_Conn &ado()
     return *Generale::ado();
 }
 
-QString testo(const db::Recordset &rs, const QString &campo)
-{
-    return Caldeno::Nz(rs.value(campo)).toString();
-}
-
 widgets::mkDBLV *comboDeposito(QWidget *parent, const QString &name, const QString &campo,
                                const QString &altri, const QString &larghezze, int maxLength,
                                bool senzaIntestazioni)
@@ -344,9 +339,9 @@ void frmSoggetti::tlbContatti_ButtonClick(int Button)
         rsReperibileDeposito
                 = ado().RSLock({QStringLiteral("SELECT * FROM REPERIBILI WHERE CODICE=?"), {chiave}});
         if (rsReperibileDeposito && rsReperibileDeposito->hasCurrentRow()) {
-            selezionaTipoReperibile(testo(*rsReperibileDeposito, QStringLiteral("ConstReperibile")));
-            txtNumeroRep->setText(testo(*rsReperibileDeposito, QStringLiteral("Numero")));
-            txtDescRep->setText(testo(*rsReperibileDeposito, QStringLiteral("Descrizione")));
+            selezionaTipoReperibile(Caldeno::Testo(*rsReperibileDeposito, QStringLiteral("ConstReperibile")));
+            txtNumeroRep->setText(Caldeno::Testo(*rsReperibileDeposito, QStringLiteral("Numero")));
+            txtDescRep->setText(Caldeno::Testo(*rsReperibileDeposito, QStringLiteral("Descrizione")));
             ImpostaModificaReperibile(true);
             if (ImgCboReperibile->isVisible())
                 Caldeno::SetFocusSicuro(ImgCboReperibile);
@@ -541,15 +536,15 @@ void frmSoggetti::tlbDepElenco_ButtonClick(int Button)
             return;
         }
         const db::Recordset &rs = *rsReperibileDeposito;
-        txtDepIntestazione->setText(testo(rs, QStringLiteral("Intestazione")));
-        txtDepIndirizzo->setText(testo(rs, QStringLiteral("Indirizzo")));
-        cboDepCitta->setText(testo(rs, QStringLiteral("Citta")));
-        cboDepProv->setText(testo(rs, QStringLiteral("Provincia")));
-        cboDepCAP->setText(testo(rs, QStringLiteral("CAP")));
-        cboDepRegione->setText(testo(rs, QStringLiteral("Regione")));
-        cboDepStato->setText(testo(rs, QStringLiteral("Stato")));
-        txtDepIDStato->setText(testo(rs, QStringLiteral("IDStato")));
-        txtDepNote->setPlainText(testo(rs, QStringLiteral("Notes")));
+        txtDepIntestazione->setText(Caldeno::Testo(rs, QStringLiteral("Intestazione")));
+        txtDepIndirizzo->setText(Caldeno::Testo(rs, QStringLiteral("Indirizzo")));
+        cboDepCitta->setText(Caldeno::Testo(rs, QStringLiteral("Citta")));
+        cboDepProv->setText(Caldeno::Testo(rs, QStringLiteral("Provincia")));
+        cboDepCAP->setText(Caldeno::Testo(rs, QStringLiteral("CAP")));
+        cboDepRegione->setText(Caldeno::Testo(rs, QStringLiteral("Regione")));
+        cboDepStato->setText(Caldeno::Testo(rs, QStringLiteral("Stato")));
+        txtDepIDStato->setText(Caldeno::Testo(rs, QStringLiteral("IDStato")));
+        txtDepNote->setPlainText(Caldeno::Testo(rs, QStringLiteral("Notes")));
         bModificaDeposito = true;
         ImpostaModificaDeposito(true);
         Caldeno::SetFocusSicuro(txtDepIndirizzo);

@@ -38,11 +38,6 @@ ADOjet_Conn &ado()
     return *Generale::ado();
 }
 
-QString testo(const db::Recordset &rs, const QString &campo)
-{
-    return Caldeno::Nz(rs.value(campo)).toString();
-}
-
 // The cause of the failure the data-access object or the recordset reports.
 Errore causa(const db::Recordset *rs)
 {
@@ -192,27 +187,27 @@ bool ApriSchedaSoggetto(frmSoggetti &frm, bool bNuovo, bool bSfoglia, std::uniqu
         frm.lstvwDepositiElenco->ListItems().Clear();
         frm.lstvwDepContatti->ListItems().Clear();
     } else if (rs) {
-        frm.cboRagioneSociale->setText(testo(*rs, QStringLiteral("RAGIONE_SOCIALE")));
-        frm.lblCodice->setText(testo(*rs, QStringLiteral("CODICE_SOGGETTO")));
-        frm.cboTipologia->setText(testo(*rs, QStringLiteral("TipoSoggetto")));
-        frm.cboTipologia->setTag(testo(*rs, QStringLiteral("TipoSoggettoAction")));
-        frm.txtIndirizzo->setText(testo(*rs, QStringLiteral("INDIRIZZO")));
-        frm.cboCitta->setText(testo(*rs, QStringLiteral("Citta")));
-        frm.cboCAP->setText(testo(*rs, QStringLiteral("Cap")));
-        frm.cboProvincia->setText(testo(*rs, QStringLiteral("Provincia")));
-        frm.cboRegione->setText(testo(*rs, QStringLiteral("Regione")));
-        frm.cboStato->setText(testo(*rs, QStringLiteral("Stato")));
-        frm.txtIDStato->setText(testo(*rs, QStringLiteral("IDStato")));
-        frm.txtPartitaIva->setText(testo(*rs, QStringLiteral("PIVA")));
-        frm.txtCodiceFiscale->setText(testo(*rs, QStringLiteral("CF")));
-        frm.cboIva->setText(testo(*rs, QStringLiteral("IVA_CODICE")));
-        frm.cboTipoPagamento->setCodicePagamento(testo(*rs, QStringLiteral("CodicePagamento")));
+        frm.cboRagioneSociale->setText(Caldeno::Testo(*rs, QStringLiteral("RAGIONE_SOCIALE")));
+        frm.lblCodice->setText(Caldeno::Testo(*rs, QStringLiteral("CODICE_SOGGETTO")));
+        frm.cboTipologia->setText(Caldeno::Testo(*rs, QStringLiteral("TipoSoggetto")));
+        frm.cboTipologia->setTag(Caldeno::Testo(*rs, QStringLiteral("TipoSoggettoAction")));
+        frm.txtIndirizzo->setText(Caldeno::Testo(*rs, QStringLiteral("INDIRIZZO")));
+        frm.cboCitta->setText(Caldeno::Testo(*rs, QStringLiteral("Citta")));
+        frm.cboCAP->setText(Caldeno::Testo(*rs, QStringLiteral("Cap")));
+        frm.cboProvincia->setText(Caldeno::Testo(*rs, QStringLiteral("Provincia")));
+        frm.cboRegione->setText(Caldeno::Testo(*rs, QStringLiteral("Regione")));
+        frm.cboStato->setText(Caldeno::Testo(*rs, QStringLiteral("Stato")));
+        frm.txtIDStato->setText(Caldeno::Testo(*rs, QStringLiteral("IDStato")));
+        frm.txtPartitaIva->setText(Caldeno::Testo(*rs, QStringLiteral("PIVA")));
+        frm.txtCodiceFiscale->setText(Caldeno::Testo(*rs, QStringLiteral("CF")));
+        frm.cboIva->setText(Caldeno::Testo(*rs, QStringLiteral("IVA_CODICE")));
+        frm.cboTipoPagamento->setCodicePagamento(Caldeno::Testo(*rs, QStringLiteral("CodicePagamento")));
         frm.chkInattivo->setChecked(rs->value(QStringLiteral("INATTIVO")).toInt() != 0);
-        frm.txtNomeBanca->setText(testo(*rs, QStringLiteral("BancaNome")));
-        frm.txtAgenziaBanca->setText(testo(*rs, QStringLiteral("BancaAgenzia")));
-        frm.txtABIBanca->setText(testo(*rs, QStringLiteral("BancaAbi")));
-        frm.txtCABBanca->setText(testo(*rs, QStringLiteral("BancaCab")));
-        frm.txtIbanBanca->setText(testo(*rs, QStringLiteral("BancaIban")));
+        frm.txtNomeBanca->setText(Caldeno::Testo(*rs, QStringLiteral("BancaNome")));
+        frm.txtAgenziaBanca->setText(Caldeno::Testo(*rs, QStringLiteral("BancaAgenzia")));
+        frm.txtABIBanca->setText(Caldeno::Testo(*rs, QStringLiteral("BancaAbi")));
+        frm.txtCABBanca->setText(Caldeno::Testo(*rs, QStringLiteral("BancaCab")));
+        frm.txtIbanBanca->setText(Caldeno::Testo(*rs, QStringLiteral("BancaIban")));
     }
     return true;
 }

@@ -45,12 +45,6 @@ QString testoImporto(Money importo)
     return importo.toSqlText().replace(QLatin1Char('.'), QLatin1Char(','));
 }
 
-QString testo(const db::Recordset &rs, const QString &campo)
-{
-    const QVariant v = rs.value(campo);
-    return v.isValid() ? v.toString() : QString();
-}
-
 Money importo(const db::Recordset &rs, const QString &campo)
 {
     // The recordset reads this column as money: a value that is no amount failed its query.
@@ -287,15 +281,15 @@ bool frmScadenzaDettaglio::DisplayModifica(const QString &sCodiceScadenza)
         return false;
     }
     const db::Recordset &rs = *rsModifica;
-    m_tabellaOrigine = testo(rs, QStringLiteral("TABELLA_ORIGINE"));
-    m_codiceOrigine = testo(rs, QStringLiteral("CODICE_TABELLA_ORIGINE"));
-    cboRagioneSociale->setTag(testo(rs, QStringLiteral("CODICE_SOGGETTO")));
-    cboRagioneSociale->setText(testo(rs, QStringLiteral("RAGIONE_SOCIALE")));
-    lblOrigine->setText(testo(rs, QStringLiteral("ORIGINE")));
+    m_tabellaOrigine = Caldeno::Testo(rs, QStringLiteral("TABELLA_ORIGINE"));
+    m_codiceOrigine = Caldeno::Testo(rs, QStringLiteral("CODICE_TABELLA_ORIGINE"));
+    cboRagioneSociale->setTag(Caldeno::Testo(rs, QStringLiteral("CODICE_SOGGETTO")));
+    cboRagioneSociale->setText(Caldeno::Testo(rs, QStringLiteral("RAGIONE_SOCIALE")));
+    lblOrigine->setText(Caldeno::Testo(rs, QStringLiteral("ORIGINE")));
     chkEntrata->setChecked(rs.value(QStringLiteral("ENTRATA")).toBool());
     chkEntrata_Click();
     chkRiba->setChecked(rs.value(QStringLiteral("RIBA")).toBool());
-    txtDescrizione->setText(testo(rs, QStringLiteral("DESCRIZIONE")));
+    txtDescrizione->setText(Caldeno::Testo(rs, QStringLiteral("DESCRIZIONE")));
     txtDataScadenza->DataDaNumero(rs.value(QStringLiteral("SCADENZA_DATA")).toInt());
     txtImportoScadenza->setValue(importo(rs,
                                          chkEntrata->isChecked()
@@ -305,8 +299,8 @@ bool frmScadenzaDettaglio::DisplayModifica(const QString &sCodiceScadenza)
     m_abbuonoCaricato = importo(rs, QStringLiteral("ABBUONO"));
     impostaAbbuono(m_abbuonoCaricato);
     chkSaldato->setChecked(rs.value(QStringLiteral("SALDATA")).toBool());
-    txtNote->setPlainText(testo(rs, QStringLiteral("ANNOTAZIONI")));
-    txtNoteOrigine->setPlainText(testo(rs, QStringLiteral("NOTE_ORIGINE")));
+    txtNote->setPlainText(Caldeno::Testo(rs, QStringLiteral("ANNOTAZIONI")));
+    txtNoteOrigine->setPlainText(Caldeno::Testo(rs, QStringLiteral("NOTE_ORIGINE")));
 
     chkEntrata->setEnabled(false);
     chkUscita->setEnabled(false);

@@ -6,6 +6,7 @@
 #include "app/core/generale.h"
 #include "app/core/gestioneerrori.h"
 #include "app/core/recordsetutil.h"
+#include "app/payments/frmscadenzepaga.h"
 #include "app/payments/serviziscadenze.h"
 #include "platform/ui/prompter.h"
 #include "platform/widgets/qvlistbox.h"
@@ -19,8 +20,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include <functional>
-
 namespace {
 
 QPointer<frmScadenzaVisualizza> istanzaGlobale;
@@ -28,12 +27,6 @@ QPointer<frmScadenzaVisualizza> istanzaGlobale;
 const Errore NessunRecord(3021,
                           QStringLiteral("BOF o EOF è True oppure il record corrente è stato eliminato. "
                                          "L'operazione richiesta richiede un record corrente."));
-
-QString testo(const db::Recordset &rs, const QString &campo)
-{
-    const QVariant v = rs.value(campo);
-    return v.isValid() ? v.toString() : QString();
-}
 
 Money importo(const db::Recordset &rs, const QString &campo)
 {
@@ -216,13 +209,14 @@ bool frmScadenzaVisualizza::Display(const QString &sCodiceScadenza, bool bElimin
 
     const bool entrata = rs->value(QStringLiteral("ENTRATA")).toBool();
     const bool saldata = rs->value(QStringLiteral("SALDATA")).toBool();
-    lblOrigineScadenza->setText(QLatin1String("Origine Scadenza ") + testo(*rs, QStringLiteral("ORIGINE")));
+    lblOrigineScadenza->setText(QLatin1String("Origine Scadenza ")
+                                + Caldeno::Testo(*rs, QStringLiteral("ORIGINE")));
     chkCiclo->setText(entrata ? QStringLiteral("Entrata [Ciclo attivo]")
                               : QStringLiteral("Uscita [Ciclo passivo]"));
-    lblsoggetto->setText(QLatin1String("  ") + testo(*rs, QStringLiteral("RAGIONE_SOCIALE")));
-    lblDescrizione->setText(QLatin1String("  ") + testo(*rs, QStringLiteral("DESCRIZIONE")));
-    lblAnnotazioni->setText(QLatin1String("  ") + testo(*rs, QStringLiteral("ANNOTAZIONI"))
-                            + QLatin1String("\n  ") + testo(*rs, QStringLiteral("NOTE_ORIGINE")));
+    lblsoggetto->setText(QLatin1String("  ") + Caldeno::Testo(*rs, QStringLiteral("RAGIONE_SOCIALE")));
+    lblDescrizione->setText(QLatin1String("  ") + Caldeno::Testo(*rs, QStringLiteral("DESCRIZIONE")));
+    lblAnnotazioni->setText(QLatin1String("  ") + Caldeno::Testo(*rs, QStringLiteral("ANNOTAZIONI"))
+                            + QLatin1String("\n  ") + Caldeno::Testo(*rs, QStringLiteral("NOTE_ORIGINE")));
     chkSaldato->setText(saldata ? QStringLiteral("Scadenza saldata")
                                 : QStringLiteral("Scandenza da saldare"));
     chkSaldato->setChecked(saldata);
@@ -275,20 +269,19 @@ void frmScadenzaVisualizza::CaricaPagamenti()
 void frmScadenzaVisualizza::cmdApriPagamento_Click()
 {
     const QString codice = lstvwDettaglioPagamenti->selectedKey();
-    const auto &apri = payments::serviziScadenze().VisualizzaPagamento;
-    if (codice.isEmpty() || !apri)
+    if (codice.isEmpty())
         return;
-    apri(codice);
+    frmScadenzePaga::DisplayVisualizza(codice);
 }
 
 namespace {
 
 // Modify and delete work alike: the payment dialog changes the rows, the list is read again
 // and goes back to where it was.
-bool cambiaPagamento(widgets::QV_ListBox *lista, const std::function<void(const QString &)> &azione)
+bool cambiaPagamento(widgets::QV_ListBox *lista, void (*azione)(const QString &))
 {
     const QString codice = lista->selectedKey();
-    if (codice.isEmpty() || !azione)
+    if (codice.isEmpty())
         return false;
     lista->rememberSelection();
     azione(codice);
@@ -299,7 +292,7 @@ bool cambiaPagamento(widgets::QV_ListBox *lista, const std::function<void(const 
 
 void frmScadenzaVisualizza::cmdModificaPagamento_Click()
 {
-    if (!cambiaPagamento(lstvwDettaglioPagamenti, payments::serviziScadenze().ModificaPagamento))
+    if (!cambiaPagamento(lstvwDettaglioPagamenti, &frmScadenzePaga::DisplayModifica))
         return;
     CaricaPagamenti();
     lstvwDettaglioPagamenti->restoreSelection();
@@ -308,7 +301,7 @@ void frmScadenzaVisualizza::cmdModificaPagamento_Click()
 
 void frmScadenzaVisualizza::cmdEliminaPagamento_Click()
 {
-    if (!cambiaPagamento(lstvwDettaglioPagamenti, payments::serviziScadenze().EliminaPagamento))
+    if (!cambiaPagamento(lstvwDettaglioPagamenti, &frmScadenzePaga::DisplayElimina))
         return;
     CaricaPagamenti();
     lstvwDettaglioPagamenti->restoreSelection();

@@ -9,6 +9,9 @@
 #include "app/core/recordsetutil.h"
 #include "app/core/recordtoolbar.h"
 #include "app/masterdata/statoscadenze.h"
+#include "app/payments/frmscadenzadettaglio.h"
+#include "app/payments/frmscadenzavisualizza.h"
+#include "app/payments/frmscadenzepaga.h"
 #include "controls/dateentry/newdatacontrol.h"
 #include "platform/db/money.h"
 #include "platform/db/recordset.h"
@@ -651,8 +654,7 @@ void frmScadenziario::apriDocumento(const QString &collegamento, int sezione, in
 
 void frmScadenziario::cmdAggiungiScadenza_Click()
 {
-    const auto &aggiungi = payments::serviziScadenziario().AggiungiScadenzaManuale;
-    if (aggiungi && aggiungi())
+    if (frmScadenzaDettaglio::istanza()->DisplayAggiungiManuale())
         CaricaElencoScadenze();
 }
 
@@ -672,8 +674,7 @@ void frmScadenziario::cmdModificaScadenza_Click()
             return;
         apriDocumento(collegamento, 1, 4);
     } else {
-        const auto &modifica = payments::serviziScadenziario().ModificaScadenza;
-        if (modifica && modifica(codice))
+        if (frmScadenzaDettaglio::istanza()->DisplayModifica(codice))
             CaricaElencoScadenze();
     }
     ripristinaSelezione();
@@ -695,8 +696,7 @@ void frmScadenziario::cmdEliminaScadenza_Click()
             return;
         apriDocumento(collegamento, 3, 3);
     } else {
-        const auto &visualizza = payments::serviziScadenziario().VisualizzaScadenza;
-        if (visualizza && visualizza(codice, true))
+        if (frmScadenzaVisualizza::istanza()->Display(codice, true))
             CaricaElencoScadenze();
     }
     ripristinaSelezione();
@@ -708,16 +708,14 @@ void frmScadenziario::cmdApriScadenza_Click()
     const QString codice = lstvwScadenze->selectedKey();
     if (codice.isEmpty())
         return;
-    if (const auto &visualizza = payments::serviziScadenziario().VisualizzaScadenza)
-        visualizza(codice, false);
+    frmScadenzaVisualizza::istanza()->Display(codice, false);
     Caldeno::SetFocusSicuro(lstvwScadenze);
 }
 
 void frmScadenziario::cmdPagaScadenza_Click()
 {
     if (lstvwScadenze->ListItems().Count() > 0) {
-        if (const auto &paga = payments::serviziScadenziario().PagaScadenza)
-            paga(lstvwScadenze->selectedKey());
+        frmScadenzePaga::DisplayDaScadenza(lstvwScadenze->selectedKey());
         lstvwScadenze->rememberSelection();
         CaricaElencoScadenze();
         ripristinaSelezione();
@@ -729,8 +727,7 @@ void frmScadenziario::cmdApriPagamento_Click()
 {
     if (lstvwScadenze->selectedKey().isEmpty())
         return;
-    if (const auto &visualizza = payments::serviziScadenziario().VisualizzaPagamento)
-        visualizza(lstvwDettaglioPagamenti->selectedKey());
+    frmScadenzePaga::DisplayVisualizza(lstvwDettaglioPagamenti->selectedKey());
 }
 
 void frmScadenziario::cmdModificaPagamento_Click()
@@ -738,8 +735,7 @@ void frmScadenziario::cmdModificaPagamento_Click()
     if (lstvwScadenze->selectedKey().isEmpty())
         return;
     lstvwScadenze->rememberSelection();
-    if (const auto &modifica = payments::serviziScadenziario().ModificaPagamento)
-        modifica(lstvwDettaglioPagamenti->selectedKey());
+    frmScadenzePaga::DisplayModifica(lstvwDettaglioPagamenti->selectedKey());
     CaricaElencoScadenze();
     ripristinaSelezione();
 }
@@ -749,8 +745,7 @@ void frmScadenziario::cmdEliminaPagamento_Click()
     if (lstvwScadenze->selectedKey().isEmpty())
         return;
     lstvwScadenze->rememberSelection();
-    if (const auto &elimina = payments::serviziScadenziario().EliminaPagamento)
-        elimina(lstvwDettaglioPagamenti->selectedKey());
+    frmScadenzePaga::DisplayElimina(lstvwDettaglioPagamenti->selectedKey());
     CaricaElencoScadenze();
     ripristinaSelezione();
 }

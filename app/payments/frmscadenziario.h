@@ -25,25 +25,10 @@ class QV_ListBox;
 
 namespace payments {
 
-// What the deadline register calls in the dialogs and modules built beside or after it: the
-// deadline detail, view and payment dialogs, the invoice card and the print procedures.
-// The modules that provide them fill the entries at start-up; an empty entry does nothing
-// (and a dialog that reports a change then reports none).
+// What the deadline register calls in the modules built after it: the invoice card and the
+// print procedures. Those modules fill the entries at start-up; an empty entry does nothing.
 struct ServiziScadenziario
 {
-    // frmScadenzaDettaglio.DisplayAggiungiManuale: true when a deadline was saved.
-    std::function<bool()> AggiungiScadenzaManuale;
-    // frmScadenzaDettaglio.DisplayModifica(codice): true when the deadline was saved.
-    std::function<bool(const QString &codiceScadenza)> ModificaScadenza;
-    // frmScadenzaVisualizza.Display(codice, elimina): true when the deadline was deleted or
-    // one of its payments changed or deleted through it.
-    std::function<bool(const QString &codiceScadenza, bool elimina)> VisualizzaScadenza;
-    // frmScadenzePaga.DisplayDaScadenza(codice): a new payment of that deadline.
-    std::function<void(const QString &codiceScadenza)> PagaScadenza;
-    // frmScadenzePaga.DisplayVisualizza / DisplayModifica / DisplayElimina(payment key).
-    std::function<void(const QString &codicePagamento)> VisualizzaPagamento;
-    std::function<void(const QString &codicePagamento)> ModificaPagamento;
-    std::function<void(const QString &codicePagamento)> EliminaPagamento;
     // frmFattureAttive.CercaDocumento(sezione, voce): shows the invoice named by Generale's
     // strDocumentoScelto on that tab.
     std::function<void(int sezione, int voce)> CercaDocumento;

@@ -54,12 +54,6 @@ std::unique_ptr<db::Recordset> leggi(const SqlFragment &query, Errore *causa,
     return rs;
 }
 
-QString testo(const db::Recordset &rs, const QString &campo)
-{
-    const QVariant v = rs.value(campo);
-    return v.isValid() ? v.toString() : QString(QLatin1String(""));
-}
-
 // Day `giorno` of the month, or the month's last day when the month is shorter.
 QDate giornoDelMese(int anno, int mese, int giorno)
 {
@@ -275,7 +269,7 @@ bool CreaRateFattura(Money imponibile, Money iva, const QDate &dataDocumento, co
     piano.inizioInMesi = !inGiorni(QStringLiteral("GoM_INIZIO_SCAD"));
     piano.frequenza = rs->value(QStringLiteral("FREQ_SCAD")).toInt();
     piano.frequenzaInMesi = !inGiorni(QStringLiteral("GoM_FREQ_SCAD"));
-    piano.giornoScad = testo(*rs, QStringLiteral("GiornoScad"));
+    piano.giornoScad = Caldeno::Testo(*rs, QStringLiteral("GiornoScad"));
     Caldeno::ChiudiRecordset(rs);
 
     const QList<Money> importi = ImportiRate(imponibile + iva, piano.nrRate);
@@ -387,13 +381,13 @@ bool GeneraScadenzeFattura(const QString &codiceFattura, bool forza)
         dataDocumento = QDate::fromString(
                 Generale::NumeroInData(rs->value(QStringLiteral("DOCUMENTO_DATA")).toInt()),
                 QStringLiteral("dd/MM/yyyy"));
-        numero = testo(*rs, QStringLiteral("DOCUMENTO_NR"));
-        const QString variante = testo(*rs, QStringLiteral("DOCUMENTO_NR_VAR"));
+        numero = Caldeno::Testo(*rs, QStringLiteral("DOCUMENTO_NR"));
+        const QString variante = Caldeno::Testo(*rs, QStringLiteral("DOCUMENTO_NR_VAR"));
         if (!variante.isEmpty())
             numero += QLatin1Char('/') + variante;
-        codiceSoggetto = testo(*rs, QStringLiteral("CLI_CODICE_SOGGETTO"));
-        ragioneSociale = testo(*rs, QStringLiteral("CLI_RAGIONE_SOCIALE"));
-        tipoDocumento = testo(*rs, QStringLiteral("DOCUMENTO_TIPO"));
+        codiceSoggetto = Caldeno::Testo(*rs, QStringLiteral("CLI_CODICE_SOGGETTO"));
+        ragioneSociale = Caldeno::Testo(*rs, QStringLiteral("CLI_RAGIONE_SOCIALE"));
+        tipoDocumento = Caldeno::Testo(*rs, QStringLiteral("DOCUMENTO_TIPO"));
         Caldeno::ChiudiRecordset(rs);
     }
     if (!dataDocumento.isValid())

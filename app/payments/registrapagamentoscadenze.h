@@ -2,9 +2,7 @@
 
 namespace payments {
 
-// Fills the hooks through which other windows open the payment dialog: the subject card's
-// PagaScadenza, the deadline view dialog's payment entries and the deadline register's
-// payment entries.
+// Fills the hook through which the subject card opens the payment dialog (PagaScadenza).
 void RegistraPagamentoScadenze();
 
 } // namespace payments

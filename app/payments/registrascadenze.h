@@ -2,8 +2,7 @@
 
 namespace payments {
 
-// Fills the hooks that the deadline detail and view dialogs serve: the subject card's view of
-// one of its deadlines, and the deadline register's add, modify and view commands.
+// Fills the hook through which the subject card shows one of its deadlines in the view dialog.
 void RegistraScadenze();
 
 } // namespace payments

@@ -6,8 +6,8 @@
 
 #include <functional>
 
-// The one writer of SCADENZE rows, and the hooks through which the deadline dialogs reach the
-// payment dialog and the reports.
+// The one writer of SCADENZE rows, and the hook through which the deadline dialogs reach the
+// reports.
 namespace payments {
 
 // One deadline as SalvaScadenza writes it.
@@ -45,15 +45,10 @@ struct DatiScadenza
 // inside the caller's, when there is one.
 bool SalvaScadenza(const DatiScadenza &s);
 
-// What the deadline dialogs call in windows built after them; each entry is filled when that
-// window registers itself, and an empty one does nothing.
+// What the deadline dialogs call in the modules built after them; the entry is filled when
+// the reports register themselves, and an empty one does nothing.
 struct ServiziScadenze
 {
-    // frmScadenzePaga.DisplayVisualizza / DisplayModifica / DisplayElimina on one row of
-    // SCADENZE_PAGAMENTI, by its CODICE; modal.
-    std::function<void(const QString &codicePagamento)> VisualizzaPagamento;
-    std::function<void(const QString &codicePagamento)> ModificaPagamento;
-    std::function<void(const QString &codicePagamento)> EliminaPagamento;
     // StampaScadenzaDettaglio(codiceScadenza, modo): the printed deadline with its payments.
     std::function<void(const QString &codiceScadenza, int modo)> StampaScadenzaDettaglio;
 };

@@ -2,8 +2,12 @@
 
 #include "app/core/frmmain.h"
 #include "app/core/generale.h"
+#include "app/core/modricerca.h"
 #include "app/warehouse/registralistemagazzino.h"
+#include "platform/ui/cursoreattesa.h"
 #include "platform/widgets/mkdblv.h"
+
+#include <QCloseEvent>
 
 #include <QGridLayout>
 #include <QLabel>
@@ -86,6 +90,64 @@ void FiltroArticoli::azzera()
         c->setText(QString());
         c->setTag(QString());
     }
+}
+
+void FiltroArticoli::FiltraCombo(const QString &subcategorie, const QString &articoli,
+                                 const QString &colonnaFornitore)
+{
+    // The conditions follow the list's own WHERE, when its query has one.
+    const auto ristretta = [](const QString &query, const QList<SqlFragment> &condizioni) {
+        SqlFragment sql{query, {}};
+        bool where = query.contains(QLatin1String(" WHERE "), Qt::CaseInsensitive);
+        for (const SqlFragment &c : condizioni) {
+            sql.append(where ? QStringLiteral(" AND ") : QStringLiteral(" WHERE ")).append(c);
+            where = true;
+        }
+        return sql;
+    };
+    const auto contiene = [](const QString &campo, const QString &testo) {
+        return modRicerca::CondizioneTesto(QStringLiteral("Simile a"), campo, testo);
+    };
+    const QString categoria = m_categoria->text();
+    const QString subcategoria = m_subcategoria->text();
+    const QString fornitore = m_fornitore->text();
+
+    QList<SqlFragment> condizioni;
+    if (!categoria.isEmpty())
+        condizioni.append(contiene(QStringLiteral("NOME_CATEGORIA"), categoria));
+    m_subcategoria->setListQuery(ristretta(subcategorie, condizioni));
+
+    if (!subcategoria.isEmpty())
+        condizioni.append(contiene(QStringLiteral("NOME_SUBCATEGORIA"), subcategoria));
+    if (!fornitore.isEmpty())
+        condizioni.append(contiene(colonnaFornitore, fornitore));
+    m_articolo->setListQuery(ristretta(articoli, condizioni));
+}
+
+QLabel *ListaFiltroArticoli::titoloLista(const QString &testo)
+{
+    auto *titolo = new QLabel(testo);
+    titolo->setObjectName(QStringLiteral("Label1"));
+    QFont f = titolo->font();
+    f.setBold(true);
+    f.setPointSizeF(f.pointSizeF() * 1.4);
+    titolo->setFont(f);
+    return titolo;
+}
+
+void ListaFiltroArticoli::Form_Load()
+{
+    const platform::CursoreAttesa attesa;
+    filtroArticoli->Apri();
+    ChildForm::Form_Load();
+    CaricaLista();
+}
+
+void ListaFiltroArticoli::closeEvent(QCloseEvent *event)
+{
+    ChildForm::closeEvent(event);
+    if (event->isAccepted())
+        filtroArticoli->Chiudi();
 }
 
 } // namespace warehouse

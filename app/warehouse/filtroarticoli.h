@@ -1,10 +1,13 @@
 #pragma once
 
+#include "app/core/finestre.h"
+
 #include <QList>
 #include <QString>
 #include <QWidget>
 
 class QGridLayout;
+class QLabel;
 
 namespace widgets {
 class mkDBLV;
@@ -53,6 +56,10 @@ public:
     void Chiudi();
     // Empties the text and the tag of every look-up.
     void azzera();
+    // The look-ups narrow one another: the sub-categories (the query `subcategorie`) to the
+    // chosen category, the articles (`articoli`) to the chosen category, sub-category and
+    // supplier (their column `colonnaFornitore`), each a contains-match on the text shown.
+    void FiltraCombo(const QString &subcategorie, const QString &articoli, const QString &colonnaFornitore);
 
 signals:
     // A row was chosen in `lookUp`; `chiave` is its key.
@@ -66,6 +73,24 @@ private:
     widgets::mkDBLV *m_fornitore = nullptr;
     widgets::mkDBLV *m_articolo = nullptr;
     QGridLayout *m_griglia = nullptr;
+};
+
+// A warehouse list window with the article filter: the filter's look-ups open on the database
+// as the window loads, before its list, and let go of it when the window has closed.
+class ListaFiltroArticoli : public ChildForm
+{
+public:
+    using ChildForm::ChildForm;
+
+protected:
+    void Form_Load() override;
+    void closeEvent(QCloseEvent *event) override;
+    // The window's list, filled for the first time.
+    virtual void CaricaLista() = 0;
+    // The list's heading ("Label1"), in large bold letters.
+    static QLabel *titoloLista(const QString &testo);
+
+    FiltroArticoli *filtroArticoli = nullptr;
 };
 
 } // namespace warehouse

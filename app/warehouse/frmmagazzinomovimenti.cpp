@@ -68,7 +68,7 @@ SqlFragment contiene(const QString &campo, const QString &testo)
 } // namespace
 
 frmMagazzinoMovimenti::frmMagazzinoMovimenti(QWidget *parent)
-    : ChildForm(parent)
+    : ListaFiltroArticoli(parent)
 {
     setObjectName(QStringLiteral("frmMagazzinoMovimenti"));
     setWindowTitle(QStringLiteral("Movimenti Articoli"));
@@ -97,11 +97,7 @@ void frmMagazzinoMovimenti::creaControlli()
     connect(ToolbarMain, &RecordToolbar::ButtonClick, this,
             &frmMagazzinoMovimenti::ToolbarMain_ButtonClick);
 
-    auto *titolo = etichetta(QStringLiteral("Label1"), QStringLiteral("Riepilogo Movimenti "));
-    QFont f = titolo->font();
-    f.setBold(true);
-    f.setPointSizeF(f.pointSizeF() * 1.4);
-    titolo->setFont(f);
+    QLabel *titolo = titoloLista(QStringLiteral("Riepilogo Movimenti "));
 
     txtDataDal = new NewDataControlMarnok::NewDataControl;
     txtDataDal->setObjectName(QStringLiteral("txtDataDal"));
@@ -261,7 +257,7 @@ void frmMagazzinoMovimenti::creaControlli()
             return;
         }
         c->setTag(chiave);
-        FiltraCombo();
+        filtroArticoli->FiltraCombo(SubcategoriaSql, ArticoloSql, QStringLiteral("RAGIONE_SOCIALE"));
         ApplicaFiltro();
     });
     connect(filtroArticoli, &FiltroArticoli::cancellato, this, [this](mkDBLV *c) {
@@ -269,28 +265,17 @@ void frmMagazzinoMovimenti::creaControlli()
             cboDescrizione_SelectionCleared();
             return;
         }
-        FiltraCombo();
+        filtroArticoli->FiltraCombo(SubcategoriaSql, ArticoloSql, QStringLiteral("RAGIONE_SOCIALE"));
         ApplicaFiltro();
     });
 }
 
 // ---------------------------------------------------------------- opening and closing
 
-void frmMagazzinoMovimenti::Form_Load()
+void frmMagazzinoMovimenti::CaricaLista()
 {
-    const platform::CursoreAttesa attesa;
-    filtroArticoli->Apri();
     lstvwMovimenti->setSmallIcons(imlRubrica);
-    ChildForm::Form_Load();
     CaricaMovimenti(true);
-}
-
-void frmMagazzinoMovimenti::closeEvent(QCloseEvent *event)
-{
-    ChildForm::closeEvent(event);
-    if (!event->isAccepted())
-        return;
-    filtroArticoli->Chiudi();
 }
 
 // ---------------------------------------------------------------- the list and its totals
@@ -426,28 +411,6 @@ void frmMagazzinoMovimenti::ApplicaFiltro()
     CaricaMovimenti(false);
 }
 
-void frmMagazzinoMovimenti::FiltraCombo()
-{
-    const QString c = cboCategoria->text();
-    const QString s = cboSubcategoria->text();
-    const QString f = cboFornitore->text();
-
-    SqlFragment sub{SubcategoriaSql, {}};
-    if (!c.isEmpty())
-        sub.append(QStringLiteral(" WHERE ")).append(contiene(QStringLiteral("NOME_CATEGORIA"), c));
-    cboSubcategoria->setListQuery(sub);
-
-    QList<SqlFragment> condizioni;
-    if (!c.isEmpty())
-        condizioni.append(contiene(QStringLiteral("NOME_CATEGORIA"), c));
-    if (!s.isEmpty())
-        condizioni.append(contiene(QStringLiteral("NOME_SUBCATEGORIA"), s));
-    if (!f.isEmpty())
-        condizioni.append(contiene(QStringLiteral("RAGIONE_SOCIALE"), f));
-    SqlFragment articoli{ArticoloSql, {}};
-    articoli.append(modRicerca::ComponiWhere(condizioni));
-    cboDescrizione->setListQuery(articoli);
-}
 
 void frmMagazzinoMovimenti::AzzeraFiltri()
 {

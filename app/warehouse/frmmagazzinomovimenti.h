@@ -1,16 +1,12 @@
 #pragma once
 
-#include "app/core/finestre.h"
+#include "app/warehouse/filtroarticoli.h"
 #include "platform/db/sqlfragment.h"
 
 class QAction;
 class QComboBox;
 class QLabel;
 class RecordToolbar;
-
-namespace warehouse {
-class FiltroArticoli;
-} // namespace warehouse
 
 namespace NewDataControlMarnok {
 class NewDataControl;
@@ -26,7 +22,7 @@ class QV_ListBox;
 // the load, unload and difference totals and goes to the printout. A load or unload can be
 // deleted here (the article's later movements are re-chained and its stock on hand
 // corrected, all in one transaction); an invoice's movement only from its invoice.
-class frmMagazzinoMovimenti : public ChildForm
+class frmMagazzinoMovimenti : public warehouse::ListaFiltroArticoli
 {
     Q_OBJECT
 
@@ -35,14 +31,12 @@ public:
     ~frmMagazzinoMovimenti() override;
 
 protected:
-    void Form_Load() override;
-    void closeEvent(QCloseEvent *event) override;
+    void CaricaLista() override;
 
 private:
     void creaControlli();
     void CaricaMovimenti(bool primoCaricamento);
     void ApplicaFiltro();
-    void FiltraCombo();
     void AzzeraFiltri();
     void EliminaMovimento();
     void ToolbarMain_ButtonClick(QAction *button);
@@ -59,7 +53,6 @@ private:
     QLabel *lblData = nullptr;
     QComboBox *cboCondData = nullptr;
     QComboBox *cboTipoMovimento = nullptr;
-    warehouse::FiltroArticoli *filtroArticoli = nullptr;
     widgets::mkDBLV *cboCategoria = nullptr;
     widgets::mkDBLV *cboSubcategoria = nullptr;
     widgets::mkDBLV *cboFornitore = nullptr;

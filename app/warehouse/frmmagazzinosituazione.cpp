@@ -46,7 +46,7 @@ SqlFragment eContiene(const QString &campo, const QString &testo)
 } // namespace
 
 frmMagazzinoSituazione::frmMagazzinoSituazione(QWidget *parent)
-    : ChildForm(parent)
+    : ListaFiltroArticoli(parent)
 {
     setObjectName(QStringLiteral("frmMagazzinoSituazione"));
     setWindowTitle(QStringLiteral("Situazione di magazzino"));
@@ -76,11 +76,7 @@ frmMagazzinoSituazione::frmMagazzinoSituazione(QWidget *parent)
             &frmMagazzinoSituazione::ToolbarMain_ButtonClick);
 
     const QString titoloTesto = QStringLiteral("Situazione di magazzino ");
-    auto *titolo = etichetta(QStringLiteral("Label1"), titoloTesto);
-    QFont f = titolo->font();
-    f.setBold(true);
-    f.setPointSizeF(f.pointSizeF() * 1.4);
-    titolo->setFont(f);
+    QLabel *titolo = titoloLista(titoloTesto);
     auto *titolo2 = etichetta(QStringLiteral("Label2"), titoloTesto);
 
     using warehouse::FiltroArticoli;
@@ -136,7 +132,7 @@ frmMagazzinoSituazione::frmMagazzinoSituazione(QWidget *parent)
     // A category, sub-category or supplier narrows the look-ups below it; each choice filters.
     const auto filtra = [this](widgets::mkDBLV *c) {
         if (c != cboDescrizione)
-            FiltraCombo();
+            filtroArticoli->FiltraCombo(SubcategoriaSql, ArticoloSql, QStringLiteral("NOME_FORNITORE"));
         ApplicaFiltro();
     };
     connect(filtroArticoli, &FiltroArticoli::scelto, this, filtra);
@@ -145,21 +141,10 @@ frmMagazzinoSituazione::frmMagazzinoSituazione(QWidget *parent)
 
 frmMagazzinoSituazione::~frmMagazzinoSituazione() = default;
 
-void frmMagazzinoSituazione::Form_Load()
+void frmMagazzinoSituazione::CaricaLista()
 {
-    const platform::CursoreAttesa attesa;
-    filtroArticoli->Apri();
     lstvwMovimenti->setSmallIcons(imlRubrica);
-    ChildForm::Form_Load();
     CaricaSituazione();
-}
-
-void frmMagazzinoSituazione::closeEvent(QCloseEvent *event)
-{
-    ChildForm::closeEvent(event);
-    if (!event->isAccepted())
-        return;
-    filtroArticoli->Chiudi();
 }
 
 void frmMagazzinoSituazione::CaricaSituazione()
@@ -226,25 +211,6 @@ void frmMagazzinoSituazione::ApplicaFiltro()
     CaricaSituazione();
 }
 
-void frmMagazzinoSituazione::FiltraCombo()
-{
-    const QString cat = cboCategoria->text();
-    const QString sub = cboSubcategoria->text();
-    const QString sup = cboFornitore->text();
-    SqlFragment subcategorie{SubcategoriaSql, {}};
-    if (!cat.isEmpty())
-        subcategorie.append(eContiene(QStringLiteral("NOME_CATEGORIA"), cat));
-    cboSubcategoria->setListQuery(subcategorie);
-
-    SqlFragment articoli{ArticoloSql, {}};
-    if (!cat.isEmpty())
-        articoli.append(eContiene(QStringLiteral("NOME_CATEGORIA"), cat));
-    if (!sub.isEmpty())
-        articoli.append(eContiene(QStringLiteral("NOME_SUBCATEGORIA"), sub));
-    if (!sup.isEmpty())
-        articoli.append(eContiene(QStringLiteral("NOME_FORNITORE"), sup));
-    cboDescrizione->setListQuery(articoli);
-}
 
 void frmMagazzinoSituazione::AzzeraFiltri()
 {

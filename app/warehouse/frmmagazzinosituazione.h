@@ -1,15 +1,11 @@
 #pragma once
 
-#include "app/core/finestre.h"
+#include "app/warehouse/filtroarticoli.h"
 #include "platform/db/sqlfragment.h"
 
 class QAction;
 class QLabel;
 class RecordToolbar;
-
-namespace warehouse {
-class FiltroArticoli;
-} // namespace warehouse
 
 namespace widgets {
 class ImageList;
@@ -20,7 +16,7 @@ class QV_ListBox;
 // "Situazione di magazzino": every article with stock on hand other than zero, with its cost
 // and sale values and the totals of quantity, value at cost and value at sale price,
 // narrowed by category, sub-category, supplier and article; it prints the same selection.
-class frmMagazzinoSituazione : public ChildForm
+class frmMagazzinoSituazione : public warehouse::ListaFiltroArticoli
 {
     Q_OBJECT
 
@@ -29,21 +25,18 @@ public:
     ~frmMagazzinoSituazione() override;
 
 protected:
-    void Form_Load() override;
-    void closeEvent(QCloseEvent *event) override;
+    void CaricaLista() override;
 
 private:
     void CaricaSituazione();
     void ApplicaFiltro();
     void AzzeraFiltri();
-    void FiltraCombo();
     void ToolbarMain_ButtonClick(QAction *button);
     void stampa(const QString &chiave);
 
     // " AND ..." conditions that follow the fixed "WHERE QUANTITA_DISPONIBILE <> 0 ".
     SqlFragment strFiltro;
 
-    warehouse::FiltroArticoli *filtroArticoli = nullptr;
     widgets::mkDBLV *cboCategoria = nullptr;
     widgets::mkDBLV *cboSubcategoria = nullptr;
     widgets::mkDBLV *cboFornitore = nullptr;

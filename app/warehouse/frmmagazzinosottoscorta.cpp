@@ -39,7 +39,7 @@ QLabel *etichetta(const QString &nome, const QString &testo)
 } // namespace
 
 frmMagazzinoSottoscorta::frmMagazzinoSottoscorta(QWidget *parent)
-    : ChildForm(parent)
+    : ListaFiltroArticoli(parent)
 {
     setObjectName(QStringLiteral("frmMagazzinoSottoscorta"));
     setWindowTitle(QStringLiteral("Elenco articoli sottoscorta"));
@@ -54,11 +54,7 @@ frmMagazzinoSottoscorta::frmMagazzinoSottoscorta(QWidget *parent)
     connect(ToolbarMain, &RecordToolbar::ButtonClick, this,
             &frmMagazzinoSottoscorta::ToolbarMain_ButtonClick);
 
-    auto *titolo = etichetta(QStringLiteral("Label1"), QStringLiteral("Articoli SottoScorta "));
-    QFont f = titolo->font();
-    f.setBold(true);
-    f.setPointSizeF(f.pointSizeF() * 1.4);
-    titolo->setFont(f);
+    QLabel *titolo = titoloLista(QStringLiteral("Articoli SottoScorta "));
 
     using warehouse::FiltroArticoli;
     filtroArticoli = new FiltroArticoli(FiltroArticoli::Sorgenti{
@@ -118,20 +114,9 @@ frmMagazzinoSottoscorta::frmMagazzinoSottoscorta(QWidget *parent)
 
 frmMagazzinoSottoscorta::~frmMagazzinoSottoscorta() = default;
 
-void frmMagazzinoSottoscorta::Form_Load()
+void frmMagazzinoSottoscorta::CaricaLista()
 {
-    const platform::CursoreAttesa attesa;
-    filtroArticoli->Apri();
-    ChildForm::Form_Load();
     CaricaSottoscorta(true);
-}
-
-void frmMagazzinoSottoscorta::closeEvent(QCloseEvent *event)
-{
-    ChildForm::closeEvent(event);
-    if (!event->isAccepted())
-        return;
-    filtroArticoli->Chiudi();
 }
 
 void frmMagazzinoSottoscorta::CaricaSottoscorta(bool primoCaricamento)

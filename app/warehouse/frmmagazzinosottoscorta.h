@@ -1,15 +1,11 @@
 #pragma once
 
-#include "app/core/finestre.h"
+#include "app/warehouse/filtroarticoli.h"
 #include "platform/db/sqlfragment.h"
 
 class QAction;
 class QLabel;
 class RecordToolbar;
-
-namespace warehouse {
-class FiltroArticoli;
-} // namespace warehouse
 
 namespace widgets {
 class mkDBLV;
@@ -19,7 +15,7 @@ class QV_ListBox;
 // "Elenco articoli sottoscorta": the articles whose stock on hand is below their minimum
 // stock (a minimum of 0 switches the check off), with what restocking them costs, narrowed
 // by article, supplier, category and sub-category; it prints the reorder list.
-class frmMagazzinoSottoscorta : public ChildForm
+class frmMagazzinoSottoscorta : public warehouse::ListaFiltroArticoli
 {
     Q_OBJECT
 
@@ -28,8 +24,7 @@ public:
     ~frmMagazzinoSottoscorta() override;
 
 protected:
-    void Form_Load() override;
-    void closeEvent(QCloseEvent *event) override;
+    void CaricaLista() override;
 
 private:
     void CaricaSottoscorta(bool primoCaricamento);
@@ -41,7 +36,6 @@ private:
     // The user's conditions followed by the under-stock one, after every fill.
     SqlFragment strFiltro;
 
-    warehouse::FiltroArticoli *filtroArticoli = nullptr;
     widgets::mkDBLV *cboCategoria = nullptr;
     widgets::mkDBLV *cboSubcategoria = nullptr;
     widgets::mkDBLV *cboFornitore = nullptr;

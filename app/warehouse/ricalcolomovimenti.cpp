@@ -2,22 +2,11 @@
 
 #include "app/core/adojet_conn.h"
 #include "app/core/generale.h"
+#include "app/documents/ricalcologiacenza.h"
 #include "platform/db/money.h"
 #include "platform/db/recordset.h"
 
 namespace warehouse {
-
-namespace {
-
-Money quantita(const db::Recordset &rs, const QString &campo)
-{
-    // A quantity column of MAGAZZINO: the recordset reads it as money.
-    const std::optional<Money> valore = Money::fromDatabase(rs.value(campo));
-    Q_ASSERT(valore);
-    return valore.value_or(Money());
-}
-
-} // namespace
 
 std::optional<Errore> RicalcolaQuantitaMovimenti(qint64 idMovimento, bool eliminazione)
 {
@@ -42,17 +31,10 @@ std::optional<Errore> RicalcolaQuantitaMovimenti(qint64 idMovimento, bool elimin
         return ado->lastError().value_or(Errore(0, QStringLiteral("MAGAZZINO")));
     if (!rs->moveFirst())
         return std::nullopt; // no movement with that ID
-    Money corrente = quantita(*rs, eliminazione ? QStringLiteral("QUANTITA_PRECEDENTE")
-                                                : QStringLiteral("QUANTITA_ATTUALE"));
-    while (rs->moveNext() && rs->hasCurrentRow()) {
-        const Money attuale = corrente + quantita(*rs, QStringLiteral("QUANTITA_MOVIMENTO"));
-        if (!rs->setValue(QStringLiteral("QUANTITA_PRECEDENTE"), QVariant::fromValue(corrente))
-            || !rs->setValue(QStringLiteral("QUANTITA_ATTUALE"), QVariant::fromValue(attuale))
-            || !rs->update()) {
-            return Errore(rs->lastError());
-        }
-        corrente = attuale;
-    }
+    Money corrente = modDocumenti::QuantitaMagazzino(rs->value(
+            eliminazione ? QStringLiteral("QUANTITA_PRECEDENTE") : QStringLiteral("QUANTITA_ATTUALE")));
+    if (rs->moveNext() && rs->hasCurrentRow() && !modDocumenti::RiconcatenaMovimenti(*rs, corrente))
+        return Errore(rs->lastError());
     return std::nullopt;
 }
 

@@ -117,14 +117,13 @@ void frmSelRic::resizeEvent(QResizeEvent *event)
 {
     QDialog::resizeEvent(event);
     const int dpi = controlkit::dpiOf(this);
-    auto px = [dpi](int twips) { return controlkit::twipsToPixels(twips, dpi); };
     const int width = controlkit::pixelsToTwips(this->width(), dpi);
     const int height = controlkit::pixelsToTwips(this->height(), dpi);
     const int listHeight = qMax(0, height - ButtonStrip);
-    lstvwRicevimenti->setGeometry(0, 0, px(width), px(listHeight));
+    controlkit::setTwipsGeometry(lstvwRicevimenti, 0, 0, width, listHeight, dpi);
     const int top = listHeight + 60;
-    cmdAnnulla->setGeometry(px(width - 3000), px(top), px(ButtonWidth), px(ButtonHeight));
-    cmdConferma->setGeometry(px(width - 1620), px(top), px(ButtonWidth), px(ButtonHeight));
+    controlkit::setTwipsGeometry(cmdAnnulla, width - 3000, top, ButtonWidth, ButtonHeight, dpi);
+    controlkit::setTwipsGeometry(cmdConferma, width - 1620, top, ButtonWidth, ButtonHeight, dpi);
 }
 
 } // namespace mkCalendario

@@ -67,18 +67,18 @@ marnokCalendario::marnokCalendario(QWidget *parent)
     cmdPrev = new QPushButton(this);
     cmdPrev->setObjectName(QStringLiteral("cmdPrev"));
     cmdPrev->setIcon(style()->standardIcon(QStyle::SP_ArrowLeft));
-    cmdPrev->setGeometry(px(2880), 0, px(330), px(330));
+    controlkit::setTwipsGeometry(cmdPrev, 2880, 0, 330, 330, dpi);
     connect(cmdPrev, &QPushButton::clicked, this, &marnokCalendario::mesePrecedente);
 
     lblData = new QLabel(this);
     lblData->setObjectName(QStringLiteral("lblData"));
     lblData->setAlignment(Qt::AlignCenter);
-    lblData->setGeometry(px(3195), px(75), px(1770), px(270));
+    controlkit::setTwipsGeometry(lblData, 3195, 75, 1770, 270, dpi);
 
     cmdNext = new QPushButton(this);
     cmdNext->setObjectName(QStringLiteral("cmdNext"));
     cmdNext->setIcon(style()->standardIcon(QStyle::SP_ArrowRight));
-    cmdNext->setGeometry(px(5025), 0, px(330), px(330));
+    controlkit::setTwipsGeometry(cmdNext, 5025, 0, 330, 330, dpi);
     connect(cmdNext, &QPushButton::clicked, this, &marnokCalendario::meseSuccessivo);
 
     for (int c = 0; c < grid::Columns; ++c) {
@@ -99,8 +99,9 @@ marnokCalendario::marnokCalendario(QWidget *parent)
         auto *cell = new mklblPasti::marnoklblPasti(i, this);
         cell->hide();
         if (i == 0) {
-            cell->setGeometry(px(-m_cellSize.width()), px(grid::TemplateBottom - m_cellSize.height()),
-                              px(m_cellSize.width()), px(m_cellSize.height()));
+            controlkit::setTwipsGeometry(cell, -m_cellSize.width(),
+                                         grid::TemplateBottom - m_cellSize.height(), m_cellSize.width(),
+                                         m_cellSize.height(), dpi);
         } else {
             cell->setDayNumber(QString::number(i));
             connect(cell, &mklblPasti::marnoklblPasti::newBookingRequested, this,
@@ -160,8 +161,7 @@ marnokCalendario::~marnokCalendario() = default;
 
 QSize marnokCalendario::sizeHint() const
 {
-    const int dpi = controlkit::dpiOf(this);
-    return {controlkit::twipsToPixels(DesignWidth, dpi), controlkit::twipsToPixels(DesignHeight, dpi)};
+    return controlkit::twipsSize(DesignWidth, DesignHeight, controlkit::dpiOf(this));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -237,11 +237,9 @@ void marnokCalendario::svuotaFasce()
 void marnokCalendario::placeCells()
 {
     const int dpi = controlkit::dpiOf(this);
-    auto px = [dpi](int twips) { return controlkit::twipsToPixels(twips, dpi); };
     for (int j = 1; j < CellCount; ++j) {
         mkPasti[j]->hide();
-        const QRect r = grid::dayCellRect(j, m_cellSize);
-        mkPasti[j]->setGeometry(px(r.x()), px(r.y()), px(r.width()), px(r.height()));
+        controlkit::setTwipsGeometry(mkPasti[j], grid::dayCellRect(j, m_cellSize), dpi);
     }
     for (int j = 1; j <= m_daysShown; ++j)
         mkPasti[j]->show();
@@ -251,12 +249,11 @@ void marnokCalendario::resizeEvent(QResizeEvent *event)
 {
     controlkit::UserControl::resizeEvent(event);
     const int dpi = controlkit::dpiOf(this);
-    auto px = [dpi](int twips) { return controlkit::twipsToPixels(twips, dpi); };
     m_cellSize = grid::cellSize({controlkit::pixelsToTwips(width(), dpi),
                                  controlkit::pixelsToTwips(height(), dpi)});
     for (int c = 0; c < grid::Columns; ++c) {
-        lblEtichetta[c]->setGeometry(px(grid::headerLeft(c, m_cellSize.width())), px(grid::HeaderTop),
-                                     px(m_cellSize.width()), px(grid::HeaderHeight));
+        controlkit::setTwipsGeometry(lblEtichetta[c], grid::headerLeft(c, m_cellSize.width()),
+                                     grid::HeaderTop, m_cellSize.width(), grid::HeaderHeight, dpi);
     }
     placeCells();
 }

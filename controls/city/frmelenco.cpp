@@ -42,9 +42,7 @@ frmElenco::frmElenco(QWidget *parent)
     setModal(true);
     const int dpi = controlkit::dpiOf(this);
     auto px = [dpi](int twips) { return controlkit::twipsToPixels(twips, dpi); };
-    auto place = [px](QWidget *w, int left, int top, int width, int height) {
-        w->setGeometry(px(left), px(top), px(width), px(height));
-    };
+    const controlkit::TwipsPlacement place(this);
     setFixedSize(px(DesignWidth), px(DesignHeight));
 
     lst = new QTreeWidget(this);

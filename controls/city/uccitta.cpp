@@ -163,11 +163,7 @@ void ucCitta::setHeightTwips(int twips)
 
 void ucCitta::layoutParts()
 {
-    const int dpi = controlkit::dpiOf(this);
-    auto place = [dpi](QWidget *w, int left, int top, int width, int height) {
-        w->setGeometry(controlkit::twipsToPixels(left, dpi), controlkit::twipsToPixels(top, dpi),
-                       controlkit::twipsToPixels(width, dpi), controlkit::twipsToPixels(height, dpi));
-    };
+    const controlkit::TwipsPlacement place(this);
     place(lblLabels[0], 0, 60, 720, 255);
     place(m_boxes[BoxIndirizzo], 825, 15, m_civicoVisibile ? IndirizzoNarrow : IndirizzoWide, 285);
     place(lblLabels[1], 6315, 60, 210, 195);

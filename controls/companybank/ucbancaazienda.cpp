@@ -109,17 +109,12 @@ ucBancaAzienda::~ucBancaAzienda() = default;
 
 QSize ucBancaAzienda::sizeHint() const
 {
-    const int dpi = controlkit::dpiOf(this);
-    return {controlkit::twipsToPixels(DesignWidth, dpi), controlkit::twipsToPixels(DesignHeight, dpi)};
+    return controlkit::twipsSize(DesignWidth, DesignHeight, controlkit::dpiOf(this));
 }
 
 void ucBancaAzienda::layoutParts()
 {
-    const int dpi = controlkit::dpiOf(this);
-    auto place = [dpi](QWidget *w, int left, int top, int width, int height) {
-        w->setGeometry(controlkit::twipsToPixels(left, dpi), controlkit::twipsToPixels(top, dpi),
-                       controlkit::twipsToPixels(width, dpi), controlkit::twipsToPixels(height, dpi));
-    };
+    const controlkit::TwipsPlacement place(this);
     place(lblTitolo, 30, 60, 5700, 300);
     place(cmdApri, 5655, 45, 2610, 405);
     place(cmdPulisci, 8445, 45, 510, 405);

@@ -44,9 +44,7 @@ frmElenco::frmElenco(const QString &connectionString, const QString &titoloError
     setModal(true);
     const int dpi = controlkit::dpiOf(this);
     auto px = [dpi](int twips) { return controlkit::twipsToPixels(twips, dpi); };
-    auto place = [px](QWidget *w, int left, int top, int width, int height) {
-        w->setGeometry(px(left), px(top), px(width), px(height));
-    };
+    const controlkit::TwipsPlacement place(this);
     setFixedSize(px(DesignWidth), px(DesignHeight));
 
     lst = new QTreeWidget(this);

@@ -167,17 +167,12 @@ ucMarnokPagamenti::~ucMarnokPagamenti() = default;
 
 QSize ucMarnokPagamenti::sizeHint() const
 {
-    const int dpi = controlkit::dpiOf(this);
-    return {controlkit::twipsToPixels(DesignWidth, dpi), controlkit::twipsToPixels(DesignHeight, dpi)};
+    return controlkit::twipsSize(DesignWidth, DesignHeight, controlkit::dpiOf(this));
 }
 
 void ucMarnokPagamenti::creaControlli()
 {
-    const int dpi = controlkit::dpiOf(this);
-    auto place = [dpi](QWidget *w, int left, int top, int width, int height) {
-        w->setGeometry(controlkit::twipsToPixels(left, dpi), controlkit::twipsToPixels(top, dpi),
-                       controlkit::twipsToPixels(width, dpi), controlkit::twipsToPixels(height, dpi));
-    };
+    const controlkit::TwipsPlacement place(this);
     auto verdana = [](double points, bool bold) {
         QFont f(QStringLiteral("Verdana"));
         f.setPointSizeF(points);

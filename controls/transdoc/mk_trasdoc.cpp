@@ -190,16 +190,15 @@ void mk_TrasDoc::placeParts()
     const int height = m_open ? OpenHeight : ClosedHeight;
     const int frameHeight = height - FrameShrink;
     resize(px(Width), px(height));
-    fraOmbra->setGeometry(px(45), px(45), px(FrameWidth), px(frameHeight));
-    fraBordo->setGeometry(0, 0, px(FrameWidth), px(frameHeight));
-    FraSfondo->setGeometry(px(30), px(30), px(BackWidth), px(height - BackShrink));
+    controlkit::setTwipsGeometry(fraOmbra, 45, 45, FrameWidth, frameHeight, dpi);
+    controlkit::setTwipsGeometry(fraBordo, 0, 0, FrameWidth, frameHeight, dpi);
+    controlkit::setTwipsGeometry(FraSfondo, 30, 30, BackWidth, height - BackShrink, dpi);
     const QList<QWidget *> parts = FraSfondo->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
     for (QWidget *w : parts) {
         const QVariant twips = w->property("twips");
         if (!twips.isValid())
             continue;
-        const QRect r = twips.toRect();
-        w->setGeometry(px(r.x()), px(r.y()), px(r.width()), px(r.height()));
+        controlkit::setTwipsGeometry(w, twips.toRect(), dpi);
     }
 }
 

@@ -14,20 +14,6 @@ class tst_BloccoRiga : public QObject
 {
     Q_OBJECT
 
-    // A second connection to the test's database: the other workstation.
-    struct AltraPostazione
-    {
-        explicit AltraPostazione(const db::testing::TestDatabase &database)
-            : nome(database.connectionName() + QStringLiteral("_altra"))
-        {
-            errore = db::openDatabase(database.connection(), nome);
-        }
-        ~AltraPostazione() { db::closeDatabase(nome); }
-        QSqlDatabase db() const { return QSqlDatabase::database(nome, false); }
-        QString nome;
-        QSqlError errore;
-    };
-
 private slots:
     // The same row, named with other letter case, is refused; another key or another table
     // is free.
@@ -47,8 +33,8 @@ private slots:
         QFETCH(QString, chiave);
         QFETCH(bool, rifiutato);
         VENDARO_TEST_DATABASE(database, db::testing::Postgres);
-        AltraPostazione altra(database);
-        QVERIFY2(!altra.errore.isValid(), qPrintable(altra.errore.text()));
+        db::testing::AltraConnessione altra(database);
+        QVERIFY2(altra.isOpen(), qPrintable(altra.error().text()));
 
         BloccoRiga mio;
         QVERIFY(mio.acquisisci(database.db(), QStringLiteral("ARTICOLI_ANAGRAFICA"), QStringLiteral("Città-1")));
@@ -78,8 +64,8 @@ private slots:
     {
         QFETCH(QString, fine);
         VENDARO_TEST_DATABASE(database, db::testing::Postgres);
-        AltraPostazione altra(database);
-        QVERIFY2(!altra.errore.isValid(), qPrintable(altra.errore.text()));
+        db::testing::AltraConnessione altra(database);
+        QVERIFY2(altra.isOpen(), qPrintable(altra.error().text()));
         const QString t = QStringLiteral("CAT_PAGA");
         const QString k = QStringLiteral("RB");
 

@@ -33,19 +33,6 @@ QStringList righe(const widgets::QV_ListBox *lista)
     return out;
 }
 
-bool esegui(const QSqlDatabase &db, const QString &sql, const QVariantList &values)
-{
-    QSqlQuery q(db);
-    q.prepare(sql);
-    for (const QVariant &v : values)
-        q.addBindValue(v);
-    if (!q.exec()) {
-        qWarning("%s: %s", qPrintable(sql), qPrintable(q.lastError().text()));
-        return false;
-    }
-    return true;
-}
-
 // The named columns of every row of a query, '|'-joined; sorted.
 QStringList leggi(const QSqlDatabase &db, const SqlFragment &sql, const QStringList &colonne)
 {
@@ -88,7 +75,7 @@ private:
                  const char *causale,
                  const char *soggetto)
     {
-        QVERIFY(esegui(db,
+        QVERIFY(masterfixture::esegui(db,
                 QStringLiteral("INSERT INTO FATTURE_ATTIVE_TESTA (CODICE, DOCUMENTO_NR, DOCUMENTO_NR_VAR, "
                                "DOCUMENTO_DATA, DOCUMENTO_CAUSALE, DOCUMENTO_TIPO, CLI_CODICE_SOGGETTO) "
                                "VALUES (?, ?, ?, ?, ?, 'Fattura Immediata', ?)"),
@@ -101,7 +88,7 @@ private:
                   int saldata, const char *soggetto, const char *fattura, const char *descrizione)
     {
         const bool manuale = !*fattura;
-        QVERIFY(esegui(db,
+        QVERIFY(masterfixture::esegui(db,
                 QStringLiteral("INSERT INTO SCADENZE (CODICE, SCADENZA_DATA, SCADENZA_IMPORTO_ATTIVO, "
                                "SCADENZA_IMPORTO_PASSIVO, SCADENZA_IMPORTO_PAGATO, ABBUONO, SALDATA, "
                                "ENTRATA, CODICE_SOGGETTO, ORIGINE, TABELLA_ORIGINE, "

@@ -5,9 +5,11 @@
 // its boxes, and answering the modal transaction notice.
 
 #include "app/masterdata/testsupport/programma.h"
+#include "platform/ui/testsupport/rows.h"
 
 #include "app/core/finestre.h"
 #include "app/core/frmavvisotransazione.h"
+#include "app/core/bloccoriga.h"
 #include "app/core/recordtoolbar.h"
 #include "app/masterdata/registracodici.h"
 #include "platform/widgets/qvlistbox.h"
@@ -18,6 +20,7 @@
 #include <QLineEdit>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
 
 namespace codetest {
@@ -64,17 +67,6 @@ T *controllo(QWidget *form, const QString &nome)
     return form->findChild<T *>(nome);
 }
 
-// The rows of a list: the text and the further columns joined by "|".
-inline QStringList righe(widgets::QV_ListBox *lista)
-{
-    QStringList out;
-    for (int i = 0; i < lista->rowCount(); ++i) {
-        const widgets::ListItem item = lista->item(i);
-        out.append((QStringList{item.Text} + item.subItems).join(QLatin1Char('|')));
-    }
-    return out;
-}
-
 // Types text key by key, as the keyboard does (accented letters included).
 inline void digita(QWidget *box, const QString &testo)
 {
@@ -93,6 +85,52 @@ inline void scorciatoia(QWidget *target, char lettera, Qt::KeyboardModifiers mod
     QKeyEvent press(QEvent::KeyPress, lettera, modificatori, QString());
     QApplication::sendEvent(target, &press);
 }
+
+// The claim on a row that a window edits, seen from another workstation (`altra`, on the
+// server): while the other holds the row (its key in lower case) the window's edit is refused
+// at once, with the error box, and the window keeps browsing (`rifiutata` checks its fields);
+// while the window edits the row the other cannot claim it (`libera`, another row, it can),
+// and each way out of the edit (`uscite`) gives the row back. `inizio` comes before each edit.
+struct BloccoAltraPostazione
+{
+    QSqlDatabase altra;
+    QString tabella;
+    QString chiave;
+    QString libera;
+    std::function<void()> inizio = [] {};
+    std::function<void()> rifiutata;
+    QList<std::function<void()>> uscite;
+
+    void verifica(QWidget *form, const platform::FakePrompter &prompter) const
+    {
+        {
+            BloccoRiga suo;
+            QVERIFY(suo.acquisisci(altra, tabella, chiave.toLower()));
+            premi(form, QStringLiteral("Modifica"));
+            QCOMPARE(pulsantiVisibili(form), Consultazione);
+            rifiutata();
+            QCOMPARE(prompter.messages.size(), 1);
+            QCOMPARE(prompter.last().title, QString("Errore di aggiornamento"));
+            QVERIFY2(prompter.last().text.contains("Il record è già in modifica su un'altra postazione\n"
+                                                   "Errore nell'aggiornamento automatico!\n"),
+                     qPrintable(prompter.last().text));
+        }
+        for (const auto &esci : uscite) {
+            inizio();
+            premi(form, QStringLiteral("Modifica"));
+            QCOMPARE(pulsantiVisibili(form), Modifica);
+            {
+                BloccoRiga suo;
+                QVERIFY(!suo.acquisisci(altra, tabella, chiave));
+                if (!libera.isEmpty())
+                    QVERIFY(suo.acquisisci(altra, tabella, libera));
+            }
+            esci();
+            BloccoRiga suo;
+            QVERIFY(suo.acquisisci(altra, tabella, chiave));
+        }
+    }
+};
 
 // Closes the transaction notice once the next step shows it modally, and counts its showings.
 class NotaTransazione

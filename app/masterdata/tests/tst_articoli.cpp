@@ -516,8 +516,8 @@ private slots:
         semina();
         articolo("A1", "Riso Arborio");
         articolo("A2", "Biscotti");
-        masterfixture::AltraPostazione altra(database);
-        QVERIFY(altra.aperta);
+        db::testing::AltraConnessione altra(database);
+        QVERIFY2(altra.isOpen(), qPrintable(altra.error().text()));
         const QString tabella = QStringLiteral("ARTICOLI_ANAGRAFICA");
         frmArticoli *form = apri();
         form->lstvwReperibile->selectByKey(QStringLiteral("A1"), 3, 0);

@@ -70,7 +70,7 @@ private slots:
         form = apri("Categorie Articoli", "frmArticoliCategoria");
         QVERIFY(form);
         QCOMPARE(form->windowTitle(), QString("Categorie Articoli"));
-        QCOMPARE(righe(lista()), (QStringList{"BEVANDE", "VINI"}));
+        QCOMPARE(platform::testing::rows(lista()), (QStringList{"BEVANDE", "VINI"}));
         QCOMPARE(lista()->selectedKey(), QString("K1"));
         QVERIFY(lista()->isVisible());
         QVERIFY(!fraEnabled()->isVisible());
@@ -103,7 +103,7 @@ private slots:
         QVERIFY(prompter->messages.isEmpty());
         QCOMPARE(nomi("SELECT CODICE || '=' || NOME_CATEGORIA FROM ARTICOLI_CATEGORIE"),
                  QStringList{codice + "=BEVANDE_1"});
-        QCOMPARE(righe(lista()), QStringList{"BEVANDE_1"});
+        QCOMPARE(platform::testing::rows(lista()), QStringList{"BEVANDE_1"});
         QVERIFY(lista()->isVisible());
         QVERIFY(!fraEnabled()->isVisible());
         QCOMPARE(pulsantiVisibili(form), Consultazione);
@@ -322,7 +322,7 @@ private slots:
         digita(txtCategoria(), "vini");
         premi(form, "Conferma");
         QVERIFY(prompter->messages.isEmpty());
-        QCOMPARE(righe(lista()), QStringList{"VINI"});
+        QCOMPARE(platform::testing::rows(lista()), QStringList{"VINI"});
         QVERIFY(ado->GestioneCommit(conferma ? ADOjet_Conn::CommitTransaction
                                              : ADOjet_Conn::RollbackTransaction));
         QCOMPARE(nomi("SELECT NOME_CATEGORIA FROM ARTICOLI_CATEGORIE"),
@@ -387,7 +387,7 @@ private slots:
         premi(form, "Elimina");
         QCOMPARE(prompter->texts(), testi);
         QCOMPARE(nomi("SELECT NOME_CATEGORIA FROM ARTICOLI_CATEGORIE ORDER BY NOME_CATEGORIA"), restano);
-        QCOMPARE(righe(lista()), restano);
+        QCOMPARE(platform::testing::rows(lista()), restano);
     }
 
     void anEmptyListOnlyAdds()
@@ -450,25 +450,18 @@ private slots:
         programma->usa(database);
         categoria("K1", "BEVANDE");
         categoria("K2", "VINI");
-        masterfixture::AltraPostazione altra(database);
-        QVERIFY(altra.aperta);
-        const QString tabella = QStringLiteral("ARTICOLI_CATEGORIE");
+        db::testing::AltraConnessione altra(database);
+        QVERIFY2(altra.isOpen(), qPrintable(altra.error().text()));
         form = apri("Categorie Articoli", "frmArticoliCategoria");
         QCOMPARE(lista()->selectedKey(), QString("K1"));
-        {
-            BloccoRiga suo;
-            QVERIFY(suo.acquisisci(altra.db(), tabella, QStringLiteral("k1")));
-            premi(form, "Modifica");
-            QCOMPARE(pulsantiVisibili(form), Consultazione);
-            QVERIFY(txtCategoria()->isReadOnly());
-            QCOMPARE(prompter->messages.size(), 1);
-            QCOMPARE(prompter->last().title, QString("Errore di aggiornamento"));
-            QVERIFY2(prompter->last().text.contains("Il record è già in modifica su un'altra postazione\n"
-                                                    "Errore nell'aggiornamento automatico!\n"),
-                     qPrintable(prompter->last().text));
-        }
-
-        const QList<std::function<void()>> uscite = {
+        codetest::BloccoAltraPostazione blocco;
+        blocco.altra = altra.db();
+        blocco.tabella = QStringLiteral("ARTICOLI_CATEGORIE");
+        blocco.chiave = QStringLiteral("K1");
+        blocco.libera = QStringLiteral("K2");
+        blocco.inizio = [&] { premi(form, "Primo"); };
+        blocco.rifiutata = [&] { QVERIFY(txtCategoria()->isReadOnly()); };
+        blocco.uscite = {
                 [&] { premi(form, "Annulla"); },
                 [&] {
                     txtCategoria()->setText("bibite");
@@ -479,19 +472,7 @@ private slots:
                     QVERIFY(form->Unload());
                 },
         };
-        for (const auto &esci : uscite) {
-            premi(form, "Primo");
-            premi(form, "Modifica");
-            QCOMPARE(pulsantiVisibili(form), Modifica);
-            {
-                BloccoRiga suo;
-                QVERIFY(!suo.acquisisci(altra.db(), tabella, QStringLiteral("K1")));
-                QVERIFY(suo.acquisisci(altra.db(), tabella, QStringLiteral("K2")));
-            }
-            esci();
-            BloccoRiga suo;
-            QVERIFY(suo.acquisisci(altra.db(), tabella, QStringLiteral("K1")));
-        }
+        blocco.verifica(form, *prompter);
         QCOMPARE(nomi("SELECT NOME_CATEGORIA FROM ARTICOLI_CATEGORIE ORDER BY CODICE"),
                  (QStringList{"BIBITE", "VINI"}));
     }

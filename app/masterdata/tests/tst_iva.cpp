@@ -52,7 +52,8 @@ private slots:
         dati();
         form = apri("Codici IVA", "frmIvaCodice");
         QCOMPARE(form->windowTitle(), QString("Codici IVA"));
-        QCOMPARE(righe(lista()), (QStringList{"10|IVA 10%|10", "22|IVA 22%|22", "4|IVA 4%|4"}));
+        QCOMPARE(platform::testing::rows(lista()),
+                 (QStringList{"10|IVA 10%|10", "22|IVA 22%|22", "4|IVA 4%|4"}));
         QVERIFY(!fraEnabled()->isVisible());
         QVERIFY(!fraEnabled()->isEnabled());
     }
@@ -72,7 +73,7 @@ private slots:
         premi(form, "Conferma");
         QVERIFY(prompter->messages.isEmpty());
         QCOMPARE(codici(), QStringList{"ES'A È|ESENTE ART. 10|0"});
-        QCOMPARE(righe(lista()), QStringList{"ES'A È|ESENTE ART. 10|0"});
+        QCOMPARE(platform::testing::rows(lista()), QStringList{"ES'A È|ESENTE ART. 10|0"});
         QCOMPARE(pulsantiVisibili(form), Consultazione);
         QVERIFY(!fraEnabled()->isEnabled());
     }

@@ -94,7 +94,7 @@ private slots:
     {
         form = apri("Costanti Reperibili", "frmReperibili");
         QCOMPARE(form->windowTitle(), QString("Reperibili"));
-        QStringList elenco = righe(lista());
+        QStringList elenco = platform::testing::rows(lista());
         elenco.sort();
         QCOMPARE(elenco, (QStringList{"CELLULARE", "FAX", "POSTA ELETTRONICA", "TELEFONO"}));
         RecordToolbar *t = toolbar(form);

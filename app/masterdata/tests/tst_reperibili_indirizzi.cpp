@@ -1,4 +1,5 @@
 #include "app/masterdata/testsupport/programma.h"
+#include "platform/ui/testsupport/rows.h"
 
 #include "app/core/recordtoolbar.h"
 #include "app/masterdata/contattiadd.h"
@@ -25,16 +26,6 @@ namespace {
 ADOjet_Conn &ado()
 {
     return *Generale::ado();
-}
-
-QStringList righe(const widgets::QV_ListBox *list)
-{
-    QStringList out;
-    for (int r = 0; r < list->rowCount(); ++r) {
-        const widgets::ListItem item = list->item(r);
-        out.append((QStringList{item.Text} + item.subItems).join(QLatin1Char('|')));
-    }
-    return out;
 }
 
 void premi(QWidget *widget, Qt::Key key)
@@ -90,7 +81,7 @@ private slots:
         frmSoggetti *card = apriInModifica();
         QVERIFY(card && card->inModifica());
         card->mostraSezione(2);
-        QCOMPARE(righe(card->lstvwElencoReper), QStringList{"FAX|Ufficio|02 111"});
+        QCOMPARE(platform::testing::rows(card->lstvwElencoReper), QStringList{"FAX|Ufficio|02 111"});
         QCOMPARE(card->ImgCboReperibile->itemText(0), QStringLiteral("CELLULARE")); // no "Qualsiasi"
 
         // Add: only a number is enough; an apostrophe is kept as typed.
@@ -181,7 +172,8 @@ private slots:
                                         "Indirizzo || '|' || Citta || '|' || Provincia || '|' || CAP "
                                         "|| '|' || Notes FROM SOGGETTI_INDIRIZZI")),
                  QStringList{"S1|Magazzino nord|Via Po 2|Torino|TO||Carico al mattino"});
-        QCOMPARE(righe(card->lstvwDepositiElenco), QStringList{"Magazzino nord|Via Po 2|Torino|TO"});
+        QCOMPARE(platform::testing::rows(card->lstvwDepositiElenco),
+                 QStringList{"Magazzino nord|Via Po 2|Torino|TO"});
         QCOMPARE(card->txtDepIntestazione->text(), QString());
         const QString deposito = card->lstvwDepositiElenco->selectedKey();
         QCOMPARE(programma->colonna(QStringLiteral("SELECT CODICE FROM SOGGETTI_INDIRIZZI")),
@@ -198,7 +190,7 @@ private slots:
         QVERIFY(!card->tlbDepContatti->editenabled());
         QCOMPARE(reperibili(), (QStringList{QStringLiteral("S1|%1|CELLULARE|011 22|").arg(deposito),
                                             "S1|0|FAX|02 111|Ufficio"}));
-        QCOMPARE(righe(card->lstvwDepContatti), QStringList{"CELLULARE||011 22"});
+        QCOMPARE(platform::testing::rows(card->lstvwDepContatti), QStringList{"CELLULARE||011 22"});
 
         // Editing the address keeps its key.
         card->tlbDepElenco->clickButton(mkToolbarEdit::Modifica);
@@ -241,7 +233,7 @@ private slots:
         platform::FakePrompter prompter;
         frmSoggetti *card = apriInModifica();
         card->mostraSezione(3);
-        QCOMPARE(righe(card->lstvwDepContatti), QStringList{"FAX||03"});
+        QCOMPARE(platform::testing::rows(card->lstvwDepContatti), QStringList{"FAX||03"});
         // Adding an address while another is edited does nothing; an empty address is kept.
         card->tlbDepElenco->clickButton(mkToolbarEdit::Aggiungi);
         card->tlbDepElenco_ButtonClick(mkToolbarEdit::Aggiungi);

@@ -1,4 +1,6 @@
 #include "app/masterdata/testsupport/programma.h"
+#include "platform/ui/testsupport/nextmodal.h"
+#include "platform/ui/testsupport/rows.h"
 
 #include "app/core/recordtoolbar.h"
 #include "app/masterdata/frmsoggetti.h"
@@ -117,7 +119,6 @@ private slots:
     {
         programma.reset();
         masterdata::serviziSoggetti() = masterdata::ServiziSoggetti();
-        masterdata::serviziSoggettiCerca() = masterdata::ServiziSoggettiCerca();
     }
 
     void loadShowsTheLastSubject()
@@ -415,8 +416,8 @@ private slots:
         const auto chiudi = qScopeGuard([this] { programma.reset(); });
         programma->usa(database);
         semina();
-        masterfixture::AltraPostazione altra(database);
-        QVERIFY(altra.aperta);
+        db::testing::AltraConnessione altra(database);
+        QVERIFY2(altra.isOpen(), qPrintable(altra.error().text()));
         platform::FakePrompter prompter;
         frmSoggetti *card = apri();
         QCOMPARE(card->lblCodice->text(), QStringLiteral("S3"));
@@ -703,17 +704,25 @@ private slots:
     {
         platform::FakePrompter prompter;
         frmSoggetti *card = apri();
-        serviziPrincipali().CercaSoggetti = [](const SqlFragment &filtro) {
-            QVERIFY(filtro.isEmpty());
-            Generale::vars().strSoggettoScelto = QStringLiteral("S1");
-        };
+        // The search starts on every subject: no base condition narrows it.
+        QStringList trovati;
+        platform::testing::NextModal ricerca([&](QWidget *w) {
+            auto *f = qobject_cast<frmSoggettiCerca *>(w);
+            QVERIFY(f);
+            f->txtNome->setText(QStringLiteral("a"));
+            f->pulsante(QStringLiteral("Filtra"))->trigger();
+            trovati = platform::testing::rows(f->lstvwSoggetti);
+            QVERIFY(f->lstvwSoggetti->selectByKey(QStringLiteral("S1")));
+            f->pulsante(QStringLiteral("Conferma"))->trigger();
+        });
         card->tlbBase_ButtonClick(QStringLiteral("Cerca"));
+        QVERIFY(ricerca.ran());
+        QCOMPARE(trovati.size(), 3);
         QCOMPARE(card->lblCodice->text(), QStringLiteral("S1"));
 
         masterdata::CercaCliente(QStringLiteral("S3"));
         QCOMPARE(card->lblCodice->text(), QStringLiteral("S3"));
-        // The subject search's choice comes through the same door.
-        masterdata::serviziSoggettiCerca().CercaCliente(QStringLiteral("S2"));
+        masterdata::CercaCliente(QStringLiteral("S2"));
         QCOMPARE(card->lblCodice->text(), QStringLiteral("S2"));
         int pulsanti = 0;
         for (QAction *button : programma->main->tlbLista->actions())

@@ -1,5 +1,7 @@
 #include "app/masterdata/testsupport/programma.h"
 
+#include "app/core/finestre.h"
+#include "app/masterdata/frmsoggetti.h"
 #include "app/masterdata/frmsoggetticerca.h"
 #include "app/masterdata/registracercasoggetti.h"
 #include "platform/widgets/mkdblv.h"
@@ -8,6 +10,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QTabWidget>
@@ -94,7 +97,14 @@ class tst_SoggettiCerca : public QObject
 private:
     std::unique_ptr<masterfixture::Programma> programma;
     std::unique_ptr<platform::FakePrompter> prompter;
-    QStringList schedeAperte;
+
+    // The subject the card shows, or "-" when no card is open.
+    static QString scheda()
+    {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        const auto *card = qobject_cast<frmSoggetti *>(WindowRegistry::loaded(QStringLiteral("frmSoggetti")));
+        return card ? card->lblCodice->text() : QStringLiteral("-");
+    }
 
     void inserisci(const Soggetto &s)
     {
@@ -136,15 +146,10 @@ private slots:
         prompter = std::make_unique<platform::FakePrompter>();
         for (const Soggetto &s : soggetti)
             inserisci(s);
-        schedeAperte.clear();
-        masterdata::serviziSoggettiCerca().CercaCliente = [this](const QString &codice) {
-            schedeAperte.append(codice);
-        };
     }
 
     void cleanup()
     {
-        masterdata::serviziSoggettiCerca() = masterdata::ServiziSoggettiCerca();
         prompter.reset();
         programma.reset();
     }
@@ -383,11 +388,11 @@ private slots:
         QCOMPARE(Generale::vars().strSoggettoScelto, QStringLiteral("S2"));
         if (dallaLista) {
             // The subject card comes up on the choice, after the dialog has gone.
-            QCOMPARE(schedeAperte, QStringList{"S2"});
+            QCOMPARE(scheda(), QStringLiteral("S2"));
             QCOMPARE(Generale::vars().strFiltroSoggetti, QStringLiteral(" WHERE CODICE_SOGGETTO = ?"));
             QCOMPARE(masterdata::filtroSoggetti().values, QVariantList{"S2"});
         } else {
-            QVERIFY(schedeAperte.isEmpty());
+            QCOMPARE(scheda(), QStringLiteral("-"));
             QCOMPARE(Generale::vars().strFiltroSoggetti,
                      QStringLiteral(" WHERE RAGIONE_SOCIALE LIKE ? ESCAPE '!'"));
         }
@@ -465,7 +470,7 @@ private slots:
         QCOMPARE(Generale::vars().strSoggettoScelto, sceltaDopo);
         QCOMPARE(Generale::vars().strFiltroSoggetti, QString());
         QVERIFY(masterdata::filtroSoggetti().isEmpty());
-        QVERIFY(schedeAperte.isEmpty());
+        QCOMPARE(scheda(), QStringLiteral("-"));
         QVERIFY(!frmSoggettiCerca::caricata());
     }
 
@@ -482,12 +487,14 @@ private slots:
             premi(f, "Filtra");
             QTest::keyClick(f->lstvwSoggetti, Qt::Key_Return);
         }, [comando] { comando->trigger(); });
-        QCOMPARE(schedeAperte, QStringList{"S4"});
+        QCOMPARE(scheda(), QStringLiteral("S4"));
         QCOMPARE(Generale::vars().strSoggettoScelto, QString());
+        WindowRegistry::loaded(QStringLiteral("frmSoggetti"))->close();
+        QCOMPARE(scheda(), QStringLiteral("-"));
 
         cerca({}, [](frmSoggettiCerca *f) { f->close(); }, [comando] { comando->trigger(); });
         QCOMPARE(Generale::vars().strSoggettoScelto, QString());
-        QCOMPARE(schedeAperte.size(), 1);
+        QCOMPARE(scheda(), QStringLiteral("-"));
     }
 
     // A turnover that is not an amount: the builder's failure in the error box, and the

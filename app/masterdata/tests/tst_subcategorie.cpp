@@ -68,7 +68,7 @@ private slots:
         dati();
         form = apri("Subcategorie Articoli", "frmArticoliSubCategoria");
         QCOMPARE(form->windowTitle(), QString("Subcategorie Articoli"));
-        QCOMPARE(righe(lista()), (QStringList{"BEVANDE|ACQUE", "BEVANDE|VINI"}));
+        QCOMPARE(platform::testing::rows(lista()), (QStringList{"BEVANDE|ACQUE", "BEVANDE|VINI"}));
         QCOMPARE(lista()->selectedKey(), QString("S2"));
         QVERIFY(!cboCategoria()->isEnabled());
         QVERIFY(txtSubcategoria()->isReadOnly());
@@ -92,7 +92,8 @@ private slots:
         QCOMPARE(colonna("SELECT CODICE || '|' || CODICE_CATEGORIA || '|' || NOME_CATEGORIA || '|' || "
                          "NOME_SUBCATEGORIA FROM ARTICOLI_SUBCATEGORIE WHERE NOME_SUBCATEGORIA = 'PASTA'"),
                  QStringList{codice + "|K2|ALIMENTARI|PASTA"});
-        QCOMPARE(righe(lista()), (QStringList{"BEVANDE|ACQUE", "ALIMENTARI|PASTA", "BEVANDE|VINI"}));
+        QCOMPARE(platform::testing::rows(lista()),
+                 (QStringList{"BEVANDE|ACQUE", "ALIMENTARI|PASTA", "BEVANDE|VINI"}));
         QCOMPARE(pulsantiVisibili(form), Consultazione);
         QVERIFY(!cboCategoria()->isEnabled());
         QVERIFY(txtSubcategoria()->isReadOnly());
@@ -222,7 +223,7 @@ private slots:
             prompter->answers.enqueue(platform::MsgResult(risposta));
         premi(form, "Elimina");
         QCOMPARE(prompter->texts(), testi);
-        QCOMPARE(righe(lista()), restano);
+        QCOMPARE(platform::testing::rows(lista()), restano);
         QCOMPARE(colonna("SELECT COUNT(*) FROM ARTICOLI_SUBCATEGORIE"),
                  QStringList{QString::number(restano.size())});
     }

@@ -87,7 +87,7 @@ private slots:
     {
         form = apri("categorie soggetti", "frmSoggettiCategoria");
         QCOMPARE(form->windowTitle(), QString("Categorie Soggetti"));
-        QStringList elenco = righe(lista());
+        QStringList elenco = platform::testing::rows(lista());
         elenco.sort();
         QCOMPARE(elenco, (QStringList{"CLIENTE|A", "CONTATTO|C", "FORNITORE|P"}));
         QVERIFY(lista()->selectByKey("FORNITORE"));

@@ -13,6 +13,7 @@
 #include "platform/db/testsupport/testdatabase.h"
 #include "platform/ui/doubles.h"
 
+#include <QSqlError>
 #include <QSqlQuery>
 
 #include <memory>
@@ -27,6 +28,20 @@ inline const db::Schema &schemaCompleto()
         return s;
     }();
     return schema;
+}
+
+// Runs one statement on a connection; false (with a warning) when it fails.
+inline bool esegui(const QSqlDatabase &db, const QString &sql, const QVariantList &values = {})
+{
+    QSqlQuery q(db);
+    q.prepare(sql);
+    for (const QVariant &v : values)
+        q.addBindValue(v);
+    if (!q.exec()) {
+        qWarning("%s: %s", qPrintable(sql), qPrintable(q.lastError().text()));
+        return false;
+    }
+    return true;
 }
 
 class Programma
@@ -83,15 +98,7 @@ public:
     // Runs one statement on the program's connection; false (with a warning) when it fails.
     bool esegui(const QString &sql, const QVariantList &values = {}) const
     {
-        QSqlQuery q(db());
-        q.prepare(sql);
-        for (const QVariant &v : values)
-            q.addBindValue(v);
-        if (!q.exec()) {
-            qWarning("%s: %s", qPrintable(sql), qPrintable(q.lastError().text()));
-            return false;
-        }
-        return true;
+        return masterfixture::esegui(db(), sql, values);
     }
 
     // The first column of every row of a query, as texts.
@@ -111,29 +118,6 @@ public:
 
     frmMain *main = nullptr;
     std::unique_ptr<platform::FakeWaiter> waiter;
-};
-
-// Another workstation: a second connection to the same test database.
-class AltraPostazione
-{
-public:
-    explicit AltraPostazione(const db::testing::TestDatabase &database)
-        : m_nome(database.connectionName() + QStringLiteral("_altra"))
-    {
-        const QSqlError errore = db::openDatabase(database.connection(), m_nome);
-        aperta = !errore.isValid();
-        if (!aperta)
-            qWarning("%s", qPrintable(errore.text()));
-    }
-    ~AltraPostazione() { db::closeDatabase(m_nome); }
-    AltraPostazione(const AltraPostazione &) = delete;
-    AltraPostazione &operator=(const AltraPostazione &) = delete;
-
-    QSqlDatabase db() const { return QSqlDatabase::database(m_nome, false); }
-    bool aperta = false;
-
-private:
-    QString m_nome;
 };
 
 } // namespace masterfixture

@@ -65,7 +65,7 @@ private slots:
         categoria("RB", "RICEVUTA BANCARIA");
         apriFinestra();
         QCOMPARE(form->windowTitle(), QString("Categorie Pagamenti"));
-        QCOMPARE(righe(lista()), (QStringList{"BON|BONIFICO", "RB|RICEVUTA BANCARIA"}));
+        QCOMPARE(platform::testing::rows(lista()), (QStringList{"BON|BONIFICO", "RB|RICEVUTA BANCARIA"}));
         QCOMPARE(lista()->columnTitles(), (QStringList{"Categoria", "Descrizione"}));
         QCOMPARE(pulsantiVisibili(form), Consultazione);
         QVERIFY(!fraModifica()->isVisible());

@@ -244,7 +244,7 @@ private slots:
         QCOMPARE(pagina->txtSQL->text(), sql);
         if (messaggio.isEmpty()) {
             QVERIFY(prompter->messages.isEmpty());
-            QCOMPARE(codetest::righe(pagina->lstvwRicerca), righe);
+            QCOMPARE(platform::testing::rows(pagina->lstvwRicerca), righe);
             QVERIFY(!pagina->txtSQL->isVisible());
         } else {
             QCOMPARE(prompter->messages.size(), 1);

@@ -3,8 +3,6 @@
 #include "app/core/frmavvisotransazione.h"
 #include "app/masterdata/frmsoggettiservizi.h"
 #include "app/payments/frmscadenzepaga.h"
-#include "app/payments/frmscadenziario.h"
-#include "app/payments/serviziscadenze.h"
 #include "app/payments/registrapagamentoscadenze.h"
 #include "controls/dateentry/newdatacontrol.h"
 #include "platform/widgets/mkcheckbox.h"
@@ -648,45 +646,25 @@ private slots:
         QCOMPARE(prompter->last().buttons, MsgButtons::OkOnly);
     }
 
-    void hooksOpenTheDialogInItsModes()
+    // The subject card reaches the dialog through the hook the registration fills.
+    void cardHookOpensANewPayment()
     {
         scadenza(QStringLiteral("SC1"), euro("100"));
         masterdata::serviziSoggetti().PagaScadenza = nullptr;
-        payments::serviziScadenze() = {};
-        payments::serviziScadenziario() = {};
         payments::RegistraPagamentoScadenze();
-
-        const auto paga = [&](const std::function<void(const QString &)> &hook, const char *importo) {
-            QVERIFY(hook);
-            QVERIFY(!dialogo([&] { hook(QStringLiteral("SC1")); }, [&](frmScadenzePaga *f) {
-                f->txtImportoPagamento->setText(QLatin1String(importo));
-                f->cmdConferma->click();
-            }));
-        };
-        paga(masterdata::serviziSoggetti().PagaScadenza, "10");
-        paga(payments::serviziScadenziario().PagaScadenza, "20");
-        QCOMPARE(totali(QStringLiteral("SC1")).pagato, euro("30"));
-
-        // Each payment-row entry opens its mode: the buttons it shows.
-        const QString riga = codicePagamento(QStringLiteral("SC1"));
-        const QList<std::pair<std::function<void(const QString &)>, QString>> voci{
-                {payments::serviziScadenze().VisualizzaPagamento, "Chiudi"},
-                {payments::serviziScadenze().ModificaPagamento, "Conferma Annulla"},
-                {payments::serviziScadenze().EliminaPagamento, "Elimina Annulla"},
-                {payments::serviziScadenziario().VisualizzaPagamento, "Chiudi"},
-                {payments::serviziScadenziario().ModificaPagamento, "Conferma Annulla"},
-                {payments::serviziScadenziario().EliminaPagamento, "Elimina Annulla"}};
-        for (const auto &[hook, atteso] : voci) {
-            QVERIFY(hook);
-            QStringList pulsanti;
-            dialogo([&] { hook(riga); }, [&](frmScadenzePaga *f) {
-                for (QPushButton *b : {f->cmdConferma, f->cmdElimina, f->cmdAnnulla, f->cmdChiudi}) {
-                    if (b->isVisibleTo(f))
-                        pulsanti << b->text().remove(QLatin1Char('&'));
-                }
-            });
-            QCOMPARE(pulsanti.join(QLatin1Char(' ')), atteso);
-        }
+        const auto &paga = masterdata::serviziSoggetti().PagaScadenza;
+        QVERIFY(paga);
+        QStringList visto;
+        QVERIFY(!dialogo([&] { paga(QStringLiteral("SC1")); }, [&](frmScadenzePaga *f) {
+            for (QPushButton *b : {f->cmdConferma, f->cmdElimina, f->cmdAnnulla, f->cmdChiudi}) {
+                if (b->isVisibleTo(f))
+                    visto << b->text().remove(QLatin1Char('&'));
+            }
+            f->txtImportoPagamento->setText(QStringLiteral("10"));
+            f->cmdConferma->click();
+        }));
+        QCOMPARE(visto, (QStringList{"Conferma", "Annulla"}));
+        QCOMPARE(totali(QStringLiteral("SC1")).pagato, euro("10"));
         QCOMPARE(prompter->texts(), QStringList());
     }
 };

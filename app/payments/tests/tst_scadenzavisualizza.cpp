@@ -3,13 +3,15 @@
 #include "app/masterdata/frmsoggettiservizi.h"
 #include "app/payments/frmscadenzadettaglio.h"
 #include "app/payments/frmscadenzavisualizza.h"
-#include "app/payments/frmscadenziario.h"
+#include "app/payments/frmscadenzepaga.h"
 #include "app/payments/registrascadenze.h"
 #include "app/payments/serviziscadenze.h"
+#include "platform/ui/testsupport/nextmodal.h"
 #include "platform/widgets/qvlistbox.h"
 
 #include <QCheckBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
@@ -22,7 +24,32 @@ class tst_ScadenzaVisualizza : public QObject
 
     std::unique_ptr<masterfixture::Programma> programma;
     std::unique_ptr<platform::FakePrompter> prompter;
-    QStringList chiamate; // what the payment dialog and the reports were asked
+    QStringList chiamate; // what the payment dialog showed and the reports were asked
+
+    // Clicks `pulsante` of the view dialog; on the payment dialog it opens, notes the row's
+    // description and the visible buttons, and runs `azione`.
+    void nelPagamento(QPushButton *pulsante, const std::function<void(frmScadenzePaga *)> &azione)
+    {
+        platform::testing::NextModal modale([&](QWidget *w) {
+            auto *d = qobject_cast<frmScadenzePaga *>(w);
+            QVERIFY(d);
+            QStringList visti{d->txtDescrizione->text()};
+            for (QPushButton *b : {d->cmdConferma, d->cmdElimina, d->cmdAnnulla, d->cmdChiudi}) {
+                if (b->isVisibleTo(d))
+                    visti << b->text().remove(QLatin1Char('&'));
+            }
+            chiamate << visti.join(QLatin1Char(' '));
+            QPointer<frmScadenzePaga> aperto = d;
+            azione(d);
+            // A dialog the steps leave open is noted and closed, so that a failing step cannot hang.
+            if (aperto && aperto->isVisible()) {
+                chiamate << QStringLiteral("rimasto aperto");
+                aperto->reject();
+            }
+        });
+        pulsante->click();
+        QVERIFY(modale.ran());
+    }
 
     bool esegui(const std::function<bool()> &display,
                 const std::function<void(frmScadenzaVisualizza *)> &passi)
@@ -57,8 +84,8 @@ class tst_ScadenzaVisualizza : public QObject
     {
         return programma->esegui(
                 QStringLiteral("INSERT INTO SCADENZE_PAGAMENTI (CODICE, CODICE_SCADENZA, DESCRIZIONE,"
-                               " MOVIMENTO_IMPORTO, MOVIMENTO_DATA, ABBUONO)"
-                               " VALUES (?, 'K1', ?, ?, ?, ?)"),
+                               " MOVIMENTO_IMPORTO, MOVIMENTO_DATA, ABBUONO, ENTRATA)"
+                               " VALUES (?, 'K1', ?, ?, ?, ?, 1)"),
                 {codice, descrizione, importo, data, abbuono ? 1 : 0});
     }
 
@@ -79,19 +106,7 @@ private slots:
         programma = std::make_unique<masterfixture::Programma>();
         prompter = std::make_unique<platform::FakePrompter>();
         chiamate.clear();
-        payments::ServiziScadenze &s = payments::serviziScadenze();
-        s.VisualizzaPagamento = [this](const QString &c) { chiamate << "visualizza " + c; };
-        s.ModificaPagamento = [this](const QString &c) {
-            chiamate << "modifica " + c;
-            programma->esegui(QStringLiteral("UPDATE SCADENZE_PAGAMENTI SET DESCRIZIONE='Bonifico bis'"
-                                             " WHERE CODICE=?"),
-                              {c});
-        };
-        s.EliminaPagamento = [this](const QString &c) {
-            chiamate << "elimina " + c;
-            programma->esegui(QStringLiteral("DELETE FROM SCADENZE_PAGAMENTI WHERE CODICE=?"), {c});
-        };
-        s.StampaScadenzaDettaglio = [this](const QString &c, int modo) {
+        payments::serviziScadenze().StampaScadenzaDettaglio = [this](const QString &c, int modo) {
             chiamate << QStringLiteral("stampa %1 %2").arg(c).arg(modo);
         };
     }
@@ -100,7 +115,6 @@ private slots:
     {
         payments::serviziScadenze() = payments::ServiziScadenze();
         masterdata::serviziSoggetti() = masterdata::ServiziSoggetti();
-        payments::serviziScadenziario() = payments::ServiziScadenziario();
         prompter.reset();
         programma.reset();
     }
@@ -133,13 +147,13 @@ private slots:
                      (QStringList{"P1|Bonifico|1,00|05/03/2024", "P2|Abbuono|0,50|06/03/2024"}));
             QVERIFY(f->cmdApriPagamento->isEnabled());
             QCOMPARE(f->cmdApriPagamento->toolTip(), QStringLiteral("Apri il pagamento selezionato"));
-            f->cmdApriPagamento->click();
+            nelPagamento(f->cmdApriPagamento, [](frmScadenzePaga *d) { d->cmdChiudi->click(); });
             f->cmdStampa->click();
         };
         const bool risultato = esegui(
                 [] { return frmScadenzaVisualizza::istanza()->Display("K1", false); }, passi);
         QVERIFY(!risultato);
-        QCOMPARE(chiamate, (QStringList{"visualizza P1", "stampa K1 1"}));
+        QCOMPARE(chiamate, (QStringList{"Bonifico Chiudi", "stampa K1 1"}));
         QCOMPARE(prompter->texts(), QStringList());
         QVERIFY(!frmScadenzaVisualizza::caricata());
     }
@@ -164,7 +178,15 @@ private slots:
         QVERIFY(pagamento("P2", "Bonifico", 20000, 20240306, false));
         const auto passi = [&](frmScadenzaVisualizza *f) {
             QVERIFY(f->lstvwDettaglioPagamenti->selectByKey(QStringLiteral("P2")));
-            (elimina ? f->cmdEliminaPagamento : f->cmdModificaPagamento)->click();
+            nelPagamento(elimina ? f->cmdEliminaPagamento : f->cmdModificaPagamento,
+                         [&](frmScadenzePaga *d) {
+                             if (elimina) {
+                                 d->cmdElimina->click();
+                             } else {
+                                 d->txtDescrizione->setText(QStringLiteral("Bonifico bis"));
+                                 d->cmdConferma->click();
+                             }
+                         });
             QCOMPARE(elenco(f->lstvwDettaglioPagamenti), lista);
             // The amounts at the top stay as they were when the dialog opened.
             QCOMPARE(f->lblImportoPagato->text(), QStringLiteral("3,00  "));
@@ -172,7 +194,8 @@ private slots:
         const bool risultato = esegui(
                 [] { return frmScadenzaVisualizza::istanza()->Display("K1", false); }, passi);
         QVERIFY(risultato);
-        QCOMPARE(chiamate, QStringList{(elimina ? "elimina P2" : "modifica P2")});
+        QCOMPARE(prompter->texts(), QStringList());
+        QCOMPARE(chiamate, QStringList{(elimina ? "Bonifico Elimina Annulla" : "Bonifico Conferma Annulla")});
     }
 
     void senzaPagamenti()
@@ -183,7 +206,15 @@ private slots:
             QVERIFY(!f->cmdApriPagamento->isEnabled());
             QVERIFY(!f->cmdModificaPagamento->isEnabled());
             QVERIFY(!f->cmdEliminaPagamento->isEnabled());
+            // Nothing to open: a dialog would be caught and noted.
+            platform::testing::NextModal modale([&](QWidget *w) {
+                chiamate << QString::fromLatin1(w->metaObject()->className());
+                w->close();
+            });
             f->cmdModificaPagamento_Click();
+            f->cmdApriPagamento_Click();
+            f->cmdEliminaPagamento_Click();
+            QVERIFY(!modale.ran());
         };
         esegui([] { return frmScadenzaVisualizza::istanza()->Display("K1", false); }, passi);
         QCOMPARE(chiamate, QStringList());
@@ -235,8 +266,7 @@ private slots:
         QVERIFY(prompter->last().text.startsWith(QLatin1String("Errore Nr. 3021:  - ")));
     }
 
-    // The subject card and the register reach the dialogs through the hooks the registration
-    // fills.
+    // The subject card reaches the dialog through the hook the registration fills.
     void registrazione()
     {
         QVERIFY(scadenza(0, 0));
@@ -251,26 +281,6 @@ private slots:
         });
         masterdata::serviziSoggetti().VisualizzaScadenza(QStringLiteral("K1"));
         QVERIFY(mostrata);
-
-        payments::ServiziScadenziario &registro = payments::serviziScadenziario();
-        QVERIFY(registro.VisualizzaScadenza && registro.AggiungiScadenzaManuale
-                && registro.ModificaScadenza);
-        QTimer::singleShot(0, this, [&] {
-            if (frmScadenzaVisualizza *f = frmScadenzaVisualizza::caricata())
-                f->cmdCancella->click();
-        });
-        QVERIFY(registro.VisualizzaScadenza(QStringLiteral("K1"), true));
-        QCOMPARE(programma->colonna(QStringLiteral("SELECT COUNT(*) FROM SCADENZE")), QStringList{"0"});
-
-        QStringList titoli;
-        QTimer::singleShot(0, this, [&] {
-            if (frmScadenzaDettaglio *f = frmScadenzaDettaglio::caricata()) {
-                titoli << f->windowTitle();
-                f->cmdAnnulla->click();
-            }
-        });
-        QVERIFY(!registro.AggiungiScadenzaManuale());
-        QCOMPARE(titoli, QStringList{"Edit scadenze"});
     }
 };
 

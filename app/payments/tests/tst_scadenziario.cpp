@@ -5,6 +5,9 @@
 #include "app/core/frmmain.h"
 #include "app/core/generale.h"
 #include "app/core/modricerca.h"
+#include "app/payments/frmscadenzadettaglio.h"
+#include "app/payments/frmscadenzavisualizza.h"
+#include "app/payments/frmscadenzepaga.h"
 #include "app/payments/frmscadenziario.h"
 #include "app/payments/registrascadenziario.h"
 #include "controls/dateentry/newdatacontrol.h"
@@ -12,16 +15,20 @@
 #include "platform/db/query.h"
 #include "platform/db/testsupport/testdatabase.h"
 #include "platform/ui/doubles.h"
+#include "platform/ui/testsupport/nextmodal.h"
 #include "platform/widgets/mkcornice.h"
 #include "platform/widgets/qvlistbox.h"
+#include "platform/widgets/txteuroqv.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QHeaderView>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QPushButton>
 #include <QSqlError>
 #include <QSqlRecord>
@@ -92,7 +99,7 @@ private:
     std::unique_ptr<masterfixture::Programma> programma;
     std::unique_ptr<platform::FakeClock> orologio;
     std::unique_ptr<platform::FakePrompter> prompter;
-    QStringList chiamate; // the hooks the register called, in order
+    QStringList chiamate; // the hooks the register called, and the dialogs it opened, in order
 
     void scadenza(const QString &codice, const QString &nome, bool entrata, qint32 data, const char *importo,
                   const char *pagato, const char *abbuono, bool saldata, const QString &origine,
@@ -148,26 +155,48 @@ private:
         f->lstvwScadenze_ItemClick();
     }
 
-    // Hooks that record their calls; the dialogs answer `risposta`.
-    void registraServizi(bool risposta)
+    // Clicks `pulsante` and, on the dialog it opens, notes what it shows and runs `azione`
+    // (which closes it).
+    template<typename Dialogo>
+    void nelDialogo(QPushButton *pulsante, const std::function<QString(Dialogo *)> &descrivi,
+                    const std::function<void(Dialogo *)> &azione)
+    {
+        platform::testing::NextModal modale([&](QWidget *w) {
+            auto *d = qobject_cast<Dialogo *>(w);
+            QVERIFY(d);
+            chiamate.append(descrivi(d));
+            QPointer<Dialogo> aperto = d;
+            azione(d);
+            // A dialog the steps leave open is noted and closed, so that a failing step cannot hang.
+            if (aperto && aperto->isVisible()) {
+                chiamate.append(QStringLiteral("rimasto aperto"));
+                aperto->reject();
+            }
+        });
+        QTest::mouseClick(pulsante, Qt::LeftButton);
+        QVERIFY(modale.ran());
+    }
+
+    // The payment dialog's mode (its visible buttons) and the row it shows.
+    void nelPagamento(QPushButton *pulsante, const std::function<void(frmScadenzePaga *)> &azione)
+    {
+        nelDialogo<frmScadenzePaga>(
+                pulsante,
+                [](frmScadenzePaga *d) {
+                    QStringList visti{d->txtDescrizione->text()};
+                    for (QPushButton *b : {d->cmdConferma, d->cmdElimina, d->cmdAnnulla, d->cmdChiudi}) {
+                        if (b->isVisibleTo(d))
+                            visti << b->text().remove(QLatin1Char('&'));
+                    }
+                    return visti.join(QLatin1Char(' '));
+                },
+                azione);
+    }
+
+    // Hooks of the modules built later that record their calls.
+    void registraServizi()
     {
         payments::ServiziScadenziario &s = payments::serviziScadenziario();
-        s.AggiungiScadenzaManuale = [this, risposta] {
-            chiamate.append(QStringLiteral("Aggiungi"));
-            return risposta;
-        };
-        s.ModificaScadenza = [this, risposta](const QString &c) {
-            chiamate.append(QStringLiteral("Modifica ") + c);
-            return risposta;
-        };
-        s.VisualizzaScadenza = [this, risposta](const QString &c, bool elimina) {
-            chiamate.append(QStringLiteral("Visualizza %1 %2").arg(c).arg(elimina));
-            return risposta;
-        };
-        s.PagaScadenza = [this](const QString &c) { chiamate.append(QStringLiteral("Paga ") + c); };
-        s.VisualizzaPagamento = [this](const QString &c) { chiamate.append(QStringLiteral("ApriPag ") + c); };
-        s.ModificaPagamento = [this](const QString &c) { chiamate.append(QStringLiteral("ModPag ") + c); };
-        s.EliminaPagamento = [this](const QString &c) { chiamate.append(QStringLiteral("ElimPag ") + c); };
         s.CercaDocumento = [this](int sezione, int voce) {
             chiamate.append(QStringLiteral("Documento %1,%2 ").arg(sezione).arg(voce)
                             + Generale::vars().strDocumentoScelto);
@@ -346,7 +375,7 @@ private slots:
 
         // The printed register covers the same deadlines: the clause reads unqualified
         // SCADENZE columns behind the print's own FROM.
-        registraServizi(false);
+        registraServizi();
         f->Toolbar1_ButtonClick(QStringLiteral("Stampa"));
         if (expected.isEmpty()) {
             QVERIFY(chiamate.isEmpty());
@@ -512,7 +541,7 @@ private slots:
     {
         frmScadenziario *f = apri();
         QVERIFY(f);
-        registraServizi(false);
+        registraServizi();
         seleziona(f, QStringLiteral("D1"));
         f->Toolbar1_ButtonClick(QStringLiteral("Origine"));
         QCOMPARE(Generale::vars().strDocumentoScelto, QStringLiteral("FA-F1"));
@@ -549,7 +578,7 @@ private slots:
         QFETCH(QStringList, expected);
         frmScadenziario *f = apri();
         QVERIFY(f);
-        registraServizi(true);
+        registraServizi();
         seleziona(f, QStringLiteral("D2"));
         prompter->answers.enqueue(MsgResult(answer));
         QTest::mouseClick(elimina ? f->cmdEliminaScadenza : f->cmdModificaScadenza, Qt::LeftButton);
@@ -567,74 +596,113 @@ private slots:
     {
         QTest::addColumn<bool>("elimina");
         QTest::addColumn<bool>("changed");
-        QTest::newRow("modify saved") << false << true;
-        QTest::newRow("modify cancelled") << false << false;
-        QTest::newRow("delete done") << true << true;
-        QTest::newRow("delete refused") << true << false;
+        QTest::addColumn<QString>("dialog");
+        QTest::addColumn<QStringList>("messages");
+        QTest::addColumn<QString>("selected");
+        QTest::newRow("modify saved") << false << true << "Dettaglio Rata D4" << QStringList{} << "D4";
+        QTest::newRow("modify cancelled") << false << false << "Dettaglio Rata D4" << QStringList{} << "D4";
+        // The selection stays in the deleted row's place (empty: the row now there).
+        QTest::newRow("delete done") << true << true << "Visualizza Rata D4 elimina"
+                                     << QStringList{"Scadenza eliminata con successo!"} << "";
+        QTest::newRow("delete refused") << true << false << "Visualizza Rata D4 elimina" << QStringList{}
+                                        << "D4";
     }
 
     void manualDeadlinesGoToTheDialogsAndRefreshOnlyOnChange()
     {
         QFETCH(bool, elimina);
         QFETCH(bool, changed);
+        QFETCH(QString, dialog);
+        QFETCH(QStringList, messages);
+        QFETCH(QString, selected);
         frmScadenziario *f = apri();
         QVERIFY(f);
-        QString chiamata;
-        payments::ServiziScadenziario &s = payments::serviziScadenziario();
-        // The dialog changes the row either way; only its answer decides the refresh.
-        const auto dialogo = [this, changed, &chiamata](const QString &call) {
-            chiamata = call;
-            programma->esegui(QStringLiteral("UPDATE SCADENZE SET DESCRIZIONE='Cambiata' WHERE CODICE='D4'"));
-            return changed;
-        };
-        s.ModificaScadenza = [&](const QString &c) { return dialogo(QStringLiteral("Modifica ") + c); };
-        s.VisualizzaScadenza = [&](const QString &c, bool e) {
-            return dialogo(QStringLiteral("Visualizza %1 %2").arg(c).arg(e));
+        // Another row changes while the dialog is open; only the dialog's answer decides the refresh.
+        const auto cambiaAltra = [this] {
+            programma->esegui(QStringLiteral("UPDATE SCADENZE SET DESCRIZIONE='Cambiata' WHERE CODICE='D1'"));
         };
         seleziona(f, QStringLiteral("D4"));
-        QTest::mouseClick(elimina ? f->cmdEliminaScadenza : f->cmdModificaScadenza, Qt::LeftButton);
-        QCOMPARE(chiamata, elimina ? QStringLiteral("Visualizza D4 1") : QStringLiteral("Modifica D4"));
-        QVERIFY(prompter->messages.isEmpty());
+        const int posto = f->lstvwScadenze->currentIndex().row();
+        QVERIFY(posto >= 0);
+        if (elimina) {
+            nelDialogo<frmScadenzaVisualizza>(
+                    f->cmdEliminaScadenza,
+                    [](frmScadenzaVisualizza *d) {
+                        return QStringLiteral("Visualizza ") + d->lblDescrizione->text().trimmed()
+                               + (d->cmdCancella->isVisibleTo(d) ? QStringLiteral(" elimina") : QString());
+                    },
+                    [&](frmScadenzaVisualizza *d) {
+                        cambiaAltra();
+                        (changed ? d->cmdCancella : d->cmdChiudi)->click();
+                    });
+        } else {
+            nelDialogo<frmScadenzaDettaglio>(
+                    f->cmdModificaScadenza,
+                    [](frmScadenzaDettaglio *d) {
+                        return QStringLiteral("Dettaglio ") + d->txtDescrizione->text();
+                    },
+                    [&](frmScadenzaDettaglio *d) {
+                        cambiaAltra();
+                        d->txtDescrizione->setText(QStringLiteral("Rata D4 bis"));
+                        (changed ? d->cmdConferma : d->cmdAnnulla)->click();
+                    });
+        }
+        QCOMPARE(chiamate, QStringList{dialog});
+        QCOMPARE(prompter->texts(), messages);
+        QCOMPARE(riga(f->lstvwScadenze, QStringLiteral("D1")).SubItems(2),
+                 changed ? QStringLiteral("Cambiata") : QStringLiteral("Rata D1"));
         QCOMPARE(riga(f->lstvwScadenze, QStringLiteral("D4")).SubItems(2),
-                 changed ? QStringLiteral("Cambiata") : QStringLiteral("Rata D4"));
-        QCOMPARE(f->lstvwScadenze->selectedKey(), QStringLiteral("D4"));
+                 !changed ? QStringLiteral("Rata D4") : elimina ? QString() : QStringLiteral("Rata D4 bis"));
+        QCOMPARE(chiavi(f->lstvwScadenze).contains(QStringLiteral("D4")), !(elimina && changed));
+        if (selected.isEmpty()) {
+            QCOMPARE(f->lstvwScadenze->rowCount(), 3);
+            selected = f->lstvwScadenze->item(qMin(posto, 2)).Key.mid(widgets::QV_ListBox::KeyPrefixLength);
+        }
+        QCOMPARE(f->lstvwScadenze->selectedKey(), selected);
     }
 
     void addAndViewCallTheirDialogs()
     {
         frmScadenziario *f = apri();
         QVERIFY(f);
-        registraServizi(false);
         seleziona(f, QStringLiteral("D1"));
-        QTest::mouseClick(f->cmdAggiungiScadenza, Qt::LeftButton);
-        QTest::mouseClick(f->cmdApriScadenza, Qt::LeftButton);
-        QCOMPARE(chiamate, (QStringList{"Aggiungi", "Visualizza D1 0"}));
+        nelDialogo<frmScadenzaDettaglio>(
+                f->cmdAggiungiScadenza,
+                [](frmScadenzaDettaglio *d) {
+                    return d->windowTitle() + QStringLiteral(" [") + d->txtDescrizione->text() + u']';
+                },
+                [](frmScadenzaDettaglio *d) { d->cmdAnnulla->click(); });
+        nelDialogo<frmScadenzaVisualizza>(
+                f->cmdApriScadenza,
+                [](frmScadenzaVisualizza *d) {
+                    return d->windowTitle() + u' ' + d->lblDescrizione->text().trimmed()
+                           + (d->cmdCancella->isVisibleTo(d) ? QStringLiteral(" elimina") : QString());
+                },
+                [](frmScadenzaVisualizza *d) { d->cmdChiudi->click(); });
+        QCOMPARE(chiamate, (QStringList{"Edit scadenze [Inserimento nmanuale del 15/06/2024]",
+                                        "Dettaglio Scadenza Rata D1"}));
+        QCOMPARE(prompter->texts(), QStringList());
     }
 
     void aPaymentRefreshesListTotalsAndPayments()
     {
         frmScadenziario *f = apri();
         QVERIFY(f);
-        payments::ServiziScadenziario &s = payments::serviziScadenziario();
-        QString pagata;
-        // The payment dialog settles the deadline with a payment row of its own.
-        s.PagaScadenza = [this, &pagata](const QString &codice) {
-            pagata = codice;
-            programma->esegui(QStringLiteral("UPDATE SCADENZE SET SCADENZA_IMPORTO_PAGATO=?, SALDATA=1 "
-                                             "WHERE CODICE=?"),
-                              {euro("250,25"), codice});
-            programma->esegui(QStringLiteral("INSERT INTO SCADENZE_PAGAMENTI (CODICE, CODICE_SCADENZA, "
-                                             "DESCRIZIONE, MOVIMENTO_DATA, MOVIMENTO_IMPORTO, ABBUONO) "
-                                             "VALUES ('P9', ?, 'Assegno', 20240615, ?, 0)"),
-                              {codice, euro("250,25")});
-        };
         f->cboStato->setCurrentText(QStringLiteral("Tutte"));
         f->cmdFiltra_Click();
         seleziona(f, QStringLiteral("D4"));
         QCOMPARE(f->lstvwDettaglioPagamenti->rowCount(), 0);
         QVERIFY(!f->cmdModificaPagamento->isEnabled());
-        QTest::mouseClick(f->cmdPagaScadenza, Qt::LeftButton);
-        QCOMPARE(pagata, QStringLiteral("D4"));
+        // The payment settles the deadline with a payment row of its own.
+        nelPagamento(f->cmdPagaScadenza, [](frmScadenzePaga *d) {
+            QCOMPARE(d->windowTitle(),
+                     QStringLiteral("Paga scadenza di Beta spa, del 20/06/2024 di € 250,25"));
+            d->txtDescrizione->setText(QStringLiteral("Assegno"));
+            d->txtImportoPagamento->setText(QStringLiteral("250,25"));
+            d->cmdConferma->click();
+        });
+        QCOMPARE(chiamate, QStringList{"Rata D4 Conferma Annulla"});
+        QCOMPARE(prompter->texts(), QStringList());
         QCOMPARE(f->lstvwScadenze->selectedKey(), QStringLiteral("D4"));
         const widgets::ListItem item = riga(f->lstvwScadenze, QStringLiteral("D4"));
         QCOMPARE(item.SubItems(7), QStringLiteral("250,25"));
@@ -642,6 +710,9 @@ private slots:
         QCOMPARE(f->lblUsciteIncassato->text(), QStringLiteral("730,25"));
         QCOMPARE(f->lblUsciteDifferenza->text(), QStringLiteral("0,00"));
         QCOMPARE(f->lstvwDettaglioPagamenti->rowCount(), 1);
+        const widgets::ListItem pagamento = f->lstvwDettaglioPagamenti->item(0);
+        QCOMPARE(pagamento.Text + u'|' + pagamento.subItems.join(u'|'),
+                 QStringLiteral("Assegno|250,25|15/06/2024"));
         QVERIFY(f->cmdModificaPagamento->isEnabled());
 
         // With the unpaid filter the settled deadline leaves the list.
@@ -654,7 +725,6 @@ private slots:
     {
         frmScadenziario *f = apri();
         QVERIFY(f);
-        registraServizi(false);
         f->cboStato->setCurrentText(QStringLiteral("Tutte"));
         f->cmdFiltra_Click();
         seleziona(f, QStringLiteral("D3"));
@@ -668,12 +738,15 @@ private slots:
         QVERIFY(f->cmdApriPagamento->isEnabled());
         QVERIFY(f->cmdEliminaPagamento->isEnabled());
 
+        // Each payment command opens the payment dialog on the selected row, in its mode.
         QVERIFY(f->lstvwDettaglioPagamenti->selectByKey(QStringLiteral("P3")));
-        QTest::mouseClick(f->cmdApriPagamento, Qt::LeftButton);
-        QTest::mouseClick(f->cmdModificaPagamento, Qt::LeftButton);
+        nelPagamento(f->cmdApriPagamento, [](frmScadenzePaga *d) { d->cmdChiudi->click(); });
+        nelPagamento(f->cmdModificaPagamento, [](frmScadenzePaga *d) { d->cmdAnnulla->click(); });
         QVERIFY(f->lstvwDettaglioPagamenti->selectByKey(QStringLiteral("P2")));
-        QTest::mouseClick(f->cmdEliminaPagamento, Qt::LeftButton);
-        QCOMPARE(chiamate, (QStringList{"ApriPag P3", "ModPag P3", "ElimPag P2"}));
+        nelPagamento(f->cmdEliminaPagamento, [](frmScadenzePaga *d) { d->cmdAnnulla->click(); });
+        QCOMPARE(chiamate, (QStringList{"ignorata Chiudi", "ignorata Conferma Annulla",
+                                        "Contanti Elimina Annulla"}));
+        QCOMPARE(prompter->texts(), QStringList());
         QCOMPARE(f->lstvwScadenze->selectedKey(), QStringLiteral("D3"));
 
         seleziona(f, QStringLiteral("D1"));
@@ -687,7 +760,7 @@ private slots:
     {
         frmScadenziario *f = apri();
         QVERIFY(f);
-        registraServizi(false);
+        registraServizi();
         seleziona(f, QStringLiteral("D2"));
         f->Toolbar1_ButtonMenuClick(QStringLiteral("StampaElenco"));
         f->Toolbar1_ButtonMenuClick(QStringLiteral("Selezionata"));

@@ -366,25 +366,18 @@ private slots:
         programma->usa(database);
         categoria("RB", "RICEVUTA BANCARIA");
         tipo("RB30", "Ri.Ba. 30", "RB");
-        masterfixture::AltraPostazione altra(database);
-        QVERIFY(altra.aperta);
-        const QString tabella = QStringLiteral("TIPIPAGAMENTI");
+        db::testing::AltraConnessione altra(database);
+        QVERIFY2(altra.isOpen(), qPrintable(altra.error().text()));
         apriFinestra();
-        {
-            BloccoRiga suo;
-            QVERIFY(suo.acquisisci(altra.db(), tabella, QStringLiteral("rb30")));
-            premi(form, "Modifica");
-            QCOMPARE(pulsantiVisibili(form), Consultazione);
+        codetest::BloccoAltraPostazione blocco;
+        blocco.altra = altra.db();
+        blocco.tabella = QStringLiteral("TIPIPAGAMENTI");
+        blocco.chiave = QStringLiteral("RB30");
+        blocco.rifiutata = [&] {
             QVERIFY(!form->fraLocked1->isEnabled());
             QCOMPARE(form->cboNome->text(), QString("Ri.Ba. 30"));
-            QCOMPARE(prompter->messages.size(), 1);
-            QCOMPARE(prompter->last().title, QString("Errore di aggiornamento"));
-            QVERIFY2(prompter->last().text.contains("Il record è già in modifica su un'altra postazione\n"
-                                                    "Errore nell'aggiornamento automatico!\n"),
-                     qPrintable(prompter->last().text));
-        }
-
-        const QList<std::function<void()>> uscite = {
+        };
+        blocco.uscite = {
                 [&] { premi(form, "Annulla"); },
                 [&] {
                     form->cboNome->setText("Ri.Ba. 30 gg");
@@ -395,17 +388,7 @@ private slots:
                     QVERIFY(form->Unload());
                 },
         };
-        for (const auto &esci : uscite) {
-            premi(form, "Modifica");
-            QCOMPARE(pulsantiVisibili(form), Modifica);
-            {
-                BloccoRiga suo;
-                QVERIFY(!suo.acquisisci(altra.db(), tabella, QStringLiteral("RB30")));
-            }
-            esci();
-            BloccoRiga suo;
-            QVERIFY(suo.acquisisci(altra.db(), tabella, QStringLiteral("RB30")));
-        }
+        blocco.verifica(form, *prompter);
         QCOMPARE(righeDb("SELECT Descrizione FROM TipiPagamenti"), QStringList{"Ri.Ba. 30 gg"});
     }
 

@@ -4,6 +4,7 @@
 #include "app/masterdata/registrafinestre.h"
 #include "app/masterdata/frmsoggettiservizi.h"
 #include "app/payments/registrafinestre.h"
+#include "app/core/finestre.h"
 #include "app/payments/frmscadenziario.h"
 #include "app/warehouse/registrafinestre.h"
 #include "app/masterdata/frmsoggetti.h"
@@ -136,16 +137,16 @@ private slots:
         QTest::newRow("card: show deadline") << "serviziSoggetti().VisualizzaScadenza" << vista;
         QTest::newRow("card: pay deadline") << "serviziSoggetti().PagaScadenza" << paga;
         QTest::newRow("register: new deadline")
-                << "serviziScadenziario().AggiungiScadenzaManuale"
+                << "frmScadenziario cmdAggiungiScadenza"
                 << "frmScadenzaDettaglio cmdAnnulla,cmdConferma,cmdRagiioneSocialeNuova";
         // Shown for deleting its payments: the delete button too.
         QTest::newRow("register: show deadline")
-                << "serviziScadenziario().VisualizzaScadenza"
+                << "frmScadenziario cmdEliminaScadenza"
                 << "frmScadenzaVisualizza cmdApriPagamento,cmdCancella,cmdChiudi,cmdEliminaPagamento,"
                    "cmdModificaPagamento,cmdStampa";
-        QTest::newRow("register: pay deadline") << "serviziScadenziario().PagaScadenza" << paga;
+        QTest::newRow("register: pay deadline") << "frmScadenziario cmdPagaScadenza" << paga;
         QTest::newRow("register: delete payment")
-                << "serviziScadenziario().EliminaPagamento" << "frmScadenzePaga cmdAnnulla,cmdElimina";
+                << "frmScadenziario cmdEliminaPagamento" << "frmScadenzePaga cmdAnnulla,cmdElimina";
     }
 
     void deadlineHooksOpenTheirWindows()
@@ -156,21 +157,24 @@ private slots:
         if (QTest::currentTestFailed())
             return;
         platform::FakePrompter prompter;
+        frmScadenziario *registro = nullptr;
+        if (hook.startsWith(QLatin1String("frmScadenziario "))) {
+            programma->main->findChild<QAction *>(QStringLiteral("mnuDocumentiScadenziario"))->trigger();
+            registro = qobject_cast<frmScadenziario *>(
+                    WindowRegistry::loaded(QStringLiteral("frmScadenziario")));
+            QVERIFY(registro);
+            QVERIFY(registro->lstvwScadenze->selectByKey(QStringLiteral("K1")));
+            registro->lstvwScadenze_ItemClick();
+            QVERIFY(registro->lstvwDettaglioPagamenti->selectByKey(QStringLiteral("P1")));
+        }
         ModalCatcher catcher;
         const masterdata::ServiziSoggetti &scheda = masterdata::serviziSoggetti();
-        const payments::ServiziScadenziario &registro = payments::serviziScadenziario();
         if (hook == QLatin1String("serviziSoggetti().VisualizzaScadenza"))
             scheda.VisualizzaScadenza(QStringLiteral("K1"));
         else if (hook == QLatin1String("serviziSoggetti().PagaScadenza"))
             scheda.PagaScadenza(QStringLiteral("K1"));
-        else if (hook == QLatin1String("serviziScadenziario().AggiungiScadenzaManuale"))
-            QVERIFY(!registro.AggiungiScadenzaManuale()); // cancelled: nothing saved
-        else if (hook == QLatin1String("serviziScadenziario().VisualizzaScadenza"))
-            QVERIFY(!registro.VisualizzaScadenza(QStringLiteral("K1"), true));
-        else if (hook == QLatin1String("serviziScadenziario().PagaScadenza"))
-            registro.PagaScadenza(QStringLiteral("K1"));
-        else if (hook == QLatin1String("serviziScadenziario().EliminaPagamento"))
-            registro.EliminaPagamento(QStringLiteral("P1"));
+        else
+            registro->findChild<QPushButton *>(hook.section(u' ', 1))->click();
         QCOMPARE(catcher.opened, QStringList{opened});
         QCOMPARE(prompter.texts(), QStringList());
     }

@@ -1,4 +1,5 @@
 #include "app/masterdata/testsupport/programma.h"
+#include "platform/ui/testsupport/rows.h"
 
 #include "app/core/finestre.h"
 #include "app/core/frmmain.h"
@@ -38,15 +39,7 @@ private:
         t->clickButton(t->button(key));
     }
 
-    QStringList righe()
-    {
-        QStringList out;
-        for (int i = 0; i < lista()->rowCount(); ++i) {
-            const widgets::ListItem item = lista()->item(i);
-            out.append((QStringList{item.Text} + item.subItems).join(u'|'));
-        }
-        return out;
-    }
+    QStringList righe() { return platform::testing::rows(lista()); }
 
     // Under stock: "B1" (10 wanted, 4 on hand) and "R4" (3 wanted, 1,5 on hand).
     // Not: "C2" (no minimum, stock negative), "D3" (exactly at its minimum).

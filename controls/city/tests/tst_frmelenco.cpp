@@ -1,4 +1,5 @@
 #include "support/citytable.h"
+#include "platform/ui/testsupport/nextmodal.h"
 
 #include "controls/city/frmelenco.h"
 #include "platform/ui/doubles.h"
@@ -17,9 +18,9 @@ using mkCitta::frmElenco;
 
 namespace {
 
-QTreeWidget *list(QDialog *d) { return d->findChild<QTreeWidget *>("lst"); }
+QTreeWidget *list(QWidget *d) { return d->findChild<QTreeWidget *>("lst"); }
 
-QStringList listed(QDialog *d)
+QStringList listed(QWidget *d)
 {
     QStringList cities;
     QTreeWidget *l = list(d);
@@ -77,7 +78,7 @@ private slots:
         platform::FakePrompter prompter;
         QStringList seen;
         QStringList headers;
-        whenModalShows([&](QDialog *d) {
+        platform::testing::NextModal modal([&](QWidget *d) {
             seen = listed(d);
             for (int i = 0; i < 6; ++i)
                 headers << list(d)->headerItem()->text(i);
@@ -115,7 +116,7 @@ private slots:
         // Two namesakes in key order, whatever order the engine returns them in.
         QSqlQuery(database.db()).exec("DELETE FROM CITTA WHERE CODICE <> 'C06' AND CODICE <> 'C07'");
         platform::FakeWaiter waiter;
-        whenModalShows([&](QDialog *d) {
+        platform::testing::NextModal modal([&](QWidget *d) {
             QTreeWidget *l = list(d);
             QCOMPARE(l->topLevelItemCount(), 2);
             // The rows may come in any order: sort them so that the second is C07.
@@ -153,7 +154,7 @@ private slots:
         QVERIFY(insertCitta(database.db(), {{"N1", "", "1", "", "", "", ""}}, &problem));
         bool stillOpenAfterEnter = false;
         int rows = -1;
-        whenModalShows([&](QDialog *d) {
+        platform::testing::NextModal modal([&](QWidget *d) {
             QLineEdit *search = d->findChild<QLineEdit *>("txtRicerca");
             // A row without a city name is listed but cannot be chosen.
             search->setText("");
@@ -179,7 +180,7 @@ private slots:
         QVERIFY(insertCitta(database.db(), sampleCities(), &problem));
         QList<QStringList> steps;
         QString selectedOnFocus;
-        whenModalShows([&](QDialog *d) {
+        platform::testing::NextModal modal([&](QWidget *d) {
             auto *search = d->findChild<QLineEdit *>("txtRicerca");
             steps << listed(d);
             search->setFocus();
@@ -212,7 +213,7 @@ private slots:
                             &problem));
         platform::FakePrompter prompter;
         QStringList seen;
-        whenModalShows([&](QDialog *d) {
+        platform::testing::NextModal modal([&](QWidget *d) {
             seen = listed(d);
             QTest::keyClick(list(d), Qt::Key_Escape);
         });
@@ -229,7 +230,7 @@ private slots:
     {
         platform::FakePrompter prompter;
         bool open = false;
-        whenModalShows([&](QDialog *d) {
+        platform::testing::NextModal modal([&](QWidget *d) {
             open = d->isVisible();
             QTest::keyClick(list(d), Qt::Key_Escape);
         });

@@ -1,5 +1,6 @@
 #include "support/citytable.h"
 #include "support/hostform.h"
+#include "platform/ui/testsupport/nextmodal.h"
 
 #include "controls/city/uccitta.h"
 #include "platform/controlkit/propertybag.h"
@@ -661,7 +662,7 @@ private slots:
         city->setText("ANCONA");
         city->setSelection(5, 1);
         QString searched;
-        whenModalShows([&](QDialog *d) {
+        platform::testing::NextModal modal([&](QWidget *d) {
             searched = d->findChild<QLineEdit *>("txtRicerca")->text();
             QTest::keyClick(d->findChild<QTreeWidget *>("lst"), Qt::Key_Return);
         });
@@ -682,7 +683,7 @@ private slots:
         c->setIdCitta("K");
         host.box("txtCitta")->setFocus();
         QString searched;
-        whenModalShows([&searched](QDialog *d) {
+        platform::testing::NextModal modal([&searched](QWidget *d) {
             searched = d->findChild<QLineEdit *>("txtRicerca")->text();
             QTest::keyClick(d->findChild<QTreeWidget *>("lst"), Qt::Key_Escape);
         });
@@ -702,8 +703,8 @@ private slots:
         ucCitta *c = host.control;
         c->setLocked(true);
         c->setCitta("san");
-        whenModalShows(
-            [](QDialog *d) { QTest::keyClick(d->findChild<QTreeWidget *>("lst"), Qt::Key_Return); });
+        platform::testing::NextModal modal(
+            [](QWidget *d) { QTest::keyClick(d->findChild<QTreeWidget *>("lst"), Qt::Key_Return); });
         QTest::mouseClick(c->findChild<QPushButton *>("cmdRicerca"), Qt::LeftButton);
         QCOMPARE(cityValues(c),
                  QStringList({"C05", "SAN MARINO", "47890", "SM", "SAN MARINO", "SAN MARINO", "SM"}));
@@ -735,7 +736,7 @@ private slots:
         city->setFocus();
         city->setText(typed);
         bool opened = false;
-        whenModalShows([&](QDialog *d) {
+        platform::testing::NextModal modal([&](QWidget *d) {
             opened = true;
             QTest::keyClick(d->findChild<QTreeWidget *>("lst"), Qt::Key_Escape);
         });

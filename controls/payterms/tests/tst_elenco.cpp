@@ -1,5 +1,6 @@
 #include "support/modal.h"
 #include "support/tabelle.h"
+#include "platform/ui/testsupport/nextmodal.h"
 
 #include "controls/payterms/frmelenco.h"
 #include "platform/db/testsupport/testdatabase.h"
@@ -36,11 +37,9 @@ private slots:
         VENDARO_TEST_DATABASE(database, engine);
         QVERIFY(payterms_test::riempiEsempio(database.db()));
         platform::FakePrompter prompter;
-
-        bool ran = false;
         QStringList rows, firstRow;
         QString caption;
-        whenModal(
+        platform::testing::NextModal modal(
                 [&](QWidget *form) {
                     rows = rowsOf(form);
                     QTreeWidgetItem *item = listOf(form)->topLevelItem(0);
@@ -51,10 +50,9 @@ private slots:
                     press(form, Qt::Key_Down);
                     press(form, Qt::Key_Down);
                     press(form, Qt::Key_Return);
-                },
-                &ran);
+                });
         const QString chosen = frmElencoCodici::Display("", "RIBA30", database.connection().toString());
-        QVERIFY(ran);
+        QVERIFY(modal.ran());
         QCOMPARE(rows, QStringList({"RB30", "RB30FM"}));
         QCOMPARE(firstRow, QStringList({"RB30", "Ri.Ba. 30 gg", "1", "Fine Mese"}));
         QCOMPARE(caption, QString("Ricerca Pagamenti per Categoria: RIBA30"));
@@ -77,17 +75,15 @@ private slots:
         QFETCH(bool, withButton);
         VENDARO_TEST_DATABASE(database, engine);
         QVERIFY(payterms_test::riempiEsempio(database.db()));
-        bool ran = false;
-        whenModal(
+        platform::testing::NextModal modal(
                 [&](QWidget *form) {
                     if (withButton)
                         form->findChild<QPushButton *>("cmdChiudi")->click();
                     else
                         press(form, Qt::Key_Escape);
-                },
-                &ran);
+                });
         QCOMPARE(frmElencoCategorie::Display("R", database.connection().toString()), QString());
-        QVERIFY(ran);
+        QVERIFY(modal.ran());
     }
 
     void categoriesListReturnsTheCodeNotTheName_data() { db::testing::addEngineRows(); }
@@ -98,7 +94,7 @@ private slots:
         QVERIFY(payterms_test::riempiEsempio(database.db()));
         QStringList rows;
         QStringList firstRow;
-        whenModal([&](QWidget *form) {
+        platform::testing::NextModal modal([&](QWidget *form) {
             rows = rowsOf(form);
             QTreeWidgetItem *item = listOf(form)->topLevelItem(0);
             firstRow << item->text(0) << item->text(1) << item->text(2);
@@ -117,7 +113,7 @@ private slots:
         VENDARO_TEST_DATABASE(database, engine);
         QVERIFY(payterms_test::riempiEsempio(database.db()));
         QStringList before, after;
-        whenModal([&](QWidget *form) {
+        platform::testing::NextModal modal([&](QWidget *form) {
             before = rowsOf(form);
             QTest::keyClicks(searchOf(form), "bo");
             after = rowsOf(form);
@@ -136,7 +132,7 @@ private slots:
         VENDARO_TEST_DATABASE(database, engine);
         QVERIFY(payterms_test::riempiEsempio(database.db()));
         bool stillOpen = false;
-        whenModal([&](QWidget *form) {
+        platform::testing::NextModal modal([&](QWidget *form) {
             press(form, Qt::Key_Return);
             stillOpen = form->isVisible();
             press(form, Qt::Key_Escape);
@@ -157,7 +153,7 @@ private slots:
         QVERIFY(payterms_test::inserisciCategoria(database.db(), "CC", "AAC", "Terza"));
         platform::FakePrompter prompter;
         QStringList rows;
-        whenModal([&](QWidget *form) {
+        platform::testing::NextModal modal([&](QWidget *form) {
             rows = rowsOf(form);
             press(form, Qt::Key_Escape);
         });
@@ -180,7 +176,7 @@ private slots:
         QVERIFY(payterms_test::inserisciCategoria(database.db(), "C5", "L'ACCONTO", "Acconto e saldo"));
         platform::FakePrompter prompter;
         QStringList rows;
-        whenModal([&](QWidget *form) {
+        platform::testing::NextModal modal([&](QWidget *form) {
             rows = rowsOf(form);
             press(form, Qt::Key_Return);
         });
@@ -193,17 +189,15 @@ private slots:
     {
         platform::FakePrompter prompter;
         QStringList rows;
-        bool ran = false;
-        whenModal(
+        platform::testing::NextModal modal(
                 [&](QWidget *form) {
                     rows = rowsOf(form);
                     press(form, Qt::Key_Return);
                     press(form, Qt::Key_Escape);
-                },
-                &ran);
+                });
         const QString conn = "Driver=QPSQL;Host=127.0.0.1;Port=1;Database=ditta;User=u;Password=segreto";
         QCOMPARE(frmElencoCodici::Display("R", "RIBA30", conn), QString());
-        QVERIFY(ran);
+        QVERIFY(modal.ran());
         QVERIFY(rows.isEmpty());
         QCOMPARE(prompter.messages.size(), 1);
         QCOMPARE(prompter.messages[0].title, QString("Controllo Marnok Pagamenti"));

@@ -1,6 +1,7 @@
 #include "support/hostform.h"
 #include "support/modal.h"
 #include "support/tabelle.h"
+#include "platform/ui/testsupport/nextmodal.h"
 
 #include "controls/payterms/ucmarnokpagamenti.h"
 #include "platform/controlkit/propertybag.h"
@@ -182,7 +183,7 @@ private slots:
         QVERIFY(payterms_test::riempiEsempio(database.db()));
         Panel t(database);
         bool listOpened = false;
-        whenModal([&](QWidget *form) {
+        platform::testing::NextModal modal([&](QWidget *form) {
             listOpened = true;
             QTest::keyClick(searchOf(form), Qt::Key_Escape);
         });
@@ -218,8 +219,7 @@ private slots:
         type(t.cat, "r");
         QString start;
         QStringList rows;
-        bool ran = false;
-        whenModal(
+        platform::testing::NextModal modal(
                 [&](QWidget *form) {
                     start = searchOf(form)->text();
                     rows = rowsOf(form);
@@ -229,10 +229,9 @@ private slots:
                     } else {
                         QTest::keyClick(searchOf(form), Qt::Key_Escape);
                     }
-                },
-                &ran);
+                });
         key(t.cat, Qt::Key_Return, "\r");
-        QVERIFY(ran);
+        QVERIFY(modal.ran());
         QCOMPARE(start, QString("R"));
         QCOMPARE(rows, QStringList({"RIBA30", "RIBA3060", "RIMESSA"}));
         // The window gives it the focus when it is active again after the list.
@@ -263,7 +262,7 @@ private slots:
         QCOMPARE(t.cod->text(), QString("RB30"));
         QStringList rows;
         QString caption;
-        whenModal([&](QWidget *form) {
+        platform::testing::NextModal modal([&](QWidget *form) {
             rows = rowsOf(form);
             caption = form->findChild<QGroupBox *>("FraRicerca")->title();
             QTest::keyClick(searchOf(form), Qt::Key_Down);

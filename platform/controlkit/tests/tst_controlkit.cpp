@@ -7,6 +7,7 @@
 #include <QFont>
 #include <QPalette>
 #include <QTest>
+#include <QWidget>
 
 using namespace controlkit;
 
@@ -116,6 +117,18 @@ private slots:
         QCOMPARE(twipsToPixels(twips, dpi), pixels);
         QCOMPARE(pixelsToTwips(96, 96), 1440);
         QCOMPARE(pixelsToTwips(1, 96), 15);
+    }
+
+    // Each edge value is converted on its own, as the design's twips give it.
+    void twipsGeometry()
+    {
+        QWidget parent;
+        auto *part = new QWidget(&parent);
+        setTwipsGeometry(part, 15, 312, 1440, 300, 96);
+        QCOMPARE(part->geometry(), QRect(1, 21, 96, 20));
+        setTwipsGeometry(part, QRect(-60, 0, 1440, 12), 120);
+        QCOMPARE(part->geometry(), QRect(-5, 0, 120, 1));
+        QCOMPARE(twipsSize(1440, 312, 96), QSize(96, 21));
     }
 
     void keys_data()

@@ -1,27 +1,14 @@
 #pragma once
 
 #include "controls/calendar/marnokcalendario.h"
+#include "platform/controlkit/testsupport/hostform.h"
 
-#include <QApplication>
-#include <QVBoxLayout>
-#include <QWidget>
-
-// A host window holding the calendar at its design size, shown and active, so that menus pop
-// up and keys reach the year box.
-struct HostForm
+// A host window holding only the calendar at its design size, shown and active, so that menus
+// pop up and keys reach the year box.
+struct HostForm : controlkit::testing::HostForm<mkCalendario::marnokCalendario>
 {
-    QWidget window;
-    mkCalendario::marnokCalendario *control;
-
     HostForm()
+        : controlkit::testing::HostForm<mkCalendario::marnokCalendario>(true, true)
     {
-        auto *layout = new QVBoxLayout(&window);
-        layout->setContentsMargins(0, 0, 0, 0);
-        control = new mkCalendario::marnokCalendario(&window);
-        control->setFixedSize(control->sizeHint());
-        layout->addWidget(control);
-        window.show();
-        QApplication::setActiveWindow(&window);
-        window.activateWindow();
     }
 };

@@ -93,18 +93,3 @@ void typeText(QWidget *widget, const QString &text)
     }
 }
 
-void whenModalShows(std::function<void(QDialog *)> action)
-{
-    auto *timer = new QTimer;
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, action] {
-        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
-        if (!dialog || !dialog->isVisible())
-            return;
-        timer->stop();
-        timer->deleteLater();
-        QApplication::setActiveWindow(dialog);
-        action(dialog);
-    });
-    timer->start();
-}

@@ -24,6 +24,3 @@ QList<QStringList> sampleCities();
 // Types text into the widget key by key, each key with its text (accented letters too).
 void typeText(QWidget *widget, const QString &text);
 void pressKey(QWidget *widget, Qt::Key key, const QString &text = QString());
-
-// Runs `action` on the next modal dialog as soon as it shows (for windows opened by exec()).
-void whenModalShows(std::function<void(QDialog *)> action);

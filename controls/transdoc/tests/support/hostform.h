@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QApplication>
+#include "platform/controlkit/testsupport/hostform.h"
+
 #include <QLineEdit>
 #include <QWidget>
 
@@ -30,15 +31,9 @@ struct HostForm
 
     void show()
     {
-        window.show();
-        QApplication::setActiveWindow(&window);
-        window.activateWindow();
+        controlkit::testing::showActive(window);
         before->setFocus();
     }
 
-    QString focus() const
-    {
-        QWidget *w = QApplication::focusWidget();
-        return w ? w->objectName() : QString();
-    }
+    QString focus() const { return controlkit::testing::focusName(); }
 };
