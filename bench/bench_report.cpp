@@ -166,7 +166,7 @@ int main(int argc, char **argv)
         ->Arg(10000)
         ->Arg(100000)
         ->Unit(benchmark::kMillisecond)
-        ->MinTime(1.0);
+        ->MinTime(3.0);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

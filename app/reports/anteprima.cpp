@@ -87,7 +87,11 @@ ReportPreview::ReportPreview(ReportLayout layout, QWidget *parent)
     resize(900, 700);
 }
 
-ReportPreview::~ReportPreview() = default;
+ReportPreview::~ReportPreview()
+{
+    // The view paints on the printer: it goes first.
+    delete m_vista;
+}
 
 void ReportPreview::aggiornaPagina()
 {

@@ -57,10 +57,14 @@ Ambiente::~Ambiente()
 bool Ambiente::esegui(const QString &sql, const QVariantList &valori) const
 {
     QSqlQuery q(m_db);
-    q.prepare(sql);
-    for (const QVariant &v : valori)
-        q.addBindValue(v);
-    if (!q.exec()) {
+    // PostgreSQL prepares no DDL.
+    bool ok = valori.isEmpty() ? q.exec(sql) : q.prepare(sql);
+    if (!valori.isEmpty() && ok) {
+        for (const QVariant &v : valori)
+            q.addBindValue(v);
+        ok = q.exec();
+    }
+    if (!ok) {
         qWarning("%s: %s", qPrintable(sql), qPrintable(q.lastError().text()));
         return false;
     }
