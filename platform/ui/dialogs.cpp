@@ -7,6 +7,8 @@
 #include <QFileDialog>
 #include <QFormLayout>
 #include <QGroupBox>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPrinterInfo>
 #include <QPushButton>
 #include <QRadioButton>
@@ -123,6 +125,19 @@ public:
 
 PrinterSetup *installedPrinterSetup = nullptr;
 
+class WidgetPrintDialog final : public PrintDialog
+{
+public:
+    bool choosePrinter(QPrinter &printer, const QString &title) override
+    {
+        QPrintDialog dialog(&printer, QApplication::activeWindow());
+        dialog.setWindowTitle(title);
+        return dialog.exec() == QDialog::Accepted;
+    }
+};
+
+PrintDialog *installedPrintDialog = nullptr;
+
 } // namespace
 
 FileChooser::~FileChooser() = default;
@@ -149,6 +164,19 @@ PrinterSetup &printerSetup()
 PrinterSetup *setPrinterSetup(PrinterSetup *setup)
 {
     return std::exchange(installedPrinterSetup, setup);
+}
+
+PrintDialog::~PrintDialog() = default;
+
+PrintDialog &printDialog()
+{
+    static WidgetPrintDialog real;
+    return installedPrintDialog ? *installedPrintDialog : real;
+}
+
+PrintDialog *setPrintDialog(PrintDialog *dialog)
+{
+    return std::exchange(installedPrintDialog, dialog);
 }
 
 } // namespace platform

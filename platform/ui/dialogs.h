@@ -6,6 +6,8 @@
 
 #include <optional>
 
+class QPrinter;
+
 namespace platform {
 
 // File and folder choosers. Each returns the chosen path, or an empty text when
@@ -46,5 +48,19 @@ public:
 PrinterSetup &printerSetup();
 // Installs a replacement (nullptr: the real one) and returns the one installed before.
 PrinterSetup *setPrinterSetup(PrinterSetup *setup);
+
+// The print dialog shown before a print: the user confirms or changes the printer, its pages
+// and copies on `printer`, which opens on the print's own settings.
+class PrintDialog
+{
+public:
+    virtual ~PrintDialog();
+    // True when the user confirms; `printer` then holds the choice.
+    virtual bool choosePrinter(QPrinter &printer, const QString &title) = 0;
+};
+
+PrintDialog &printDialog();
+// Installs a replacement (nullptr: the real one) and returns the one installed before.
+PrintDialog *setPrintDialog(PrintDialog *dialog);
 
 } // namespace platform

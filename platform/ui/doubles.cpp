@@ -1,5 +1,7 @@
 #include "platform/ui/doubles.h"
 
+#include <QPrinter>
+
 namespace platform {
 
 FakePrompter::FakePrompter()
@@ -92,6 +94,28 @@ std::optional<PrinterSettings> FakePrinterSetup::setupPrinter(const QString &tit
     if (onSetup)
         onSetup(calls.last());
     return answers.isEmpty() ? std::nullopt : answers.dequeue();
+}
+
+FakePrintDialog::FakePrintDialog()
+    : m_previous(setPrintDialog(this))
+{
+}
+
+FakePrintDialog::~FakePrintDialog()
+{
+    setPrintDialog(m_previous);
+}
+
+bool FakePrintDialog::choosePrinter(QPrinter &printer, const QString &title)
+{
+    const QPageLayout layout = printer.pageLayout();
+    calls.append({title, printer.printerName(), layout.pageSize().id(), layout.orientation()});
+    const bool confirmed = !answers.isEmpty() && answers.dequeue();
+    if (confirmed && !outputFile.isEmpty()) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(outputFile);
+    }
+    return confirmed;
 }
 
 FakeShellOpener::FakeShellOpener()

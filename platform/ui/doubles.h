@@ -92,6 +92,32 @@ private:
     PrinterSetup *m_previous;
 };
 
+// Records each print dialog (title and the printer's settings it opened on) and gives the
+// scripted answers in order; without one the user cancels. With `outputFile` set, a confirmed
+// print goes to that PDF file instead of a printer.
+class FakePrintDialog final : public PrintDialog
+{
+public:
+    FakePrintDialog();
+    ~FakePrintDialog() override;
+
+    struct Call
+    {
+        QString title;
+        QString printerName;
+        QPageSize::PageSizeId paper = QPageSize::A4;
+        QPageLayout::Orientation orientation = QPageLayout::Portrait;
+    };
+    QList<Call> calls;
+    QQueue<bool> answers;
+    QString outputFile;
+
+    bool choosePrinter(QPrinter &printer, const QString &title) override;
+
+private:
+    PrintDialog *m_previous;
+};
+
 class FakeShellOpener final : public ShellOpener
 {
 public:

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "app/reports/reportdata.h"
+#include "app/reports/reportdesign.h"
+#include "app/reports/reportlayout.h"
+
+#include <QDialog>
+
+#include <memory>
+
+class QLabel;
+class QPrinter;
+class QPrintPreviewWidget;
+
+namespace reports {
+
+// How a report shows, as the print procedures pass it: 0 modeless, 1 modal.
+enum class Visualizzazione { NonModale = 0, Modale = 1 };
+
+// The preview of a laid-out report: paging, zoom, printing and saving as PDF.
+class ReportPreview : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit ReportPreview(ReportLayout layout, QWidget *parent = nullptr);
+    ~ReportPreview() override;
+
+    const ReportLayout &layout() const { return m_layout; }
+    QPrintPreviewWidget *vista() const { return m_vista; }
+
+    // The print dialog opens on the printer and paper of "Imposta Stampante" and the report's
+    // orientation; a confirmed dialog prints the chosen pages.
+    void stampa();
+    // Asks for the file name and writes every page to it.
+    void salvaPdf();
+
+private:
+    void aggiornaPagina();
+
+    ReportLayout m_layout;
+    std::unique_ptr<QPrinter> m_printer;
+    QPrintPreviewWidget *m_vista = nullptr;
+    QLabel *m_pagina = nullptr;
+};
+
+// Runs a report: opens the report connection when it is closed, reads every row into memory,
+// lays the design out on the paper of "Imposta Stampante" (in the design's orientation, else
+// the one kept there) and shows it. The preview left open by an earlier run of the same design
+// closes first. A failure shows the error box and no preview; the result is then false.
+bool MostraReport(const ReportDesign &design, const ReportSource &source,
+                  Visualizzazione modo = Visualizzazione::NonModale);
+
+// The open preview of a design, or nullptr.
+ReportPreview *Anteprima(const QString &nomeReport);
+// Closes every open preview.
+void ChiudiAnteprime();
+
+} // namespace reports

@@ -1,0 +1,72 @@
+#include "app/reports/connessionereport.h"
+
+#include "app/core/generale.h"
+#include "platform/db/connection.h"
+
+#include <QSqlQuery>
+
+namespace dteGenerale {
+
+namespace {
+
+QString nome()
+{
+    return QString::fromLatin1(NomeConnessione);
+}
+
+} // namespace
+
+QSqlError ApriConnessioneReport()
+{
+    if (ConnessioneAperta())
+        return {};
+    const QSqlDatabase &lavoro = Generale::vars().cnnDatabase;
+    if (!lavoro.isValid() || !lavoro.isOpen())
+        return QSqlError(QStringLiteral("Impossibile aprire la connessione dei report"),
+                         QStringLiteral("Il database non è aperto."), QSqlError::ConnectionError);
+
+    // The same database as the working connection, and the key it was opened with.
+    db::ConnectionText testo;
+    testo.driver = lavoro.driverName();
+    testo.password = lavoro.password();
+    if (db::engineOf(lavoro) == db::Engine::SQLite) {
+        testo.file = lavoro.databaseName();
+        testo.options = QStringLiteral("QSQLITE_OPEN_READONLY");
+    } else {
+        testo.host = lavoro.hostName();
+        testo.port = std::max(lavoro.port(), 0);
+        testo.database = lavoro.databaseName();
+        testo.user = lavoro.userName();
+        testo.options = lavoro.connectOptions();
+    }
+    const QSqlError errore = db::openDatabase(testo, nome());
+    if (errore.isValid())
+        return errore;
+    if (testo.engine() == db::Engine::PostgreSQL) {
+        QSqlQuery q(dteCnn());
+        if (!q.exec(QStringLiteral("SET default_transaction_read_only = on"))) {
+            const QSqlError rifiuto = q.lastError();
+            q = QSqlQuery();
+            db::closeDatabase(nome());
+            return rifiuto;
+        }
+    }
+    return {};
+}
+
+bool ConnessioneAperta()
+{
+    return QSqlDatabase::contains(nome()) && QSqlDatabase::database(nome(), false).isOpen();
+}
+
+QSqlDatabase dteCnn()
+{
+    return QSqlDatabase::database(nome(), false);
+}
+
+void Rilascia()
+{
+    db::closeDatabase(nome());
+}
+
+} // namespace dteGenerale

@@ -1,0 +1,301 @@
+#include "app/reports/reportdata.h"
+
+#include "platform/db/money.h"
+#include "platform/db/query.h"
+
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace reports {
+
+namespace {
+
+QString keyOf(const QVariantList &values)
+{
+    QString key;
+    for (const QVariant &value : values) {
+        key += value.isNull() ? QStringLiteral("\x1e") : value.toString();
+        key += u'\x1f';
+    }
+    return key;
+}
+
+QSqlError amountError(const QString &level, const QString &field, const QString &why)
+{
+    return QSqlError(QStringLiteral("Importo non valido nel report"),
+                     QStringLiteral("%1.%2: %3").arg(level, field, why), QSqlError::StatementError);
+}
+
+} // namespace
+
+QVariant ReportNode::value(const QString &field) const
+{
+    for (const ReportNode *node = this; node; node = node->m_parent) {
+        const auto it = node->m_columns->constFind(field.toUpper());
+        if (it != node->m_columns->constEnd())
+            return node->m_values.value(*it);
+    }
+    return {};
+}
+
+struct TreeBuilder
+{
+    ReportTree &tree;
+    const ReportSource &source;
+    QSqlError error;
+
+    QHash<QString, int> *columns()
+    {
+        tree.m_columns.push_back(std::make_unique<QHash<QString, int>>());
+        return tree.m_columns.back().get();
+    }
+
+    ReportNode *node(ReportNode *parent, int level, const QHash<QString, int> *cols, QVariantList values)
+    {
+        ReportNode &n = tree.m_nodes.emplace_back();
+        n.m_parent = parent;
+        n.m_level = level;
+        n.m_columns = cols;
+        n.m_values = std::move(values);
+        parent->m_children.push_back(&n);
+        return &n;
+    }
+
+    static void addColumns(QHash<QString, int> *cols, const QList<ReportSum> &sums)
+    {
+        for (const ReportSum &sum : sums)
+            cols->insert(sum.name.toUpper(), int(cols->size()));
+    }
+
+    // The nodes of every level that has rows of its own, for relating the levels below.
+    QList<QList<ReportNode *>> rowsOfLevel;
+    QList<const QHash<QString, int> *> levelColumns;
+
+    bool readLevel(const QSqlDatabase &db, int index)
+    {
+        const ReportLevel &level = source.levels.at(index);
+        // The levels that group this one's rows sit right above it.
+        int first = index;
+        while (first > 0 && source.levels.at(first - 1).select.isEmpty())
+            --first;
+        const int anchorLevel = first - 1; // -1: the root
+        QList<QHash<QString, int> *> groupColumns;
+        QList<QList<int>> groupIndexes;
+        for (int g = first; g < index; ++g) {
+            QHash<QString, int> *cols = columns();
+            for (const QString &name : source.levels.at(g).groupBy)
+                cols->insert(name.toUpper(), int(cols->size()));
+            addColumns(cols, source.levels.at(g).sums);
+            groupColumns.append(cols);
+        }
+
+        // Parents by their key values, for a level related to the one above.
+        QHash<QString, ReportNode *> anchors;
+        if (anchorLevel >= 0) {
+            const ReportLevel &above = source.levels.at(anchorLevel);
+            if (level.parentKeys.isEmpty() || level.parentKeys.size() != level.keys.size()) {
+                error = QSqlError(QStringLiteral("Relazione senza chiavi nel report"),
+                                  above.name + QStringLiteral(" - ") + level.name, QSqlError::StatementError);
+                return false;
+            }
+            const QHash<QString, int> *aboveColumns = levelColumns.at(anchorLevel);
+            QList<int> anchorKeyIndexes;
+            for (const QString &key : level.parentKeys) {
+                const auto it = aboveColumns->constFind(key.toUpper());
+                if (it == aboveColumns->constEnd()) {
+                    error = QSqlError(QStringLiteral("Colonna mancante nel report"), above.name + u'.' + key,
+                                      QSqlError::StatementError);
+                    return false;
+                }
+                anchorKeyIndexes.append(*it);
+            }
+            for (ReportNode *parent : std::as_const(rowsOfLevel[anchorLevel])) {
+                QVariantList key;
+                for (int i : std::as_const(anchorKeyIndexes))
+                    key.append(parent->m_values.value(i));
+                anchors.insert(keyOf(key), parent);
+            }
+        }
+
+        SqlFragment sql{level.select, {}};
+        sql.append(level.where);
+        if (!level.orderBy.isEmpty())
+            sql.append(u' ' + level.orderBy);
+        QSqlQuery q(db);
+        q.setForwardOnly(true);
+        if (!db::exec(q, sql)) {
+            error = q.lastError();
+            return false;
+        }
+        const QSqlRecord record = q.record();
+        QHash<QString, int> *cols = columns();
+        for (int i = 0; i < record.count(); ++i)
+            cols->insert(record.fieldName(i).toUpper(), i);
+        const int fieldCount = record.count();
+        addColumns(cols, level.sums);
+        levelColumns[index] = cols;
+        auto indexesOf = [&](const QStringList &names, QList<int> *out) {
+            for (const QString &name : names) {
+                const auto it = cols->constFind(name.toUpper());
+                if (it == cols->constEnd() || *it >= fieldCount) {
+                    error = QSqlError(QStringLiteral("Colonna mancante nel report"), level.name + u'.' + name,
+                                      QSqlError::StatementError);
+                    return false;
+                }
+                out->append(*it);
+            }
+            return true;
+        };
+        QList<int> amountIndexes, keyIndexes;
+        if (!indexesOf(level.amounts, &amountIndexes) || !indexesOf(level.keys, &keyIndexes))
+            return false;
+        for (int g = first; g < index; ++g) {
+            groupIndexes.append(QList<int>());
+            if (!indexesOf(source.levels.at(g).groupBy, &groupIndexes.last()))
+                return false;
+        }
+
+        QHash<QPair<const ReportNode *, QString>, ReportNode *> groups;
+        QList<ReportNode *> &mine = rowsOfLevel[index];
+        const int extra = int(cols->size()) - fieldCount;
+        while (q.next()) {
+            QVariantList values;
+            values.reserve(fieldCount + extra);
+            for (int i = 0; i < fieldCount; ++i)
+                values.append(q.value(i));
+            for (int i : std::as_const(amountIndexes)) {
+                QString why;
+                const std::optional<Money> amount = Money::fromDatabase(values.at(i), &why);
+                if (!amount) {
+                    error = amountError(level.name, record.fieldName(i), why);
+                    return false;
+                }
+                values[i] = QVariant::fromValue(*amount);
+            }
+            for (int i = 0; i < extra; ++i)
+                values.append(QVariant());
+
+            ReportNode *parent = tree.m_root;
+            if (anchorLevel >= 0) {
+                QVariantList key;
+                for (int i : std::as_const(keyIndexes))
+                    key.append(values.at(i));
+                parent = anchors.value(keyOf(key));
+                if (!parent)
+                    continue; // no parent row: the relation leaves it out
+            }
+            for (int g = 0; g < groupIndexes.size(); ++g) {
+                QVariantList groupValues;
+                for (int i : std::as_const(groupIndexes.at(g)))
+                    groupValues.append(values.at(i));
+                const QPair<const ReportNode *, QString> key(parent, keyOf(groupValues));
+                ReportNode *group = groups.value(key);
+                if (!group) {
+                    for (qsizetype s = 0; s < source.levels.at(first + g).sums.size(); ++s)
+                        groupValues.append(QVariant());
+                    group = node(parent, first + g, groupColumns.at(g), groupValues);
+                    groups.insert(key, group);
+                }
+                parent = group;
+            }
+            mine.append(node(parent, index, cols, std::move(values)));
+        }
+        q.finish();
+        return true;
+    }
+
+    // Sums over the children, innermost first.
+    bool computeSums(ReportNode *n)
+    {
+        for (ReportNode *child : n->m_children) {
+            if (!computeSums(child))
+                return false;
+        }
+        const QList<ReportSum> &sums = n->m_level < 0 ? source.totals : source.levels.at(n->m_level).sums;
+        for (const ReportSum &sum : sums) {
+            Money total;
+            for (const ReportNode *child : n->m_children) {
+                // The child's own field only: a name missing there must not find a parent's.
+                const auto column = child->m_columns->constFind(sum.field.toUpper());
+                if (column == child->m_columns->constEnd()) {
+                    error = QSqlError(QStringLiteral("Colonna mancante nel report"),
+                                      tree.levelName(child->m_level) + u'.' + sum.field,
+                                      QSqlError::StatementError);
+                    return false;
+                }
+                const QVariant v = child->m_values.value(*column);
+                if (v.metaType() == QMetaType::fromType<Money>()) {
+                    total += v.value<Money>();
+                    continue;
+                }
+                QString why;
+                const std::optional<Money> amount = Money::fromDatabase(v, &why);
+                if (!amount) {
+                    error = amountError(tree.levelName(child->m_level), sum.field, why);
+                    return false;
+                }
+                total += *amount;
+            }
+            n->m_values[n->m_columns->value(sum.name.toUpper())] = QVariant::fromValue(total);
+        }
+        return true;
+    }
+};
+
+ReportTree::ReportTree() = default;
+ReportTree::ReportTree(ReportTree &&) noexcept = default;
+ReportTree &ReportTree::operator=(ReportTree &&) noexcept = default;
+ReportTree::~ReportTree() = default;
+
+qsizetype ReportTree::rowCount(int level) const
+{
+    qsizetype count = 0;
+    for (const ReportNode &n : m_nodes)
+        count += n.m_level == level ? 1 : 0;
+    return count;
+}
+
+std::optional<ReportTree> ReportTree::load(const QSqlDatabase &db, const ReportSource &source, QSqlError *error)
+{
+    ReportTree tree;
+    TreeBuilder builder{tree, source, {}, {}, {}};
+    for (const ReportLevel &level : source.levels)
+        tree.m_levelNames.append(level.name);
+
+    QHash<QString, int> *rootColumns = builder.columns();
+    QVariantList rootValues;
+    for (auto it = source.values.constBegin(); it != source.values.constEnd(); ++it) {
+        rootColumns->insert(it.key().toUpper(), int(rootValues.size()));
+        rootValues.append(it.value());
+    }
+    for (const ReportSum &sum : source.totals) {
+        rootColumns->insert(sum.name.toUpper(), int(rootValues.size()));
+        rootValues.append(QVariant());
+    }
+    ReportNode &root = tree.m_nodes.emplace_back();
+    root.m_columns = rootColumns;
+    root.m_values = rootValues;
+    tree.m_root = &root;
+
+    const auto fail = [&]() -> std::optional<ReportTree> {
+        if (error)
+            *error = builder.error;
+        return std::nullopt;
+    };
+    builder.rowsOfLevel.resize(source.levels.size());
+    builder.levelColumns.resize(source.levels.size());
+    if (!source.levels.isEmpty() && source.levels.last().select.isEmpty()) {
+        builder.error = QSqlError(QStringLiteral("Report senza dati"), source.levels.last().name,
+                                  QSqlError::StatementError);
+        return fail();
+    }
+    for (int i = 0; i < source.levels.size(); ++i) {
+        if (!source.levels.at(i).select.isEmpty() && !builder.readLevel(db, i))
+            return fail();
+    }
+    if (!builder.computeSums(tree.m_root))
+        return fail();
+    return tree;
+}
+
+} // namespace reports

@@ -1,0 +1,329 @@
+#include "support/ambiente.h"
+
+#include "platform/ui/doubles.h"
+
+#include <QPrinter>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+using namespace reports;
+using reportfixture::Ambiente;
+
+// Laying a report out: formats, bands on pages, the page counters of the second pass,
+// growing fields, orientation, PDF and print output of the preview.
+class tst_Impaginazione : public QObject
+{
+    Q_OBJECT
+
+private:
+    static bool creaRighe(const Ambiente &a, int quante)
+    {
+        if (!a.esegui("CREATE TABLE RIGHE (CODICE VARCHAR(10) PRIMARY KEY, DESCRIZIONE VARCHAR(200), "
+                      "VALORE BIGINT, DATA INTEGER, QUANTITA DOUBLE PRECISION)"))
+            return false;
+        for (int i = 1; i <= quante; ++i) {
+            const bool primo = i == 1;
+            if (!a.esegui("INSERT INTO RIGHE VALUES (?, ?, ?, ?, ?)",
+                          {QStringLiteral("R%1").arg(i, 3, 10, QChar(u'0')),
+                           primo ? QStringLiteral("Città dell'ufficio affittato") : QStringLiteral("Riga %1").arg(i),
+                           primo ? qint64(12345000) : qint64(-150000), primo ? 20240615 : 20240229,
+                           primo ? 2.5 : 7.0}))
+                return false;
+        }
+        return true;
+    }
+
+    static ReportSource righe()
+    {
+        ReportLevel l;
+        l.name = QStringLiteral("Righe");
+        l.select = QStringLiteral("SELECT CODICE, DESCRIZIONE, VALORE, DATA, QUANTITA FROM RIGHE");
+        l.orderBy = QStringLiteral("ORDER BY CODICE");
+        l.amounts = {QStringLiteral("VALORE")};
+        ReportSource s;
+        s.levels = {l};
+        s.totals = {{QStringLiteral("TOTALE"), QStringLiteral("VALORE")}};
+        return s;
+    }
+
+    // Report header 500, page header 600, detail 300, page footer 400 twips.
+    static ReportDesign progetto()
+    {
+        ReportDesign d;
+        d.name = QStringLiteral("rptRighe");
+        d.caption = QStringLiteral("Elenco righe");
+        d.reportHeader.height = 500;
+        d.reportHeader.add(ReportItem::label(QStringLiteral("lblTitolo"), {0, 0, 6000, 500},
+                                             QStringLiteral("Elenco delle righe")));
+        d.pageHeader.height = 600;
+        d.pageHeader.add(ReportItem::label(QStringLiteral("lblTipo"), {0, 0, 3000, 300},
+                                           QStringLiteral("Anagrafica Righe")));
+        d.pageHeader.add(ReportItem::label(QStringLiteral("lblPagina"), {6000, 0, 3000, 300},
+                                           QStringLiteral("Pagina Nr:  %p di:  %P")));
+        d.pageHeader.add(ReportItem::line(QStringLiteral("linea"), {0, 550, 9000, 0}));
+        d.detail.height = 300;
+        d.detail.add(ReportItem::field(QStringLiteral("codice"), {0, 0, 1000, 300}, QStringLiteral("CODICE")));
+        d.detail.add(ReportItem::field(QStringLiteral("descrizione"), {1000, 0, 4000, 300},
+                                       QStringLiteral("DESCRIZIONE")));
+        d.detail.add(ReportItem::field(QStringLiteral("valore"), {5000, 0, 1500, 300}, QStringLiteral("VALORE"),
+                                       Format::Euro));
+        d.detail.add(ReportItem::field(QStringLiteral("data"), {6700, 0, 1300, 300}, QStringLiteral("DATA"),
+                                       Format::Date));
+        d.detail.add(ReportItem::field(QStringLiteral("quantita"), {7800, 0, 700, 300},
+                                       QStringLiteral("QUANTITA"), Format::Whole));
+        d.pageFooter.height = 400;
+        d.pageFooter.add(ReportItem::label(QStringLiteral("lblPiede"), {0, 100, 4000, 300},
+                                           QStringLiteral("%p di %P")));
+        d.reportFooter.height = 300;
+        d.reportFooter.add(ReportItem::box(QStringLiteral("cornice"), {4900, 0, 1700, 300}, 15, Qt::lightGray));
+        d.reportFooter.add(ReportItem::field(QStringLiteral("totale"), {5000, 0, 1500, 300}, QStringLiteral("TOTALE"),
+                                             Format::Euro));
+        return d;
+    }
+
+    static QPageLayout a4(QPageLayout::Orientation o = QPageLayout::Portrait)
+    {
+        return QPageLayout(QPageSize(QPageSize::A4), o, QMarginsF());
+    }
+
+    std::optional<ReportTree> carica(const db::testing::TestDatabase &database, const ReportSource &s)
+    {
+        QSqlError errore;
+        std::optional<ReportTree> t = ReportTree::load(database.db(), s, &errore);
+        if (!t)
+            qWarning("%s", qPrintable(errore.text()));
+        return t;
+    }
+
+    static QStringList pagine(const QList<reportfixture::Riga> &righe, const QString &elemento)
+    {
+        QStringList out;
+        for (const reportfixture::Riga &r : righe) {
+            if (r.elemento == elemento)
+                out.append(QString::number(r.pagina));
+        }
+        return out;
+    }
+
+private slots:
+    void formati_data()
+    {
+        QTest::addColumn<QVariant>("valore");
+        QTest::addColumn<int>("formato");
+        QTest::addColumn<QString>("testo");
+        const auto euro = int(Format::Euro), intero = int(Format::Whole), data = int(Format::Date),
+                   semplice = int(Format::Plain);
+        QTest::newRow("euro") << QVariant::fromValue(Money::fromUnits(12345000)) << euro << "€ 1.234,50";
+        QTest::newRow("euro negativo") << QVariant::fromValue(Money::fromUnits(-150000)) << euro << "€ -15,00";
+        QTest::newRow("euro milioni") << QVariant::fromValue(Money::fromUnits(12345678912345)) << euro
+                                      << "€ 1.234.567.891,23";
+        QTest::newRow("euro mezzo centesimo") << QVariant::fromValue(Money::fromUnits(50)) << euro << "€ 0,01";
+        QTest::newRow("euro da intero") << QVariant(qlonglong(-5)) << euro << "€ 0,00";
+        QTest::newRow("euro nullo") << QVariant() << euro << "";
+        QTest::newRow("intero mezzo") << QVariant(2.5) << intero << "3";
+        QTest::newRow("intero negativo") << QVariant(-2.5) << intero << "-3";
+        QTest::newRow("intero") << QVariant(qlonglong(1234)) << intero << "1234";
+        QTest::newRow("data numero") << QVariant(20240615) << data << "15/06/2024";
+        QTest::newRow("data QDate") << QVariant(QDate(2024, 2, 29)) << data << "29/02/2024";
+        QTest::newRow("data zero") << QVariant(0) << data << "";
+        QTest::newRow("decimale") << QVariant(12.5) << semplice << "12,5";
+        QTest::newRow("importo semplice") << QVariant::fromValue(Money::fromUnits(125000)) << semplice << "12,5";
+        QTest::newRow("testo") << QVariant(QStringLiteral("Città")) << semplice << "Città";
+    }
+
+    void formati()
+    {
+        QFETCH(QVariant, valore);
+        QFETCH(int, formato);
+        QFETCH(QString, testo);
+        QCOMPARE(formatValue(valore, Format(formato)), testo);
+    }
+
+    // 100 details over three pages: the report header on the first page only, the page header
+    // and footer on every page with "n di 3", the report footer after the last detail.
+    void pagine()
+    {
+        VENDARO_TEST_DATABASE(database, db::testing::SqlCipher);
+        Ambiente ambiente(database);
+        QVERIFY(creaRighe(ambiente, 100));
+        const std::optional<ReportTree> tree = carica(database, righe());
+        QVERIFY(tree);
+        const ReportLayout layout(progetto(), *tree, a4());
+        QCOMPARE(layout.pageCount(), 3);
+        const QList<reportfixture::Riga> r = reportfixture::righe(layout);
+        QCOMPARE(pagine(r, "lblTitolo"), QStringList{"1"});
+        QCOMPARE(pagine(r, "lblTipo"), (QStringList{"1", "2", "3"}));
+        QCOMPARE(reportfixture::testi(r, "lblPagina"),
+                 (QStringList{"Pagina Nr:  1 di:  3", "Pagina Nr:  2 di:  3", "Pagina Nr:  3 di:  3"}));
+        QCOMPARE(reportfixture::testi(r, "lblPiede"), (QStringList{"1 di 3", "2 di 3", "3 di 3"}));
+        QCOMPARE(pagine(r, "totale"), QStringList{"3"});
+        QCOMPARE(reportfixture::testi(r, "totale"), QStringList{"€ -250,50"});
+        const QStringList perPagina = pagine(r, "codice");
+        QCOMPARE(perPagina.count("1"), 47);
+        QCOMPARE(perPagina.count("2"), 49);
+        QCOMPARE(perPagina.count("3"), 4);
+
+        // Places: the first detail under both headers; the page footer at the foot of the page
+        // (A4 is 16838 twips high, margins 567).
+        const auto primo = [&](const QString &elemento, int pagina) {
+            for (const reportfixture::Riga &x : r) {
+                if (x.elemento == elemento && x.pagina == pagina)
+                    return x;
+            }
+            return reportfixture::Riga();
+        };
+        QCOMPARE(primo("codice", 1).rect, QRect(567, 1667, 1000, 300));
+        QCOMPARE(primo("codice", 2).rect, QRect(567, 1167, 1000, 300));
+        QCOMPARE(primo("lblPiede", 3).rect, QRect(567, 15971, 4000, 300));
+        QCOMPARE(primo("linea", 2).rect, QRect(567, 1117, 9000, 0));
+        QCOMPARE(primo("codice", 1).banda, QStringLiteral("Dettaglio"));
+        QCOMPARE(primo("lblPiede", 1).banda, QStringLiteral("PiePagina"));
+        QCOMPARE(primo("descrizione", 1).testo, QStringLiteral("Città dell'ufficio affittato"));
+        QCOMPARE(primo("data", 1).testo, QStringLiteral("15/06/2024"));
+        QCOMPARE(primo("quantita", 1).testo, QStringLiteral("3"));
+        QCOMPARE(primo("valore", 2).testo, QStringLiteral("€ -15,00"));
+    }
+
+    // A growing field wraps its text, pushes down what lies below it in the band and makes the
+    // band taller; other fields keep their height.
+    void campoCheCresce()
+    {
+        VENDARO_TEST_DATABASE(database, db::testing::SqlCipher);
+        Ambiente ambiente(database);
+        QVERIFY(creaRighe(ambiente, 2));
+        QVERIFY(ambiente.esegui("UPDATE RIGHE SET DESCRIZIONE = ? WHERE CODICE = 'R001'",
+                                {QStringLiteral("Una descrizione lunga che non sta in una riga sola e va a capo "
+                                                "più volte nel suo riquadro stretto")}));
+        ReportDesign d = progetto();
+        d.detail.items[1].canGrow = true;
+        d.detail.items[1].rect.setWidth(2000);
+        d.detail.add(ReportItem::line(QStringLiteral("sotto"), {0, 300, 9000, 0}));
+        const std::optional<ReportTree> tree = carica(database, righe());
+        QVERIFY(tree);
+        const QList<reportfixture::Riga> r = reportfixture::righe(ReportLayout(d, *tree, a4()));
+        QList<QRect> descrizioni, codici, linee;
+        for (const reportfixture::Riga &x : r) {
+            if (x.elemento == QLatin1String("descrizione"))
+                descrizioni.append(x.rect);
+            if (x.elemento == QLatin1String("codice"))
+                codici.append(x.rect);
+            if (x.elemento == QLatin1String("sotto"))
+                linee.append(x.rect);
+        }
+        QCOMPARE(descrizioni.size(), 2);
+        const int crescita = descrizioni.at(0).height() - 300;
+        QVERIFY2(crescita >= 3 * 200, qPrintable(QString::number(crescita)));
+        QCOMPARE(descrizioni.at(1).height(), 300);
+        QCOMPARE(codici.at(0).height(), 300);
+        QCOMPARE(linee.at(0).top(), codici.at(0).top() + 300 + crescita);
+        QCOMPARE(codici.at(1).top(), codici.at(0).top() + 300 + crescita);
+        QCOMPARE(linee.at(1).top(), codici.at(1).top() + 300);
+    }
+
+    void orientamento_data()
+    {
+        QTest::addColumn<int>("progettato"); // -1: none, the printer set-up's
+        QTest::addColumn<int>("impostato");
+        QTest::addColumn<bool>("orizzontale");
+        QTest::newRow("progetto orizzontale") << int(QPageLayout::Landscape) << int(QPageLayout::Portrait) << true;
+        QTest::newRow("da Imposta Stampante") << -1 << int(QPageLayout::Landscape) << true;
+        QTest::newRow("verticale") << -1 << int(QPageLayout::Portrait) << false;
+    }
+
+    // The preview's "Salva come PDF": the file name from the chooser, pages of the report's
+    // orientation, every text of the report searchable in the PDF.
+    void orientamento()
+    {
+        QFETCH(int, progettato);
+        QFETCH(int, impostato);
+        QFETCH(bool, orizzontale);
+        VENDARO_TEST_DATABASE(database, db::testing::SqlCipher);
+        Ambiente ambiente(database);
+        QVERIFY(creaRighe(ambiente, 3));
+        platform::FakePrompter prompter;
+        platform::FakeFileChooser chooser;
+        QTemporaryDir cartella;
+        Generale::vars().sceltaStampante.orientation = QPageLayout::Orientation(impostato);
+        ReportDesign d = progetto();
+        if (progettato >= 0)
+            d.orientation = QPageLayout::Orientation(progettato);
+        QVERIFY(MostraReport(d, righe()));
+        ReportPreview *p = Anteprima("rptRighe");
+        QVERIFY(p);
+        chooser.answers.enqueue(cartella.filePath("righe"));
+        p->findChild<QAction *>("actSalvaPdf")->trigger();
+        Generale::vars().sceltaStampante = {};
+        QCOMPARE(chooser.calls.size(), 1);
+        QCOMPARE(chooser.calls.first().title, QStringLiteral("Salva come PDF"));
+        const QString pdf = cartella.filePath("righe.pdf");
+        QVERIFY(QFile::exists(pdf));
+
+        const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("Page size:\\s+([\\d.]+) x ([\\d.]+) pts"))
+                                              .match(reportfixture::poppler("pdfinfo", {pdf}));
+        QVERIFY(m.hasMatch());
+        QCOMPARE(m.captured(1).toDouble() > m.captured(2).toDouble(), orizzontale);
+        const QString testo = reportfixture::poppler("pdftotext", {"-layout", pdf, "-"});
+        for (const char *atteso : {"Elenco delle righe", "Pagina Nr: 1 di: 1", "Città dell'ufficio affittato",
+                                   "€ 1.234,50", "€ -15,00", "15/06/2024", "29/02/2024", "€ 1.204,50",
+                                   "1 di 1"}) {
+            QVERIFY2(testo.simplified().contains(QString::fromUtf8(atteso)), atteso);
+        }
+        QVERIFY(prompter.messages.isEmpty());
+
+        // A file that cannot be written: the error box, and the preview stays.
+        chooser.answers.enqueue(cartella.filePath("manca/righe.pdf"));
+        p->findChild<QAction *>("actSalvaPdf")->trigger();
+        QCOMPARE(prompter.messages.size(), 1);
+        QCOMPARE(prompter.last().title, QStringLiteral("Intercettazione errori!"));
+        QVERIFY(p->isVisible());
+        // A cancel writes nothing.
+        p->findChild<QAction *>("actSalvaPdf")->trigger();
+        QCOMPARE(QDir(cartella.path()).entryList(QDir::Files), QStringList{"righe.pdf"});
+    }
+
+    // "Stampa" opens the print dialog on the printer and paper kept by "Imposta Stampante" and
+    // the report's orientation, and prints only when the dialog is confirmed.
+    void stampa()
+    {
+        VENDARO_TEST_DATABASE(database, db::testing::SqlCipher);
+        Ambiente ambiente(database);
+        QVERIFY(creaRighe(ambiente, 100));
+        platform::FakePrompter prompter;
+        platform::FakePrintDialog dialogo;
+        QTemporaryDir cartella;
+        dialogo.outputFile = cartella.filePath("stampa.pdf");
+        Generale::vars().sceltaStampante = {QString(), QPageSize::A5, QPageLayout::Portrait};
+        ReportDesign d = progetto();
+        d.orientation = QPageLayout::Landscape;
+        QVERIFY(MostraReport(d, righe()));
+        Generale::vars().sceltaStampante = {};
+        ReportPreview *p = Anteprima("rptRighe");
+        QCOMPARE(p->layout().pageSize().toSize(), QSize(11906, 8391));
+
+        p->findChild<QAction *>("actStampa")->trigger();
+        QCOMPARE(dialogo.calls.size(), 1);
+        QCOMPARE(dialogo.calls.first().title, QStringLiteral("Stampa"));
+        QCOMPARE(dialogo.calls.first().paper, QPageSize::A5);
+        QCOMPARE(dialogo.calls.first().orientation, QPageLayout::Landscape);
+        QVERIFY(!QFile::exists(dialogo.outputFile));
+
+        dialogo.answers.enqueue(true);
+        p->findChild<QAction *>("actStampa")->trigger();
+        QVERIFY(QFile::exists(dialogo.outputFile));
+        const QString info = reportfixture::poppler("pdfinfo", {dialogo.outputFile});
+        QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+%1\\n").arg(p->layout().pageCount()))),
+                 qPrintable(info));
+        const QString testo = reportfixture::poppler("pdftotext", {"-layout", dialogo.outputFile, "-"});
+        QVERIFY(testo.contains(QStringLiteral("%1 di %1").arg(p->layout().pageCount())));
+        QVERIFY(prompter.messages.isEmpty());
+
+        // A picture of the first page, for a person to look at.
+        const QString png = qEnvironmentVariable("VENDARO_TEST_ROOT") + QStringLiteral("/pagina.png");
+        const QImage pagina = p->layout().pageImage(0, 100);
+        QCOMPARE(pagina.size(), QSize(827, 583));
+        QVERIFY(pagina.save(png));
+    }
+};
+
+QTEST_MAIN(tst_Impaginazione)
+#include "tst_impaginazione.moc"
