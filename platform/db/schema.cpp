@@ -6,7 +6,6 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QSqlQuery>
-#include <QSqlRecord>
 
 #include <algorithm>
 
@@ -152,6 +151,25 @@ QSet<QString> existingTables(const QSqlDatabase &db)
     if (q.exec(sql)) {
         while (q.next())
             names.insert(q.value(0).toString().toUpper());
+    }
+    return names;
+}
+
+// The columns of one table of the connection's own schema, upper-cased. The name is a checked
+// identifier.
+QSet<QString> existingColumns(const QSqlDatabase &db, const QString &table)
+{
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    const bool pg = engineOf(db) == Engine::PostgreSQL;
+    const bool ok = pg ? exec(q, QStringLiteral("SELECT column_name FROM information_schema.columns "
+                                                "WHERE table_schema = current_schema() AND table_name = ?"),
+                              {table.toLower()})
+                       : q.exec(QStringLiteral("PRAGMA table_info(%1)").arg(table));
+    QSet<QString> names;
+    if (ok) {
+        while (q.next())
+            names.insert(q.value(pg ? 0 : 1).toString().toUpper());
     }
     return names;
 }
@@ -363,9 +381,9 @@ QSqlError applySchema(QSqlDatabase &db, const Schema &schema)
                 continue;
             // A table of an earlier version gets this version's columns, unless it has them:
             // a table created after them was made with every column.
-            const QSqlRecord columns = db.record(t.name);
+            const QSet<QString> columns = existingColumns(db, t.name);
             for (const Column &c : t.columns) {
-                if (c.version != version || columns.contains(c.name))
+                if (c.version != version || columns.contains(c.name.toUpper()))
                     continue;
                 const QString statement = QStringLiteral("ALTER TABLE %1 ADD COLUMN %2")
                                                   .arg(t.name, columnDdl(c, engineOf(db)));

@@ -125,7 +125,7 @@ private slots:
 
         Generale::InizializzaPercorsi();
         QCOMPARE(prompter->texts(), QStringList());
-        QSqlDatabase d = Generale::vars().cnnDatabase;
+        const QSqlDatabase &d = Generale::vars().cnnDatabase;
         QVERIFY(d.isOpen());
         QCOMPARE(db::appliedVersions(d), QList<int>({1, 2}));
         QCOMPARE(db::testing::rows(d, QStringLiteral("SELECT CODICE, CODICE_FATTURA_TESTA, ARTICOLO_NOME,"
