@@ -1,6 +1,7 @@
 #include "app/masterdata/testsupport/programma.h"
 
 #include "app/core/adojet_conn.h"
+#include "app/core/frmavvisotransazione.h"
 #include "app/core/generale.h"
 #include "app/core/recordtoolbar.h"
 #include "app/documents/frmfattureattive.h"
@@ -30,6 +31,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 
 using platform::MsgResult;
 
@@ -760,6 +762,65 @@ private slots:
         QVERIFY(visibile(card, "Aggiungi"));
         QVERIFY(!visibile(card, "Conferma"));
         QVERIFY(!card->fraLocked0->isEnabled());
+    }
+
+    void deletesInsideAnotherWindowsTransaction_data()
+    {
+        QTest::addColumn<QString>("cosa");
+        QTest::newRow("a line") << "riga";
+        QTest::newRow("the invoice") << "fattura";
+    }
+
+    void deletesInsideAnotherWindowsTransaction()
+    {
+        QFETCH(QString, cosa);
+        fattura(QStringLiteral("F1"), 1, 20240105, QStringLiteral("RD"));
+        riga(QStringLiteral("R1"), QStringLiteral("F1"), {QStringLiteral("MANUALE"), QStringLiteral("Posa"), 1, 2000, 22});
+        frmFattureAttive *card = apri();
+        QVERIFY(card);
+        card->vMenu_MenuItemClick(1, 2);
+        QVERIFY(ado().GestioneCommit(ADOjet_Conn::BeginTransaction));
+        // The notice about the open transaction comes first; it is closed as the user would.
+        Generale::vars().bAvvisoTransazione = true;
+        bool avviso = false;
+        QTimer::singleShot(0, this, [&avviso] {
+            avviso = frmAvvisoTransazione::isLoaded();
+            frmAvvisoTransazione::release();
+        });
+        if (cosa == QLatin1String("riga")) {
+            QVERIFY(card->lstvwArticoli->selectByKey(QStringLiteral("R1")));
+            card->tlbArticoli_ButtonClick(3);
+            QCOMPARE(prompter->last().text, QStringLiteral("Riga correttamente eliminata"));
+        } else {
+            clic(card, "Elimina");
+            QCOMPARE(prompter->last().text, QStringLiteral("Cancellazione avvenuta con successo!"));
+        }
+        QVERIFY(avviso);
+        // The other window's transaction is still open, and its roll-back takes the deletion back.
+        QVERIFY(transazioneAperta());
+        QCOMPARE(valore(QStringLiteral("SELECT COUNT(*) FROM FATTURE_ATTIVE_CORPO")), QStringLiteral("0"));
+        QVERIFY(ado().GestioneCommit(ADOjet_Conn::RollbackTransaction));
+        QCOMPARE(valore(QStringLiteral("SELECT COUNT(*) FROM FATTURE_ATTIVE_CORPO")), QStringLiteral("1"));
+        QCOMPARE(valore(QStringLiteral("SELECT COUNT(*) FROM FATTURE_ATTIVE_TESTA")), QStringLiteral("1"));
+    }
+
+    void numbersAboveSixteenBits()
+    {
+        fattura(QStringLiteral("N1"), 40000, 20240105);
+        frmFattureAttive *card = apri();
+        QVERIFY(card);
+        clic(card, "Aggiungi");
+        QCOMPARE(card->txtNrDoucmento->text(), QStringLiteral("40001"));
+        card->cboCodice->setText(QStringLiteral("S2"));
+        card->cboRagioneSociale->setText(QStringLiteral("Beta spa"));
+        card->cboIva->setText(QStringLiteral("10"));
+        card->lblIVAPerc->setText(QStringLiteral("10"));
+        clic(card, "Conferma");
+        QVERIFY(prompter->messages.isEmpty());
+        QCOMPARE(programma->colonna(QStringLiteral("SELECT DOCUMENTO_NR FROM FATTURE_ATTIVE_TESTA ORDER BY "
+                                                   "DOCUMENTO_NR")),
+                 (QStringList{"40000", "40001"}));
+        QCOMPARE(card->txtNrDoucmento->text(), QStringLiteral("40001"));
     }
 
     void closingWhileAddingRollsBack()
