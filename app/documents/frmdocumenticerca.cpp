@@ -7,6 +7,7 @@
 #include "app/core/gestioneerrori.h"
 #include "app/core/modricerca.h"
 #include "app/core/recordtoolbar.h"
+#include "app/documents/frmfattureattive.h"
 #include "controls/dateentry/newdatacontrol.h"
 #include "platform/ui/system.h"
 #include "platform/widgets/mkcheckbox.h"
@@ -28,16 +29,6 @@
 #include <QTabWidget>
 #include <QToolBar>
 #include <QVBoxLayout>
-
-namespace documents {
-
-ServiziDocumenti &serviziDocumenti()
-{
-    static ServiziDocumenti servizi;
-    return servizi;
-}
-
-} // namespace documents
 
 namespace {
 
@@ -395,8 +386,7 @@ void frmDocumentiCerca::Display(const QString &tipoDocumento, const SqlFragment 
     rilascia();
     const QString scelto = Generale::vars().strDocumentoScelto;
     if (scelto.left(2) == QLatin1String("FA")) {
-        if (const auto &cerca = documents::serviziDocumenti().CercaDocumento)
-            cerca(1, 1);
+        documents::CercaDocumento(1, 1);
     }
 }
 

@@ -5,8 +5,6 @@
 #include <QDialog>
 #include <QString>
 
-#include <functional>
-
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -25,25 +23,10 @@ class txtEuroQV;
 class VerticalMenu;
 } // namespace widgets
 
-namespace documents {
-
-// What the document search asks of windows above it in the dependency order; an empty
-// entry does nothing.
-struct ServiziDocumenti
-{
-    // frmFattureAttive.CercaDocumento(sezione, voce): shows the invoice named by Generale's
-    // strDocumentoScelto on that section.
-    std::function<void(int sezione, int voce)> CercaDocumento;
-};
-
-ServiziDocumenti &serviziDocumenti();
-
-} // namespace documents
-
 // "Cerca nei documenti": searches the sales invoices by customer, date, number, code, VAT
 // number, address, payment type and article, lists them newest first and leaves the chosen
 // one ("FA-" + CODICE) in Generale's strDocumentoScelto. Modal; one instance per search,
-// released when it closes, which then asks the invoice card to show the chosen invoice.
+// released when it closes, which then has the invoice card show the chosen invoice.
 // Every criterion reaches the query as a bound value.
 class frmDocumentiCerca : public QDialog
 {

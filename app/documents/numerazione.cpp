@@ -122,7 +122,7 @@ NuovoNumeroDocumento ProssimoNumeroDocumento(qint16 anno, const QString &tabella
     return nuovo;
 }
 
-bool ControllaNumeroDocumento(const QString &tabella, const QString &codice, qint16 numero, qint32 data,
+bool ControllaNumeroDocumento(const QString &tabella, const QString &codice, qint32 numero, qint32 data,
                               const QString &suffisso, Errore *errore)
 {
     if (numero == 0) {
@@ -138,7 +138,7 @@ bool ControllaNumeroDocumento(const QString &tabella, const QString &codice, qin
         return fallito(errore, tabellaNonAmmessa(tabella));
 
     ADOjet_Conn *ado = Generale::ado();
-    const QVariantList anno = annoDa(QString::number(data).left(4).toInt());
+    const QVariantList anno = annoDa(data / 10000);
 
     // Documents of the year out of order with the new number and date. Both bounds include
     // equality, so two numbers that differ only by suffix must share their date.

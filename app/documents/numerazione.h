@@ -34,7 +34,7 @@ NuovoNumeroDocumento ProssimoNumeroDocumento(qint16 anno, const QString &tabella
 // number and suffix. A refusal shows its exclamation box and gives false. A database failure
 // or a table that is not a document head table gives false, without a box, with the cause in
 // `errore`.
-bool ControllaNumeroDocumento(const QString &tabella, const QString &codice, qint16 numero,
+bool ControllaNumeroDocumento(const QString &tabella, const QString &codice, qint32 numero,
                               qint32 data, const QString &suffisso, Errore *errore = nullptr);
 
 } // namespace modDocumenti

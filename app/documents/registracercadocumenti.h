@@ -2,9 +2,8 @@
 
 namespace documents {
 
-// Start-up wiring of the document search. The search opens from the invoice card's own
-// "Cerca" key and has no menu command, so there is nothing to register; the invoice card
-// fills serviziDocumenti() when it registers.
+// Start-up wiring of the invoice card: its window, and the CercaDocumento of the subject card and
+// of the deadline register. The document search opens from the card's own "Cerca" key.
 void RegistraCercaDocumenti();
 
 } // namespace documents

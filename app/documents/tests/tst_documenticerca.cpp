@@ -1,5 +1,6 @@
 #include "app/masterdata/testsupport/programma.h"
 #include "app/documents/frmdocumenticerca.h"
+#include "app/documents/frmfattureattive.h"
 #include "app/core/generale.h"
 #include "controls/dateentry/newdatacontrol.h"
 #include "platform/widgets/mkcheckbox.h"
@@ -29,8 +30,21 @@ class tst_DocumentiCerca : public QObject
     std::unique_ptr<masterfixture::Programma> programma;
     std::unique_ptr<platform::FakeClock> orologio;
     std::unique_ptr<platform::FakePrompter> prompter;
-    QList<QPair<int, int>> chiamate; // CercaDocumento(sezione, voce)
-    QString sceltoAllaChiamata;
+
+    // The invoice card, once the search has opened it on its choice.
+    static frmFattureAttive *card()
+    {
+        return qobject_cast<frmFattureAttive *>(WindowRegistry::loaded(QStringLiteral("frmFattureAttive")));
+    }
+
+    // The card shows the chosen invoice on its first tab and the choice has been used up.
+    static void verificaCardSu(const QString &codice)
+    {
+        QVERIFY(card());
+        QCOMPARE(card()->lblUnivoco->text(), codice);
+        QCOMPARE(card()->iSezione, qint16(0));
+        QCOMPARE(Generale::vars().strDocumentoScelto, QString());
+    }
 
     // Opens the search as the invoice card does and runs the steps while it is shown; a dialog
     // still open afterwards is cancelled.
@@ -88,12 +102,6 @@ private slots:
         programma = std::make_unique<masterfixture::Programma>();
         orologio = std::make_unique<platform::FakeClock>(QDateTime(QDate(2024, 6, 20), QTime(9, 0)));
         prompter = std::make_unique<platform::FakePrompter>();
-        chiamate.clear();
-        sceltoAllaChiamata.clear();
-        documents::serviziDocumenti().CercaDocumento = [this](int sezione, int voce) {
-            chiamate << qMakePair(sezione, voce);
-            sceltoAllaChiamata = Generale::vars().strDocumentoScelto;
-        };
         testa("A", 1, "", 20230310, "L'Ottica Srl", "Roma", "00100", "RM", "Lazio", "Italia", "22",
               "IT0123", "RB30", "Via Po 1");
         testa("B", 5, "bis", 20240115, "Bianchi Spa", "Milano", "20100", "MI", "Lombardia", "Italia", "10",
@@ -110,7 +118,6 @@ private slots:
 
     void cleanup()
     {
-        documents::serviziDocumenti().CercaDocumento = nullptr;
         Generale::vars().strDocumentoScelto.clear();
         // The released dialog goes before the database it was connected to.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -148,7 +155,7 @@ private slots:
                                             "selezione"}));
             QCOMPARE(Generale::vars().strDocumentoScelto, QString());
         });
-        QVERIFY(chiamate.isEmpty());
+        QVERIFY(!card());
         QVERIFY(!frmDocumentiCerca::caricata());
     }
 
@@ -357,10 +364,9 @@ private slots:
                 emit f->lstvwSoggetti->DblClick();
             QVERIFY(!f->isVisible());
             QCOMPARE(Generale::vars().strDocumentoScelto, QStringLiteral("FA-C"));
-            QVERIFY(chiamate.isEmpty()); // only when the instance ends
+            QVERIFY(!card()); // only when the instance ends
         });
-        QCOMPARE(chiamate, (QList<QPair<int, int>>{{1, 1}}));
-        QCOMPARE(sceltoAllaChiamata, QStringLiteral("FA-C"));
+        verificaCardSu(QStringLiteral("C"));
         QVERIFY(!frmDocumentiCerca::caricata());
     }
 
@@ -376,8 +382,7 @@ private slots:
             QTest::keyClick(f->lstvwSoggetti, Qt::Key_Return);
             QVERIFY(!f->isVisible());
         });
-        QCOMPARE(sceltoAllaChiamata, QStringLiteral("FA-C"));
-        QCOMPARE(chiamate, (QList<QPair<int, int>>{{1, 1}}));
+        verificaCardSu(QStringLiteral("C"));
     }
 
     void confermaSenzaRighe()
@@ -391,7 +396,7 @@ private slots:
             emit f->lstvwSoggetti->DblClick();
             QVERIFY(f->isVisible());
         });
-        QVERIFY(chiamate.isEmpty());
+        QVERIFY(!card());
     }
 
     void annulla_data()
@@ -417,7 +422,7 @@ private slots:
             QVERIFY(!f->isVisible());
         });
         QCOMPARE(Generale::vars().strDocumentoScelto, QString());
-        QVERIFY(chiamate.isEmpty());
+        QVERIFY(!card());
     }
 };
 

@@ -1,0 +1,1616 @@
+#include "app/documents/frmfattureattive.h"
+
+#include "app/core/adojet_conn.h"
+#include "app/core/caldeno.h"
+#include "app/core/connessione.h"
+#include "app/core/controlli.h"
+#include "app/core/crypt.h"
+#include "app/core/frmavvisotransazione.h"
+#include "app/core/frmmain.h"
+#include "app/core/generale.h"
+#include "app/core/gestioneerrori.h"
+#include "app/core/recordsetutil.h"
+#include "app/core/recordtoolbar.h"
+#include "app/documents/eliminafattura.h"
+#include "app/documents/frmdocumenticerca.h"
+#include "app/documents/numerazione.h"
+#include "app/documents/totali.h"
+#include "app/masterdata/statoscadenze.h"
+#include "app/payments/frmscadenzadettaglio.h"
+#include "app/payments/frmscadenzavisualizza.h"
+#include "app/payments/frmscadenzepaga.h"
+#include "app/payments/generascadenze.h"
+#include "controls/dateentry/newdatacontrol.h"
+#include "platform/db/money.h"
+#include "platform/db/recordset.h"
+#include "platform/ui/prompter.h"
+#include "platform/ui/system.h"
+#include "platform/widgets/imagelist.h"
+#include "platform/widgets/mkcheckbox.h"
+#include "platform/widgets/mkdblv.h"
+#include "platform/widgets/mktoolbaredit.h"
+#include "platform/widgets/qvcbopagamenti.h"
+#include "platform/widgets/qvlistbox.h"
+#include "platform/widgets/txteuroqv.h"
+#include "platform/widgets/verticalmenu.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPainter>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include <limits>
+
+using platform::MsgBox;
+using platform::MsgButtons;
+using platform::MsgIcon;
+using platform::MsgResult;
+
+namespace documents {
+
+ServiziFattureAttive &serviziFattureAttive()
+{
+    static ServiziFattureAttive servizi;
+    return servizi;
+}
+
+void CercaDocumento(int sezione, int voce)
+{
+    if (auto *card = WindowRegistry::instance<frmFattureAttive>())
+        card->CercaDocumento(sezione, voce);
+}
+
+} // namespace documents
+
+namespace {
+
+const QString Titolo = QStringLiteral("Fatture Attive ");
+const QString TabellaTesta = QStringLiteral("FATTURE_ATTIVE_TESTA");
+
+const QString AvvisoScadenzeManuali = QStringLiteral(
+        "ATTENZIONE\n\n"
+        "Una fattura con scadenze create o modificate manualmente, non sarà più gestita dal calcolo in base "
+        "al tipo di pagamento\n"
+        "Questo significa che qualsiasi modifica alla fattura che comporti la modifica dell'importo, non avrà "
+        "alcun effetto sulle scadenze\n"
+        "ne quella creata o modificata manualmente ne quelle già create dal calcolo del tipo di pagamento!\n\n");
+
+ADOjet_Conn *ado()
+{
+    return Generale::ado();
+}
+
+bool haCausa(const Errore &e)
+{
+    return e.numero != 0 || !e.descrizione.isEmpty() || !e.codice.isEmpty();
+}
+
+// The notice the line delete and the deletion show while another window holds the transaction.
+void avvisoTransazione()
+{
+    frmAvvisoTransazione::showBeforeEdit(true);
+}
+
+QLineEdit *casella(QWidget *parent, const QString &name, int maxLength)
+{
+    auto *box = new QLineEdit(parent);
+    box->setObjectName(name);
+    box->setMaxLength(maxLength);
+    return box;
+}
+
+QLabel *etichetta(QWidget *parent, const QString &name)
+{
+    auto *label = new QLabel(parent);
+    label->setObjectName(name);
+    return label;
+}
+
+widgets::mkDBLV *comboCitta(QWidget *parent, const QString &name, const QString &campo, const QString &altri,
+                            const QString &raggruppa, const QString &larghezze, int maxLength)
+{
+    auto *combo = new widgets::mkDBLV(parent);
+    combo->setObjectName(name);
+    combo->setDbaccess(true);
+    combo->setNrresult(20);
+    combo->setNometabella(QStringLiteral("Citta"));
+    combo->setNomecampo(campo);
+    combo->setElencocampi(altri);
+    combo->setOrderby(campo);
+    combo->setGroupby(raggruppa);
+    combo->setAutoincrement(true);
+    combo->setWidthpercent(larghezze);
+    combo->setMaxlength(maxLength);
+    return combo;
+}
+
+// A round mark with a letter, for the origins of the lines.
+QIcon segno(const QColor &colore, const QString &lettera)
+{
+    QPixmap pixmap(16, 16);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(colore.darker(150), 1));
+    p.setBrush(colore);
+    p.drawEllipse(1, 1, 14, 14);
+    QFont font = p.font();
+    font.setPixelSize(9);
+    font.setBold(true);
+    p.setFont(font);
+    p.setPen(Qt::white);
+    p.drawText(QRect(0, 0, 16, 16), Qt::AlignCenter, lettera);
+    return QIcon(pixmap);
+}
+
+// The general numeric test of the number box and the rate label.
+bool numerico(const QString &text)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return false;
+    bool ok = false;
+    QLocale::c().toDouble(t, &ok);
+    if (!ok)
+        QLocale(QLocale::Italian, QLocale::Italy).toDouble(t, &ok);
+    return ok;
+}
+
+} // namespace
+
+frmFattureAttive::frmFattureAttive(QWidget *parent)
+    : ChildForm(parent)
+{
+    setObjectName(QStringLiteral("frmFattureAttive"));
+    setWindowTitle(Titolo);
+    // Never smaller than 10980 x 8640 twips.
+    setMinimumSize(732, 576);
+
+    tlbBase = new RecordToolbar(this);
+    tlbBase->addButtons({"Primo", "Indietro"});
+    tlbBase->addButton(QStringLiteral("Cerca"), QStringLiteral("C&erca"), QStringLiteral("Cerca Documento"));
+    tlbBase->addButtons({"Avanti", "Ultimo", "Elimina", "Aggiungi", "Modifica", "Aggiorna", "Chiudi", "Conferma",
+                         "Annulla"});
+    tlbBase->addButton(QStringLiteral("Stampa"), QStringLiteral("&Stampa"), QStringLiteral("Stampa documento"));
+
+    vMenu = new widgets::VerticalMenu(this);
+    vMenu->setObjectName(QStringLiteral("vMenu"));
+    vMenu->setStyleSheet(QStringLiteral("background-color: #1f4e9c; color: white;"));
+    vMenu->addMenu(QStringLiteral("Fattura"),
+                   QList<widgets::VerticalMenu::Item>{
+                           {QStringLiteral("Cliente"), QStringLiteral("Cliente"), QStringLiteral("Cliente")},
+                           {QStringLiteral("Articoli"), QStringLiteral("Articoli"), QStringLiteral("Articoli")},
+                           {QStringLiteral("Riepilogo"), QStringLiteral("Riepilogo"), QStringLiteral("Riepilogo")},
+                           {QStringLiteral("Scadenze"), QStringLiteral("Scadenze"), QStringLiteral("Scadenze")}});
+    vMenu->setCurrentMenu(1);
+    vMenu->setCurrentItem(1);
+    vMenu->setFixedWidth(110);
+
+    creaIcone();
+    sstDocumento = new QTabWidget(this);
+    sstDocumento->setObjectName(QStringLiteral("sstDocumento"));
+    sstDocumento->addTab(creaAnagrafica(), QStringLiteral("Anagrafica"));
+    sstDocumento->addTab(creaArticoli(), QStringLiteral("Articoli"));
+    sstDocumento->addTab(creaRiepilogo(), QStringLiteral("Riepilogo"));
+    sstDocumento->addTab(creaScadenze(), QStringLiteral("Scadenze"));
+
+    auto *destra = new QVBoxLayout;
+    destra->addWidget(creaIntestazione());
+    destra->addWidget(sstDocumento, 1);
+    auto *corpo = new QHBoxLayout;
+    corpo->addWidget(vMenu);
+    corpo->addLayout(destra, 1);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(tlbBase);
+    layout->addLayout(corpo, 1);
+
+    collega();
+    resize(860, 640);
+}
+
+// A card destroyed without its close still leaves no transaction behind: m_unita undoes it.
+frmFattureAttive::~frmFattureAttive()
+{
+    qApp->removeEventFilter(this);
+}
+
+// ---- building ------------------------------------------------------------------------------
+
+QWidget *frmFattureAttive::creaIntestazione()
+{
+    tabPagamenti = new QFrame(this);
+    tabPagamenti->setObjectName(QStringLiteral("tabPagamenti"));
+    tabPagamenti->setFrameShape(QFrame::StyledPanel);
+
+    lblUnivoco = etichetta(tabPagamenti, QStringLiteral("lblUnivoco"));
+    lblUnivoco->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    txtNrDoucmento = new widgets::txtEuroQV(tabPagamenti);
+    txtNrDoucmento->setObjectName(QStringLiteral("txtNrDoucmento"));
+    txtNrDoucmento->setNrdecimali(0);
+    txtNrDoucmento->setReadOnly(true);
+    txtNrDoucmento->setMinimumWidth(60);
+    txtNrDoucmento->setMaximumWidth(90);
+    txtVarNrDocumento = casella(tabPagamenti, QStringLiteral("txtVarNrDocumento"), 10);
+    txtVarNrDocumento->setReadOnly(true);
+    txtVarNrDocumento->setMinimumWidth(40);
+    txtVarNrDocumento->setMaximumWidth(60);
+    txtDataDocumento = new NewDataControlMarnok::NewDataControl(tabPagamenti);
+    txtDataDocumento->setObjectName(QStringLiteral("txtDataDocumento"));
+    txtDataDocumento->setEnabled(false);
+    txtDataDocumento->setMinimumWidth(120);
+    txtTipoDocumento = casella(tabPagamenti, QStringLiteral("txtTipoDocumento"), 100);
+    txtTipoDocumento->setText(QStringLiteral("Fattura Immediata"));
+    txtCausale = casella(tabPagamenti, QStringLiteral("txtCausale"), 100);
+    txtCausale->setText(QStringLiteral("Vendita"));
+    chkSpedito = new widgets::mk_CheckBox(QStringLiteral("Documento Spedito (non più modificabile)"), tabPagamenti);
+    chkSpedito->setObjectName(QStringLiteral("chkSpedito"));
+    chkSpedito->setEnabled(false);
+    chkAnnoCorrente = new widgets::mk_CheckBox(QStringLiteral("Anno Corrente"), tabPagamenti);
+    chkAnnoCorrente->setObjectName(QStringLiteral("chkAnnoCorrente"));
+    lblRagioneSociale = etichetta(tabPagamenti, QStringLiteral("lblRagioneSociale"));
+    QFont grassetto = lblRagioneSociale->font();
+    grassetto.setBold(true);
+    lblRagioneSociale->setFont(grassetto);
+
+    auto *grid = new QGridLayout(tabPagamenti);
+    grid->addWidget(new QLabel(QStringLiteral("Codice documento:")), 0, 0);
+    grid->addWidget(lblUnivoco, 0, 1, 1, 6);
+    grid->addWidget(new QLabel(QStringLiteral("Documento Nr:")), 1, 0);
+    auto *numero = new QHBoxLayout;
+    numero->addWidget(txtNrDoucmento);
+    numero->addWidget(new QLabel(QStringLiteral("/")));
+    numero->addWidget(txtVarNrDocumento);
+    grid->addLayout(numero, 1, 1);
+    grid->addWidget(new QLabel(QStringLiteral("Data:")), 1, 2);
+    grid->addWidget(txtDataDocumento, 1, 3);
+    grid->addWidget(new QLabel(QStringLiteral("Tipo:")), 1, 4);
+    grid->addWidget(txtTipoDocumento, 1, 5, 1, 2);
+    grid->addWidget(new QLabel(QStringLiteral("Causale:")), 2, 0);
+    grid->addWidget(txtCausale, 2, 1, 1, 3);
+    grid->addWidget(chkAnnoCorrente, 2, 4, 1, 3);
+    grid->addWidget(new QLabel(QStringLiteral("Ragione Sociale:")), 3, 0);
+    grid->addWidget(lblRagioneSociale, 3, 1);
+    grid->addWidget(chkSpedito, 3, 2, 1, 5, Qt::AlignRight);
+    grid->setColumnStretch(3, 1);
+    grid->setColumnStretch(6, 1);
+    return tabPagamenti;
+}
+
+QWidget *frmFattureAttive::creaAnagrafica()
+{
+    auto *page = new QWidget;
+    auto *outer = new QVBoxLayout(page);
+    fraLocked0 = new QGroupBox(page);
+    fraLocked0->setObjectName(QStringLiteral("fraLocked(0)"));
+    fraLocked0->setEnabled(false);
+    outer->addWidget(fraLocked0);
+
+    cboCodice = new widgets::mkDBLV(fraLocked0);
+    cboCodice->setObjectName(QStringLiteral("cboCodice"));
+    cboCodice->setNomequery(QStringLiteral("SELECT CODICE_SOGGETTO, RAGIONE_SOCIALE, TipoSoggetto FROM SOGGETTI_ANAGRAFICA"));
+    cboCodice->setNomecampo(QStringLiteral("CODICE_SOGGETTO"));
+    cboCodice->setElencocampi(QStringLiteral("RAGIONE_SOCIALE"));
+    cboCodice->setNomechiave(QStringLiteral("CODICE_SOGGETTO"));
+    cboCodice->setCombolocked(true);
+    cboCodice->setHidecolumnheaders(true);
+    cboCodice->setWidthpercent(QStringLiteral("50,50"));
+    cboCodice->setMaxlength(100);
+    cboCodice->setNrresult(20);
+    cboRagioneSociale = new widgets::mkDBLV(fraLocked0);
+    cboRagioneSociale->setObjectName(QStringLiteral("cboRagioneSociale"));
+    cboRagioneSociale->setNomequery(QStringLiteral("SELECT CODICE_SOGGETTO,Ragione_Sociale FROM SOGGETTI_ANAGRAFICA"));
+    cboRagioneSociale->setNomecampo(QStringLiteral("RAGIONE_SOCIALE"));
+    cboRagioneSociale->setNomechiave(QStringLiteral("CODICE_SOGGETTO"));
+    cboRagioneSociale->setCombolocked(true);
+    cboRagioneSociale->setHidecolumnheaders(true);
+    cboRagioneSociale->setMaxlength(100);
+    cboRagioneSociale->setNrresult(20);
+
+    txtIndirizzo = casella(fraLocked0, QStringLiteral("txtIndirizzo"), 250);
+    cboCitta = comboCitta(fraLocked0, QStringLiteral("cboCitta"), QStringLiteral("Citta"),
+                          QStringLiteral("Provincia,CAP,Regione,Stato,IDStato"),
+                          QStringLiteral("Citta,Provincia,CAP,Regione,Stato,IDStato"),
+                          QStringLiteral("20,20,10,20,20,10"), 150);
+    cboCAP = comboCitta(fraLocked0, QStringLiteral("cboCAP"), QStringLiteral("CAP"),
+                        QStringLiteral("Provincia,Regione,Stato,IDStato"),
+                        QStringLiteral("CAP,Provincia,Regione,Stato,IDStato"), QStringLiteral("45,45,45,45,40"), 10);
+    cboProvincia = comboCitta(fraLocked0, QStringLiteral("cboProvincia"), QStringLiteral("Provincia"),
+                              QStringLiteral("Regione,Stato,IDStato"),
+                              QStringLiteral("Provincia,Regione,Stato,IDStato"), QStringLiteral("30,30,25,15"), 2);
+    cboRegione = comboCitta(fraLocked0, QStringLiteral("cboRegione"), QStringLiteral("Regione"),
+                            QStringLiteral("Stato,IDStato"), QStringLiteral("Regione,Stato,IDStato"),
+                            QStringLiteral("40,40,20"), 50);
+    cboStato = comboCitta(fraLocked0, QStringLiteral("cboStato"), QStringLiteral("Stato"), QStringLiteral("IDStato"),
+                          QStringLiteral("Stato,IDStato"), QStringLiteral("75,25"), 50);
+    txtIDStato = casella(fraLocked0, QStringLiteral("txtIDStato"), 4);
+
+    cboIva = new widgets::mkDBLV(fraLocked0);
+    cboIva->setObjectName(QStringLiteral("cboIva"));
+    cboIva->setNomequery(QStringLiteral("SELECT CODICE,ALIQUOTA,DESCRIZIONE FROM CODICI_IVA"));
+    cboIva->setNomecampo(QStringLiteral("CODICE"));
+    cboIva->setNomechiave(QStringLiteral("CODICE"));
+    cboIva->setElencocampi(QStringLiteral("DESCRIZIONE,ALIQUOTA"));
+    cboIva->setOrderby(QStringLiteral("CODICE"));
+    cboIva->setCombolocked(true);
+    cboIva->setHidecolumnheaders(true);
+    cboIva->setWidthpercent(QStringLiteral("30,48,20"));
+    cboIva->setMaxlength(50);
+    cboIva->setNrresult(20);
+    lblIVADesc = etichetta(fraLocked0, QStringLiteral("lblIVADesc"));
+    lblIVAPerc = etichetta(fraLocked0, QStringLiteral("lblIVAPerc"));
+    txtPartitaIva = casella(fraLocked0, QStringLiteral("txtPartitaIva"), 16);
+    txtCodiceFiscale = casella(fraLocked0, QStringLiteral("txtCodiceFiscale"), 16);
+    cboTipoPagamento = new widgets::qvCboPagamenti(fraLocked0);
+    cboTipoPagamento->setObjectName(QStringLiteral("cboTipoPagamento"));
+    lblPagamentoDESC = etichetta(fraLocked0, QStringLiteral("lblPagamentoDESC"));
+    cboTrasportoACura = new QComboBox(fraLocked0);
+    cboTrasportoACura->setObjectName(QStringLiteral("cboTrasportoACura"));
+    cboTrasportoACura->addItems({QStringLiteral("Mittente"), QStringLiteral("Vettore"), QStringLiteral("Destinatario")});
+    cboTrasportoACura->setCurrentIndex(2);
+    txtNomeBanca = casella(fraLocked0, QStringLiteral("txtNomeBanca"), 150);
+    txtAgenziaBanca = casella(fraLocked0, QStringLiteral("txtAgenziaBanca"), 250);
+    txtABIBanca = casella(fraLocked0, QStringLiteral("txtABIBanca"), 5);
+    txtCABBanca = casella(fraLocked0, QStringLiteral("txtCABBanca"), 5);
+    txtIbanBanca = casella(fraLocked0, QStringLiteral("txtIbanBanca"), 34);
+    txtNote = casella(fraLocked0, QStringLiteral("txtNote"), 250);
+
+    auto *form = new QGridLayout(fraLocked0);
+    int r = 0;
+    form->addWidget(new QLabel(QStringLiteral("Codice Cliente:")), r, 0);
+    form->addWidget(cboCodice, r, 1, 1, 2);
+    form->addWidget(new QLabel(QStringLiteral("Ragione Sociale:")), r, 3);
+    form->addWidget(cboRagioneSociale, r++, 4, 1, 3);
+    form->addWidget(new QLabel(QStringLiteral("Indirizzo:")), r, 0);
+    form->addWidget(txtIndirizzo, r++, 1, 1, 6);
+    form->addWidget(new QLabel(QStringLiteral("Città - CAP:")), r, 0);
+    form->addWidget(cboCitta, r, 1, 1, 4);
+    form->addWidget(cboCAP, r++, 5, 1, 2);
+    form->addWidget(new QLabel(QStringLiteral("Prov-Reg-Stato:")), r, 0);
+    form->addWidget(cboProvincia, r, 1);
+    form->addWidget(cboRegione, r, 2, 1, 2);
+    form->addWidget(cboStato, r, 4, 1, 2);
+    form->addWidget(txtIDStato, r++, 6);
+    form->addWidget(new QLabel(QStringLiteral("IVA:")), r, 0);
+    form->addWidget(cboIva, r, 1);
+    form->addWidget(lblIVADesc, r, 2, 1, 4);
+    form->addWidget(lblIVAPerc, r++, 6);
+    form->addWidget(new QLabel(QStringLiteral("Partita IVA:")), r, 0);
+    form->addWidget(txtPartitaIva, r, 1, 1, 2);
+    form->addWidget(new QLabel(QStringLiteral("Codice Fiscale:")), r, 3);
+    form->addWidget(txtCodiceFiscale, r++, 4, 1, 3);
+    form->addWidget(new QLabel(QStringLiteral("Tipo Pagamento:")), r, 0);
+    form->addWidget(cboTipoPagamento, r, 1, 1, 2);
+    form->addWidget(lblPagamentoDESC, r++, 3, 1, 4);
+    form->addWidget(new QLabel(QStringLiteral("Trasporto a cura:")), r, 0);
+    form->addWidget(cboTrasportoACura, r++, 1, 1, 2);
+    form->addWidget(new QLabel(QStringLiteral("Nome Banca:")), r, 0);
+    form->addWidget(txtNomeBanca, r, 1, 1, 2);
+    form->addWidget(new QLabel(QStringLiteral("Agenzia Banca:")), r, 3);
+    form->addWidget(txtAgenziaBanca, r++, 4, 1, 3);
+    form->addWidget(new QLabel(QStringLiteral("ABI:")), r, 0);
+    form->addWidget(txtABIBanca, r, 1);
+    form->addWidget(new QLabel(QStringLiteral("CAB:")), r, 2);
+    form->addWidget(txtCABBanca, r, 3);
+    form->addWidget(new QLabel(QStringLiteral("IBAN:")), r, 4);
+    form->addWidget(txtIbanBanca, r++, 5, 1, 2);
+    form->addWidget(new QLabel(QStringLiteral("Note:")), r, 0);
+    form->addWidget(txtNote, r++, 1, 1, 6);
+    form->setRowStretch(r, 1);
+    for (int c : {1, 2, 4, 5})
+        form->setColumnStretch(c, 1);
+    return page;
+}
+
+QWidget *frmFattureAttive::creaArticoli()
+{
+    auto *page = new QWidget;
+    auto *layout = new QVBoxLayout(page);
+    auto *riga = new QHBoxLayout;
+    tlbArticoli = new widgets::mkToolbarEdit(page);
+    tlbArticoli->setObjectName(QStringLiteral("tlbArticoli"));
+    // Lines are added through the two buttons beside it.
+    if (QAction *aggiungi = tlbArticoli->button(widgets::mkToolbarEdit::Aggiungi))
+        aggiungi->setVisible(false);
+    riga->addWidget(tlbArticoli);
+    riga->addStretch(1);
+    cmdAggiungiArticolo = new QPushButton(QStringLiteral("Aggiungi articolo da anagrafica"), page);
+    cmdAggiungiArticolo->setObjectName(QStringLiteral("cmdAggiungiArticolo"));
+    cmdAggiungiLibero = new QPushButton(QStringLiteral("Aggiungi descrizione libera in fattura"), page);
+    cmdAggiungiLibero->setObjectName(QStringLiteral("cmdAggiungiLibero"));
+    riga->addWidget(cmdAggiungiArticolo);
+    riga->addWidget(cmdAggiungiLibero);
+    layout->addLayout(riga);
+
+    lstvwArticoli = new widgets::QV_ListBox(page);
+    lstvwArticoli->setObjectName(QStringLiteral("lstvwArticoli"));
+    lstvwArticoli->setFullrowselect(true);
+    lstvwArticoli->setHideselection(false);
+    lstvwArticoli->setAllowcolumnreorder(true);
+    lstvwArticoli->setColumnTypes({{QStringLiteral("Quantita"), db::ColumnType::Money},
+                                   {QStringLiteral("PREZZO"), db::ColumnType::Money},
+                                   {QStringLiteral("PREZZO TOTALE"), db::ColumnType::Money}});
+    layout->addWidget(lstvwArticoli, 1);
+    return page;
+}
+
+QWidget *frmFattureAttive::creaRiepilogo()
+{
+    auto *page = new QWidget;
+    auto *layout = new QVBoxLayout(page);
+    auto importo = [page](const QString &name) {
+        QLabel *label = etichetta(page, name);
+        label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        label->setFrameShape(QFrame::StyledPanel);
+        label->setMinimumWidth(120);
+        return label;
+    };
+
+    auto *articoli = new QGroupBox(QStringLiteral("Immponibile Articoli"), page);
+    lblImportiImponibileArticoli = importo(QStringLiteral("lblImportiImponibileArticoli"));
+    lblImportiImponibileArticoliCOSTO = importo(QStringLiteral("lblImportiImponibileArticoliCOSTO"));
+    auto *gridArticoli = new QGridLayout(articoli);
+    gridArticoli->addWidget(new QLabel(QStringLiteral("Imponibile articoli  ")), 0, 0);
+    gridArticoli->addWidget(lblImportiImponibileArticoli, 0, 1);
+    gridArticoli->addWidget(new QLabel(QStringLiteral("Imponibile costo articoli  ")), 1, 0);
+    gridArticoli->addWidget(lblImportiImponibileArticoliCOSTO, 1, 1);
+    gridArticoli->setColumnStretch(2, 1);
+
+    auto *legenda = new QGroupBox(QStringLiteral("Legenda Iva"), page);
+    lstvwLegendaIVA = new widgets::QV_ListBox(legenda);
+    lstvwLegendaIVA->setObjectName(QStringLiteral("lstvwLegendaIVA"));
+    lstvwLegendaIVA->setHidecolumnheaders(true);
+    lstvwLegendaIVA->setFullrowselect(true);
+    auto *boxLegenda = new QVBoxLayout(legenda);
+    boxLegenda->addWidget(lstvwLegendaIVA);
+
+    auto *totali = new QGroupBox(QStringLiteral("Totali documento "), page);
+    lblImportiTotaleImponibile = importo(QStringLiteral("lblImportiTotaleImponibile"));
+    lblImportiTotaleIva = importo(QStringLiteral("lblImportiTotaleIva"));
+    lblImportiTotaleDocumento = importo(QStringLiteral("lblImportiTotaleDocumento"));
+    auto *gridTotali = new QGridLayout(totali);
+    gridTotali->addWidget(new QLabel(QStringLiteral("Imponibile")), 0, 0);
+    gridTotali->addWidget(lblImportiTotaleImponibile, 0, 1);
+    gridTotali->addWidget(new QLabel(QStringLiteral("Iva ")), 1, 0);
+    gridTotali->addWidget(lblImportiTotaleIva, 1, 1);
+    gridTotali->addWidget(new QLabel(QStringLiteral("Totale Fattura")), 2, 0);
+    gridTotali->addWidget(lblImportiTotaleDocumento, 2, 1);
+    gridTotali->setColumnStretch(2, 1);
+
+    layout->addWidget(articoli);
+    layout->addWidget(legenda, 1);
+    layout->addWidget(totali);
+    return page;
+}
+
+QWidget *frmFattureAttive::creaScadenze()
+{
+    auto *page = new QWidget;
+    auto *layout = new QVBoxLayout(page);
+    layout->addWidget(new QLabel(QStringLiteral("Elenco scadenze create da questa fattura"), page));
+    lstvwScadenze = new widgets::QV_ListBox(page);
+    lstvwScadenze->setObjectName(QStringLiteral("lstvwScadenze"));
+    lstvwScadenze->setFullrowselect(true);
+    lstvwScadenze->setHideselection(false);
+    layout->addWidget(lstvwScadenze, 1);
+    auto *pulsanti = new QHBoxLayout;
+    auto pulsante = [page, pulsanti](const QString &name, const QString &caption) {
+        auto *button = new QPushButton(caption, page);
+        button->setObjectName(name);
+        pulsanti->addWidget(button);
+        return button;
+    };
+    cmdAggiungiScadenza = pulsante(QStringLiteral("cmdAggiungiScadenza"), QStringLiteral("Aggiungi"));
+    cmdModificaScadenza = pulsante(QStringLiteral("cmdModificaScadenza"), QStringLiteral("Modifica"));
+    cmdEliminaScadenza = pulsante(QStringLiteral("cmdEliminaScadenza"), QStringLiteral("Elimina"));
+    cmdApriScadenza = pulsante(QStringLiteral("cmdApriScadenza"), QStringLiteral("Visualizza"));
+    cmdPagaScadenza = pulsante(QStringLiteral("cmdPagaScadenza"), QStringLiteral("Paga"));
+    pulsanti->addStretch(1);
+    cmdRipristinaScadenze = pulsante(QStringLiteral("cmdRipristinaScadenze"), QStringLiteral("Ripristina"));
+    layout->addLayout(pulsanti);
+    return page;
+}
+
+void frmFattureAttive::creaIcone()
+{
+    imlElencoArticoli = new widgets::ImageList(this);
+    imlElencoArticoli->setObjectName(QStringLiteral("imlElencoArticoli"));
+    StatoScadenze::AggiungiIcone(imlElencoArticoli);
+    const struct
+    {
+        const char *key;
+        QColor colore;
+        const char *lettera;
+    } segni[] = {{"FATTURATO", QColor(0x2e, 0x7d, 0x32), "F"}, {"LAVORAZIONE", QColor(0xef, 0x6c, 0x00), "L"},
+                 {"ACCETTATO", QColor(0x00, 0x83, 0x8f), "A"},  {"DDT", QColor(0x6a, 0x1b, 0x9a), "D"},
+                 {"ORDINE", QColor(0x45, 0x5a, 0x64), "O"},     {"MANUALE", QColor(0x79, 0x55, 0x48), "M"},
+                 {"FATTURA", QColor(0x1f, 0x4e, 0x9c), "F"},    {"ANAGRAFICA", QColor(0x15, 0x65, 0xc0), "A"}};
+    for (const auto &s : segni)
+        imlElencoArticoli->add(QString::fromLatin1(s.key), segno(s.colore, QString::fromLatin1(s.lettera)));
+}
+
+void frmFattureAttive::collega()
+{
+    connect(tlbBase, &RecordToolbar::ButtonClick, this,
+            [this](QAction *button) { tlbBase_ButtonClick(button->objectName()); });
+    connect(vMenu, &widgets::VerticalMenu::MenuItemClick, this,
+            [this](int *menu, int *item) { vMenu_MenuItemClick(*menu, *item); });
+    // A tab picked on the strip goes through the section handling like the menu's items.
+    connect(sstDocumento, &QTabWidget::currentChanged, this, [this](int indice) {
+        if (m_cambioScheda || indice == iSezione)
+            return;
+        vMenu_MenuItemClick(1, indice + 1);
+        mostraScheda(iSezione);
+    });
+    connect(chkAnnoCorrente, &widgets::mk_CheckBox::Click, this, &frmFattureAttive::chkAnnoCorrente_Click);
+
+    using widgets::ListItem;
+    connect(cboCodice, &widgets::mkDBLV::rowChosen, this,
+            [this](QString *key, ListItem *) { cboSoggetto_RowChosen(*key); });
+    connect(cboRagioneSociale, &widgets::mkDBLV::rowChosen, this,
+            [this](QString *key, ListItem *) { cboSoggetto_RowChosen(*key); });
+    connect(cboIva, &widgets::mkDBLV::rowChosen, this, [this](QString *key, ListItem *item) {
+        cboIva->setText(*key);
+        lblIVADesc->setText(item->SubItems(1));
+        lblIVAPerc->setText(item->SubItems(2));
+    });
+    connect(cboIva, &widgets::mkDBLV::selectionCleared, this, [this] {
+        cboIva->setText(QString());
+        lblIVADesc->clear();
+        lblIVAPerc->setText(QStringLiteral("0"));
+    });
+    connect(cboTipoPagamento, &widgets::qvCboPagamenti::PagamentoScelto, this,
+            [this](const QString &codice, const QString &descrizione) {
+                cboTipoPagamento->setCodicePagamento(codice);
+                lblPagamentoDESC->setText(descrizione);
+            });
+    connect(cboTipoPagamento, &widgets::qvCboPagamenti::LostFocus, this, [this] {
+        if (cboTipoPagamento->CodicePagamento().isEmpty())
+            lblPagamentoDESC->clear();
+    });
+
+    connect(tlbArticoli, &widgets::mkToolbarEdit::ButtonClick, this, [this](int button) {
+        // The toolbar edits nothing in place: its edit flag stays off.
+        tlbArticoli->setEditenabled(false);
+        tlbArticoli_ButtonClick(button);
+    });
+    connect(lstvwArticoli, &widgets::QV_ListBox::KeyDown, this, [this](int *keyCode, int) {
+        const bool righe = lstvwArticoli->ListItems().Count() > 0;
+        if (*keyCode == 13)
+            tlbArticoli_ButtonClick(righe ? 2 : 1);
+        else if (*keyCode == 46 && righe)
+            tlbArticoli_ButtonClick(3);
+    });
+    connect(cmdAggiungiArticolo, &QPushButton::clicked, this, &frmFattureAttive::cmdAggiungiArticolo_Click);
+    connect(cmdAggiungiLibero, &QPushButton::clicked, this, &frmFattureAttive::cmdAggiungiLibero_Click);
+
+    connect(lstvwScadenze, &widgets::QV_ListBox::ItemClick, this, [this](ListItem *item) {
+        cmdPagaScadenza->setEnabled(item->SmallIcon != QLatin1String("SALDATA"));
+    });
+    connect(cmdAggiungiScadenza, &QPushButton::clicked, this, &frmFattureAttive::cmdAggiungiScadenza_Click);
+    connect(cmdModificaScadenza, &QPushButton::clicked, this, &frmFattureAttive::cmdModificaScadenza_Click);
+    connect(cmdEliminaScadenza, &QPushButton::clicked, this, &frmFattureAttive::cmdEliminaScadenza_Click);
+    connect(cmdApriScadenza, &QPushButton::clicked, this, &frmFattureAttive::cmdApriScadenza_Click);
+    connect(cmdPagaScadenza, &QPushButton::clicked, this, &frmFattureAttive::cmdPagaScadenza_Click);
+    connect(cmdRipristinaScadenze, &QPushButton::clicked, this, &frmFattureAttive::cmdRipristinaScadenze_Click);
+
+    // The card sees its keys before its controls do.
+    qApp->installEventFilter(this);
+}
+
+// ---- opening and the key list --------------------------------------------------------------
+
+void frmFattureAttive::Form_Load()
+{
+    ChildForm::Form_Load();
+    chkAnnoCorrente->setValue(1);
+    lstvwArticoli->setSmallIcons(imlElencoArticoli);
+    lstvwArticoli->setIcons(imlElencoArticoli);
+    lstvwScadenze->setSmallIcons(imlElencoArticoli);
+    ImpostaModalitaDocumento(false, true);
+    chkAnnoCorrente_Click();
+}
+
+void frmFattureAttive::ApriElenco()
+{
+    Caldeno::ChiudiRecordset(rsFatture);
+    ADOjet_Conn *a = ado();
+    if (!a)
+        return;
+    SqlFragment sql{QStringLiteral("SELECT CODICE FROM FATTURE_ATTIVE_TESTA"), {}};
+    if (chkAnnoCorrente->value() != 0)
+        sql.append(SqlFragment{QStringLiteral(" WHERE DOCUMENTO_DATA / 10000 = ?"),
+                               {platform::clock().today().year()}});
+    sql.append(QStringLiteral(" ORDER BY DOCUMENTO_DATA / 10000, DOCUMENTO_NR"));
+    db::RecordsetOptions opzioni;
+    opzioni.table = TabellaTesta;
+    opzioni.key = {QStringLiteral("CODICE")};
+    rsFatture = a->Recordset(sql, false, opzioni);
+    if (!rsFatture && a->lastError())
+        GestioneErrori::ErroreGenerico(*a->lastError());
+}
+
+void frmFattureAttive::chkAnnoCorrente_Click()
+{
+    ApriElenco();
+    if (ADOjet_Conn *a = ado())
+        a->MuoviUltimo(rsFatture.get());
+    CaricaFattura();
+}
+
+// ---- showing the invoice -------------------------------------------------------------------
+
+void frmFattureAttive::svuotaCard()
+{
+    PulisciDocumento();
+    lblRagioneSociale->setText(QStringLiteral(" "));
+}
+
+void frmFattureAttive::PulisciDocumento()
+{
+    lblUnivoco->clear();
+    txtDataDocumento->setData(QString());
+    for (QLineEdit *box : {static_cast<QLineEdit *>(txtNrDoucmento), txtVarNrDocumento, txtTipoDocumento,
+                           txtCausale, txtIndirizzo, txtIDStato, txtPartitaIva, txtCodiceFiscale, txtNomeBanca,
+                           txtAgenziaBanca, txtABIBanca, txtCABBanca, txtIbanBanca, txtNote})
+        box->clear();
+    for (widgets::mkDBLV *combo :
+         {cboCodice, cboRagioneSociale, cboCitta, cboCAP, cboProvincia, cboRegione, cboStato, cboIva})
+        combo->setText(QString());
+    cboCodice->setTag(QString());
+    cboTipoPagamento->setCodicePagamento(QString());
+    lblIVADesc->clear();
+    lblIVAPerc->clear();
+    lblPagamentoDESC->clear();
+    cboTrasportoACura->setCurrentIndex(2);
+}
+
+void frmFattureAttive::mostraScheda(int indice)
+{
+    m_cambioScheda = true;
+    sstDocumento->setCurrentIndex(indice);
+    m_cambioScheda = false;
+}
+
+void frmFattureAttive::mostraTesta(const modDocumenti::TestaDocumento &testa)
+{
+    txtNrDoucmento->setText(QString::number(testa.numero));
+    txtVarNrDocumento->setText(testa.suffisso);
+    txtDataDocumento->DataDaNumero(testa.data);
+    txtCausale->setText(testa.causale);
+    chkSpedito->setValue(testa.spedito ? 1 : 0);
+    txtTipoDocumento->setText(testa.tipo);
+}
+
+void frmFattureAttive::copiaSoggetto(const modDocumenti::ClienteDocumento &c)
+{
+    cboCodice->setText(c.codiceSoggetto);
+    cboRagioneSociale->setText(c.ragioneSociale);
+    txtIndirizzo->setText(c.indirizzo);
+    cboCitta->setText(c.citta);
+    cboCAP->setText(c.cap);
+    cboProvincia->setText(c.provincia);
+    cboRegione->setText(c.regione);
+    cboStato->setText(c.stato);
+    txtIDStato->setText(c.statoId);
+    cboIva->setText(c.ivaCodice);
+    lblIVADesc->setText(c.ivaDescrizione);
+    lblIVAPerc->setText(c.ivaAliquota);
+    txtPartitaIva->setText(c.partitaIva);
+    txtCodiceFiscale->setText(c.codiceFiscale);
+    txtABIBanca->setText(c.bancaAbi);
+    txtCABBanca->setText(c.bancaCab);
+    txtIbanBanca->setText(c.bancaIban);
+    txtNomeBanca->setText(c.bancaNome);
+    txtAgenziaBanca->setText(c.bancaFiliale);
+    cboTipoPagamento->setCodicePagamento(c.pagamentoCodice);
+    lblPagamentoDESC->setText(c.pagamentoDescrizione);
+}
+
+void frmFattureAttive::mostraCliente(const modDocumenti::ClienteDocumento &c)
+{
+    copiaSoggetto(c);
+    lblRagioneSociale->setText(QStringLiteral("  ") + c.ragioneSociale);
+    const int trasporto = cboTrasportoACura->findText(c.trasporto);
+    cboTrasportoACura->setCurrentIndex(trasporto);
+    txtNote->setText(c.note);
+}
+
+modDocumenti::TestaDocumento frmFattureAttive::testaMostrata() const
+{
+    modDocumenti::TestaDocumento t;
+    t.numero = qint32(txtNrDoucmento->value().units() / Money::Scale);
+    t.suffisso = txtVarNrDocumento->text();
+    t.data = txtDataDocumento->NumeroDaData();
+    t.causale = txtCausale->text();
+    t.tipo = txtTipoDocumento->text();
+    t.spedito = chkSpedito->value() != 0;
+    return t;
+}
+
+modDocumenti::ClienteDocumento frmFattureAttive::clienteMostrato() const
+{
+    modDocumenti::ClienteDocumento c;
+    c.codiceSoggetto = cboCodice->text();
+    c.ragioneSociale = cboRagioneSociale->text();
+    c.indirizzo = txtIndirizzo->text();
+    c.citta = cboCitta->text();
+    c.cap = cboCAP->text();
+    c.provincia = cboProvincia->text();
+    c.regione = cboRegione->text();
+    c.stato = cboStato->text();
+    c.statoId = txtIDStato->text();
+    c.ivaCodice = cboIva->text();
+    c.ivaDescrizione = lblIVADesc->text();
+    c.ivaAliquota = lblIVAPerc->text();
+    c.partitaIva = txtPartitaIva->text();
+    c.codiceFiscale = txtCodiceFiscale->text();
+    c.pagamentoCodice = cboTipoPagamento->CodicePagamento();
+    c.pagamentoDescrizione = lblPagamentoDESC->text();
+    c.trasporto = cboTrasportoACura->currentText();
+    c.bancaNome = txtNomeBanca->text();
+    c.bancaFiliale = txtAgenziaBanca->text();
+    c.bancaAbi = txtABIBanca->text();
+    c.bancaCab = txtCABBanca->text();
+    c.bancaIban = txtIbanBanca->text();
+    c.note = txtNote->text();
+    return c;
+}
+
+void frmFattureAttive::CaricaFattura()
+{
+    if (!rsFatture || !rsFatture->hasCurrentRow()) {
+        MsgBox(QStringLiteral("Nessun documento disponibile!"), MsgButtons::OkOnly, MsgIcon::Information);
+        svuotaCard();
+        iSezione = 0;
+        vMenu->setCurrentItem(1);
+        mostraScheda(0);
+        aggiornaTitolo(QStringLiteral("(Anagrafica)"));
+        return;
+    }
+    lblUnivoco->setText(rsFatture->value(QStringLiteral("CODICE")).toString());
+    const modDocumenti::Lettura<modDocumenti::TestaDocumento> testa
+            = modDocumenti::LeggiTestaDocumento(lblUnivoco->text());
+    if (!testa.ok) {
+        GestioneErrori::ErroreGenerico(testa.causa);
+        return;
+    }
+    if (testa.valore)
+        mostraTesta(*testa.valore);
+    else
+        MsgBox(QStringLiteral("Errore nel trasporto dei dati!"), MsgButtons::OkOnly, MsgIcon::Information);
+    vMenu_MenuItemClick(vMenu->currentMenu(), vMenu->currentItem());
+}
+
+void frmFattureAttive::CaricaDatiCliente()
+{
+    const modDocumenti::Lettura<modDocumenti::ClienteDocumento> cliente
+            = modDocumenti::LeggiClienteDocumento(lblUnivoco->text());
+    if (!cliente.ok) {
+        GestioneErrori::ErroreGenerico(cliente.causa);
+        return;
+    }
+    if (!cliente.valore) {
+        MsgBox(QStringLiteral("Nessun dato restituito!"), MsgButtons::OkOnly, MsgIcon::Information);
+        return;
+    }
+    mostraCliente(*cliente.valore);
+}
+
+void frmFattureAttive::aggiornaTitolo(const QString &suffisso)
+{
+    ADOjet_Conn *a = ado();
+    const int posizione = rsFatture ? qMax(0, rsFatture->absolutePosition()) : 0;
+    const int conta = rsFatture && a ? qMax(0, a->RecordConta(rsFatture.get())) : 0;
+    setWindowTitle(Titolo + suffisso + QStringLiteral(". Record %1 su %2").arg(posizione).arg(conta));
+    if (frmMain *main = frmMain::instance())
+        main->BarraDiStato();
+}
+
+void frmFattureAttive::vMenu_MenuItemClick(int sezione, int voce)
+{
+    Q_UNUSED(sezione);
+    voce = qBound(1, voce, 4);
+    if (inModifica() && voce > 1) {
+        vMenu->setCurrentItem(iSezione + 1);
+        return;
+    }
+    if (lblUnivoco->text().isEmpty() && !bNuovo) {
+        iSezione = 0;
+        vMenu->setCurrentItem(1);
+        mostraScheda(0);
+        return;
+    }
+    if (inModifica()
+        && (lblUnivoco->text().isEmpty() || txtDataDocumento->NumeroDaData() == 0
+            || !numerico(txtNrDoucmento->text()))) {
+        MsgBox(QStringLiteral("Inserire i dati della sezione principale, prima di procedere con le altre sezioni!"),
+               MsgButtons::OkOnly, MsgIcon::Exclamation);
+        return;
+    }
+    iSezione = qint16(voce - 1);
+    vMenu->setCurrentMenu(1);
+    vMenu->setCurrentItem(voce);
+    mostraScheda(iSezione);
+    setWindowTitle(Titolo);
+    if (!inModifica() && rsFatture && rsFatture->hasCurrentRow())
+        CaricaDatiCliente();
+    QString suffisso;
+    switch (iSezione) {
+    case 0:
+        suffisso = QStringLiteral("(Anagrafica)");
+        if (inModifica())
+            Caldeno::SetFocusSicuro(cboRagioneSociale->lineEdit());
+        break;
+    case 1:
+        suffisso = QStringLiteral("(Elenco articoli)");
+        MuoviArticoli(true);
+        if (chkSpedito->value() == 0 && !inModifica())
+            Caldeno::SetFocusSicuro(cmdAggiungiLibero);
+        break;
+    case 2:
+        suffisso = QStringLiteral("(Importi)");
+        CaricaImporti();
+        break;
+    default:
+        suffisso = QStringLiteral("(Scadenze)");
+        CaricaScadenze();
+        Caldeno::SetFocusSicuro(cmdAggiungiScadenza);
+        break;
+    }
+    aggiornaTitolo(suffisso);
+}
+
+// ---- lines and amounts ---------------------------------------------------------------------
+
+void frmFattureAttive::MuoviArticoli(bool bModifica)
+{
+    Q_UNUSED(bModifica);
+    if (inModifica())
+        return;
+    if (!lstvwArticoli->Connetti(Generale::vars().cnnDatabase, modDocumenti::sqlRigheFattura(lblUnivoco->text()),
+                                 QStringLiteral("CODICE,NOME,UM,Quantita,PREZZO,PREZZO TOTALE,IVA"), false,
+                                 QStringLiteral("CODICE"), QStringLiteral("ORIGINE")))
+        GestioneErrori::ErroreGenerico(Errore(lstvwArticoli->lastSqlError()));
+    AbilitaControlliRighe();
+}
+
+void frmFattureAttive::AbilitaControlliRighe()
+{
+    const bool bloccate = chkSpedito->value() != 0;
+    for (QWidget *w : {static_cast<QWidget *>(lstvwArticoli), static_cast<QWidget *>(tlbArticoli),
+                       static_cast<QWidget *>(cmdAggiungiArticolo), static_cast<QWidget *>(cmdAggiungiLibero)})
+        w->setEnabled(!bloccate);
+}
+
+void frmFattureAttive::CaricaImporti()
+{
+    if (inModifica())
+        return;
+    Errore errore;
+    const std::optional<modDocumenti::TotaliDocumento> totali = modDocumenti::CalcolaTotaliDocumento(
+            lblUnivoco->text(), QStringLiteral("FATTURE"), TabellaTesta, QStringLiteral("FATTURE_ATTIVE_CORPO"),
+            QStringLiteral("CODICE_FATTURA_TESTA"), &errore);
+    if (!totali) {
+        GestioneErrori::ErroreGenerico(errore);
+        return;
+    }
+    lblImportiImponibileArticoli->setText(totali->testoImponibile());
+    lblImportiImponibileArticoliCOSTO->setText(totali->testoCosto());
+    lblImportiTotaleImponibile->setText(totali->testoImponibile());
+    lblImportiTotaleIva->setText(totali->testoTotaleIva());
+    lblImportiTotaleDocumento->setText(totali->testoTotaleDocumento());
+    if (!modDocumenti::MostraLegendaIva(*lstvwLegendaIVA, totali->legenda, &errore))
+        GestioneErrori::ErroreGenerico(errore);
+}
+
+void frmFattureAttive::cmdAggiungiArticolo_Click()
+{
+    if (lblUnivoco->text().isEmpty())
+        return;
+    if (const auto &avvia = documents::serviziFattureAttive().InserisciArticolo)
+        avvia(cboIva->text(), lblUnivoco->text(), txtDataDocumento->Data(), QString());
+}
+
+void frmFattureAttive::cmdAggiungiLibero_Click()
+{
+    if (lblUnivoco->text().isEmpty())
+        return;
+    if (const auto &avvia = documents::serviziFattureAttive().InserisciLibero)
+        avvia(cboIva->text(), lblUnivoco->text(), QString());
+}
+
+void frmFattureAttive::tlbArticoli_ButtonClick(int button)
+{
+    if (inModifica())
+        return;
+    const bool righe = lstvwArticoli->ListItems().Count() > 0;
+    QString origine;
+    QString codiceRiga;
+    if (righe) {
+        lstvwArticoli->rememberSelection();
+        const widgets::ListItem scelta = lstvwArticoli->SelectedItem();
+        origine = scelta.SmallIcon;
+        codiceRiga = scelta.Tag;
+    }
+    if ((button == 2 || button == 3) && !righe)
+        return;
+    const documents::ServiziFattureAttive &servizi = documents::serviziFattureAttive();
+    if (button == 2) {
+        if (origine == QLatin1String("MANUALE")) {
+            if (servizi.InserisciLibero)
+                servizi.InserisciLibero(cboIva->text(), lblUnivoco->text(), codiceRiga);
+        } else if (origine == QLatin1String("ANAGRAFICA")) {
+            if (servizi.InserisciArticolo)
+                servizi.InserisciArticolo(cboIva->text(), lblUnivoco->text(), txtDataDocumento->Data(), codiceRiga);
+        } else if (origine == QLatin1String("DDT")) {
+            MsgBox(QStringLiteral("Riga creata da DDT\nnon è possibile modificare questa riga"), MsgButtons::OkOnly,
+                   MsgIcon::Information);
+        } else if (origine == QLatin1String("ORDINE")) {
+            MsgBox(QStringLiteral("Riga creata da ordine\nnon è possibile modificare questa riga"),
+                   MsgButtons::OkOnly, MsgIcon::Information);
+        } else {
+            MsgBox(QStringLiteral("Stato riga = ") + origine + QStringLiteral(", parametro non riconosciuto!"),
+                   MsgButtons::OkOnly, MsgIcon::Exclamation);
+            return;
+        }
+    } else if (button == 3) {
+        if (EliminaRigaFattura(codiceRiga, origine)) {
+            if (origine == QLatin1String("ANAGRAFICA"))
+                MsgBox(QStringLiteral("Riga correttamente eliminata\n"
+                                      "La quantità eliminata è stata ripristinata nei movimenti di Magazzino!"),
+                       MsgButtons::OkOnly, MsgIcon::Information);
+            else if (origine == QLatin1String("MANUALE"))
+                MsgBox(QStringLiteral("Riga correttamente eliminata"), MsgButtons::OkOnly, MsgIcon::Information);
+        }
+    }
+    MuoviArticoli(true);
+    lstvwArticoli->restoreSelection();
+}
+
+bool frmFattureAttive::EliminaRigaFattura(const QString &codiceRiga, const QString &origine)
+{
+    if (MsgBox(QStringLiteral("Eliminare definitivamente la riga della Fattura selezionata"), MsgButtons::YesNo,
+               MsgIcon::Question)
+        != MsgResult::Yes)
+        return false;
+    ADOjet_Conn *a = ado();
+    if (!a)
+        return false;
+    // Inside another window's transaction the delete is a savepoint of it.
+    UnitaDiLavoro unita = UnitaDiLavoro::propriaOAnnidata(*a, avvisoTransazione);
+    if (!unita)
+        return false;
+    Errore errore;
+    if (!modDocumenti::EliminaRigaFatturaDati(codiceRiga, origine, &errore)) {
+        unita.annulla();
+        if (haCausa(errore))
+            GestioneErrori::ErroreDati(errore);
+        return false;
+    }
+    if (!unita.conferma()) {
+        GestioneErrori::ErroreDati(unita.causa().value_or(Errore()));
+        return false;
+    }
+    MuoviArticoli(false);
+    return true;
+}
+
+// ---- deadlines -----------------------------------------------------------------------------
+
+void frmFattureAttive::CaricaScadenze()
+{
+    if (inModifica())
+        return;
+    const QString codice = lblUnivoco->text();
+    if (!lstvwScadenze->Connetti(Generale::vars().cnnDatabase,
+                                 modDocumenti::sqlScadenzeFattura(
+                                         codice, Generale::DataInNumero(platform::clock().today())),
+                                 QStringLiteral("CODICE,Data Scadenza,Importo,Pagato,Abbuono,Stato"), false,
+                                 QStringLiteral("Stato"), QStringLiteral("Stato")))
+        GestioneErrori::ErroreGenerico(Errore(lstvwScadenze->lastSqlError()));
+    lstvwScadenze->setColumnWidthText(QStringLiteral("20,20,20,20,20"));
+    const bool righe = lstvwScadenze->ListItems().Count() > 0;
+    for (QPushButton *b : {cmdModificaScadenza, cmdEliminaScadenza, cmdRipristinaScadenze, cmdApriScadenza,
+                           cmdPagaScadenza})
+        b->setEnabled(righe);
+    if (const std::optional<bool> manuali = modDocumenti::ScadenzeManuali(codice))
+        cmdRipristinaScadenze->setEnabled(*manuali);
+    Caldeno::SetFocusSicuro(cmdAggiungiScadenza);
+}
+
+QString frmFattureAttive::codiceScadenzaScelta() const
+{
+    return lstvwScadenze->selectedKey();
+}
+
+bool frmFattureAttive::confermaScadenzeManuali(const QString &domanda)
+{
+    if (cmdRipristinaScadenze->isEnabled())
+        return true;
+    return MsgBox(AvvisoScadenzeManuali + domanda, MsgButtons::YesNo, MsgIcon::Question) == MsgResult::Yes;
+}
+
+void frmFattureAttive::segnaScadenzeManuali()
+{
+    Errore errore;
+    if (!modDocumenti::ImpostaScadenzeManuali(lblUnivoco->text(), true, &errore))
+        GestioneErrori::ErroreDati(errore);
+}
+
+void frmFattureAttive::cmdAggiungiScadenza_Click()
+{
+    if (inModifica() || lblUnivoco->text().isEmpty())
+        return;
+    if (!confermaScadenzeManuali(QStringLiteral("Procedere con la preparazione di una nuova scadenza?")))
+        return;
+    QString numero = txtNrDoucmento->text();
+    if (!txtVarNrDocumento->text().isEmpty())
+        numero += QLatin1Char('/') + txtVarNrDocumento->text();
+    const QDate data = QDate::fromString(QString::number(txtDataDocumento->NumeroDaData()), QStringLiteral("yyyyMMdd"));
+    if (frmScadenzaDettaglio::istanza()->DisplayAggiungiDaDocumento(
+                QStringLiteral("MANUALE"), TabellaTesta, lblUnivoco->text(), cboCodice->text(),
+                cboRagioneSociale->text(), true, numero, data, txtTipoDocumento->text())) {
+        segnaScadenzeManuali();
+        CaricaScadenze();
+    }
+}
+
+void frmFattureAttive::cmdModificaScadenza_Click()
+{
+    const QString codice = codiceScadenzaScelta();
+    if (codice.isEmpty()
+        || !confermaScadenzeManuali(QStringLiteral("Procedere con la preparazione della modifica per scadenza "
+                                                   "selezionata?")))
+        return;
+    if (frmScadenzaDettaglio::istanza()->DisplayModifica(codice)) {
+        segnaScadenzeManuali();
+        CaricaScadenze();
+    }
+}
+
+void frmFattureAttive::cmdEliminaScadenza_Click()
+{
+    const QString codice = codiceScadenzaScelta();
+    if (codice.isEmpty()
+        || !confermaScadenzeManuali(QStringLiteral("Procedere con l'eliminazione della scadenza selezionata!")))
+        return;
+    if (frmScadenzaVisualizza::istanza()->Display(codice, true)) {
+        segnaScadenzeManuali();
+        CaricaScadenze();
+    }
+}
+
+void frmFattureAttive::cmdApriScadenza_Click()
+{
+    const QString codice = codiceScadenzaScelta();
+    if (codice.isEmpty())
+        return;
+    if (frmScadenzaVisualizza::istanza()->Display(codice, false))
+        CaricaScadenze();
+}
+
+void frmFattureAttive::cmdPagaScadenza_Click()
+{
+    const QString codice = codiceScadenzaScelta();
+    if (codice.isEmpty())
+        return;
+    frmScadenzePaga::DisplayDaScadenza(codice);
+    CaricaScadenze();
+}
+
+void frmFattureAttive::cmdRipristinaScadenze_Click()
+{
+    const QString codice = lblUnivoco->text();
+    if (inModifica() || codice.isEmpty())
+        return;
+    Errore errore;
+    const std::optional<bool> impegnate = modDocumenti::ScadenzeFatturaImpegnate(codice, &errore);
+    if (!impegnate) {
+        GestioneErrori::ErroreDati(errore);
+        return;
+    }
+    if (*impegnate) {
+        MsgBox(QStringLiteral("Non è possibile ripristinare scadenze con pagamenti registrati o Ri.Ba. create!\n"
+                              "Prima del ripristino è necessario annullare i pagamenti!"),
+               MsgButtons::OkOnly, MsgIcon::Information);
+        return;
+    }
+    if (MsgBox(QStringLiteral("Attenzione\n"
+                              "Tutte le scadenze saranno ripristinate con il calcolo automatico in base al "
+                              "pagamento selezionato\n"
+                              "Procdere con il ripristino?"),
+               MsgButtons::YesNo, MsgIcon::Question)
+        != MsgResult::Yes)
+        return;
+    // The regeneration deletes and writes again: all of it or nothing.
+    if (ADOjet_Conn *a = ado()) {
+        UnitaDiLavoro unita = UnitaDiLavoro::propriaOAnnidata(*a, avvisoTransazione);
+        if (unita && payments::GeneraScadenzeFattura(codice, true)) {
+            if (!modDocumenti::ImpostaScadenzeManuali(codice, false, &errore))
+                GestioneErrori::ErroreDati(errore);
+            else if (!unita.conferma())
+                GestioneErrori::ErroreDati(unita.causa().value_or(Errore()));
+        }
+    }
+    CaricaScadenze();
+}
+
+// ---- modes ---------------------------------------------------------------------------------
+
+bool frmFattureAttive::ImpostaModalitaDocumento(bool nuovo, bool sfoglia)
+{
+    Controlli::ImpostaModificaToolbar(sfoglia, tlbBase);
+    ADOjet_Conn *a = ado();
+    if (!sfoglia) {
+        if (!a) {
+            Controlli::ImpostaModificaToolbar(true, tlbBase);
+            return false;
+        }
+        UnitaDiLavoro unita = UnitaDiLavoro::propria(*a);
+        if (!unita) {
+            Controlli::ImpostaModificaToolbar(true, tlbBase);
+            return false;
+        }
+        m_unita = std::move(unita);
+        const QString codice = nuovo ? Generale::GeneraCodice() : lblUnivoco->text();
+        Errore errore;
+        Caldeno::ChiudiRecordset(rsTesta);
+        rsTesta = modDocumenti::ApriTestaDocumento(nuovo, codice, &errore);
+        if (!rsTesta || (!nuovo && !rsTesta->hasCurrentRow())) {
+            // Nothing to edit (the row is gone, or another workstation holds it): the transaction
+            // ends here and the card stays browsing.
+            if (rsTesta)
+                GestioneErrori::ErroreAggiornamento(Errore());
+            else
+                GestioneErrori::ErroreAggiornamento(errore);
+            Caldeno::ChiudiRecordset(rsTesta);
+            m_unita.reset();
+            Controlli::ImpostaModificaToolbar(true, tlbBase);
+            return false;
+        }
+        lblUnivoco->setText(codice);
+    }
+
+    vMenu->setEnabled(sfoglia);
+    txtCausale->setText(QStringLiteral("Vendita"));
+    txtNrDoucmento->setReadOnly(sfoglia);
+    txtVarNrDocumento->setReadOnly(sfoglia);
+    txtDataDocumento->setEnabled(!sfoglia);
+    chkAnnoCorrente->setEnabled(sfoglia);
+    chkSpedito->setEnabled(!sfoglia);
+    fraLocked0->setEnabled(!sfoglia);
+    tlbArticoli->setEnabled(sfoglia);
+
+    const QSqlDatabase cnn = sfoglia ? QSqlDatabase() : Generale::vars().cnnDatabase;
+    for (widgets::mkDBLV *combo :
+         {cboCodice, cboRagioneSociale, cboIva, cboCitta, cboCAP, cboProvincia, cboRegione, cboStato})
+        combo->setConnessione(cnn);
+    cboTipoPagamento->setConnessione(cnn);
+    if (sfoglia)
+        return true;
+
+    if (nuovo) {
+        Errore errore;
+        const modDocumenti::NuovoNumeroDocumento numero = modDocumenti::ProssimoNumeroDocumento(
+                qint16(platform::clock().today().year()), TabellaTesta, &errore);
+        if (haCausa(errore))
+            GestioneErrori::ErroreGenerico(errore);
+        txtNrDoucmento->setText(QString::number(numero.numero));
+        txtDataDocumento->setData(numero.data);
+        txtVarNrDocumento->clear();
+        lblRagioneSociale->clear();
+        QString tipo = Crypt::LeggiRegistro(Crypt::HKEY_LOCAL_MACHINE, QString::fromLatin1(Generale::ChiaveProgramma),
+                                            QStringLiteral("TipoDocumento"))
+                               .toString();
+        txtTipoDocumento->setText(tipo.isEmpty() ? QStringLiteral("Fattura Immediata") : tipo);
+        copiaSoggetto({});
+        cboCodice->setTag(QString());
+        txtNote->clear();
+        cboTrasportoACura->setCurrentIndex(2);
+        lstvwArticoli->clearRows();
+        lstvwLegendaIVA->clearRows();
+        for (QLabel *l : {lblImportiImponibileArticoli, lblImportiImponibileArticoliCOSTO, lblImportiTotaleImponibile,
+                          lblImportiTotaleIva, lblImportiTotaleDocumento})
+            l->clear();
+        // A new invoice starts unshipped.
+        chkSpedito->setValue(0);
+    } else {
+        const modDocumenti::TestaDocumento testa = modDocumenti::TestaDaRecordset(*rsTesta);
+        txtNrDoucmento->setText(QString::number(testa.numero));
+        txtVarNrDocumento->setText(testa.suffisso);
+        txtDataDocumento->DataDaNumero(testa.data);
+        txtCausale->setText(testa.causale);
+        copiaSoggetto(modDocumenti::ClienteDaRecordset(*rsTesta));
+    }
+    return true;
+}
+
+bool frmFattureAttive::ControllaDatiFattura()
+{
+    const qint64 numero = txtNrDoucmento->value().units() / Money::Scale;
+    if (numero > std::numeric_limits<qint32>::max() || numero < std::numeric_limits<qint32>::min()) {
+        GestioneErrori::ErroreGenerico(Errore(6, QStringLiteral("Overflow")));
+        return false;
+    }
+    Errore errore;
+    if (!modDocumenti::ControllaNumeroDocumento(TabellaTesta, lblUnivoco->text(), qint32(numero),
+                                                txtDataDocumento->NumeroDaData(), txtVarNrDocumento->text(),
+                                                &errore)) {
+        if (haCausa(errore))
+            GestioneErrori::ErroreGenerico(errore);
+        Caldeno::SetFocusSicuro(txtNrDoucmento);
+        return false;
+    }
+    auto rifiuta = [this](const QString &testo, QWidget *controllo, widgets::mkDBLV *tendina) {
+        MsgBox(testo, MsgButtons::OkOnly, MsgIcon::Exclamation);
+        iSezione = 0;
+        vMenu->setCurrentItem(1);
+        mostraScheda(0);
+        if (tendina)
+            tendina->openDropDown();
+        Caldeno::SetFocusSicuro(controllo);
+        return false;
+    };
+    if (cboRagioneSociale->text().isEmpty() || cboCodice->text().isEmpty())
+        return rifiuta(QStringLiteral("Selezionate il Cliente prima di memorizzare l'ordine"), cboCodice->lineEdit(),
+                       cboCodice);
+    if (cboIva->text().isEmpty() || !numerico(lblIVAPerc->text()))
+        return rifiuta(QStringLiteral("Selezionate il codice IVA del cliente"), cboIva->lineEdit(), cboIva);
+    if (txtTipoDocumento->text().isEmpty())
+        return rifiuta(QStringLiteral("Inserite il Tipo di documento, esempio [Fattura, Fattura Attiva, Fattura "
+                                      "Immediata ....]"),
+                       txtTipoDocumento, nullptr);
+    return true;
+}
+
+void frmFattureAttive::Conferma()
+{
+    if (!inModifica())
+        return;
+    if (!ControllaDatiFattura())
+        return;
+    const QString codice = lblUnivoco->text();
+    if (rsTesta) {
+        if (rsTesta->editMode() != db::EditMode::Add && !rsTesta->hasCurrentRow()) {
+            MsgBox(QStringLiteral("Il record non è in posizione corretta!"), MsgButtons::OkOnly, MsgIcon::Critical);
+        } else {
+            Errore errore;
+            const bool salvato = modDocumenti::SalvaDocumento(
+                    rsTesta, codice, testaMostrata(), clienteMostrato(),
+                    [this](bool evidenzia) {
+                        chkSpedito->setStyleSheet(evidenzia ? QStringLiteral("background-color: #ff0000;")
+                                                            : QString());
+                    },
+                    &errore);
+            if (salvato) {
+                if (m_unita && !m_unita->conferma())
+                    GestioneErrori::ErroreDati(m_unita->causa().value_or(Errore()));
+            } else if (haCausa(errore)) {
+                GestioneErrori::ErroreDati(errore);
+            }
+            // A commit refused by the engine, and a failed save, are undone here.
+            m_unita.reset();
+            bNuovo = false;
+            bInModifica = false;
+            Caldeno::SetFocusSicuro(vMenu);
+            ImpostaModalitaDocumento(false, true);
+        }
+    }
+    Aggiorna();
+    if (ADOjet_Conn *a = ado(); a && rsFatture
+        && a->Cerca(rsFatture.get(), db::Criterion::equal(QStringLiteral("CODICE"), codice), false) == 0)
+        CaricaFattura();
+}
+
+void frmFattureAttive::Annulla()
+{
+    if (rsTesta && rsTesta->isOpen()) {
+        rsTesta->cancelUpdate();
+        Caldeno::ChiudiRecordset(rsTesta);
+    }
+    if (m_unita && m_unita->isAperta() && !m_unita->annulla() && m_unita->causa()) {
+        GestioneErrori::ErroreDati(*m_unita->causa());
+        return;
+    }
+    m_unita.reset();
+    bNuovo = false;
+    bInModifica = false;
+    Caldeno::SetFocusSicuro(vMenu);
+    ImpostaModalitaDocumento(false, true);
+    Aggiorna();
+}
+
+void frmFattureAttive::Aggiorna()
+{
+    ADOjet_Conn *a = ado();
+    if (!a || !rsFatture)
+        return;
+    vSegnalibro = a->SegnalibroCrea(rsFatture.get());
+    if (!rsFatture->requery() && rsFatture->lastError().isValid())
+        GestioneErrori::ErroreAggiornamento(Errore(rsFatture->lastError()));
+    if (a->SegnalibroSetta(rsFatture.get(), vSegnalibro))
+        CaricaFattura();
+    else if (!rsFatture->hasCurrentRow() && !lblUnivoco->text().isEmpty())
+        // Nothing to return to (the list is empty): the card shows no invoice.
+        svuotaCard();
+}
+
+void frmFattureAttive::muovi(const QString &key, bool carica)
+{
+    ADOjet_Conn *a = ado();
+    if (!a)
+        return;
+    bool mosso = false;
+    if (key == QLatin1String("Primo"))
+        mosso = a->MuoviPrimo(rsFatture.get());
+    else if (key == QLatin1String("Indietro"))
+        mosso = a->MuoviIndietro(rsFatture.get());
+    else if (key == QLatin1String("Avanti"))
+        mosso = a->MuoviAvanti(rsFatture.get());
+    else
+        mosso = a->MuoviUltimo(rsFatture.get());
+    if (mosso && carica)
+        CaricaFattura();
+}
+
+void frmFattureAttive::EliminaFattura()
+{
+    ADOjet_Conn *a = ado();
+    const QString codice = lblUnivoco->text();
+    if (!a || inModifica() || codice.isEmpty() || a->RecordConta(rsFatture.get()) < 1)
+        return;
+    if (platform::prompter().msgBox(QStringLiteral("Eliminare definitivamente la fattura selezionata?"),
+                                    MsgButtons::YesNo, MsgIcon::Question, QString(), 2)
+        != MsgResult::Yes)
+        return;
+    Errore errore;
+    if (!modDocumenti::ControllaPagamentiFattura(codice, &errore)) {
+        if (haCausa(errore))
+            GestioneErrori::ErroreOperazione(errore, QStringLiteral("Cancellazione Fattura"),
+                                             QStringLiteral("Cancellazione Fattura"));
+        return;
+    }
+    vSegnalibro = a->SegnalibroCrea(rsFatture.get());
+    UnitaDiLavoro unita = UnitaDiLavoro::propriaOAnnidata(*a, avvisoTransazione);
+    if (!unita)
+        return;
+    if (!modDocumenti::EliminaRigheFattura(codice, &errore)) {
+        unita.annulla();
+        GestioneErrori::ErroreOperazione(errore, QStringLiteral("Cancellazione Fattura"),
+                                         QStringLiteral("Cancellazione Fattura"));
+        return;
+    }
+    // These two show their own box with the cause.
+    if (!modDocumenti::EliminaScadenzeFattura(codice, &errore) || !modDocumenti::EliminaTestaFattura(codice, &errore)) {
+        unita.annulla();
+        return;
+    }
+    if (!unita.conferma()) {
+        GestioneErrori::ErroreOperazione(unita.causa().value_or(Errore()), QStringLiteral("Cancellazione Fattura"),
+                                         QStringLiteral("Cancellazione Fattura"));
+        return;
+    }
+    MsgBox(QStringLiteral("Cancellazione avvenuta con successo!"), MsgButtons::OkOnly, MsgIcon::Information);
+    if (!rsFatture->requery() && rsFatture->lastError().isValid())
+        GestioneErrori::ErroreAggiornamento(Errore(rsFatture->lastError()));
+    if (a->SegnalibroSetta(rsFatture.get(), vSegnalibro)) {
+        CaricaFattura();
+        return;
+    }
+    PulisciDocumento();
+    lblRagioneSociale->setText(QStringLiteral(" "));
+    chkSpedito->setValue(0);
+    lstvwArticoli->clearRows();
+    lstvwLegendaIVA->clearRows();
+    lstvwScadenze->clearRows();
+    for (QLabel *l : {lblImportiImponibileArticoli, lblImportiImponibileArticoliCOSTO, lblImportiTotaleImponibile,
+                      lblImportiTotaleIva, lblImportiTotaleDocumento})
+        l->clear();
+    vMenu_MenuItemClick(1, 1);
+    aggiornaTitolo(QStringLiteral("(Anagrafica)"));
+}
+
+// ---- record toolbar ------------------------------------------------------------------------
+
+void frmFattureAttive::tlbBase_ButtonClick(const QString &key)
+{
+    ADOjet_Conn *a = ado();
+    if (key == QLatin1String("Primo") || key == QLatin1String("Indietro") || key == QLatin1String("Avanti")
+        || key == QLatin1String("Ultimo")) {
+        muovi(key, true);
+    } else if (key == QLatin1String("Cerca")) {
+        frmDocumentiCerca::istanza()->Display(QStringLiteral("FATTURE attive"), SqlFragment{});
+    } else if (key == QLatin1String("Elimina")) {
+        EliminaFattura();
+    } else if (key == QLatin1String("Aggiungi")) {
+        if (inModifica())
+            return;
+        vMenu_MenuItemClick(1, 1);
+        bNuovo = true;
+        if (!ImpostaModalitaDocumento(true, false)) {
+            bNuovo = false;
+            return;
+        }
+        Caldeno::SetFocusSicuro(txtNrDoucmento);
+    } else if (key == QLatin1String("Modifica")) {
+        if (inModifica() || !rsFatture || rsFatture->isEOF() || lblUnivoco->text().isEmpty())
+            return;
+        vMenu_MenuItemClick(1, 1);
+        bInModifica = true;
+        if (!ImpostaModalitaDocumento(false, false)) {
+            bInModifica = false;
+            return;
+        }
+        vMenu_MenuItemClick(vMenu->currentMenu(), vMenu->currentItem());
+    } else if (key == QLatin1String("Chiudi")) {
+        Unload();
+    } else if (key == QLatin1String("Aggiorna")) {
+        Aggiorna();
+    } else if (key == QLatin1String("Conferma")) {
+        Conferma();
+    } else if (key == QLatin1String("Annulla")) {
+        if (inModifica())
+            Annulla();
+    } else if (key == QLatin1String("Stampa")) {
+        if (!a || !rsFatture || (rsFatture->isBOF() && rsFatture->isEOF()))
+            return;
+        if (const auto &stampa = documents::serviziFattureAttive().StampaFattura)
+            stampa(lblUnivoco->text());
+    }
+}
+
+// ---- CercaDocumento ------------------------------------------------------------------------
+
+void frmFattureAttive::CercaDocumento(int sezione, int voce)
+{
+    if (inModifica())
+        return;
+    mostra();
+    ADOjet_Conn *a = ado();
+    if (!a)
+        return;
+    Caldeno::ChiudiRecordset(rsFatture);
+    db::RecordsetOptions opzioni;
+    opzioni.table = TabellaTesta;
+    opzioni.key = {QStringLiteral("CODICE")};
+    rsFatture = a->Recordset(SqlFragment{QStringLiteral("SELECT CODICE FROM FATTURE_ATTIVE_TESTA"), {}}, false, opzioni);
+    QString &scelto = Generale::vars().strDocumentoScelto;
+    if (!scelto.isEmpty() && rsFatture) {
+        a->Cerca(rsFatture.get(), db::Criterion::equal(QStringLiteral("CODICE"), scelto.mid(3)), true);
+        CaricaFattura();
+        scelto.clear();
+        chkAnnoCorrente->setValue(txtDataDocumento->NumeroDaData() / 10000 == platform::clock().today().year() ? 1
+                                                                                                             : 0);
+        vMenu_MenuItemClick(sezione, voce);
+    }
+    bool haPulsante = false;
+    if (frmMain *main = frmMain::instance()) {
+        for (const QAction *button : main->tlbLista->actions())
+            haPulsante = haPulsante || button->objectName() == objectName();
+    }
+    if (!haPulsante)
+        Generale::AggiungiPulsanteFinestra(objectName());
+    mostra();
+}
+
+// ---- keyboard and closing ------------------------------------------------------------------
+
+bool frmFattureAttive::tastoScheda(int key, Qt::KeyboardModifiers modifiers)
+{
+    const bool modifica = inModifica();
+    if (key == Qt::Key_Tab || key == Qt::Key_Backtab) {
+        const bool indietro = key == Qt::Key_Backtab || modifiers.testFlag(Qt::ShiftModifier);
+        int voce = iSezione + (indietro ? 0 : 2);
+        if (voce < 1)
+            voce = 4;
+        if (voce > 4)
+            voce = 1;
+        vMenu_MenuItemClick(1, voce);
+        return true;
+    }
+    auto premi = [this](const char *pulsante) { tlbBase_ButtonClick(QString::fromLatin1(pulsante)); };
+    switch (key) {
+    case Qt::Key_P: muovi(QStringLiteral("Primo"), !modifica); return true;
+    case Qt::Key_N: muovi(QStringLiteral("Indietro"), !modifica); return true;
+    case Qt::Key_V: muovi(QStringLiteral("Avanti"), !modifica); return true;
+    case Qt::Key_U: muovi(QStringLiteral("Ultimo"), !modifica); return true;
+    case Qt::Key_E:
+        if (!modifica)
+            premi("Cerca");
+        return true;
+    case Qt::Key_L:
+        if (!modifica)
+            premi("Elimina");
+        return true;
+    case Qt::Key_A: premi(modifica ? "Annulla" : "Aggiungi"); return true;
+    case Qt::Key_M:
+        if (!modifica)
+            premi("Modifica");
+        return true;
+    case Qt::Key_C: premi(modifica ? "Conferma" : "Chiudi"); return true;
+    case Qt::Key_R:
+        if (!modifica)
+            premi("Aggiorna");
+        return true;
+    default: return false;
+    }
+}
+
+bool frmFattureAttive::eventFilter(QObject *watched, QEvent *event)
+{
+    const QEvent::Type type = event->type();
+    if (type == QEvent::FocusOut && watched == cmdPagaScadenza) {
+        Caldeno::SetFocusSicuro(lstvwScadenze);
+    } else if (type == QEvent::KeyPress || type == QEvent::ShortcutOverride) {
+        auto *ke = static_cast<QKeyEvent *>(event);
+        auto *widget = qobject_cast<QWidget *>(watched);
+        const Qt::KeyboardModifiers mods = ke->modifiers();
+        if (widget && (widget == this || isAncestorOf(widget)) && mods.testFlag(Qt::ControlModifier)
+            && mods.testFlag(Qt::AltModifier)) {
+            static const QList<int> tasti = {Qt::Key_Tab, Qt::Key_Backtab, Qt::Key_P, Qt::Key_N, Qt::Key_V,
+                                             Qt::Key_U,   Qt::Key_E,       Qt::Key_L, Qt::Key_A, Qt::Key_M,
+                                             Qt::Key_C,   Qt::Key_R};
+            if (!tasti.contains(ke->key()))
+                return false;
+            ke->accept();
+            if (type == QEvent::KeyPress)
+                tastoScheda(ke->key(), mods);
+            return true;
+        }
+    }
+    return ChildForm::eventFilter(watched, event);
+}
+
+bool frmFattureAttive::modificaImpedisceChiusura()
+{
+    if (inModifica()) {
+        if (Controlli::ChiudiConModificaInCorso(rsTesta))
+            return true;
+        Caldeno::ChiudiRecordset(rsTesta);
+        // The card's transaction is rolled back, as "Annulla" does.
+        m_unita.reset();
+        bNuovo = false;
+        bInModifica = false;
+    }
+    Caldeno::ChiudiRecordset(rsFatture);
+    qApp->removeEventFilter(this);
+    return false;
+}
+
+// ---- customer copy -------------------------------------------------------------------------
+
+void frmFattureAttive::CaricaClienteFattura(const QString &codiceSoggetto)
+{
+    const modDocumenti::Lettura<modDocumenti::ClienteDocumento> soggetto
+            = modDocumenti::ClienteDaSoggetto(codiceSoggetto);
+    if (!soggetto.ok) {
+        GestioneErrori::ErroreAggiornamento(soggetto.causa);
+        return;
+    }
+    if (!soggetto.valore) {
+        GestioneErrori::ErroreAggiornamento(Errore());
+        return;
+    }
+    copiaSoggetto(*soggetto.valore);
+}
+
+void frmFattureAttive::cboSoggetto_RowChosen(const QString &key)
+{
+    cboCodice->setTag(key);
+    CaricaClienteFattura(key);
+    if (bInModifica)
+        MsgBox(QStringLiteral("Il documento è stato modificato con tutti i dati relativi al soggetto inserito!"),
+               MsgButtons::OkOnly, MsgIcon::Information);
+}

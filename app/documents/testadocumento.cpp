@@ -1,0 +1,403 @@
+#include "app/documents/testadocumento.h"
+
+#include "app/core/adojet_conn.h"
+#include "app/core/caldeno.h"
+#include "app/core/generale.h"
+#include "app/core/recordsetutil.h"
+#include "app/documents/eliminafattura.h"
+#include "app/documents/movimentifattura.h"
+#include "app/payments/frmscadenziario.h"
+#include "app/payments/generascadenze.h"
+#include "platform/db/recordset.h"
+#include "platform/ui/prompter.h"
+
+#include <QLocale>
+
+namespace modDocumenti {
+
+namespace {
+
+const QString TabellaFatture = QStringLiteral("FATTURE_ATTIVE_TESTA");
+
+// A text bound as a text even when empty (a null QString binds as SQL Null).
+QVariant chiave(const QString &valore)
+{
+    return valore.isNull() ? QVariant(QStringLiteral("")) : QVariant(valore);
+}
+
+QString testo(const db::Recordset &rs, const QString &campo)
+{
+    return Caldeno::Nz(rs.value(campo)).toString();
+}
+
+Errore causaDi(ADOjet_Conn *ado, const db::Recordset *rs = nullptr)
+{
+    if (rs && rs->lastError().isValid())
+        return Errore(rs->lastError());
+    if (!ado)
+        return Errore(0, QStringLiteral("Connessione nulla!"));
+    return ado->lastError().value_or(Errore(0, QStringLiteral("Recordset non disponibile")));
+}
+
+bool fallito(Errore *causa, const Errore &errore)
+{
+    if (causa)
+        *causa = errore;
+    return false;
+}
+
+// A read-only recordset of one query; nothing, with the cause, when it failed.
+std::unique_ptr<db::Recordset> leggi(const SqlFragment &sql, Errore *causa)
+{
+    ADOjet_Conn *ado = Generale::ado();
+    std::unique_ptr<db::Recordset> rs = ado ? ado->Recordset(sql, false) : nullptr;
+    if (!rs)
+        fallito(causa, causaDi(ado));
+    return rs;
+}
+
+template<class T>
+Lettura<T> leggiRiga(const SqlFragment &sql, T (*da)(const db::Recordset &))
+{
+    Lettura<T> lettura;
+    std::unique_ptr<db::Recordset> rs = leggi(sql, &lettura.causa);
+    if (!rs)
+        return lettura;
+    lettura.ok = true;
+    if (rs->hasCurrentRow())
+        lettura.valore = da(*rs);
+    Caldeno::ChiudiRecordset(rs);
+    return lettura;
+}
+
+ClienteDocumento soggettoDaRecordset(const db::Recordset &rs)
+{
+    ClienteDocumento c;
+    c.codiceSoggetto = testo(rs, QStringLiteral("CODICE_SOGGETTO"));
+    c.ragioneSociale = testo(rs, QStringLiteral("RAGIONE_SOCIALE"));
+    c.indirizzo = testo(rs, QStringLiteral("INDIRIZZO"));
+    c.citta = testo(rs, QStringLiteral("CITTA"));
+    c.cap = testo(rs, QStringLiteral("CAP"));
+    c.provincia = testo(rs, QStringLiteral("PROVINCIA"));
+    c.regione = testo(rs, QStringLiteral("REGIONE"));
+    c.stato = testo(rs, QStringLiteral("STATO"));
+    c.statoId = testo(rs, QStringLiteral("IdStato"));
+    c.ivaCodice = testo(rs, QStringLiteral("IVA_CODICE"));
+    c.ivaDescrizione = testo(rs, QStringLiteral("IVA_DESCRIZIONE"));
+    c.ivaAliquota = testo(rs, QStringLiteral("IVA_ALIQUOTA"));
+    c.partitaIva = testo(rs, QStringLiteral("PIVA"));
+    c.codiceFiscale = testo(rs, QStringLiteral("CF"));
+    c.bancaAbi = testo(rs, QStringLiteral("BancaAbi"));
+    c.bancaCab = testo(rs, QStringLiteral("BancaCab"));
+    c.bancaIban = testo(rs, QStringLiteral("BancaIban"));
+    c.bancaNome = testo(rs, QStringLiteral("BancaNome"));
+    c.bancaFiliale = testo(rs, QStringLiteral("BancaAgenzia"));
+    c.pagamentoCodice = testo(rs, QStringLiteral("CodicePagamento"));
+    c.pagamentoDescrizione = testo(rs, QStringLiteral("DescPagamento"));
+    return c;
+}
+
+// The rate label as a whole percent; Null when it is empty.
+QVariant aliquota(const QString &text)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return QVariant();
+    bool ok = false;
+    double valore = QLocale::c().toDouble(t, &ok);
+    if (!ok)
+        valore = QLocale(QLocale::Italian, QLocale::Italy).toDouble(t, &ok);
+    return ok ? QVariant(qRound(valore)) : QVariant();
+}
+
+// yyyymmdd as dd/mm/yyyy in SQL, for both engines.
+QString sqlData(const QString &colonna)
+{
+    const QString t = QStringLiteral("CAST(%1 AS TEXT)").arg(colonna);
+    return QStringLiteral("substr(%1, 7, 2) || '/' || substr(%1, 5, 2) || '/' || substr(%1, 1, 4)").arg(t);
+}
+
+} // namespace
+
+TestaDocumento TestaDaRecordset(const db::Recordset &rs)
+{
+    TestaDocumento t;
+    t.numero = rs.value(QStringLiteral("DOCUMENTO_NR")).toInt();
+    t.suffisso = testo(rs, QStringLiteral("DOCUMENTO_NR_VAR"));
+    t.data = rs.value(QStringLiteral("DOCUMENTO_DATA")).toInt();
+    t.causale = testo(rs, QStringLiteral("DOCUMENTO_CAUSALE"));
+    t.tipo = testo(rs, QStringLiteral("DOCUMENTO_TIPO"));
+    t.spedito = rs.value(QStringLiteral("DOCUMENTO_SPEDITO")).toInt() != 0;
+    return t;
+}
+
+ClienteDocumento ClienteDaRecordset(const db::Recordset &rs)
+{
+    ClienteDocumento c;
+    c.codiceSoggetto = testo(rs, QStringLiteral("CLI_CODICE_SOGGETTO"));
+    c.ragioneSociale = testo(rs, QStringLiteral("CLI_RAGIONE_SOCIALE"));
+    c.indirizzo = testo(rs, QStringLiteral("CLI_INDIRIZZO"));
+    c.citta = testo(rs, QStringLiteral("CLI_CITTA"));
+    c.cap = testo(rs, QStringLiteral("CLI_CAP"));
+    c.provincia = testo(rs, QStringLiteral("CLI_PROVINCIA"));
+    c.regione = testo(rs, QStringLiteral("CLI_REGIONE"));
+    c.stato = testo(rs, QStringLiteral("CLI_STATO"));
+    c.statoId = testo(rs, QStringLiteral("CLI_STATO_ID"));
+    c.ivaCodice = testo(rs, QStringLiteral("CLI_IVA_CODICE"));
+    c.ivaDescrizione = testo(rs, QStringLiteral("CLI_IVA_DESCRIZIONE"));
+    c.ivaAliquota = testo(rs, QStringLiteral("CLI_IVA_ALIQUOTA"));
+    c.partitaIva = testo(rs, QStringLiteral("CLI_PARTITA_IVA"));
+    c.codiceFiscale = testo(rs, QStringLiteral("CLI_CODICE_FISCALE"));
+    c.pagamentoCodice = testo(rs, QStringLiteral("CLI_PAGAMENTO_CODICE"));
+    c.pagamentoDescrizione = testo(rs, QStringLiteral("CLI_PAGAMENTO_DESCRIZIONE"));
+    c.trasporto = testo(rs, QStringLiteral("TRASPORTO_A_CURA"));
+    c.bancaNome = testo(rs, QStringLiteral("BANCA_CLI_NOME"));
+    c.bancaFiliale = testo(rs, QStringLiteral("BANCA_CLI_FILIALE"));
+    c.bancaAbi = testo(rs, QStringLiteral("BANCA_CLI_ABI"));
+    c.bancaCab = testo(rs, QStringLiteral("BANCA_CLI_CAB"));
+    c.bancaIban = testo(rs, QStringLiteral("BANCA_CLI_IBAN"));
+    c.note = testo(rs, QStringLiteral("NOTES"));
+    return c;
+}
+
+Lettura<TestaDocumento> LeggiTestaDocumento(const QString &codice)
+{
+    return leggiRiga<TestaDocumento>(
+            {QStringLiteral("SELECT DOCUMENTO_NR, DOCUMENTO_NR_VAR, DOCUMENTO_DATA, DOCUMENTO_TIPO, "
+                            "DOCUMENTO_SPEDITO, DOCUMENTO_CAUSALE FROM FATTURE_ATTIVE_TESTA WHERE CODICE=?"),
+             {chiave(codice)}},
+            &TestaDaRecordset);
+}
+
+Lettura<ClienteDocumento> LeggiClienteDocumento(const QString &codice)
+{
+    return leggiRiga<ClienteDocumento>(
+            {QStringLiteral("SELECT CLI_CODICE_SOGGETTO, CLI_RAGIONE_SOCIALE, CLI_INDIRIZZO, CLI_CITTA, "
+                            "CLI_CAP, CLI_PROVINCIA, CLI_REGIONE, CLI_STATO, CLI_STATO_ID, "
+                            "CLI_CODICE_FISCALE, CLI_PARTITA_IVA, CLI_IVA_CODICE, CLI_IVA_DESCRIZIONE, "
+                            "CLI_IVA_ALIQUOTA, CLI_PAGAMENTO_CODICE, CLI_PAGAMENTO_DESCRIZIONE, "
+                            "TRASPORTO_A_CURA, BANCA_CLI_NOME, BANCA_CLI_FILIALE, BANCA_CLI_ABI, "
+                            "BANCA_CLI_CAB, BANCA_CLI_IBAN, NOTES FROM FATTURE_ATTIVE_TESTA WHERE CODICE=?"),
+             {chiave(codice)}},
+            &ClienteDaRecordset);
+}
+
+Lettura<ClienteDocumento> ClienteDaSoggetto(const QString &codiceSoggetto)
+{
+    return leggiRiga<ClienteDocumento>(
+            {QStringLiteral("SELECT * FROM SOGGETTI_ANAGRAFICA WHERE CODICE_SOGGETTO=?"), {chiave(codiceSoggetto)}},
+            &soggettoDaRecordset);
+}
+
+std::unique_ptr<db::Recordset> ApriTestaDocumento(bool nuovo, const QString &codice, Errore *causa)
+{
+    ADOjet_Conn *ado = Generale::ado();
+    if (!ado) {
+        fallito(causa, causaDi(ado));
+        return nullptr;
+    }
+    std::unique_ptr<db::Recordset> rs = ado->RSLock(
+            {QStringLiteral("SELECT * FROM FATTURE_ATTIVE_TESTA WHERE CODICE=?"), {nuovo ? QVariant(QString()) : chiave(codice)}});
+    if (!rs) {
+        fallito(causa, causaDi(ado));
+        return nullptr;
+    }
+    if (nuovo && (!rs->addNew() || !rs->setValue(QStringLiteral("CODICE"), codice))) {
+        fallito(causa, causaDi(ado, rs.get()));
+        Caldeno::ChiudiRecordset(rs);
+        return nullptr;
+    }
+    return rs;
+}
+
+bool SalvaDocumento(std::unique_ptr<db::Recordset> &rs, const QString &codice, const TestaDocumento &testa,
+                    const ClienteDocumento &cliente, const std::function<void(bool)> &evidenziaSpedito,
+                    Errore *causa)
+{
+    if (!rs || !rs->isOpen())
+        return fallito(causa, causaDi(Generale::ado(), rs.get()));
+    const bool nuovo = rs->editMode() == db::EditMode::Add;
+    if (!nuovo && rs->value(QStringLiteral("DOCUMENTO_SPEDITO")).toInt() != 0 && testa.spedito) {
+        if (evidenziaSpedito)
+            evidenziaSpedito(true);
+        platform::MsgBox(QStringLiteral("Il documento risulta spedito e non è stato modificato lo stato di \n"
+                                        "'Documento Spedito'\n"
+                                        "Questa modifica non verrà effettuata!"),
+                         platform::MsgButtons::OkOnly, platform::MsgIcon::Exclamation);
+        if (evidenziaSpedito)
+            evidenziaSpedito(false);
+        rs->cancelUpdate();
+        Caldeno::ChiudiRecordset(rs);
+        return fallito(causa, Errore());
+    }
+    const QString pagamentoSalvato = nuovo ? QString() : testo(*rs, QStringLiteral("CLI_PAGAMENTO_CODICE"));
+    const bool pagamentoCambiato = !pagamentoSalvato.isEmpty() && pagamentoSalvato != cliente.pagamentoCodice;
+
+    const QList<std::pair<QString, QVariant>> valori = {
+            {QStringLiteral("CODICE"), codice},
+            {QStringLiteral("DOCUMENTO_NR"), testa.numero},
+            {QStringLiteral("DOCUMENTO_NR_VAR"), chiave(testa.suffisso)},
+            {QStringLiteral("DOCUMENTO_DATA"), testa.data},
+            {QStringLiteral("DOCUMENTO_CAUSALE"), testa.causale},
+            {QStringLiteral("DOCUMENTO_TIPO"), testa.tipo},
+            {QStringLiteral("DOCUMENTO_SPEDITO"), testa.spedito},
+            {QStringLiteral("CLI_CODICE_SOGGETTO"), cliente.codiceSoggetto},
+            {QStringLiteral("CLI_RAGIONE_SOCIALE"), cliente.ragioneSociale},
+            {QStringLiteral("CLI_INDIRIZZO"), cliente.indirizzo},
+            {QStringLiteral("CLI_CITTA"), cliente.citta},
+            {QStringLiteral("CLI_CAP"), cliente.cap},
+            {QStringLiteral("CLI_PROVINCIA"), cliente.provincia},
+            {QStringLiteral("CLI_REGIONE"), cliente.regione},
+            {QStringLiteral("CLI_STATO"), cliente.stato},
+            {QStringLiteral("CLI_STATO_ID"), cliente.statoId},
+            {QStringLiteral("CLI_IVA_CODICE"), cliente.ivaCodice},
+            {QStringLiteral("CLI_IVA_DESCRIZIONE"), cliente.ivaDescrizione},
+            {QStringLiteral("CLI_IVA_ALIQUOTA"), aliquota(cliente.ivaAliquota)},
+            {QStringLiteral("CLI_PARTITA_IVA"), cliente.partitaIva},
+            {QStringLiteral("CLI_CODICE_FISCALE"), cliente.codiceFiscale.toUpper()},
+            {QStringLiteral("BANCA_CLI_ABI"), cliente.bancaAbi},
+            {QStringLiteral("BANCA_CLI_CAB"), cliente.bancaCab},
+            {QStringLiteral("BANCA_CLI_IBAN"), cliente.bancaIban},
+            {QStringLiteral("BANCA_CLI_NOME"), cliente.bancaNome},
+            {QStringLiteral("BANCA_CLI_FILIALE"), cliente.bancaFiliale},
+            {QStringLiteral("CLI_PAGAMENTO_CODICE"), cliente.pagamentoCodice},
+            {QStringLiteral("CLI_PAGAMENTO_DESCRIZIONE"), cliente.pagamentoDescrizione},
+            {QStringLiteral("TRASPORTO_A_CURA"), cliente.trasporto},
+            {QStringLiteral("NOTES"), cliente.note},
+    };
+    for (const auto &[campo, valore] : valori) {
+        if (!rs->setValue(campo, valore)) {
+            const Errore errore = causaDi(Generale::ado(), rs.get());
+            rs->cancelUpdate();
+            Caldeno::ChiudiRecordset(rs);
+            return fallito(causa, errore);
+        }
+    }
+    if (!rs->update()) {
+        const Errore errore = causaDi(Generale::ado(), rs.get());
+        rs->cancelUpdate();
+        Caldeno::ChiudiRecordset(rs);
+        return fallito(causa, errore);
+    }
+    Caldeno::ChiudiRecordset(rs);
+
+    if (!pagamentoCambiato)
+        return true;
+    Errore errore;
+    if (!ContaScadenzePagateFattura(codice, &errore))
+        return fallito(causa, errore);
+    // The generator shows its own messages.
+    return payments::GeneraScadenzeFattura(codice, false) || fallito(causa, Errore());
+}
+
+std::optional<bool> ScadenzeManuali(const QString &codiceFattura, Errore *causa)
+{
+    std::unique_ptr<db::Recordset> rs = leggi(
+            {QStringLiteral("SELECT SCADENZE_MANUALI FROM FATTURE_ATTIVE_TESTA WHERE CODICE=?"), {chiave(codiceFattura)}},
+            causa);
+    if (!rs || !rs->hasCurrentRow())
+        return std::nullopt;
+    const bool manuali = rs->value(QStringLiteral("SCADENZE_MANUALI")).toInt() != 0;
+    Caldeno::ChiudiRecordset(rs);
+    return manuali;
+}
+
+bool ImpostaScadenzeManuali(const QString &codiceFattura, bool manuali, Errore *causa)
+{
+    ADOjet_Conn *ado = Generale::ado();
+    if (!ado)
+        return fallito(causa, causaDi(ado));
+    std::unique_ptr<db::Recordset> rs = ado->RSLockHIDE(
+            {QStringLiteral("SELECT * FROM FATTURE_ATTIVE_TESTA WHERE CODICE=?"), {chiave(codiceFattura)}});
+    if (!rs)
+        return fallito(causa, causaDi(ado));
+    if (rs->hasCurrentRow()
+        && (!rs->setValue(QStringLiteral("SCADENZE_MANUALI"), manuali) || !rs->update())) {
+        const Errore errore = causaDi(ado, rs.get());
+        rs->cancelUpdate();
+        Caldeno::ChiudiRecordset(rs);
+        return fallito(causa, errore);
+    }
+    Caldeno::ChiudiRecordset(rs);
+    return true;
+}
+
+std::optional<bool> ScadenzeFatturaImpegnate(const QString &codiceFattura, Errore *causa)
+{
+    const std::optional<bool> pagate = payments::ScadenzeFatturaConPagamenti(codiceFattura, causa);
+    if (!pagate || *pagate)
+        return pagate;
+    std::unique_ptr<db::Recordset> rs
+            = leggi({QStringLiteral("SELECT COUNT(CODICE) AS CONTA FROM SCADENZE WHERE TABELLA_ORIGINE=? "
+                                    "AND CODICE_TABELLA_ORIGINE=? AND RIBA_EMESSA<>0"),
+                     {TabellaFatture, chiave(codiceFattura)}},
+                    causa);
+    if (!rs)
+        return std::nullopt;
+    const bool riba = rs->hasCurrentRow() && rs->value(QStringLiteral("CONTA")).toLongLong() > 0;
+    Caldeno::ChiudiRecordset(rs);
+    return riba;
+}
+
+SqlFragment sqlRigheFattura(const QString &codiceFattura)
+{
+    return {QStringLiteral("SELECT CODICE, ARTICOLO_NOME AS NOME, ARTICOLO_UM AS UM, QTA AS Quantita, "
+                           "PREZZO_UNITARIO AS PREZZO, PREZZO_RIGA AS \"PREZZO TOTALE\", IVA_ALIQUOTA AS IVA, "
+                           "ORIGINE FROM FATTURE_ATTIVE_CORPO WHERE CODICE_FATTURA_TESTA=?"),
+            {chiave(codiceFattura)}};
+}
+
+SqlFragment sqlScadenzeFattura(const QString &codiceFattura, qint32 oggi)
+{
+    return {QStringLiteral("SELECT CODICE, %1 AS \"Data Scadenza\", %2 AS Importo, %3 AS Pagato, %4 AS Abbuono, "
+                           "CASE WHEN SALDATA<>0 THEN 'SALDATA' WHEN SCADENZA_DATA >= ? THEN 'SALDARE' "
+                           "ELSE 'SCADUTA' END AS Stato FROM SCADENZE WHERE TABELLA_ORIGINE=? "
+                           "AND CODICE_TABELLA_ORIGINE=?")
+                    .arg(sqlData(QStringLiteral("SCADENZA_DATA")),
+                         payments::sqlImportoFormattato(QStringLiteral("SCADENZA_IMPORTO_ATTIVO")),
+                         payments::sqlImportoFormattato(QStringLiteral("SCADENZA_IMPORTO_PAGATO")),
+                         payments::sqlImportoFormattato(QStringLiteral("ABBUONO"))),
+            {oggi, TabellaFatture, chiave(codiceFattura)}};
+}
+
+bool EliminaRigaFatturaDati(const QString &codiceRiga, const QString &origine, Errore *causa)
+{
+    ADOjet_Conn *ado = Generale::ado();
+    if (!ado)
+        return fallito(causa, causaDi(ado));
+    QString codiceTesta;
+    {
+        std::unique_ptr<db::Recordset> rs = ado->RSDeleteReady(
+                {QStringLiteral("SELECT * FROM FATTURE_ATTIVE_CORPO WHERE CODICE=?"), {chiave(codiceRiga)}});
+        if (!rs || !rs->isOpen())
+            return fallito(causa, causaDi(ado, rs.get()));
+        if (!rs->hasCurrentRow()) {
+            Caldeno::ChiudiRecordset(rs);
+            GestioneErrori::ErroreDati(Errore());
+            return fallito(causa, Errore());
+        }
+        codiceTesta = testo(*rs, QStringLiteral("CODICE_FATTURA_TESTA"));
+        if (!rs->deleteCurrent())
+            return fallito(causa, causaDi(ado, rs.get()));
+        Caldeno::ChiudiRecordset(rs);
+    }
+    if (origine == QLatin1String("ANAGRAFICA")) {
+        std::unique_ptr<db::Recordset> rs = leggi(
+                {QStringLiteral("SELECT COUNT(CODICE_ARTICOLO) AS CONTA FROM MAGAZZINO WHERE CODICE_ORIGINE_CORPO=?"),
+                 {chiave(codiceRiga)}},
+                causa);
+        if (!rs)
+            return false;
+        const bool movimento = rs->hasCurrentRow() && rs->value(QStringLiteral("CONTA")).toLongLong() > 0;
+        Caldeno::ChiudiRecordset(rs);
+        if (!movimento) {
+            GestioneErrori::ErroreDati(Errore());
+            return fallito(causa, Errore());
+        }
+        if (!EliminaMovimentoRiga(codiceRiga, causa))
+            return false;
+    }
+    return payments::GeneraScadenzeFattura(codiceTesta, false) || fallito(causa, Errore());
+}
+
+} // namespace modDocumenti

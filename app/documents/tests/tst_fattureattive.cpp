@@ -1,0 +1,864 @@
+#include "app/masterdata/testsupport/programma.h"
+
+#include "app/core/adojet_conn.h"
+#include "app/core/frmavvisotransazione.h"
+#include "app/core/generale.h"
+#include "app/core/recordtoolbar.h"
+#include "app/documents/frmfattureattive.h"
+#include "app/documents/registracercadocumenti.h"
+#include "app/documents/totali.h"
+#include "app/masterdata/frmsoggettiservizi.h"
+#include "app/payments/frmscadenziario.h"
+#include "app/payments/generascadenze.h"
+#include "controls/dateentry/newdatacontrol.h"
+#include "platform/db/money.h"
+#include "platform/ui/doubles.h"
+#include "platform/widgets/mkcheckbox.h"
+#include "platform/widgets/mkdblv.h"
+#include "platform/widgets/mktoolbaredit.h"
+#include "platform/widgets/qvcbopagamenti.h"
+#include "platform/widgets/qvlistbox.h"
+#include "platform/widgets/txteuroqv.h"
+#include "platform/widgets/verticalmenu.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDir>
+#include <QGroupBox>
+#include <QMdiSubWindow>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+
+using platform::MsgResult;
+
+namespace {
+
+// Cents as the money columns store them (ten-thousandths).
+qint64 cent(qint64 centesimi)
+{
+    return centesimi * 100;
+}
+
+ADOjet_Conn &ado()
+{
+    return *Generale::ado();
+}
+
+bool transazioneAperta()
+{
+    return ado().GestioneCommit(ADOjet_Conn::AskTransaction);
+}
+
+bool visibile(frmFattureAttive *card, const char *key)
+{
+    return RecordToolbar::button(card->tlbBase, QString::fromLatin1(key))->isVisible();
+}
+
+// One invoice line: origin, description, quantity, price of the line, VAT rate (Null for a
+// descriptive line: no price, no rate).
+struct Riga
+{
+    QString origine;
+    QString nome;
+    int qta;
+    std::optional<qint64> prezzoCent;
+    std::optional<int> aliquota;
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(QList<Riga>)
+
+class tst_FattureAttive : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<masterfixture::Programma> programma;
+    std::unique_ptr<platform::FakeClock> orologio;
+    std::unique_ptr<platform::FakePrompter> prompter;
+
+    void esegui(const QString &sql, const QVariantList &valori = {})
+    {
+        QVERIFY(programma->esegui(sql, valori));
+    }
+
+    QString valore(const QString &sql, const QVariantList &valori = {})
+    {
+        return programma->colonna(sql, valori).value(0, QStringLiteral("<nessuna riga>"));
+    }
+
+    // An invoice of customer S1 (VAT 22, payment `pagamento`).
+    void fattura(const QString &codice, int nr, int data, const QString &pagamento = QStringLiteral("RB30"),
+                 bool spedito = false)
+    {
+        esegui(QStringLiteral("INSERT INTO FATTURE_ATTIVE_TESTA (CODICE, DOCUMENTO_NR, DOCUMENTO_NR_VAR, "
+                              "DOCUMENTO_DATA, DOCUMENTO_CAUSALE, DOCUMENTO_TIPO, DOCUMENTO_SPEDITO, "
+                              "CLI_CODICE_SOGGETTO, CLI_RAGIONE_SOCIALE, CLI_INDIRIZZO, CLI_IVA_CODICE, "
+                              "CLI_IVA_DESCRIZIONE, CLI_IVA_ALIQUOTA, CLI_PAGAMENTO_CODICE, "
+                              "CLI_PAGAMENTO_DESCRIZIONE, TRASPORTO_A_CURA, NOTES, SCADENZE_MANUALI) "
+                              "VALUES (?, ?, '', ?, 'Vendita', 'Fattura Immediata', ?, 'S1', 'Alfa srl', "
+                              "'Via Roma 1', '22', 'Iva 22%', 22, ?, 'Pagamento', 'Mittente', 'Nota', 0)"),
+               {codice, nr, data, spedito ? 1 : 0, pagamento});
+    }
+
+    void riga(const QString &codice, const QString &fattura, const Riga &r)
+    {
+        const QVariant prezzo = r.prezzoCent ? QVariant(cent(*r.prezzoCent)) : QVariant();
+        const QVariant unitario = r.prezzoCent ? QVariant(cent(*r.prezzoCent) / r.qta) : QVariant();
+        esegui(QStringLiteral("INSERT INTO FATTURE_ATTIVE_CORPO (CODICE, CODICE_FATTURA_TESTA, ORIGINE, "
+                              "ARTICOLO_CODICE, ARTICOLO_NOME, ARTICOLO_UM, QTA, PREZZO_UNITARIO, PREZZO_RIGA, "
+                              "COSTO_RIGA, IVA_CODICE, IVA_DESCRIZIONE, IVA_ALIQUOTA) "
+                              "VALUES (?, ?, ?, 'A', ?, 'pz', ?, ?, ?, 0, ?, ?, ?)"),
+               {codice, fattura, r.origine, r.nome, cent(qint64(r.qta) * 100), unitario, prezzo,
+                r.aliquota ? QVariant(QString::number(*r.aliquota)) : QVariant(),
+                r.aliquota ? QVariant(QStringLiteral("Iva %1%").arg(*r.aliquota)) : QVariant(),
+                r.aliquota ? QVariant(*r.aliquota) : QVariant()});
+    }
+
+    // Article A: 10 loaded, 5 sold on line `codiceRiga` of `fattura`, then 2 loaded later.
+    void magazzino(const QString &fattura, const QString &codiceRiga)
+    {
+        esegui(QStringLiteral("INSERT INTO ARTICOLI_ANAGRAFICA (CODICE, QUANTITA_DISPONIBILE) VALUES ('A', ?)"),
+               {cent(700)});
+        const QList<QVariantList> movimenti = {
+                {20240101, 90000, "CARICO", cent(1000), cent(0), cent(1000), QVariant(), QVariant()},
+                {20240102, 90000, "FATTURA", cent(-500), cent(1000), cent(500), fattura, codiceRiga},
+                {20240103, 90000, "CARICO", cent(200), cent(500), cent(700), QVariant(), QVariant()}};
+        for (const QVariantList &m : movimenti)
+            esegui(QStringLiteral("INSERT INTO MAGAZZINO (CODICE_ARTICOLO, ldata, lORA, TIPO_MOVIMENTO, "
+                                  "QUANTITA_MOVIMENTO, QUANTITA_PRECEDENTE, QUANTITA_ATTUALE, "
+                                  "CODICE_ORIGINE_TESTA, CODICE_ORIGINE_CORPO) VALUES ('A', ?, ?, ?, ?, ?, ?, ?, ?)"),
+                   m);
+    }
+
+    // Every running quantity of article A and its stock, in whole pieces.
+    QString giacenze()
+    {
+        QStringList out;
+        for (const QString &v : programma->colonna(
+                     QStringLiteral("SELECT QUANTITA_ATTUALE FROM MAGAZZINO WHERE CODICE_ARTICOLO='A' ORDER BY ID")))
+            out << QString::number(v.toLongLong() / Money::Scale);
+        return out.join(u' ') + QStringLiteral(" | ")
+               + QString::number(valore(QStringLiteral("SELECT QUANTITA_DISPONIBILE FROM ARTICOLI_ANAGRAFICA "
+                                                       "WHERE CODICE='A'"))
+                                         .toLongLong()
+                                 / Money::Scale);
+    }
+
+    void scadenza(const QString &codice, const QString &fattura, int data, qint64 importoCent, qint64 pagatoCent,
+                  bool saldata)
+    {
+        esegui(QStringLiteral("INSERT INTO SCADENZE (CODICE, TABELLA_ORIGINE, CODICE_TABELLA_ORIGINE, SCADENZA_DATA, "
+                              "SCADENZA_IMPORTO_ATTIVO, SCADENZA_IMPORTO_PAGATO, ABBUONO, SALDATA, RIBA_EMESSA) "
+                              "VALUES (?, 'FATTURE_ATTIVE_TESTA', ?, ?, ?, ?, 0, ?, 0)"),
+               {codice, fattura, data, cent(importoCent), cent(pagatoCent), saldata ? 1 : 0});
+    }
+
+    frmFattureAttive *apri()
+    {
+        QAction *voce = programma->main->findChild<QAction *>(QStringLiteral("mnuDocumentiFattureAttive"));
+        if (!voce)
+            return nullptr;
+        voce->trigger();
+        return qobject_cast<frmFattureAttive *>(WindowRegistry::loaded(QStringLiteral("frmFattureAttive")));
+    }
+
+    static void clic(frmFattureAttive *card, const char *key)
+    {
+        card->tlbBase_ButtonClick(QString::fromLatin1(key));
+    }
+
+private slots:
+    void init()
+    {
+        programma = std::make_unique<masterfixture::Programma>();
+        orologio = std::make_unique<platform::FakeClock>(QDateTime(QDate(2024, 6, 15), QTime(10, 0)));
+        prompter = std::make_unique<platform::FakePrompter>();
+        documents::RegistraCercaDocumenti();
+        esegui(QStringLiteral("INSERT INTO SOGGETTI_ANAGRAFICA (CODICE_SOGGETTO, RAGIONE_SOCIALE, INDIRIZZO, "
+                              "CITTA, IVA_CODICE, IVA_DESCRIZIONE, IVA_ALIQUOTA, CodicePagamento, DescPagamento, "
+                              "BancaIban) VALUES ('S2', 'Beta spa', 'Corso Como 2', 'Milano', '10', 'Iva 10%', "
+                              "10, 'RD', 'Rimessa diretta', '')"));
+        esegui(QStringLiteral("INSERT INTO TipiPagamenti (Codice, Descrizione, NrRate, FREQ_SCAD, GoM_FREQ_SCAD, "
+                              "INIZIO_SCAD, GoM_INIZIO_SCAD, GiornoScad) VALUES "
+                              "('RB30', 'Ri.Ba. 30 gg', 1, 0, 1, 1, 1, 'Nessuno'), "
+                              "('RD', 'Rimessa diretta', 1, 0, 1, 0, 1, 'Nessuno'), "
+                              "('R3', 'Tre rate', 3, 1, 1, 1, 1, 'Nessuno')"));
+    }
+
+    void cleanup()
+    {
+        programma.reset();
+        masterdata::serviziSoggetti() = masterdata::ServiziSoggetti();
+        payments::serviziScadenziario() = payments::ServiziScadenziario();
+        documents::serviziFattureAttive() = documents::ServiziFattureAttive();
+        Generale::vars().strDocumentoScelto.clear();
+        prompter.reset();
+        orologio.reset();
+    }
+
+    void openingWithoutInvoicesOfTheYear()
+    {
+        fattura(QStringLiteral("V22"), 3, 20221110);
+        fattura(QStringLiteral("V23"), 7, 20230502);
+        fattura(QStringLiteral("W23"), 2, 20230101);
+        frmFattureAttive *card = apri();
+        QVERIFY(card);
+        QCOMPARE(prompter->texts(), QStringList{"Nessun documento disponibile!"});
+        QCOMPARE(prompter->last().icon, platform::MsgIcon::Information);
+        QCOMPARE(card->sstDocumento->currentIndex(), 0);
+        QCOMPARE(card->lblUnivoco->text(), QString());
+        QCOMPARE(card->lblRagioneSociale->text(), QStringLiteral(" "));
+
+        card->chkAnnoCorrente->click();
+        QCOMPARE(card->lblUnivoco->text(), QStringLiteral("V23"));
+        QCOMPARE(card->txtNrDoucmento->text(), QStringLiteral("7"));
+        QCOMPARE(card->txtDataDocumento->Data(), QStringLiteral("02/05/2023"));
+        QCOMPARE(card->lblRagioneSociale->text(), QStringLiteral("  Alfa srl"));
+        QCOMPARE(card->windowTitle(), QStringLiteral("Fatture Attive (Anagrafica). Record 3 su 3"));
+        QCOMPARE(prompter->messages.size(), 1);
+    }
+
+    void browsingInNumberOrder()
+    {
+        // Stored out of order, and a number of another year in between.
+        fattura(QStringLiteral("N11"), 11, 20240301);
+        fattura(QStringLiteral("N4"), 4, 20240105);
+        fattura(QStringLiteral("X10"), 10, 20230105);
+        fattura(QStringLiteral("N9"), 9, 20240210);
+        frmFattureAttive *card = apri();
+        QVERIFY(card);
+        QCOMPARE(card->txtNrDoucmento->text(), QStringLiteral("11"));
+        clic(card, "Avanti");
+        QCOMPARE(card->txtNrDoucmento->text(), QStringLiteral("11"));
+        clic(card, "Indietro");
+        QCOMPARE(card->lblUnivoco->text(), QStringLiteral("N9"));
+        card->vMenu_MenuItemClick(1, 3);
+        QCOMPARE(card->sstDocumento->currentIndex(), 2);
+        QCOMPARE(card->windowTitle(), QStringLiteral("Fatture Attive (Importi). Record 2 su 3"));
+        // Ctrl+Alt+P is "Primo"; Ctrl+Alt+Tab goes to the next section.
+        QTest::keyClick(card->lblUnivoco, Qt::Key_P, Qt::ControlModifier | Qt::AltModifier);
+        QCOMPARE(card->lblUnivoco->text(), QStringLiteral("N4"));
+        QTest::keyClick(card->lblUnivoco, Qt::Key_Tab, Qt::ControlModifier | Qt::AltModifier);
+        QCOMPARE(card->windowTitle(), QStringLiteral("Fatture Attive (Scadenze). Record 1 su 3"));
+        QTest::keyClick(card->lblUnivoco, Qt::Key_Tab, Qt::ControlModifier | Qt::AltModifier);
+        QCOMPARE(card->sstDocumento->currentIndex(), 0);
+        QVERIFY(prompter->messages.isEmpty());
+    }
+
+    void menuAndToolbarOpenTheCard()
+    {
+        fattura(QStringLiteral("N1"), 1, 20240105);
+        QAction *fatture = nullptr;
+        for (QAction *a : programma->main->Toolbar2->actions())
+            if (a->objectName() == QLatin1String("Fatture"))
+                fatture = a;
+        QVERIFY(fatture);
+        fatture->trigger();
+        auto *card = qobject_cast<frmFattureAttive *>(WindowRegistry::loaded(QStringLiteral("frmFattureAttive")));
+        QVERIFY(card);
+        QCOMPARE(card->lblUnivoco->text(), QStringLiteral("N1"));
+        QStringList pulsanti;
+        for (QAction *a : card->tlbBase->actions())
+            pulsanti << a->objectName() + u'|' + a->text() + u'|' + a->toolTip();
+        QCOMPARE(pulsanti,
+                 (QStringList{"Primo|&Primo|Primo record", "Indietro|I&ndietro|Record precedente",
+                              "Cerca|C&erca|Cerca Documento", "Avanti|A&vanti|Record successivo",
+                              "Ultimo|&Ultimo|Ultimo record",
+                              "Elimina|E&limina|Elimina definitivamente il record selezionato",
+                              "Aggiungi|&Aggiungi|Aggiungi un nuovo record",
+                              "Modifica|&Modifica|Modifica il record selezionato",
+                              "Aggiorna|Aggio&rna|Aggiorna tutta la finestra", "Chiudi|&Chiudi|Esci",
+                              "Conferma|&Conferma|Conferma", "Annulla|&Annulla|Annulla",
+                              "Stampa|&Stampa|Stampa documento"}));
+    }
+
+    void addDefaultsAndCancel_data()
+    {
+        QTest::addColumn<QString>("registro");
+        QTest::addColumn<QString>("tipo");
+        QTest::newRow("kind from the settings") << "Fattura Accompagnatoria" << "Fattura Accompagnatoria";
+        QTest::newRow("no setting") << "" << "Fattura Immediata";
+    }
+
+    void addDefaultsAndCancel()
+    {
+        QFETCH(QString, registro);
+        QFETCH(QString, tipo);
+        if (!registro.isEmpty())
+            fixture::scriviMacchina(QStringLiteral("SOFTWARE\\Marnok\\Vendaro"), QStringLiteral("TipoDocumento"),
+                                    registro);
+        fattura(QStringLiteral("N4"), 4, 20240105, QStringLiteral("RB30"), true);
+        fattura(QStringLiteral("N11"), 11, 20240301, QStringLiteral("RB30"), true);
+        frmFattureAttive *card = apri();
+        QVERIFY(card);
+        QCOMPARE(card->chkSpedito->value(), 1);
+        clic(card, "Aggiungi");
+        QVERIFY(card->bNuovo);
+        QVERIFY(card->transazioneAperta());
+        QCOMPARE(card->txtNrDoucmento->text(), QStringLiteral("12"));
+        QCOMPARE(card->txtDataDocumento->Data(), QStringLiteral("15/06/2024"));
+        QCOMPARE(card->txtCausale->text(), QStringLiteral("Vendita"));
+        QCOMPARE(card->txtTipoDocumento->text(), tipo);
+        QCOMPARE(card->cboTrasportoACura->currentText(), QStringLiteral("Destinatario"));
+        QCOMPARE(card->chkSpedito->value(), 0);
+        QCOMPARE(card->cboCodice->text(), QString());
+        QCOMPARE(card->txtIndirizzo->text(), QString());
+        QVERIFY(card->cboCodice->Connessione().isValid());
+        QVERIFY(card->fraLocked0->isEnabled());
+        QVERIFY(!card->vMenu->isEnabled());
+        QVERIFY(!visibile(card, "Aggiungi"));
+        QVERIFY(visibile(card, "Conferma"));
+        // Only the first section while adding.
+        card->vMenu_MenuItemClick(1, 3);
+        QCOMPARE(card->sstDocumento->currentIndex(), 0);
+
+        clic(card, "Annulla");
+        QVERIFY(!card->inModifica());
+        QVERIFY(!transazioneAperta());
+        QCOMPARE(valore(QStringLiteral("SELECT COUNT(*) FROM FATTURE_ATTIVE_TESTA")), QStringLiteral("2"));
+        QCOMPARE(card->lblUnivoco->text(), QStringLiteral("N11"));
+        QVERIFY(!card->cboCodice->Connessione().isValid());
+        QVERIFY(visibile(card, "Aggiungi"));
+        QVERIFY(!visibile(card, "Conferma"));
+        QVERIFY(prompter->messages.isEmpty());
+    }
+
+    void addWhileAnotherWindowHoldsTheTransaction()
+    {
+        fattura(QStringLiteral("N1"), 1, 20240105);
+        frmFattureAttive *card = apri();
+        QVERIFY(card);
+        QVERIFY(ado().GestioneCommit(ADOjet_Conn::BeginTransaction));
+        clic(card, "Aggiungi");
+        QVERIFY(!card->inModifica());
+        QVERIFY(!card->transazioneAperta());
+        QVERIFY(visibile(card, "Aggiungi"));
+        QVERIFY(!visibile(card, "Conferma"));
+        QCOMPARE(card->lblUnivoco->text(), QStringLiteral("N1"));
+        QCOMPARE(prompter->texts(),
+                 QStringList{"Impossibile avviare una transazione senza che sia stata precedentemente chiusa!\n"
+                             "Confermare o Annullare l'operazione in corso, prima di avviare questa!"});
+        QVERIFY(ado().GestioneCommit(ADOjet_Conn::RollbackTransaction));
+    }
+
+    void checksInOrderThenSave()
+    {
+        fattura(QStringLiteral("N1"), 1, 20240105);
+        frmFattureAttive *card = apri();
+        QVERIFY(card);
+        clic(card, "Aggiungi");
+        QVERIFY(card->bNuovo);
+        const QString messaggi[] = {
+                QStringLiteral("Selezionate il Cliente prima di memorizzare l'ordine"),
+                QStringLiteral("Selezionate il codice IVA del cliente"),
+                QStringLiteral("Inserite il Tipo di documento, esempio [Fattura, Fattura Attiva, Fattura Immediata "
+                               "....]")};
+        // Each check in turn, the earlier ones satisfied.
+        card->txtTipoDocumento->clear();
+        for (int passo = 0; passo < 3; ++passo) {
+            if (passo == 1) {
+                card->cboCodice->setText(QStringLiteral("S2"));
+                card->cboRagioneSociale->setText(QStringLiteral("Beta spa"));
+                card->lblIVAPerc->setText(QStringLiteral("0"));
+            } else if (passo == 2) {
+                card->cboIva->setText(QStringLiteral("10"));
+                card->lblIVAPerc->setText(QStringLiteral("10"));
+            }
+            prompter->messages.clear();
+            clic(card, "Conferma");
+            QCOMPARE(prompter->texts(), QStringList{messaggi[passo]});
+            QCOMPARE(prompter->last().icon, platform::MsgIcon::Exclamation);
+            QCOMPARE(card->sstDocumento->currentIndex(), 0);
+            QVERIFY(card->bNuovo);
+            QVERIFY(card->transazioneAperta());
+        }
+        card->txtTipoDocumento->setText(QStringLiteral("Fattura"));
+        card->txtNote->setText(QStringLiteral("Consegna urgente"));
+        prompter->messages.clear();
+        clic(card, "Conferma");
+        QVERIFY(prompter->messages.isEmpty());
+        QVERIFY(!card->inModifica());
+        QVERIFY(!transazioneAperta());
+        QCOMPARE(card->txtNrDoucmento->text(), QStringLiteral("2"));
+        const QString codice = card->lblUnivoco->text();
+        QCOMPARE(programma->colonna(QStringLiteral("SELECT DOCUMENTO_NR || '|' || DOCUMENTO_DATA || '|' || "
+                                                   "DOCUMENTO_TIPO || '|' || DOCUMENTO_SPEDITO || '|' || "
+                                                   "CLI_CODICE_SOGGETTO || '|' || CLI_IVA_ALIQUOTA || '|' || "
+                                                   "TRASPORTO_A_CURA || '|' || NOTES FROM FATTURE_ATTIVE_TESTA "
+                                                   "WHERE CODICE=?"),
+                                    {codice}),
+                 QStringList{"2|20240615|Fattura|0|S2|10|Destinatario|Consegna urgente"});
+    }
+
+    void customerCopy()
+    {
+        fattura(QStringLiteral("N1"), 1, 20240105);
+        frmFattureAttive *card = apri();
+        QVERIFY(card);
+        card->txtIbanBanca->setText(QStringLiteral("IT00X"));
+        clic(card, "Modifica");
+        QVERIFY(card->bInModifica);
+        QString chiave = QStringLiteral("S2");
+        widgets::ListItem riga;
+        emit card->cboRagioneSociale->rowChosen(&chiave, &riga);
+        QCOMPARE(card->cboCodice->tag(), QStringLiteral("S2"));
+        QCOMPARE(card->cboCodice->text(), QStringLiteral("S2"));
+        QCOMPARE(card->txtIndirizzo->text(), QStringLiteral("Corso Como 2"));
+        QCOMPARE(card->cboIva->text(), QStringLiteral("10"));
+        QCOMPARE(card->lblIVAPerc->text(), QStringLiteral("10"));
+        QCOMPARE(card->cboTipoPagamento->CodicePagamento(), QStringLiteral("RD"));
+        QCOMPARE(card->txtIbanBanca->text(), QString());
+        // Transport and notes stay the invoice's.
+        QCOMPARE(card->txtNote->text(), QStringLiteral("Nota"));
+        QCOMPARE(card->cboTrasportoACura->currentText(), QStringLiteral("Mittente"));
+        QCOMPARE(prompter->texts(),
+                 QStringList{"Il documento è stato modificato con tutti i dati relativi al soggetto inserito!"});
+        emit card->cboIva->selectionCleared();
+        QCOMPARE(card->lblIVAPerc->text(), QStringLiteral("0"));
+        QCOMPARE(card->lblIVADesc->text(), QString());
+        clic(card, "Annulla");
+        QVERIFY(!transazioneAperta());
+    }
+
+    void paidDeadlinesAllowOnlyChangesThatKeepThePayment()
+    {
+        fattura(QStringLiteral("P1"), 1, 20240105);
+        scadenza(QStringLiteral("S1"), QStringLiteral("P1"), 20240205, 12200, 5000, false);
+        frmFattureAttive *card = apri();
+        QVERIFY(card);
+        clic(card, "Modifica");
+        card->txtNote->setText(QStringLiteral("Solo una nota"));
+        clic(card, "Conferma");
+        QVERIFY(prompter->messages.isEmpty());
+        QCOMPARE(valore(QStringLiteral("SELECT NOTES FROM FATTURE_ATTIVE_TESTA WHERE CODICE='P1'")),
+                 QStringLiteral("Solo una nota"));
+
+        clic(card, "Modifica");
+        card->txtNote->setText(QStringLiteral("Cambio pagamento"));
+        card->cboTipoPagamento->setCodicePagamento(QStringLiteral("RD"));
+        clic(card, "Conferma");
+        QCOMPARE(prompter->texts(), QStringList{"Risultano 1 scadenze pagate da questa fattura!\n"
+                                                "L'azione intrapresa non può proseguire!"});
+        QVERIFY(!card->inModifica());
+        QVERIFY(!transazioneAperta());
+        QCOMPARE(programma->colonna(QStringLiteral("SELECT NOTES || '|' || CLI_PAGAMENTO_CODICE FROM "
+                                                   "FATTURE_ATTIVE_TESTA WHERE CODICE='P1'")),
+                 QStringList{"Solo una nota|RB30"});
+        QCOMPARE(valore(QStringLiteral("SELECT COUNT(*) FROM SCADENZE")), QStringLiteral("1"));
+    }
+
+    void shippedInvoice()
+    {
+        fattura(QStringLiteral("S1"), 1, 20240105, QStringLiteral("RB30"), true);
+        riga(QStringLiteral("R1"), QStringLiteral("S1"), {QStringLiteral("MANUALE"), QStringLiteral("Posa"), 1, 10000, 22});
+        frmFattureAttive *card = apri();
+        QVERIFY(card);
+        card->vMenu_MenuItemClick(1, 2);
+        QCOMPARE(card->lstvwArticoli->ListItems().Count(), 1);
+        for (QWidget *w : {static_cast<QWidget *>(card->lstvwArticoli), static_cast<QWidget *>(card->tlbArticoli),
+                           static_cast<QWidget *>(card->cmdAggiungiArticolo),
+                           static_cast<QWidget *>(card->cmdAggiungiLibero)})
+            QVERIFY2(!w->isEnabled(), qPrintable(w->objectName()));
+
+        clic(card, "Modifica");
+        card->txtNote->setText(QStringLiteral("Non salvata"));
+        clic(card, "Conferma");
+        QCOMPARE(prompter->texts(), QStringList{"Il documento risulta spedito e non è stato modificato lo stato di \n"
+                                                "'Documento Spedito'\n"
+                                                "Questa modifica non verrà effettuata!"});
+        QVERIFY(!transazioneAperta());
+        QCOMPARE(valore(QStringLiteral("SELECT NOTES FROM FATTURE_ATTIVE_TESTA WHERE CODICE='S1'")),
+                 QStringLiteral("Nota"));
+
+        // Clearing the mark in the same edit lets the change through and opens the lines again.
+        clic(card, "Modifica");
+        card->chkSpedito->setValue(0);
+        card->txtNote->setText(QStringLiteral("Riaperta"));
+        clic(card, "Conferma");
+        QCOMPARE(programma->colonna(QStringLiteral("SELECT NOTES || '|' || DOCUMENTO_SPEDITO FROM "
+                                                   "FATTURE_ATTIVE_TESTA WHERE CODICE='S1'")),
+                 QStringList{"Riaperta|0"});
+        card->vMenu_MenuItemClick(1, 2);
+        QVERIFY(card->lstvwArticoli->isEnabled());
+        QVERIFY(card->cmdAggiungiLibero->isEnabled());
+    }
+
+    void deletion_data()
+    {
+        QTest::addColumn<bool>("conferma");
+        QTest::newRow("No keeps everything") << false;
+        QTest::newRow("Yes removes it and gives the stock back") << true;
+    }
+
+    void deletion()
+    {
+        QFETCH(bool, conferma);
+        fattura(QStringLiteral("D1"), 1, 20240105);
+        fattura(QStringLiteral("D2"), 2, 20240106);
+        riga(QStringLiteral("R1"), QStringLiteral("D2"), {QStringLiteral("ANAGRAFICA"), QStringLiteral("Vite"), 5, 5000, 22});
+        riga(QStringLiteral("R2"), QStringLiteral("D2"), {QStringLiteral("MANUALE"), QStringLiteral("Posa"), 1, 2000, 22});
+        magazzino(QStringLiteral("D2"), QStringLiteral("R1"));
+        scadenza(QStringLiteral("S1"), QStringLiteral("D2"), 20240206, 8540, 0, false);
+        frmFattureAttive *card = apri();
+        QVERIFY(card);
+        QCOMPARE(card->lblUnivoco->text(), QStringLiteral("D2"));
+        QCOMPARE(giacenze(), QStringLiteral("10 5 7 | 7"));
+        prompter->answers.enqueue(conferma ? MsgResult::Yes : MsgResult::No);
+        clic(card, "Elimina");
+        QCOMPARE(prompter->messages.first().text, QStringLiteral("Eliminare definitivamente la fattura selezionata?"));
+        QCOMPARE(prompter->messages.first().defaultButton, 2);
+        const QString conta = QStringLiteral(
+                "SELECT (SELECT COUNT(*) FROM FATTURE_ATTIVE_TESTA) || ' ' || (SELECT COUNT(*) FROM "
+                "FATTURE_ATTIVE_CORPO) || ' ' || (SELECT COUNT(*) FROM SCADENZE) || ' ' || (SELECT COUNT(*) FROM "
+                "MAGAZZINO)");
+        QVERIFY(!transazioneAperta());
+        if (!conferma) {
+            QCOMPARE(prompter->messages.size(), 1);
+            QCOMPARE(valore(conta), QStringLiteral("2 2 1 3"));
+            QCOMPARE(giacenze(), QStringLiteral("10 5 7 | 7"));
+            return;
+        }
+        QCOMPARE(prompter->last().text, QStringLiteral("Cancellazione avvenuta con successo!"));
+        QCOMPARE(valore(conta), QStringLiteral("1 0 0 2"));
+        QCOMPARE(giacenze(), QStringLiteral("10 12 | 12"));
+        QCOMPARE(card->lblUnivoco->text(), QStringLiteral("D1"));
+    }
+
+    void lineToolbar_data()
+    {
+        QTest::addColumn<QString>("origine");
+        QTest::addColumn<int>("pulsante");
+        QTest::addColumn<QStringList>("messaggi");
+        QTest::addColumn<QString>("righe");
+        QTest::addColumn<QString>("stock");
+        const QString domanda = QStringLiteral("Eliminare definitivamente la riga della Fattura selezionata");
+        QTest::newRow("article line deleted") << "ANAGRAFICA" << 3
+                                              << QStringList{domanda, "Riga correttamente eliminata\nLa quantità "
+                                                                      "eliminata è stata ripristinata nei movimenti "
+                                                                      "di Magazzino!"}
+                                              << "R2" << "10 12 | 12";
+        QTest::newRow("free line deleted") << "MANUALE" << 3
+                                           << QStringList{domanda, "Riga correttamente eliminata"} << "R2"
+                                           << "10 5 7 | 7";
+        QTest::newRow("delivery-note line not changed")
+                << "DDT" << 2 << QStringList{"Riga creata da DDT\nnon è possibile modificare questa riga"} << "R1 R2"
+                << "10 5 7 | 7";
+        QTest::newRow("order line not changed")
+                << "ORDINE" << 2 << QStringList{"Riga creata da ordine\nnon è possibile modificare questa riga"}
+                << "R1 R2" << "10 5 7 | 7";
+    }
+
+    void lineToolbar()
+    {
+        QFETCH(QString, origine);
+        QFETCH(int, pulsante);
+        QFETCH(QStringList, messaggi);
+        QFETCH(QString, righe);
+        QFETCH(QString, stock);
+        fattura(QStringLiteral("L1"), 1, 20240105, QStringLiteral("RD"));
+        riga(QStringLiteral("R1"), QStringLiteral("L1"), {origine, QStringLiteral("Vite"), 5, 5000, 22});
+        riga(QStringLiteral("R2"), QStringLiteral("L1"), {QStringLiteral("MANUALE"), QStringLiteral("Posa"), 1, 2000, 22});
+        magazzino(QStringLiteral("L1"), origine == QLatin1String("ANAGRAFICA") ? QStringLiteral("R1") : QString());
+        frmFattureAttive *card = apri();
+        QVERIFY(card);
+        card->vMenu_MenuItemClick(1, 2);
+        QCOMPARE(card->lstvwArticoli->ListItems().Count(), 2);
+        QVERIFY(card->lstvwArticoli->selectByKey(QStringLiteral("R1")));
+        card->tlbArticoli_ButtonClick(pulsante);
+        QCOMPARE(prompter->texts(), messaggi);
+        QVERIFY(!transazioneAperta());
+        QCOMPARE(programma->colonna(QStringLiteral("SELECT CODICE FROM FATTURE_ATTIVE_CORPO ORDER BY CODICE"))
+                         .join(u' '),
+                 righe);
+        QCOMPARE(card->lstvwArticoli->ListItems().Count(), righe.split(u' ').size());
+        QCOMPARE(giacenze(), stock);
+        if (pulsante == 3) {
+            // The deadlines follow the remaining lines: 20.00 + 22 %.
+            QCOMPARE(valore(QStringLiteral("SELECT SCADENZA_IMPORTO_ATTIVO FROM SCADENZE WHERE "
+                                           "CODICE_TABELLA_ORIGINE='L1'")),
+                     QString::number(cent(2440)));
+        }
+    }
+
+    void totalsMatchTheInstalments_data()
+    {
+        QTest::addColumn<QList<Riga>>("righe");
+        QTest::addColumn<QString>("totale");
+        const Riga base{QStringLiteral("MANUALE"), QStringLiteral("Posa"), 1, 10000, 22};
+        QTest::newRow("one rate") << QList<Riga>{base} << "122,00";
+        QTest::newRow("two rates") << QList<Riga>{base, {QStringLiteral("MANUALE"), QStringLiteral("Trasporto"), 1, 5000, 10}}
+                                   << "177,00";
+        QTest::newRow("a rate-0 line") << QList<Riga>{base, {QStringLiteral("MANUALE"), QStringLiteral("Bollo"), 1, 3000, 0}}
+                                       << "152,00";
+        QTest::newRow("a descriptive line")
+                << QList<Riga>{base, {QStringLiteral("MANUALE"), QStringLiteral("Nota"), 1, std::nullopt, std::nullopt}}
+                << "122,00";
+        QTest::newRow("a negative line")
+                << QList<Riga>{base, {QStringLiteral("MANUALE"), QStringLiteral("Sconto"), 1, -2000, 22}} << "97,60";
+    }
+
+    void totalsMatchTheInstalments()
+    {
+        QFETCH(QList<Riga>, righe);
+        QFETCH(QString, totale);
+        fattura(QStringLiteral("T1"), 1, 20240105, QStringLiteral("R3"));
+        QList<modDocumenti::RigaImporti> importi;
+        for (int i = 0; i < righe.size(); ++i) {
+            riga(QStringLiteral("R%1").arg(i), QStringLiteral("T1"), righe.at(i));
+            modDocumenti::RigaImporti r;
+            if (righe.at(i).prezzoCent) {
+                r.prezzoRiga = Money::fromUnits(cent(*righe.at(i).prezzoCent));
+                r.costoRiga = Money::fromUnits(0);
+            }
+            if (righe.at(i).aliquota) {
+                r.ivaCodice = QString::number(*righe.at(i).aliquota);
+                r.ivaDescrizione = QStringLiteral("Iva %1%").arg(*righe.at(i).aliquota);
+                r.ivaAliquota = *righe.at(i).aliquota;
+            }
+            importi << r;
+        }
+        QVERIFY(payments::GeneraScadenzeFattura(QStringLiteral("T1"), false));
+        QCOMPARE(valore(QStringLiteral("SELECT COUNT(*) FROM SCADENZE")), QStringLiteral("3"));
+        const Money rate = Money::fromUnits(valore(QStringLiteral("SELECT SUM(SCADENZA_IMPORTO_ATTIVO) FROM SCADENZE"))
+                                                    .toLongLong());
+        frmFattureAttive *card = apri();
+        QVERIFY(card);
+        card->vMenu_MenuItemClick(1, 3);
+        QCOMPARE(card->lblImportiTotaleDocumento->text(), totale);
+        QCOMPARE(rate.units(), modDocumenti::CalcolaTotali(importi).totaleDocumento.units());
+        QCOMPARE(modDocumenti::CalcolaTotali(importi).testoTotaleDocumento(), totale);
+        card->vMenu_MenuItemClick(1, 4);
+        QCOMPARE(card->lstvwScadenze->ListItems().Count(), 3);
+    }
+
+    void deadlinesTab()
+    {
+        fattura(QStringLiteral("F1"), 1, 20240105);
+        scadenza(QStringLiteral("S1"), QStringLiteral("F1"), 20240615, 1000, 0, false);
+        scadenza(QStringLiteral("S2"), QStringLiteral("F1"), 20240614, 2000, 0, false);
+        scadenza(QStringLiteral("S3"), QStringLiteral("F1"), 20240101, 3000, 3000, true);
+        frmFattureAttive *card = apri();
+        QVERIFY(card);
+        card->vMenu_MenuItemClick(1, 4);
+        QStringList stati;
+        for (int i = 0; i < card->lstvwScadenze->rowCount(); ++i) {
+            const widgets::ListItem item = card->lstvwScadenze->item(i);
+            stati << item.Key.mid(2) + u'|' + item.Text + u'|' + item.SubItems(1) + u'|' + item.SmallIcon;
+        }
+        stati.sort();
+        QCOMPARE(stati, (QStringList{"S1|15/06/2024|10,00|SALDARE", "S2|14/06/2024|20,00|SCADUTA",
+                                     "S3|01/01/2024|30,00|SALDATA"}));
+        QVERIFY(card->cmdModificaScadenza->isEnabled());
+        // Automatic deadlines: nothing to restore.
+        QVERIFY(!card->cmdRipristinaScadenze->isEnabled());
+        // A settled deadline cannot be paid again.
+        for (int i = 0; i < card->lstvwScadenze->rowCount(); ++i) {
+            widgets::ListItem item = card->lstvwScadenze->item(i);
+            emit card->lstvwScadenze->ItemClick(&item);
+            QCOMPARE(card->cmdPagaScadenza->isEnabled(), item.SmallIcon != QLatin1String("SALDATA"));
+        }
+        QVERIFY(prompter->messages.isEmpty());
+    }
+
+    void restoreRefusedWithPayments_data()
+    {
+        QTest::addColumn<QString>("impegno");
+        QTest::newRow("a payment row") << "INSERT INTO SCADENZE_PAGAMENTI (CODICE, CODICE_SCADENZA) VALUES ('P1', 'S1')";
+        QTest::newRow("an allowance") << "UPDATE SCADENZE SET ABBUONO=100 WHERE CODICE='S1'";
+        QTest::newRow("a paid amount") << "UPDATE SCADENZE SET SCADENZA_IMPORTO_PAGATO=100 WHERE CODICE='S1'";
+        QTest::newRow("an issued receipt") << "UPDATE SCADENZE SET RIBA_EMESSA=1 WHERE CODICE='S1'";
+    }
+
+    void restoreRefusedWithPayments()
+    {
+        QFETCH(QString, impegno);
+        fattura(QStringLiteral("F1"), 1, 20240105);
+        esegui(QStringLiteral("UPDATE FATTURE_ATTIVE_TESTA SET SCADENZE_MANUALI=1"));
+        scadenza(QStringLiteral("S1"), QStringLiteral("F1"), 20240615, 1000, 0, false);
+        esegui(impegno);
+        frmFattureAttive *card = apri();
+        QVERIFY(card);
+        card->vMenu_MenuItemClick(1, 4);
+        QVERIFY(card->cmdRipristinaScadenze->isEnabled());
+        card->cmdRipristinaScadenze->click();
+        QCOMPARE(prompter->texts(),
+                 QStringList{"Non è possibile ripristinare scadenze con pagamenti registrati o Ri.Ba. create!\n"
+                             "Prima del ripristino è necessario annullare i pagamenti!"});
+        QCOMPARE(programma->colonna(QStringLiteral("SELECT CODICE FROM SCADENZE")), QStringList{"S1"});
+        QCOMPARE(valore(QStringLiteral("SELECT SCADENZE_MANUALI FROM FATTURE_ATTIVE_TESTA")), QStringLiteral("1"));
+    }
+
+    void restoreRegenerates()
+    {
+        fattura(QStringLiteral("F1"), 1, 20240105);
+        riga(QStringLiteral("R1"), QStringLiteral("F1"), {QStringLiteral("MANUALE"), QStringLiteral("Posa"), 1, 10000, 22});
+        esegui(QStringLiteral("UPDATE FATTURE_ATTIVE_TESTA SET SCADENZE_MANUALI=1"));
+        scadenza(QStringLiteral("S1"), QStringLiteral("F1"), 20240615, 1000, 0, false);
+        frmFattureAttive *card = apri();
+        QVERIFY(card);
+        card->vMenu_MenuItemClick(1, 4);
+        card->cmdRipristinaScadenze->click();
+        QCOMPARE(prompter->texts(), QStringList{"Attenzione\nTutte le scadenze saranno ripristinate con il calcolo "
+                                                "automatico in base al pagamento selezionato\nProcdere con il "
+                                                "ripristino?"});
+        QVERIFY(!transazioneAperta());
+        QCOMPARE(programma->colonna(QStringLiteral("SELECT SCADENZA_DATA || '|' || SCADENZA_IMPORTO_ATTIVO FROM "
+                                                   "SCADENZE")),
+                 QStringList{QStringLiteral("20240205|%1").arg(cent(12200))});
+        QCOMPARE(valore(QStringLiteral("SELECT SCADENZE_MANUALI FROM FATTURE_ATTIVE_TESTA")), QStringLiteral("0"));
+        QVERIFY(!card->cmdRipristinaScadenze->isEnabled());
+    }
+
+    void cercaDocumento()
+    {
+        fattura(QStringLiteral("E23"), 8, 20231120);
+        fattura(QStringLiteral("N1"), 1, 20240105);
+        scadenza(QStringLiteral("S1"), QStringLiteral("E23"), 20231220, 1000, 0, false);
+        frmFattureAttive *card = apri();
+        QVERIFY(card);
+        QCOMPARE(card->chkAnnoCorrente->value(), 1);
+        Generale::vars().strDocumentoScelto = QStringLiteral("FA-E23");
+        QVERIFY(masterdata::serviziSoggetti().CercaDocumento);
+        masterdata::serviziSoggetti().CercaDocumento(1, 4);
+        QCOMPARE(card->lblUnivoco->text(), QStringLiteral("E23"));
+        QCOMPARE(card->sstDocumento->currentIndex(), 3);
+        QCOMPARE(card->lstvwScadenze->ListItems().Count(), 1);
+        QCOMPARE(card->chkAnnoCorrente->value(), 0);
+        QCOMPARE(Generale::vars().strDocumentoScelto, QString());
+        QCOMPARE(card->windowTitle(), QStringLiteral("Fatture Attive (Scadenze). Record 1 su 2"));
+
+        clic(card, "Modifica");
+        QVERIFY(card->bInModifica);
+        Generale::vars().strDocumentoScelto = QStringLiteral("FA-N1");
+        QVERIFY(payments::serviziScadenziario().CercaDocumento);
+        payments::serviziScadenziario().CercaDocumento(1, 1);
+        QCOMPARE(card->lblUnivoco->text(), QStringLiteral("E23"));
+        QCOMPARE(Generale::vars().strDocumentoScelto, QStringLiteral("FA-N1"));
+        QVERIFY(card->bInModifica);
+        clic(card, "Annulla");
+        QVERIFY(!transazioneAperta());
+        QVERIFY(prompter->messages.isEmpty());
+    }
+
+    void editOfAHeadDeletedMeanwhile()
+    {
+        fattura(QStringLiteral("N1"), 1, 20240105);
+        frmFattureAttive *card = apri();
+        QVERIFY(card);
+        esegui(QStringLiteral("DELETE FROM FATTURE_ATTIVE_TESTA WHERE CODICE='N1'"));
+        clic(card, "Modifica");
+        // The first section is shown first, then the edit finds no row.
+        QCOMPARE(prompter->messages.size(), 2);
+        QCOMPARE(prompter->messages.first().text, QStringLiteral("Nessun dato restituito!"));
+        QCOMPARE(prompter->last().title, QStringLiteral("Errore di aggiornamento"));
+        QVERIFY(!card->inModifica());
+        QVERIFY(!card->transazioneAperta());
+        QVERIFY(!transazioneAperta());
+        QVERIFY(visibile(card, "Aggiungi"));
+        QVERIFY(!visibile(card, "Conferma"));
+        QVERIFY(!card->fraLocked0->isEnabled());
+    }
+
+    void deletesInsideAnotherWindowsTransaction_data()
+    {
+        QTest::addColumn<QString>("cosa");
+        QTest::newRow("a line") << "riga";
+        QTest::newRow("the invoice") << "fattura";
+    }
+
+    void deletesInsideAnotherWindowsTransaction()
+    {
+        QFETCH(QString, cosa);
+        fattura(QStringLiteral("F1"), 1, 20240105, QStringLiteral("RD"));
+        riga(QStringLiteral("R1"), QStringLiteral("F1"), {QStringLiteral("MANUALE"), QStringLiteral("Posa"), 1, 2000, 22});
+        frmFattureAttive *card = apri();
+        QVERIFY(card);
+        card->vMenu_MenuItemClick(1, 2);
+        QVERIFY(ado().GestioneCommit(ADOjet_Conn::BeginTransaction));
+        // The notice about the open transaction comes first; it is closed as the user would.
+        Generale::vars().bAvvisoTransazione = true;
+        bool avviso = false;
+        QTimer::singleShot(0, this, [&avviso] {
+            avviso = frmAvvisoTransazione::isLoaded();
+            frmAvvisoTransazione::release();
+        });
+        if (cosa == QLatin1String("riga")) {
+            QVERIFY(card->lstvwArticoli->selectByKey(QStringLiteral("R1")));
+            card->tlbArticoli_ButtonClick(3);
+            QCOMPARE(prompter->last().text, QStringLiteral("Riga correttamente eliminata"));
+        } else {
+            clic(card, "Elimina");
+            QCOMPARE(prompter->last().text, QStringLiteral("Cancellazione avvenuta con successo!"));
+        }
+        QVERIFY(avviso);
+        // The other window's transaction is still open, and its roll-back takes the deletion back.
+        QVERIFY(transazioneAperta());
+        QCOMPARE(valore(QStringLiteral("SELECT COUNT(*) FROM FATTURE_ATTIVE_CORPO")), QStringLiteral("0"));
+        QVERIFY(ado().GestioneCommit(ADOjet_Conn::RollbackTransaction));
+        QCOMPARE(valore(QStringLiteral("SELECT COUNT(*) FROM FATTURE_ATTIVE_CORPO")), QStringLiteral("1"));
+        QCOMPARE(valore(QStringLiteral("SELECT COUNT(*) FROM FATTURE_ATTIVE_TESTA")), QStringLiteral("1"));
+    }
+
+    void numbersAboveSixteenBits()
+    {
+        fattura(QStringLiteral("N1"), 40000, 20240105);
+        frmFattureAttive *card = apri();
+        QVERIFY(card);
+        clic(card, "Aggiungi");
+        QCOMPARE(card->txtNrDoucmento->text(), QStringLiteral("40001"));
+        card->cboCodice->setText(QStringLiteral("S2"));
+        card->cboRagioneSociale->setText(QStringLiteral("Beta spa"));
+        card->cboIva->setText(QStringLiteral("10"));
+        card->lblIVAPerc->setText(QStringLiteral("10"));
+        clic(card, "Conferma");
+        QVERIFY(prompter->messages.isEmpty());
+        QCOMPARE(programma->colonna(QStringLiteral("SELECT DOCUMENTO_NR FROM FATTURE_ATTIVE_TESTA ORDER BY "
+                                                   "DOCUMENTO_NR")),
+                 (QStringList{"40000", "40001"}));
+        QCOMPARE(card->txtNrDoucmento->text(), QStringLiteral("40001"));
+    }
+
+    void closingWhileAddingRollsBack()
+    {
+        fattura(QStringLiteral("N1"), 1, 20240105);
+        frmFattureAttive *card = apri();
+        QVERIFY(card);
+        clic(card, "Aggiungi");
+        QVERIFY(transazioneAperta());
+        prompter->answers.enqueue(MsgResult::Yes);
+        QVERIFY(card->Unload());
+        QVERIFY(!transazioneAperta());
+        QCOMPARE(valore(QStringLiteral("SELECT COUNT(*) FROM FATTURE_ATTIVE_TESTA")), QStringLiteral("1"));
+    }
+
+    void picture()
+    {
+        fattura(QStringLiteral("F1"), 12, 20240610);
+        riga(QStringLiteral("R1"), QStringLiteral("F1"), {QStringLiteral("ANAGRAFICA"), QStringLiteral("Vite a testa svasata 4x40"), 200, 3000, 22});
+        riga(QStringLiteral("R2"), QStringLiteral("F1"), {QStringLiteral("MANUALE"), QStringLiteral("Montaggio in cantiere"), 1, 15000, 22});
+        riga(QStringLiteral("R3"), QStringLiteral("F1"), {QStringLiteral("DDT"), QStringLiteral("Trasporto"), 1, 4500, 10});
+        scadenza(QStringLiteral("S1"), QStringLiteral("F1"), 20240710, 23645, 0, false);
+        frmFattureAttive *card = apri();
+        QVERIFY(card);
+        programma->main->resize(1000, 720);
+        card->subWindow()->showMaximized();
+        card->vMenu_MenuItemClick(1, 2);
+        QCOMPARE(card->lstvwArticoli->ListItems().Count(), 3);
+        QVERIFY(card->grab().save(QDir::current().filePath(QStringLiteral("frmFattureAttive.png"))));
+        card->vMenu_MenuItemClick(1, 1);
+        QVERIFY(card->grab().save(QDir::current().filePath(QStringLiteral("frmFattureAttive_anagrafica.png"))));
+        card->vMenu_MenuItemClick(1, 3);
+        QCOMPARE(card->lblImportiTotaleDocumento->text(), QStringLiteral("269,10"));
+        QVERIFY(card->grab().save(QDir::current().filePath(QStringLiteral("frmFattureAttive_riepilogo.png"))));
+        card->vMenu_MenuItemClick(1, 4);
+        QVERIFY(card->grab().save(QDir::current().filePath(QStringLiteral("frmFattureAttive_scadenze.png"))));
+    }
+};
+
+QTEST_MAIN(tst_FattureAttive)
+#include "tst_fattureattive.moc"
