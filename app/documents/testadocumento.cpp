@@ -6,6 +6,7 @@
 #include "app/core/recordsetutil.h"
 #include "app/documents/eliminafattura.h"
 #include "app/documents/movimentifattura.h"
+#include "app/documents/righefattura.h"
 #include "app/payments/frmscadenziario.h"
 #include "app/payments/generascadenze.h"
 #include "platform/db/recordset.h"
@@ -343,7 +344,8 @@ SqlFragment sqlRigheFattura(const QString &codiceFattura)
 {
     return {QStringLiteral("SELECT CODICE, ARTICOLO_NOME AS NOME, ARTICOLO_UM AS UM, QTA AS Quantita, "
                            "PREZZO_UNITARIO AS PREZZO, PREZZO_RIGA AS \"PREZZO TOTALE\", IVA_ALIQUOTA AS IVA, "
-                           "ORIGINE FROM FATTURE_ATTIVE_CORPO WHERE CODICE_FATTURA_TESTA=?"),
+                           "ORIGINE FROM FATTURE_ATTIVE_CORPO WHERE CODICE_FATTURA_TESTA=? ORDER BY ")
+                    + QLatin1String(OrdineRigheFattura),
             {chiave(codiceFattura)}};
 }
 

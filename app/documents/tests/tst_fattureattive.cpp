@@ -600,6 +600,11 @@ private slots:
                 << "122,00";
         QTest::newRow("a negative line")
                 << QList<Riga>{base, {QStringLiteral("MANUALE"), QStringLiteral("Sconto"), 1, -2000, 22}} << "97,60";
+        // 2,2044 and 0,504 of VAT: rounded per rate they give 2,70; summed first they would give 2,71.
+        QTest::newRow("rounding per rate")
+                << QList<Riga>{{QStringLiteral("MANUALE"), QStringLiteral("Posa"), 1, 1002, 22},
+                               {QStringLiteral("MANUALE"), QStringLiteral("Trasporto"), 1, 504, 10}}
+                << "17,76";
     }
 
     void totalsMatchTheInstalments()
