@@ -72,6 +72,15 @@ bool ApriConnessione()
     }
     v.cnnDatabase = QSqlDatabase::database(QString::fromLatin1(NomeConnessione), false);
 
+    // A database of an earlier version gets the tables and columns it lacks before anything
+    // reads it; a failed upgrade leaves it as it was and the program without a database.
+    if (const QSqlError upgrade = db::upgradeSchema(v.cnnDatabase, db::registry()); upgrade.isValid()) {
+        GestioneErrori::ErroreGenerico(Errore(upgrade));
+        v.cnnDatabase = QSqlDatabase();
+        db::closeDatabase(QString::fromLatin1(NomeConnessione));
+        return false;
+    }
+
     v.objADOjet = std::make_unique<ADOjet_Conn>();
     v.objADOjet->Connetti(v.cnnDatabase);
     return true;

@@ -23,7 +23,8 @@ bool UsaServer();
 // Opens vars().cnnDatabase: the encrypted file strPercorsoDatabase with the password of the
 // setting "PasswordDatabase" (default "WODX"), or the server of "ConnessioneServer". Does
 // nothing when the file engine is used and the file is missing. A database without the
-// schema's version table is refused before anything is written to it. A failure is shown in the
+// schema's version table is refused before anything is written to it; one of an earlier version
+// is brought up to the program's schema (db::registry()). A failure is shown in the
 // error box with its number and text; the result is then false.
 bool ApriConnessione();
 

@@ -4,6 +4,7 @@
 #include "app/core/generale.h"
 #include "app/core/unitadilavoro.h"
 #include "app/documents/movimentifattura.h"
+#include "app/documents/righefattura.h"
 #include "platform/db/recordset.h"
 #include "platform/db/sqlfragment.h"
 #include "platform/ui/prompter.h"
@@ -110,7 +111,8 @@ bool EliminaRigheFattura(const QString &codiceFattura, Errore *errore)
     {
         std::unique_ptr<db::Recordset> rs = ado->Recordset(
                 SqlFragment{QStringLiteral("SELECT CODICE, ORIGINE FROM FATTURE_ATTIVE_CORPO "
-                                           "WHERE CODICE_FATTURA_TESTA=?"),
+                                           "WHERE CODICE_FATTURA_TESTA=? ORDER BY ")
+                                    + QLatin1String(OrdineRigheFattura),
                             {codiceFattura}},
                 false);
         if (!rs)

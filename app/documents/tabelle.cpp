@@ -80,6 +80,9 @@ TableDef fattureAttiveCorpo()
             .add(Column::money(QStringLiteral("COSTO_RIGA")))
             .add(Column::money(QStringLiteral("PREZZO_UNITARIO")))
             .add(Column::money(QStringLiteral("PREZZO_RIGA")))
+            // The line's place in its invoice, in the order the lines were added; lines of
+            // earlier databases have none.
+            .add(Column::int32(QStringLiteral("NR_RIGA")).since(2))
             .primaryKey({QStringLiteral("CODICE")})
             .index(QStringLiteral("IX_FATTURE_ATTIVE_CORPO_TESTA"),
                    {QStringLiteral("CODICE_FATTURA_TESTA")});

@@ -3,6 +3,7 @@
 #include "app/core/adojet_conn.h"
 #include "app/core/generale.h"
 #include "app/core/recordsetutil.h"
+#include "app/payments/calcolatotali.h"
 #include "app/payments/serviziscadenze.h"
 #include "platform/ui/prompter.h"
 
@@ -173,36 +174,38 @@ QString DescrizioneRata(int rata, int nrRate, const QString &tipoDocumento, cons
 
 bool TotaliFattura(const QString &codiceFattura, Money *imponibile, Money *iva, Errore *causa)
 {
-    // Each line's amount is a count of ten-thousandths; the engines add them exactly.
     std::unique_ptr<db::Recordset> rs =
-            leggi({QStringLiteral("SELECT CAST(SUM(PREZZO_RIGA) AS BIGINT) AS TOTALE"
+            leggi({QStringLiteral("SELECT PREZZO_RIGA, IVA_CODICE, IVA_DESCRIZIONE, IVA_ALIQUOTA"
                                   " FROM FATTURE_ATTIVE_CORPO WHERE CODICE_FATTURA_TESTA=?"),
                    {codiceFattura}},
-                  causa, {{QStringLiteral("TOTALE"), db::ColumnType::Money}});
+                  causa,
+                  {{QStringLiteral("PREZZO_RIGA"), db::ColumnType::Money},
+                   {QStringLiteral("IVA_ALIQUOTA"), db::ColumnType::Int32}});
     if (!rs)
         return false;
-    const QVariant totale = rs->hasCurrentRow() ? rs->value(QStringLiteral("TOTALE")) : QVariant();
-    *imponibile = alCentesimo(totale.isValid() ? totale.value<Money>() : Money());
-    Caldeno::ChiudiRecordset(rs);
-
-    // The VAT of each VAT code is brought to ten-thousandths (halves to even) before the codes
-    // are added up; only the sum is rounded to cents.
-    rs = leggi({QStringLiteral("SELECT IVA_CODICE,"
-                               " CAST(SUM(COALESCE(PREZZO_RIGA, 0) * COALESCE(IVA_ALIQUOTA, 0)) AS BIGINT)"
-                               " AS IMPOSTA FROM FATTURE_ATTIVE_CORPO WHERE CODICE_FATTURA_TESTA=?"
-                               " GROUP BY IVA_CODICE"),
-                {codiceFattura}},
-               causa, {{QStringLiteral("IMPOSTA"), db::ColumnType::Int64}});
-    if (!rs)
-        return false;
-    Money somma;
+    // Nothing for a Null column.
+    const auto valore = [&rs](const char *campo) {
+        const QVariant v = rs->value(QLatin1String(campo));
+        return v.isValid() && !v.isNull() ? v : QVariant();
+    };
+    QList<RigaImporti> righe;
     for (bool riga = rs->hasCurrentRow(); riga; riga = rs->moveNext() && rs->hasCurrentRow()) {
-        const QVariant imposta = rs->value(QStringLiteral("IMPOSTA"));
-        if (imposta.isValid())
-            somma += Money::fromUnits(imposta.toLongLong()).dividedBy(100, Money::Rounding::HalfEven);
+        RigaImporti r;
+        if (const QVariant v = valore("PREZZO_RIGA"); v.isValid())
+            r.prezzoRiga = v.value<Money>();
+        if (const QVariant v = valore("IVA_CODICE"); v.isValid())
+            r.ivaCodice = v.toString();
+        if (const QVariant v = valore("IVA_DESCRIZIONE"); v.isValid())
+            r.ivaDescrizione = v.toString();
+        if (const QVariant v = valore("IVA_ALIQUOTA"); v.isValid())
+            r.ivaAliquota = v.toInt();
+        righe.append(r);
     }
     Caldeno::ChiudiRecordset(rs);
-    *iva = alCentesimo(somma);
+    // The VAT is the card's: rounded to cents group by group, then added up.
+    const TotaliDocumento totali = CalcolaTotali(righe);
+    *imponibile = alCentesimo(totali.imponibile);
+    *iva = totali.totaleIva;
     return true;
 }
 

@@ -52,9 +52,8 @@ QList<Money> ImportiRate(Money totale, int nrRate);
 QString DescrizioneRata(int rata, int nrRate, const QString &tipoDocumento, const QString &numero,
                         const QDate &dataDocumento);
 
-// The invoice's taxable amount (its lines' PREZZO_RIGA) and VAT (summed by VAT code, then
-// rounded once on the total), both rounded to cents. False with the cause when the database
-// failed.
+// The invoice's taxable amount (its lines' PREZZO_RIGA, rounded to cents) and VAT, as
+// CalcolaTotali gives them from its lines. False with the cause when the database failed.
 bool TotaliFattura(const QString &codiceFattura, Money *imponibile, Money *iva, Errore *causa = nullptr);
 
 // Whether the invoice's lines add up to an amount other than 0; nothing when the database

@@ -88,6 +88,14 @@ QString problemsOf(const TableDef &t)
         seen.insert(c.name.toUpper());
         if (c.type == ColumnType::Text && c.length <= 0)
             return QStringLiteral("la colonna di testo %1.%2 non ha lunghezza").arg(t.name, c.name);
+        if (c.version != 0
+            && (c.version <= t.version || c.numberedByEngine || t.key.contains(c.name, Qt::CaseInsensitive)
+                || (!c.nullable && !c.defaultValue.isValid()))) {
+            // What ALTER TABLE ... ADD COLUMN can add on both engines.
+            return QStringLiteral("la colonna %1.%2 aggiunta dalla versione %3 deve essere "
+                                  "facoltativa o avere un valore predefinito, fuori dalla chiave, "
+                                  "e seguire la versione della tabella").arg(t.name, c.name).arg(c.version);
+        }
         if (c.numberedByEngine
             && (t.key.size() != 1 || t.key.first().compare(c.name, Qt::CaseInsensitive) != 0
                 || c.type != ColumnType::Int64 || c.defaultValue.isValid())) {
@@ -143,6 +151,25 @@ QSet<QString> existingTables(const QSqlDatabase &db)
     if (q.exec(sql)) {
         while (q.next())
             names.insert(q.value(0).toString().toUpper());
+    }
+    return names;
+}
+
+// The columns of one table of the connection's own schema, upper-cased. The name is a checked
+// identifier.
+QSet<QString> existingColumns(const QSqlDatabase &db, const QString &table)
+{
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    const bool pg = engineOf(db) == Engine::PostgreSQL;
+    const bool ok = pg ? exec(q, QStringLiteral("SELECT column_name FROM information_schema.columns "
+                                                "WHERE table_schema = current_schema() AND table_name = ?"),
+                              {table.toLower()})
+                       : q.exec(QStringLiteral("PRAGMA table_info(%1)").arg(table));
+    QSet<QString> names;
+    if (ok) {
+        while (q.next())
+            names.insert(q.value(pg ? 0 : 1).toString().toUpper());
     }
     return names;
 }
@@ -211,6 +238,40 @@ const Column *TableDef::column(const QString &columnName) const
     return nullptr;
 }
 
+namespace {
+
+// The definition of an ordinary column, as CREATE TABLE and ADD COLUMN write it.
+QString columnDdl(const Column &c, Engine engine)
+{
+    QString line = c.name + u' ' + sqlType(c, engine);
+    if (!c.nullable)
+        line += QLatin1String(" NOT NULL");
+    if (c.defaultValue.isValid() && c.type != ColumnType::Blob)
+        line += QLatin1String(" DEFAULT ") + literal(c, c.defaultValue);
+    if (c.type == ColumnType::Text)
+        line += QStringLiteral(" CHECK (length(%1) <= %2)").arg(c.name).arg(c.length);
+    return line;
+}
+
+// Every version the schema's tables and columns name, ascending.
+QList<int> versionsOf(const Schema &schema)
+{
+    QList<int> versions;
+    const auto add = [&versions](int v) {
+        if (v != 0 && !versions.contains(v))
+            versions.append(v);
+    };
+    for (const TableDef &t : schema.tables()) {
+        add(t.version);
+        for (const Column &c : t.columns)
+            add(c.version);
+    }
+    std::sort(versions.begin(), versions.end());
+    return versions;
+}
+
+} // namespace
+
 QStringList renderDdl(const TableDef &t, Engine engine)
 {
     QStringList lines;
@@ -227,14 +288,7 @@ QStringList renderDdl(const TableDef &t, Engine engine)
             }
             continue;
         }
-        QString line = c.name + u' ' + sqlType(c, engine);
-        if (!c.nullable)
-            line += QLatin1String(" NOT NULL");
-        if (c.defaultValue.isValid() && c.type != ColumnType::Blob)
-            line += QLatin1String(" DEFAULT ") + literal(c, c.defaultValue);
-        if (c.type == ColumnType::Text)
-            line += QStringLiteral(" CHECK (length(%1) <= %2)").arg(c.name).arg(c.length);
-        lines.append(line);
+        lines.append(columnDdl(c, engine));
     }
     if (!t.key.isEmpty() && !keyInline)
         lines.append(QStringLiteral("PRIMARY KEY (%1)").arg(t.key.join(QLatin1String(", "))));
@@ -272,8 +326,11 @@ const TableDef *Schema::table(const QString &name) const
 int Schema::latestVersion() const
 {
     int latest = 0;
-    for (const TableDef &t : m_tables)
+    for (const TableDef &t : m_tables) {
         latest = std::max(latest, t.version);
+        for (const Column &c : t.columns)
+            latest = std::max(latest, c.version);
+    }
     return latest;
 }
 
@@ -315,16 +372,25 @@ QSqlError applySchema(QSqlDatabase &db, const Schema &schema)
     }
     const QList<int> applied = appliedVersions(db);
 
-    QList<int> versions;
-    for (const TableDef &t : schema.tables()) {
-        if (!versions.contains(t.version))
-            versions.append(t.version);
-    }
-    std::sort(versions.begin(), versions.end());
-
-    for (int version : std::as_const(versions)) {
+    const QList<int> versions = versionsOf(schema);
+    for (int version : versions) {
         if (applied.contains(version))
             continue;
+        for (const TableDef &t : schema.tables()) {
+            if (t.version >= version || !existing.contains(t.name.toUpper()))
+                continue;
+            // A table of an earlier version gets this version's columns, unless it has them:
+            // a table created after them was made with every column.
+            const QSet<QString> columns = existingColumns(db, t.name);
+            for (const Column &c : t.columns) {
+                if (c.version != version || columns.contains(c.name.toUpper()))
+                    continue;
+                const QString statement = QStringLiteral("ALTER TABLE %1 ADD COLUMN %2")
+                                                  .arg(t.name, columnDdl(c, engineOf(db)));
+                if (QSqlError e = run(db, statement); e.isValid())
+                    return e;
+            }
+        }
         for (const TableDef &t : schema.tables()) {
             if (t.version != version || existing.contains(t.name.toUpper()))
                 continue;
@@ -344,10 +410,10 @@ QSqlError applySchema(QSqlDatabase &db, const Schema &schema)
     return {};
 }
 
-QSqlError createSchema(QSqlDatabase &db, const Schema &schema)
+namespace {
+
+QSqlError applyInTransaction(QSqlDatabase &db, const Schema &schema)
 {
-    if (!existingTables(db).isEmpty())
-        return schemaError(QStringLiteral("il database non è vuoto"));
     if (!db.transaction()) {
         const QSqlError e = db.lastError();
         return QSqlError(QStringLiteral("Impossibile avviare la transazione"), e.databaseText(),
@@ -359,6 +425,24 @@ QSqlError createSchema(QSqlDatabase &db, const Schema &schema)
     if (e.isValid())
         db.rollback();
     return e;
+}
+
+} // namespace
+
+QSqlError upgradeSchema(QSqlDatabase &db, const Schema &schema)
+{
+    const QList<int> applied = appliedVersions(db);
+    const QList<int> versions = versionsOf(schema);
+    if (std::all_of(versions.begin(), versions.end(), [&](int v) { return applied.contains(v); }))
+        return {};
+    return applyInTransaction(db, schema);
+}
+
+QSqlError createSchema(QSqlDatabase &db, const Schema &schema)
+{
+    if (!existingTables(db).isEmpty())
+        return schemaError(QStringLiteral("il database non è vuoto"));
+    return applyInTransaction(db, schema);
 }
 
 } // namespace db

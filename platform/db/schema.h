@@ -33,6 +33,7 @@ struct Column
     bool nullable = true;
     QVariant defaultValue;   // invalid: no default
     bool numberedByEngine = false; // see autoNumber()
+    int version = 0;         // the schema version that adds it to an existing table; 0: the table's
 
     static Column text(const QString &name, int length) { return make(name, ColumnType::Text, length); }
     static Column memo(const QString &name) { return make(name, ColumnType::Memo); }
@@ -65,6 +66,9 @@ struct Column
 
     Column &notNull() { nullable = false; return *this; }
     Column &defaultsTo(const QVariant &value) { defaultValue = value; return *this; }
+    // Added by schema version `v` to tables that an earlier version created; a table created
+    // later has it from the start.
+    Column &since(int v) { version = v; return *this; }
 };
 
 struct Index
@@ -139,8 +143,13 @@ QList<int> appliedVersions(const QSqlDatabase &db);
 
 // Brings the database up to the schema's latest version: for each version not yet
 // recorded, in ascending order, creates its tables that are missing, inserts their seed
-// rows and records the version. Runs in the caller's transaction, if any.
+// rows, adds its columns that existing tables lack and records the version. Runs in the
+// caller's transaction, if any.
 QSqlError applySchema(QSqlDatabase &db, const Schema &schema);
+
+// Applies the versions of the schema that the database has not recorded yet, all of them in
+// one transaction that is rolled back on any failure; touches nothing when it has them all.
+QSqlError upgradeSchema(QSqlDatabase &db, const Schema &schema);
 
 // Creates the whole schema in an empty database inside one transaction, which is rolled
 // back on any failure. Refuses a database that already holds tables. On PostgreSQL it

@@ -1,6 +1,7 @@
 #include "app/core/adojet_conn.h"
 #include "platform/db/testsupport/rows.h"
 #include "app/core/generale.h"
+#include "app/payments/calcolatotali.h"
 #include "app/payments/generascadenze.h"
 #include "app/payments/serviziscadenze.h"
 #include "app/warehouse/tabelle.h"
@@ -171,6 +172,36 @@ class tst_GeneraScadenze : public QObject
         return true;
     }
 
+    // Lines as "price|VAT code|VAT description|rate", ';' between them, '-' for Null: written to
+    // the invoice and returned as the amounts read them.
+    std::optional<QList<payments::RigaImporti>> righeConNull(const QString &testo)
+    {
+        static int n = 0;
+        const auto campo = [](const QString &c) { return c == QLatin1String("-") ? QVariant() : QVariant(c); };
+        QList<payments::RigaImporti> out;
+        for (const QString &riga : testo.split(u';', Qt::SkipEmptyParts)) {
+            const QStringList c = riga.trimmed().split(u'|');
+            payments::RigaImporti r;
+            if (c.at(0) != QLatin1String("-"))
+                r.prezzoRiga = *Money::parse(c.at(0));
+            if (c.at(1) != QLatin1String("-"))
+                r.ivaCodice = c.at(1);
+            if (c.at(2) != QLatin1String("-"))
+                r.ivaDescrizione = c.at(2);
+            if (c.at(3) != QLatin1String("-"))
+                r.ivaAliquota = c.at(3).toInt();
+            if (!esegui(QStringLiteral("INSERT INTO FATTURE_ATTIVE_CORPO (CODICE, CODICE_FATTURA_TESTA,"
+                                       " PREZZO_RIGA, IVA_CODICE, IVA_DESCRIZIONE, IVA_ALIQUOTA)"
+                                       " VALUES (?, ?, ?, ?, ?, ?)"),
+                        {QStringLiteral("N%1").arg(++n), Fattura,
+                         r.prezzoRiga ? QVariant(r.prezzoRiga->units()) : QVariant(), campo(c.at(1)),
+                         campo(c.at(2)), r.ivaAliquota ? QVariant(*r.ivaAliquota) : QVariant()}))
+                return std::nullopt;
+            out.append(r);
+        }
+        return out;
+    }
+
     // A deadline of the invoice written by hand, with its paid total and allowance.
     bool scadenza(const QString &codice, const QString &origine, const char *pagato, const char *abbuono)
     {
@@ -336,11 +367,11 @@ private slots:
                  20240403,
                  {{"0,01", "ESE", 0}},
                  {"03/06/2024 0,01 (3/3) Fattura Immediata Nr 15/A, del 03/04/2024"}},
-                {"iva sommata per codice e arrotondata sul totale",
+                {"iva arrotondata per codice, poi sommata",
                  piano(1, 30, false, 0, true, "Fine Mese"),
                  20240115,
                  {{"0,05", "10A", 10}, {"0,05", "10B", 10}},
-                 {"29/02/2024 0,11 (1/1) Fattura Immediata Nr 15/A, del 15/01/2024"}},
+                 {"29/02/2024 0,12 (1/1) Fattura Immediata Nr 15/A, del 15/01/2024"}},
                 {"imponibile e iva in due rate",
                  piano(2, 1, true, 1, true, "10"),
                  20240120,
@@ -388,6 +419,52 @@ private slots:
                                         " AVVISA, RIBA, RIBA_EMESSA, SALDATA, SCADENZA_IMPORTO_PAGATO,"
                                         " ABBUONO, SCADENZA_IMPORTO_PASSIVO, ANNOTAZIONI FROM SCADENZE")),
                  QStringList{"FATTURA ATTIVA|S1|Rossi Srl|1|1|0|0|0|0|0|0|"});
+    }
+
+    // The instalments add up to the invoice's total as the card computes it from the same lines.
+    void rateComeTotaleFattura_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("righe");
+        QTest::addColumn<QString>("totale");
+        const QList<std::pair<const char *, std::pair<const char *, const char *>>> casi{
+                {"un'aliquota, prezzo al decimillesimo",
+                 {"12345,678|22|Iva 22%|22; 33,33|22|Iva 22%|22", "15.102,39"}},
+                {"due aliquote e due codici",
+                 {"0,05|10A|Dieci|10; 0,05|10B|Dieci|10; 100|22|Iva 22%|22", "122,12"}},
+                {"riga ad aliquota zero", {"10|ES|Esente|0; 50,50|4|Iva 4%|4", "62,52"}},
+                {"riga descrittiva", {"-|-|-|-; 12,5|4|Iva 4%|4", "13,00"}},
+                {"riga negativa", {"100|22|Iva 22%|22; -10,05|10|Reso|10", "110,94"}},
+        };
+        for (const QString &engine : db::testing::engines()) {
+            for (const auto &[nome, caso] : casi)
+                QTest::addRow("%s: %s", qPrintable(engine), nome) << engine << caso.first << caso.second;
+        }
+    }
+
+    void rateComeTotaleFattura()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QString, righe);
+        QFETCH(QString, totale);
+        APRI(engine);
+        prompter = std::make_unique<platform::FakePrompter>();
+        QVERIFY(pagamento("P", piano(3, 0, true, 1, true, "Nessuno")));
+        QVERIFY(fattura("P", 20240403));
+        const std::optional<QList<payments::RigaImporti>> lette = righeConNull(righe);
+        QVERIFY(lette);
+        QCOMPARE(payments::CalcolaTotali(*lette).testoTotaleDocumento(), totale);
+
+        QVERIFY(payments::GeneraScadenzeFattura(Fattura, false));
+        QCOMPARE(prompter->texts(), QStringList());
+        QSqlQuery q(database->db());
+        QVERIFY(db::exec(q,
+                         QStringLiteral("SELECT COUNT(*), SUM(SCADENZA_IMPORTO_ATTIVO) FROM SCADENZE"
+                                        " WHERE CODICE_TABELLA_ORIGINE=?"),
+                         {Fattura}));
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toInt(), 3);
+        QCOMPARE(Money::fromUnits(q.value(1).toLongLong()).toString(2), totale);
     }
 
     void senzaPagamento_data() { db::testing::addEngineRows(); }

@@ -6,6 +6,7 @@
 #include "support/exampletables.h"
 
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTest>
 
 Q_DECLARE_METATYPE(db::Engine)
@@ -22,6 +23,8 @@ private slots:
     void badDefinitions();
     void createAndUpgrade_data() { db::testing::addEngineRows(); }
     void createAndUpgrade();
+    void upgradeAddsColumns_data() { db::testing::addEngineRows(); }
+    void upgradeAddsColumns();
     void createIsOneTransaction_data() { db::testing::addEngineRows(); }
     void createIsOneTransaction();
     void textRules_data() { db::testing::addEngineRows(); }
@@ -129,6 +132,18 @@ void tst_Schema::badDefinitions_data()
                                        << "la tabella T non ha la colonna Z";
     QTest::newRow("twice") << db::TableDef("T").add(db::Column::int32("A")).add(db::Column::int64("a"))
                            << "colonna T.a definita due volte";
+    const QString aggiunta = "la colonna T.B aggiunta dalla versione %1 deve essere facoltativa o avere "
+                             "un valore predefinito, fuori dalla chiave, e seguire la versione della tabella";
+    QTest::newRow("added column required without default")
+            << db::TableDef("T").add(db::Column::int32("A")).add(db::Column::int32("B").notNull().since(2))
+            << aggiunta.arg(2);
+    QTest::newRow("added column in the key")
+            << db::TableDef("T").add(db::Column::int32("A")).add(db::Column::int32("B").since(2))
+                       .primaryKey({"A", "B"})
+            << aggiunta.arg(2);
+    QTest::newRow("added column not after the table")
+            << db::TableDef("T", 2).add(db::Column::int32("A")).add(db::Column::int32("B").since(2))
+            << aggiunta.arg(2);
 }
 
 void tst_Schema::badDefinitions()
@@ -178,6 +193,59 @@ void tst_Schema::createAndUpgrade()
     QCOMPARE(column(conn, "SELECT IMPORTO FROM MOVIMENTI"), QStringList{"0"});
     QCOMPARE(column(conn, "SELECT NUMERO FROM MOVIMENTI"), QStringList{"1"});
     QCOMPARE(column(conn, "SELECT SALDATO FROM MOVIMENTI"), QStringList{"0"});
+}
+
+void tst_Schema::upgradeAddsColumns()
+{
+    QFETCH(QString, engine);
+    VENDARO_TEST_DATABASE(database, engine);
+    QSqlDatabase conn = database.db();
+    QCOMPARE(db::createSchema(conn, example::schema()).text(), QString());
+    QSqlQuery q(conn);
+    QVERIFY(db::exec(q, "INSERT INTO MOVIMENTI (CODICE, DATA) VALUES (?, ?)", {"M1", 20240131}));
+
+    // Version 2 adds two columns to a table of version 1, one of them with a default.
+    db::Schema schema;
+    schema.add(example::categorie());
+    schema.add(example::movimenti()
+                       .add(db::Column::int32("RIGA").since(2))
+                       .add(db::Column::text("SIGLA", 3).notNull().defaultsTo("ab").since(2)));
+    QCOMPARE(schema.latestVersion(), 2);
+    QCOMPARE(db::upgradeSchema(conn, schema).text(), QString());
+    QCOMPARE(db::appliedVersions(conn), QList<int>({1, 2}));
+    QCOMPARE(column(conn, "SELECT CODICE || '|' || COALESCE(CAST(RIGA AS TEXT), '-') || '|' || SIGLA"
+                          " FROM MOVIMENTI"),
+             QStringList{"M1|-|ab"});
+    QCOMPARE(column(conn, "SELECT COUNT(*) FROM CATEGORIE"), QStringList{"2"});
+    // The added text column keeps the length check.
+    QVERIFY(!db::exec(q, "UPDATE MOVIMENTI SET SIGLA = ?", {"abcd"}));
+    // Up to date: nothing is done, not even a transaction.
+    QCOMPARE(db::upgradeSchema(conn, schema).text(), QString());
+    QCOMPARE(db::appliedVersions(conn), QList<int>({1, 2}));
+
+    // A version that fails half-way leaves the database as it was.
+    db::Schema guasto;
+    guasto.add(example::categorie());
+    guasto.add(example::movimenti()
+                       .add(db::Column::int32("RIGA").since(2))
+                       .add(db::Column::text("SIGLA", 3).notNull().defaultsTo("ab").since(2))
+                       .add(db::Column::int32("ALTRA").since(3)));
+    guasto.add(db::TableDef("ZETA", 3).add(db::Column::text("A", 3).notNull()).unique({"A"})
+                       .seed({{"A", "abc"}}).seed({{"A", "ABC"}}));
+    QVERIFY(db::upgradeSchema(conn, guasto).isValid());
+    QCOMPARE(db::appliedVersions(conn), QList<int>({1, 2}));
+    QVERIFY(!conn.record("MOVIMENTI").contains("ALTRA"));
+    QVERIFY(!conn.tables().contains("zeta", Qt::CaseInsensitive));
+
+    // A new database gets the added columns with their table.
+    VENDARO_TEST_DATABASE(nuovo, engine);
+    QSqlDatabase conn2 = nuovo.db();
+    QCOMPARE(db::createSchema(conn2, schema).text(), QString());
+    QCOMPARE(db::appliedVersions(conn2), QList<int>({1, 2}));
+    QSqlQuery q2(conn2);
+    QVERIFY(db::exec(q2, "INSERT INTO MOVIMENTI (CODICE, DATA, RIGA) VALUES (?, ?, ?)", {"M1", 20240131, 7}));
+    QCOMPARE(column(conn2, "SELECT CAST(RIGA AS TEXT) || '|' || SIGLA FROM MOVIMENTI"),
+             QStringList{"7|ab"});
 }
 
 void tst_Schema::createIsOneTransaction()

@@ -1,0 +1,40 @@
+#include "app/documents/righefattura.h"
+
+#include "app/core/adojet_conn.h"
+#include "app/core/generale.h"
+#include "platform/db/recordset.h"
+#include "platform/db/sqlfragment.h"
+
+#include <limits>
+#include <memory>
+
+namespace modDocumenti {
+
+std::optional<qint32> ProssimoNrRiga(const QString &codiceFattura, Errore *errore)
+{
+    const auto fallito = [errore](const Errore &causa) -> std::optional<qint32> {
+        if (errore)
+            *errore = causa;
+        return std::nullopt;
+    };
+    ADOjet_Conn *ado = Generale::ado();
+    if (!ado)
+        return fallito(Errore(0, QStringLiteral("Connessione nulla!")));
+    db::RecordsetOptions tipi;
+    tipi.columnTypes = {{QStringLiteral("ULTIMA"), db::ColumnType::Int64}};
+    std::unique_ptr<db::Recordset> rs = ado->Recordset(
+            SqlFragment{QStringLiteral("SELECT MAX(NR_RIGA) AS ULTIMA FROM FATTURE_ATTIVE_CORPO"
+                                       " WHERE CODICE_FATTURA_TESTA = ?"),
+                        {codiceFattura.isNull() ? QStringLiteral("") : codiceFattura}},
+            false, tipi);
+    if (!rs)
+        return fallito(ado->lastError().value_or(Errore(0, QStringLiteral("Recordset non disponibile"))));
+    const QVariant ultima = rs->hasCurrentRow() ? rs->value(QStringLiteral("ULTIMA")) : QVariant();
+    rs->close();
+    const qint64 prossima = ultima.isValid() && !ultima.isNull() ? ultima.toLongLong() + 1 : 1;
+    if (prossima > std::numeric_limits<qint32>::max())
+        return fallito(Errore(6, QStringLiteral("Overflow")));
+    return qint32(prossima);
+}
+
+} // namespace modDocumenti

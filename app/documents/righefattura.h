@@ -1,0 +1,21 @@
+#pragma once
+
+#include "app/core/gestioneerrori.h"
+
+#include <QString>
+#include <QtGlobal>
+
+#include <optional>
+
+// The order of a sales invoice's lines: the order in which they were added, kept in NR_RIGA.
+namespace modDocumenti {
+
+// ORDER BY of a query on FATTURE_ATTIVE_CORPO that lists an invoice's lines: by NR_RIGA, the
+// lines without one after them by key; the same on both engines.
+inline constexpr char OrdineRigheFattura[] = "CASE WHEN NR_RIGA IS NULL THEN 1 ELSE 0 END, NR_RIGA, CODICE";
+
+// The NR_RIGA of a new line of the invoice: its highest one plus one, 1 when it has none.
+// Nothing, with the cause in `errore`, when the read failed or the number would not fit.
+std::optional<qint32> ProssimoNrRiga(const QString &codiceFattura, Errore *errore = nullptr);
+
+} // namespace modDocumenti
