@@ -527,12 +527,13 @@ void CaricoScaricoForm::ControllaInserimento()
             return;
         }
     }
-    // An article without a stored amount counts as different from whatever is typed.
+    // An article without a stored amount counts as different from whatever is typed. Without a
+    // VAT code there is nothing to copy: the article stays as it is.
     const std::optional<Money> memorizzato = Money::parse(txtImporto->tag());
     const bool diverso = !memorizzato
             || memorizzato->rounded(2, Money::Rounding::HalfEven) != txtImporto->value()
             || cboIva->tag() != cboIva->text();
-    if (diverso) {
+    if (diverso && !cboIva->text().isEmpty()) {
         const QString domanda = carico()
                 ? QStringLiteral("Il costo è/o l'aliquota iva che si sta cercando di inserire è diverso "
                                  "dall'anagrafica!\nInserire questi valori anche nella Anagrafica Articoli?")

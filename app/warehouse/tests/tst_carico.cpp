@@ -390,6 +390,12 @@ private slots:
                 << "10"
                 << "04" << QList<int>{yes} << QStringList{Differenza} << 1 << "100000"
                 << "04";
+        QTest::newRow("no VAT code: a new cost saved without asking, the card as it was")
+                << "Riso Arborio"
+                << "5"
+                << "11"
+                << "" << QList<int>{} << QStringList{} << 1 << "100000"
+                << "22";
         QTest::newRow("the same cost to the cent asks nothing")
                 << "Riso Arborio"
                 << "5"
@@ -412,7 +418,9 @@ private slots:
         frmMagazzinoAggiungi *form = apri();
         if (!articolo.isEmpty())
             scegli(form->cboDescrizione, articolo);
-        if (iva != QStringLiteral("22"))
+        if (iva.isEmpty())
+            emit form->cboIva->selectionCleared();
+        else if (iva != QStringLiteral("22"))
             scegli(form->cboIva, iva);
         form->txtCosto->setText(costo);
         form->txtInserimentoQuantita->setText(quantita);

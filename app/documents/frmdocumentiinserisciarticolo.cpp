@@ -1,0 +1,548 @@
+#include "app/documents/frmdocumentiinserisciarticolo.h"
+
+#include "app/core/adojet_conn.h"
+#include "app/core/caldeno.h"
+#include "app/core/finestre.h"
+#include "app/core/frmmain.h"
+#include "app/core/generale.h"
+#include "app/core/recordtoolbar.h"
+#include "app/documents/salvarighe.h"
+#include "platform/db/recordset.h"
+#include "platform/ui/prompter.h"
+#include "platform/widgets/listitem.h"
+#include "platform/widgets/mkdblv.h"
+#include "platform/widgets/mktxtora.h"
+#include "platform/widgets/txteuroqv.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPointer>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+using platform::MsgButtons;
+using platform::MsgIcon;
+using platform::MsgResult;
+
+namespace documents {
+
+void AggiornaCardFattura()
+{
+    // The card reloads its lines through frmFattureAttive::MuoviArticoli(false) once it is
+    // part of the program; until then there is nothing to refresh.
+    if (WindowRegistry::loaded(QStringLiteral("frmFattureAttive")) == nullptr)
+        return;
+}
+
+} // namespace documents
+
+namespace {
+
+QPointer<frmDocumentiInserisciArticolo> corrente;
+
+const QString TastoChiudi = QStringLiteral("Chiudi");
+const QString TastoInserisci = QStringLiteral("Inserire Quantita");
+
+const QString BaseArticoli = QStringLiteral(
+        "SELECT CODICE,DESCRIZIONE,NOME_FORNITORE FROM ARTICOLI_ANAGRAFICA WHERE Inattivo='NO'");
+const QString BaseSubcategorie = QStringLiteral("SELECT CODICE,NOME_SUBCATEGORIA FROM ARTICOLI_SUBCATEGORIE");
+
+// A containment match on a name: what is typed, '%', '_' and apostrophes included, stands for
+// itself.
+QString contiene(const QString &testo)
+{
+    QString pattern = QStringLiteral("%");
+    for (const QChar c : testo) {
+        if (c == u'%' || c == u'_' || c == u'!')
+            pattern += u'!';
+        pattern += c;
+    }
+    return pattern + u'%';
+}
+
+QString testo(const QVariant &valore)
+{
+    return Caldeno::Nz(valore).toString();
+}
+
+Money importo(const QVariant &valore)
+{
+    return valore.isValid() && !valore.isNull() ? valore.value<Money>() : Money();
+}
+
+// A quantity as a label shows it: the decimals it has, a decimal comma.
+QString testoQuantita(Money quantita)
+{
+    return quantita.toSqlText().replace(u'.', u',');
+}
+
+std::optional<int> interoDi(const QString &testo)
+{
+    bool ok = false;
+    const int n = testo.trimmed().toInt(&ok);
+    return ok ? std::optional<int>(n) : std::nullopt;
+}
+
+std::optional<int> aliquotaDi(const QVariant &valore)
+{
+    if (!valore.isValid() || valore.isNull())
+        return std::nullopt;
+    return interoDi(valore.toString());
+}
+
+} // namespace
+
+frmDocumentiInserisciArticolo *frmDocumentiInserisciArticolo::istanza()
+{
+    return corrente;
+}
+
+frmDocumentiInserisciArticolo *frmDocumentiInserisciArticolo::Avvia(const QString &ivaCodice,
+                                                                    const QString &codiceTesta,
+                                                                    const QDate &data, const QString &codiceRiga)
+{
+    if (!corrente)
+        corrente = new frmDocumentiInserisciArticolo;
+    frmDocumentiInserisciArticolo *f = corrente;
+    const QSqlDatabase cnn = Generale::vars().cnnDatabase;
+    for (widgets::mkDBLV *c : {f->cboCategoria, f->cboSubcategoria, f->cboFornitore, f->cboDescrizione, f->cboIva})
+        c->setConnessione(cnn);
+    f->m_codiceTesta = codiceTesta;
+    f->m_data = data;
+    f->m_codiceRiga = codiceRiga;
+    f->txtOra->OraAttuale();
+    if (f->modifica()) {
+        for (widgets::mkDBLV *c : {f->cboCategoria, f->cboSubcategoria, f->cboFornitore, f->cboDescrizione})
+            c->setLocked(true);
+        f->CaricaRigaArticolo();
+    }
+    f->show();
+    f->raise();
+    f->activateWindow();
+    if (!f->modifica()) {
+        f->cboIva->setText(ivaCodice);
+        f->cboIva->lookUpText();
+    }
+    return f;
+}
+
+frmDocumentiInserisciArticolo::frmDocumentiInserisciArticolo()
+    : QWidget(frmMain::instance(), Qt::Window | Qt::WindowStaysOnTopHint)
+{
+    setObjectName(QStringLiteral("frmDocumentiInserisciArticolo"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    creaControlli();
+    collegaEventi();
+}
+
+frmDocumentiInserisciArticolo::~frmDocumentiInserisciArticolo()
+{
+    if (corrente == this)
+        corrente = nullptr;
+}
+
+QAction *frmDocumentiInserisciArticolo::pulsante(const QString &key) const
+{
+    for (QAction *a : ToolbarMain->actions()) {
+        if (a->objectName() == key)
+            return a;
+    }
+    return nullptr;
+}
+
+void frmDocumentiInserisciArticolo::creaControlli()
+{
+    setWindowTitle(QStringLiteral("Inserisci articolo da anagrafica"));
+    setMinimumSize(640, 420);
+    auto *layout = new QVBoxLayout(this);
+
+    ToolbarMain = new QToolBar(this);
+    ToolbarMain->setObjectName(QStringLiteral("ToolbarMain"));
+    QAction *chiudi = ToolbarMain->addAction(TastoChiudi);
+    chiudi->setObjectName(TastoChiudi);
+    chiudi->setToolTip(QStringLiteral("Esci"));
+    ToolbarMain->addSeparator();
+    QAction *inserisci = ToolbarMain->addAction(TastoInserisci);
+    inserisci->setObjectName(TastoInserisci);
+    inserisci->setToolTip(QStringLiteral("Conferma l'inserimento"));
+    RecordToolbar::dress(ToolbarMain);
+    layout->addWidget(ToolbarMain);
+
+    lblTitolo = new QLabel(QStringLiteral("Inserisci articolo da anagrafica "));
+    lblTitolo->setObjectName(QStringLiteral("lblTitolo"));
+    QFont grande = lblTitolo->font();
+    grande.setPointSizeF(grande.pointSizeF() * 1.5);
+    grande.setBold(true);
+    lblTitolo->setFont(grande);
+    layout->addWidget(lblTitolo);
+
+    auto combo = [](const QString &name, const QString &query, const QString &shown, const QString &key,
+                    int nrresult) {
+        auto *c = new widgets::mkDBLV;
+        c->setObjectName(name);
+        c->setNomequery(query);
+        c->setNomecampo(shown);
+        c->setNomechiave(key);
+        c->setNrresult(nrresult);
+        c->setMaxlength(50);
+        return c;
+    };
+    cboCategoria = combo(QStringLiteral("cboCategoria"),
+                         QStringLiteral("SELECT CODICE,NOME_CATEGORIA FROM ARTICOLI_CATEGORIE"),
+                         QStringLiteral("NOME_CATEGORIA"), QStringLiteral("CODICE"), 200);
+    cboCategoria->setOrderby(QStringLiteral("NOME_CATEGORIA"));
+    cboSubcategoria = combo(QStringLiteral("cboSubcategoria"), BaseSubcategorie,
+                            QStringLiteral("NOME_SUBCATEGORIA"), QStringLiteral("CODICE"), 200);
+    cboSubcategoria->setOrderby(QStringLiteral("NOME_SUBCATEGORIA"));
+    cboFornitore = combo(QStringLiteral("cboFornitore"),
+                         QStringLiteral("SELECT CODICE_FORNITORE,NOME_FORNITORE FROM ARTICOLI_ANAGRAFICA"),
+                         QStringLiteral("NOME_FORNITORE"), QStringLiteral("CODICE_FORNITORE"), 200);
+    cboFornitore->setGroupby(QStringLiteral("CODICE_FORNITORE,NOME_FORNITORE"));
+    cboDescrizione = combo(QStringLiteral("cboDescrizione"), BaseArticoli, QStringLiteral("DESCRIZIONE"),
+                           QStringLiteral("CODICE"), 20);
+    cboDescrizione->setElencocampi(QStringLiteral("NOME_FORNITORE"));
+    cboDescrizione->setOrderby(QStringLiteral("DESCRIZIONE"));
+    cboDescrizione->setWidthpercent(QStringLiteral("50,50"));
+    cboIva = combo(QStringLiteral("cboIva"), QStringLiteral("SELECT CODICE,DESCRIZIONE,ALIQUOTA FROM CODICI_IVA"),
+                   QStringLiteral("CODICE"), QStringLiteral("CODICE"), 20);
+    cboIva->setElencocampi(QStringLiteral("DESCRIZIONE,ALIQUOTA"));
+    cboIva->setOrderby(QStringLiteral("CODICE"));
+    cboIva->setWidthpercent(QStringLiteral("30,50,20"));
+
+    auto etichetta = [](const QString &name) {
+        auto *l = new QLabel;
+        l->setObjectName(name);
+        return l;
+    };
+    lblCategoria = etichetta(QStringLiteral("lblCategoria"));
+    lblSubCategoria = etichetta(QStringLiteral("lblSubCategoria"));
+    lblFornitore = etichetta(QStringLiteral("lblFornitore"));
+    lblUM = etichetta(QStringLiteral("lblUM"));
+    lblCosto = etichetta(QStringLiteral("lblCosto"));
+    lblIvaDescrizione = etichetta(QStringLiteral("lblIvaDescrizione"));
+    lblIvaAliquota = etichetta(QStringLiteral("lblIvaAliquota"));
+    lblQuantitaAttuale = etichetta(QStringLiteral("lblQuantitaAttuale"));
+    lblInformazione = etichetta(QStringLiteral("lblInformazione"));
+
+    txtPrezzo = new widgets::txtEuroQV;
+    txtPrezzo->setObjectName(QStringLiteral("txtPrezzo"));
+    txtInserimentoQuantita = new widgets::txtEuroQV;
+    txtInserimentoQuantita->setObjectName(QStringLiteral("txtInserimentoQuantita"));
+    txtInserimentoQuantita->setNrdecimali(0);
+    txtInserimentoQuantita->setAlignment(Qt::AlignCenter);
+    txtInserimentoQuantita->setText(QStringLiteral("0"));
+    txtOra = new widgets::mkTxtOra;
+    txtOra->setObjectName(QStringLiteral("txtOra"));
+    txtOra->setOra(QTime(0, 0, 0));
+
+    auto *grid = new QGridLayout;
+    int riga = 0;
+    auto coppia = [grid](int r, int c, const QString &caption, QWidget *field) {
+        grid->addWidget(new QLabel(caption), r, c);
+        grid->addWidget(field, r, c + 1);
+    };
+    coppia(riga, 0, QStringLiteral("Categoria:"), cboCategoria);
+    coppia(riga++, 2, QStringLiteral("Subcategoria:"), cboSubcategoria);
+    coppia(riga, 0, QStringLiteral("Fornitore:"), cboFornitore);
+    coppia(riga++, 2, QStringLiteral("Articolo "), cboDescrizione);
+    coppia(riga, 0, QStringLiteral("Categoria:"), lblCategoria);
+    coppia(riga++, 2, QStringLiteral("Subcategoria:"), lblSubCategoria);
+    coppia(riga, 0, QStringLiteral("Fornitore:"), lblFornitore);
+    coppia(riga++, 2, QStringLiteral("Unità di misura:"), lblUM);
+    coppia(riga, 0, QStringLiteral("Iva di Carico:"), cboIva);
+    coppia(riga++, 2, QStringLiteral("Costo imponibile: "), lblCosto);
+    grid->addWidget(lblIvaDescrizione, riga, 1);
+    grid->addWidget(lblIvaAliquota, riga++, 3);
+    coppia(riga, 0, QStringLiteral("Prezzo Imponibile:"), txtPrezzo);
+    coppia(riga++, 2, QStringLiteral("Orario per il movimento di magazzino"), txtOra);
+
+    auto *inserimento = new QGroupBox(QStringLiteral("    Inserimento     "));
+    (new QVBoxLayout(inserimento))->addWidget(txtInserimentoQuantita);
+    auto *attuale = new QGroupBox(QStringLiteral("Quantità Attuale"));
+    attuale->setObjectName(QStringLiteral("FraQuantitaAttuale"));
+    (new QVBoxLayout(attuale))->addWidget(lblQuantitaAttuale);
+    grid->addWidget(inserimento, riga, 0, 1, 2);
+    grid->addWidget(attuale, riga++, 2, 1, 2);
+    grid->setColumnStretch(1, 1);
+    grid->setColumnStretch(3, 1);
+    layout->addLayout(grid);
+    layout->addWidget(lblInformazione);
+    layout->addStretch(1);
+}
+
+void frmDocumentiInserisciArticolo::collegaEventi()
+{
+    connect(ToolbarMain, &QToolBar::actionTriggered, this, &frmDocumentiInserisciArticolo::ToolbarMain_ButtonClick);
+    // The filters keep the chosen key; a cleared one empties; both narrow the lists.
+    for (widgets::mkDBLV *c : {cboCategoria, cboSubcategoria, cboFornitore}) {
+        connect(c, &widgets::mkDBLV::rowChosen, this, [this, c](QString *Key, widgets::ListItem *) {
+            c->setTag(*Key);
+            AggiornaFiltriArticolo();
+        });
+        connect(c, &widgets::mkDBLV::selectionCleared, this, [this, c] {
+            c->setText(QString());
+            c->setTag(QString());
+            AggiornaFiltriArticolo();
+        });
+    }
+    connect(cboDescrizione, &widgets::mkDBLV::rowChosen, this,
+            [this](QString *Key, widgets::ListItem *) { cboDescrizione_RowChosen(*Key); });
+    connect(cboDescrizione, &widgets::mkDBLV::selectionCleared, this, [this] {
+        cboDescrizione->setText(QString());
+        cboDescrizione->setTag(QString());
+        AggiornaFiltriArticolo();
+    });
+    connect(cboIva, &widgets::mkDBLV::rowChosen, this,
+            [this](QString *, widgets::ListItem *Item) { cboIva_RowChosen(*Item); });
+    connect(cboIva, &widgets::mkDBLV::selectionCleared, this, &frmDocumentiInserisciArticolo::cboIva_SelectionCleared);
+    connect(txtInserimentoQuantita, &QLineEdit::returnPressed, this,
+            [this] { ToolbarMain_ButtonClick(pulsante(TastoInserisci)); });
+}
+
+void frmDocumentiInserisciArticolo::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
+        if (frmMain *main = frmMain::instance())
+            main->BarraDiStato();
+    }
+}
+
+void frmDocumentiInserisciArticolo::closeEvent(QCloseEvent *event)
+{
+    // The look-up boxes let go of the connection now: the program may be closing it.
+    for (widgets::mkDBLV *c : {cboCategoria, cboSubcategoria, cboFornitore, cboDescrizione, cboIva})
+        c->setConnessione(QSqlDatabase());
+    if (corrente == this)
+        corrente = nullptr;
+    Generale::RimuoviPulsanteFinestra(objectName());
+    QWidget::closeEvent(event);
+    if (frmMain *main = frmMain::instance())
+        main->BarraDiStato();
+}
+
+// ---------------------------------------------------------------- pickers
+
+void frmDocumentiInserisciArticolo::AggiornaFiltriArticolo()
+{
+    const QString categoria = cboCategoria->text();
+    SqlFragment subcategorie{BaseSubcategorie, {}};
+    if (!categoria.isEmpty()) {
+        subcategorie.text += QStringLiteral(" WHERE NOME_CATEGORIA LIKE ? ESCAPE '!'");
+        subcategorie.values.append(contiene(categoria));
+    }
+    SqlFragment articoli{BaseArticoli, {}};
+    const std::pair<QString, QString> filtri[] = {
+            {QStringLiteral("NOME_CATEGORIA"), categoria},
+            {QStringLiteral("NOME_SUBCATEGORIA"), cboSubcategoria->text()},
+            {QStringLiteral("NOME_FORNITORE"), cboFornitore->text()},
+    };
+    for (const auto &[colonna, valore] : filtri) {
+        if (valore.isEmpty())
+            continue;
+        articoli.text += QStringLiteral(" AND ") + colonna + QStringLiteral(" LIKE ? ESCAPE '!'");
+        articoli.values.append(contiene(valore));
+    }
+    cboSubcategoria->setListQuery(subcategorie);
+    cboDescrizione->setListQuery(articoli);
+}
+
+void frmDocumentiInserisciArticolo::cboDescrizione_RowChosen(const QString &Key)
+{
+    cboDescrizione->setTag(Key);
+    ADOjet_Conn *ado = Generale::ado();
+    if (!ado)
+        return;
+    std::unique_ptr<db::Recordset> rs = ado->Recordset(
+            SqlFragment{QStringLiteral("SELECT * FROM ARTICOLI_ANAGRAFICA WHERE CODICE=?"), {Key}}, false);
+    if (!rs) {
+        if (ado->lastError())
+            GestioneErrori::ErroreGenerico(*ado->lastError());
+        return;
+    }
+    if (rs->hasCurrentRow()) {
+        const db::Recordset &r = *rs;
+        lblFornitore->setText(testo(r[QStringLiteral("NOME_FORNITORE")]));
+        m_codiceFornitore = testo(r[QStringLiteral("CODICE_FORNITORE")]);
+        lblCategoria->setText(testo(r[QStringLiteral("NOME_CATEGORIA")]));
+        m_codiceCategoria = testo(r[QStringLiteral("CODICE_CATEGORIA")]);
+        lblSubCategoria->setText(testo(r[QStringLiteral("NOME_SUBCATEGORIA")]));
+        m_codiceSubcategoria = testo(r[QStringLiteral("CODICE_SUBCATEGORIA")]);
+        lblUM->setText(testo(r[QStringLiteral("UM")]));
+        m_disponibile = importo(r[QStringLiteral("QUANTITA_DISPONIBILE")]);
+        lblQuantitaAttuale->setText(testoQuantita(m_disponibile));
+        const QVariant prezzo = r[QStringLiteral("PREZZO_IMPONIBILE")];
+        m_prezzoRiferimento = prezzo.isValid() && !prezzo.isNull() ? std::optional<Money>(prezzo.value<Money>())
+                                                                   : std::nullopt;
+        txtPrezzo->setValue(m_prezzoRiferimento.value_or(Money()));
+        m_costo = importo(r[QStringLiteral("COSTO_IMPONIBILE")]).rounded(2, Money::Rounding::HalfAwayFromZero);
+        lblCosto->setText(m_costo.toString(2));
+        m_ivaRiferimento = testo(r[QStringLiteral("IVA_CODICE")]);
+        cboIva->setText(m_ivaRiferimento);
+        m_aliquota = aliquotaDi(r[QStringLiteral("IVA_ALIQUOTA")]);
+        lblIvaAliquota->setText(testo(r[QStringLiteral("IVA_ALIQUOTA")]));
+        lblIvaDescrizione->setText(testo(r[QStringLiteral("IVA_DESCRIZIONE")]));
+    }
+    rs.reset();
+    Caldeno::SetFocusSicuro(txtInserimentoQuantita);
+}
+
+void frmDocumentiInserisciArticolo::cboIva_RowChosen(const widgets::ListItem &Item)
+{
+    lblIvaDescrizione->setText(Item.SubItems(1));
+    lblIvaAliquota->setText(Item.SubItems(2));
+    m_aliquota = interoDi(Item.SubItems(2));
+}
+
+void frmDocumentiInserisciArticolo::cboIva_SelectionCleared()
+{
+    cboIva->setText(QString());
+    lblIvaDescrizione->setText(QString());
+    lblIvaAliquota->setText(QString());
+    m_aliquota.reset();
+}
+
+void frmDocumentiInserisciArticolo::CaricaRigaArticolo()
+{
+    ADOjet_Conn *ado = Generale::ado();
+    if (!ado)
+        return;
+    std::unique_ptr<db::Recordset> rs = ado->Recordset(
+            SqlFragment{QStringLiteral("SELECT * FROM FATTURE_ATTIVE_CORPO WHERE CODICE=?"), {m_codiceRiga}}, false);
+    if (!rs) {
+        if (ado->lastError())
+            GestioneErrori::ErroreGenerico(*ado->lastError());
+        return;
+    }
+    if (!rs->hasCurrentRow()) {
+        rs.reset();
+        platform::MsgBox(QStringLiteral("Riga documento non trovata!"), MsgButtons::OkOnly, MsgIcon::Critical);
+        return;
+    }
+    const db::Recordset &r = *rs;
+    cboDescrizione->setTag(testo(r[QStringLiteral("ARTICOLO_CODICE")]));
+    cboDescrizione->setText(testo(r[QStringLiteral("ARTICOLO_NOME")]));
+    lblFornitore->setText(testo(r[QStringLiteral("ARTICOLO_NOME_FORNITORE")]));
+    m_codiceFornitore = testo(r[QStringLiteral("ARTICOLO_CODICE_FORNITORE")]);
+    lblCategoria->setText(testo(r[QStringLiteral("ARTICOLO_CATEGORIA_NOME")]));
+    m_codiceCategoria = testo(r[QStringLiteral("ARTICOLO_CATEGORIA_CODICE")]);
+    lblSubCategoria->setText(testo(r[QStringLiteral("ARTICOLO_SUBCATEGORIA_NOME")]));
+    m_codiceSubcategoria = testo(r[QStringLiteral("ARTICOLO_SUBCATEGORIA_CODICE")]);
+    lblUM->setText(testo(r[QStringLiteral("ARTICOLO_UM")]));
+    m_prezzoRiferimento = importo(r[QStringLiteral("PREZZO_UNITARIO")]);
+    txtPrezzo->setValue(*m_prezzoRiferimento);
+    m_costo = importo(r[QStringLiteral("COSTO_UNITARIO")]).rounded(2, Money::Rounding::HalfAwayFromZero);
+    lblCosto->setText(m_costo.toString(2));
+    // A modified line keeps its own VAT code.
+    m_ivaRiferimento = testo(r[QStringLiteral("IVA_CODICE")]);
+    cboIva->setText(m_ivaRiferimento);
+    m_aliquota = aliquotaDi(r[QStringLiteral("IVA_ALIQUOTA")]);
+    lblIvaAliquota->setText(testo(r[QStringLiteral("IVA_ALIQUOTA")]));
+    lblIvaDescrizione->setText(testo(r[QStringLiteral("IVA_DESCRIZIONE")]));
+    m_quantitaCaricata = importo(r[QStringLiteral("QTA")]);
+    txtInserimentoQuantita->setValue(m_quantitaCaricata);
+}
+
+// ---------------------------------------------------------------- saving
+
+void frmDocumentiInserisciArticolo::ToolbarMain_ButtonClick(QAction *Button)
+{
+    if (!Button)
+        return;
+    if (Button->objectName() == TastoChiudi)
+        close();
+    else if (Button->objectName() == TastoInserisci)
+        ControllaRigaArticolo();
+}
+
+void frmDocumentiInserisciArticolo::ControllaRigaArticolo()
+{
+    if (cboDescrizione->text().isEmpty()) {
+        platform::MsgBox(QStringLiteral("Selezionare un articolo!"));
+        Caldeno::SetFocusSicuro(cboDescrizione);
+        return;
+    }
+    if (txtInserimentoQuantita->value() == Money()) {
+        platform::MsgBox(QStringLiteral("Inserire un valore nel campo Inserimento!"));
+        Caldeno::SetFocusSicuro(txtInserimentoQuantita);
+        return;
+    }
+    const Money prezzo = txtPrezzo->value();
+    if (prezzo == Money()
+        && platform::MsgBox(QStringLiteral("Inserire il prezzo di vendita '0,00' nel campo Prezzo?"),
+                            MsgButtons::YesNo, MsgIcon::Information)
+                   == MsgResult::No) {
+        Caldeno::SetFocusSicuro(txtInserimentoQuantita);
+        return;
+    }
+    // Without a VAT code there is nothing to copy: the article stays as it is. A missing list
+    // price differs from any price typed.
+    const bool diverso = !m_prezzoRiferimento
+            || m_prezzoRiferimento->rounded(2, Money::Rounding::HalfEven) != prezzo
+            || cboIva->text() != m_ivaRiferimento;
+    if (diverso && !cboIva->text().isEmpty()) {
+        const MsgResult risposta = platform::MsgBox(
+                QStringLiteral("Il prezzo è/o l'aliquota iva che si sta cercando di inserire è diverso "
+                               "dall'anagrafica!\nInserire questi valori anche nella Anagrafica Articoli?"),
+                MsgButtons::YesNoCancel, MsgIcon::Question);
+        if (risposta == MsgResult::Cancel)
+            return;
+        SalvaRigaArticolo(risposta == MsgResult::Yes);
+        return;
+    }
+    SalvaRigaArticolo(false);
+}
+
+void frmDocumentiInserisciArticolo::SalvaRigaArticolo(bool aggiornaArticolo)
+{
+    modDocumenti::RigaArticolo r;
+    r.codiceTesta = m_codiceTesta;
+    r.codiceRiga = m_codiceRiga;
+    r.codiceArticolo = cboDescrizione->tag();
+    r.descrizione = cboDescrizione->text();
+    r.um = lblUM->text();
+    r.codiceCategoria = m_codiceCategoria;
+    r.nomeCategoria = lblCategoria->text();
+    r.codiceSubcategoria = m_codiceSubcategoria;
+    r.nomeSubcategoria = lblSubCategoria->text();
+    r.codiceFornitore = m_codiceFornitore;
+    r.nomeFornitore = lblFornitore->text();
+    r.ivaCodice = cboIva->text();
+    r.ivaDescrizione = lblIvaDescrizione->text();
+    r.aliquota = m_aliquota.value_or(0);
+    r.quantita = txtInserimentoQuantita->value();
+    r.prezzo = txtPrezzo->value();
+    r.costo = m_costo;
+    r.quantitaCaricata = m_quantitaCaricata;
+    r.disponibile = m_disponibile;
+    r.data = m_data;
+    r.ora = txtOra->Ora();
+    r.aggiornaArticolo = aggiornaArticolo;
+
+    Errore errore;
+    const modDocumenti::EsitoRiga esito = modDocumenti::SalvaRigaArticolo(r, &errore);
+    if (esito != modDocumenti::EsitoRiga::Salvata) {
+        if (esito == modDocumenti::EsitoRiga::Fallita) {
+            QString messaggio = errore.numeroMostrato() + QStringLiteral("\n")
+                    + QStringLiteral("Errore nel prelievo dati, controllare i dati inseriti e riprovare!");
+            // The cause travels with the failure.
+            if (!errore.descrizione.isEmpty())
+                messaggio += QStringLiteral("\n\n") + errore.descrizione;
+            platform::MsgBox(messaggio);
+        }
+        lblInformazione->setText(QStringLiteral("Impossibile effettuare l'aggiornamento!"));
+        return;
+    }
+    lblInformazione->setText(QStringLiteral("Aggiornamento effettuato con successo!"));
+    txtInserimentoQuantita->setText(QStringLiteral("0"));
+    if (!modifica()) {
+        m_disponibile = m_disponibile - r.quantita;
+        lblQuantitaAttuale->setText(testoQuantita(m_disponibile));
+    }
+    documents::AggiornaCardFattura();
+    if (modifica())
+        close();
+}

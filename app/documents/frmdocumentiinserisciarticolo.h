@@ -1,0 +1,100 @@
+#pragma once
+
+#include "platform/db/money.h"
+
+#include <QDate>
+#include <QString>
+#include <QWidget>
+
+#include <optional>
+
+class QAction;
+class QCloseEvent;
+class QLabel;
+class QToolBar;
+
+namespace widgets {
+class mkDBLV;
+class mkTxtOra;
+class txtEuroQV;
+struct ListItem;
+} // namespace widgets
+
+namespace documents {
+// Reloads the line list of the open sales-invoice card; nothing when the card is not open.
+void AggiornaCardFattura();
+} // namespace documents
+
+// "Inserisci articolo da anagrafica": adds to a saved sales invoice a line taken from the article
+// registry, or modifies such a line, with its stock movement. Not modal and above the main
+// window, so the card stays usable behind it; one instance.
+class frmDocumentiInserisciArticolo : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // Opens the window (or reuses the open one) for the invoice `codiceTesta` dated `data`:
+    // a new line when `codiceRiga` is empty, that line otherwise. `ivaCodice`, the invoice's
+    // VAT code, is proposed for a new line only.
+    static frmDocumentiInserisciArticolo *Avvia(const QString &ivaCodice, const QString &codiceTesta,
+                                                const QDate &data, const QString &codiceRiga);
+    static frmDocumentiInserisciArticolo *istanza();
+
+    ~frmDocumentiInserisciArticolo() override;
+
+    void ToolbarMain_ButtonClick(QAction *Button);
+    QAction *pulsante(const QString &key) const;
+
+    widgets::mkDBLV *cboCategoria = nullptr;
+    widgets::mkDBLV *cboSubcategoria = nullptr;
+    widgets::mkDBLV *cboFornitore = nullptr;
+    widgets::mkDBLV *cboDescrizione = nullptr;
+    widgets::mkDBLV *cboIva = nullptr;
+    QLabel *lblTitolo = nullptr;
+    QLabel *lblCategoria = nullptr;
+    QLabel *lblSubCategoria = nullptr;
+    QLabel *lblFornitore = nullptr;
+    QLabel *lblUM = nullptr;
+    QLabel *lblCosto = nullptr;
+    QLabel *lblIvaDescrizione = nullptr;
+    QLabel *lblIvaAliquota = nullptr;
+    QLabel *lblQuantitaAttuale = nullptr;
+    QLabel *lblInformazione = nullptr;
+    widgets::txtEuroQV *txtPrezzo = nullptr;
+    widgets::txtEuroQV *txtInserimentoQuantita = nullptr;
+    widgets::mkTxtOra *txtOra = nullptr;
+    QToolBar *ToolbarMain = nullptr;
+
+protected:
+    void changeEvent(QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    frmDocumentiInserisciArticolo();
+
+    void creaControlli();
+    void collegaEventi();
+    void AggiornaFiltriArticolo();
+    void cboDescrizione_RowChosen(const QString &Key);
+    void cboIva_RowChosen(const widgets::ListItem &Item);
+    void cboIva_SelectionCleared();
+    void CaricaRigaArticolo();
+    void ControllaRigaArticolo();
+    void SalvaRigaArticolo(bool aggiornaArticolo);
+
+    bool modifica() const { return !m_codiceRiga.isEmpty(); }
+
+    QString m_codiceTesta;
+    QDate m_data;
+    QString m_codiceRiga;
+    // The values behind the labels, kept as they were read.
+    QString m_codiceCategoria, m_codiceSubcategoria, m_codiceFornitore;
+    Money m_costo;
+    std::optional<int> m_aliquota;
+    Money m_disponibile;
+    Money m_quantitaCaricata;
+    // What a confirmation compares with: the article's list price (none when it has none) and
+    // VAT code, or those of the line being modified.
+    std::optional<Money> m_prezzoRiferimento;
+    QString m_ivaRiferimento;
+};

@@ -1,0 +1,339 @@
+#include "app/documents/frmdocumentiinseriscilibero.h"
+
+#include "app/core/adojet_conn.h"
+#include "app/core/caldeno.h"
+#include "app/core/finestre.h"
+#include "app/core/frmmain.h"
+#include "app/core/generale.h"
+#include "app/core/recordtoolbar.h"
+#include "app/documents/frmdocumentiinserisciarticolo.h"
+#include "app/documents/salvarighe.h"
+#include "app/masterdata/tabelle.h"
+#include "platform/db/recordset.h"
+#include "platform/ui/prompter.h"
+#include "platform/widgets/listitem.h"
+#include "platform/widgets/mkdblv.h"
+#include "platform/widgets/txteuroqv.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QRadioButton>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+using platform::MsgButtons;
+using platform::MsgIcon;
+using platform::MsgResult;
+
+namespace {
+
+QPointer<frmDocumentiInserisciLibero> corrente;
+
+const QString TastoChiudi = QStringLiteral("Chiudi");
+const QString TastoInserisci = QStringLiteral("Inserire Quantita");
+
+QString testo(const QVariant &valore)
+{
+    return Caldeno::Nz(valore).toString();
+}
+
+std::optional<int> interoDi(const QString &testo)
+{
+    bool ok = false;
+    const int n = testo.trimmed().toInt(&ok);
+    return ok ? std::optional<int>(n) : std::nullopt;
+}
+
+} // namespace
+
+frmDocumentiInserisciLibero *frmDocumentiInserisciLibero::istanza()
+{
+    return corrente;
+}
+
+frmDocumentiInserisciLibero *frmDocumentiInserisciLibero::Avvia(const QString &ivaCodice,
+                                                                const QString &codiceTesta,
+                                                                const QString &codiceRiga)
+{
+    if (!corrente)
+        corrente = new frmDocumentiInserisciLibero;
+    frmDocumentiInserisciLibero *f = corrente;
+    f->cboIva->setConnessione(Generale::vars().cnnDatabase);
+    f->m_codiceTesta = codiceTesta;
+    f->m_codiceRiga = codiceRiga;
+    f->show();
+    f->raise();
+    f->activateWindow();
+    if (f->modifica()) {
+        f->CaricaRigaLibera();
+        // The kind of a line never changes.
+        f->optTipoInserimento[0]->setEnabled(false);
+        f->optTipoInserimento[1]->setEnabled(false);
+    } else {
+        f->cboIva->setText(ivaCodice);
+        f->cboIva->lookUpText();
+    }
+    return f;
+}
+
+frmDocumentiInserisciLibero::frmDocumentiInserisciLibero()
+    : QWidget(frmMain::instance(), Qt::Window | Qt::WindowStaysOnTopHint)
+{
+    setObjectName(QStringLiteral("frmDocumentiInserisciLibero"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    creaControlli();
+}
+
+frmDocumentiInserisciLibero::~frmDocumentiInserisciLibero()
+{
+    if (corrente == this)
+        corrente = nullptr;
+}
+
+QAction *frmDocumentiInserisciLibero::pulsante(const QString &key) const
+{
+    for (QAction *a : ToolbarMain->actions()) {
+        if (a->objectName() == key)
+            return a;
+    }
+    return nullptr;
+}
+
+void frmDocumentiInserisciLibero::creaControlli()
+{
+    setWindowTitle(QStringLiteral("Inserisci Libero in fattura"));
+    setMinimumSize(560, 380);
+    auto *layout = new QVBoxLayout(this);
+
+    ToolbarMain = new QToolBar(this);
+    ToolbarMain->setObjectName(QStringLiteral("ToolbarMain"));
+    QAction *chiudi = ToolbarMain->addAction(TastoChiudi);
+    chiudi->setObjectName(TastoChiudi);
+    chiudi->setToolTip(QStringLiteral("Esci"));
+    ToolbarMain->addSeparator();
+    QAction *inserisci = ToolbarMain->addAction(TastoInserisci);
+    inserisci->setObjectName(TastoInserisci);
+    inserisci->setToolTip(QStringLiteral("Conferma l'inserimento"));
+    RecordToolbar::dress(ToolbarMain);
+    layout->addWidget(ToolbarMain);
+    connect(ToolbarMain, &QToolBar::actionTriggered, this, &frmDocumentiInserisciLibero::ToolbarMain_ButtonClick);
+
+    lblTitolo = new QLabel(QStringLiteral("Inserimento libero in  Fattura "));
+    lblTitolo->setObjectName(QStringLiteral("lblTitolo"));
+    QFont grande = lblTitolo->font();
+    grande.setPointSizeF(grande.pointSizeF() * 1.5);
+    grande.setBold(true);
+    lblTitolo->setFont(grande);
+    layout->addWidget(lblTitolo);
+
+    const QString opzioni[] = {QStringLiteral("Inserimento articolo manuale con prezzo di vendita"),
+                               QStringLiteral("Inserimento descrittivo senza un prezzo di vendita")};
+    for (int i = 0; i < 2; ++i) {
+        optTipoInserimento[i] = new QRadioButton(opzioni[i]);
+        optTipoInserimento[i]->setObjectName(QStringLiteral("optTipoInserimento_%1").arg(i));
+        layout->addWidget(optTipoInserimento[i]);
+    }
+    optTipoInserimento[0]->setChecked(true);
+
+    txtArticolo = new QPlainTextEdit;
+    txtArticolo->setObjectName(QStringLiteral("txtArticolo"));
+    txtArticolo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // The description fits its column.
+    connect(txtArticolo, &QPlainTextEdit::textChanged, this, [this] {
+        const QString t = txtArticolo->toPlainText();
+        if (t.size() > masterdata::width::ArticleDescription)
+            txtArticolo->setPlainText(t.left(masterdata::width::ArticleDescription));
+    });
+    layout->addWidget(txtArticolo, 1);
+
+    fraDettagli = new QGroupBox;
+    fraDettagli->setObjectName(QStringLiteral("fraDettagli"));
+    txtUM = new QLineEdit(QStringLiteral("Nr"));
+    txtUM->setObjectName(QStringLiteral("txtUM"));
+    txtQuantitaArticoli = new widgets::txtEuroQV;
+    txtQuantitaArticoli->setObjectName(QStringLiteral("txtQuantitaArticoli"));
+    txtQuantitaArticoli->setNrdecimali(-1);
+    txtQuantitaArticoli->setText(QStringLiteral("0"));
+    txtPrezzoArticolo = new widgets::txtEuroQV;
+    txtPrezzoArticolo->setObjectName(QStringLiteral("txtPrezzoArticolo"));
+    txtPrezzoArticolo->setNrdecimali(-1);
+    cboIva = new widgets::mkDBLV;
+    cboIva->setObjectName(QStringLiteral("cboIva"));
+    cboIva->setNomequery(QStringLiteral("SELECT CODICE,DESCRIZIONE,ALIQUOTA FROM CODICI_IVA"));
+    cboIva->setNomecampo(QStringLiteral("CODICE"));
+    cboIva->setNomechiave(QStringLiteral("CODICE"));
+    cboIva->setElencocampi(QStringLiteral("DESCRIZIONE,ALIQUOTA"));
+    cboIva->setOrderby(QStringLiteral("CODICE"));
+    cboIva->setNrresult(20);
+    cboIva->setWidthpercent(QStringLiteral("30,50,20"));
+    lblIvaDescrizione = new QLabel(QStringLiteral("Descrizione iva"));
+    lblIvaDescrizione->setObjectName(QStringLiteral("lblIvaDescrizione"));
+    lblIvaAliquota = new QLabel;
+    lblIvaAliquota->setObjectName(QStringLiteral("lblIvaAliquota"));
+
+    auto *grid = new QGridLayout(fraDettagli);
+    grid->addWidget(new QLabel(QStringLiteral("Unità di misura:")), 0, 0);
+    grid->addWidget(txtUM, 0, 1);
+    grid->addWidget(new QLabel(QStringLiteral("Quanità:")), 0, 2);
+    grid->addWidget(txtQuantitaArticoli, 0, 3);
+    grid->addWidget(new QLabel(QStringLiteral("Prezzo:")), 1, 0);
+    grid->addWidget(txtPrezzoArticolo, 1, 1);
+    grid->addWidget(new QLabel(QStringLiteral("Iva di Carico:")), 1, 2);
+    grid->addWidget(cboIva, 1, 3);
+    grid->addWidget(lblIvaDescrizione, 2, 1, 1, 2);
+    grid->addWidget(lblIvaAliquota, 2, 3);
+    layout->addWidget(fraDettagli);
+
+    connect(optTipoInserimento[0], &QRadioButton::toggled, this,
+            [this](bool on) { fraDettagli->setVisible(on); });
+    connect(cboIva, &widgets::mkDBLV::rowChosen, this, [this](QString *, widgets::ListItem *Item) {
+        lblIvaDescrizione->setText(Item->SubItems(1));
+        lblIvaAliquota->setText(Item->SubItems(2));
+        m_aliquota = interoDi(Item->SubItems(2));
+    });
+}
+
+void frmDocumentiInserisciLibero::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
+        if (frmMain *main = frmMain::instance())
+            main->BarraDiStato();
+    }
+}
+
+void frmDocumentiInserisciLibero::closeEvent(QCloseEvent *event)
+{
+    cboIva->setConnessione(QSqlDatabase());
+    if (corrente == this)
+        corrente = nullptr;
+    Generale::RimuoviPulsanteFinestra(objectName());
+    QWidget::closeEvent(event);
+    if (frmMain *main = frmMain::instance())
+        main->BarraDiStato();
+}
+
+void frmDocumentiInserisciLibero::CaricaRigaLibera()
+{
+    ADOjet_Conn *ado = Generale::ado();
+    if (!ado)
+        return;
+    std::unique_ptr<db::Recordset> rs = ado->Recordset(
+            SqlFragment{QStringLiteral("SELECT * FROM FATTURE_ATTIVE_CORPO WHERE CODICE=?"), {m_codiceRiga}}, false);
+    if (!rs) {
+        if (ado->lastError())
+            GestioneErrori::ErroreGenerico(*ado->lastError());
+        return;
+    }
+    if (!rs->hasCurrentRow()) {
+        rs.reset();
+        platform::MsgBox(QStringLiteral("Riga documento non trovata!"), MsgButtons::OkOnly, MsgIcon::Critical);
+        return;
+    }
+    const db::Recordset &r = *rs;
+    txtArticolo->setPlainText(testo(r[QStringLiteral("ARTICOLO_NOME")]));
+    txtUM->setText(testo(r[QStringLiteral("ARTICOLO_UM")]));
+    const QVariant prezzo = r[QStringLiteral("PREZZO_UNITARIO")];
+    if (prezzo.isValid() && !prezzo.isNull())
+        txtPrezzoArticolo->setValue(prezzo.value<Money>());
+    else
+        txtPrezzoArticolo->setText(QString());
+    cboIva->setText(testo(r[QStringLiteral("IVA_CODICE")]));
+    const QVariant aliquota = r[QStringLiteral("IVA_ALIQUOTA")];
+    lblIvaAliquota->setText(testo(aliquota));
+    m_aliquota = interoDi(lblIvaAliquota->text());
+    lblIvaDescrizione->setText(testo(r[QStringLiteral("IVA_DESCRIZIONE")]));
+    const QVariant quantita = r[QStringLiteral("QTA")];
+    if (quantita.isValid() && !quantita.isNull())
+        txtQuantitaArticoli->setValue(quantita.value<Money>());
+    else
+        txtQuantitaArticoli->setText(QString());
+    // A line without a rate is descriptive.
+    const bool descrittiva = !aliquota.isValid() || aliquota.isNull();
+    optTipoInserimento[descrittiva ? 1 : 0]->setChecked(true);
+    fraDettagli->setVisible(!descrittiva);
+}
+
+void frmDocumentiInserisciLibero::ToolbarMain_ButtonClick(QAction *Button)
+{
+    if (!Button || !Button->isEnabled())
+        return;
+    if (Button->objectName() == TastoChiudi)
+        close();
+    else if (Button->objectName() == TastoInserisci)
+        SalvaRigaLibera();
+}
+
+void frmDocumentiInserisciLibero::SalvaRigaLibera()
+{
+    const bool descrittiva = optTipoInserimento[1]->isChecked();
+    if (txtArticolo->toPlainText().isEmpty()) {
+        platform::MsgBox(QStringLiteral("Inserire una descrizione per l'inserimento in fattura"), MsgButtons::OkOnly,
+                         MsgIcon::Exclamation);
+        return;
+    }
+    if (!descrittiva) {
+        if (txtQuantitaArticoli->value() <= Money()
+            && platform::MsgBox(QStringLiteral("Inserire '0' come  Quantità di vendita?"), MsgButtons::YesNo,
+                                MsgIcon::Question)
+                       == MsgResult::No)
+            return;
+        if (txtPrezzoArticolo->value() <= Money()
+            && platform::MsgBox(QStringLiteral("Inserire '0' come  prezzo di vendita?"), MsgButtons::YesNo,
+                                MsgIcon::Question)
+                       == MsgResult::No)
+            return;
+        if (cboIva->text().isEmpty()) {
+            platform::MsgBox(QStringLiteral("Inserire una aliquota iva prima di procedere!"), MsgButtons::OkOnly,
+                             MsgIcon::Exclamation);
+            return;
+        }
+    }
+    QAction *conferma = pulsante(TastoInserisci);
+    conferma->setEnabled(false);
+
+    modDocumenti::RigaLibera r;
+    r.codiceTesta = m_codiceTesta;
+    r.codiceRiga = m_codiceRiga;
+    r.descrittiva = descrittiva;
+    r.descrizione = txtArticolo->toPlainText();
+    r.um = txtUM->text();
+    r.ivaCodice = cboIva->text();
+    r.ivaDescrizione = lblIvaDescrizione->text();
+    r.aliquota = m_aliquota.value_or(0);
+    r.quantita = txtQuantitaArticoli->value();
+    r.prezzo = txtPrezzoArticolo->value();
+    Errore errore;
+    const modDocumenti::EsitoRiga esito = modDocumenti::SalvaRigaLibera(r, &errore);
+    if (esito == modDocumenti::EsitoRiga::Fallita) {
+        // The confirm button stays off: the window can only be closed.
+        GestioneErrori::ErroreDati(errore);
+        return;
+    }
+    if (esito == modDocumenti::EsitoRiga::NonAvviata) {
+        conferma->setEnabled(true);
+        return;
+    }
+    platform::MsgBox(modifica() ? QStringLiteral("Modifica effettuata correttamente")
+                                : QStringLiteral("Inserimento effettuato correttamente"),
+                     MsgButtons::OkOnly, MsgIcon::Information);
+    documents::AggiornaCardFattura();
+    PulisciRigaLibera();
+    Caldeno::SetFocusSicuro(txtArticolo);
+    conferma->setEnabled(true);
+    if (modifica())
+        close();
+}
+
+void frmDocumentiInserisciLibero::PulisciRigaLibera()
+{
+    txtArticolo->setPlainText(QString());
+    txtPrezzoArticolo->setText(QStringLiteral("0,00"));
+    txtQuantitaArticoli->setText(QStringLiteral("0"));
+}

@@ -1,0 +1,343 @@
+#include "app/documents/salvarighe.h"
+
+#include "app/core/adojet_conn.h"
+#include "app/core/frmavvisotransazione.h"
+#include "app/core/generale.h"
+#include "app/core/unitadilavoro.h"
+#include "app/documents/movimentifattura.h"
+#include "app/documents/ricalcologiacenza.h"
+#include "app/documents/righefattura.h"
+#include "app/payments/generascadenze.h"
+#include "platform/db/recordset.h"
+#include "platform/db/sqlfragment.h"
+#include "platform/ui/prompter.h"
+
+#include <memory>
+
+namespace modDocumenti {
+
+namespace {
+
+using Campi = QList<std::pair<QString, QVariant>>;
+
+QVariant importo(Money m)
+{
+    return QVariant::fromValue(m);
+}
+
+
+// Carries a failure's cause out of the writing steps.
+class Scrittura
+{
+public:
+    explicit Scrittura(ADOjet_Conn &ado, Errore *errore)
+        : m_ado(ado)
+        , m_errore(errore)
+    {
+    }
+
+    bool causa(const db::Recordset *rs)
+    {
+        imposta(rs ? Errore(rs->lastError()) : m_ado.lastError().value_or(Errore()));
+        return false;
+    }
+    bool causa(const Errore &e)
+    {
+        imposta(e);
+        return false;
+    }
+    bool segnalato() { return causa(Errore()); }
+
+    // Opens the line to rewrite (`codice` given) or a new one, for writing.
+    std::unique_ptr<db::Recordset> riga(const QString &codice)
+    {
+        return m_ado.RSLockHIDE(
+                SqlFragment{QStringLiteral("SELECT * FROM FATTURE_ATTIVE_CORPO WHERE CODICE=?"), {codice}});
+    }
+
+    bool scrivi(db::Recordset &rs, const Campi &campi)
+    {
+        for (const auto &[campo, valore] : campi) {
+            // A text is never Null: an empty one is stored empty.
+            const bool testoVuoto = valore.typeId() == QMetaType::QString && valore.toString().isNull();
+            if (!rs.setValue(campo, testoVuoto ? QVariant(QStringLiteral("")) : valore))
+                return causa(&rs);
+        }
+        return rs.update() || causa(&rs);
+    }
+
+    // A new line of the invoice: its key, its invoice and its place after the last line.
+    bool nuovaRiga(db::Recordset &rs, const QString &codiceTesta, QString *codice)
+    {
+        Errore e;
+        const std::optional<qint32> nr = ProssimoNrRiga(codiceTesta, &e);
+        if (!nr)
+            return causa(e);
+        if (!rs.addNew())
+            return causa(&rs);
+        *codice = Generale::GeneraCodice();
+        return (rs.setValue(QStringLiteral("CODICE"), *codice)
+                && rs.setValue(QStringLiteral("CODICE_FATTURA_TESTA"), codiceTesta)
+                && rs.setValue(QStringLiteral("NR_RIGA"), *nr))
+                || causa(&rs);
+    }
+
+    ADOjet_Conn &ado() { return m_ado; }
+
+private:
+    void imposta(const Errore &e)
+    {
+        if (m_errore)
+            *m_errore = e;
+    }
+
+    ADOjet_Conn &m_ado;
+    Errore *m_errore;
+};
+
+bool scriviArticolo(Scrittura &s, const RigaArticolo &r, Money iva, Money ivato)
+{
+    std::unique_ptr<db::Recordset> rs = s.ado().RSLockHIDE(
+            SqlFragment{QStringLiteral("SELECT * FROM ARTICOLI_ANAGRAFICA WHERE CODICE=?"), {r.codiceArticolo}});
+    if (!rs)
+        return s.causa(nullptr);
+    if (!rs->hasCurrentRow()) {
+        platform::MsgBox(QStringLiteral("Articolo codice ") + r.codiceArticolo + QStringLiteral(" non trovato"),
+                         platform::MsgButtons::OkOnly, platform::MsgIcon::Critical);
+        return s.segnalato();
+    }
+    return s.scrivi(*rs, {{QStringLiteral("PREZZO_IMPONIBILE"), importo(r.prezzo)},
+                          {QStringLiteral("PREZZO_IVA"), importo(iva)},
+                          {QStringLiteral("PREZZO_IVATO"), importo(ivato)},
+                          {QStringLiteral("IVA_CODICE"), r.ivaCodice},
+                          {QStringLiteral("IVA_DESCRIZIONE"), r.ivaDescrizione},
+                          {QStringLiteral("IVA_ALIQUOTA"), r.aliquota}});
+}
+
+// The line itself, then the invoice's deadlines made again from its lines.
+bool scriviRigaArticolo(Scrittura &s, RigaArticolo &r, QString *codice)
+{
+    std::unique_ptr<db::Recordset> rs = s.riga(r.codiceRiga);
+    if (!rs)
+        return s.causa(nullptr);
+    if (r.codiceRiga.isEmpty()) {
+        if (!s.nuovaRiga(*rs, r.codiceTesta, codice))
+            return false;
+    } else if (!rs->hasCurrentRow()) {
+        GestioneErrori::ErroreAggiornamento(Errore());
+        return s.segnalato();
+    } else {
+        *codice = r.codiceRiga;
+    }
+    const Campi campi = {
+            {QStringLiteral("ORIGINE"), QStringLiteral("ANAGRAFICA")},
+            {QStringLiteral("CODICE_FATTURA_TESTA"), r.codiceTesta},
+            {QStringLiteral("ARTICOLO_CATEGORIA_CODICE"), r.codiceCategoria},
+            {QStringLiteral("ARTICOLO_CATEGORIA_NOME"), r.nomeCategoria},
+            {QStringLiteral("ARTICOLO_SUBCATEGORIA_CODICE"), r.codiceSubcategoria},
+            {QStringLiteral("ARTICOLO_SUBCATEGORIA_NOME"), r.nomeSubcategoria},
+            {QStringLiteral("ARTICOLO_CODICE_FORNITORE"), r.codiceFornitore},
+            {QStringLiteral("ARTICOLO_NOME_FORNITORE"), r.nomeFornitore},
+            {QStringLiteral("ARTICOLO_CODICE"), r.codiceArticolo},
+            {QStringLiteral("ARTICOLO_NOME"), r.descrizione},
+            {QStringLiteral("ARTICOLO_UM"), r.um},
+            {QStringLiteral("IVA_CODICE"), r.ivaCodice},
+            {QStringLiteral("IVA_DESCRIZIONE"), r.ivaDescrizione},
+            {QStringLiteral("IVA_ALIQUOTA"), r.aliquota},
+            {QStringLiteral("QTA"), importo(r.quantita)},
+            {QStringLiteral("COSTO_UNITARIO"), importo(r.costo)},
+            {QStringLiteral("COSTO_RIGA"), importo(ImportoRiga(r.quantita, r.costo))},
+            {QStringLiteral("PREZZO_UNITARIO"), importo(r.prezzo)},
+            {QStringLiteral("PREZZO_RIGA"), importo(ImportoRiga(r.quantita, r.prezzo))},
+    };
+    if (!s.scrivi(*rs, campi))
+        return false;
+    rs.reset();
+    if (!payments::GeneraScadenzeFattura(r.codiceTesta, false)) {
+        GestioneErrori::ErroreDati(Errore());
+        return s.segnalato();
+    }
+    return true;
+}
+
+bool scriviMovimento(Scrittura &s, const RigaArticolo &r, const QString &codiceRiga, Money iva, Money ivato)
+{
+    const Money costoIva = IvaUnitaria(r.costo, r.aliquota);
+    const Money mosso = -r.quantita;
+    const Money nuova = r.disponibile + mosso;
+    const qint32 lData = Generale::DataInNumero(r.data);
+    const qint32 lOra = r.ora.hour() * 10000 + r.ora.minute() * 100 + r.ora.second();
+    {
+        std::unique_ptr<db::Recordset> rs
+                = s.ado().RSLock(SqlFragment{QStringLiteral("SELECT * FROM MAGAZZINO WHERE ID=0"), {}});
+        if (!rs)
+            return s.causa(nullptr);
+        if (!rs->addNew())
+            return s.causa(rs.get());
+        // The running quantities are provisional: the re-chaining below settles them.
+        const Campi campi = {
+                {QStringLiteral("Data"), r.data.toString(QStringLiteral("dd/MM/yyyy"))},
+                {QStringLiteral("ldata"), lData},
+                {QStringLiteral("ORA"), r.ora.toString(QStringLiteral("HH:mm:ss"))},
+                {QStringLiteral("lORA"), lOra},
+                {QStringLiteral("CODICE_CATEGORIA"), r.codiceCategoria},
+                {QStringLiteral("NOME_CATEGORIA"), r.nomeCategoria},
+                {QStringLiteral("CODICE_SUBCATEGORIA"), r.codiceSubcategoria},
+                {QStringLiteral("NOME_SUBCATEGORIA"), r.nomeSubcategoria},
+                {QStringLiteral("CODICE_SOGGETTO"), r.codiceFornitore},
+                {QStringLiteral("RAGIONE_SOCIALE"), r.nomeFornitore},
+                {QStringLiteral("Codice_Articolo"), r.codiceArticolo},
+                {QStringLiteral("DESCRIZIONE_ARTICOLO"), r.descrizione},
+                {QStringLiteral("ARTICOLO_UM"), r.um},
+                {QStringLiteral("COSTO_ARTICOLO"), importo(r.costo)},
+                {QStringLiteral("COSTO_IVA"), importo(costoIva)},
+                {QStringLiteral("COSTO_IVATO"), importo(r.costo + costoIva)},
+                {QStringLiteral("PREZZO_ARTICOLO"), importo(r.prezzo)},
+                {QStringLiteral("PREZZO_IVA"), importo(iva)},
+                {QStringLiteral("PREZZO_IVATO"), importo(ivato)},
+                {QStringLiteral("TIPO_MOVIMENTO"), QStringLiteral("FATTURA")},
+                {QStringLiteral("QUANTITA_PRECEDENTE"), importo(r.disponibile)},
+                {QStringLiteral("QUANTITA_MOVIMENTO"), importo(mosso)},
+                {QStringLiteral("QUANTITA_ATTUALE"), importo(nuova)},
+                {QStringLiteral("IVA_CODICE"), r.ivaCodice},
+                {QStringLiteral("IVA_DESCRIZIONE"), r.ivaDescrizione},
+                {QStringLiteral("IVA_ALIQUOTA"), r.aliquota},
+                {QStringLiteral("CODICE_ORIGINE_TESTA"), r.codiceTesta},
+                {QStringLiteral("CODICE_ORIGINE_CORPO"), codiceRiga},
+        };
+        if (!s.scrivi(*rs, campi))
+            return false;
+    }
+    {
+        std::unique_ptr<db::Recordset> rs = s.ado().RSLock(SqlFragment{
+                QStringLiteral("SELECT * FROM ARTICOLI_ANAGRAFICA WHERE CODICE=?"), {r.codiceArticolo}});
+        if (!rs)
+            return s.causa(nullptr);
+        if (!rs->hasCurrentRow()) {
+            platform::MsgBox(QStringLiteral("Codice articolo non trovato per l'aggiornamento delle quantita"));
+            return s.segnalato();
+        }
+        if (!s.scrivi(*rs, {{QStringLiteral("QUANTITA_DISPONIBILE"), importo(nuova)}}))
+            return false;
+    }
+    Errore e;
+    return RicalcolaGiacenzaArticolo(r.codiceArticolo, lData, lOra, &e) || s.causa(e);
+}
+
+// Ends the unit: kept when the work went through and the engine commits, undone otherwise.
+EsitoRiga chiudi(UnitaDiLavoro &unita, bool fatto, Errore *errore)
+{
+    if (fatto && unita.conferma())
+        return EsitoRiga::Salvata;
+    if (fatto && errore)
+        *errore = unita.causa().value_or(Errore());
+    unita.annulla();
+    return EsitoRiga::Fallita;
+}
+
+} // namespace
+
+Money IvaUnitaria(Money importo, int aliquota)
+{
+    // Rate × amount rounded to a whole number and then divided by 100 is (rate × amount) / 100
+    // rounded to cents, in one exact step.
+    return importo.times(aliquota).rounded(0, Money::Rounding::HalfEven).dividedBy(100);
+}
+
+Money ImportoRiga(Money quantita, Money prezzo)
+{
+    return quantita.times(prezzo);
+}
+
+EsitoRiga SalvaRigaArticolo(RigaArticolo &riga, Errore *errore)
+{
+    ADOjet_Conn *ado = Generale::ado();
+    if (!ado)
+        return EsitoRiga::NonAvviata;
+    UnitaDiLavoro unita = UnitaDiLavoro::propriaOAnnidata(
+            *ado, [] { platform::MsgBox(QStringLiteral("Transazione ancora attiva")); });
+    if (!unita)
+        return EsitoRiga::NonAvviata;
+
+    const Money iva = IvaUnitaria(riga.prezzo, riga.aliquota);
+    const Money ivato = riga.prezzo + iva;
+    Scrittura s(*ado, errore);
+    QString codice;
+    bool fatto = (!riga.aggiornaArticolo || scriviArticolo(s, riga, iva, ivato))
+            && scriviRigaArticolo(s, riga, &codice);
+    if (fatto) {
+        if (riga.codiceRiga.isEmpty()) {
+            fatto = scriviMovimento(s, riga, codice, iva, ivato);
+        } else {
+            Errore e;
+            fatto = AggiornaMovimentoRiga(riga.prezzo, iva, ivato, riga.quantitaCaricata - riga.quantita,
+                                          riga.codiceRiga, riga.ivaCodice, riga.ivaDescrizione,
+                                          riga.aliquota, &e)
+                    || s.causa(e);
+        }
+    }
+    const EsitoRiga esito = chiudi(unita, fatto, errore);
+    if (esito == EsitoRiga::Salvata)
+        riga.codiceRiga = codice;
+    return esito;
+}
+
+EsitoRiga SalvaRigaLibera(RigaLibera &riga, Errore *errore)
+{
+    ADOjet_Conn *ado = Generale::ado();
+    if (!ado)
+        return EsitoRiga::NonAvviata;
+    UnitaDiLavoro unita
+            = UnitaDiLavoro::propriaOAnnidata(*ado, [] { frmAvvisoTransazione::showBeforeEdit(true); });
+    if (!unita)
+        return EsitoRiga::NonAvviata;
+
+    Scrittura s(*ado, errore);
+    const auto scrivi = [&]() -> bool {
+        std::unique_ptr<db::Recordset> rs = s.riga(riga.codiceRiga);
+        if (!rs)
+            return s.causa(nullptr);
+        QString codice = riga.codiceRiga;
+        if (riga.codiceRiga.isEmpty()) {
+            if (!s.nuovaRiga(*rs, riga.codiceTesta, &codice))
+                return false;
+        } else if (!rs->hasCurrentRow()) {
+            GestioneErrori::ErroreDati(Errore());
+            return s.segnalato();
+        }
+        // A descriptive line carries only its text: its amounts are Null, so no total counts it.
+        const bool d = riga.descrittiva;
+        const Campi campi = {
+                {QStringLiteral("ARTICOLO_CATEGORIA_CODICE"), QString()},
+                {QStringLiteral("ARTICOLO_CATEGORIA_NOME"), QString()},
+                {QStringLiteral("ARTICOLO_SUBCATEGORIA_CODICE"), QString()},
+                {QStringLiteral("ARTICOLO_SUBCATEGORIA_NOME"), QString()},
+                {QStringLiteral("ARTICOLO_CODICE"), QStringLiteral("...")},
+                {QStringLiteral("ARTICOLO_NOME"), riga.descrizione},
+                {QStringLiteral("ARTICOLO_UM"), d ? QVariant() : QVariant(riga.um)},
+                {QStringLiteral("IVA_CODICE"), d ? QVariant() : QVariant(riga.ivaCodice)},
+                {QStringLiteral("IVA_DESCRIZIONE"), d ? QVariant() : QVariant(riga.ivaDescrizione)},
+                {QStringLiteral("IVA_ALIQUOTA"), d ? QVariant() : QVariant(riga.aliquota)},
+                {QStringLiteral("QTA"), d ? QVariant() : importo(riga.quantita)},
+                {QStringLiteral("COSTO_UNITARIO"), importo(Money())},
+                {QStringLiteral("COSTO_RIGA"), importo(Money())},
+                {QStringLiteral("PREZZO_UNITARIO"), d ? QVariant() : importo(riga.prezzo)},
+                {QStringLiteral("PREZZO_RIGA"), d ? QVariant() : importo(ImportoRiga(riga.quantita, riga.prezzo))},
+                {QStringLiteral("ORIGINE"), QStringLiteral("MANUALE")},
+        };
+        if (!s.scrivi(*rs, campi))
+            return false;
+        rs.reset();
+        if (!payments::GeneraScadenzeFattura(riga.codiceTesta, false))
+            return s.segnalato();
+        riga.codiceRiga = codice;
+        return true;
+    };
+    const QString prima = riga.codiceRiga;
+    const EsitoRiga esito = chiudi(unita, scrivi(), errore);
+    if (esito != EsitoRiga::Salvata)
+        riga.codiceRiga = prima;
+    return esito;
+}
+
+} // namespace modDocumenti

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "app/core/gestioneerrori.h"
+#include "platform/db/money.h"
+
+#include <QDate>
+#include <QString>
+#include <QTime>
+
+// Writing one line of a sales invoice, as the two line dialogs confirm it: the line, the
+// invoice's deadlines made again and, for an article line, its stock movement and the article's
+// re-chained stock, all in one unit of work. While another window holds the program's
+// transaction the work goes in a savepoint of it and stands or falls with that window's.
+namespace modDocumenti {
+
+// The VAT of a unit amount: rate × amount / 100 rounded to cents, halves to even.
+Money IvaUnitaria(Money importo, int aliquota);
+// Quantity × unit price, brought to four decimals with halves to even.
+Money ImportoRiga(Money quantita, Money prezzo);
+
+enum class EsitoRiga {
+    Salvata,
+    Fallita,    // everything undone; the cause in `errore` (number 0 after the program's own message)
+    NonAvviata, // the unit of work could not begin; its box has been shown
+};
+
+// An article line as the dialog holds it when it is confirmed.
+struct RigaArticolo
+{
+    QString codiceTesta;
+    QString codiceRiga; // "" for a new line; the new line's key once it is saved
+    QString codiceArticolo, descrizione, um;
+    QString codiceCategoria, nomeCategoria;
+    QString codiceSubcategoria, nomeSubcategoria;
+    QString codiceFornitore, nomeFornitore;
+    QString ivaCodice, ivaDescrizione;
+    int aliquota = 0;
+    Money quantita, prezzo, costo;
+    Money quantitaCaricata; // a line being modified: its quantity as it was loaded
+    Money disponibile;      // a new line: the article's stock on hand as shown
+    QDate data;             // the invoice's date: the movement's moment with `ora`
+    QTime ora;
+    bool aggiornaArticolo = false; // the price and VAT become the article's own
+};
+
+// Saves an article line. Before working inside another window's transaction it shows
+// "Transazione ancora attiva". The stock on hand after a new line is `disponibile` minus the
+// quantity.
+EsitoRiga SalvaRigaArticolo(RigaArticolo &riga, Errore *errore);
+
+// A free-text line: priced, or descriptive only (no unit, quantity, price or VAT).
+struct RigaLibera
+{
+    QString codiceTesta;
+    QString codiceRiga; // "" for a new line; the new line's key once it is saved
+    bool descrittiva = false;
+    QString descrizione, um;
+    QString ivaCodice, ivaDescrizione;
+    int aliquota = 0;
+    Money quantita, prezzo;
+};
+
+// Saves a free-text line. Before working inside another window's transaction it shows the
+// program's transaction notice (when it is on). A line to modify that is gone shows the data
+// error box.
+EsitoRiga SalvaRigaLibera(RigaLibera &riga, Errore *errore);
+
+} // namespace modDocumenti
