@@ -6,6 +6,7 @@
 #include "app/core/frmmain.h"
 #include "app/core/generale.h"
 #include "app/core/recordtoolbar.h"
+#include "app/documents/frmfattureattive.h"
 #include "app/documents/salvarighe.h"
 #include "platform/db/recordset.h"
 #include "platform/ui/prompter.h"
@@ -31,10 +32,9 @@ namespace documents {
 
 void AggiornaCardFattura()
 {
-    // The card reloads its lines through frmFattureAttive::MuoviArticoli(false) once it is
-    // part of the program; until then there is nothing to refresh.
-    if (WindowRegistry::loaded(QStringLiteral("frmFattureAttive")) == nullptr)
-        return;
+    // Only an open card is refreshed: a line saved after the card was closed does not reopen it.
+    if (auto *card = qobject_cast<frmFattureAttive *>(WindowRegistry::loaded(QStringLiteral("frmFattureAttive"))))
+        card->MuoviArticoli(false);
 }
 
 } // namespace documents

@@ -13,6 +13,8 @@
 #include "app/core/recordtoolbar.h"
 #include "app/documents/eliminafattura.h"
 #include "app/documents/frmdocumenticerca.h"
+#include "app/documents/frmdocumentiinserisciarticolo.h"
+#include "app/documents/frmdocumentiinseriscilibero.h"
 #include "app/documents/numerazione.h"
 #include "app/documents/totali.h"
 #include "app/masterdata/statoscadenze.h"
@@ -894,6 +896,11 @@ void frmFattureAttive::AbilitaControlliRighe()
         w->setEnabled(!bloccate);
 }
 
+QDate frmFattureAttive::dataDocumento() const
+{
+    return QDate::fromString(QString::number(txtDataDocumento->NumeroDaData()), QStringLiteral("yyyyMMdd"));
+}
+
 void frmFattureAttive::CaricaImporti()
 {
     if (inModifica())
@@ -919,16 +926,14 @@ void frmFattureAttive::cmdAggiungiArticolo_Click()
 {
     if (lblUnivoco->text().isEmpty())
         return;
-    if (const auto &avvia = documents::serviziFattureAttive().InserisciArticolo)
-        avvia(cboIva->text(), lblUnivoco->text(), txtDataDocumento->Data(), QString());
+    frmDocumentiInserisciArticolo::Avvia(cboIva->text(), lblUnivoco->text(), dataDocumento(), QString());
 }
 
 void frmFattureAttive::cmdAggiungiLibero_Click()
 {
     if (lblUnivoco->text().isEmpty())
         return;
-    if (const auto &avvia = documents::serviziFattureAttive().InserisciLibero)
-        avvia(cboIva->text(), lblUnivoco->text(), QString());
+    frmDocumentiInserisciLibero::Avvia(cboIva->text(), lblUnivoco->text(), QString());
 }
 
 void frmFattureAttive::tlbArticoli_ButtonClick(int button)
@@ -946,14 +951,11 @@ void frmFattureAttive::tlbArticoli_ButtonClick(int button)
     }
     if ((button == 2 || button == 3) && !righe)
         return;
-    const documents::ServiziFattureAttive &servizi = documents::serviziFattureAttive();
     if (button == 2) {
         if (origine == QLatin1String("MANUALE")) {
-            if (servizi.InserisciLibero)
-                servizi.InserisciLibero(cboIva->text(), lblUnivoco->text(), codiceRiga);
+            frmDocumentiInserisciLibero::Avvia(cboIva->text(), lblUnivoco->text(), codiceRiga);
         } else if (origine == QLatin1String("ANAGRAFICA")) {
-            if (servizi.InserisciArticolo)
-                servizi.InserisciArticolo(cboIva->text(), lblUnivoco->text(), txtDataDocumento->Data(), codiceRiga);
+            frmDocumentiInserisciArticolo::Avvia(cboIva->text(), lblUnivoco->text(), dataDocumento(), codiceRiga);
         } else if (origine == QLatin1String("DDT")) {
             MsgBox(QStringLiteral("Riga creata da DDT\nnon è possibile modificare questa riga"), MsgButtons::OkOnly,
                    MsgIcon::Information);
@@ -1058,7 +1060,7 @@ void frmFattureAttive::cmdAggiungiScadenza_Click()
     QString numero = txtNrDoucmento->text();
     if (!txtVarNrDocumento->text().isEmpty())
         numero += QLatin1Char('/') + txtVarNrDocumento->text();
-    const QDate data = QDate::fromString(QString::number(txtDataDocumento->NumeroDaData()), QStringLiteral("yyyyMMdd"));
+    const QDate data = dataDocumento();
     if (frmScadenzaDettaglio::istanza()->DisplayAggiungiDaDocumento(
                 QStringLiteral("MANUALE"), TabellaTesta, lblUnivoco->text(), cboCodice->text(),
                 cboRagioneSociale->text(), true, numero, data, txtTipoDocumento->text())) {

@@ -4,6 +4,7 @@
 #include "app/core/unitadilavoro.h"
 #include "app/documents/testadocumento.h"
 
+#include <QDate>
 #include <QString>
 #include <QVariant>
 
@@ -40,17 +41,10 @@ class NewDataControl;
 
 namespace documents {
 
-// What the invoice card calls in windows that come later: the two line dialogs and the printed
-// invoice. An empty entry does nothing.
+// What the invoice card calls in a module built above it: the printed invoice. An empty entry
+// does nothing.
 struct ServiziFattureAttive
 {
-    // frmDocumentiInserisciArticolo.Avvia(VAT code, head key, date text, line key; "" for a new line).
-    std::function<void(const QString &ivaCodice, const QString &codiceTesta, const QString &data,
-                       const QString &codiceRiga)>
-            InserisciArticolo;
-    // frmDocumentiInserisciLibero.Avvia(VAT code, head key, line key; "" for a new line).
-    std::function<void(const QString &ivaCodice, const QString &codiceTesta, const QString &codiceRiga)>
-            InserisciLibero;
     // StampaFattura(invoice key).
     std::function<void(const QString &codiceFattura)> StampaFattura;
 };
@@ -199,6 +193,8 @@ private:
     void PulisciDocumento();
     void svuotaCard();
     void AbilitaControlliRighe();
+    // The date in the head strip; invalid when the box holds no date.
+    QDate dataDocumento() const;
     void aggiornaTitolo(const QString &suffisso);
     void mostraScheda(int indice);
 

@@ -4,6 +4,8 @@
 #include "app/core/frmavvisotransazione.h"
 #include "app/core/generale.h"
 #include "app/core/recordtoolbar.h"
+#include "app/documents/frmdocumentiinserisciarticolo.h"
+#include "app/documents/frmdocumentiinseriscilibero.h"
 #include "app/documents/frmfattureattive.h"
 #include "app/documents/registracercadocumenti.h"
 #include "app/documents/totali.h"
@@ -28,7 +30,9 @@
 #include <QMdiSubWindow>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -192,6 +196,8 @@ private slots:
 
     void cleanup()
     {
+        delete frmDocumentiInserisciArticolo::istanza();
+        delete frmDocumentiInserisciLibero::istanza();
         programma.reset();
         masterdata::serviziSoggetti() = masterdata::ServiziSoggetti();
         payments::serviziScadenziario() = payments::ServiziScadenziario();
@@ -527,6 +533,42 @@ private slots:
         QCOMPARE(valore(conta), QStringLiteral("1 0 0 2"));
         QCOMPARE(giacenze(), QStringLiteral("10 12 | 12"));
         QCOMPARE(card->lblUnivoco->text(), QStringLiteral("D1"));
+    }
+
+    // The add buttons and the change of a line open the line dialogs on the shown invoice; a
+    // line saved there shows at once in the card's list.
+    void lineDialogsFromTheCard()
+    {
+        fattura(QStringLiteral("L1"), 1, 20240105, QStringLiteral("RD"));
+        riga(QStringLiteral("R1"), QStringLiteral("L1"), {QStringLiteral("MANUALE"), QStringLiteral("Posa"), 1, 2000, 22});
+        frmFattureAttive *card = apri();
+        QVERIFY(card);
+        card->vMenu_MenuItemClick(1, 2);
+        QCOMPARE(card->lstvwArticoli->ListItems().Count(), 1);
+
+        card->cmdAggiungiLibero->click();
+        frmDocumentiInserisciLibero *libero = frmDocumentiInserisciLibero::istanza();
+        QVERIFY(libero);
+        QVERIFY(libero->isVisible());
+        libero->optTipoInserimento[1]->setChecked(true);
+        libero->txtArticolo->setPlainText(QStringLiteral("Consegna a domicilio"));
+        libero->ToolbarMain_ButtonClick(libero->pulsante(QStringLiteral("Inserire Quantita")));
+        QCOMPARE(prompter->last().text, QStringLiteral("Inserimento effettuato correttamente"));
+        QCOMPARE(card->lstvwArticoli->ListItems().Count(), 2);
+        libero->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+        QVERIFY(card->lstvwArticoli->selectByKey(QStringLiteral("R1")));
+        card->tlbArticoli_ButtonClick(2);
+        libero = frmDocumentiInserisciLibero::istanza();
+        QVERIFY(libero);
+        QCOMPARE(libero->txtArticolo->toPlainText(), QStringLiteral("Posa"));
+
+        card->cmdAggiungiArticolo->click();
+        frmDocumentiInserisciArticolo *articolo = frmDocumentiInserisciArticolo::istanza();
+        QVERIFY(articolo);
+        QCOMPARE(articolo->windowTitle(), QStringLiteral("Inserisci articolo da anagrafica"));
+        QCOMPARE(articolo->cboIva->text(), QStringLiteral("22"));
     }
 
     void lineToolbar_data()
