@@ -112,27 +112,32 @@ private slots:
     {
         QTest::addColumn<QString>("comando");
         QTest::addColumn<QString>("form");
-        QTest::newRow("categorie articoli") << "mnuFinestreCatArticoli" << "frmArticoliCategoria";
-        QTest::newRow("subcategorie") << "mnuSubCategorie" << "frmArticoliSubCategoria";
-        QTest::newRow("articoli") << "mnuFinestreArticoli" << "frmArticoli";
-        QTest::newRow("categorie soggetti") << "mnuCostantiTipologia" << "frmSoggettiCategoria";
-        QTest::newRow("soggetti") << "mnuFinestreSoggetti" << "frmSoggetti";
-        QTest::newRow("reperibili") << "mnuReperibili" << "frmReperibili";
-        QTest::newRow("codici iva") << "mnuFinestreCodiciIVA" << "frmIvaCodice";
-        QTest::newRow("categorie pagamenti") << "mnuPagamentiCategorie" << "frmPagamentiCategorie";
-        QTest::newRow("tipi pagamento") << "mnuPagamentiElenco" << "frmPagamentiAnagrafica";
-        QTest::newRow("scadenziario") << "mnuDocumentiScadenziario" << "frmScadenziario";
-        QTest::newRow("movimenti") << "mnuFinestraMovimentiMagazzino" << "frmMagazzinoMovimenti";
-        QTest::newRow("situazione") << "mnuFinestraSituazioneMagazzino" << "frmMagazzinoSituazione";
-        QTest::newRow("sottoscorta") << "mnuFinestraMagazzinoSottoscorta" << "frmMagazzinoSottoscorta";
-        QTest::newRow("carico") << "mnuFinestreCaricoMagazzino" << "frmMagazzinoAggiungi";
-        QTest::newRow("scarico") << "mnuFinestreScaricoMagazzino" << "frmMagazzinoSottrai";
+        // What the window says on opening over an empty database.
+        QTest::addColumn<QStringList>("messaggi");
+        QTest::newRow("categorie articoli") << "mnuFinestreCatArticoli" << "frmArticoliCategoria" << QStringList();
+        QTest::newRow("subcategorie") << "mnuSubCategorie" << "frmArticoliSubCategoria" << QStringList();
+        QTest::newRow("articoli") << "mnuFinestreArticoli" << "frmArticoli" << QStringList();
+        QTest::newRow("categorie soggetti") << "mnuCostantiTipologia" << "frmSoggettiCategoria" << QStringList();
+        QTest::newRow("soggetti") << "mnuFinestreSoggetti" << "frmSoggetti" << QStringList();
+        QTest::newRow("reperibili") << "mnuReperibili" << "frmReperibili" << QStringList();
+        QTest::newRow("codici iva") << "mnuFinestreCodiciIVA" << "frmIvaCodice" << QStringList();
+        QTest::newRow("categorie pagamenti") << "mnuPagamentiCategorie" << "frmPagamentiCategorie" << QStringList();
+        QTest::newRow("tipi pagamento") << "mnuPagamentiElenco" << "frmPagamentiAnagrafica" << QStringList();
+        QTest::newRow("fatture attive") << "mnuDocumentiFattureAttive" << "frmFattureAttive"
+                                        << QStringList{"Nessun documento disponibile!"};
+        QTest::newRow("scadenziario") << "mnuDocumentiScadenziario" << "frmScadenziario" << QStringList();
+        QTest::newRow("movimenti") << "mnuFinestraMovimentiMagazzino" << "frmMagazzinoMovimenti" << QStringList();
+        QTest::newRow("situazione") << "mnuFinestraSituazioneMagazzino" << "frmMagazzinoSituazione" << QStringList();
+        QTest::newRow("sottoscorta") << "mnuFinestraMagazzinoSottoscorta" << "frmMagazzinoSottoscorta" << QStringList();
+        QTest::newRow("carico") << "mnuFinestreCaricoMagazzino" << "frmMagazzinoAggiungi" << QStringList();
+        QTest::newRow("scarico") << "mnuFinestreScaricoMagazzino" << "frmMagazzinoSottrai" << QStringList();
     }
 
     void finestraFiglia()
     {
         QFETCH(QString, comando);
         QFETCH(QString, form);
+        QFETCH(QStringList, messaggi);
         platform::FakePrompter prompter;
         QAction *command = programma->main->findChild<QAction *>(comando);
         QVERIFY(command);
@@ -145,7 +150,7 @@ private slots:
         QCoreApplication::processEvents();
         QCOMPARE(difetti(window, frame->geometry(), programma->main->mdiArea->viewport()->rect()),
                  QStringList());
-        QCOMPARE(prompter.texts(), QStringList());
+        QCOMPARE(prompter.texts(), messaggi);
     }
 
     void dialogoDiRicerca_data()
