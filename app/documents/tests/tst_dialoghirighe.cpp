@@ -9,6 +9,7 @@
 #include "platform/widgets/txteuroqv.h"
 
 #include <QAction>
+#include <QDir>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -83,6 +84,8 @@ private slots:
         QCOMPARE(f->cboIva->text(), QStringLiteral("10"));
         QCOMPARE(f->lblQuantitaAttuale->text(), QStringLiteral("4"));
         f->txtInserimentoQuantita->setText(QStringLiteral("3"));
+        // A picture of the window as the user sees it, for a person to look at.
+        QVERIFY(f->grab().save(QDir::current().filePath(QStringLiteral("frmDocumentiInserisciArticolo.png"))));
         f->ToolbarMain_ButtonClick(f->pulsante(QStringLiteral("Inserire Quantita")));
         QCOMPARE(prompter->texts(), QStringList());
         QCOMPARE(f->lblInformazione->text(), QStringLiteral("Aggiornamento effettuato con successo!"));
@@ -123,6 +126,7 @@ private slots:
                 = frmDocumentiInserisciLibero::Avvia(QStringLiteral("22"), QStringLiteral("F1"), QString());
         QCOMPARE(f->lblIvaDescrizione->text(), QStringLiteral("IVA 22"));
         f->txtArticolo->setPlainText(QStringLiteral("Trasporto"));
+        QVERIFY(f->grab().save(QDir::current().filePath(QStringLiteral("frmDocumentiInserisciLibero.png"))));
         prompter->answers.enqueue(MsgResult::No);
         f->ToolbarMain_ButtonClick(f->pulsante(QStringLiteral("Inserire Quantita")));
         QCOMPARE(prompter->texts(), QStringList{"Inserire '0' come  Quantità di vendita?"});
