@@ -129,14 +129,7 @@ QIcon segno(const QColor &colore, const QString &lettera)
 // The general numeric test of the number box and the rate label.
 bool numerico(const QString &text)
 {
-    const QString t = text.trimmed();
-    if (t.isEmpty())
-        return false;
-    bool ok = false;
-    QLocale::c().toDouble(t, &ok);
-    if (!ok)
-        QLocale(QLocale::Italian, QLocale::Italy).toDouble(t, &ok);
-    return ok;
+    return masterdata::numeroDi(text).has_value();
 }
 
 } // namespace

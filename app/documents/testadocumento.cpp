@@ -7,6 +7,7 @@
 #include "app/documents/eliminafattura.h"
 #include "app/documents/movimentifattura.h"
 #include "app/documents/righefattura.h"
+#include "app/masterdata/campisoggetto.h"
 #include "app/payments/frmscadenziario.h"
 #include "app/payments/generascadenze.h"
 #include "platform/db/recordset.h"
@@ -124,14 +125,8 @@ ClienteDocumento soggettoDaRecordset(const db::Recordset &rs)
 // The rate label as a whole percent; Null when it is empty.
 QVariant aliquota(const QString &text)
 {
-    const QString t = text.trimmed();
-    if (t.isEmpty())
-        return QVariant();
-    bool ok = false;
-    double valore = QLocale::c().toDouble(t, &ok);
-    if (!ok)
-        valore = QLocale(QLocale::Italian, QLocale::Italy).toDouble(t, &ok);
-    return ok ? QVariant(qRound(valore)) : QVariant();
+    const std::optional<double> valore = masterdata::numeroDi(text);
+    return valore ? QVariant(qRound(*valore)) : QVariant();
 }
 
 // yyyymmdd as dd/mm/yyyy in SQL, for both engines.

@@ -5,8 +5,23 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 
 namespace masterdata {
+
+std::optional<double> numeroDi(const QString &text)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return std::nullopt;
+    bool ok = false;
+    double valore = QLocale::c().toDouble(t, &ok);
+    if (!ok)
+        valore = QLocale(QLocale::Italian, QLocale::Italy).toDouble(t, &ok);
+    if (!ok)
+        return std::nullopt;
+    return valore;
+}
 
 QLineEdit *casella(QWidget *parent, const QString &name, int maxLength, const QString &suggerimento)
 {

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <optional>
+
 class QLabel;
 class QLineEdit;
 class QWidget;
@@ -12,6 +14,10 @@ class qvCboPagamenti;
 } // namespace widgets
 
 namespace masterdata {
+
+// The number a field's text reads as, in the C form or the Italian one (sign, decimal
+// separator and exponent accepted, blanks around); nothing when it is not a number.
+std::optional<double> numeroDi(const QString &text);
 
 // A text box by control name, holding at most maxLength characters (no limit at 0), with the
 // hint `suggerimento` when one is given.

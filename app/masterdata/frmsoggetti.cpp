@@ -989,14 +989,7 @@ namespace {
 // The general numeric test: sign, decimal separator and exponent accepted, blanks around.
 bool leggeComeNumero(const QString &text)
 {
-    const QString t = text.trimmed();
-    if (t.isEmpty())
-        return false;
-    bool ok = false;
-    QLocale::c().toDouble(t, &ok);
-    if (!ok)
-        QLocale(QLocale::Italian, QLocale::Italy).toDouble(t, &ok);
-    return ok;
+    return masterdata::numeroDi(text).has_value();
 }
 
 } // namespace
