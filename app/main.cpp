@@ -1,7 +1,4 @@
 #include "app/core/avvio.h"
-#include "app/documents/registrafinestre.h"
-#include "app/masterdata/registrafinestre.h"
-#include "app/payments/registrafinestre.h"
 #include "app/warehouse/registrafinestre.h"
 #include "app/warehouse/tabelle.h"
 #include "platform/db/schema.h"
@@ -18,9 +15,6 @@ int main(int argc, char *argv[])
     registerSqlCipherDriver();
     // Recordsets find each table's key and column types in the program's table definitions.
     warehouse::RegistraTutteLeTabelle(db::registry());
-    masterdata::RegistraFinestre();
-    payments::RegistraFinestre();
-    documents::RegistraFinestre();
-    warehouse::RegistraFinestre();
+    warehouse::RegistraTutteLeFinestre();
     return Avvio::esegui();
 }

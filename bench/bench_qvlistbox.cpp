@@ -3,6 +3,7 @@
 // Italian form), the row store and the one model reset, with the list shown.
 // Goal: under one second. After the runs it prints the mean time against the goal.
 
+#include "bench/benchtools.h"
 #include "platform/db/connection.h"
 #include "platform/db/money.h"
 #include "platform/db/query.h"
@@ -20,7 +21,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstdio>
 
 namespace {
@@ -115,21 +115,21 @@ void BM_Connetti(benchmark::State &state)
     list.resize(1000, 600);
     list.show();
     const bool firstFill = true;
-    double total = 0;
+    Stopwatch watch;
     for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
+        watch.start();
         const bool ok = list.Connetti(db, SqlFragment{listQuery, {}}, shownColumns, false, QString(),
                                       QStringLiteral("TIPO"),
                                       widgets::QV_ListBox::SixthColumn::TextAndPicture, &firstFill);
         list.setColumnWidthText(QStringLiteral("11,8,18,8,7,9,7,8,8,8,8"));
         QCoreApplication::processEvents(); // the first paint of the filled list
-        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        watch.stop();
         if (!ok || list.ListItems().Count() != rowCount) {
             state.SkipWithError(qPrintable(QStringLiteral("fill failed: ") + list.lastError()));
             return;
         }
     }
-    meanSeconds() = total / double(state.iterations());
+    meanSeconds() = watch.meanSeconds();
     state.SetItemsProcessed(state.iterations() * rowCount);
 }
 
@@ -137,8 +137,7 @@ void BM_Connetti(benchmark::State &state)
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    offscreenByDefault();
     QApplication app(argc, argv);
     registerSqlCipherDriver();
     QTemporaryDir folder;
@@ -150,9 +149,7 @@ int main(int argc, char **argv)
     benchmark::RegisterBenchmark("QV_ListBox/Connetti_100000", BM_Connetti)
             ->Unit(benchmark::kMillisecond)
             ->MinTime(2.0);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    runBenchmarks(&argc, argv);
 
     std::printf("\nList fill of %d rows from an encrypted file: %.1f ms (goal: under 1000 ms)\n", rowCount,
                 meanSeconds() * 1000);

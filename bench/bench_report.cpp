@@ -4,6 +4,7 @@
 // Goals: time linear in rows (ten times the rows in at most eleven times the time) and 10,000
 // rows in under 2 s. The rows are read from an encrypted file once per size, before the timing.
 
+#include "bench/benchtools.h"
 #include "app/reports/reportdata.h"
 #include "app/reports/reportdesign.h"
 #include "app/reports/reportlayout.h"
@@ -19,7 +20,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstdio>
 #include <optional>
 
@@ -116,20 +116,20 @@ void BM_LayoutPdf(benchmark::State &state)
     const reports::ReportDesign d = design();
     const QPageLayout page(QPageSize(QPageSize::A4), QPageLayout::Landscape, QMarginsF());
     const QString pdf = folder->filePath(QStringLiteral("report.pdf"));
-    double total = 0;
+    Stopwatch watch;
     int pages = 0;
     for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
+        watch.start();
         const reports::ReportLayout layout(d, *tree, page);
         QString why;
         if (!layout.writePdf(pdf, &why)) {
             state.SkipWithError(qPrintable(why));
             return;
         }
-        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        watch.stop();
         pages = layout.pageCount();
     }
-    meanSeconds()[rows] = total / double(state.iterations());
+    meanSeconds()[rows] = watch.meanSeconds();
     state.counters["pages"] = pages;
     state.SetItemsProcessed(state.iterations() * rows);
 }
@@ -138,8 +138,7 @@ void BM_LayoutPdf(benchmark::State &state)
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    offscreenByDefault();
     QApplication app(argc, argv);
     registerSqlCipherDriver();
     QTemporaryDir dir;
@@ -167,9 +166,7 @@ int main(int argc, char **argv)
         ->Arg(100000)
         ->Unit(benchmark::kMillisecond)
         ->MinTime(3.0);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    runBenchmarks(&argc, argv);
 
     const QMap<int, double> &s = meanSeconds();
     std::printf("\nLayout and PDF of a flat report:\n");

@@ -8,6 +8,7 @@
 #define SQLITE_HAS_CODEC 1
 #include <sqlcipher/sqlite3.h>
 
+#include "bench/benchtools.h"
 #include "platform/sqlcipher/qsqlcipher.h"
 #include "platform/sqlcipher/unicase.h"
 #include "platform/db/recordset.h"
@@ -106,25 +107,15 @@ std::map<std::string, double> &results()
     return r;
 }
 
-class Timer
+// A stopwatch that leaves its mean in the results under `name`.
+class Timer : public Stopwatch
 {
 public:
-    void start() { m_begin = std::chrono::steady_clock::now(); }
-    void stop()
-    {
-        m_total += std::chrono::duration<double>(std::chrono::steady_clock::now() - m_begin).count();
-        ++m_runs;
-    }
     void record(const std::string &name) const
     {
-        if (m_runs)
-            results()[name] = m_total / m_runs;
+        if (runs())
+            results()[name] = meanSeconds();
     }
-
-private:
-    std::chrono::steady_clock::time_point m_begin;
-    double m_total = 0;
-    int m_runs = 0;
 };
 
 void fail(benchmark::State &state, const QString &what)

@@ -17,6 +17,7 @@
 #include "app/documents/frmdocumentiinseriscilibero.h"
 #include "app/documents/numerazione.h"
 #include "app/documents/totali.h"
+#include "app/masterdata/campisoggetto.h"
 #include "app/masterdata/statoscadenze.h"
 #include "app/payments/frmscadenzadettaglio.h"
 #include "app/payments/frmscadenzavisualizza.h"
@@ -104,38 +105,9 @@ void avvisoTransazione()
     frmAvvisoTransazione::showBeforeEdit(true);
 }
 
-QLineEdit *casella(QWidget *parent, const QString &name, int maxLength)
-{
-    auto *box = new QLineEdit(parent);
-    box->setObjectName(name);
-    box->setMaxLength(maxLength);
-    return box;
-}
-
-QLabel *etichetta(QWidget *parent, const QString &name)
-{
-    auto *label = new QLabel(parent);
-    label->setObjectName(name);
-    return label;
-}
-
-widgets::mkDBLV *comboCitta(QWidget *parent, const QString &name, const QString &campo, const QString &altri,
-                            const QString &raggruppa, const QString &larghezze, int maxLength)
-{
-    auto *combo = new widgets::mkDBLV(parent);
-    combo->setObjectName(name);
-    combo->setDbaccess(true);
-    combo->setNrresult(20);
-    combo->setNometabella(QStringLiteral("Citta"));
-    combo->setNomecampo(campo);
-    combo->setElencocampi(altri);
-    combo->setOrderby(campo);
-    combo->setGroupby(raggruppa);
-    combo->setAutoincrement(true);
-    combo->setWidthpercent(larghezze);
-    combo->setMaxlength(maxLength);
-    return combo;
-}
+using masterdata::casella;
+using masterdata::comboBloccato;
+using masterdata::etichetta;
 
 // A round mark with a letter, for the origins of the lines.
 QIcon segno(const QColor &colore, const QString &lettera)
@@ -159,14 +131,7 @@ QIcon segno(const QColor &colore, const QString &lettera)
 // The general numeric test of the number box and the rate label.
 bool numerico(const QString &text)
 {
-    const QString t = text.trimmed();
-    if (t.isEmpty())
-        return false;
-    bool ok = false;
-    QLocale::c().toDouble(t, &ok);
-    if (!ok)
-        QLocale(QLocale::Italian, QLocale::Italy).toDouble(t, &ok);
-    return ok;
+    return masterdata::numeroDi(text).has_value();
 }
 
 } // namespace
@@ -299,73 +264,28 @@ QWidget *frmFattureAttive::creaAnagrafica()
     fraLocked0->setEnabled(false);
     outer->addWidget(fraLocked0);
 
-    cboCodice = new widgets::mkDBLV(fraLocked0);
-    cboCodice->setObjectName(QStringLiteral("cboCodice"));
-    cboCodice->setNomequery(QStringLiteral("SELECT CODICE_SOGGETTO, RAGIONE_SOCIALE, TipoSoggetto FROM SOGGETTI_ANAGRAFICA"));
-    cboCodice->setNomecampo(QStringLiteral("CODICE_SOGGETTO"));
+    cboCodice = comboBloccato(fraLocked0, QStringLiteral("cboCodice"), QStringLiteral("CODICE_SOGGETTO"),
+                              QStringLiteral("CODICE_SOGGETTO"), 100);
+    cboCodice->setNomequery(
+            QStringLiteral("SELECT CODICE_SOGGETTO, RAGIONE_SOCIALE, TipoSoggetto FROM SOGGETTI_ANAGRAFICA"));
     cboCodice->setElencocampi(QStringLiteral("RAGIONE_SOCIALE"));
-    cboCodice->setNomechiave(QStringLiteral("CODICE_SOGGETTO"));
-    cboCodice->setCombolocked(true);
-    cboCodice->setHidecolumnheaders(true);
     cboCodice->setWidthpercent(QStringLiteral("50,50"));
-    cboCodice->setMaxlength(100);
-    cboCodice->setNrresult(20);
-    cboRagioneSociale = new widgets::mkDBLV(fraLocked0);
-    cboRagioneSociale->setObjectName(QStringLiteral("cboRagioneSociale"));
+    cboRagioneSociale = comboBloccato(fraLocked0, QStringLiteral("cboRagioneSociale"),
+                                      QStringLiteral("RAGIONE_SOCIALE"), QStringLiteral("CODICE_SOGGETTO"), 100);
     cboRagioneSociale->setNomequery(QStringLiteral("SELECT CODICE_SOGGETTO,Ragione_Sociale FROM SOGGETTI_ANAGRAFICA"));
-    cboRagioneSociale->setNomecampo(QStringLiteral("RAGIONE_SOCIALE"));
-    cboRagioneSociale->setNomechiave(QStringLiteral("CODICE_SOGGETTO"));
-    cboRagioneSociale->setCombolocked(true);
-    cboRagioneSociale->setHidecolumnheaders(true);
-    cboRagioneSociale->setMaxlength(100);
-    cboRagioneSociale->setNrresult(20);
 
-    txtIndirizzo = casella(fraLocked0, QStringLiteral("txtIndirizzo"), 250);
-    cboCitta = comboCitta(fraLocked0, QStringLiteral("cboCitta"), QStringLiteral("Citta"),
-                          QStringLiteral("Provincia,CAP,Regione,Stato,IDStato"),
-                          QStringLiteral("Citta,Provincia,CAP,Regione,Stato,IDStato"),
-                          QStringLiteral("20,20,10,20,20,10"), 150);
-    cboCAP = comboCitta(fraLocked0, QStringLiteral("cboCAP"), QStringLiteral("CAP"),
-                        QStringLiteral("Provincia,Regione,Stato,IDStato"),
-                        QStringLiteral("CAP,Provincia,Regione,Stato,IDStato"), QStringLiteral("45,45,45,45,40"), 10);
-    cboProvincia = comboCitta(fraLocked0, QStringLiteral("cboProvincia"), QStringLiteral("Provincia"),
-                              QStringLiteral("Regione,Stato,IDStato"),
-                              QStringLiteral("Provincia,Regione,Stato,IDStato"), QStringLiteral("30,30,25,15"), 2);
-    cboRegione = comboCitta(fraLocked0, QStringLiteral("cboRegione"), QStringLiteral("Regione"),
-                            QStringLiteral("Stato,IDStato"), QStringLiteral("Regione,Stato,IDStato"),
-                            QStringLiteral("40,40,20"), 50);
-    cboStato = comboCitta(fraLocked0, QStringLiteral("cboStato"), QStringLiteral("Stato"), QStringLiteral("IDStato"),
-                          QStringLiteral("Stato,IDStato"), QStringLiteral("75,25"), 50);
-    txtIDStato = casella(fraLocked0, QStringLiteral("txtIDStato"), 4);
-
-    cboIva = new widgets::mkDBLV(fraLocked0);
-    cboIva->setObjectName(QStringLiteral("cboIva"));
+    creaCampiIndirizzo(fraLocked0);
+    creaCampiIva(fraLocked0);
     cboIva->setNomequery(QStringLiteral("SELECT CODICE,ALIQUOTA,DESCRIZIONE FROM CODICI_IVA"));
-    cboIva->setNomecampo(QStringLiteral("CODICE"));
-    cboIva->setNomechiave(QStringLiteral("CODICE"));
-    cboIva->setElencocampi(QStringLiteral("DESCRIZIONE,ALIQUOTA"));
     cboIva->setOrderby(QStringLiteral("CODICE"));
-    cboIva->setCombolocked(true);
-    cboIva->setHidecolumnheaders(true);
     cboIva->setWidthpercent(QStringLiteral("30,48,20"));
-    cboIva->setMaxlength(50);
-    cboIva->setNrresult(20);
-    lblIVADesc = etichetta(fraLocked0, QStringLiteral("lblIVADesc"));
-    lblIVAPerc = etichetta(fraLocked0, QStringLiteral("lblIVAPerc"));
-    txtPartitaIva = casella(fraLocked0, QStringLiteral("txtPartitaIva"), 16);
-    txtCodiceFiscale = casella(fraLocked0, QStringLiteral("txtCodiceFiscale"), 16);
-    cboTipoPagamento = new widgets::qvCboPagamenti(fraLocked0);
-    cboTipoPagamento->setObjectName(QStringLiteral("cboTipoPagamento"));
-    lblPagamentoDESC = etichetta(fraLocked0, QStringLiteral("lblPagamentoDESC"));
+    creaCampiFiscali(fraLocked0);
+    creaCampiPagamento(fraLocked0);
     cboTrasportoACura = new QComboBox(fraLocked0);
     cboTrasportoACura->setObjectName(QStringLiteral("cboTrasportoACura"));
     cboTrasportoACura->addItems({QStringLiteral("Mittente"), QStringLiteral("Vettore"), QStringLiteral("Destinatario")});
     cboTrasportoACura->setCurrentIndex(2);
-    txtNomeBanca = casella(fraLocked0, QStringLiteral("txtNomeBanca"), 150);
-    txtAgenziaBanca = casella(fraLocked0, QStringLiteral("txtAgenziaBanca"), 250);
-    txtABIBanca = casella(fraLocked0, QStringLiteral("txtABIBanca"), 5);
-    txtCABBanca = casella(fraLocked0, QStringLiteral("txtCABBanca"), 5);
-    txtIbanBanca = casella(fraLocked0, QStringLiteral("txtIbanBanca"), 34);
+    creaCampiBanca(fraLocked0, 34);
     txtNote = casella(fraLocked0, QStringLiteral("txtNote"), 250);
 
     auto *form = new QGridLayout(fraLocked0);

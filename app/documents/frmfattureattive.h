@@ -3,6 +3,7 @@
 #include "app/core/finestre.h"
 #include "app/core/unitadilavoro.h"
 #include "app/documents/testadocumento.h"
+#include "app/masterdata/campisoggetto.h"
 
 #include <QDate>
 #include <QString>
@@ -61,7 +62,7 @@ void CercaDocumento(int sezione, int voce);
 // all years) ordered by year and number, shows one at a time with its customer, lines, amounts
 // and deadlines, and adds, edits, deletes, searches and prints them. From "Aggiungi" or
 // "Modifica" to "Conferma" or "Annulla" the card holds the program's one transaction.
-class frmFattureAttive : public ChildForm
+class frmFattureAttive : public ChildForm, public masterdata::CampiSoggetto
 {
     Q_OBJECT
 
@@ -115,30 +116,11 @@ public:
     RecordToolbar *tlbBase = nullptr;
     widgets::ImageList *imlElencoArticoli = nullptr;
 
-    // Tab 0, "Anagrafica".
+    // Tab 0, "Anagrafica" (address, VAT, payment and bank fields: CampiSoggetto).
     QGroupBox *fraLocked0 = nullptr;
     widgets::mkDBLV *cboCodice = nullptr;
     widgets::mkDBLV *cboRagioneSociale = nullptr;
-    QLineEdit *txtIndirizzo = nullptr;
-    widgets::mkDBLV *cboCitta = nullptr;
-    widgets::mkDBLV *cboCAP = nullptr;
-    widgets::mkDBLV *cboProvincia = nullptr;
-    widgets::mkDBLV *cboRegione = nullptr;
-    widgets::mkDBLV *cboStato = nullptr;
-    QLineEdit *txtIDStato = nullptr;
-    widgets::mkDBLV *cboIva = nullptr;
-    QLabel *lblIVADesc = nullptr;
-    QLabel *lblIVAPerc = nullptr;
-    QLineEdit *txtPartitaIva = nullptr;
-    QLineEdit *txtCodiceFiscale = nullptr;
-    widgets::qvCboPagamenti *cboTipoPagamento = nullptr;
-    QLabel *lblPagamentoDESC = nullptr;
     QComboBox *cboTrasportoACura = nullptr;
-    QLineEdit *txtNomeBanca = nullptr;
-    QLineEdit *txtAgenziaBanca = nullptr;
-    QLineEdit *txtABIBanca = nullptr;
-    QLineEdit *txtCABBanca = nullptr;
-    QLineEdit *txtIbanBanca = nullptr;
     QLineEdit *txtNote = nullptr;
 
     // Tab 1, "Articoli".

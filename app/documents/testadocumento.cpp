@@ -7,6 +7,7 @@
 #include "app/documents/eliminafattura.h"
 #include "app/documents/movimentifattura.h"
 #include "app/documents/righefattura.h"
+#include "app/masterdata/campisoggetto.h"
 #include "app/payments/frmscadenziario.h"
 #include "app/payments/generascadenze.h"
 #include "platform/db/recordset.h"
@@ -71,44 +72,61 @@ Lettura<T> leggiRiga(const SqlFragment &sql, T (*da)(const db::Recordset &))
     return lettura;
 }
 
-ClienteDocumento soggettoDaRecordset(const db::Recordset &rs)
+// Where each customer field is read: from the subject's own row, or from the copy an invoice
+// head keeps (nullptr: that row has no such column).
+struct ColonnaCliente
+{
+    QString ClienteDocumento::*campo;
+    const char *soggetto;
+    const char *testa;
+};
+
+const ColonnaCliente ColonneCliente[] = {
+        {&ClienteDocumento::codiceSoggetto, "CODICE_SOGGETTO", "CLI_CODICE_SOGGETTO"},
+        {&ClienteDocumento::ragioneSociale, "RAGIONE_SOCIALE", "CLI_RAGIONE_SOCIALE"},
+        {&ClienteDocumento::indirizzo, "INDIRIZZO", "CLI_INDIRIZZO"},
+        {&ClienteDocumento::citta, "CITTA", "CLI_CITTA"},
+        {&ClienteDocumento::cap, "CAP", "CLI_CAP"},
+        {&ClienteDocumento::provincia, "PROVINCIA", "CLI_PROVINCIA"},
+        {&ClienteDocumento::regione, "REGIONE", "CLI_REGIONE"},
+        {&ClienteDocumento::stato, "STATO", "CLI_STATO"},
+        {&ClienteDocumento::statoId, "IdStato", "CLI_STATO_ID"},
+        {&ClienteDocumento::ivaCodice, "IVA_CODICE", "CLI_IVA_CODICE"},
+        {&ClienteDocumento::ivaDescrizione, "IVA_DESCRIZIONE", "CLI_IVA_DESCRIZIONE"},
+        {&ClienteDocumento::ivaAliquota, "IVA_ALIQUOTA", "CLI_IVA_ALIQUOTA"},
+        {&ClienteDocumento::partitaIva, "PIVA", "CLI_PARTITA_IVA"},
+        {&ClienteDocumento::codiceFiscale, "CF", "CLI_CODICE_FISCALE"},
+        {&ClienteDocumento::pagamentoCodice, "CodicePagamento", "CLI_PAGAMENTO_CODICE"},
+        {&ClienteDocumento::pagamentoDescrizione, "DescPagamento", "CLI_PAGAMENTO_DESCRIZIONE"},
+        {&ClienteDocumento::trasporto, nullptr, "TRASPORTO_A_CURA"},
+        {&ClienteDocumento::bancaNome, "BancaNome", "BANCA_CLI_NOME"},
+        {&ClienteDocumento::bancaFiliale, "BancaAgenzia", "BANCA_CLI_FILIALE"},
+        {&ClienteDocumento::bancaAbi, "BancaAbi", "BANCA_CLI_ABI"},
+        {&ClienteDocumento::bancaCab, "BancaCab", "BANCA_CLI_CAB"},
+        {&ClienteDocumento::bancaIban, "BancaIban", "BANCA_CLI_IBAN"},
+        {&ClienteDocumento::note, nullptr, "NOTES"},
+};
+
+ClienteDocumento clienteDa(const db::Recordset &rs, const char *ColonnaCliente::*origine)
 {
     ClienteDocumento c;
-    c.codiceSoggetto = testo(rs, QStringLiteral("CODICE_SOGGETTO"));
-    c.ragioneSociale = testo(rs, QStringLiteral("RAGIONE_SOCIALE"));
-    c.indirizzo = testo(rs, QStringLiteral("INDIRIZZO"));
-    c.citta = testo(rs, QStringLiteral("CITTA"));
-    c.cap = testo(rs, QStringLiteral("CAP"));
-    c.provincia = testo(rs, QStringLiteral("PROVINCIA"));
-    c.regione = testo(rs, QStringLiteral("REGIONE"));
-    c.stato = testo(rs, QStringLiteral("STATO"));
-    c.statoId = testo(rs, QStringLiteral("IdStato"));
-    c.ivaCodice = testo(rs, QStringLiteral("IVA_CODICE"));
-    c.ivaDescrizione = testo(rs, QStringLiteral("IVA_DESCRIZIONE"));
-    c.ivaAliquota = testo(rs, QStringLiteral("IVA_ALIQUOTA"));
-    c.partitaIva = testo(rs, QStringLiteral("PIVA"));
-    c.codiceFiscale = testo(rs, QStringLiteral("CF"));
-    c.bancaAbi = testo(rs, QStringLiteral("BancaAbi"));
-    c.bancaCab = testo(rs, QStringLiteral("BancaCab"));
-    c.bancaIban = testo(rs, QStringLiteral("BancaIban"));
-    c.bancaNome = testo(rs, QStringLiteral("BancaNome"));
-    c.bancaFiliale = testo(rs, QStringLiteral("BancaAgenzia"));
-    c.pagamentoCodice = testo(rs, QStringLiteral("CodicePagamento"));
-    c.pagamentoDescrizione = testo(rs, QStringLiteral("DescPagamento"));
+    for (const ColonnaCliente &colonna : ColonneCliente) {
+        if (const char *nome = colonna.*origine)
+            c.*colonna.campo = testo(rs, QString::fromLatin1(nome));
+    }
     return c;
+}
+
+ClienteDocumento soggettoDaRecordset(const db::Recordset &rs)
+{
+    return clienteDa(rs, &ColonnaCliente::soggetto);
 }
 
 // The rate label as a whole percent; Null when it is empty.
 QVariant aliquota(const QString &text)
 {
-    const QString t = text.trimmed();
-    if (t.isEmpty())
-        return QVariant();
-    bool ok = false;
-    double valore = QLocale::c().toDouble(t, &ok);
-    if (!ok)
-        valore = QLocale(QLocale::Italian, QLocale::Italy).toDouble(t, &ok);
-    return ok ? QVariant(qRound(valore)) : QVariant();
+    const std::optional<double> valore = masterdata::numeroDi(text);
+    return valore ? QVariant(qRound(*valore)) : QVariant();
 }
 
 // yyyymmdd as dd/mm/yyyy in SQL, for both engines.
@@ -134,31 +152,7 @@ TestaDocumento TestaDaRecordset(const db::Recordset &rs)
 
 ClienteDocumento ClienteDaRecordset(const db::Recordset &rs)
 {
-    ClienteDocumento c;
-    c.codiceSoggetto = testo(rs, QStringLiteral("CLI_CODICE_SOGGETTO"));
-    c.ragioneSociale = testo(rs, QStringLiteral("CLI_RAGIONE_SOCIALE"));
-    c.indirizzo = testo(rs, QStringLiteral("CLI_INDIRIZZO"));
-    c.citta = testo(rs, QStringLiteral("CLI_CITTA"));
-    c.cap = testo(rs, QStringLiteral("CLI_CAP"));
-    c.provincia = testo(rs, QStringLiteral("CLI_PROVINCIA"));
-    c.regione = testo(rs, QStringLiteral("CLI_REGIONE"));
-    c.stato = testo(rs, QStringLiteral("CLI_STATO"));
-    c.statoId = testo(rs, QStringLiteral("CLI_STATO_ID"));
-    c.ivaCodice = testo(rs, QStringLiteral("CLI_IVA_CODICE"));
-    c.ivaDescrizione = testo(rs, QStringLiteral("CLI_IVA_DESCRIZIONE"));
-    c.ivaAliquota = testo(rs, QStringLiteral("CLI_IVA_ALIQUOTA"));
-    c.partitaIva = testo(rs, QStringLiteral("CLI_PARTITA_IVA"));
-    c.codiceFiscale = testo(rs, QStringLiteral("CLI_CODICE_FISCALE"));
-    c.pagamentoCodice = testo(rs, QStringLiteral("CLI_PAGAMENTO_CODICE"));
-    c.pagamentoDescrizione = testo(rs, QStringLiteral("CLI_PAGAMENTO_DESCRIZIONE"));
-    c.trasporto = testo(rs, QStringLiteral("TRASPORTO_A_CURA"));
-    c.bancaNome = testo(rs, QStringLiteral("BANCA_CLI_NOME"));
-    c.bancaFiliale = testo(rs, QStringLiteral("BANCA_CLI_FILIALE"));
-    c.bancaAbi = testo(rs, QStringLiteral("BANCA_CLI_ABI"));
-    c.bancaCab = testo(rs, QStringLiteral("BANCA_CLI_CAB"));
-    c.bancaIban = testo(rs, QStringLiteral("BANCA_CLI_IBAN"));
-    c.note = testo(rs, QStringLiteral("NOTES"));
-    return c;
+    return clienteDa(rs, &ColonnaCliente::testa);
 }
 
 Lettura<TestaDocumento> LeggiTestaDocumento(const QString &codice)

@@ -9,6 +9,7 @@
 #include "app/core/modintegrita.h"
 #include "app/core/recordsetutil.h"
 #include "app/core/recordtoolbar.h"
+#include "app/masterdata/campisoggetto.h"
 #include "app/masterdata/contattiadd.h"
 #include "app/masterdata/frmsoggetticerca.h"
 #include "app/masterdata/frmsoggettiservizi.h"
@@ -63,31 +64,9 @@ ADOjet_Conn &ado()
 // What a text box takes around its text: frame and inner margins.
 constexpr int MargineCasella = 12;
 
-QLineEdit *casella(QWidget *parent, const QString &name, int maxLength)
+QString suggerimento()
 {
-    auto *box = new QLineEdit(parent);
-    box->setObjectName(name);
-    box->setMaxLength(maxLength);
-    box->setToolTip(QString::fromUtf8(SuggerimentoTesto));
-    return box;
-}
-
-widgets::mkDBLV *comboCitta(QWidget *parent, const QString &name, const QString &campo, const QString &altri,
-                            const QString &larghezze, int maxLength)
-{
-    auto *combo = new widgets::mkDBLV(parent);
-    combo->setObjectName(name);
-    combo->setDbaccess(true);
-    combo->setNrresult(20);
-    combo->setNometabella(QStringLiteral("Citta"));
-    combo->setNomecampo(campo);
-    combo->setElencocampi(altri);
-    combo->setOrderby(campo);
-    combo->setGroupby(campo + QLatin1Char(',') + altri);
-    combo->setAutoincrement(true);
-    combo->setWidthpercent(larghezze);
-    combo->setMaxlength(maxLength);
-    return combo;
+    return QString::fromUtf8(SuggerimentoTesto);
 }
 
 } // namespace
@@ -162,17 +141,11 @@ frmSoggetti::~frmSoggetti() = default;
 
 void frmSoggetti::creaIntestazione()
 {
-    cboTipologia = new widgets::mkDBLV(this);
-    cboTipologia->setObjectName(QStringLiteral("cboTipologia"));
+    cboTipologia = masterdata::comboBloccato(this, QStringLiteral("cboTipologia"), QStringLiteral("TipoSoggetto"),
+                                             QStringLiteral("TipoSoggetto"), 20);
     cboTipologia->setNomequery(QStringLiteral("SELECT TipoSoggetto,Azione FROM SOGGETTI_TIPO"));
-    cboTipologia->setNomecampo(QStringLiteral("TipoSoggetto"));
-    cboTipologia->setNomechiave(QStringLiteral("TipoSoggetto"));
     cboTipologia->setOrderby(QStringLiteral("TipoSoggetto"));
     cboTipologia->setNometag(QStringLiteral("Azione"));
-    cboTipologia->setCombolocked(true);
-    cboTipologia->setHidecolumnheaders(true);
-    cboTipologia->setMaxlength(20);
-    cboTipologia->setNrresult(20);
 
     chkTipologia = new widgets::mk_CheckBox(this);
     chkTipologia->setObjectName(QStringLiteral("chkTipologia"));
@@ -207,48 +180,19 @@ QWidget *frmSoggetti::creaAnagrafica()
     outer->addWidget(fraLocked0);
     auto *form = new QGridLayout(fraLocked0);
 
-    txtIndirizzo = casella(fraLocked0, QStringLiteral("txtIndirizzo"), 250);
-    cboCitta = comboCitta(fraLocked0, QStringLiteral("cboCitta"), QStringLiteral("Citta"),
-                          QStringLiteral("Provincia,CAP,Regione,Stato,IDStato"),
-                          QStringLiteral("20,20,10,20,20,10"), 150);
-    cboCAP = comboCitta(fraLocked0, QStringLiteral("cboCAP"), QStringLiteral("CAP"),
-                        QStringLiteral("Provincia,Regione,Stato,IDStato"), QStringLiteral("45,45,45,45,40"),
-                        10);
-    cboProvincia = comboCitta(fraLocked0, QStringLiteral("cboProvincia"), QStringLiteral("Provincia"),
-                              QStringLiteral("Regione,Stato,IDStato"), QStringLiteral("30,30,25,15"), 2);
-    cboRegione = comboCitta(fraLocked0, QStringLiteral("cboRegione"), QStringLiteral("Regione"),
-                            QStringLiteral("Stato,IDStato"), QStringLiteral("40,40,20"), 50);
-    cboStato = comboCitta(fraLocked0, QStringLiteral("cboStato"), QStringLiteral("Stato"),
-                          QStringLiteral("IDStato"), QStringLiteral("75,25"), 50);
-    txtIDStato = casella(fraLocked0, QStringLiteral("txtIDStato"), 4);
+    creaCampiIndirizzo(fraLocked0, suggerimento());
     // The country name holds up to 50 characters, its code 4: each box as wide as they need.
     const QFontMetrics caratteri(fraLocked0->font());
     cboStato->lineEdit()->setMinimumWidth(caratteri.averageCharWidth() * 50 + MargineCasella);
     txtIDStato->setFixedWidth(caratteri.horizontalAdvance(QStringLiteral("WWWW")) + MargineCasella);
-    txtPartitaIva = casella(fraLocked0, QStringLiteral("txtPartitaIva"), 16);
-    txtCodiceFiscale = casella(fraLocked0, QStringLiteral("txtCodiceFiscale"), 16);
+    creaCampiFiscali(fraLocked0, suggerimento());
 
-    cboIva = new widgets::mkDBLV(fraLocked0);
-    cboIva->setObjectName(QStringLiteral("cboIva"));
+    creaCampiIva(fraLocked0);
     cboIva->setNometabella(QStringLiteral("CODICI_IVA"));
-    cboIva->setNomecampo(QStringLiteral("CODICE"));
-    cboIva->setNomechiave(QStringLiteral("CODICE"));
-    cboIva->setElencocampi(QStringLiteral("DESCRIZIONE,ALIQUOTA"));
     cboIva->setOrderby(QStringLiteral("DESCRIZIONE"));
-    cboIva->setCombolocked(true);
-    cboIva->setHidecolumnheaders(true);
     cboIva->setWidthpercent(QStringLiteral("25,52,20"));
-    cboIva->setMaxlength(50);
-    cboIva->setNrresult(20);
-    lblIVADesc = new QLabel(fraLocked0);
-    lblIVADesc->setObjectName(QStringLiteral("lblIVADesc"));
-    lblIVAPerc = new QLabel(fraLocked0);
-    lblIVAPerc->setObjectName(QStringLiteral("lblIVAPerc"));
 
-    cboTipoPagamento = new widgets::qvCboPagamenti(fraLocked0);
-    cboTipoPagamento->setObjectName(QStringLiteral("cboTipoPagamento"));
-    lblPagamentoDESC = new QLabel(fraLocked0);
-    lblPagamentoDESC->setObjectName(QStringLiteral("lblPagamentoDESC"));
+    creaCampiPagamento(fraLocked0);
 
     txtDataNascita1 = new NewDataControlMarnok::NewDataControl(fraLocked0);
     txtDataNascita1->setObjectName(QStringLiteral("txtDataNascita1"));
@@ -256,11 +200,11 @@ QWidget *frmSoggetti::creaAnagrafica()
     txtFatturato->setObjectName(QStringLiteral("txtFatturato"));
     txtFatturato->setNrdecimali(0);
     txtFatturato->setText(QStringLiteral("0"));
-    txtFatturato->setToolTip(QString::fromUtf8(SuggerimentoTesto));
+    txtFatturato->setToolTip(suggerimento());
     txtNote = new QPlainTextEdit(fraLocked0);
     txtNote->setObjectName(QStringLiteral("txtNote"));
     txtNote->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    txtNote->setToolTip(QString::fromUtf8(SuggerimentoTesto));
+    txtNote->setToolTip(suggerimento());
     // At most 250 characters, as the column holds.
     connect(txtNote, &QPlainTextEdit::textChanged, this, [this] {
         if (txtNote->toPlainText().size() > 250) {
@@ -316,11 +260,7 @@ QWidget *frmSoggetti::creaBanca()
     fraBanca = new QGroupBox(QStringLiteral("Banca d'appoggio "), page);
     fraBanca->setObjectName(QStringLiteral("fraBanca"));
     auto *form = new QFormLayout(fraBanca);
-    txtNomeBanca = casella(fraBanca, QStringLiteral("txtNomeBanca"), 150);
-    txtAgenziaBanca = casella(fraBanca, QStringLiteral("txtAgenziaBanca"), 250);
-    txtABIBanca = casella(fraBanca, QStringLiteral("txtABIBanca"), 5);
-    txtCABBanca = casella(fraBanca, QStringLiteral("txtCABBanca"), 5);
-    txtIbanBanca = casella(fraBanca, QStringLiteral("txtIbanBanca"), 20);
+    creaCampiBanca(fraBanca, 20, suggerimento());
     form->addRow(QStringLiteral("Nome:"), txtNomeBanca);
     form->addRow(QStringLiteral("Agenzia:"), txtAgenziaBanca);
     form->addRow(QStringLiteral("ABI:"), txtABIBanca);
@@ -1049,14 +989,7 @@ namespace {
 // The general numeric test: sign, decimal separator and exponent accepted, blanks around.
 bool leggeComeNumero(const QString &text)
 {
-    const QString t = text.trimmed();
-    if (t.isEmpty())
-        return false;
-    bool ok = false;
-    QLocale::c().toDouble(t, &ok);
-    if (!ok)
-        QLocale(QLocale::Italian, QLocale::Italy).toDouble(t, &ok);
-    return ok;
+    return masterdata::numeroDi(text).has_value();
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "app/core/finestre.h"
 #include "app/core/listaimmagini.h"
 #include "app/core/unitadilavoro.h"
+#include "app/masterdata/campisoggetto.h"
 #include "platform/widgets/listitem.h"
 
 #include <QString>
@@ -68,7 +69,7 @@ QString CreaContattoRapido(const QString &nome);
 // The subject card: customers, suppliers and contacts, one at a time out of the list of all
 // subjects by name, with its sections (main data, means of contact, addresses, bank, deadlines,
 // documents) chosen in the section menu.
-class frmSoggetti : public ChildForm
+class frmSoggetti : public ChildForm, public masterdata::CampiSoggetto
 {
     Q_OBJECT
 
@@ -110,22 +111,8 @@ public:
     QTabWidget *sstClienti = nullptr;
     RecordToolbar *tlbBase = nullptr;
 
-    // Anagrafica.
+    // Anagrafica (address, VAT and payment fields: CampiSoggetto; so are the bank's).
     QGroupBox *fraLocked0 = nullptr;
-    QLineEdit *txtIndirizzo = nullptr;
-    widgets::mkDBLV *cboCitta = nullptr;
-    widgets::mkDBLV *cboCAP = nullptr;
-    widgets::mkDBLV *cboProvincia = nullptr;
-    widgets::mkDBLV *cboRegione = nullptr;
-    widgets::mkDBLV *cboStato = nullptr;
-    QLineEdit *txtIDStato = nullptr;
-    QLineEdit *txtPartitaIva = nullptr;
-    QLineEdit *txtCodiceFiscale = nullptr;
-    widgets::mkDBLV *cboIva = nullptr;
-    QLabel *lblIVADesc = nullptr;
-    QLabel *lblIVAPerc = nullptr;
-    widgets::qvCboPagamenti *cboTipoPagamento = nullptr;
-    QLabel *lblPagamentoDESC = nullptr;
     NewDataControlMarnok::NewDataControl *txtDataNascita1 = nullptr;
     widgets::txtEuroQV *txtFatturato = nullptr;
     QPlainTextEdit *txtNote = nullptr;
@@ -161,11 +148,6 @@ public:
 
     // Banca.
     QGroupBox *fraBanca = nullptr;
-    QLineEdit *txtNomeBanca = nullptr;
-    QLineEdit *txtAgenziaBanca = nullptr;
-    QLineEdit *txtABIBanca = nullptr;
-    QLineEdit *txtCABBanca = nullptr;
-    QLineEdit *txtIbanBanca = nullptr;
 
     // Scadenze and Documenti: the invoices' module fills these lists by name.
     QToolBar *tlbScadenze = nullptr;

@@ -10,6 +10,7 @@
 #include "app/core/gestioneerrori.h"
 #include "app/core/recordsetutil.h"
 #include "app/core/recordtoolbar.h"
+#include "app/masterdata/campisoggetto.h"
 #include "app/masterdata/contattiadd.h"
 #include "platform/db/query.h"
 #include "platform/db/recordset.h"
@@ -38,6 +39,8 @@ using platform::MsgResult;
 
 namespace {
 
+using masterdata::casella;
+
 const char *const TrasportoNonRiuscito
         = "Trasporto dati non riuscito, si consiglia di aggiornare la finestra";
 
@@ -50,30 +53,10 @@ widgets::mkDBLV *comboDeposito(QWidget *parent, const QString &name, const QStri
                                const QString &altri, const QString &larghezze, int maxLength,
                                bool senzaIntestazioni)
 {
-    auto *combo = new widgets::mkDBLV(parent);
-    combo->setObjectName(name);
-    combo->setDbaccess(true);
-    combo->setAutoincrement(true);
-    combo->setNrresult(20);
-    combo->setNometabella(QStringLiteral("Citta"));
-    combo->setNomecampo(campo);
-    combo->setElencocampi(altri);
-    combo->setOrderby(campo);
-    combo->setGroupby(campo + QLatin1Char(',') + altri);
-    combo->setWidthpercent(larghezze);
-    combo->setMaxlength(maxLength);
+    auto *combo = masterdata::comboCitta(parent, name, campo, altri, larghezze, maxLength);
     combo->setHidecolumnheaders(senzaIntestazioni);
     combo->setStyleSheet(QStringLiteral("QLineEdit { color: blue; background-color: #ffffe0; }"));
     return combo;
-}
-
-QLineEdit *casella(QWidget *parent, const QString &name, int maxLength)
-{
-    auto *box = new QLineEdit(parent);
-    box->setObjectName(name);
-    if (maxLength > 0)
-        box->setMaxLength(maxLength);
-    return box;
 }
 
 // Runs one statement on the shared connection; a failure is shown with its cause.

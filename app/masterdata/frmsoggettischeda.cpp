@@ -49,11 +49,8 @@ Errore causa(const db::Recordset *rs)
 // The rate label as a whole percent; 0 when it holds no number.
 QVariant aliquota(const QString &text)
 {
-    bool ok = false;
-    double value = QLocale::c().toDouble(text.trimmed(), &ok);
-    if (!ok)
-        value = QLocale(QLocale::Italian, QLocale::Italy).toDouble(text.trimmed(), &ok);
-    return ok ? qRound(value) : 0;
+    const std::optional<double> valore = masterdata::numeroDi(text);
+    return valore ? qRound(*valore) : 0;
 }
 
 // The city check of the save: a combination the city table lacks may be added to it, inside the

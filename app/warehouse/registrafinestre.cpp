@@ -1,5 +1,8 @@
 #include "app/warehouse/registrafinestre.h"
 
+#include "app/documents/registrafinestre.h"
+#include "app/masterdata/registrafinestre.h"
+#include "app/payments/registrafinestre.h"
 #include "app/warehouse/registracaricoscarico.h"
 #include "app/warehouse/registralistemagazzino.h"
 
@@ -9,6 +12,14 @@ void RegistraFinestre()
 {
     RegistraCaricoScarico();
     RegistraListeMagazzino();
+}
+
+void RegistraTutteLeFinestre()
+{
+    masterdata::RegistraFinestre();
+    payments::RegistraFinestre();
+    documents::RegistraFinestre();
+    RegistraFinestre();
 }
 
 } // namespace warehouse

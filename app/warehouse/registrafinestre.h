@@ -6,4 +6,7 @@ namespace warehouse {
 // list, the under-stock list and the stock situation.
 void RegistraFinestre();
 
+// Registers the windows of the whole program: master data, payments, documents and warehouse.
+void RegistraTutteLeFinestre();
+
 } // namespace warehouse

@@ -8,9 +8,6 @@
 
 #include "app/core/avvio.h"
 #include "app/core/frmmain.h"
-#include "app/documents/registrafinestre.h"
-#include "app/masterdata/registrafinestre.h"
-#include "app/payments/registrafinestre.h"
 #include "app/warehouse/registrafinestre.h"
 #include "app/warehouse/tabelle.h"
 #include "platform/db/schema.h"
@@ -62,10 +59,7 @@ int main(int argc, char *argv[])
     const QString cartella = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
     registerSqlCipherDriver();
     warehouse::RegistraTutteLeTabelle(db::registry());
-    masterdata::RegistraFinestre();
-    payments::RegistraFinestre();
-    documents::RegistraFinestre();
-    warehouse::RegistraFinestre();
+    warehouse::RegistraTutteLeFinestre();
 
     // The start-up picture waits for the user: close it once it has been seen.
     QTimer chiudiAvvio;

@@ -16,11 +16,14 @@
 
 namespace {
 
-// Invoice F1 (payment RB30, notes "Nota") with the article line R1 (5 pieces of A, 100.00 at 22 %)
+// Every table of the program, then invoice F1 (payment RB30, notes "Nota") with the article line R1 (5 pieces of A, 100.00 at 22 %)
 // and the free line R2 (20.00 at 22 %); its deadline S1 has `pagato` cents paid. Article A was
 // loaded with 10 and 2 after the sale.
-QString riempi(QSqlDatabase cnn, qint64 pagato)
+QString prepara(QSqlDatabase cnn, qint64 pagato)
 {
+    const QSqlError schema = db::createSchema(cnn, masterfixture::schemaCompleto());
+    if (schema.isValid())
+        return schema.text();
     const QStringList sql = {
             QStringLiteral("INSERT INTO TipiPagamenti (Codice, Descrizione, NrRate, FREQ_SCAD, GoM_FREQ_SCAD, "
                            "INIZIO_SCAD, GoM_INIZIO_SCAD, GiornoScad) VALUES ('RB30', 'Ri.Ba.', 1, 0, 1, 1, 1, "
@@ -128,9 +131,7 @@ private slots:
         QFETCH(QString, scadenze);
         VENDARO_TEST_DATABASE(database, engine);
         QSqlDatabase cnn = database.db();
-        const QSqlError schema = db::createSchema(cnn, masterfixture::schemaCompleto());
-        QVERIFY2(!schema.isValid(), qPrintable(schema.text()));
-        const QString problema = riempi(cnn, pagato);
+        const QString problema = prepara(cnn, pagato);
         QVERIFY2(problema.isEmpty(), qPrintable(problema));
         platform::FakePrompter prompter;
         Generale::ADOjetInstallato installato(cnn);
@@ -186,9 +187,7 @@ private slots:
         QFETCH(QString, scadenze);
         VENDARO_TEST_DATABASE(database, engine);
         QSqlDatabase cnn = database.db();
-        const QSqlError schema = db::createSchema(cnn, masterfixture::schemaCompleto());
-        QVERIFY2(!schema.isValid(), qPrintable(schema.text()));
-        const QString problema = riempi(cnn, 0);
+        const QString problema = prepara(cnn, 0);
         QVERIFY2(problema.isEmpty(), qPrintable(problema));
         platform::FakePrompter prompter;
         Generale::ADOjetInstallato installato(cnn);
@@ -218,9 +217,7 @@ private slots:
         QFETCH(QString, engine);
         VENDARO_TEST_DATABASE(database, engine);
         QSqlDatabase cnn = database.db();
-        const QSqlError schema = db::createSchema(cnn, masterfixture::schemaCompleto());
-        QVERIFY2(!schema.isValid(), qPrintable(schema.text()));
-        const QString problema = riempi(cnn, 1000);
+        const QString problema = prepara(cnn, 1000);
         QVERIFY2(problema.isEmpty(), qPrintable(problema));
         QSqlQuery q(cnn);
         QVERIFY(q.exec(QStringLiteral("INSERT INTO SCADENZE (CODICE, TABELLA_ORIGINE, CODICE_TABELLA_ORIGINE, "

@@ -1,9 +1,6 @@
 #include "app/masterdata/testsupport/programma.h"
 
 #include "app/documents/frmdocumenticerca.h"
-#include "app/documents/registrafinestre.h"
-#include "app/masterdata/registrafinestre.h"
-#include "app/payments/registrafinestre.h"
 #include "app/warehouse/registrafinestre.h"
 
 #include <QAction>
@@ -97,10 +94,7 @@ private slots:
     void init()
     {
         programma = std::make_unique<masterfixture::Programma>();
-        masterdata::RegistraFinestre();
-        payments::RegistraFinestre();
-        documents::RegistraFinestre();
-        warehouse::RegistraFinestre();
+        warehouse::RegistraTutteLeFinestre();
         programma->main->resize(1366, 768);
         QVERIFY(QTest::qWaitForWindowExposed(programma->main));
         QCoreApplication::processEvents();

@@ -1,9 +1,6 @@
 #include "app/masterdata/testsupport/programma.h"
 
-#include "app/documents/registrafinestre.h"
-#include "app/masterdata/registrafinestre.h"
 #include "app/masterdata/frmsoggettiservizi.h"
-#include "app/payments/registrafinestre.h"
 #include "app/core/finestre.h"
 #include "app/payments/frmscadenziario.h"
 #include "app/warehouse/registrafinestre.h"
@@ -91,10 +88,7 @@ private slots:
     void init()
     {
         programma = std::make_unique<masterfixture::Programma>();
-        masterdata::RegistraFinestre();
-        payments::RegistraFinestre();
-        documents::RegistraFinestre();
-        warehouse::RegistraFinestre();
+        warehouse::RegistraTutteLeFinestre();
     }
 
     void cleanup() { programma.reset(); }
