@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/masterdata/sceltaarticolo.h"
 #include "platform/db/money.h"
 
 #include <QDate>
@@ -84,6 +85,7 @@ private:
 
     bool modifica() const { return !m_codiceRiga.isEmpty(); }
 
+    masterdata::SceltaArticolo m_scelta;
     QString m_codiceTesta;
     QDate m_data;
     QString m_codiceRiga;
