@@ -5,7 +5,6 @@
 #include "app/core/finestre.h"
 #include "app/core/frmmain.h"
 #include "app/core/generale.h"
-#include "app/core/recordtoolbar.h"
 #include "app/documents/frmfattureattive.h"
 #include "app/documents/salvarighe.h"
 #include "app/masterdata/sceltaarticolo.h"
@@ -21,8 +20,6 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
-#include <QPointer>
-#include <QToolBar>
 #include <QVBoxLayout>
 
 using platform::MsgButtons;
@@ -41,11 +38,6 @@ void AggiornaCardFattura()
 } // namespace documents
 
 namespace {
-
-QPointer<frmDocumentiInserisciArticolo> corrente;
-
-const QString TastoChiudi = QStringLiteral("Chiudi");
-const QString TastoInserisci = QStringLiteral("Inserire Quantita");
 
 const QString BaseArticoli = QStringLiteral(
         "SELECT CODICE,DESCRIZIONE,NOME_FORNITORE FROM ARTICOLI_ANAGRAFICA WHERE Inattivo='NO'");
@@ -82,18 +74,11 @@ std::optional<int> aliquotaDi(const QVariant &valore)
 
 } // namespace
 
-frmDocumentiInserisciArticolo *frmDocumentiInserisciArticolo::istanza()
-{
-    return corrente;
-}
-
 frmDocumentiInserisciArticolo *frmDocumentiInserisciArticolo::Avvia(const QString &ivaCodice,
                                                                     const QString &codiceTesta,
                                                                     const QDate &data, const QString &codiceRiga)
 {
-    if (!corrente)
-        corrente = new frmDocumentiInserisciArticolo;
-    frmDocumentiInserisciArticolo *f = corrente;
+    frmDocumentiInserisciArticolo *f = apri();
     f->m_scelta.setConnessione(Generale::vars().cnnDatabase);
     f->m_codiceTesta = codiceTesta;
     f->m_data = data;
@@ -115,50 +100,16 @@ frmDocumentiInserisciArticolo *frmDocumentiInserisciArticolo::Avvia(const QStrin
 }
 
 frmDocumentiInserisciArticolo::frmDocumentiInserisciArticolo()
-    : QWidget(frmMain::instance(), Qt::Window | Qt::WindowStaysOnTopHint)
+    : FinestraRigaUnica(QStringLiteral("frmDocumentiInserisciArticolo"))
 {
-    setObjectName(QStringLiteral("frmDocumentiInserisciArticolo"));
-    setAttribute(Qt::WA_DeleteOnClose);
     creaControlli();
     collegaEventi();
 }
 
-frmDocumentiInserisciArticolo::~frmDocumentiInserisciArticolo()
-{
-    if (corrente == this)
-        corrente = nullptr;
-}
-
-QAction *frmDocumentiInserisciArticolo::pulsante(const QString &key) const
-{
-    return RecordToolbar::button(ToolbarMain, key);
-}
-
 void frmDocumentiInserisciArticolo::creaControlli()
 {
-    setWindowTitle(QStringLiteral("Inserisci articolo da anagrafica"));
-    setMinimumSize(640, 420);
-    auto *layout = new QVBoxLayout(this);
-
-    ToolbarMain = new QToolBar(this);
-    ToolbarMain->setObjectName(QStringLiteral("ToolbarMain"));
-    QAction *chiudi = ToolbarMain->addAction(TastoChiudi);
-    chiudi->setObjectName(TastoChiudi);
-    chiudi->setToolTip(QStringLiteral("Esci"));
-    ToolbarMain->addSeparator();
-    QAction *inserisci = ToolbarMain->addAction(TastoInserisci);
-    inserisci->setObjectName(TastoInserisci);
-    inserisci->setToolTip(QStringLiteral("Conferma l'inserimento"));
-    RecordToolbar::dress(ToolbarMain);
-    layout->addWidget(ToolbarMain);
-
-    lblTitolo = new QLabel(QStringLiteral("Inserisci articolo da anagrafica "));
-    lblTitolo->setObjectName(QStringLiteral("lblTitolo"));
-    QFont grande = lblTitolo->font();
-    grande.setPointSizeF(grande.pointSizeF() * 1.5);
-    grande.setBold(true);
-    lblTitolo->setFont(grande);
-    layout->addWidget(lblTitolo);
+    auto *layout = creaIntestazione(QStringLiteral("Inserisci articolo da anagrafica"), 640, 420,
+                                    QStringLiteral("Inserisci articolo da anagrafica "));
 
     m_scelta = masterdata::SceltaArticolo::crea(BaseArticoli);
     cboCategoria = m_scelta.categoria;
@@ -230,7 +181,6 @@ void frmDocumentiInserisciArticolo::creaControlli()
 
 void frmDocumentiInserisciArticolo::collegaEventi()
 {
-    connect(ToolbarMain, &QToolBar::actionTriggered, this, &frmDocumentiInserisciArticolo::ToolbarMain_ButtonClick);
     m_scelta.collega(this, [this] { AggiornaFiltriArticolo(); },
                      [this](const QString &Key) { cboDescrizione_RowChosen(Key); },
                      [this](const widgets::ListItem &Item) { cboIva_RowChosen(Item); },
@@ -239,25 +189,10 @@ void frmDocumentiInserisciArticolo::collegaEventi()
             [this] { ToolbarMain_ButtonClick(pulsante(TastoInserisci)); });
 }
 
-void frmDocumentiInserisciArticolo::changeEvent(QEvent *event)
+void frmDocumentiInserisciArticolo::chiusura()
 {
-    QWidget::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
-        if (frmMain *main = frmMain::instance())
-            main->BarraDiStato();
-    }
-}
-
-void frmDocumentiInserisciArticolo::closeEvent(QCloseEvent *event)
-{
-    // The look-up boxes let go of the connection now: the program may be closing it.
     m_scelta.setConnessione(QSqlDatabase());
-    if (corrente == this)
-        corrente = nullptr;
-    Generale::RimuoviPulsanteFinestra(objectName());
-    QWidget::closeEvent(event);
-    if (frmMain *main = frmMain::instance())
-        main->BarraDiStato();
+    dimentica();
 }
 
 // ---------------------------------------------------------------- pickers
@@ -271,16 +206,10 @@ void frmDocumentiInserisciArticolo::AggiornaFiltriArticolo()
 void frmDocumentiInserisciArticolo::cboDescrizione_RowChosen(const QString &Key)
 {
     cboDescrizione->setTag(Key);
-    ADOjet_Conn *ado = Generale::ado();
-    if (!ado)
+    std::unique_ptr<db::Recordset> rs
+            = leggi(SqlFragment{QStringLiteral("SELECT * FROM ARTICOLI_ANAGRAFICA WHERE CODICE=?"), {Key}});
+    if (!rs)
         return;
-    std::unique_ptr<db::Recordset> rs = ado->Recordset(
-            SqlFragment{QStringLiteral("SELECT * FROM ARTICOLI_ANAGRAFICA WHERE CODICE=?"), {Key}}, false);
-    if (!rs) {
-        if (ado->lastError())
-            GestioneErrori::ErroreGenerico(*ado->lastError());
-        return;
-    }
     if (rs->hasCurrentRow()) {
         const db::Recordset &r = *rs;
         lblFornitore->setText(testo(r[QStringLiteral("NOME_FORNITORE")]));
@@ -325,21 +254,9 @@ void frmDocumentiInserisciArticolo::cboIva_SelectionCleared()
 
 void frmDocumentiInserisciArticolo::CaricaRigaArticolo()
 {
-    ADOjet_Conn *ado = Generale::ado();
-    if (!ado)
+    const std::unique_ptr<db::Recordset> rs = leggiRiga(m_codiceRiga);
+    if (!rs)
         return;
-    std::unique_ptr<db::Recordset> rs = ado->Recordset(
-            SqlFragment{QStringLiteral("SELECT * FROM FATTURE_ATTIVE_CORPO WHERE CODICE=?"), {m_codiceRiga}}, false);
-    if (!rs) {
-        if (ado->lastError())
-            GestioneErrori::ErroreGenerico(*ado->lastError());
-        return;
-    }
-    if (!rs->hasCurrentRow()) {
-        rs.reset();
-        platform::MsgBox(QStringLiteral("Riga documento non trovata!"), MsgButtons::OkOnly, MsgIcon::Critical);
-        return;
-    }
     const db::Recordset &r = *rs;
     cboDescrizione->setTag(testo(r[QStringLiteral("ARTICOLO_CODICE")]));
     cboDescrizione->setText(testo(r[QStringLiteral("ARTICOLO_NOME")]));
