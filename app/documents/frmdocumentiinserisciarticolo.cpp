@@ -5,9 +5,9 @@
 #include "app/core/finestre.h"
 #include "app/core/frmmain.h"
 #include "app/core/generale.h"
-#include "app/core/recordtoolbar.h"
 #include "app/documents/frmfattureattive.h"
 #include "app/documents/salvarighe.h"
+#include "app/masterdata/sceltaarticolo.h"
 #include "platform/db/recordset.h"
 #include "platform/ui/prompter.h"
 #include "platform/widgets/listitem.h"
@@ -20,8 +20,6 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
-#include <QPointer>
-#include <QToolBar>
 #include <QVBoxLayout>
 
 using platform::MsgButtons;
@@ -41,27 +39,8 @@ void AggiornaCardFattura()
 
 namespace {
 
-QPointer<frmDocumentiInserisciArticolo> corrente;
-
-const QString TastoChiudi = QStringLiteral("Chiudi");
-const QString TastoInserisci = QStringLiteral("Inserire Quantita");
-
 const QString BaseArticoli = QStringLiteral(
         "SELECT CODICE,DESCRIZIONE,NOME_FORNITORE FROM ARTICOLI_ANAGRAFICA WHERE Inattivo='NO'");
-const QString BaseSubcategorie = QStringLiteral("SELECT CODICE,NOME_SUBCATEGORIA FROM ARTICOLI_SUBCATEGORIE");
-
-// A containment match on a name: what is typed, '%', '_' and apostrophes included, stands for
-// itself.
-QString contiene(const QString &testo)
-{
-    QString pattern = QStringLiteral("%");
-    for (const QChar c : testo) {
-        if (c == u'%' || c == u'_' || c == u'!')
-            pattern += u'!';
-        pattern += c;
-    }
-    return pattern + u'%';
-}
 
 QString testo(const QVariant &valore)
 {
@@ -95,27 +74,18 @@ std::optional<int> aliquotaDi(const QVariant &valore)
 
 } // namespace
 
-frmDocumentiInserisciArticolo *frmDocumentiInserisciArticolo::istanza()
-{
-    return corrente;
-}
-
 frmDocumentiInserisciArticolo *frmDocumentiInserisciArticolo::Avvia(const QString &ivaCodice,
                                                                     const QString &codiceTesta,
                                                                     const QDate &data, const QString &codiceRiga)
 {
-    if (!corrente)
-        corrente = new frmDocumentiInserisciArticolo;
-    frmDocumentiInserisciArticolo *f = corrente;
-    const QSqlDatabase cnn = Generale::vars().cnnDatabase;
-    for (widgets::mkDBLV *c : {f->cboCategoria, f->cboSubcategoria, f->cboFornitore, f->cboDescrizione, f->cboIva})
-        c->setConnessione(cnn);
+    frmDocumentiInserisciArticolo *f = apri();
+    f->m_scelta.setConnessione(Generale::vars().cnnDatabase);
     f->m_codiceTesta = codiceTesta;
     f->m_data = data;
     f->m_codiceRiga = codiceRiga;
     f->txtOra->OraAttuale();
     if (f->modifica()) {
-        for (widgets::mkDBLV *c : {f->cboCategoria, f->cboSubcategoria, f->cboFornitore, f->cboDescrizione})
+        for (widgets::mkDBLV *c : f->m_scelta.filtri())
             c->setLocked(true);
         f->CaricaRigaArticolo();
     }
@@ -130,87 +100,23 @@ frmDocumentiInserisciArticolo *frmDocumentiInserisciArticolo::Avvia(const QStrin
 }
 
 frmDocumentiInserisciArticolo::frmDocumentiInserisciArticolo()
-    : QWidget(frmMain::instance(), Qt::Window | Qt::WindowStaysOnTopHint)
+    : FinestraRigaUnica(QStringLiteral("frmDocumentiInserisciArticolo"))
 {
-    setObjectName(QStringLiteral("frmDocumentiInserisciArticolo"));
-    setAttribute(Qt::WA_DeleteOnClose);
     creaControlli();
     collegaEventi();
 }
 
-frmDocumentiInserisciArticolo::~frmDocumentiInserisciArticolo()
-{
-    if (corrente == this)
-        corrente = nullptr;
-}
-
-QAction *frmDocumentiInserisciArticolo::pulsante(const QString &key) const
-{
-    for (QAction *a : ToolbarMain->actions()) {
-        if (a->objectName() == key)
-            return a;
-    }
-    return nullptr;
-}
-
 void frmDocumentiInserisciArticolo::creaControlli()
 {
-    setWindowTitle(QStringLiteral("Inserisci articolo da anagrafica"));
-    setMinimumSize(640, 420);
-    auto *layout = new QVBoxLayout(this);
+    auto *layout = creaIntestazione(QStringLiteral("Inserisci articolo da anagrafica"), 640, 420,
+                                    QStringLiteral("Inserisci articolo da anagrafica "));
 
-    ToolbarMain = new QToolBar(this);
-    ToolbarMain->setObjectName(QStringLiteral("ToolbarMain"));
-    QAction *chiudi = ToolbarMain->addAction(TastoChiudi);
-    chiudi->setObjectName(TastoChiudi);
-    chiudi->setToolTip(QStringLiteral("Esci"));
-    ToolbarMain->addSeparator();
-    QAction *inserisci = ToolbarMain->addAction(TastoInserisci);
-    inserisci->setObjectName(TastoInserisci);
-    inserisci->setToolTip(QStringLiteral("Conferma l'inserimento"));
-    RecordToolbar::dress(ToolbarMain);
-    layout->addWidget(ToolbarMain);
-
-    lblTitolo = new QLabel(QStringLiteral("Inserisci articolo da anagrafica "));
-    lblTitolo->setObjectName(QStringLiteral("lblTitolo"));
-    QFont grande = lblTitolo->font();
-    grande.setPointSizeF(grande.pointSizeF() * 1.5);
-    grande.setBold(true);
-    lblTitolo->setFont(grande);
-    layout->addWidget(lblTitolo);
-
-    auto combo = [](const QString &name, const QString &query, const QString &shown, const QString &key,
-                    int nrresult) {
-        auto *c = new widgets::mkDBLV;
-        c->setObjectName(name);
-        c->setNomequery(query);
-        c->setNomecampo(shown);
-        c->setNomechiave(key);
-        c->setNrresult(nrresult);
-        c->setMaxlength(50);
-        return c;
-    };
-    cboCategoria = combo(QStringLiteral("cboCategoria"),
-                         QStringLiteral("SELECT CODICE,NOME_CATEGORIA FROM ARTICOLI_CATEGORIE"),
-                         QStringLiteral("NOME_CATEGORIA"), QStringLiteral("CODICE"), 200);
-    cboCategoria->setOrderby(QStringLiteral("NOME_CATEGORIA"));
-    cboSubcategoria = combo(QStringLiteral("cboSubcategoria"), BaseSubcategorie,
-                            QStringLiteral("NOME_SUBCATEGORIA"), QStringLiteral("CODICE"), 200);
-    cboSubcategoria->setOrderby(QStringLiteral("NOME_SUBCATEGORIA"));
-    cboFornitore = combo(QStringLiteral("cboFornitore"),
-                         QStringLiteral("SELECT CODICE_FORNITORE,NOME_FORNITORE FROM ARTICOLI_ANAGRAFICA"),
-                         QStringLiteral("NOME_FORNITORE"), QStringLiteral("CODICE_FORNITORE"), 200);
-    cboFornitore->setGroupby(QStringLiteral("CODICE_FORNITORE,NOME_FORNITORE"));
-    cboDescrizione = combo(QStringLiteral("cboDescrizione"), BaseArticoli, QStringLiteral("DESCRIZIONE"),
-                           QStringLiteral("CODICE"), 20);
-    cboDescrizione->setElencocampi(QStringLiteral("NOME_FORNITORE"));
-    cboDescrizione->setOrderby(QStringLiteral("DESCRIZIONE"));
-    cboDescrizione->setWidthpercent(QStringLiteral("50,50"));
-    cboIva = combo(QStringLiteral("cboIva"), QStringLiteral("SELECT CODICE,DESCRIZIONE,ALIQUOTA FROM CODICI_IVA"),
-                   QStringLiteral("CODICE"), QStringLiteral("CODICE"), 20);
-    cboIva->setElencocampi(QStringLiteral("DESCRIZIONE,ALIQUOTA"));
-    cboIva->setOrderby(QStringLiteral("CODICE"));
-    cboIva->setWidthpercent(QStringLiteral("30,50,20"));
+    m_scelta = masterdata::SceltaArticolo::crea(BaseArticoli);
+    cboCategoria = m_scelta.categoria;
+    cboSubcategoria = m_scelta.subcategoria;
+    cboFornitore = m_scelta.fornitore;
+    cboDescrizione = m_scelta.articolo;
+    cboIva = m_scelta.iva;
 
     auto etichetta = [](const QString &name) {
         auto *l = new QLabel;
@@ -275,94 +181,35 @@ void frmDocumentiInserisciArticolo::creaControlli()
 
 void frmDocumentiInserisciArticolo::collegaEventi()
 {
-    connect(ToolbarMain, &QToolBar::actionTriggered, this, &frmDocumentiInserisciArticolo::ToolbarMain_ButtonClick);
-    // The filters keep the chosen key; a cleared one empties; both narrow the lists.
-    for (widgets::mkDBLV *c : {cboCategoria, cboSubcategoria, cboFornitore}) {
-        connect(c, &widgets::mkDBLV::rowChosen, this, [this, c](QString *Key, widgets::ListItem *) {
-            c->setTag(*Key);
-            AggiornaFiltriArticolo();
-        });
-        connect(c, &widgets::mkDBLV::selectionCleared, this, [this, c] {
-            c->setText(QString());
-            c->setTag(QString());
-            AggiornaFiltriArticolo();
-        });
-    }
-    connect(cboDescrizione, &widgets::mkDBLV::rowChosen, this,
-            [this](QString *Key, widgets::ListItem *) { cboDescrizione_RowChosen(*Key); });
-    connect(cboDescrizione, &widgets::mkDBLV::selectionCleared, this, [this] {
-        cboDescrizione->setText(QString());
-        cboDescrizione->setTag(QString());
-        AggiornaFiltriArticolo();
-    });
-    connect(cboIva, &widgets::mkDBLV::rowChosen, this,
-            [this](QString *, widgets::ListItem *Item) { cboIva_RowChosen(*Item); });
-    connect(cboIva, &widgets::mkDBLV::selectionCleared, this, &frmDocumentiInserisciArticolo::cboIva_SelectionCleared);
+    m_scelta.collega(this, [this] { AggiornaFiltriArticolo(); },
+                     [this](const QString &Key) { cboDescrizione_RowChosen(Key); },
+                     [this](const widgets::ListItem &Item) { cboIva_RowChosen(Item); },
+                     [this] { cboIva_SelectionCleared(); });
     connect(txtInserimentoQuantita, &QLineEdit::returnPressed, this,
             [this] { ToolbarMain_ButtonClick(pulsante(TastoInserisci)); });
 }
 
-void frmDocumentiInserisciArticolo::changeEvent(QEvent *event)
+void frmDocumentiInserisciArticolo::chiusura()
 {
-    QWidget::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
-        if (frmMain *main = frmMain::instance())
-            main->BarraDiStato();
-    }
-}
-
-void frmDocumentiInserisciArticolo::closeEvent(QCloseEvent *event)
-{
-    // The look-up boxes let go of the connection now: the program may be closing it.
-    for (widgets::mkDBLV *c : {cboCategoria, cboSubcategoria, cboFornitore, cboDescrizione, cboIva})
-        c->setConnessione(QSqlDatabase());
-    if (corrente == this)
-        corrente = nullptr;
-    Generale::RimuoviPulsanteFinestra(objectName());
-    QWidget::closeEvent(event);
-    if (frmMain *main = frmMain::instance())
-        main->BarraDiStato();
+    m_scelta.setConnessione(QSqlDatabase());
+    dimentica();
 }
 
 // ---------------------------------------------------------------- pickers
 
 void frmDocumentiInserisciArticolo::AggiornaFiltriArticolo()
 {
-    const QString categoria = cboCategoria->text();
-    SqlFragment subcategorie{BaseSubcategorie, {}};
-    if (!categoria.isEmpty()) {
-        subcategorie.text += QStringLiteral(" WHERE NOME_CATEGORIA LIKE ? ESCAPE '!'");
-        subcategorie.values.append(contiene(categoria));
-    }
-    SqlFragment articoli{BaseArticoli, {}};
-    const std::pair<QString, QString> filtri[] = {
-            {QStringLiteral("NOME_CATEGORIA"), categoria},
-            {QStringLiteral("NOME_SUBCATEGORIA"), cboSubcategoria->text()},
-            {QStringLiteral("NOME_FORNITORE"), cboFornitore->text()},
-    };
-    for (const auto &[colonna, valore] : filtri) {
-        if (valore.isEmpty())
-            continue;
-        articoli.text += QStringLiteral(" AND ") + colonna + QStringLiteral(" LIKE ? ESCAPE '!'");
-        articoli.values.append(contiene(valore));
-    }
-    cboSubcategoria->setListQuery(subcategorie);
-    cboDescrizione->setListQuery(articoli);
+    // What is typed, '%', '_' and apostrophes included, stands for itself.
+    m_scelta.filtra(BaseArticoli, true);
 }
 
 void frmDocumentiInserisciArticolo::cboDescrizione_RowChosen(const QString &Key)
 {
     cboDescrizione->setTag(Key);
-    ADOjet_Conn *ado = Generale::ado();
-    if (!ado)
+    std::unique_ptr<db::Recordset> rs
+            = leggi(SqlFragment{QStringLiteral("SELECT * FROM ARTICOLI_ANAGRAFICA WHERE CODICE=?"), {Key}});
+    if (!rs)
         return;
-    std::unique_ptr<db::Recordset> rs = ado->Recordset(
-            SqlFragment{QStringLiteral("SELECT * FROM ARTICOLI_ANAGRAFICA WHERE CODICE=?"), {Key}}, false);
-    if (!rs) {
-        if (ado->lastError())
-            GestioneErrori::ErroreGenerico(*ado->lastError());
-        return;
-    }
     if (rs->hasCurrentRow()) {
         const db::Recordset &r = *rs;
         lblFornitore->setText(testo(r[QStringLiteral("NOME_FORNITORE")]));
@@ -407,21 +254,9 @@ void frmDocumentiInserisciArticolo::cboIva_SelectionCleared()
 
 void frmDocumentiInserisciArticolo::CaricaRigaArticolo()
 {
-    ADOjet_Conn *ado = Generale::ado();
-    if (!ado)
+    const std::unique_ptr<db::Recordset> rs = leggiRiga(m_codiceRiga);
+    if (!rs)
         return;
-    std::unique_ptr<db::Recordset> rs = ado->Recordset(
-            SqlFragment{QStringLiteral("SELECT * FROM FATTURE_ATTIVE_CORPO WHERE CODICE=?"), {m_codiceRiga}}, false);
-    if (!rs) {
-        if (ado->lastError())
-            GestioneErrori::ErroreGenerico(*ado->lastError());
-        return;
-    }
-    if (!rs->hasCurrentRow()) {
-        rs.reset();
-        platform::MsgBox(QStringLiteral("Riga documento non trovata!"), MsgButtons::OkOnly, MsgIcon::Critical);
-        return;
-    }
     const db::Recordset &r = *rs;
     cboDescrizione->setTag(testo(r[QStringLiteral("ARTICOLO_CODICE")]));
     cboDescrizione->setText(testo(r[QStringLiteral("ARTICOLO_NOME")]));

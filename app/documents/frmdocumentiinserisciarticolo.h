@@ -1,17 +1,16 @@
 #pragma once
 
+#include "app/documents/finestrariga.h"
+#include "app/masterdata/sceltaarticolo.h"
 #include "platform/db/money.h"
 
 #include <QDate>
 #include <QString>
-#include <QWidget>
 
 #include <optional>
 
 class QAction;
-class QCloseEvent;
 class QLabel;
-class QToolBar;
 
 namespace widgets {
 class mkDBLV;
@@ -28,7 +27,7 @@ void AggiornaCardFattura();
 // "Inserisci articolo da anagrafica": adds to a saved sales invoice a line taken from the article
 // registry, or modifies such a line, with its stock movement. Not modal and above the main
 // window, so the card stays usable behind it; one instance.
-class frmDocumentiInserisciArticolo : public QWidget
+class frmDocumentiInserisciArticolo : public documents::FinestraRigaUnica<frmDocumentiInserisciArticolo>
 {
     Q_OBJECT
 
@@ -38,19 +37,14 @@ public:
     // VAT code, is proposed for a new line only.
     static frmDocumentiInserisciArticolo *Avvia(const QString &ivaCodice, const QString &codiceTesta,
                                                 const QDate &data, const QString &codiceRiga);
-    static frmDocumentiInserisciArticolo *istanza();
 
-    ~frmDocumentiInserisciArticolo() override;
-
-    void ToolbarMain_ButtonClick(QAction *Button);
-    QAction *pulsante(const QString &key) const;
+    void ToolbarMain_ButtonClick(QAction *Button) override;
 
     widgets::mkDBLV *cboCategoria = nullptr;
     widgets::mkDBLV *cboSubcategoria = nullptr;
     widgets::mkDBLV *cboFornitore = nullptr;
     widgets::mkDBLV *cboDescrizione = nullptr;
     widgets::mkDBLV *cboIva = nullptr;
-    QLabel *lblTitolo = nullptr;
     QLabel *lblCategoria = nullptr;
     QLabel *lblSubCategoria = nullptr;
     QLabel *lblFornitore = nullptr;
@@ -63,13 +57,12 @@ public:
     widgets::txtEuroQV *txtPrezzo = nullptr;
     widgets::txtEuroQV *txtInserimentoQuantita = nullptr;
     widgets::mkTxtOra *txtOra = nullptr;
-    QToolBar *ToolbarMain = nullptr;
 
 protected:
-    void changeEvent(QEvent *event) override;
-    void closeEvent(QCloseEvent *event) override;
+    void chiusura() override;
 
 private:
+    friend class documents::FinestraRigaUnica<frmDocumentiInserisciArticolo>;
     frmDocumentiInserisciArticolo();
 
     void creaControlli();
@@ -84,6 +77,7 @@ private:
 
     bool modifica() const { return !m_codiceRiga.isEmpty(); }
 
+    masterdata::SceltaArticolo m_scelta;
     QString m_codiceTesta;
     QDate m_data;
     QString m_codiceRiga;

@@ -5,7 +5,6 @@
 #include "app/core/finestre.h"
 #include "app/core/frmmain.h"
 #include "app/core/generale.h"
-#include "app/core/recordtoolbar.h"
 #include "app/documents/frmdocumentiinserisciarticolo.h"
 #include "app/documents/salvarighe.h"
 #include "app/masterdata/tabelle.h"
@@ -22,9 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QPointer>
 #include <QRadioButton>
-#include <QToolBar>
 #include <QVBoxLayout>
 
 using platform::MsgButtons;
@@ -32,11 +29,6 @@ using platform::MsgIcon;
 using platform::MsgResult;
 
 namespace {
-
-QPointer<frmDocumentiInserisciLibero> corrente;
-
-const QString TastoChiudi = QStringLiteral("Chiudi");
-const QString TastoInserisci = QStringLiteral("Inserire Quantita");
 
 QString testo(const QVariant &valore)
 {
@@ -52,18 +44,11 @@ std::optional<int> interoDi(const QString &testo)
 
 } // namespace
 
-frmDocumentiInserisciLibero *frmDocumentiInserisciLibero::istanza()
-{
-    return corrente;
-}
-
 frmDocumentiInserisciLibero *frmDocumentiInserisciLibero::Avvia(const QString &ivaCodice,
                                                                 const QString &codiceTesta,
                                                                 const QString &codiceRiga)
 {
-    if (!corrente)
-        corrente = new frmDocumentiInserisciLibero;
-    frmDocumentiInserisciLibero *f = corrente;
+    frmDocumentiInserisciLibero *f = apri();
     f->cboIva->setConnessione(Generale::vars().cnnDatabase);
     f->m_codiceTesta = codiceTesta;
     f->m_codiceRiga = codiceRiga;
@@ -83,54 +68,15 @@ frmDocumentiInserisciLibero *frmDocumentiInserisciLibero::Avvia(const QString &i
 }
 
 frmDocumentiInserisciLibero::frmDocumentiInserisciLibero()
-    : QWidget(frmMain::instance(), Qt::Window | Qt::WindowStaysOnTopHint)
+    : FinestraRigaUnica(QStringLiteral("frmDocumentiInserisciLibero"))
 {
-    setObjectName(QStringLiteral("frmDocumentiInserisciLibero"));
-    setAttribute(Qt::WA_DeleteOnClose);
     creaControlli();
-}
-
-frmDocumentiInserisciLibero::~frmDocumentiInserisciLibero()
-{
-    if (corrente == this)
-        corrente = nullptr;
-}
-
-QAction *frmDocumentiInserisciLibero::pulsante(const QString &key) const
-{
-    for (QAction *a : ToolbarMain->actions()) {
-        if (a->objectName() == key)
-            return a;
-    }
-    return nullptr;
 }
 
 void frmDocumentiInserisciLibero::creaControlli()
 {
-    setWindowTitle(QStringLiteral("Inserisci Libero in fattura"));
-    setMinimumSize(560, 380);
-    auto *layout = new QVBoxLayout(this);
-
-    ToolbarMain = new QToolBar(this);
-    ToolbarMain->setObjectName(QStringLiteral("ToolbarMain"));
-    QAction *chiudi = ToolbarMain->addAction(TastoChiudi);
-    chiudi->setObjectName(TastoChiudi);
-    chiudi->setToolTip(QStringLiteral("Esci"));
-    ToolbarMain->addSeparator();
-    QAction *inserisci = ToolbarMain->addAction(TastoInserisci);
-    inserisci->setObjectName(TastoInserisci);
-    inserisci->setToolTip(QStringLiteral("Conferma l'inserimento"));
-    RecordToolbar::dress(ToolbarMain);
-    layout->addWidget(ToolbarMain);
-    connect(ToolbarMain, &QToolBar::actionTriggered, this, &frmDocumentiInserisciLibero::ToolbarMain_ButtonClick);
-
-    lblTitolo = new QLabel(QStringLiteral("Inserimento libero in  Fattura "));
-    lblTitolo->setObjectName(QStringLiteral("lblTitolo"));
-    QFont grande = lblTitolo->font();
-    grande.setPointSizeF(grande.pointSizeF() * 1.5);
-    grande.setBold(true);
-    lblTitolo->setFont(grande);
-    layout->addWidget(lblTitolo);
+    auto *layout = creaIntestazione(QStringLiteral("Inserisci Libero in fattura"), 560, 380,
+                                    QStringLiteral("Inserimento libero in  Fattura "));
 
     const QString opzioni[] = {QStringLiteral("Inserimento articolo manuale con prezzo di vendita"),
                                QStringLiteral("Inserimento descrittivo senza un prezzo di vendita")};
@@ -199,43 +145,17 @@ void frmDocumentiInserisciLibero::creaControlli()
     });
 }
 
-void frmDocumentiInserisciLibero::changeEvent(QEvent *event)
-{
-    QWidget::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
-        if (frmMain *main = frmMain::instance())
-            main->BarraDiStato();
-    }
-}
-
-void frmDocumentiInserisciLibero::closeEvent(QCloseEvent *event)
+void frmDocumentiInserisciLibero::chiusura()
 {
     cboIva->setConnessione(QSqlDatabase());
-    if (corrente == this)
-        corrente = nullptr;
-    Generale::RimuoviPulsanteFinestra(objectName());
-    QWidget::closeEvent(event);
-    if (frmMain *main = frmMain::instance())
-        main->BarraDiStato();
+    dimentica();
 }
 
 void frmDocumentiInserisciLibero::CaricaRigaLibera()
 {
-    ADOjet_Conn *ado = Generale::ado();
-    if (!ado)
+    const std::unique_ptr<db::Recordset> rs = leggiRiga(m_codiceRiga);
+    if (!rs)
         return;
-    std::unique_ptr<db::Recordset> rs = ado->Recordset(
-            SqlFragment{QStringLiteral("SELECT * FROM FATTURE_ATTIVE_CORPO WHERE CODICE=?"), {m_codiceRiga}}, false);
-    if (!rs) {
-        if (ado->lastError())
-            GestioneErrori::ErroreGenerico(*ado->lastError());
-        return;
-    }
-    if (!rs->hasCurrentRow()) {
-        rs.reset();
-        platform::MsgBox(QStringLiteral("Riga documento non trovata!"), MsgButtons::OkOnly, MsgIcon::Critical);
-        return;
-    }
     const db::Recordset &r = *rs;
     txtArticolo->setPlainText(testo(r[QStringLiteral("ARTICOLO_NOME")]));
     txtUM->setText(testo(r[QStringLiteral("ARTICOLO_UM")]));

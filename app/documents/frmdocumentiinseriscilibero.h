@@ -1,18 +1,17 @@
 #pragma once
 
+#include "app/documents/finestrariga.h"
+
 #include <QString>
-#include <QWidget>
 
 #include <optional>
 
 class QAction;
-class QCloseEvent;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QRadioButton;
-class QToolBar;
 
 namespace widgets {
 class mkDBLV;
@@ -23,7 +22,7 @@ struct ListItem;
 // "Inserisci Libero in fattura": adds to a saved sales invoice a line typed by the user, priced
 // or descriptive only, or modifies such a line. Not modal and above the main window; one
 // instance.
-class frmDocumentiInserisciLibero : public QWidget
+class frmDocumentiInserisciLibero : public documents::FinestraRigaUnica<frmDocumentiInserisciLibero>
 {
     Q_OBJECT
 
@@ -32,12 +31,8 @@ public:
     // `codiceRiga` is empty, that line otherwise. `ivaCodice` is proposed for a new line.
     static frmDocumentiInserisciLibero *Avvia(const QString &ivaCodice, const QString &codiceTesta,
                                               const QString &codiceRiga);
-    static frmDocumentiInserisciLibero *istanza();
 
-    ~frmDocumentiInserisciLibero() override;
-
-    void ToolbarMain_ButtonClick(QAction *Button);
-    QAction *pulsante(const QString &key) const;
+    void ToolbarMain_ButtonClick(QAction *Button) override;
 
     QRadioButton *optTipoInserimento[2] = {nullptr, nullptr};
     QPlainTextEdit *txtArticolo = nullptr;
@@ -46,16 +41,14 @@ public:
     widgets::txtEuroQV *txtQuantitaArticoli = nullptr;
     widgets::txtEuroQV *txtPrezzoArticolo = nullptr;
     widgets::mkDBLV *cboIva = nullptr;
-    QLabel *lblTitolo = nullptr;
     QLabel *lblIvaDescrizione = nullptr;
     QLabel *lblIvaAliquota = nullptr;
-    QToolBar *ToolbarMain = nullptr;
 
 protected:
-    void changeEvent(QEvent *event) override;
-    void closeEvent(QCloseEvent *event) override;
+    void chiusura() override;
 
 private:
+    friend class documents::FinestraRigaUnica<frmDocumentiInserisciLibero>;
     frmDocumentiInserisciLibero();
 
     void creaControlli();

@@ -9,6 +9,7 @@
 #include "app/core/unitadilavoro.h"
 #include "app/documents/ricalcologiacenza.h"
 #include "app/masterdata/frmarticoli.h"
+#include "app/masterdata/sceltaarticolo.h"
 #include "controls/dateentry/newdatacontrol.h"
 #include "platform/db/recordset.h"
 #include "platform/ui/system.h"
@@ -38,8 +39,6 @@ const QString TastoInserisci = QStringLiteral("Inserire Quantita");
 
 const QString BaseArticoli = QStringLiteral(
         "SELECT CODICE,DESCRIZIONE,NOME_FORNITORE FROM ARTICOLI_ANAGRAFICA WHERE Inattivo='NO' ");
-const QString BaseSubcategorie
-        = QStringLiteral("SELECT CODICE,NOME_SUBCATEGORIA FROM ARTICOLI_SUBCATEGORIE");
 
 // A stored amount or quantity as a label holds it: every decimal it has, a decimal comma.
 QString testoQuantita(const QVariant &valore)
@@ -73,11 +72,6 @@ std::optional<int> interoDi(const QString &testo)
     bool ok = false;
     const int n = testo.trimmed().toInt(&ok);
     return ok ? std::optional<int>(n) : std::nullopt;
-}
-
-QString contiene(const QString &testo)
-{
-    return QLatin1Char('%') + testo + QLatin1Char('%');
 }
 
 } // namespace
@@ -114,11 +108,7 @@ QString CaricoScaricoForm::tag(const QLabel *label)
 
 QAction *CaricoScaricoForm::pulsante(const QString &key) const
 {
-    for (QAction *a : ToolbarMain->actions()) {
-        if (a->objectName() == key)
-            return a;
-    }
-    return nullptr;
+    return RecordToolbar::button(ToolbarMain, key);
 }
 
 void CaricoScaricoForm::creaControlli()
@@ -160,43 +150,14 @@ void CaricoScaricoForm::creaControlli()
                                           : QStringLiteral("color: #006400; background-color: #F0FFF0;");
     const QString filtri = QStringLiteral("color: #0000FF; background-color: #E0FFFF;");
 
-    auto combo = [](const QString &name, const QString &query, const QString &shown, const QString &key,
-                    int nrresult) {
-        auto *c = new widgets::mkDBLV;
-        c->setObjectName(name);
-        c->setNomequery(query);
-        c->setNomecampo(shown);
-        c->setNomechiave(key);
-        c->setNrresult(nrresult);
-        c->setMaxlength(50);
-        return c;
-    };
-    cboCategoria = combo(QStringLiteral("cboCategoria"),
-                         QStringLiteral("SELECT CODICE,NOME_CATEGORIA FROM ARTICOLI_CATEGORIE"),
-                         QStringLiteral("NOME_CATEGORIA"), QStringLiteral("CODICE"), 200);
-    cboCategoria->setOrderby(QStringLiteral("NOME_CATEGORIA"));
-    cboSubcategoria = combo(QStringLiteral("cboSubcategoria"), BaseSubcategorie,
-                            QStringLiteral("NOME_SUBCATEGORIA"), QStringLiteral("CODICE"), 200);
-    cboSubcategoria->setOrderby(QStringLiteral("NOME_SUBCATEGORIA"));
-    cboFornitore = combo(QStringLiteral("cboFornitore"),
-                         QStringLiteral("SELECT CODICE_FORNITORE,NOME_FORNITORE FROM ARTICOLI_ANAGRAFICA"),
-                         QStringLiteral("NOME_FORNITORE"), QStringLiteral("CODICE_FORNITORE"), 200);
-    cboFornitore->setGroupby(QStringLiteral("CODICE_FORNITORE,NOME_FORNITORE"));
-    cboDescrizione
-            = combo(QStringLiteral("cboDescrizione"),
-                    QStringLiteral("SELECT CODICE,DESCRIZIONE,NOME_FORNITORE FROM ARTICOLI_ANAGRAFICA "
-                                   "WHERE INATTIVO='NO'"),
-                    QStringLiteral("DESCRIZIONE"), QStringLiteral("CODICE"), 20);
-    cboDescrizione->setElencocampi(QStringLiteral("NOME_FORNITORE"));
-    cboDescrizione->setOrderby(QStringLiteral("DESCRIZIONE"));
-    cboDescrizione->setWidthpercent(QStringLiteral("50,50"));
-    cboIva = combo(QStringLiteral("cboIva"),
-                   QStringLiteral("SELECT CODICE,DESCRIZIONE,ALIQUOTA FROM CODICI_IVA"),
-                   QStringLiteral("CODICE"), QStringLiteral("CODICE"), 20);
-    cboIva->setElencocampi(QStringLiteral("DESCRIZIONE,ALIQUOTA"));
-    cboIva->setOrderby(QStringLiteral("CODICE"));
-    cboIva->setWidthpercent(QStringLiteral("30,50,20"));
-    for (widgets::mkDBLV *c : {cboCategoria, cboSubcategoria, cboFornitore, cboDescrizione})
+    m_scelta = masterdata::SceltaArticolo::crea(QStringLiteral(
+            "SELECT CODICE,DESCRIZIONE,NOME_FORNITORE FROM ARTICOLI_ANAGRAFICA WHERE INATTIVO='NO'"));
+    cboCategoria = m_scelta.categoria;
+    cboSubcategoria = m_scelta.subcategoria;
+    cboFornitore = m_scelta.fornitore;
+    cboDescrizione = m_scelta.articolo;
+    cboIva = m_scelta.iva;
+    for (widgets::mkDBLV *c : m_scelta.filtri())
         c->setStyleSheet(filtri);
     cboIva->setStyleSheet(modificabili);
 
@@ -291,29 +252,10 @@ void CaricoScaricoForm::collegaEventi()
 {
     connect(ToolbarMain, &QToolBar::actionTriggered, this, &CaricoScaricoForm::ToolbarMain_ButtonClick);
 
-    // The filters: a choice keeps its key, a clear empties the box; both narrow the lists.
-    for (widgets::mkDBLV *c : {cboCategoria, cboSubcategoria, cboFornitore}) {
-        connect(c, &widgets::mkDBLV::rowChosen, this, [this, c](QString *Key, widgets::ListItem *) {
-            c->setTag(*Key);
-            AggiornaElencoArticoli();
-        });
-        connect(c, &widgets::mkDBLV::selectionCleared, this, [this, c] {
-            c->setText(QString());
-            c->setTag(QString());
-            AggiornaElencoArticoli();
-        });
-    }
-    connect(cboDescrizione, &widgets::mkDBLV::rowChosen, this,
-            [this](QString *Key, widgets::ListItem *) { cboDescrizione_RowChosen(*Key); });
-    // The labels keep the last article's data.
-    connect(cboDescrizione, &widgets::mkDBLV::selectionCleared, this, [this] {
-        cboDescrizione->setText(QString());
-        cboDescrizione->setTag(QString());
-        AggiornaElencoArticoli();
-    });
-    connect(cboIva, &widgets::mkDBLV::rowChosen, this,
-            [this](QString *, widgets::ListItem *Item) { cboIva_RowChosen(*Item); });
-    connect(cboIva, &widgets::mkDBLV::selectionCleared, this, &CaricoScaricoForm::cboIva_SelectionCleared);
+    m_scelta.collega(this, [this] { AggiornaElencoArticoli(); },
+                     [this](const QString &Key) { cboDescrizione_RowChosen(Key); },
+                     [this](const widgets::ListItem &Item) { cboIva_RowChosen(Item); },
+                     [this] { cboIva_SelectionCleared(); });
 
     // Only the user's typing recomputes: the stored amounts shown with an article stay as stored.
     connect(txtImporto, &QLineEdit::textEdited, this, &CaricoScaricoForm::RicalcolaIva);
@@ -331,9 +273,7 @@ void CaricoScaricoForm::Form_Load()
 
 void CaricoScaricoForm::Avvia()
 {
-    const QSqlDatabase cnn = Generale::vars().cnnDatabase;
-    for (widgets::mkDBLV *c : {cboCategoria, cboSubcategoria, cboFornitore, cboDescrizione, cboIva})
-        c->setConnessione(cnn);
+    m_scelta.setConnessione(Generale::vars().cnnDatabase);
     const QDate oggi = platform::clock().today();
     if (carico()) {
         txtData->DataDaNumero(Generale::DataInNumero(oggi));
@@ -350,39 +290,14 @@ void CaricoScaricoForm::closeEvent(QCloseEvent *event)
     if (!event->isAccepted())
         return;
     // The look-up boxes let go of the connection now: the program may be closing it.
-    for (widgets::mkDBLV *c : {cboCategoria, cboSubcategoria, cboFornitore, cboDescrizione, cboIva})
-        c->setConnessione(QSqlDatabase());
+    m_scelta.setConnessione(QSqlDatabase());
 }
 
 // ---------------------------------------------------------------- filters and article
 
 void CaricoScaricoForm::AggiornaElencoArticoli()
 {
-    const QString categoria = cboCategoria->text();
-    const QString subcategoria = cboSubcategoria->text();
-    const QString fornitore = cboFornitore->text();
-
-    SqlFragment subcategorie{BaseSubcategorie, {}};
-    if (!categoria.isEmpty()) {
-        subcategorie.text += QStringLiteral(" WHERE NOME_CATEGORIA LIKE ?");
-        subcategorie.values.append(contiene(categoria));
-    }
-
-    // Each filter given is a contains-match on the name copied into the article.
-    SqlFragment articoli{BaseArticoli, {}};
-    const std::pair<QString, QString> filtriArticolo[] = {
-            {QStringLiteral("NOME_CATEGORIA"), categoria},
-            {QStringLiteral("NOME_SUBCATEGORIA"), subcategoria},
-            {QStringLiteral("NOME_FORNITORE"), fornitore},
-    };
-    for (const auto &[colonna, valore] : filtriArticolo) {
-        if (valore.isEmpty())
-            continue;
-        articoli.text += QStringLiteral(" AND ") + colonna + QStringLiteral(" LIKE ?");
-        articoli.values.append(contiene(valore));
-    }
-    cboSubcategoria->setListQuery(subcategorie);
-    cboDescrizione->setListQuery(articoli);
+    m_scelta.filtra(BaseArticoli, false);
 }
 
 void CaricoScaricoForm::cboDescrizione_RowChosen(const QString &Key)

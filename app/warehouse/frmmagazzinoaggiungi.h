@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/core/finestre.h"
+#include "app/masterdata/sceltaarticolo.h"
 #include "platform/db/money.h"
 #include "platform/ui/prompter.h"
 
@@ -112,6 +113,7 @@ private:
     bool carico() const { return m_verso == Verso::Carico; }
 
     Verso m_verso;
+    masterdata::SceltaArticolo m_scelta;
 };
 
 // "Aggiungi in Magazzino": a stock load valued at its purchase cost.

@@ -1,0 +1,87 @@
+#pragma once
+
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <memory>
+
+class QAction;
+class QCloseEvent;
+class QLabel;
+class QToolBar;
+class QVBoxLayout;
+struct SqlFragment;
+
+namespace db {
+class Recordset;
+}
+
+namespace documents {
+
+// What the invoice line dialogs share: a window of its own above the main window, deleted
+// when it closes, with a large title under a toolbar of "Chiudi" and "Inserire Quantita".
+class FinestraRiga : public QWidget
+{
+    Q_OBJECT
+
+public:
+    virtual void ToolbarMain_ButtonClick(QAction *Button) = 0;
+    QAction *pulsante(const QString &key) const;
+
+    QLabel *lblTitolo = nullptr;
+    QToolBar *ToolbarMain = nullptr;
+
+protected:
+    static const QString TastoChiudi;
+    static const QString TastoInserisci;
+
+    explicit FinestraRiga(const QString &nome);
+
+    // The window's title and least size, its toolbar (each click to ToolbarMain_ButtonClick)
+    // and `titolo` in large bold letters: the layout the window goes on with.
+    QVBoxLayout *creaIntestazione(const QString &finestra, int larghezza, int altezza, const QString &titolo);
+
+    void changeEvent(QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    // On closing: the look-up boxes let go of the connection (the program may be closing it)
+    // and the window stops being the open one.
+    virtual void chiusura() = 0;
+
+    // The recordset of `sql`; nullptr, after the error box when the read failed.
+    static std::unique_ptr<db::Recordset> leggi(const SqlFragment &sql);
+    // The invoice line `codiceRiga`; nullptr after the error or "Riga documento non trovata!".
+    static std::unique_ptr<db::Recordset> leggiRiga(const QString &codiceRiga);
+};
+
+// A line dialog of which one instance at a time is open.
+template<class Finestra>
+class FinestraRigaUnica : public FinestraRiga
+{
+public:
+    static Finestra *istanza() { return corrente; }
+
+    ~FinestraRigaUnica() override { dimentica(); }
+
+protected:
+    using FinestraRiga::FinestraRiga;
+
+    // The open window, created when there is none.
+    static Finestra *apri()
+    {
+        if (!corrente)
+            corrente = new Finestra;
+        return corrente;
+    }
+
+    void dimentica()
+    {
+        if (corrente == this)
+            corrente = nullptr;
+    }
+
+private:
+    static inline QPointer<Finestra> corrente;
+};
+
+} // namespace documents
