@@ -38,6 +38,8 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <numeric>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -125,7 +127,9 @@ QString fill(QSqlDatabase db)
 
 struct Results
 {
-    std::vector<double> program, bare; // seconds per invoice
+    std::vector<double> program, unpaused, bare; // seconds per invoice
+    qsizetype pauses = 0;                        // wait-window pauses of one invoice
+    double pausedSeconds = 0;
 };
 
 Results &results()
@@ -340,10 +344,11 @@ bool saveBare(sqlite3 *db, int n, std::array<qint64, articleCount> &stock)
                            "VALUES (?, ?, ?, ?, ?, ?, 'Nr', ?, ?, ?, ?, ?, ?, 'FATTURA', ?, ?, ?, '22', 'IVA 22%', 22, "
                            "?, ?)");
     Statement stockOnHand(db, "UPDATE ARTICOLI_ANAGRAFICA SET QUANTITA_DISPONIBILE=? WHERE CODICE=?");
-    Statement previous(db, "SELECT QUANTITA_ATTUALE FROM MAGAZZINO WHERE CODICE_ARTICOLO=? "
+    Statement previous(db, "SELECT QUANTITA_ATTUALE FROM MAGAZZINO WHERE CODICE_ARTICOLO=? AND lDATA<=? "
                            "AND ((lDATA=? AND lORA<?) OR (lDATA<?)) ORDER BY lDATA DESC, lORA DESC, ID DESC LIMIT 1");
     Statement later(db, "SELECT ID, QUANTITA_PRECEDENTE, QUANTITA_MOVIMENTO, QUANTITA_ATTUALE FROM MAGAZZINO "
-                        "WHERE CODICE_ARTICOLO=? AND ((lDATA=? AND lORA>=?) OR (lDATA>?)) ORDER BY lDATA, lORA, ID");
+                        "WHERE CODICE_ARTICOLO=? AND lDATA>=? AND ((lDATA=? AND lORA>=?) OR (lDATA>?)) "
+                        "ORDER BY lDATA, lORA, ID");
     Statement rechain(db, "UPDATE MAGAZZINO SET QUANTITA_PRECEDENTE=?, QUANTITA_ATTUALE=? WHERE ID=?");
 
     if (!exec(db, "BEGIN IMMEDIATE")
@@ -403,8 +408,10 @@ bool saveBare(sqlite3 *db, int n, std::array<qint64, articleCount> &stock)
         QDate due = invoiceDate.addDays(startDays);
         for (int i = 0; i < parts; ++i, due = due.addDays(everyDays)) {
             const qint64 value = i + 1 < parts ? part : total - part * (parts - 1);
-            const std::string text = "(" + std::to_string(i + 1) + "/" + std::to_string(parts) + ") " + kind
-                                     + " Nr " + numero + ", del " + dateText;
+            char rate[32];
+            std::snprintf(rate, sizeof rate, "(%d/%d) ", i + 1, parts);
+            const std::string text = std::string(rate).append(kind).append(" Nr ").append(numero).append(", del ")
+                                             .append(dateText);
             if (!deadline.start().bind(bareKey("S", n, a * 10 + i)).bind(subject).bind(subjectName).bind(origin)
                          .bind(key).bind(text).bind(due.year() * 10000 + due.month() * 100 + due.day())
                          .bind(value).run())
@@ -420,11 +427,11 @@ bool saveBare(sqlite3 *db, int n, std::array<qint64, articleCount> &stock)
             || !stockOnHand.start().bind(after).bind(article).run())
             return false;
         qint64 current = 0;
-        if (previous.start().bind(article).bind(date).bind(time).bind(date).row())
+        if (previous.start().bind(article).bind(date).bind(date).bind(time).bind(date).row())
             current = previous.integer(0);
         else if (!previous.ok())
             return false;
-        for (later.start().bind(article).bind(date).bind(time).bind(date); later.row();) {
+        for (later.start().bind(article).bind(date).bind(date).bind(time).bind(date); later.row();) {
             const qint64 next = current + later.integer(2);
             if (later.integer(1) != current || later.integer(3) != next) {
                 if (!rechain.start().bind(current).bind(next).bind(later.integer(0)).run())
@@ -441,19 +448,24 @@ bool saveBare(sqlite3 *db, int n, std::array<qint64, articleCount> &stock)
 
 // ------------------------------------------------------------ the runs
 
-QString programFile, bareFile;
+QString programFile, unpausedFile, bareFile;
 
-void BM_Invoice_Program(benchmark::State &state)
+// `pauses` false: the wait window's pauses return at once, to show what the routines cost
+// without them.
+void invoiceWithProgram(benchmark::State &state, const QString &file, bool pauses, std::vector<double> &times)
 {
     db::ConnectionText conn;
     conn.driver = QStringLiteral("QSQLCIPHER");
-    conn.file = programFile;
+    conn.file = file;
     conn.password = QString::fromLatin1(password);
     if (const QSqlError e = db::openDatabase(conn, connectionName); e.isValid())
         return state.SkipWithError(qPrintable(e.text()));
     {
         Generale::ADOjetInstallato installato(QSqlDatabase::database(connectionName));
         platform::FakePrompter prompter;
+        std::optional<platform::FakeWaiter> waiter;
+        if (!pauses)
+            waiter.emplace();
         std::array<qint64, articleCount> stock;
         stock.fill(stockAfterFill());
         int n = 0;
@@ -461,8 +473,12 @@ void BM_Invoice_Program(benchmark::State &state)
             QString why;
             const auto start = std::chrono::steady_clock::now();
             const bool ok = saveWithProgram(*installato, ++n, stock, &why);
-            results().program.push_back(
-                    std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+            times.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+            if (waiter) {
+                results().pauses = waiter->waits.size();
+                results().pausedSeconds = std::accumulate(waiter->waits.cbegin(), waiter->waits.cend(), 0.0);
+                waiter->waits.clear();
+            }
             if (!ok || !prompter.messages.isEmpty()) {
                 state.SkipWithError(qPrintable(why + prompter.texts().join(QLatin1Char('|'))));
                 break;
@@ -470,6 +486,16 @@ void BM_Invoice_Program(benchmark::State &state)
         }
     }
     db::closeDatabase(connectionName);
+}
+
+void BM_Invoice_Program(benchmark::State &state)
+{
+    invoiceWithProgram(state, programFile, true, results().program);
+}
+
+void BM_Invoice_Unpaused(benchmark::State &state)
+{
+    invoiceWithProgram(state, unpausedFile, false, results().unpaused);
 }
 
 void BM_Invoice_Bare(benchmark::State &state)
@@ -536,6 +562,7 @@ int main(int argc, char **argv)
 
     QTemporaryDir dir;
     programFile = dir.filePath(QStringLiteral("programma.db"));
+    unpausedFile = dir.filePath(QStringLiteral("senzapause.db"));
     bareFile = dir.filePath(QStringLiteral("nudo.db"));
     {
         db::ConnectionText conn;
@@ -560,7 +587,7 @@ int main(int argc, char **argv)
             return 1;
         }
         // Both roads start from the same file.
-        if (!QFile::copy(programFile, bareFile)) {
+        if (!QFile::copy(programFile, bareFile) || !QFile::copy(programFile, unpausedFile)) {
             std::fprintf(stderr, "setup failed: cannot copy %s\n", qPrintable(programFile));
             return 1;
         }
@@ -570,23 +597,42 @@ int main(int argc, char **argv)
     benchmark::RegisterBenchmark("invoice/program", BM_Invoice_Program)
             ->Unit(benchmark::kMillisecond)
             ->Iterations(invoices);
+    benchmark::RegisterBenchmark("invoice/program-unpaused", BM_Invoice_Unpaused)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(invoices);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 
-    const double program = median(results().program), bare = median(results().bare);
+    const double bare = median(results().bare);
     std::printf("\nOne invoice of %d article lines, %d earlier movements (median of %d):\n", articleCount,
                 articleCount * movementsPerArticle, invoices);
-    std::printf("  program %8.2f ms   bare %8.2f ms   ratio %.2f (goal: at most 3)\n", program * 1000, bare * 1000,
-                bare > 0 ? program / bare : 0.0);
-    std::printf("  program: %.2f ms per invoice (goal: at most 50 ms)\n", program * 1000);
-    const QString a = outcome(programFile), b = outcome(bareFile);
-    if (results().program.size() == results().bare.size() && a != b) {
-        std::printf("  the two roads left different data:\n    program %s\n    bare    %s\n", qPrintable(a),
-                    qPrintable(b));
-        return 1;
+    std::printf("  bare C API                %8.2f ms\n", bare * 1000);
+    const auto report = [bare](const char *name, const std::vector<double> &times) {
+        if (times.empty())
+            return;
+        const double t = median(times);
+        std::printf("  %-25s %8.2f ms   ratio %.2f (goal: at most 3; one invoice at most 50 ms)\n", name,
+                    t * 1000, bare > 0 ? t / bare : 0.0);
+    };
+    report("program", results().program);
+    report("program, without pauses", results().unpaused);
+    if (results().pauses)
+        std::printf("  the wait window pauses %lld times an invoice, %.1f s in all\n",
+                    static_cast<long long>(results().pauses), results().pausedSeconds);
+    // Every road that ran must leave the same data.
+    const QString b = outcome(bareFile);
+    for (const auto &[file, times] : {std::pair{programFile, &results().program},
+                                      std::pair{unpausedFile, &results().unpaused}}) {
+        if (times->size() != results().bare.size())
+            continue;
+        if (const QString a = outcome(file); a != b) {
+            std::printf("  the roads left different data:\n    program %s\n    bare    %s\n", qPrintable(a),
+                        qPrintable(b));
+            return 1;
+        }
     }
     return 0;
 }
