@@ -59,14 +59,16 @@ bool RicalcolaGiacenzaArticolo(const QString &codiceArticolo, qint32 lData, qint
     if (!ado)
         return fallito(errore, Errore(0, QStringLiteral("Connessione nulla!")));
 
-    // The quantity after the article's latest movement strictly before the moment.
+    // The quantity after the article's latest movement strictly before the moment. Both reads
+    // repeat the date as a plain bound so that the engine reads only that stretch of the
+    // article's chain in its index instead of the whole chain.
     Money corrente;
     {
         std::unique_ptr<db::Recordset> precedente = ado->Recordset(
-                SqlFragment{QStringLiteral("SELECT QUANTITA_ATTUALE FROM MAGAZZINO WHERE CODICE_ARTICOLO=? "
+                SqlFragment{QStringLiteral("SELECT QUANTITA_ATTUALE FROM MAGAZZINO WHERE CODICE_ARTICOLO=? AND lDATA<=? "
                                            "AND ((lDATA=? AND lORA<?) OR (lDATA<?)) "
                                            "ORDER BY lDATA DESC, lORA DESC, ID DESC LIMIT 1"),
-                            {codiceArticolo, lData, lOra, lData}},
+                            {codiceArticolo, lData, lData, lOra, lData}},
                 false);
         if (!precedente)
             return fallito(errore, causaDi(*ado));
@@ -78,9 +80,9 @@ bool RicalcolaGiacenzaArticolo(const QString &codiceArticolo, qint32 lData, qint
     {
         std::unique_ptr<db::Recordset> movimenti = ado->RSLockHIDE(SqlFragment{
                 QStringLiteral("SELECT ID,QUANTITA_PRECEDENTE,QUANTITA_MOVIMENTO,QUANTITA_ATTUALE,"
-                               "TIPO_MOVIMENTO FROM MAGAZZINO WHERE CODICE_ARTICOLO=? "
+                               "TIPO_MOVIMENTO FROM MAGAZZINO WHERE CODICE_ARTICOLO=? AND lDATA>=? "
                                "AND ((lDATA=? AND lORA>=?) OR (lDATA>?)) ORDER BY lDATA, lORA, ID"),
-                {codiceArticolo, lData, lOra, lData}});
+                {codiceArticolo, lData, lData, lOra, lData}});
         if (!movimenti)
             return fallito(errore, causaDi(*ado));
         if (movimenti->moveFirst() && movimenti->hasCurrentRow()
