@@ -39,6 +39,14 @@ void AggiornaCardFattura()
 
 namespace {
 
+const documents::ColonneGruppiArticolo ColonneAnagrafica{"NOME_FORNITORE", "CODICE_FORNITORE", "NOME_CATEGORIA",
+                                                        "CODICE_CATEGORIA", "NOME_SUBCATEGORIA",
+                                                        "CODICE_SUBCATEGORIA", "UM"};
+const documents::ColonneGruppiArticolo ColonneRiga{"ARTICOLO_NOME_FORNITORE", "ARTICOLO_CODICE_FORNITORE",
+                                                  "ARTICOLO_CATEGORIA_NOME", "ARTICOLO_CATEGORIA_CODICE",
+                                                  "ARTICOLO_SUBCATEGORIA_NOME", "ARTICOLO_SUBCATEGORIA_CODICE",
+                                                  "ARTICOLO_UM"};
+
 const QString BaseArticoli = QStringLiteral(
         "SELECT CODICE,DESCRIZIONE,NOME_FORNITORE FROM ARTICOLI_ANAGRAFICA WHERE Inattivo='NO'");
 
@@ -203,6 +211,17 @@ void frmDocumentiInserisciArticolo::AggiornaFiltriArticolo()
     m_scelta.filtra(BaseArticoli, true);
 }
 
+void frmDocumentiInserisciArticolo::MostraGruppiArticolo(const db::Recordset &r, const documents::ColonneGruppiArticolo &c)
+{
+    lblFornitore->setText(testo(r[QLatin1String(c.nomeFornitore)]));
+    m_codiceFornitore = testo(r[QLatin1String(c.codiceFornitore)]);
+    lblCategoria->setText(testo(r[QLatin1String(c.nomeCategoria)]));
+    m_codiceCategoria = testo(r[QLatin1String(c.codiceCategoria)]);
+    lblSubCategoria->setText(testo(r[QLatin1String(c.nomeSubcategoria)]));
+    m_codiceSubcategoria = testo(r[QLatin1String(c.codiceSubcategoria)]);
+    lblUM->setText(testo(r[QLatin1String(c.um)]));
+}
+
 void frmDocumentiInserisciArticolo::cboDescrizione_RowChosen(const QString &Key)
 {
     cboDescrizione->setTag(Key);
@@ -212,13 +231,7 @@ void frmDocumentiInserisciArticolo::cboDescrizione_RowChosen(const QString &Key)
         return;
     if (rs->hasCurrentRow()) {
         const db::Recordset &r = *rs;
-        lblFornitore->setText(testo(r[QStringLiteral("NOME_FORNITORE")]));
-        m_codiceFornitore = testo(r[QStringLiteral("CODICE_FORNITORE")]);
-        lblCategoria->setText(testo(r[QStringLiteral("NOME_CATEGORIA")]));
-        m_codiceCategoria = testo(r[QStringLiteral("CODICE_CATEGORIA")]);
-        lblSubCategoria->setText(testo(r[QStringLiteral("NOME_SUBCATEGORIA")]));
-        m_codiceSubcategoria = testo(r[QStringLiteral("CODICE_SUBCATEGORIA")]);
-        lblUM->setText(testo(r[QStringLiteral("UM")]));
+        MostraGruppiArticolo(r, ColonneAnagrafica);
         m_disponibile = importo(r[QStringLiteral("QUANTITA_DISPONIBILE")]);
         lblQuantitaAttuale->setText(testoQuantita(m_disponibile));
         const QVariant prezzo = r[QStringLiteral("PREZZO_IMPONIBILE")];
@@ -260,13 +273,7 @@ void frmDocumentiInserisciArticolo::CaricaRigaArticolo()
     const db::Recordset &r = *rs;
     cboDescrizione->setTag(testo(r[QStringLiteral("ARTICOLO_CODICE")]));
     cboDescrizione->setText(testo(r[QStringLiteral("ARTICOLO_NOME")]));
-    lblFornitore->setText(testo(r[QStringLiteral("ARTICOLO_NOME_FORNITORE")]));
-    m_codiceFornitore = testo(r[QStringLiteral("ARTICOLO_CODICE_FORNITORE")]);
-    lblCategoria->setText(testo(r[QStringLiteral("ARTICOLO_CATEGORIA_NOME")]));
-    m_codiceCategoria = testo(r[QStringLiteral("ARTICOLO_CATEGORIA_CODICE")]);
-    lblSubCategoria->setText(testo(r[QStringLiteral("ARTICOLO_SUBCATEGORIA_NOME")]));
-    m_codiceSubcategoria = testo(r[QStringLiteral("ARTICOLO_SUBCATEGORIA_CODICE")]);
-    lblUM->setText(testo(r[QStringLiteral("ARTICOLO_UM")]));
+    MostraGruppiArticolo(r, ColonneRiga);
     m_prezzoRiferimento = importo(r[QStringLiteral("PREZZO_UNITARIO")]);
     txtPrezzo->setValue(*m_prezzoRiferimento);
     m_costo = importo(r[QStringLiteral("COSTO_UNITARIO")]).rounded(2, Money::Rounding::HalfAwayFromZero);

@@ -20,6 +20,19 @@ struct ListItem;
 } // namespace widgets
 
 namespace documents {
+// The columns that name an article's supplier, category, sub-category and unit: in the article
+// registry and, with other names, copied into an invoice line.
+struct ColonneGruppiArticolo
+{
+    const char *nomeFornitore;
+    const char *codiceFornitore;
+    const char *nomeCategoria;
+    const char *codiceCategoria;
+    const char *nomeSubcategoria;
+    const char *codiceSubcategoria;
+    const char *um;
+};
+
 // Reloads the line list of the open sales-invoice card; nothing when the card is not open.
 void AggiornaCardFattura();
 } // namespace documents
@@ -72,6 +85,8 @@ private:
     void cboIva_RowChosen(const widgets::ListItem &Item);
     void cboIva_SelectionCleared();
     void CaricaRigaArticolo();
+    // Shows the article's supplier, category, sub-category and unit and keeps their codes.
+    void MostraGruppiArticolo(const db::Recordset &r, const documents::ColonneGruppiArticolo &c);
     void ControllaRigaArticolo();
     void SalvaRigaArticolo(bool aggiornaArticolo);
 

@@ -1223,11 +1223,7 @@ void frmFattureAttive::Conferma()
                 GestioneErrori::ErroreDati(errore);
             }
             // A commit refused by the engine, and a failed save, are undone here.
-            m_unita.reset();
-            bNuovo = false;
-            bInModifica = false;
-            Caldeno::SetFocusSicuro(vMenu);
-            ImpostaModalitaDocumento(false, true);
+            TornaInConsultazione();
         }
     }
     Aggiorna();
@@ -1246,12 +1242,17 @@ void frmFattureAttive::Annulla()
         GestioneErrori::ErroreDati(*m_unita->causa());
         return;
     }
+    TornaInConsultazione();
+    Aggiorna();
+}
+
+void frmFattureAttive::TornaInConsultazione()
+{
     m_unita.reset();
     bNuovo = false;
     bInModifica = false;
     Caldeno::SetFocusSicuro(vMenu);
     ImpostaModalitaDocumento(false, true);
-    Aggiorna();
 }
 
 void frmFattureAttive::Aggiorna()

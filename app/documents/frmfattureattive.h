@@ -175,6 +175,8 @@ private:
     void PulisciDocumento();
     void svuotaCard();
     void AbilitaControlliRighe();
+    // Leaves new or edit mode: the card's unit of work, if still open, is undone.
+    void TornaInConsultazione();
     // The date in the head strip; invalid when the box holds no date.
     QDate dataDocumento() const;
     void aggiornaTitolo(const QString &suffisso);
