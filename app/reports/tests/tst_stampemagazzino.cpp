@@ -27,7 +27,8 @@ class tst_StampeMagazzino : public QObject
 
 private:
     // Loads, unloads, an invoice movement and a load with a negative quantity; two movements at
-    // the same moment (2 and 3), and one (5) written after a newer one.
+    // the same moment (2 and 3), and one (5) written after a newer one; a supplier name that
+    // needs two lines.
     static bool movimenti(const masterfixture::Programma &p)
     {
         return p.esegui(
@@ -41,7 +42,8 @@ private:
             "('05/03/2024', 20240305, '10:00:00', 100000, 'FATTURA', 'A1', 'Viti', 'Ferramenta', "
             "'Rossi d''Arco', 25000, 40000, 20000, 70000, -20000, 50000),"
             "('10/03/2024', 20240310, '08:00:00', 80000, 'CARICO', 'A2', 'Colla', 'Chimica', "
-            "'Verdi', 20000, 55000, 0, 30000, -15000, 15000),"
+            "'Verdi Forniture Industriali per l''Edilizia e la Ferramenta S.r.l.', 20000, 55000, 0, 30000, "
+            "-15000, 15000),"
             "('02/03/2024', 20240302, '18:30:00', 183000, 'SCARICO', 'A2', 'Colla', 'Chimica', "
             "'Verdi', 20000, 55000, 0, 40000, -10000, 30000)");
     }
