@@ -71,6 +71,9 @@ ReportDesign rptMovimenti()
     ReportItem &filtro = h.add(ReportItem::label(QStringLiteral("lblFiltro"), {0, 700, w, 280},
                                                  s("(Elenco completo e dettagliato)")));
     filtro.font = carattere(9, true);
+    // A description of several conditions takes more than one line.
+    filtro.canGrow = true;
+    filtro.alignment = Qt::AlignLeft | Qt::AlignTop;
 
     // The four quantity columns stand each under one "Q.ta" of the heading above them.
     const QString quantita = s("  Q.ta         Q.ta             Q.ta         Q.ta");
@@ -311,8 +314,9 @@ ReportDesign rptRaggruppato(const Raggruppamento &r)
 
     GroupBands &g = d.group(0, r.livelloGruppo);
     g.header.add(ReportItem::box(QStringLiteral("sfondoGruppo"), {0, 60, w, 300}, 0, QColor(0xe8, 0xee, 0xf4)));
-    ReportItem &nome = g.header.add(ReportItem::field(r.campoGruppo, {100, 60, 8000, 300}, r.campoGruppo));
+    ReportItem &nome = g.header.add(ReportItem::field(r.campoGruppo, {100, 80, w - 200, 260}, r.campoGruppo));
     nome.font = carattere(9, true);
+    nome.canGrow = true;
     g.header.height = 400;
     riga(g.footer, QStringLiteral("linGruppo"), 30, 7650, w - 7650);
     ReportItem &somma = g.footer.add(ReportItem::field(r.sommaGruppo, {xValore, 60, wValore, AltezzaRiga},

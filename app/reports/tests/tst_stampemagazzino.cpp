@@ -5,6 +5,7 @@
 #include "app/masterdata/testsupport/programma.h"
 #include "app/reports/layoutmagazzino.h"
 #include "app/reports/registrastampemagazzino.h"
+#include "app/reports/stampemagazzino.h"
 #include "app/warehouse/registralistemagazzino.h"
 #include "platform/ui/doubles.h"
 #include "platform/widgets/mkdblv.h"
@@ -252,6 +253,37 @@ private slots:
                  (QStringList{"Pagina", "Nr:  ", "1", "di:  ", "1"}));
         if (!dallaLista)
             controllaImpaginazione(QStringLiteral("rptMovimenti"), engine);
+    }
+
+    // A description of many conditions wraps within the page and pushes the headings down.
+    void descrizioneLungaVaACapo()
+    {
+        VENDARO_TEST_DATABASE(database, db::testing::SqlCipher);
+        masterfixture::Programma programma;
+        programma.usa(database);
+        Ambiente ambiente(database);
+        QVERIFY(movimenti(programma));
+        platform::FakePrompter prompter;
+        const QString descrizione =
+            QStringLiteral("Data a partire dal01/01/2024 fino al 31/12/2024, con Articolo: Viti autofilettanti "
+                           "testa svasata acciaio inox, dal fornitore: Verdi Forniture Industriali per "
+                           "l'Edilizia e la Ferramenta S.r.l., della categoria: Ferramenta e utensileria per "
+                           "l'edilizia, della subcategoria: Viteria e bulloneria zincata, relative a CARICO");
+        Stampa::StampaMovimenti(SqlFragment(), descrizione);
+        QVERIFY(Anteprima(QStringLiteral("rptMovimenti")));
+        const QList<reportfixture::Riga> stampa = stampato(QStringLiteral("rptMovimenti"));
+        QCOMPARE(reportfixture::testi(stampa, "lblFiltro"), QStringList{"Elenco movimenti " + descrizione});
+        QRect filtro, articolo;
+        for (const reportfixture::Riga &r : stampa) {
+            if (r.elemento == u"lblFiltro")
+                filtro = r.rect;
+            else if (r.elemento == u"lblArticolo")
+                articolo = r.rect;
+        }
+        QVERIFY2(filtro.height() > 500, qPrintable(QString::number(filtro.height())));
+        QVERIFY(articolo.top() > filtro.bottom());
+        QCOMPARE(fuoriPosto(Anteprima(QStringLiteral("rptMovimenti"))->layout()).join(u'|'), QString());
+        QCOMPARE(prompter.messages.size(), 0);
     }
 
     void situazioneStampata_data()
