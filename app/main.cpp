@@ -1,5 +1,6 @@
 #include "app/core/avvio.h"
 #include "app/reports/registrastampe.h"
+#include "app/reports/registrastampemagazzino.h"
 #include "app/warehouse/registrafinestre.h"
 #include "app/warehouse/tabelle.h"
 #include "platform/db/schema.h"
@@ -18,5 +19,6 @@ int main(int argc, char *argv[])
     warehouse::RegistraTutteLeTabelle(db::registry());
     warehouse::RegistraTutteLeFinestre();
     reports::RegistraStampe();
+    reports::RegistraStampeMagazzino();
     return Avvio::esegui();
 }

@@ -14,7 +14,8 @@ QString keyOf(const QVariantList &values)
 {
     QString key;
     for (const QVariant &value : values) {
-        key += value.isNull() ? QStringLiteral("\x1e") : value.toString();
+        // Texts match without regard to letter case, as the database compares them.
+        key += value.isNull() ? QStringLiteral("\x1e") : value.toString().toCaseFolded();
         key += u'\x1f';
     }
     return key;

@@ -1,0 +1,472 @@
+#include "app/reports/stampemagazzino.h"
+
+#include "app/reports/anteprima.h"
+#include "app/reports/layoutmagazzino.h"
+#include "app/warehouse/registralistemagazzino.h"
+#include "platform/ui/system.h"
+
+#include <QLocale>
+
+#include <algorithm>
+
+namespace Stampa {
+
+using namespace reports;
+using namespace reports::layoutmagazzino;
+using warehouse::liste::ProdottoSql;
+
+namespace {
+
+const QString DisponibileNonZero = QStringLiteral(" WHERE QUANTITA_DISPONIBILE <> 0 ");
+
+QString s(const char *testo)
+{
+    return QString::fromUtf8(testo);
+}
+
+// The stock situation's condition: the fixed one, then the window's conditions.
+SqlFragment condizioneSituazione(const SqlFragment &filtro)
+{
+    SqlFragment where{DisponibileNonZero, {}};
+    where.append(filtro);
+    return where;
+}
+
+ReportItem &sottotitolo(ReportBand &band, const QString &nome, const QRectF &rect, const QString &testo)
+{
+    ReportItem &l = band.add(ReportItem::label(nome, rect, testo));
+    l.font = carattere(9, false, true);
+    return l;
+}
+
+// A label and its amount on one line of a footer, the label right-aligned against the amount.
+void rigaTotale(ReportBand &band, const QString &etichetta, const QString &testo, const QString &nomeValore,
+                bool campoDati, double y, double xValore, double larghezzaValore, double larghezzaEtichetta)
+{
+    ReportItem &l = band.add(ReportItem::label(etichetta, {xValore - larghezzaEtichetta - 100, y,
+                                                           larghezzaEtichetta, AltezzaRiga},
+                                               testo));
+    l.font = carattere(9, true);
+    l.alignment = Qt::AlignRight | Qt::AlignVCenter;
+    ReportItem &v = band.add(campoDati ? ReportItem::field(nomeValore, {xValore, y, larghezzaValore, AltezzaRiga},
+                                                           nomeValore, Format::Euro)
+                                       : ReportItem::label(nomeValore, {xValore, y, larghezzaValore, AltezzaRiga},
+                                                           s("TOTALE IMPORTO")));
+    v.font = carattere(9, true);
+    v.alignment = Qt::AlignRight | Qt::AlignVCenter;
+}
+
+// ------------------------------------------------------------------------------ movements
+
+ReportDesign rptMovimenti()
+{
+    ReportDesign d;
+    d.name = QStringLiteral("rptMovimenti");
+    d.caption = s("Elenco movimenti di magazzino");
+    d.orientation = QPageLayout::Landscape;
+    const double w = LarghezzaOrizzontale;
+    ReportBand &h = d.pageHeader;
+    titoloEPagina(h, w, s("Elenco movimenti di magazzino"));
+    sottotitolo(h, QStringLiteral("lblElenco"), {0, 420, 6000, 260}, s("(Elenco completo e dettagliato)"));
+    ReportItem &filtro = h.add(ReportItem::label(QStringLiteral("lblFiltro"), {0, 700, w, 280},
+                                                 s("(Elenco completo e dettagliato)")));
+    filtro.font = carattere(9, true);
+    // A description of several conditions takes more than one line.
+    filtro.canGrow = true;
+    filtro.alignment = Qt::AlignLeft | Qt::AlignTop;
+
+    // The four quantity columns stand each under one "Q.ta" of the heading above them.
+    const QString quantita = s("  Q.ta         Q.ta             Q.ta         Q.ta");
+    // A size up from the headings below, so that each column is wide enough for its heading.
+    const QFont fontQuantita = carattere(10, true);
+    const QString qta = QStringLiteral("Q.ta");
+    QList<double> centri;
+    for (qsizetype i = quantita.indexOf(qta); i >= 0; i = quantita.indexOf(qta, i + 1))
+        centri.append(larghezzaTesto(fontQuantita, quantita.left(i)) + larghezzaTesto(fontQuantita, qta) / 2);
+    double passo = 1e9;
+    for (int i = 1; i < centri.size(); ++i)
+        passo = std::min(passo, centri.at(i) - centri.at(i - 1));
+    const double wq = std::min(1100.0, passo - 60);
+    const double xCostoMovimento = w - 1700;
+    const double xCostoArticolo = xCostoMovimento - 100 - 1500;
+    const double xq = xCostoArticolo - 150 - centri.last() - wq / 2;
+    intestazioneColonna(h, QStringLiteral("lblQuantita"),
+                        {xq, 980, larghezzaTesto(fontQuantita, quantita) + 200, 260}, quantita)
+        .font = fontQuantita;
+
+    const double a = xq - 100 - 2000;
+    const double wArticolo = a * 0.40, wCategoria = a * 0.28;
+    const double xCategoria = 2000 + wArticolo, xFornitore = xCategoria + wCategoria;
+    const auto q = [&](int i) { return xq + centri.at(i) - wq / 2; };
+    const Qt::Alignment centro = Qt::AlignHCenter;
+    colonne(h, 1240, d.detail,
+            {{QStringLiteral("lblData"), s("Data"), QStringLiteral("DATA"), Format::Plain, 0, 950},
+             {QStringLiteral("lblTipoMovimento"), s("Tipo"), QStringLiteral("TIPO_MOVIMENTO"), Format::Plain, 1000,
+              950},
+             {QStringLiteral("lblArticolo"), s("Articolo"), QStringLiteral("DESCRIZIONE_ARTICOLO"), Format::Plain,
+              2000, wArticolo - 80, true},
+             {QStringLiteral("lblCategoria"), s("Categoria"), QStringLiteral("NOME_CATEGORIA"), Format::Plain,
+              xCategoria, wCategoria - 80, true},
+             {QStringLiteral("lblFornitore"), s("Fornitore"), QStringLiteral("NOME_FORNITORE"), Format::Plain,
+              xFornitore, xq - 100 - xFornitore, true},
+             {QStringLiteral("lblMinima"), s("Minima"), QStringLiteral("SCORTA_MINIMA"), Format::Plain, q(0), wq,
+              false, centro},
+             {QStringLiteral("lblPrecedente"), s("Preced."), QStringLiteral("QUANTITA_PRECEDENTE"), Format::Plain,
+              q(1), wq, false, centro},
+             {QStringLiteral("lblMovimento"), s("Movimento"), QStringLiteral("QUANTITA_MOVIMENTO"), Format::Plain,
+              q(2), wq, false, centro},
+             {QStringLiteral("lblAttuale"), s("Attuale"), QStringLiteral("QUANTITA_ATTUALE"), Format::Plain, q(3),
+              wq, false, centro},
+             {QStringLiteral("lblCostoArticolo"), s("Costo articolo"), QStringLiteral("COSTO_ARTICOLO"),
+              Format::Euro, xCostoArticolo, 1500},
+             {QStringLiteral("lblCostoMovimento"), s("Costo Movimento"), QStringLiteral("COSTO_MOVIMENTO"),
+              Format::Euro, xCostoMovimento, 1700}});
+    riga(h, QStringLiteral("linIntestazione"), 1540, 0, w, 15);
+    h.height = 1600;
+    d.detail.height = AltezzaRiga;
+
+    ReportBand &f = d.reportFooter;
+    riga(f, QStringLiteral("linTotali"), 80, xCostoArticolo - 3000, w - xCostoArticolo + 3000, 15);
+    rigaTotale(f, QStringLiteral("lblTotaleMovimenti"), s("TOTALE MOVIMENTI"), QStringLiteral("TOTALE_MOVIMENTI"),
+               true, 150, xCostoMovimento, 1700, 3000);
+    rigaTotale(f, QStringLiteral("lblTotaleCarico"), s("TOTALE CARICO"), QStringLiteral("G_TOTALE_CARICO"), true,
+               150 + AltezzaRiga, xCostoMovimento, 1700, 3000);
+    rigaTotale(f, QStringLiteral("lblTotaleScarico"), s("TOTALE SCARICO"), QStringLiteral("G_TOTALE_SCARICO"), true,
+               150 + 2 * AltezzaRiga, xCostoMovimento, 1700, 3000);
+    f.height = 200 + 3 * AltezzaRiga;
+    return d;
+}
+
+ReportSource datiMovimenti(const SqlFragment &filtro)
+{
+    const QString carico = QStringLiteral("TIPO_MOVIMENTO = 'CARICO'");
+    const QString valoreCarico =
+        QStringLiteral("-") + ProdottoSql(QStringLiteral("QUANTITA_MOVIMENTO"), QStringLiteral("COSTO_ARTICOLO"));
+    const QString valoreVendita =
+        ProdottoSql(QStringLiteral("QUANTITA_MOVIMENTO"), QStringLiteral("PREZZO_ARTICOLO"));
+    ReportLevel l;
+    l.name = QStringLiteral("dteMovimenti");
+    // A load is valued at its cost with the sign turned, anything else at its price; only loads
+    // and unloads enter their own totals, every movement the overall one.
+    l.select = QStringLiteral("SELECT DATA, TIPO_MOVIMENTO, DESCRIZIONE_ARTICOLO, QUANTITA_ATTUALE, SCORTA_MINIMA, "
+                              "NOME_CATEGORIA, NOME_SUBCATEGORIA, RAGIONE_SOCIALE AS NOME_FORNITORE, "
+                              "QUANTITA_PRECEDENTE, QUANTITA_MOVIMENTO, "
+                              "CASE WHEN %1 THEN COSTO_ARTICOLO ELSE PREZZO_ARTICOLO END AS COSTO_ARTICOLO, "
+                              "CASE WHEN %1 THEN %2 ELSE 0 END AS TOTALE_CARICO, "
+                              "CASE WHEN TIPO_MOVIMENTO = 'SCARICO' THEN %3 ELSE 0 END AS TOTALE_SCARICO, "
+                              "CASE WHEN %1 THEN %2 ELSE %3 END AS COSTO_MOVIMENTO "
+                              "FROM MAGAZZINO ")
+                   .arg(carico, valoreCarico, valoreVendita);
+    l.where = filtro;
+    // Newest first; movements of one moment by their number, newest first too.
+    l.orderBy = QStringLiteral("ORDER BY ldata DESC, lORA DESC, ID DESC");
+    l.amounts = {QStringLiteral("QUANTITA_ATTUALE"),    QStringLiteral("SCORTA_MINIMA"),
+                 QStringLiteral("QUANTITA_PRECEDENTE"), QStringLiteral("QUANTITA_MOVIMENTO"),
+                 QStringLiteral("COSTO_ARTICOLO"),      QStringLiteral("TOTALE_CARICO"),
+                 QStringLiteral("TOTALE_SCARICO"),      QStringLiteral("COSTO_MOVIMENTO")};
+    ReportSource source;
+    source.levels = {l};
+    source.totals = {{QStringLiteral("TOTALE_MOVIMENTI"), QStringLiteral("COSTO_MOVIMENTO")},
+                     {QStringLiteral("G_TOTALE_CARICO"), QStringLiteral("TOTALE_CARICO")},
+                     {QStringLiteral("G_TOTALE_SCARICO"), QStringLiteral("TOTALE_SCARICO")}};
+    return source;
+}
+
+// ------------------------------------------------------------------------------ stock situation
+
+ReportDesign rptSituazione()
+{
+    ReportDesign d;
+    d.name = QStringLiteral("rptSituazione");
+    d.caption = s("Situazione di magazzino");
+    d.orientation = QPageLayout::Landscape;
+    const double w = LarghezzaOrizzontale;
+    ReportBand &h = d.pageHeader;
+    titoloEPagina(h, w, s("Situazione di magazzino"));
+    sottotitolo(h, QStringLiteral("lblElenco"), {0, 420, 6000, 260}, s("Elenco articoli presenti in magazzino"));
+    colonne(h, 800, d.detail,
+            {{QStringLiteral("lblArticolo"), s("Articolo"), QStringLiteral("DESCRIZIONE"), Format::Plain, 0, 4300,
+              true},
+             {QStringLiteral("lblCategoria"), s("Categoria"), QStringLiteral("CATEGORIA"), Format::Plain, 4400, 3300,
+              true},
+             {QStringLiteral("lblQuantita"), s("Q.ta"), QStringLiteral("QUANTITA_DISPONIBILE"), Format::Plain, 7800,
+              1000, false, Qt::AlignRight},
+             {QStringLiteral("lblCostoUnitario"), s("Costo unitario"), QStringLiteral("COSTO_IMPONIBILE"),
+              Format::Euro, 8900, 1500},
+             {QStringLiteral("lblValoreCarico"), s("Valore carico"), QStringLiteral("CARICO"), Format::Euro, 10500,
+              1700},
+             {QStringLiteral("lblPrezzo"), s("Prezzo"), QStringLiteral("PREZZO_IMPONIBILE"), Format::Euro, 12300,
+              1500},
+             {QStringLiteral("lblValoreVendita"), s("Valore vendita"), QStringLiteral("VENDITA"), Format::Euro, 13900,
+              w - 13900}});
+    riga(h, QStringLiteral("linIntestazione"), 1100, 0, w, 15);
+    h.height = 1160;
+    d.detail.height = AltezzaRiga;
+
+    ReportBand &f = d.reportFooter;
+    riga(f, QStringLiteral("linTotali"), 80, 4400, w - 4400, 15);
+    rigaTotale(f, QStringLiteral("lblTotaleCarico"), s("Totale valore imponibile di Carico"),
+               QStringLiteral("TOTALE_CARICO"), true, 150, 10500, 1700, 5000);
+    rigaTotale(f, QStringLiteral("lblTotaleVendita"), s("Totale valore imponibile teorico di vendita"),
+               QStringLiteral("TOTALE_SCARICO"), true, 150 + AltezzaRiga, 13900, w - 13900, 5000);
+    f.height = 200 + 2 * AltezzaRiga;
+    return d;
+}
+
+ReportSource datiSituazione(const SqlFragment &filtro)
+{
+    ReportLevel l;
+    l.name = QStringLiteral("dteSituazione");
+    // A missing category or sub-category name counts as empty in the joined text.
+    l.select = QStringLiteral("SELECT CODICE, DESCRIZIONE, "
+                              "COALESCE(NOME_CATEGORIA, '') || ' ' || COALESCE(NOME_SUBCATEGORIA, '') AS CATEGORIA, "
+                              "QUANTITA_DISPONIBILE, COSTO_IMPONIBILE, %1 AS CARICO, PREZZO_IMPONIBILE, "
+                              "%2 AS VENDITA FROM ARTICOLI_ANAGRAFICA")
+                   .arg(ProdottoSql(QStringLiteral("QUANTITA_DISPONIBILE"), QStringLiteral("COSTO_IMPONIBILE")),
+                        ProdottoSql(QStringLiteral("QUANTITA_DISPONIBILE"), QStringLiteral("PREZZO_IMPONIBILE")));
+    l.where = condizioneSituazione(filtro);
+    l.orderBy = QStringLiteral("ORDER BY DESCRIZIONE, CODICE");
+    l.amounts = {QStringLiteral("QUANTITA_DISPONIBILE"), QStringLiteral("COSTO_IMPONIBILE"), QStringLiteral("CARICO"),
+                 QStringLiteral("PREZZO_IMPONIBILE"), QStringLiteral("VENDITA")};
+    ReportSource source;
+    source.levels = {l};
+    source.totals = {{QStringLiteral("TOTALE_CARICO"), QStringLiteral("CARICO")},
+                     {QStringLiteral("TOTALE_SCARICO"), QStringLiteral("VENDITA")}};
+    return source;
+}
+
+// The stock value grouped by category or by supplier: one design with the names of either.
+struct Raggruppamento
+{
+    QString report;
+    QString caption;
+    QString sottotitolo;
+    QString livelloGruppo;  // RAGGRUPPA_CATEGORIA, RAGGRUPPA_FORNITORE
+    QString livelloArticoli; // Command1, Command2
+    QString campoGruppo;    // NOME_CATEGORIA, NOME_FORNITORE
+    QString codiceGruppo;   // CODICE_CATEGORIA, CODICE_FORNITORE
+    QString sommaGruppo;    // SOMMA_VALORE, SOMMA_FORNITORE
+    QString campoAltro;     // the detail's other name: NOME_FORNITORE, NOME_CATEGORIA
+    QString etichettaAltro; // its heading
+    bool etichettaTotale;   // "TOTALE €" over the group sums
+};
+
+const Raggruppamento &perCategoria()
+{
+    static const Raggruppamento r{QStringLiteral("rptSituazioneCategorie"),
+                                  s("Situazione Attuale di Magazzino raggruppato per categorie articoli"),
+                                  s("(Raggruppato per Categorie Articoli)"),
+                                  QStringLiteral("RAGGRUPPA_CATEGORIA"),
+                                  QStringLiteral("Command1"),
+                                  QStringLiteral("NOME_CATEGORIA"),
+                                  QStringLiteral("CODICE_CATEGORIA"),
+                                  QStringLiteral("SOMMA_VALORE"),
+                                  QStringLiteral("NOME_FORNITORE"),
+                                  s("Fornitore"),
+                                  true};
+    return r;
+}
+
+const Raggruppamento &perFornitore()
+{
+    static const Raggruppamento r{QStringLiteral("rptSituazioneFornitori"),
+                                  s("Situazione Attuale di Magazzino raggruppato per fornitori"),
+                                  s("(Raggruppato per Fornitori)"),
+                                  QStringLiteral("RAGGRUPPA_FORNITORE"),
+                                  QStringLiteral("Command2"),
+                                  QStringLiteral("NOME_FORNITORE"),
+                                  QStringLiteral("CODICE_FORNITORE"),
+                                  QStringLiteral("SOMMA_FORNITORE"),
+                                  QStringLiteral("NOME_CATEGORIA"),
+                                  s("Categoria"),
+                                  false};
+    return r;
+}
+
+ReportDesign rptRaggruppato(const Raggruppamento &r)
+{
+    ReportDesign d;
+    d.name = r.report;
+    d.caption = r.caption;
+    const double w = LarghezzaVerticale;
+    const double xValore = 9100, wValore = w - xValore;
+    ReportBand &h = d.pageHeader;
+    titoloEPagina(h, w, s("Situazione di magazzino"));
+    sottotitolo(h, QStringLiteral("lblRaggruppamento"), {0, 420, 6000, 260}, r.sottotitolo);
+    intestazioneColonna(h, QStringLiteral("lblGruppo"), {0, 760, 3000, AltezzaRiga}, s("CATEGORIA"));
+    if (r.etichettaTotale)
+        intestazioneColonna(h, QStringLiteral("lblTotaleGruppo"), {xValore, 760, wValore, AltezzaRiga},
+                            s("TOTALE €"), Qt::AlignRight);
+    ReportBand &dettaglio = d.detail;
+    colonne(h, 1030, dettaglio,
+            {{QStringLiteral("lblArticolo"), s("Articolo"), QStringLiteral("DESCRIZIONE"), Format::Plain, 200, 3250,
+              true},
+             {QStringLiteral("lblAltro"), r.etichettaAltro, r.campoAltro, Format::Plain, 3500, 2500, true},
+             {QStringLiteral("lblQuantita"), s("Q.ta disponibile"), QStringLiteral("QUANTITA_DISPONIBILE"),
+              Format::Plain, 6050, 1500, false, Qt::AlignRight},
+             {QStringLiteral("lblCostoUnitario"), s("Costo unitario"), QStringLiteral("COSTO_IMPONIBILE"),
+              Format::Euro, 7650, 1350},
+             {QStringLiteral("lblValore"), s("Valore totale"), QStringLiteral("VALORE"), Format::Euro, xValore,
+              wValore}});
+    riga(h, QStringLiteral("linIntestazione"), 1330, 0, w, 15);
+    h.height = 1390;
+    dettaglio.height = AltezzaRiga;
+
+    GroupBands &g = d.group(0, r.livelloGruppo);
+    g.header.add(ReportItem::box(QStringLiteral("sfondoGruppo"), {0, 60, w, 300}, 0, QColor(0xe8, 0xee, 0xf4)));
+    ReportItem &nome = g.header.add(ReportItem::field(r.campoGruppo, {100, 80, w - 200, 260}, r.campoGruppo));
+    nome.font = carattere(9, true);
+    nome.canGrow = true;
+    g.header.height = 400;
+    riga(g.footer, QStringLiteral("linGruppo"), 30, 7650, w - 7650);
+    ReportItem &somma = g.footer.add(ReportItem::field(r.sommaGruppo, {xValore, 60, wValore, AltezzaRiga},
+                                                       r.sommaGruppo, Format::Euro));
+    somma.font = carattere(8, true);
+    g.footer.height = 60 + AltezzaRiga + 60;
+
+    ReportBand &f = d.reportFooter;
+    riga(f, QStringLiteral("linTotale"), 80, 5000, w - 5000, 15);
+    rigaTotale(f, QStringLiteral("lblTotaleValorizzazione"), s("Totale valorizzazione"), QStringLiteral("SOMMA_TOTALE"),
+               true, 150, xValore, wValore, 3900);
+    f.height = 200 + AltezzaRiga;
+    return d;
+}
+
+ReportSource datiRaggruppati(const Raggruppamento &r, const SqlFragment &filtro)
+{
+    ReportLevel gruppo;
+    gruppo.name = r.livelloGruppo;
+    gruppo.groupBy = {r.campoGruppo};
+    gruppo.sums = {{r.sommaGruppo, QStringLiteral("VALORE")}};
+    ReportLevel articoli;
+    articoli.name = r.livelloArticoli;
+    // A missing name and an empty one make one group; the empty group comes first, then the
+    // names in order, each group's articles by description.
+    articoli.select = QStringLiteral("SELECT CODICE, DESCRIZIONE, %1, COALESCE(%2, '') AS %2, %3, "
+                                     "QUANTITA_DISPONIBILE, COSTO_IMPONIBILE, %4 AS VALORE FROM ARTICOLI_ANAGRAFICA")
+                          .arg(r.codiceGruppo, r.campoGruppo, r.campoAltro,
+                               ProdottoSql(QStringLiteral("QUANTITA_DISPONIBILE"),
+                                           QStringLiteral("COSTO_IMPONIBILE")));
+    articoli.where = condizioneSituazione(filtro);
+    const QString colonnaGruppo = QStringLiteral("ARTICOLI_ANAGRAFICA.") + r.campoGruppo;
+    // Upper case, so that the engines order names that differ in letter case alike.
+    articoli.orderBy = QStringLiteral("ORDER BY UPPER(COALESCE(%1, '')), ARTICOLI_ANAGRAFICA.DESCRIZIONE, "
+                                      "ARTICOLI_ANAGRAFICA.CODICE")
+                           .arg(colonnaGruppo);
+    articoli.amounts = {QStringLiteral("QUANTITA_DISPONIBILE"), QStringLiteral("COSTO_IMPONIBILE"),
+                        QStringLiteral("VALORE")};
+    ReportSource source;
+    source.levels = {gruppo, articoli};
+    source.totals = {{QStringLiteral("SOMMA_TOTALE"), r.sommaGruppo}};
+    return source;
+}
+
+// ------------------------------------------------------------------------------ under stock
+
+ReportDesign rptSottoScorta(const warehouse::RiepilogoSottoscorta &riepilogo, const QString &data)
+{
+    ReportDesign d;
+    d.name = QStringLiteral("rptSottoScorta");
+    d.caption = s("Sottoscorta");
+    d.orientation = QPageLayout::Landscape;
+    const double w = LarghezzaOrizzontale;
+    ReportBand &h = d.pageHeader;
+    titoloEPagina(h, w, s("Ordine articoli"));
+    intestazioneColonna(h, QStringLiteral("lblTipoElenco"), {0, 420, 500, 260}, s("Tipo"));
+    sottotitolo(h, QStringLiteral("lblElenco"), {520, 420, 5000, 260}, s("(Elenco completo e dettagliato)"));
+    intestazioneColonna(h, QStringLiteral("lblDataTesto"), {w - 2900, 420, 550, 260}, s("Data"));
+    ReportItem &oggi = h.add(ReportItem::label(QStringLiteral("lblData"), {w - 2300, 420, 2300, 260}, data));
+    oggi.font = carattere(9);
+
+    intestazioneColonna(h, QStringLiteral("lblTotaleRighe"), {0, 720, 1300, 260}, s("Totale righe"));
+    ReportItem &righe =
+        h.add(ReportItem::label(QStringLiteral("lblNrRighe"), {1300, 720, 1200, 260}, riepilogo.nrRighe));
+    righe.font = carattere(9);
+    intestazioneColonna(h, QStringLiteral("lblTotaleArticoli"), {2700, 720, 1500, 260}, s("Totale Articoli"));
+    ReportItem &pezzi =
+        h.add(ReportItem::label(QStringLiteral("lblNrArticoli"), {4200, 720, 1500, 260}, riepilogo.nrArticoli));
+    pezzi.font = carattere(9);
+
+    const double xRiordino = 13900, wRiordino = w - xRiordino;
+    colonne(h, 1080, d.detail,
+            {{QStringLiteral("lblArticolo"), s("Articolo"), QStringLiteral("DESCRIZIONE"), Format::Plain, 0, 5000,
+              true},
+             {QStringLiteral("lblFornitore"), s("Fornitore"), QStringLiteral("FORNITORE"), Format::Plain, 5100, 3300,
+              true},
+             {QStringLiteral("lblCategoria"), s("Categoria"), QStringLiteral("CATEGORIA"), Format::Plain, 8500, 2600,
+              true},
+             {QStringLiteral("lblCosto"), s("Costo"), QStringLiteral("COSTO"), Format::Euro, 11200, 1400},
+             {QStringLiteral("lblQuantitaRiordino"), s("Quantità"), QStringLiteral("DIFFERENZA"), Format::Plain,
+              12700, 1100, false, Qt::AlignRight},
+             {QStringLiteral("lblCostoMovimento"), s("Costo Movimento"), QStringLiteral("RIORDINO"), Format::Euro,
+              xRiordino, wRiordino}});
+    riga(h, QStringLiteral("linIntestazione"), 1380, 0, w, 15);
+    h.height = 1440;
+    d.detail.height = AltezzaRiga;
+
+    ReportBand &f = d.reportFooter;
+    riga(f, QStringLiteral("linTotali"), 80, xRiordino - 4000, wRiordino + 4000, 15);
+    rigaTotale(f, QStringLiteral("lblImponibile"), s("Totale Imponibile"), QStringLiteral("lblTotaleImponibile"),
+               false, 150, xRiordino, wRiordino, 3000);
+    rigaTotale(f, QStringLiteral("lblIva"), s("Totale IVA"), QStringLiteral("lblTotaleIva"), false,
+               150 + AltezzaRiga, xRiordino, wRiordino, 3000);
+    rigaTotale(f, QStringLiteral("lblRiordino"), s("Totale Riordino"), QStringLiteral("lblTotaleRiordino"), false,
+               150 + 2 * AltezzaRiga, xRiordino, wRiordino, 3000);
+    d.item(QStringLiteral("lblTotaleImponibile"))->text = riepilogo.imponibile;
+    d.item(QStringLiteral("lblTotaleIva"))->text = riepilogo.iva;
+    d.item(QStringLiteral("lblTotaleRiordino"))->text = riepilogo.totale;
+    f.height = 200 + 3 * AltezzaRiga;
+    return d;
+}
+
+ReportSource datiSottoscorta(const SqlFragment &filtro)
+{
+    ReportLevel l;
+    l.name = QStringLiteral("dteSottoscorta");
+    // What is missing counts positive here: minimum less available.
+    const QString mancante = QStringLiteral("(SCORTA_MINIMA-QUANTITA_DISPONIBILE)");
+    l.select = QStringLiteral("SELECT CODICE, DESCRIZIONE, NOME_CATEGORIA AS CATEGORIA, COSTO_IMPONIBILE AS COSTO, "
+                              "IVA_ALIQUOTA, NOME_FORNITORE AS FORNITORE, %1 AS DIFFERENZA, %2 AS RIORDINO "
+                              "FROM ARTICOLI_ANAGRAFICA ")
+                   .arg(mancante, ProdottoSql(mancante, QStringLiteral("COSTO_IMPONIBILE"), 2));
+    l.where = filtro;
+    l.orderBy = QStringLiteral("ORDER BY DESCRIZIONE, CODICE");
+    l.amounts = {QStringLiteral("COSTO"), QStringLiteral("DIFFERENZA"), QStringLiteral("RIORDINO")};
+    ReportSource source;
+    source.levels = {l};
+    return source;
+}
+
+} // namespace
+
+void StampaMovimenti(const SqlFragment &filtro, const QString &testoFiltro)
+{
+    ReportDesign d = rptMovimenti();
+    const QString testo = testoFiltro.isEmpty() ? s("senza alcun filtro applicato") : testoFiltro;
+    d.item(QStringLiteral("lblFiltro"))->text = s("Elenco movimenti ") + testo;
+    MostraReport(d, datiMovimenti(filtro));
+}
+
+void StampaSituazione(const SqlFragment &filtro)
+{
+    MostraReport(rptSituazione(), datiSituazione(filtro));
+}
+
+void StampaSituazioneCategorie(const SqlFragment &filtro)
+{
+    MostraReport(rptRaggruppato(perCategoria()), datiRaggruppati(perCategoria(), filtro));
+}
+
+void StampaSituazioneFornitori(const SqlFragment &filtro)
+{
+    MostraReport(rptRaggruppato(perFornitore()), datiRaggruppati(perFornitore(), filtro));
+}
+
+void StampaSottoscorta(const SqlFragment &filtro, const warehouse::RiepilogoSottoscorta &riepilogo)
+{
+    const QString oggi = QLocale(QLocale::Italian, QLocale::Italy)
+                             .toString(platform::clock().today(), QStringLiteral("dd/MMMM/yyyy"));
+    MostraReport(rptSottoScorta(riepilogo, oggi), datiSottoscorta(filtro));
+}
+
+} // namespace Stampa
