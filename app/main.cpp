@@ -1,4 +1,5 @@
 #include "app/core/avvio.h"
+#include "app/reports/registrastampafattura.h"
 #include "app/warehouse/registrafinestre.h"
 #include "app/warehouse/tabelle.h"
 #include "platform/db/schema.h"
@@ -16,5 +17,6 @@ int main(int argc, char *argv[])
     // Recordsets find each table's key and column types in the program's table definitions.
     warehouse::RegistraTutteLeTabelle(db::registry());
     warehouse::RegistraTutteLeFinestre();
+    reports::RegistraStampaFattura();
     return Avvio::esegui();
 }
