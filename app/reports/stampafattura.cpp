@@ -116,7 +116,7 @@ QFont serif(double punti = 6, bool grassetto = false)
 QFont stretto(double punti)
 {
     QFont f = sans(punti);
-    f.setStretch(87);
+    f.setStretch(QFont::Condensed);
     return f;
 }
 

@@ -448,6 +448,9 @@ private slots:
         QCOMPARE(di(r, "fasciaTotali").first().rect.top(), iva.bottom() + 31);
         QVERIFY(di(r, "lblRiga3").first().rect.bottom() < fondo);
         QVERIFY(di(r, "txtDescrizioneArticolo").at(17).rect.bottom() < di(r, "lblConai").first().rect.top());
+        // The last page with the stamp, for a person to look at.
+        QVERIFY(p->layout().pageImage(2, 80).save(qEnvironmentVariable("VENDARO_TEST_ROOT")
+                                                 + QStringLiteral("/fattura-pagata.png")));
     }
 };
 
