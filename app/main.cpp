@@ -1,6 +1,7 @@
 #include "app/core/avvio.h"
 #include "app/reports/registrastampe.h"
 #include "app/reports/registrastampemagazzino.h"
+#include "app/reports/registrastampafattura.h"
 #include "app/warehouse/registrafinestre.h"
 #include "app/warehouse/tabelle.h"
 #include "platform/db/schema.h"
@@ -20,5 +21,6 @@ int main(int argc, char *argv[])
     warehouse::RegistraTutteLeFinestre();
     reports::RegistraStampe();
     reports::RegistraStampeMagazzino();
+    reports::RegistraStampaFattura();
     return Avvio::esegui();
 }
