@@ -1,7 +1,5 @@
 #include "app/core/avvio.h"
 #include "app/reports/registrastampe.h"
-#include "app/reports/registrastampemagazzino.h"
-#include "app/reports/registrastampafattura.h"
 #include "app/warehouse/registrafinestre.h"
 #include "app/warehouse/tabelle.h"
 #include "platform/db/schema.h"
@@ -20,7 +18,5 @@ int main(int argc, char *argv[])
     warehouse::RegistraTutteLeTabelle(db::registry());
     warehouse::RegistraTutteLeFinestre();
     reports::RegistraStampe();
-    reports::RegistraStampeMagazzino();
-    reports::RegistraStampaFattura();
     return Avvio::esegui();
 }

@@ -2,8 +2,10 @@
 
 namespace reports {
 
-// Fills the print entries that the windows of the lower modules call (main menu, article and
-// subject windows, deadline view and register) with the print procedures of this module.
+// Fills the print entries that the windows of the lower modules call with the print procedures
+// of this module: the main menu's catalogue, subject lists, movement print and stock-situation
+// reports; the subject card; the deadline view and register; the warehouse lists (movements,
+// under stock, stock situation); the invoice card's "Stampa".
 void RegistraStampe();
 
 } // namespace reports

@@ -10,6 +10,7 @@
 #include "app/documents/righefattura.h"
 #include "app/documents/totali.h"
 #include "app/reports/anteprima.h"
+#include "app/reports/layoutcomune.h"
 #include "platform/db/recordset.h"
 
 #include <QLocale>
@@ -90,24 +91,15 @@ const QColor Verde(0x00, 0x80, 0x00);
 
 constexpr double AltezzaRiga = 225; // a row of the VAT summary and of the deadlines
 
-QFont carattere(const QString &famiglia, double punti, bool grassetto = false)
-{
-    QFont f(famiglia);
-    f.setPointSizeF(punti);
-    f.setBold(grassetto);
-    f.setStyleStrategy(QFont::PreferNoShaping);
-    return f;
-}
-
 QFont sans(double punti, bool grassetto = false)
 {
-    return carattere(QStringLiteral("DejaVu Sans"), punti, grassetto);
+    return reports::layout::carattere(punti, grassetto);
 }
 
 // The small captions over the boxes, narrow so that the longer ones fit their box.
 QFont serif(double punti = 6, bool grassetto = false)
 {
-    QFont f = carattere(QStringLiteral("DejaVu Serif"), punti, grassetto);
+    QFont f = reports::layout::carattere(QStringLiteral("DejaVu Serif"), punti, grassetto);
     f.setStretch(87);
     return f;
 }
@@ -553,29 +545,27 @@ QImage LogoPredefinito()
 QImage TimbroPagata()
 {
     // A red rubber stamp, slightly turned, on a transparent ground.
-    QImage timbro(711, 390, QImage::Format_ARGB32_Premultiplied);
-    timbro.fill(Qt::transparent);
-    QPainter p(&timbro);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setRenderHint(QPainter::TextAntialiasing);
-    p.translate(timbro.width() / 2.0, timbro.height() / 2.0);
-    p.rotate(-12);
-    const QColor rosso(0xC8, 0x10, 0x1E, 0xE0);
-    const QRectF esterno(-300, -100, 600, 200);
-    p.setPen(QPen(rosso, 14));
-    p.drawRoundedRect(esterno, 26, 26);
-    p.setPen(QPen(rosso, 4));
-    p.drawRoundedRect(esterno.adjusted(18, 18, -18, -18), 14, 14);
-    QFont f(QStringLiteral("DejaVu Sans"));
-    f.setBold(true);
-    f.setPixelSize(112);
-    f.setLetterSpacing(QFont::AbsoluteSpacing, 8);
-    QPainterPath scritta;
-    scritta.addText(0, 0, f, QStringLiteral("PAGATA"));
-    const QRectF r = scritta.boundingRect();
-    p.translate(-r.center());
-    p.fillPath(scritta, rosso);
-    return timbro;
+    constexpr int larghezza = 711, altezza = 390;
+    return reports::layout::disegno(larghezza, altezza, [](QPainter &p) {
+        p.setRenderHint(QPainter::TextAntialiasing);
+        p.translate(larghezza / 2.0, altezza / 2.0);
+        p.rotate(-12);
+        const QColor rosso(0xC8, 0x10, 0x1E, 0xE0);
+        const QRectF esterno(-300, -100, 600, 200);
+        p.setPen(QPen(rosso, 14));
+        p.drawRoundedRect(esterno, 26, 26);
+        p.setPen(QPen(rosso, 4));
+        p.drawRoundedRect(esterno.adjusted(18, 18, -18, -18), 14, 14);
+        QFont f(QStringLiteral("DejaVu Sans"));
+        f.setBold(true);
+        f.setPixelSize(112);
+        f.setLetterSpacing(QFont::AbsoluteSpacing, 8);
+        QPainterPath scritta;
+        scritta.addText(0, 0, f, QStringLiteral("PAGATA"));
+        const QRectF r = scritta.boundingRect();
+        p.translate(-r.center());
+        p.fillPath(scritta, rosso);
+    });
 }
 
 ReportDesign rptFatture(const ContenutoFattura &contenuto)

@@ -4,6 +4,7 @@
 #include "app/reports/anteprima.h"
 #include "app/reports/connessionereport.h"
 #include "app/reports/layoutcomune.h"
+#include "app/reports/sorgenticomuni.h"
 #include "platform/db/query.h"
 
 #include <QPainter>
@@ -19,23 +20,6 @@ namespace {
 
 using namespace layout;
 
-const QColor BluGruppo(0xd6, 0xe2, 0xf2);
-const QColor AzzurroSottogruppo(0xee, 0xf3, 0xfa);
-const QColor Grigio(0x55, 0x5d, 0x66);
-
-Visualizzazione modoDi(int modo)
-{
-    return modo == 1 ? Visualizzazione::Modale : Visualizzazione::NonModale;
-}
-
-// The caller's clause, with a blank before it so that it can follow any text.
-SqlFragment clausola(const SqlFragment &filtro)
-{
-    if (filtro.text.trimmed().isEmpty())
-        return {};
-    return {u' ' + filtro.text.trimmed(), filtro.values};
-}
-
 // The same clause closing the sub-query that it ends.
 SqlFragment clausolaChiusa(const SqlFragment &filtro)
 {
@@ -44,13 +28,18 @@ SqlFragment clausolaChiusa(const SqlFragment &filtro)
     return out;
 }
 
-// Only the subjects that the filter keeps, for the levels under them.
-SqlFragment soggettiFiltrati(const QString &prima, const SqlFragment &filtro)
+// The means of contact (`colonne` of REPERIBILI) of the subjects that the filter keeps, under
+// their subject.
+ReportLevel reperibiliDeiSoggetti(const QString &nome, const QString &colonne, const SqlFragment &filtro)
 {
-    SqlFragment out{prima + QStringLiteral(" WHERE CODICE_SOGGETTO IN (SELECT CODICE_SOGGETTO FROM SOGGETTI_ANAGRAFICA"),
-                    {}};
-    out.append(clausolaChiusa(filtro));
-    return out;
+    SqlFragment scelta{QStringLiteral("SELECT %1 FROM REPERIBILI WHERE CODICE_SOGGETTO IN "
+                                      "(SELECT CODICE_SOGGETTO FROM SOGGETTI_ANAGRAFICA")
+                           .arg(colonne),
+                       {}};
+    scelta.append(clausolaChiusa(filtro));
+    return livelloSotto(nome, scelta.text, SqlFragment{QString(), scelta.values},
+                        QStringLiteral("ORDER BY ConstReperibile, Numero, CODICE"), QStringLiteral("CODICE_SOGGETTO"),
+                        QStringLiteral("CODICE_SOGGETTO"));
 }
 
 // A text column that reads as empty when Null.
@@ -72,51 +61,45 @@ QString cittaCompleta()
 // Our own drawings: an address book with rings and tabs, and a person's bust.
 QImage disegnoRubrica()
 {
-    QImage img(240, 240, QImage::Format_ARGB32_Premultiplied);
-    img.fill(Qt::transparent);
-    QPainter p(&img);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QColor blu(0x3b, 0x62, 0x9c);
-    p.setPen(Qt::NoPen);
-    const QColor schede[] = {QColor(0xe0, 0x8a, 0x3c), QColor(0x5a, 0xa8, 0x6a), QColor(0xc9, 0x4f, 0x4f)};
-    for (int i = 0; i < 3; ++i) {
-        p.setBrush(schede[i]);
-        p.drawRoundedRect(QRectF(190, 40 + i * 56, 34, 40), 8, 8);
-    }
-    p.setBrush(blu);
-    p.drawRoundedRect(QRectF(40, 14, 168, 212), 14, 14);
-    p.setBrush(QColor(0x2c, 0x4a, 0x78));
-    p.drawRect(QRectF(40, 14, 26, 212));
-    p.setBrush(Qt::white);
-    p.drawRoundedRect(QRectF(88, 58, 96, 110), 10, 10);
-    p.setBrush(blu);
-    p.drawEllipse(QPointF(136, 96), 18, 18);
-    QPainterPath busto;
-    busto.moveTo(104, 156);
-    busto.cubicTo(104, 118, 168, 118, 168, 156);
-    busto.closeSubpath();
-    p.drawPath(busto);
-    p.setPen(QPen(QColor(0xb8, 0xc2, 0xd0), 9, Qt::SolidLine, Qt::RoundCap));
-    for (int i = 0; i < 5; ++i)
-        p.drawLine(QPointF(26, 40 + i * 40), QPointF(60, 40 + i * 40));
-    return img;
+    return disegno(240, 240, [](QPainter &p) {
+        const QColor blu(0x3b, 0x62, 0x9c);
+        p.setPen(Qt::NoPen);
+        const QColor schede[] = {QColor(0xe0, 0x8a, 0x3c), QColor(0x5a, 0xa8, 0x6a), QColor(0xc9, 0x4f, 0x4f)};
+        for (int i = 0; i < 3; ++i) {
+            p.setBrush(schede[i]);
+            p.drawRoundedRect(QRectF(190, 40 + i * 56, 34, 40), 8, 8);
+        }
+        p.setBrush(blu);
+        p.drawRoundedRect(QRectF(40, 14, 168, 212), 14, 14);
+        p.setBrush(QColor(0x2c, 0x4a, 0x78));
+        p.drawRect(QRectF(40, 14, 26, 212));
+        p.setBrush(Qt::white);
+        p.drawRoundedRect(QRectF(88, 58, 96, 110), 10, 10);
+        p.setBrush(blu);
+        p.drawEllipse(QPointF(136, 96), 18, 18);
+        QPainterPath busto;
+        busto.moveTo(104, 156);
+        busto.cubicTo(104, 118, 168, 118, 168, 156);
+        busto.closeSubpath();
+        p.drawPath(busto);
+        p.setPen(QPen(QColor(0xb8, 0xc2, 0xd0), 9, Qt::SolidLine, Qt::RoundCap));
+        for (int i = 0; i < 5; ++i)
+            p.drawLine(QPointF(26, 40 + i * 40), QPointF(60, 40 + i * 40));
+    });
 }
 
 QImage disegnoPersona()
 {
-    QImage img(96, 96, QImage::Format_ARGB32_Premultiplied);
-    img.fill(Qt::transparent);
-    QPainter p(&img);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(0x3b, 0x62, 0x9c));
-    p.drawEllipse(QPointF(48, 30), 20, 20);
-    QPainterPath busto;
-    busto.moveTo(10, 92);
-    busto.cubicTo(10, 46, 86, 46, 86, 92);
-    busto.closeSubpath();
-    p.drawPath(busto);
-    return img;
+    return disegno(96, 96, [](QPainter &p) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0x3b, 0x62, 0x9c));
+        p.drawEllipse(QPointF(48, 30), 20, 20);
+        QPainterPath busto;
+        busto.moveTo(10, 92);
+        busto.cubicTo(10, 46, 86, 46, 86, 92);
+        busto.closeSubpath();
+        p.drawPath(busto);
+    });
 }
 
 // ---------------------------------------------------------------------------- catalogue
@@ -125,32 +108,25 @@ ReportSource sorgenteArticoli(const SqlFragment &filtro)
 {
     // Categories and sub-categories that hold at least one article of the filter, then the
     // filter's articles under their sub-category.
-    ReportLevel categorie;
-    categorie.name = QStringLiteral("dteArticoli");
-    categorie.select = QStringLiteral("SELECT CODICE AS CODICE_CATEGORIA, NOME_CATEGORIA FROM ARTICOLI_CATEGORIE "
-                                      "WHERE CODICE IN (SELECT DISTINCT CODICE_CATEGORIA FROM ARTICOLI_ANAGRAFICA");
-    categorie.where = clausolaChiusa(filtro);
-    categorie.orderBy = QStringLiteral("ORDER BY NOME_CATEGORIA, CODICE");
-
-    ReportLevel subcategorie;
-    subcategorie.name = QStringLiteral("dteArticoliSubCategorie");
-    subcategorie.select = QStringLiteral(
-            "SELECT CODICE AS CODICE_SUBCATEGORIA, NOME_SUBCATEGORIA, CODICE_CATEGORIA FROM ARTICOLI_SUBCATEGORIE "
-            "WHERE CODICE IN (SELECT DISTINCT CODICE_SUBCATEGORIA FROM ARTICOLI_ANAGRAFICA");
-    subcategorie.where = clausolaChiusa(filtro);
-    subcategorie.orderBy = QStringLiteral("ORDER BY NOME_SUBCATEGORIA, CODICE");
-    subcategorie.parentKeys = {QStringLiteral("CODICE_CATEGORIA")};
-    subcategorie.keys = {QStringLiteral("CODICE_CATEGORIA")};
-
-    ReportLevel articoli;
-    articoli.name = QStringLiteral("dteArticoliElenco");
-    articoli.select = QStringLiteral("SELECT CODICE, DESCRIZIONE, CODICE_CATEGORIA, CODICE_SUBCATEGORIA, "
-                                     "NOME_FORNITORE, QUANTITA_DISPONIBILE, COSTO_IMPONIBILE, SCORTA_MINIMA, "
-                                     "PREZZO_IVATO, INATTIVO FROM ARTICOLI_ANAGRAFICA");
-    articoli.where = clausola(filtro);
-    articoli.orderBy = QStringLiteral("ORDER BY DESCRIZIONE, CODICE");
-    articoli.parentKeys = {QStringLiteral("CODICE_SUBCATEGORIA")};
-    articoli.keys = {QStringLiteral("CODICE_SUBCATEGORIA")};
+    const ReportLevel categorie = livello(
+            QStringLiteral("dteArticoli"),
+            QStringLiteral("SELECT CODICE AS CODICE_CATEGORIA, NOME_CATEGORIA FROM ARTICOLI_CATEGORIE "
+                           "WHERE CODICE IN (SELECT DISTINCT CODICE_CATEGORIA FROM ARTICOLI_ANAGRAFICA"),
+            clausolaChiusa(filtro), QStringLiteral("ORDER BY NOME_CATEGORIA, CODICE"));
+    const ReportLevel subcategorie = livelloSotto(
+            QStringLiteral("dteArticoliSubCategorie"),
+            QStringLiteral("SELECT CODICE AS CODICE_SUBCATEGORIA, NOME_SUBCATEGORIA, CODICE_CATEGORIA "
+                           "FROM ARTICOLI_SUBCATEGORIE "
+                           "WHERE CODICE IN (SELECT DISTINCT CODICE_SUBCATEGORIA FROM ARTICOLI_ANAGRAFICA"),
+            clausolaChiusa(filtro), QStringLiteral("ORDER BY NOME_SUBCATEGORIA, CODICE"),
+            QStringLiteral("CODICE_CATEGORIA"), QStringLiteral("CODICE_CATEGORIA"));
+    ReportLevel articoli = livelloSotto(
+            QStringLiteral("dteArticoliElenco"),
+            QStringLiteral("SELECT CODICE, DESCRIZIONE, CODICE_CATEGORIA, CODICE_SUBCATEGORIA, NOME_FORNITORE, "
+                           "QUANTITA_DISPONIBILE, COSTO_IMPONIBILE, SCORTA_MINIMA, PREZZO_IVATO, INATTIVO "
+                           "FROM ARTICOLI_ANAGRAFICA"),
+            clausola(filtro), QStringLiteral("ORDER BY DESCRIZIONE, CODICE"), QStringLiteral("CODICE_SUBCATEGORIA"),
+            QStringLiteral("CODICE_SUBCATEGORIA"));
     articoli.amounts = {QStringLiteral("QUANTITA_DISPONIBILE"), QStringLiteral("COSTO_IMPONIBILE"),
                         QStringLiteral("SCORTA_MINIMA"), QStringLiteral("PREZZO_IVATO")};
 
@@ -226,27 +202,16 @@ ReportDesign progettoArticoli()
 
 ReportSource sorgenteRubrica(const SqlFragment &filtro)
 {
-    ReportLevel soggetti;
-    soggetti.name = QStringLiteral("cmdRubrica");
-    soggetti.select = QStringLiteral("SELECT RAGIONE_SOCIALE, INDIRIZZO AS Indirizzo, %1 AS Citta, CODICE_SOGGETTO "
-                                     "FROM SOGGETTI_ANAGRAFICA")
-                              .arg(cittaCompleta());
-    soggetti.where = clausola(filtro);
-    soggetti.orderBy = QStringLiteral("ORDER BY RAGIONE_SOCIALE, CODICE_SOGGETTO");
-
+    const ReportLevel soggetti = livello(
+            QStringLiteral("cmdRubrica"),
+            QStringLiteral("SELECT RAGIONE_SOCIALE, INDIRIZZO AS Indirizzo, %1 AS Citta, CODICE_SOGGETTO "
+                           "FROM SOGGETTI_ANAGRAFICA")
+                    .arg(cittaCompleta()),
+            clausola(filtro), QStringLiteral("ORDER BY RAGIONE_SOCIALE, CODICE_SOGGETTO"));
     // Every means of contact of the subject, its own and those of its addresses.
-    ReportLevel numeri;
-    numeri.name = QStringLiteral("cmdRubricaNumeri");
-    const SqlFragment scelta
-            = soggettiFiltrati(QStringLiteral("SELECT CODICE_SOGGETTO, ConstReperibile, Numero FROM REPERIBILI"), filtro);
-    numeri.select = scelta.text;
-    numeri.where = SqlFragment{QString(), scelta.values};
-    numeri.orderBy = QStringLiteral("ORDER BY ConstReperibile, Numero, CODICE");
-    numeri.parentKeys = {QStringLiteral("CODICE_SOGGETTO")};
-    numeri.keys = {QStringLiteral("CODICE_SOGGETTO")};
-
     ReportSource s;
-    s.levels = {soggetti, numeri};
+    s.levels = {soggetti, reperibiliDeiSoggetti(QStringLiteral("cmdRubricaNumeri"),
+                                                QStringLiteral("CODICE_SOGGETTO, ConstReperibile, Numero"), filtro)};
     return s;
 }
 
@@ -281,7 +246,7 @@ ReportDesign progettoRubrica()
     d.detail.height = mm(4.8);
     campo(d.detail, QStringLiteral("ConstReperibile"), {mm(12), 0, mm(45), mm(4.8)}, QStringLiteral("ConstReperibile"),
           Format::Plain, carattere(8, true))
-            .color = Grigio;
+            .color = GrigioDidascalia;
     campo(d.detail, QStringLiteral("Numero"), {mm(60), 0, w - mm(60), mm(4.8)}, QStringLiteral("Numero"),
           Format::Plain, carattere(9));
     return d;
@@ -291,30 +256,18 @@ ReportDesign progettoRubrica()
 
 ReportSource sorgenteElencoSoggetti(const SqlFragment &filtro)
 {
-    ReportLevel tipi;
-    tipi.name = QStringLiteral("cmdSoggettiElenco_Raggruppam");
-    tipi.groupBy = {QStringLiteral("TIPOSOGGETTO")};
-
-    ReportLevel soggetti;
-    soggetti.name = QStringLiteral("cmdSoggettiElenco");
-    soggetti.select = QStringLiteral("SELECT TIPOSOGGETTO, CODICE_SOGGETTO, RAGIONE_SOCIALE, %1 || ' ' || %2 "
-                                     "AS IndirizzoCompleto FROM SOGGETTI_ANAGRAFICA")
-                              .arg(testo(QStringLiteral("INDIRIZZO")), cittaCompleta());
-    soggetti.where = clausola(filtro);
-    soggetti.orderBy = QStringLiteral("ORDER BY TIPOSOGGETTO, RAGIONE_SOCIALE, CODICE_SOGGETTO");
-
-    ReportLevel reperibili;
-    reperibili.name = QStringLiteral("cmdSoggettiReperibili");
-    const SqlFragment scelta = soggettiFiltrati(
-            QStringLiteral("SELECT ConstReperibile, Numero, CODICE_SOGGETTO, Descrizione FROM REPERIBILI"), filtro);
-    reperibili.select = scelta.text;
-    reperibili.where = SqlFragment{QString(), scelta.values};
-    reperibili.orderBy = QStringLiteral("ORDER BY ConstReperibile, Numero, CODICE");
-    reperibili.parentKeys = {QStringLiteral("CODICE_SOGGETTO")};
-    reperibili.keys = {QStringLiteral("CODICE_SOGGETTO")};
-
+    const ReportLevel soggetti = livello(
+            QStringLiteral("cmdSoggettiElenco"),
+            QStringLiteral("SELECT TIPOSOGGETTO, CODICE_SOGGETTO, RAGIONE_SOCIALE, %1 || ' ' || %2 "
+                           "AS IndirizzoCompleto FROM SOGGETTI_ANAGRAFICA")
+                    .arg(testo(QStringLiteral("INDIRIZZO")), cittaCompleta()),
+            clausola(filtro), QStringLiteral("ORDER BY TIPOSOGGETTO, RAGIONE_SOCIALE, CODICE_SOGGETTO"));
     ReportSource s;
-    s.levels = {tipi, soggetti, reperibili};
+    s.levels = {raggruppamento(QStringLiteral("cmdSoggettiElenco_Raggruppam"), QStringLiteral("TIPOSOGGETTO")),
+                soggetti,
+                reperibiliDeiSoggetti(QStringLiteral("cmdSoggettiReperibili"),
+                                      QStringLiteral("ConstReperibile, Numero, CODICE_SOGGETTO, Descrizione"),
+                                      filtro)};
     return s;
 }
 
@@ -355,7 +308,7 @@ ReportDesign progettoElencoSoggetti()
     d.detail.height = mm(4.5);
     campo(d.detail, QStringLiteral("ConstReperibile"), {mm(8), 0, mm(40), mm(4.5)}, QStringLiteral("ConstReperibile"),
           Format::Plain, carattere(7.5, true))
-            .color = Grigio;
+            .color = GrigioDidascalia;
     campo(d.detail, QStringLiteral("Numero"), {mm(50), 0, mm(55), mm(4.5)}, QStringLiteral("Numero"), Format::Plain,
           carattere(8.5));
     campo(d.detail, QStringLiteral("Descrizione"), {mm(107), 0, w - mm(107), mm(4.5)}, QStringLiteral("Descrizione"),
@@ -367,51 +320,30 @@ ReportDesign progettoElencoSoggetti()
 
 ReportSource sorgenteScheda(const QString &codice)
 {
-    ReportLevel soggetto;
-    soggetto.name = QStringLiteral("cmdSoggetto");
-    soggetto.select = QStringLiteral("SELECT CODICE_SOGGETTO, TipoSoggetto, RAGIONE_SOCIALE, INDIRIZZO AS Indirizzo, "
-                                     "Citta, Provincia, Cap AS CAP, Regione, Stato, PIVA, IVA_CODICE, "
-                                     "IVA_DESCRIZIONE, IVA_ALIQUOTA, CodicePagamento, DescPagamento, CF, Notes "
-                                     "FROM SOGGETTI_ANAGRAFICA WHERE CODICE_SOGGETTO = ?");
-    soggetto.where = SqlFragment{QString(), {codice}};
-
-    ReportLevel indirizzi;
-    indirizzi.name = QStringLiteral("cmdSoggettoIndirizzi");
-    indirizzi.select = QStringLiteral("SELECT CODICE, CODICE_SOGGETTO, Intestazione, Indirizzo, Citta, CAP, "
-                                      "Provincia, Regione, Stato FROM SOGGETTI_INDIRIZZI WHERE CODICE_SOGGETTO = ?");
-    indirizzi.where = SqlFragment{QString(), {codice}};
-    indirizzi.orderBy = QStringLiteral("ORDER BY Intestazione, CODICE");
-    indirizzi.parentKeys = {QStringLiteral("CODICE_SOGGETTO")};
-    indirizzi.keys = {QStringLiteral("CODICE_SOGGETTO")};
-
-    ReportLevel reperibili;
-    reperibili.name = QStringLiteral("cmdSoggettoInirizziReperibili");
-    reperibili.select = QStringLiteral("SELECT CODICE, CODICE_DEPOSITO, Numero, ConstReperibile, Descrizione "
-                                       "FROM REPERIBILI WHERE CODICE_SOGGETTO = ?");
-    reperibili.where = SqlFragment{QString(), {codice}};
-    reperibili.orderBy = QStringLiteral("ORDER BY ConstReperibile, Numero, CODICE");
-    reperibili.parentKeys = {QStringLiteral("CODICE")};
-    reperibili.keys = {QStringLiteral("CODICE_DEPOSITO")};
+    const SqlFragment delSoggetto{QString(), {codice}};
+    const ReportLevel soggetto = livello(
+            QStringLiteral("cmdSoggetto"),
+            QStringLiteral("SELECT CODICE_SOGGETTO, TipoSoggetto, RAGIONE_SOCIALE, INDIRIZZO AS Indirizzo, Citta, "
+                           "Provincia, Cap AS CAP, Regione, Stato, PIVA, IVA_CODICE, IVA_DESCRIZIONE, IVA_ALIQUOTA, "
+                           "CodicePagamento, DescPagamento, CF, Notes "
+                           "FROM SOGGETTI_ANAGRAFICA WHERE CODICE_SOGGETTO = ?"),
+            delSoggetto);
+    const ReportLevel indirizzi = livelloSotto(
+            QStringLiteral("cmdSoggettoIndirizzi"),
+            QStringLiteral("SELECT CODICE, CODICE_SOGGETTO, Intestazione, Indirizzo, Citta, CAP, Provincia, Regione, "
+                           "Stato FROM SOGGETTI_INDIRIZZI WHERE CODICE_SOGGETTO = ?"),
+            delSoggetto, QStringLiteral("ORDER BY Intestazione, CODICE"), QStringLiteral("CODICE_SOGGETTO"),
+            QStringLiteral("CODICE_SOGGETTO"));
+    const ReportLevel reperibili = livelloSotto(
+            QStringLiteral("cmdSoggettoInirizziReperibili"),
+            QStringLiteral("SELECT CODICE, CODICE_DEPOSITO, Numero, ConstReperibile, Descrizione "
+                           "FROM REPERIBILI WHERE CODICE_SOGGETTO = ?"),
+            delSoggetto, QStringLiteral("ORDER BY ConstReperibile, Numero, CODICE"), QStringLiteral("CODICE"),
+            QStringLiteral("CODICE_DEPOSITO"));
 
     ReportSource s;
     s.levels = {soggetto, indirizzi, reperibili};
     return s;
-}
-
-// A caption and its field on one row of the card.
-void voce(ReportBand &band, const QString &nomeEtichetta, const QString &didascalia, double x, double y,
-          double larghezzaEtichetta, const QString &colonna, double larghezzaCampo, const QFont &font = carattere(9))
-{
-    etichetta(band, nomeEtichetta, {x, y, larghezzaEtichetta, mm(5)}, didascalia, carattere(8),
-              Qt::AlignLeft | Qt::AlignVCenter)
-            .color = Grigio;
-    campo(band, colonna, {x + larghezzaEtichetta, y, larghezzaCampo, mm(5)}, colonna, Format::Plain, font);
-}
-
-void sezione(ReportBand &band, const QString &nome, const QString &testo, double y, double larghezza)
-{
-    fascia(band, QStringLiteral("fascia") + nome, {0, y, larghezza, mm(6)}, BluGruppo);
-    etichetta(band, QStringLiteral("lbl") + nome, {mm(1.5), y, larghezza - mm(3), mm(6)}, testo, carattere(9.5, true));
 }
 
 ReportDesign progettoScheda(const QString &reperibili)
@@ -429,7 +361,7 @@ ReportDesign progettoScheda(const QString &reperibili)
     h.name = QStringLiteral("Soggetto_Intestazione");
     campo(h, QStringLiteral("TipoSoggetto"), {0, 0, w, mm(5)}, QStringLiteral("TipoSoggetto"), Format::Plain,
           carattere(8.5, true))
-            .color = Grigio;
+            .color = GrigioDidascalia;
     sezione(h, QStringLiteral("Anagrafica"), QStringLiteral("Anagrafica"), mm(6), w);
     double y = mm(13);
     voce(h, QStringLiteral("lblRagioneSociale"), QStringLiteral("RagioneSociale:"), 0, y, e,
@@ -478,7 +410,7 @@ ReportDesign progettoScheda(const QString &reperibili)
     note.height = mm(14);
     riga(note, QStringLiteral("lnNote"), mm(2), w, 10);
     etichetta(note, QStringLiteral("lblNote"), {0, mm(4), e, mm(5)}, QStringLiteral("Note Soggetto:"), carattere(8))
-            .color = Grigio;
+            .color = GrigioDidascalia;
     ReportItem &testoNote = campo(note, QStringLiteral("Notes"), {e, mm(4), w - e, mm(5)}, QStringLiteral("Notes"));
     testoNote.canGrow = true;
     testoNote.alignment = Qt::AlignLeft | Qt::AlignTop;
@@ -506,7 +438,7 @@ ReportDesign progettoScheda(const QString &reperibili)
     d.detail.height = mm(4.8);
     campo(d.detail, QStringLiteral("ConstReperibile"), {mm(12), 0, mm(40), mm(4.8)}, QStringLiteral("ConstReperibile"),
           Format::Plain, carattere(8, true))
-            .color = Grigio;
+            .color = GrigioDidascalia;
     campo(d.detail, QStringLiteral("Numero"), {mm(54), 0, mm(55), mm(4.8)}, QStringLiteral("Numero"));
     campo(d.detail, QStringLiteral("Descrizione"), {mm(111), 0, w - mm(111), mm(4.8)}, QStringLiteral("Descrizione"),
           Format::Plain, carattere(8.5, false, true));

@@ -1,7 +1,8 @@
 #include "app/reports/stampemagazzino.h"
 
 #include "app/reports/anteprima.h"
-#include "app/reports/layoutmagazzino.h"
+#include "app/reports/layoutcomune.h"
+#include "app/reports/sorgenticomuni.h"
 #include "app/warehouse/registralistemagazzino.h"
 #include "platform/ui/system.h"
 
@@ -12,7 +13,7 @@
 namespace Stampa {
 
 using namespace reports;
-using namespace reports::layoutmagazzino;
+using namespace reports::layout;
 using warehouse::liste::ProdottoSql;
 
 namespace {
@@ -32,48 +33,65 @@ SqlFragment condizioneSituazione(const SqlFragment &filtro)
     return where;
 }
 
-ReportItem &sottotitolo(ReportBand &band, const QString &nome, const QRectF &rect, const QString &testo)
+const QColor GrigioFiletto(0x55, 0x55, 0x55);
+const QColor AzzurroGruppo(0xe8, 0xee, 0xf4);
+
+void sottotitolo(ReportBand &band, const QString &nome, const QRectF &rect, const QString &testo)
 {
-    ReportItem &l = band.add(ReportItem::label(nome, rect, testo));
-    l.font = carattere(9, false, true);
+    etichetta(band, nome, rect, testo, carattere(9, false, true));
+}
+
+// The lists' rules: thin and dark grey.
+ReportItem &filetto(ReportBand &band, const QString &nome, double y, double x, double larghezza,
+                    double spessore = 10)
+{
+    ReportItem &l = riga(band, nome, y, larghezza, spessore, x);
+    l.borderColor = GrigioFiletto;
     return l;
 }
 
 // A label and its amount on one line of a footer, the label right-aligned against the amount.
-void rigaTotale(ReportBand &band, const QString &etichetta, const QString &testo, const QString &nomeValore,
+void rigaTotale(ReportBand &band, const QString &nomeEtichetta, const QString &testo, const QString &nomeValore,
                 bool campoDati, double y, double xValore, double larghezzaValore, double larghezzaEtichetta)
 {
-    ReportItem &l = band.add(ReportItem::label(etichetta, {xValore - larghezzaEtichetta - 100, y,
-                                                           larghezzaEtichetta, AltezzaRiga},
-                                               testo));
-    l.font = carattere(9, true);
-    l.alignment = Qt::AlignRight | Qt::AlignVCenter;
-    ReportItem &v = band.add(campoDati ? ReportItem::field(nomeValore, {xValore, y, larghezzaValore, AltezzaRiga},
-                                                           nomeValore, Format::Euro)
-                                       : ReportItem::label(nomeValore, {xValore, y, larghezzaValore, AltezzaRiga},
-                                                           s("TOTALE IMPORTO")));
-    v.font = carattere(9, true);
-    v.alignment = Qt::AlignRight | Qt::AlignVCenter;
+    const QFont font = carattere(9, true);
+    const Qt::Alignment destra = Qt::AlignRight | Qt::AlignVCenter;
+    etichetta(band, nomeEtichetta, {xValore - larghezzaEtichetta - 100, y, larghezzaEtichetta, AltezzaRigaElenco},
+              testo, font, destra);
+    const QRectF valore(xValore, y, larghezzaValore, AltezzaRigaElenco);
+    if (campoDati)
+        campo(band, nomeValore, valore, nomeValore, Format::Euro, font).alignment = destra;
+    else
+        etichetta(band, nomeValore, valore, s("TOTALE IMPORTO"), font, destra);
+}
+
+// A list's design: the name, the preview's caption, the title with the page counter at the
+// top of every page. A list that is not across the sheet is as wide as a portrait one and takes
+// the orientation of the printer set-up.
+ReportDesign elenco(const QString &nome, const QString &caption, const QString &titolo, bool orizzontale)
+{
+    ReportDesign d;
+    d.name = nome;
+    d.caption = caption;
+    if (orizzontale)
+        d.orientation = QPageLayout::Landscape;
+    titoloEPagina(d.pageHeader, orizzontale ? LarghezzaOrizzontale : LarghezzaVerticale, titolo);
+    return d;
 }
 
 // ------------------------------------------------------------------------------ movements
 
 ReportDesign rptMovimenti()
 {
-    ReportDesign d;
-    d.name = QStringLiteral("rptMovimenti");
-    d.caption = s("Elenco movimenti di magazzino");
-    d.orientation = QPageLayout::Landscape;
+    ReportDesign d = elenco(QStringLiteral("rptMovimenti"), s("Elenco movimenti di magazzino"),
+                            s("Elenco movimenti di magazzino"), true);
     const double w = LarghezzaOrizzontale;
     ReportBand &h = d.pageHeader;
-    titoloEPagina(h, w, s("Elenco movimenti di magazzino"));
     sottotitolo(h, QStringLiteral("lblElenco"), {0, 420, 6000, 260}, s("(Elenco completo e dettagliato)"));
-    ReportItem &filtro = h.add(ReportItem::label(QStringLiteral("lblFiltro"), {0, 700, w, 280},
-                                                 s("(Elenco completo e dettagliato)")));
-    filtro.font = carattere(9, true);
     // A description of several conditions takes more than one line.
-    filtro.canGrow = true;
-    filtro.alignment = Qt::AlignLeft | Qt::AlignTop;
+    etichetta(h, QStringLiteral("lblFiltro"), {0, 700, w, 280}, s("(Elenco completo e dettagliato)"),
+              carattere(9, true), Qt::AlignLeft | Qt::AlignTop)
+        .canGrow = true;
 
     // The four quantity columns stand each under one "Q.ta" of the heading above them.
     const QString quantita = s("  Q.ta         Q.ta             Q.ta         Q.ta");
@@ -121,19 +139,19 @@ ReportDesign rptMovimenti()
               Format::Euro, xCostoArticolo, 1500},
              {QStringLiteral("lblCostoMovimento"), s("Costo Movimento"), QStringLiteral("COSTO_MOVIMENTO"),
               Format::Euro, xCostoMovimento, 1700}});
-    riga(h, QStringLiteral("linIntestazione"), 1540, 0, w, 15);
+    filetto(h, QStringLiteral("linIntestazione"), 1540, 0, w, 15);
     h.height = 1600;
-    d.detail.height = AltezzaRiga;
+    d.detail.height = AltezzaRigaElenco;
 
     ReportBand &f = d.reportFooter;
-    riga(f, QStringLiteral("linTotali"), 80, xCostoArticolo - 3000, w - xCostoArticolo + 3000, 15);
+    filetto(f, QStringLiteral("linTotali"), 80, xCostoArticolo - 3000, w - xCostoArticolo + 3000, 15);
     rigaTotale(f, QStringLiteral("lblTotaleMovimenti"), s("TOTALE MOVIMENTI"), QStringLiteral("TOTALE_MOVIMENTI"),
                true, 150, xCostoMovimento, 1700, 3000);
     rigaTotale(f, QStringLiteral("lblTotaleCarico"), s("TOTALE CARICO"), QStringLiteral("G_TOTALE_CARICO"), true,
-               150 + AltezzaRiga, xCostoMovimento, 1700, 3000);
+               150 + AltezzaRigaElenco, xCostoMovimento, 1700, 3000);
     rigaTotale(f, QStringLiteral("lblTotaleScarico"), s("TOTALE SCARICO"), QStringLiteral("G_TOTALE_SCARICO"), true,
-               150 + 2 * AltezzaRiga, xCostoMovimento, 1700, 3000);
-    f.height = 200 + 3 * AltezzaRiga;
+               150 + 2 * AltezzaRigaElenco, xCostoMovimento, 1700, 3000);
+    f.height = 200 + 3 * AltezzaRigaElenco;
     return d;
 }
 
@@ -144,22 +162,21 @@ ReportSource datiMovimenti(const SqlFragment &filtro)
         QStringLiteral("-") + ProdottoSql(QStringLiteral("QUANTITA_MOVIMENTO"), QStringLiteral("COSTO_ARTICOLO"));
     const QString valoreVendita =
         ProdottoSql(QStringLiteral("QUANTITA_MOVIMENTO"), QStringLiteral("PREZZO_ARTICOLO"));
-    ReportLevel l;
-    l.name = QStringLiteral("dteMovimenti");
     // A load is valued at its cost with the sign turned, anything else at its price; only loads
     // and unloads enter their own totals, every movement the overall one.
-    l.select = QStringLiteral("SELECT DATA, TIPO_MOVIMENTO, DESCRIZIONE_ARTICOLO, QUANTITA_ATTUALE, SCORTA_MINIMA, "
-                              "NOME_CATEGORIA, NOME_SUBCATEGORIA, RAGIONE_SOCIALE AS NOME_FORNITORE, "
-                              "QUANTITA_PRECEDENTE, QUANTITA_MOVIMENTO, "
-                              "CASE WHEN %1 THEN COSTO_ARTICOLO ELSE PREZZO_ARTICOLO END AS COSTO_ARTICOLO, "
-                              "CASE WHEN %1 THEN %2 ELSE 0 END AS TOTALE_CARICO, "
-                              "CASE WHEN TIPO_MOVIMENTO = 'SCARICO' THEN %3 ELSE 0 END AS TOTALE_SCARICO, "
-                              "CASE WHEN %1 THEN %2 ELSE %3 END AS COSTO_MOVIMENTO "
-                              "FROM MAGAZZINO ")
-                   .arg(carico, valoreCarico, valoreVendita);
-    l.where = filtro;
-    // Newest first; movements of one moment by their number, newest first too.
-    l.orderBy = QStringLiteral("ORDER BY ldata DESC, lORA DESC, ID DESC");
+    ReportLevel l = livello(
+        QStringLiteral("dteMovimenti"),
+        QStringLiteral("SELECT DATA, TIPO_MOVIMENTO, DESCRIZIONE_ARTICOLO, QUANTITA_ATTUALE, SCORTA_MINIMA, "
+                       "NOME_CATEGORIA, NOME_SUBCATEGORIA, RAGIONE_SOCIALE AS NOME_FORNITORE, "
+                       "QUANTITA_PRECEDENTE, QUANTITA_MOVIMENTO, "
+                       "CASE WHEN %1 THEN COSTO_ARTICOLO ELSE PREZZO_ARTICOLO END AS COSTO_ARTICOLO, "
+                       "CASE WHEN %1 THEN %2 ELSE 0 END AS TOTALE_CARICO, "
+                       "CASE WHEN TIPO_MOVIMENTO = 'SCARICO' THEN %3 ELSE 0 END AS TOTALE_SCARICO, "
+                       "CASE WHEN %1 THEN %2 ELSE %3 END AS COSTO_MOVIMENTO "
+                       "FROM MAGAZZINO ")
+            .arg(carico, valoreCarico, valoreVendita),
+        // Newest first; movements of one moment by their number, newest first too.
+        filtro, QStringLiteral("ORDER BY ldata DESC, lORA DESC, ID DESC"));
     l.amounts = {QStringLiteral("QUANTITA_ATTUALE"),    QStringLiteral("SCORTA_MINIMA"),
                  QStringLiteral("QUANTITA_PRECEDENTE"), QStringLiteral("QUANTITA_MOVIMENTO"),
                  QStringLiteral("COSTO_ARTICOLO"),      QStringLiteral("TOTALE_CARICO"),
@@ -176,13 +193,10 @@ ReportSource datiMovimenti(const SqlFragment &filtro)
 
 ReportDesign rptSituazione()
 {
-    ReportDesign d;
-    d.name = QStringLiteral("rptSituazione");
-    d.caption = s("Situazione di magazzino");
-    d.orientation = QPageLayout::Landscape;
+    ReportDesign d = elenco(QStringLiteral("rptSituazione"), s("Situazione di magazzino"),
+                            s("Situazione di magazzino"), true);
     const double w = LarghezzaOrizzontale;
     ReportBand &h = d.pageHeader;
-    titoloEPagina(h, w, s("Situazione di magazzino"));
     sottotitolo(h, QStringLiteral("lblElenco"), {0, 420, 6000, 260}, s("Elenco articoli presenti in magazzino"));
     colonne(h, 800, d.detail,
             {{QStringLiteral("lblArticolo"), s("Articolo"), QStringLiteral("DESCRIZIONE"), Format::Plain, 0, 4300,
@@ -199,33 +213,32 @@ ReportDesign rptSituazione()
               1500},
              {QStringLiteral("lblValoreVendita"), s("Valore vendita"), QStringLiteral("VENDITA"), Format::Euro, 13900,
               w - 13900}});
-    riga(h, QStringLiteral("linIntestazione"), 1100, 0, w, 15);
+    filetto(h, QStringLiteral("linIntestazione"), 1100, 0, w, 15);
     h.height = 1160;
-    d.detail.height = AltezzaRiga;
+    d.detail.height = AltezzaRigaElenco;
 
     ReportBand &f = d.reportFooter;
-    riga(f, QStringLiteral("linTotali"), 80, 4400, w - 4400, 15);
+    filetto(f, QStringLiteral("linTotali"), 80, 4400, w - 4400, 15);
     rigaTotale(f, QStringLiteral("lblTotaleCarico"), s("Totale valore imponibile di Carico"),
                QStringLiteral("TOTALE_CARICO"), true, 150, 10500, 1700, 5000);
     rigaTotale(f, QStringLiteral("lblTotaleVendita"), s("Totale valore imponibile teorico di vendita"),
-               QStringLiteral("TOTALE_SCARICO"), true, 150 + AltezzaRiga, 13900, w - 13900, 5000);
-    f.height = 200 + 2 * AltezzaRiga;
+               QStringLiteral("TOTALE_SCARICO"), true, 150 + AltezzaRigaElenco, 13900, w - 13900, 5000);
+    f.height = 200 + 2 * AltezzaRigaElenco;
     return d;
 }
 
 ReportSource datiSituazione(const SqlFragment &filtro)
 {
-    ReportLevel l;
-    l.name = QStringLiteral("dteSituazione");
     // A missing category or sub-category name counts as empty in the joined text.
-    l.select = QStringLiteral("SELECT CODICE, DESCRIZIONE, "
-                              "COALESCE(NOME_CATEGORIA, '') || ' ' || COALESCE(NOME_SUBCATEGORIA, '') AS CATEGORIA, "
-                              "QUANTITA_DISPONIBILE, COSTO_IMPONIBILE, %1 AS CARICO, PREZZO_IMPONIBILE, "
-                              "%2 AS VENDITA FROM ARTICOLI_ANAGRAFICA")
-                   .arg(ProdottoSql(QStringLiteral("QUANTITA_DISPONIBILE"), QStringLiteral("COSTO_IMPONIBILE")),
-                        ProdottoSql(QStringLiteral("QUANTITA_DISPONIBILE"), QStringLiteral("PREZZO_IMPONIBILE")));
-    l.where = condizioneSituazione(filtro);
-    l.orderBy = QStringLiteral("ORDER BY DESCRIZIONE, CODICE");
+    ReportLevel l = livello(
+        QStringLiteral("dteSituazione"),
+        QStringLiteral("SELECT CODICE, DESCRIZIONE, "
+                       "COALESCE(NOME_CATEGORIA, '') || ' ' || COALESCE(NOME_SUBCATEGORIA, '') AS CATEGORIA, "
+                       "QUANTITA_DISPONIBILE, COSTO_IMPONIBILE, %1 AS CARICO, PREZZO_IMPONIBILE, "
+                       "%2 AS VENDITA FROM ARTICOLI_ANAGRAFICA")
+            .arg(ProdottoSql(QStringLiteral("QUANTITA_DISPONIBILE"), QStringLiteral("COSTO_IMPONIBILE")),
+                 ProdottoSql(QStringLiteral("QUANTITA_DISPONIBILE"), QStringLiteral("PREZZO_IMPONIBILE"))),
+        condizioneSituazione(filtro), QStringLiteral("ORDER BY DESCRIZIONE, CODICE"));
     l.amounts = {QStringLiteral("QUANTITA_DISPONIBILE"), QStringLiteral("COSTO_IMPONIBILE"), QStringLiteral("CARICO"),
                  QStringLiteral("PREZZO_IMPONIBILE"), QStringLiteral("VENDITA")};
     ReportSource source;
@@ -285,18 +298,15 @@ const Raggruppamento &perFornitore()
 
 ReportDesign rptRaggruppato(const Raggruppamento &r)
 {
-    ReportDesign d;
-    d.name = r.report;
-    d.caption = r.caption;
+    ReportDesign d = elenco(r.report, r.caption, s("Situazione di magazzino"), false);
     const double w = LarghezzaVerticale;
     const double xValore = 9100, wValore = w - xValore;
     ReportBand &h = d.pageHeader;
-    titoloEPagina(h, w, s("Situazione di magazzino"));
     sottotitolo(h, QStringLiteral("lblRaggruppamento"), {0, 420, 6000, 260}, r.sottotitolo);
-    intestazioneColonna(h, QStringLiteral("lblGruppo"), {0, 760, 3000, AltezzaRiga}, s("CATEGORIA"));
+    intestazioneColonna(h, QStringLiteral("lblGruppo"), {0, 760, 3000, AltezzaRigaElenco}, s("CATEGORIA"));
     if (r.etichettaTotale)
-        intestazioneColonna(h, QStringLiteral("lblTotaleGruppo"), {xValore, 760, wValore, AltezzaRiga},
-                            s("TOTALE €"), Qt::AlignRight);
+        intestazioneColonna(h, QStringLiteral("lblTotaleGruppo"), {xValore, 760, wValore, AltezzaRigaElenco},
+                            s("TOTALE €"), Qt::AlignRight | Qt::AlignVCenter);
     ReportBand &dettaglio = d.detail;
     colonne(h, 1030, dettaglio,
             {{QStringLiteral("lblArticolo"), s("Articolo"), QStringLiteral("DESCRIZIONE"), Format::Plain, 200, 3250,
@@ -308,36 +318,32 @@ ReportDesign rptRaggruppato(const Raggruppamento &r)
               Format::Euro, 7650, 1350},
              {QStringLiteral("lblValore"), s("Valore totale"), QStringLiteral("VALORE"), Format::Euro, xValore,
               wValore}});
-    riga(h, QStringLiteral("linIntestazione"), 1330, 0, w, 15);
+    filetto(h, QStringLiteral("linIntestazione"), 1330, 0, w, 15);
     h.height = 1390;
-    dettaglio.height = AltezzaRiga;
+    dettaglio.height = AltezzaRigaElenco;
 
     GroupBands &g = d.group(0, r.livelloGruppo);
-    g.header.add(ReportItem::box(QStringLiteral("sfondoGruppo"), {0, 60, w, 300}, 0, QColor(0xe8, 0xee, 0xf4)));
-    ReportItem &nome = g.header.add(ReportItem::field(r.campoGruppo, {100, 80, w - 200, 260}, r.campoGruppo));
-    nome.font = carattere(9, true);
-    nome.canGrow = true;
+    fascia(g.header, QStringLiteral("sfondoGruppo"), {0, 60, w, 300}, AzzurroGruppo);
+    campo(g.header, r.campoGruppo, {100, 80, w - 200, 260}, r.campoGruppo, Format::Plain, carattere(9, true))
+        .canGrow = true;
     g.header.height = 400;
-    riga(g.footer, QStringLiteral("linGruppo"), 30, 7650, w - 7650);
-    ReportItem &somma = g.footer.add(ReportItem::field(r.sommaGruppo, {xValore, 60, wValore, AltezzaRiga},
-                                                       r.sommaGruppo, Format::Euro));
-    somma.font = carattere(8, true);
-    g.footer.height = 60 + AltezzaRiga + 60;
+    filetto(g.footer, QStringLiteral("linGruppo"), 30, 7650, w - 7650);
+    campo(g.footer, r.sommaGruppo, {xValore, 60, wValore, AltezzaRigaElenco}, r.sommaGruppo, Format::Euro,
+          carattere(8, true));
+    g.footer.height = 60 + AltezzaRigaElenco + 60;
 
     ReportBand &f = d.reportFooter;
-    riga(f, QStringLiteral("linTotale"), 80, 5000, w - 5000, 15);
+    filetto(f, QStringLiteral("linTotale"), 80, 5000, w - 5000, 15);
     rigaTotale(f, QStringLiteral("lblTotaleValorizzazione"), s("Totale valorizzazione"), QStringLiteral("SOMMA_TOTALE"),
                true, 150, xValore, wValore, 3900);
-    f.height = 200 + AltezzaRiga;
+    f.height = 200 + AltezzaRigaElenco;
     return d;
 }
 
 ReportSource datiRaggruppati(const Raggruppamento &r, const SqlFragment &filtro)
 {
-    ReportLevel gruppo;
-    gruppo.name = r.livelloGruppo;
-    gruppo.groupBy = {r.campoGruppo};
-    gruppo.sums = {{r.sommaGruppo, QStringLiteral("VALORE")}};
+    const ReportLevel gruppo =
+        raggruppamento(r.livelloGruppo, r.campoGruppo, {{r.sommaGruppo, QStringLiteral("VALORE")}});
     ReportLevel articoli;
     articoli.name = r.livelloArticoli;
     // A missing name and an empty one make one group; the empty group comes first, then the
@@ -365,27 +371,19 @@ ReportSource datiRaggruppati(const Raggruppamento &r, const SqlFragment &filtro)
 
 ReportDesign rptSottoScorta(const warehouse::RiepilogoSottoscorta &riepilogo, const QString &data)
 {
-    ReportDesign d;
-    d.name = QStringLiteral("rptSottoScorta");
-    d.caption = s("Sottoscorta");
-    d.orientation = QPageLayout::Landscape;
+    ReportDesign d =
+        elenco(QStringLiteral("rptSottoScorta"), s("Sottoscorta"), s("Ordine articoli"), true);
     const double w = LarghezzaOrizzontale;
     ReportBand &h = d.pageHeader;
-    titoloEPagina(h, w, s("Ordine articoli"));
     intestazioneColonna(h, QStringLiteral("lblTipoElenco"), {0, 420, 500, 260}, s("Tipo"));
     sottotitolo(h, QStringLiteral("lblElenco"), {520, 420, 5000, 260}, s("(Elenco completo e dettagliato)"));
     intestazioneColonna(h, QStringLiteral("lblDataTesto"), {w - 2900, 420, 550, 260}, s("Data"));
-    ReportItem &oggi = h.add(ReportItem::label(QStringLiteral("lblData"), {w - 2300, 420, 2300, 260}, data));
-    oggi.font = carattere(9);
+    etichetta(h, QStringLiteral("lblData"), {w - 2300, 420, 2300, 260}, data);
 
     intestazioneColonna(h, QStringLiteral("lblTotaleRighe"), {0, 720, 1300, 260}, s("Totale righe"));
-    ReportItem &righe =
-        h.add(ReportItem::label(QStringLiteral("lblNrRighe"), {1300, 720, 1200, 260}, riepilogo.nrRighe));
-    righe.font = carattere(9);
+    etichetta(h, QStringLiteral("lblNrRighe"), {1300, 720, 1200, 260}, riepilogo.nrRighe);
     intestazioneColonna(h, QStringLiteral("lblTotaleArticoli"), {2700, 720, 1500, 260}, s("Totale Articoli"));
-    ReportItem &pezzi =
-        h.add(ReportItem::label(QStringLiteral("lblNrArticoli"), {4200, 720, 1500, 260}, riepilogo.nrArticoli));
-    pezzi.font = carattere(9);
+    etichetta(h, QStringLiteral("lblNrArticoli"), {4200, 720, 1500, 260}, riepilogo.nrArticoli);
 
     const double xRiordino = 13900, wRiordino = w - xRiordino;
     colonne(h, 1080, d.detail,
@@ -400,37 +398,36 @@ ReportDesign rptSottoScorta(const warehouse::RiepilogoSottoscorta &riepilogo, co
               12700, 1100, false, Qt::AlignRight},
              {QStringLiteral("lblCostoMovimento"), s("Costo Movimento"), QStringLiteral("RIORDINO"), Format::Euro,
               xRiordino, wRiordino}});
-    riga(h, QStringLiteral("linIntestazione"), 1380, 0, w, 15);
+    filetto(h, QStringLiteral("linIntestazione"), 1380, 0, w, 15);
     h.height = 1440;
-    d.detail.height = AltezzaRiga;
+    d.detail.height = AltezzaRigaElenco;
 
     ReportBand &f = d.reportFooter;
-    riga(f, QStringLiteral("linTotali"), 80, xRiordino - 4000, wRiordino + 4000, 15);
+    filetto(f, QStringLiteral("linTotali"), 80, xRiordino - 4000, wRiordino + 4000, 15);
     rigaTotale(f, QStringLiteral("lblImponibile"), s("Totale Imponibile"), QStringLiteral("lblTotaleImponibile"),
                false, 150, xRiordino, wRiordino, 3000);
     rigaTotale(f, QStringLiteral("lblIva"), s("Totale IVA"), QStringLiteral("lblTotaleIva"), false,
-               150 + AltezzaRiga, xRiordino, wRiordino, 3000);
+               150 + AltezzaRigaElenco, xRiordino, wRiordino, 3000);
     rigaTotale(f, QStringLiteral("lblRiordino"), s("Totale Riordino"), QStringLiteral("lblTotaleRiordino"), false,
-               150 + 2 * AltezzaRiga, xRiordino, wRiordino, 3000);
+               150 + 2 * AltezzaRigaElenco, xRiordino, wRiordino, 3000);
     d.item(QStringLiteral("lblTotaleImponibile"))->text = riepilogo.imponibile;
     d.item(QStringLiteral("lblTotaleIva"))->text = riepilogo.iva;
     d.item(QStringLiteral("lblTotaleRiordino"))->text = riepilogo.totale;
-    f.height = 200 + 3 * AltezzaRiga;
+    f.height = 200 + 3 * AltezzaRigaElenco;
     return d;
 }
 
 ReportSource datiSottoscorta(const SqlFragment &filtro)
 {
-    ReportLevel l;
-    l.name = QStringLiteral("dteSottoscorta");
     // What is missing counts positive here: minimum less available.
     const QString mancante = QStringLiteral("(SCORTA_MINIMA-QUANTITA_DISPONIBILE)");
-    l.select = QStringLiteral("SELECT CODICE, DESCRIZIONE, NOME_CATEGORIA AS CATEGORIA, COSTO_IMPONIBILE AS COSTO, "
-                              "IVA_ALIQUOTA, NOME_FORNITORE AS FORNITORE, %1 AS DIFFERENZA, %2 AS RIORDINO "
-                              "FROM ARTICOLI_ANAGRAFICA ")
-                   .arg(mancante, ProdottoSql(mancante, QStringLiteral("COSTO_IMPONIBILE"), 2));
-    l.where = filtro;
-    l.orderBy = QStringLiteral("ORDER BY DESCRIZIONE, CODICE");
+    ReportLevel l = livello(
+        QStringLiteral("dteSottoscorta"),
+        QStringLiteral("SELECT CODICE, DESCRIZIONE, NOME_CATEGORIA AS CATEGORIA, COSTO_IMPONIBILE AS COSTO, "
+                       "IVA_ALIQUOTA, NOME_FORNITORE AS FORNITORE, %1 AS DIFFERENZA, %2 AS RIORDINO "
+                       "FROM ARTICOLI_ANAGRAFICA ")
+            .arg(mancante, ProdottoSql(mancante, QStringLiteral("COSTO_IMPONIBILE"), 2)),
+        filtro, QStringLiteral("ORDER BY DESCRIZIONE, CODICE"));
     l.amounts = {QStringLiteral("COSTO"), QStringLiteral("DIFFERENZA"), QStringLiteral("RIORDINO")};
     ReportSource source;
     source.levels = {l};

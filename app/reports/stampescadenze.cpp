@@ -2,23 +2,13 @@
 
 #include "app/reports/anteprima.h"
 #include "app/reports/layoutcomune.h"
+#include "app/reports/sorgenticomuni.h"
 
 namespace reports {
 
 namespace {
 
 using namespace layout;
-
-const QColor BluAnno(0xd6, 0xe2, 0xf2);
-const QColor AzzurroMese(0xee, 0xf3, 0xfa);
-const QColor Grigio(0x55, 0x5d, 0x66);
-
-SqlFragment clausola(const SqlFragment &filtro)
-{
-    if (filtro.text.trimmed().isEmpty())
-        return {};
-    return {u' ' + filtro.text.trimmed(), filtro.values};
-}
 
 // A yyyymmdd number as dd/mm/yyyy text.
 QString dataTesto(const QString &colonna)
@@ -33,9 +23,7 @@ QString dataTesto(const QString &colonna)
 ReportLevel dettaglioScadenze(const QString &nome, const SqlFragment &filtro)
 {
     const QString data = QStringLiteral("CAST(SCA.SCADENZA_DATA AS TEXT)");
-    ReportLevel l;
-    l.name = nome;
-    l.select = QStringLiteral(
+    ReportLevel l = livello(nome, QStringLiteral(
             "SELECT substr(%1, 1, 4) AS ANNO, substr(%1, 5, 2) AS MESE, substr(%1, 7, 2) AS GIORNO, "
             "(COALESCE(FAT.DOCUMENTO_TIPO, 'SCADENZA MANUALE') || ' ' "
             "|| COALESCE(CAST(FAT.DOCUMENTO_NR AS TEXT), '') "
@@ -47,9 +35,8 @@ ReportLevel dettaglioScadenze(const QString &nome, const SqlFragment &filtro)
             "SCA.SCADENZA_IMPORTO_ATTIVO AS Entrate, SCA.SCADENZA_IMPORTO_PASSIVO AS Uscite, SCA.ABBUONO, "
             "SCA.SCADENZA_IMPORTO_PAGATO AS Pagato, SCA.CODICE "
             "FROM SCADENZE AS SCA LEFT JOIN FATTURE_ATTIVE_TESTA AS FAT ON SCA.CODICE_TABELLA_ORIGINE = FAT.CODICE")
-                       .arg(data, dataTesto(QStringLiteral("FAT.DOCUMENTO_DATA")));
-    l.where = clausola(filtro);
-    l.orderBy = QStringLiteral("ORDER BY SCA.SCADENZA_DATA, SCA.CODICE");
+                       .arg(data, dataTesto(QStringLiteral("FAT.DOCUMENTO_DATA"))),
+            clausola(filtro), QStringLiteral("ORDER BY SCA.SCADENZA_DATA, SCA.CODICE"));
     l.amounts = {QStringLiteral("Entrate"), QStringLiteral("Uscite"), QStringLiteral("ABBUONO"),
                  QStringLiteral("Pagato")};
     return l;
@@ -111,41 +98,32 @@ void intestazioniImporti(ReportBand &band, double y)
 
 ReportSource sorgenteDettaglio(const QString &codice)
 {
-    ReportLevel scadenza;
-    scadenza.name = QStringLiteral("cmdScadenzaDettaglio");
-    scadenza.select = QStringLiteral(
-            "SELECT CODICE, RAGIONE_SOCIALE, DESCRIZIONE, ANNOTAZIONI, ORIGINE, SCADENZA_IMPORTO_PAGATO, ABBUONO, "
-            "CASE WHEN ENTRATA=0 THEN 'Uscita (Ciclo Passivo)' ELSE 'Entrata (Ciclo Attivo)' END AS ENTRATA, "
-            "SCADENZA_DATA AS DataScadenza, "
-            "CASE WHEN ENTRATA=0 THEN SCADENZA_IMPORTO_PASSIVO ELSE SCADENZA_IMPORTO_ATTIVO END AS Importo "
-            "FROM SCADENZE WHERE CODICE = ?");
-    scadenza.where = SqlFragment{QString(), {codice}};
+    const SqlFragment dellaScadenza{QString(), {codice}};
+    ReportLevel scadenza = livello(
+            QStringLiteral("cmdScadenzaDettaglio"),
+            QStringLiteral(
+                    "SELECT CODICE, RAGIONE_SOCIALE, DESCRIZIONE, ANNOTAZIONI, ORIGINE, SCADENZA_IMPORTO_PAGATO, "
+                    "ABBUONO, "
+                    "CASE WHEN ENTRATA=0 THEN 'Uscita (Ciclo Passivo)' ELSE 'Entrata (Ciclo Attivo)' END AS ENTRATA, "
+                    "SCADENZA_DATA AS DataScadenza, "
+                    "CASE WHEN ENTRATA=0 THEN SCADENZA_IMPORTO_PASSIVO ELSE SCADENZA_IMPORTO_ATTIVO END AS Importo "
+                    "FROM SCADENZE WHERE CODICE = ?"),
+            dellaScadenza);
     scadenza.amounts = {QStringLiteral("SCADENZA_IMPORTO_PAGATO"), QStringLiteral("ABBUONO"),
                         QStringLiteral("Importo")};
 
-    ReportLevel pagamenti;
-    pagamenti.name = QStringLiteral("cmdScadenzaDettaglioPagamenti");
-    pagamenti.select = QStringLiteral("SELECT CODICE_SCADENZA, DESCRIZIONE, MOVIMENTO_DATA, MOVIMENTO_IMPORTO, "
-                                      "MASTRINO_DESCRIZIONE, RISORSA_DESCRIZIONE, ANNOTAZIONI "
-                                      "FROM SCADENZE_PAGAMENTI WHERE CODICE_SCADENZA = ?");
-    pagamenti.where = SqlFragment{QString(), {codice}};
-    pagamenti.orderBy = QStringLiteral("ORDER BY MOVIMENTO_DATA, CODICE");
-    pagamenti.parentKeys = {QStringLiteral("CODICE")};
-    pagamenti.keys = {QStringLiteral("CODICE_SCADENZA")};
+    ReportLevel pagamenti = livelloSotto(
+            QStringLiteral("cmdScadenzaDettaglioPagamenti"),
+            QStringLiteral("SELECT CODICE_SCADENZA, DESCRIZIONE, MOVIMENTO_DATA, MOVIMENTO_IMPORTO, "
+                           "MASTRINO_DESCRIZIONE, RISORSA_DESCRIZIONE, ANNOTAZIONI "
+                           "FROM SCADENZE_PAGAMENTI WHERE CODICE_SCADENZA = ?"),
+            dellaScadenza, QStringLiteral("ORDER BY MOVIMENTO_DATA, CODICE"), QStringLiteral("CODICE"),
+            QStringLiteral("CODICE_SCADENZA"));
     pagamenti.amounts = {QStringLiteral("MOVIMENTO_IMPORTO")};
 
     ReportSource s;
     s.levels = {scadenza, pagamenti};
     return s;
-}
-
-// A caption and its field on one row.
-ReportItem &voce(ReportBand &band, const QString &nomeEtichetta, const QString &didascalia, double x, double y,
-                 double larghezzaEtichetta, const QString &nomeCampo, const QString &colonna, double larghezzaCampo,
-                 Format formato = Format::Plain, const QFont &font = carattere(9))
-{
-    etichetta(band, nomeEtichetta, {x, y, larghezzaEtichetta, mm(5)}, didascalia, carattere(8)).color = Grigio;
-    return campo(band, nomeCampo, {x + larghezzaEtichetta, y, larghezzaCampo, mm(5)}, colonna, formato, font);
 }
 
 ReportDesign progettoDettaglio()
@@ -177,7 +155,7 @@ ReportDesign progettoDettaglio()
             .alignment = Qt::AlignRight | Qt::AlignVCenter;
 
     const double y = mm(25);
-    fascia(h, QStringLiteral("fasciaImporti"), {0, y - mm(1), w, mm(13)}, AzzurroMese);
+    fascia(h, QStringLiteral("fasciaImporti"), {0, y - mm(1), w, mm(13)}, AzzurroSottogruppo);
     voce(h, QStringLiteral("lblDataScadenza"), QStringLiteral("DataScadenza:"), mm(2), y, mm(26),
          QStringLiteral("DataScadenza"), QStringLiteral("DataScadenza"), mm(22), Format::Date, carattere(9, true));
     voce(h, QStringLiteral("lblImporto"), QStringLiteral("Importo:"), mm(58), y, mm(16), QStringLiteral("Importo"),
@@ -188,9 +166,7 @@ ReportDesign progettoDettaglio()
          QStringLiteral("SCADENZA_IMPORTO_PAGATO"), QStringLiteral("SCADENZA_IMPORTO_PAGATO"), mm(36), Format::Euro,
          carattere(9, true));
 
-    fascia(h, QStringLiteral("fasciaPagamenti"), {0, mm(41), w, mm(6)}, BluAnno);
-    etichetta(h, QStringLiteral("lblPagamenti"), {mm(1.5), mm(41), w - mm(3), mm(6)}, QStringLiteral("Pagamenti"),
-              carattere(9.5, true));
+    sezione(h, QStringLiteral("Pagamenti"), QStringLiteral("Pagamenti"), mm(41), w);
     h.height = mm(49);
 
     // One payment: its description, date and amount, the ledger account and the resource it
@@ -222,35 +198,38 @@ ReportDesign progettoDettaglio()
 
 ReportSource sorgenteScadenziario(const SqlFragment &filtro)
 {
-    ReportLevel anno;
-    anno.name = QStringLiteral("cmdScadenzeElenco");
-    anno.groupBy = {QStringLiteral("ANNO")};
-    anno.sums = sommeGruppo();
-    ReportLevel mese;
-    mese.name = QStringLiteral("cmdScadenzeElenco_Mese");
-    mese.groupBy = {QStringLiteral("MESE")};
-    mese.sums = sommeGruppo();
-    ReportLevel giorno;
-    giorno.name = QStringLiteral("cmdScadenzeElenco_Giorno");
-    giorno.groupBy = {QStringLiteral("GIORNO")};
-    giorno.sums = sommeGruppo();
-
     ReportSource s;
-    s.levels = {anno, mese, giorno, dettaglioScadenze(QStringLiteral("cmdScadenzeElenco_Dettaglio"), filtro)};
+    s.levels = {raggruppamento(QStringLiteral("cmdScadenzeElenco"), QStringLiteral("ANNO"), sommeGruppo()),
+                raggruppamento(QStringLiteral("cmdScadenzeElenco_Mese"), QStringLiteral("MESE"), sommeGruppo()),
+                raggruppamento(QStringLiteral("cmdScadenzeElenco_Giorno"), QStringLiteral("GIORNO"), sommeGruppo()),
+                dettaglioScadenze(QStringLiteral("cmdScadenzeElenco_Dettaglio"), filtro)};
     return s;
+}
+
+// A register on a landscape sheet: the title over its first page, the bar of the column
+// headings at the top of every page.
+ReportDesign registro(const QString &nome)
+{
+    const double w = LarghezzaOrizzontale;
+    ReportDesign d;
+    d.name = nome;
+    d.caption = QStringLiteral("Scadenziario");
+    d.orientation = QPageLayout::Landscape;
+    d.reportHeader.height = titolo(d.reportHeader, QStringLiteral("Elenco Scadenze"), QString(), w);
+    barraColonne(d.pageHeader, 0, mm(6), w);
+    return d;
+}
+
+// A text column of a register's row: small print that wraps.
+void testoRegistro(ReportBand &band, const QString &colonna, double x, double larghezza)
+{
+    campo(band, colonna, {x, 0, larghezza, mm(4.8)}, colonna, Format::Plain, carattere(8)).canGrow = true;
 }
 
 ReportDesign progettoScadenziario()
 {
     const double w = LarghezzaOrizzontale;
-    ReportDesign d;
-    d.name = QStringLiteral("rptScadenziario");
-    d.caption = QStringLiteral("Scadenziario");
-    d.orientation = QPageLayout::Landscape;
-
-    d.reportHeader.height = titolo(d.reportHeader, QStringLiteral("Elenco Scadenze"), QString(), w);
-
-    barraColonne(d.pageHeader, 0, mm(6), w);
+    ReportDesign d = registro(QStringLiteral("rptScadenziario"));
     intestazioneColonna(d.pageHeader, QStringLiteral("lblOrigine"), {mm(1), 0, mm(47), mm(6)},
                         QStringLiteral("Origine"));
     intestazioneColonna(d.pageHeader, QStringLiteral("lblMovimento"), {mm(49), 0, mm(19), mm(6)},
@@ -264,7 +243,7 @@ ReportDesign progettoScadenziario()
 
     ReportBand &anno = d.group(0, QStringLiteral("cmdScadenzeElenco")).header;
     anno.height = mm(9);
-    fascia(anno, QStringLiteral("fasciaAnno"), {0, mm(1.5), w, mm(6.5)}, BluAnno);
+    fascia(anno, QStringLiteral("fasciaAnno"), {0, mm(1.5), w, mm(6.5)}, BluGruppo);
     etichetta(anno, QStringLiteral("lblAnno"), {mm(1.5), mm(1.5), mm(12), mm(6.5)}, QStringLiteral("Anno"),
               carattere(10.5, true));
     campo(anno, QStringLiteral("ANNO"), {mm(14), mm(1.5), mm(30), mm(6.5)}, QStringLiteral("ANNO"), Format::Plain,
@@ -273,7 +252,7 @@ ReportDesign progettoScadenziario()
 
     ReportBand &mese = d.group(1, QStringLiteral("cmdScadenzeElenco_Mese")).header;
     mese.height = mm(7);
-    fascia(mese, QStringLiteral("fasciaMese"), {mm(4), mm(1), w - mm(4), mm(5.5)}, AzzurroMese);
+    fascia(mese, QStringLiteral("fasciaMese"), {mm(4), mm(1), w - mm(4), mm(5.5)}, AzzurroSottogruppo);
     campo(mese, QStringLiteral("MESE"), {mm(5), mm(1), mm(7), mm(5.5)}, QStringLiteral("MESE"), Format::Plain,
           carattere(9.5, true));
     campo(mese, QStringLiteral("ANNO_MESE"), {mm(12), mm(1), mm(20), mm(5.5)}, QStringLiteral("ANNO"), Format::Plain,
@@ -290,16 +269,10 @@ ReportDesign progettoScadenziario()
     ReportBand &r = d.detail;
     r.height = mm(4.8);
     const QFont font = carattere(8);
-    campo(r, QStringLiteral("Documento"), {mm(1), 0, mm(47), mm(4.8)}, QStringLiteral("Documento"), Format::Plain,
-          font)
-            .canGrow = true;
+    testoRegistro(r, QStringLiteral("Documento"), mm(1), mm(47));
     campo(r, QStringLiteral("Tipo"), {mm(49), 0, mm(19), mm(4.8)}, QStringLiteral("Tipo"), Format::Plain, font);
-    campo(r, QStringLiteral("RAGIONE_SOCIALE"), {mm(69), 0, mm(52), mm(4.8)}, QStringLiteral("RAGIONE_SOCIALE"),
-          Format::Plain, font)
-            .canGrow = true;
-    campo(r, QStringLiteral("DESCRIZIONE"), {mm(122), 0, mm(55), mm(4.8)}, QStringLiteral("DESCRIZIONE"),
-          Format::Plain, font)
-            .canGrow = true;
+    testoRegistro(r, QStringLiteral("RAGIONE_SOCIALE"), mm(69), mm(52));
+    testoRegistro(r, QStringLiteral("DESCRIZIONE"), mm(122), mm(55));
     importi(r, QString(), 0, mm(4.8), QStringLiteral("ABBUONO"), font);
     return d;
 }
@@ -318,14 +291,7 @@ ReportSource sorgenteScadenziarioNoGruppo(const SqlFragment &filtro)
 ReportDesign progettoScadenziarioNoGruppo()
 {
     const double w = LarghezzaOrizzontale;
-    ReportDesign d;
-    d.name = QStringLiteral("rptScadenziarioNoGruppo");
-    d.caption = QStringLiteral("Scadenziario");
-    d.orientation = QPageLayout::Landscape;
-
-    d.reportHeader.height = titolo(d.reportHeader, QStringLiteral("Elenco Scadenze"), QString(), w);
-
-    barraColonne(d.pageHeader, 0, mm(6), w);
+    ReportDesign d = registro(QStringLiteral("rptScadenziarioNoGruppo"));
     intestazioneColonna(d.pageHeader, QStringLiteral("lblOrigine"), {mm(22), 0, mm(48), mm(6)},
                         QStringLiteral("Origine"));
     intestazioneColonna(d.pageHeader, QStringLiteral("lblRagioneSociale"), {mm(71), 0, mm(50), mm(6)},
@@ -341,15 +307,9 @@ ReportDesign progettoScadenziarioNoGruppo()
     const QFont font = carattere(8);
     campo(r, QStringLiteral("DataScadenza"), {mm(1), 0, mm(20), mm(4.8)}, QStringLiteral("DataScadenza"),
           Format::Date, font);
-    campo(r, QStringLiteral("Documento"), {mm(22), 0, mm(48), mm(4.8)}, QStringLiteral("Documento"), Format::Plain,
-          font)
-            .canGrow = true;
-    campo(r, QStringLiteral("RAGIONE_SOCIALE"), {mm(71), 0, mm(50), mm(4.8)}, QStringLiteral("RAGIONE_SOCIALE"),
-          Format::Plain, font)
-            .canGrow = true;
-    campo(r, QStringLiteral("DESCRIZIONE"), {mm(122), 0, mm(55), mm(4.8)}, QStringLiteral("DESCRIZIONE"),
-          Format::Plain, font)
-            .canGrow = true;
+    testoRegistro(r, QStringLiteral("Documento"), mm(22), mm(48));
+    testoRegistro(r, QStringLiteral("RAGIONE_SOCIALE"), mm(71), mm(50));
+    testoRegistro(r, QStringLiteral("DESCRIZIONE"), mm(122), mm(55));
     importi(r, QString(), 0, mm(4.8), QStringLiteral("ABBUONO"), font);
 
     ReportBand &t = d.reportFooter;
@@ -373,8 +333,7 @@ ReportDesign progettoScadenziarioNoGruppo()
 
 void StampaScadenzaDettaglio(const QString &codiceScadenza, int modo)
 {
-    MostraReport(progettoDettaglio(), sorgenteDettaglio(codiceScadenza),
-                 modo == 1 ? Visualizzazione::Modale : Visualizzazione::NonModale);
+    MostraReport(progettoDettaglio(), sorgenteDettaglio(codiceScadenza), modoDi(modo));
 }
 
 void StampaScadenziario(const SqlFragment &filtro)

@@ -6,6 +6,7 @@
 #include "app/payments/frmscadenziario.h"
 #include "app/payments/serviziscadenze.h"
 #include "app/reports/registrastampe.h"
+#include "app/warehouse/registralistemagazzino.h"
 #include "platform/ui/doubles.h"
 
 #include <functional>
@@ -36,6 +37,19 @@ private slots:
                                                    << "rptScadenzaDettaglio" << "Dettaglio Scadenza";
         QTest::newRow("scadenziario") << "StampaScadenziario" << "rptScadenziario" << "Scadenziario";
         QTest::newRow("elenco") << "StampaScadenziarioNoGruppo" << "rptScadenziarioNoGruppo" << "Scadenziario";
+        QTest::newRow("movimenti") << "StampaMovimenti" << "rptMovimenti" << "Elenco movimenti di magazzino";
+        QTest::newRow("situazione da menu") << "MostraReport.rptSituazione" << "rptSituazione"
+                                            << "Situazione di magazzino";
+        QTest::newRow("categorie da menu") << "MostraReport.rptSituazioneCategorie" << "rptSituazioneCategorie"
+                                           << "Situazione Attuale di Magazzino raggruppato per categorie articoli";
+        QTest::newRow("fornitori da menu") << "MostraReport.rptSituazioneFornitori" << "rptSituazioneFornitori"
+                                           << "Situazione Attuale di Magazzino raggruppato per fornitori";
+        QTest::newRow("situazione") << "StampaSituazione" << "rptSituazione" << "Situazione di magazzino";
+        QTest::newRow("categorie") << "StampaSituazioneCategorie" << "rptSituazioneCategorie"
+                                   << "Situazione Attuale di Magazzino raggruppato per categorie articoli";
+        QTest::newRow("fornitori") << "StampaSituazioneFornitori" << "rptSituazioneFornitori"
+                                   << "Situazione Attuale di Magazzino raggruppato per fornitori";
+        QTest::newRow("sottoscorta") << "StampaSottoscorta" << "rptSottoScorta" << "Sottoscorta";
     }
 
     void voci()
@@ -61,6 +75,17 @@ private slots:
             {"StampaScadenziario", [] { payments::serviziScadenziario().StampaScadenziario(SqlFragment()); }},
             {"StampaScadenziarioNoGruppo",
              [] { payments::serviziScadenziario().StampaScadenziarioNoGruppo(SqlFragment()); }},
+            {"StampaMovimenti", [] { serviziPrincipali().StampaMovimenti(SqlFragment(), QString()); }},
+            {"MostraReport.rptSituazione", [] { serviziPrincipali().MostraReport("rptSituazione"); }},
+            {"MostraReport.rptSituazioneCategorie", [] { serviziPrincipali().MostraReport("rptSituazioneCategorie"); }},
+            {"MostraReport.rptSituazioneFornitori", [] { serviziPrincipali().MostraReport("rptSituazioneFornitori"); }},
+            {"StampaSituazione", [] { warehouse::serviziListeMagazzino().StampaSituazione(SqlFragment()); }},
+            {"StampaSituazioneCategorie",
+             [] { warehouse::serviziListeMagazzino().StampaSituazioneCategorie(SqlFragment()); }},
+            {"StampaSituazioneFornitori",
+             [] { warehouse::serviziListeMagazzino().StampaSituazioneFornitori(SqlFragment()); }},
+            {"StampaSottoscorta",
+             [] { warehouse::serviziListeMagazzino().StampaSottoscorta(SqlFragment(), {}); }},
         };
         QVERIFY(voci.contains(voce));
         voci.value(voce)();

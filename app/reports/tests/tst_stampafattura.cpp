@@ -4,7 +4,7 @@
 #include "app/documents/frmfattureattive.h"
 #include "app/documents/totali.h"
 #include "app/masterdata/testsupport/programma.h"
-#include "app/reports/registrastampafattura.h"
+#include "app/reports/registrastampe.h"
 #include "app/reports/stampafattura.h"
 #include "platform/ui/doubles.h"
 
@@ -78,8 +78,7 @@ void imposta(const QString &nome, const QString &valore)
 
 QList<Riga> stampata()
 {
-    ReportPreview *p = Anteprima(Nome);
-    return p ? reportfixture::righe(p->layout()) : QList<Riga>();
+    return reportfixture::stampato(Nome);
 }
 
 QList<Riga> di(const QList<Riga> &righe, const QString &elemento)
@@ -145,7 +144,7 @@ private slots:
         imposta("Riga1", "Ferramenta Bianchi - Via Po 2 - Torino");
         imposta("Riga2", "P.IVA 09876543210");
 
-        RegistraStampaFattura();
+        RegistraStampe();
         documents::serviziFattureAttive().StampaFattura(QStringLiteral("F1"));
         QVERIFY2(prompter.messages.isEmpty(), qPrintable(prompter.texts().join(u'\n')));
         ReportPreview *p = Anteprima(Nome);

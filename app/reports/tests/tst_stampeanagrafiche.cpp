@@ -7,6 +7,7 @@
 
 using namespace reports;
 using reportfixture::Ambiente;
+using reportfixture::layoutDi;
 
 Q_DECLARE_METATYPE(SqlFragment)
 
@@ -66,12 +67,6 @@ private:
                            "('R2', 'S''1', '0', 'POSTA ELETTRONICA', 'info@dangelo.it', NULL),"
                            "('R3', 'S''1', 'I1', 'FAX', '06 7654321', 'Magazzino'),"
                            "('R4', 'S3', '0', 'CELLULARE', '333 1234567', 'Mario')");
-    }
-
-    static const ReportLayout *layoutDi(const QString &report)
-    {
-        const ReportPreview *p = Anteprima(report);
-        return p ? &p->layout() : nullptr;
     }
 
     static QString testoDi(const ReportLayout &layout, const QString &elemento, QString *banda = nullptr)

@@ -1,10 +1,11 @@
 #include "support/ambiente.h"
+#include "support/archivio.h"
 
 #include "app/core/finestre.h"
 #include "app/core/recordtoolbar.h"
 #include "app/masterdata/testsupport/programma.h"
-#include "app/reports/layoutmagazzino.h"
-#include "app/reports/registrastampemagazzino.h"
+#include "app/reports/layoutcomune.h"
+#include "app/reports/registrastampe.h"
 #include "app/reports/stampemagazzino.h"
 #include "app/warehouse/registralistemagazzino.h"
 #include "platform/ui/doubles.h"
@@ -99,14 +100,6 @@ private:
         box->setText(testo);
     }
 
-    static QList<reportfixture::Riga> stampato(const QString &report)
-    {
-        ReportPreview *preview = Anteprima(report);
-        if (!preview || !preview->isVisible())
-            return {};
-        return reportfixture::righe(preview->layout());
-    }
-
     // The texts of the named items in the order they were printed.
     static QStringList sequenza(const QList<reportfixture::Riga> &righe, const QStringList &elementi)
     {
@@ -132,7 +125,7 @@ private:
                 const bool testo = p.item->kind == ReportItem::Kind::Label
                                    || p.item->kind == ReportItem::Kind::Field;
                 if (testo && !p.item->canGrow
-                    && layoutmagazzino::larghezzaTesto(p.item->font, p.text) > p.rect.width())
+                    && layout::larghezzaTesto(p.item->font, p.text) > p.rect.width())
                     out.append(p.item->name + QStringLiteral(": ") + p.text);
             }
         }
@@ -140,29 +133,12 @@ private:
         return out;
     }
 
-    // The first page of a report as a picture beside the test, for a person to look at, through
-    // the PDF the preview saves.
-    static void immagine(const QString &report)
-    {
-        const QString cartella = qEnvironmentVariable("VENDARO_TEST_ROOT");
-        if (cartella.isEmpty())
-            return;
-        const QString pdf = cartella + u'/' + report + QStringLiteral(".pdf");
-        QString errore;
-        QVERIFY2(Anteprima(report)->layout().writePdf(pdf, &errore), qPrintable(errore));
-        reportfixture::poppler(QStringLiteral("pdftoppm"),
-                               {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("90"),
-                                QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
-                                QStringLiteral("1"), QStringLiteral("-singlefile"), pdf,
-                                cartella + u'/' + report});
-        QVERIFY(QFile::exists(cartella + u'/' + report + QStringLiteral(".png")));
-    }
-
     static void controllaImpaginazione(const QString &report, const QString &engine)
     {
         QCOMPARE(fuoriPosto(Anteprima(report)->layout()).join(u'|'), QString());
+        // The first page as a picture beside the test, for a person to look at.
         if (engine == db::testing::SqlCipher)
-            immagine(report);
+            QVERIFY(!reportfixture::fotografa(Anteprima(report)->layout(), report).isEmpty());
     }
 
 private slots:
@@ -210,7 +186,7 @@ private slots:
         programma.usa(database);
         Ambiente ambiente(database);
         // After the program's start, which forgets every registration.
-        RegistraStampeMagazzino();
+        RegistraStampe();
         QVERIFY(movimenti(programma));
         platform::FakePrompter prompter;
 
@@ -228,7 +204,7 @@ private slots:
         }
         QCOMPARE(prompter.messages.size(), 0);
         QVERIFY(Anteprima(QStringLiteral("rptMovimenti")));
-        const QList<reportfixture::Riga> stampa = stampato(QStringLiteral("rptMovimenti"));
+        const QList<reportfixture::Riga> stampa = reportfixture::stampato(QStringLiteral("rptMovimenti"));
         QCOMPARE(Anteprima(QStringLiteral("rptMovimenti"))->windowTitle(), QString("Elenco movimenti di magazzino"));
         QCOMPARE(Anteprima(QStringLiteral("rptMovimenti"))->layout().pageLayout().orientation(),
                  QPageLayout::Landscape);
@@ -271,7 +247,7 @@ private slots:
                            "l'edilizia, della subcategoria: Viteria e bulloneria zincata, relative a CARICO");
         Stampa::StampaMovimenti(SqlFragment(), descrizione);
         QVERIFY(Anteprima(QStringLiteral("rptMovimenti")));
-        const QList<reportfixture::Riga> stampa = stampato(QStringLiteral("rptMovimenti"));
+        const QList<reportfixture::Riga> stampa = reportfixture::stampato(QStringLiteral("rptMovimenti"));
         QCOMPARE(reportfixture::testi(stampa, "lblFiltro"), QStringList{"Elenco movimenti " + descrizione});
         QRect filtro, articolo;
         for (const reportfixture::Riga &r : stampa) {
@@ -336,7 +312,7 @@ private slots:
         programma.usa(database);
         Ambiente ambiente(database);
         // After the program's start, which forgets every registration.
-        RegistraStampeMagazzino();
+        RegistraStampe();
         QVERIFY(articoliInMagazzino(programma));
         platform::FakePrompter prompter;
 
@@ -348,7 +324,7 @@ private slots:
         const QString vendita = form->findChild<QLabel *>(QStringLiteral("lblTotalePrezzoImponibile"))->text();
 
         premi(form, QStringLiteral("Stampa"));
-        QList<reportfixture::Riga> stampa = stampato(QStringLiteral("rptSituazione"));
+        QList<reportfixture::Riga> stampa = reportfixture::stampato(QStringLiteral("rptSituazione"));
         QCOMPARE(sequenza(stampa, {"DESCRIZIONE", "CATEGORIA", "QUANTITA_DISPONIBILE", "CARICO", "VENDITA",
                                    "TOTALE_CARICO", "TOTALE_SCARICO"}).join(u'|'),
                  elenco.join(u'|'));
@@ -360,13 +336,13 @@ private slots:
                           ->menu();
         QVERIFY(menu);
         menu->actions().at(1)->trigger();
-        stampa = stampato(QStringLiteral("rptSituazioneCategorie"));
+        stampa = reportfixture::stampato(QStringLiteral("rptSituazioneCategorie"));
         QCOMPARE(sequenza(stampa, {"NOME_CATEGORIA", "DESCRIZIONE", "VALORE", "SOMMA_VALORE", "SOMMA_TOTALE"}).join(u'|'),
                  categorie.join(u'|'));
         QCOMPARE(reportfixture::testi(stampa, "SOMMA_TOTALE"), QStringList{"€ " + carico});
 
         menu->actions().at(2)->trigger();
-        stampa = stampato(QStringLiteral("rptSituazioneFornitori"));
+        stampa = reportfixture::stampato(QStringLiteral("rptSituazioneFornitori"));
         QCOMPARE(sequenza(stampa, {"NOME_FORNITORE", "DESCRIZIONE", "VALORE", "SOMMA_FORNITORE", "SOMMA_TOTALE"}).join(u'|'),
                  fornitori.join(u'|'));
         QCOMPARE(reportfixture::testi(stampa, "SOMMA_TOTALE"), QStringList{"€ " + carico});
@@ -428,7 +404,7 @@ private slots:
         programma.usa(database);
         Ambiente ambiente(database);
         // After the program's start, which forgets every registration.
-        RegistraStampeMagazzino();
+        RegistraStampe();
         QVERIFY(articoliSottoscorta(programma));
         platform::FakePrompter prompter;
         platform::FakeClock orologio;
@@ -443,7 +419,7 @@ private slots:
         premi(form, QStringLiteral("Stampa"));
         QCOMPARE(prompter.messages.size(), 0);
         QVERIFY(Anteprima(QStringLiteral("rptSottoScorta")));
-        const QList<reportfixture::Riga> stampa = stampato(QStringLiteral("rptSottoScorta"));
+        const QList<reportfixture::Riga> stampa = reportfixture::stampato(QStringLiteral("rptSottoScorta"));
         QCOMPARE(sequenza(stampa, {"lblData", "lblNrRighe", "lblNrArticoli", "lblTotaleImponibile",
                                    "lblTotaleIva", "lblTotaleRiordino"}),
                  etichette);

@@ -9,6 +9,7 @@
 
 using namespace reports;
 using reportfixture::Ambiente;
+using reportfixture::layoutDi;
 
 // The printed deadlines on both engines: the register by year, month and day with the sums of
 // every level, the flat register with its totals, both under the register's filter, and one
@@ -52,12 +53,6 @@ private:
         SqlFragment f = modRicerca::ComponiWhere({SqlFragment{QStringLiteral("RIBA=0"), {}}});
         f.append(QStringLiteral(" "));
         return f;
-    }
-
-    static const ReportLayout *layoutDi(const QString &report)
-    {
-        const ReportPreview *p = Anteprima(report);
-        return p ? &p->layout() : nullptr;
     }
 
     // Every group header's four amounts against the sums of the details printed under it;

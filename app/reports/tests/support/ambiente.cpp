@@ -71,6 +71,20 @@ bool Ambiente::esegui(const QString &sql, const QVariantList &valori) const
     return true;
 }
 
+const reports::ReportLayout *layoutDi(const QString &report)
+{
+    const reports::ReportPreview *p = reports::Anteprima(report);
+    return p ? &p->layout() : nullptr;
+}
+
+QList<Riga> stampato(const QString &report)
+{
+    const reports::ReportPreview *p = reports::Anteprima(report);
+    if (!p || !p->isVisible())
+        return {};
+    return righe(p->layout());
+}
+
 void eliminaChiuse()
 {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -48,6 +48,11 @@ private:
     QSqlDatabase m_db;
 };
 
+// The layout of a design's open preview, or nullptr.
+const reports::ReportLayout *layoutDi(const QString &report);
+// The items of a design's showing preview; none when it does not show.
+QList<Riga> stampato(const QString &report);
+
 // Deletes the previews closed so far.
 void eliminaChiuse();
 // The visible previews.
