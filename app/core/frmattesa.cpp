@@ -1,13 +1,17 @@
 #include "app/core/frmattesa.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QFrame>
 #include <QLabel>
 #include <QPointer>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace {
 QPointer<frmAttesa> current;
+QPointer<frmAttesa> spare; // released and hidden, ready for the next instance()
 }
 
 frmAttesa::frmAttesa()
@@ -39,7 +43,7 @@ frmAttesa::~frmAttesa()
 frmAttesa *frmAttesa::instance()
 {
     if (!current)
-        current = new frmAttesa;
+        current = spare ? std::exchange(spare, nullptr).data() : new frmAttesa;
     return current;
 }
 
@@ -50,13 +54,26 @@ bool frmAttesa::isLoaded()
 
 void frmAttesa::release()
 {
-    delete current.data();
+    if (!current)
+        return;
+    frmAttesa *window = std::exchange(current, nullptr);
+    window->hide();
+    if (spare)
+        delete window;
+    else
+        spare = window;
 }
 
 void frmAttesa::Avvia()
 {
     show();
     raise();
+}
+
+void frmAttesa::paintNow()
+{
+    QCoreApplication::sendPostedEvents(this);
+    repaint();
 }
 
 void frmAttesa::closeEvent(QCloseEvent *event)

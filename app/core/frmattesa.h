@@ -13,11 +13,16 @@ public:
     // The one window, created when first asked for; it is released when it closes.
     static frmAttesa *instance();
     static bool isLoaded();
-    // Closes and releases the window at once, if there is one.
+    // Hides and releases the window at once, if there is one. The hidden window is kept for
+    // the next instance(), so that a save opening many locked records does not build one
+    // window for each.
     static void release();
 
     // Shows the window. The original also kept the recordset being opened, to no effect.
     void Avvia();
+    // Paints the window now, without running the event loop: no other event of the program
+    // may run in the middle of the work that the window announces.
+    void paintNow();
 
     QLabel *lblAttesa = nullptr;
 

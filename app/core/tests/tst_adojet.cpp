@@ -360,26 +360,74 @@ void TestADOjet::transactQuery()
     QVERIFY(prompter.messages.isEmpty());
 }
 
+// What the program's objects receive while RSLock runs: the wait label must be painted, and
+// an event posted to another object must wait until RSLock has returned.
+class DuranteRSLock : public QObject
+{
+public:
+    DuranteRSLock() { qApp->installEventFilter(this); }
+    ~DuranteRSLock() override { qApp->removeEventFilter(this); }
+
+    template<typename F>
+    auto run(F &&apertura)
+    {
+        dipinta = false;
+        altroDurante = false;
+        QCoreApplication::postEvent(&altro, new QEvent(QEvent::User));
+        inCorso = true;
+        auto risultato = apertura();
+        inCorso = false;
+        return risultato;
+    }
+    // The posted event reaches its object once the program's events run again.
+    bool altroDopo()
+    {
+        bool ricevuto = false;
+        ricevutoDopo = &ricevuto;
+        QCoreApplication::sendPostedEvents(&altro, QEvent::User);
+        ricevutoDopo = nullptr;
+        return ricevuto;
+    }
+
+    QObject altro;
+    bool dipinta = false;
+    bool altroDurante = false;
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (o == &altro && e->type() == QEvent::User) {
+            if (inCorso)
+                altroDurante = true;
+            else if (ricevutoDopo)
+                *ricevutoDopo = true;
+        }
+        if (inCorso && e->type() == QEvent::Paint && frmAttesa::isLoaded()
+            && o == frmAttesa::instance()->lblAttesa && frmAttesa::instance()->isVisible()
+            && frmAttesa::instance()->lblAttesa->text() == QStringLiteral("Record bloccato. Attendere prego"))
+            dipinta = true;
+        return false;
+    }
+
+private:
+    bool inCorso = false;
+    bool *ricevutoDopo = nullptr;
+};
+
 void TestADOjet::rsLock()
 {
     QFETCH(QString, engine);
     PREPARA(engine);
     AltraConnessione altra(database);
     FakePrompter prompter;
-    platform::FakeWaiter waiter;
-    bool finestraDurante = false;
-    waiter.onWait = [&](double) {
-        finestraDurante = frmAttesa::isLoaded() && frmAttesa::instance()->isVisible()
-                          && frmAttesa::instance()->lblAttesa->isVisible()
-                          && frmAttesa::instance()->lblAttesa->text()
-                                     == QStringLiteral("Record bloccato. Attendere prego");
-    };
+    DuranteRSLock durante;
 
     QVERIFY(ado.GestioneCommit(ADOjet_Conn::BeginTransaction));
-    std::unique_ptr<db::Recordset> rs = ado.RSLock(perCodice("A1"), opzioni());
+    std::unique_ptr<db::Recordset> rs = durante.run([&] { return ado.RSLock(perCodice("A1"), opzioni()); });
     QVERIFY(rs);
-    QCOMPARE(waiter.waits, QList<double>{0.1});
-    QVERIFY(finestraDurante);
+    QVERIFY(durante.dipinta);
+    QVERIFY(!durante.altroDurante);
+    QVERIFY(durante.altroDopo());
     QVERIFY(!frmAttesa::isLoaded());
     QCOMPARE(rs->cursorLocation(), db::CursorLocation::Server);
     QVERIFY(rs->setValue(QStringLiteral("DESCRIZIONE"), QStringLiteral("Modificata")));
@@ -392,11 +440,12 @@ void TestADOjet::rsLock()
     }
 
     // A query that fails reaches the caller with its cause, and the wait window is gone.
-    finestraDurante = false;
-    QVERIFY(!ado.RSLock({QStringLiteral("SELECT * FROM TABELLA_CHE_NON_CE"), {}}));
+    QVERIFY(!durante.run([&] { return ado.RSLock({QStringLiteral("SELECT * FROM TABELLA_CHE_NON_CE"), {}}); }));
     QVERIFY(ado.lastError());
     QVERIFY(!ado.lastError()->descrizione.isEmpty());
-    QVERIFY(finestraDurante);
+    QVERIFY(durante.dipinta);
+    QVERIFY(!durante.altroDurante);
+    QVERIFY(durante.altroDopo());
     QVERIFY(!frmAttesa::isLoaded());
 
     // RSDeleteReady: client-side and updatable.
