@@ -302,6 +302,11 @@ void CipherDriver::close()
     setOpenError(false);
 }
 
+QVariant CipherDriver::handle() const
+{
+    return QVariant::fromValue(static_cast<void *>(m_db));
+}
+
 sqlite3_stmt *CipherDriver::takeStatement(const QString &sql)
 {
     return m_statements.take(sql);

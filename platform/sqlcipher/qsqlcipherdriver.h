@@ -43,6 +43,9 @@ public:
     QString formatValue(const QSqlField &field, bool trimStrings) const override;
 
     sqlite3 *connection() const { return m_db; }
+    // The connection's sqlite3 handle, as a void *, for code that needs the engine itself
+    // (its own SQL functions, say); null while closed.
+    QVariant handle() const override;
     QSqlError makeError(const QString &text, int type) const;
 
 private:
