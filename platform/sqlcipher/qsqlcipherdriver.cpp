@@ -278,6 +278,10 @@ bool CipherDriver::open(const QString &db, const QString &, const QString &passw
     rc = registerUnicase(m_db);
     if (rc == SQLITE_OK)
         rc = sqlite3_exec(m_db, "PRAGMA foreign_keys=ON", nullptr, nullptr, nullptr);
+    // Every page read from the file is decrypted: a cache of 32 MiB rather than SQLite's 2 keeps
+    // the pages of a long history of movements decrypted between one save and the next.
+    if (rc == SQLITE_OK)
+        rc = sqlite3_exec(m_db, "PRAGMA cache_size=-32768", nullptr, nullptr, nullptr);
     if (rc == SQLITE_OK && !readOnly)
         rc = sqlite3_exec(m_db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK)
