@@ -7,11 +7,8 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
-#include <utility>
-
 namespace {
 QPointer<frmAttesa> current;
-QPointer<frmAttesa> spare; // released and hidden, ready for the next instance()
 }
 
 frmAttesa::frmAttesa()
@@ -43,7 +40,7 @@ frmAttesa::~frmAttesa()
 frmAttesa *frmAttesa::instance()
 {
     if (!current)
-        current = spare ? std::exchange(spare, nullptr).data() : new frmAttesa;
+        current = new frmAttesa;
     return current;
 }
 
@@ -54,14 +51,9 @@ bool frmAttesa::isLoaded()
 
 void frmAttesa::release()
 {
-    if (!current)
-        return;
-    frmAttesa *window = std::exchange(current, nullptr);
-    window->hide();
-    if (spare)
-        delete window;
-    else
-        spare = window;
+    // Deleted, not hidden: what the window system still has queued for it (its activation,
+    // say) must not reach it once the work is done.
+    delete current.data();
 }
 
 void frmAttesa::Avvia()

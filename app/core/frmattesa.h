@@ -13,9 +13,7 @@ public:
     // The one window, created when first asked for; it is released when it closes.
     static frmAttesa *instance();
     static bool isLoaded();
-    // Hides and releases the window at once, if there is one. The hidden window is kept for
-    // the next instance(), so that a save opening many locked records does not build one
-    // window for each.
+    // Closes and releases the window at once, if there is one.
     static void release();
 
     // Shows the window. The original also kept the recordset being opened, to no effect.
