@@ -241,6 +241,7 @@ sqlite3 *openBare(const QString &path)
     if (sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) != SQLITE_OK
         || sqlcipher::registerUnicase(db) != SQLITE_OK
         || sqlite3_exec(db, "PRAGMA foreign_keys=ON", nullptr, nullptr, nullptr) != SQLITE_OK
+        || sqlite3_exec(db, "PRAGMA cache_size=-32768", nullptr, nullptr, nullptr) != SQLITE_OK
         || sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr) != SQLITE_OK) {
         sqlite3_close(db);
         return nullptr;
@@ -364,26 +365,36 @@ void BM_Read_Recordset(benchmark::State &state)
     db::RecordsetOptions options;
     options.schema = &invoiceLineSchema();
     options.readOnly = true;
-    Timer timer;
+    Timer timer, freed;
     for (auto _ : state) {
-        db::Recordset rs;
+        auto rs = std::make_unique<db::Recordset>();
         timer.start();
-        const bool ok = rs.open(conn.db(), QString::fromLatin1(selectRows), {}, options);
+        freed.start();
+        const bool ok = rs->open(conn.db(), QString::fromLatin1(selectRows), {}, options);
         timer.stop();
-        if (!ok || rs.recordCount() != rowCount || !rs.moveLast())
-            return fail(state, QStringLiteral("recordset failed: ") + rs.lastError().text());
-        benchmark::DoNotOptimize(rs.value(6));
+        if (!ok || rs->recordCount() != rowCount || !rs->moveLast())
+            return fail(state, QStringLiteral("recordset failed: ") + rs->lastError().text());
+        benchmark::DoNotOptimize(rs->value(6));
+        rs.reset();
+        freed.stop();
     }
     timer.record("read/Recordset");
+    freed.record("read/Recordset+free");
     state.SetItemsProcessed(state.iterations() * rowCount);
 }
 
 void printRecordsetGoal()
 {
-    const auto it = results().find("read/Recordset");
-    if (it != results().end())
+    const auto &r = results();
+    const auto it = r.find("read/Recordset");
+    if (it != r.end())
         std::printf("\nRecordset load of %d rows: %.1f ms (goal: under 500 ms)\n", rowCount,
                     it->second * 1000);
+    const auto freed = r.find("read/Recordset+free");
+    const auto bare = r.find("read/bare");
+    if (freed != r.end() && bare != r.end())
+        std::printf("Recordset of %d rows read and freed: %.1f ms, %.2f times the bare C API (goal: at most 2)\n",
+                    rowCount, freed->second * 1000, freed->second / bare->second);
 }
 
 void printRatios()

@@ -335,7 +335,9 @@ std::unique_ptr<db::Recordset> ADOjet_Conn::RSLock(const SqlFragment &strQuery,
     QPointer<frmAttesa> attesa = frmAttesa::instance();
     attesa->Avvia();
     attesa->lblAttesa->setVisible(true);
-    Generale::Attendi(0.1); // lets the window paint before the open may wait on a lock
+    // Painted before the open may wait on a lock. Not through the event loop: a save opens
+    // many locked records, and no other event of the program may run in the middle of it.
+    attesa->paintNow();
 
     std::unique_ptr<db::Recordset> rs = RSLockHIDE(strQuery, options);
 

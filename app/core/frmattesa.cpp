@@ -1,6 +1,7 @@
 #include "app/core/frmattesa.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QFrame>
 #include <QLabel>
 #include <QPointer>
@@ -50,6 +51,8 @@ bool frmAttesa::isLoaded()
 
 void frmAttesa::release()
 {
+    // Deleted, not hidden: what the window system still has queued for it (its activation,
+    // say) must not reach it once the work is done.
     delete current.data();
 }
 
@@ -57,6 +60,12 @@ void frmAttesa::Avvia()
 {
     show();
     raise();
+}
+
+void frmAttesa::paintNow()
+{
+    QCoreApplication::sendPostedEvents(this);
+    repaint();
 }
 
 void frmAttesa::closeEvent(QCloseEvent *event)

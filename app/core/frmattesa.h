@@ -18,6 +18,9 @@ public:
 
     // Shows the window. The original also kept the recordset being opened, to no effect.
     void Avvia();
+    // Paints the window now, without running the event loop: no other event of the program
+    // may run in the middle of the work that the window announces.
+    void paintNow();
 
     QLabel *lblAttesa = nullptr;
 

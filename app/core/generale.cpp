@@ -132,7 +132,11 @@ QString GeneraCodice()
 
     for (;;) {
         const QDateTime now = platform::clock().now();
-        const QString prefix = machine + u'-' + now.toString(QStringLiteral("yyyyMMdd-HHmmss"));
+        const QDate d = now.date();
+        const QTime t = now.time();
+        const QString prefix = machine
+                + QString::asprintf("-%04d%02d%02d-%02d%02d%02d", d.year(), d.month(), d.day(), t.hour(),
+                                    t.minute(), t.second());
         if (prefix != issued.prefix) {
             issued.prefix = prefix;
             issued.used.reset();
@@ -142,7 +146,7 @@ QString GeneraCodice()
             const int part = freshRandomPart(issued);
             issued.used.set(part);
             ++issued.count;
-            return prefix + u'-' + QStringLiteral("%1").arg(part, 3, 10, QLatin1Char('0'));
+            return prefix + QString::asprintf("-%03d", part);
         }
         // Every key of this second is given: wait for the clock to move on.
         platform::waiter().wait(0.01);

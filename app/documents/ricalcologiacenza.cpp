@@ -6,6 +6,8 @@
 #include "platform/db/recordset.h"
 #include "platform/db/sqlfragment.h"
 
+#include <QSqlQuery>
+
 #include <memory>
 
 namespace modDocumenti {
@@ -33,20 +35,38 @@ Money QuantitaMagazzino(const QVariant &valore)
     return letto.value_or(Money());
 }
 
-bool RiconcatenaMovimenti(db::Recordset &movimenti, Money &corrente)
+bool RiconcatenaMovimenti(db::Recordset &movimenti, Money &corrente, Errore *errore)
 {
-    const QString prima = QStringLiteral("QUANTITA_PRECEDENTE");
-    const QString dopo = QStringLiteral("QUANTITA_ATTUALE");
-    const QString mosso = QStringLiteral("QUANTITA_MOVIMENTO");
+    const int id = movimenti.fieldIndex(QStringLiteral("ID"));
+    const int prima = movimenti.fieldIndex(QStringLiteral("QUANTITA_PRECEDENTE"));
+    const int mosso = movimenti.fieldIndex(QStringLiteral("QUANTITA_MOVIMENTO"));
+    const int dopo = movimenti.fieldIndex(QStringLiteral("QUANTITA_ATTUALE"));
+    Q_ASSERT(id >= 0 && prima >= 0 && mosso >= 0 && dopo >= 0);
+
+    QSqlQuery scrittura(movimenti.database());
+    bool preparata = false;
     for (bool riga = movimenti.hasCurrentRow(); riga;
          riga = movimenti.moveNext() && movimenti.hasCurrentRow()) {
+        const QVariant precedente = movimenti.value(prima);
+        const QVariant successiva = movimenti.value(dopo);
         const Money attuale = corrente + QuantitaMagazzino(movimenti.value(mosso));
-        if (movimenti.isNull(prima) || movimenti.isNull(dopo)
-            || QuantitaMagazzino(movimenti.value(prima)) != corrente
-            || QuantitaMagazzino(movimenti.value(dopo)) != attuale) {
-            if (!movimenti.setValue(prima, QVariant::fromValue(corrente))
-                || !movimenti.setValue(dopo, QVariant::fromValue(attuale)) || !movimenti.update())
-                return false;
+        if (!precedente.isValid() || !successiva.isValid() || QuantitaMagazzino(precedente) != corrente
+            || QuantitaMagazzino(successiva) != attuale) {
+            if (!preparata) {
+                preparata = scrittura.prepare(QStringLiteral(
+                        "UPDATE MAGAZZINO SET QUANTITA_PRECEDENTE=?, QUANTITA_ATTUALE=? WHERE ID=?"));
+                if (!preparata)
+                    return fallito(errore, Errore(scrittura.lastError()));
+            }
+            scrittura.bindValue(0, corrente.units());
+            scrittura.bindValue(1, attuale.units());
+            scrittura.bindValue(2, movimenti.value(id));
+            if (!scrittura.exec())
+                return fallito(errore, Errore(scrittura.lastError()));
+            if (scrittura.numRowsAffected() == 0) {
+                return fallito(errore, Errore(0, QStringLiteral("La riga di MAGAZZINO da aggiornare non è "
+                                                                "più nel database")));
+            }
         }
         corrente = attuale;
     }
@@ -79,15 +99,14 @@ bool RicalcolaGiacenzaArticolo(const QString &codiceArticolo, qint32 lData, qint
     // Every movement from the moment on, the one at the moment itself included, oldest first.
     {
         std::unique_ptr<db::Recordset> movimenti = ado->RSLockHIDE(SqlFragment{
-                QStringLiteral("SELECT ID,QUANTITA_PRECEDENTE,QUANTITA_MOVIMENTO,QUANTITA_ATTUALE,"
-                               "TIPO_MOVIMENTO FROM MAGAZZINO WHERE CODICE_ARTICOLO=? AND lDATA>=? "
+                QStringLiteral("SELECT ID,QUANTITA_PRECEDENTE,QUANTITA_MOVIMENTO,QUANTITA_ATTUALE "
+                               "FROM MAGAZZINO WHERE CODICE_ARTICOLO=? AND lDATA>=? "
                                "AND ((lDATA=? AND lORA>=?) OR (lDATA>?)) ORDER BY lDATA, lORA, ID"),
                 {codiceArticolo, lData, lData, lOra, lData}});
         if (!movimenti)
             return fallito(errore, causaDi(*ado));
-        if (movimenti->moveFirst() && movimenti->hasCurrentRow()
-            && !RiconcatenaMovimenti(*movimenti, corrente))
-            return fallito(errore, Errore(movimenti->lastError()));
+        if (movimenti->hasCurrentRow() && !RiconcatenaMovimenti(*movimenti, corrente, errore))
+            return false;
     }
 
     // The article's stock on hand follows its latest movement.

@@ -30,12 +30,13 @@ bool RicalcolaGiacenzaArticolo(const QString &codiceArticolo, qint32 lData, qint
 // value that is no amount has already failed its query.
 Money QuantitaMagazzino(const QVariant &valore);
 
-// The chain itself, over movements of one article in their order (date, time, ID): from the
-// recordset's current row to its last, each movement gets `corrente` as its quantity before
-// and that plus its quantity moved as its quantity after, which is then `corrente` for the
-// next. The sign of a movement is in its quantity: its kind is not consulted. Rows whose
-// figures already follow are left as they are. False when a write failed, with the cause in
-// the recordset's lastError(); `corrente` is then the quantity before the failed row.
-bool RiconcatenaMovimenti(db::Recordset &movimenti, Money &corrente);
+// The chain itself, over movements of one article in their order (date, time, ID), read with
+// their ID and three quantities: from the recordset's current row to its last, each movement
+// gets `corrente` as its quantity before and that plus its quantity moved as its quantity
+// after, which is then `corrente` for the next. The sign of a movement is in its quantity: its
+// kind is not consulted. Only the rows whose figures change are written, all through one
+// prepared statement; the recordset keeps the figures it read. False when a write failed, with
+// the cause in `errore` when one is given; `corrente` is then the quantity before the failed row.
+bool RiconcatenaMovimenti(db::Recordset &movimenti, Money &corrente, Errore *errore = nullptr);
 
 } // namespace modDocumenti

@@ -17,8 +17,8 @@ std::optional<Errore> RicalcolaQuantitaMovimenti(qint64 idMovimento, bool elimin
     // movements written after it (the chain's order by ID).
     const QString moment = QStringLiteral("(SELECT %1 FROM MAGAZZINO WHERE ID=?)");
     const SqlFragment query{
-        QStringLiteral("SELECT CODICE_ARTICOLO, QUANTITA_PRECEDENTE, QUANTITA_MOVIMENTO, "
-                       "QUANTITA_ATTUALE, DATA, ORA, ID, ldata, lORA From MAGAZZINO WHERE "
+        QStringLiteral("SELECT ID, QUANTITA_PRECEDENTE, QUANTITA_MOVIMENTO, QUANTITA_ATTUALE "
+                       "From MAGAZZINO WHERE "
                        "CODICE_ARTICOLO = (SELECT CODICE_ARTICOLO FROM MAGAZZINO WHERE ID=?) AND "
                        "(ldata > %1 OR (ldata = %1 AND (lORA > %2 OR (lORA = %2 AND ID >= ?)))) "
                        "ORDER BY ldata, lORA, ID")
@@ -33,8 +33,9 @@ std::optional<Errore> RicalcolaQuantitaMovimenti(qint64 idMovimento, bool elimin
         return std::nullopt; // no movement with that ID
     Money corrente = modDocumenti::QuantitaMagazzino(rs->value(
             eliminazione ? QStringLiteral("QUANTITA_PRECEDENTE") : QStringLiteral("QUANTITA_ATTUALE")));
-    if (rs->moveNext() && rs->hasCurrentRow() && !modDocumenti::RiconcatenaMovimenti(*rs, corrente))
-        return Errore(rs->lastError());
+    Errore errore;
+    if (rs->moveNext() && rs->hasCurrentRow() && !modDocumenti::RiconcatenaMovimenti(*rs, corrente, &errore))
+        return errore;
     return std::nullopt;
 }
 

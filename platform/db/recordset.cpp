@@ -108,30 +108,35 @@ QString folded(const QString &name)
 
 // The value in the column's type; an invalid QVariant and the reason in `error` when a
 // value cannot be an amount.
-QVariant convertTo(ColumnType type, const QVariant &v, QString *error)
+QVariant convertTo(ColumnType type, QVariant v, QString *error)
 {
     if (!v.isValid() || v.isNull())
         return QVariant();
+    const int id = v.metaType().id();
     switch (type) {
     case ColumnType::Text:
     case ColumnType::Memo:
-        return isText(v) ? v : QVariant(v.toString());
+        return id == QMetaType::QString ? v : QVariant(v.toString());
     case ColumnType::Int32:
     case ColumnType::Date:
     case ColumnType::Flag:
-        if (v.metaType().id() == QMetaType::Bool)
+        if (id == QMetaType::Bool)
             return QVariant(v.toBool() ? 1 : 0);
-        return v.metaType().id() == QMetaType::Int ? v : QVariant(v.toInt());
+        if (id == QMetaType::LongLong) // what the engines give for INTEGER
+            return QVariant(int(*static_cast<const qlonglong *>(v.constData())));
+        return id == QMetaType::Int ? v : QVariant(v.toInt());
     case ColumnType::Int64:
-        return v.metaType().id() == QMetaType::LongLong ? v : QVariant(v.toLongLong());
+        return id == QMetaType::LongLong ? v : QVariant(v.toLongLong());
     case ColumnType::Money: {
+        if (id == QMetaType::LongLong)
+            return QVariant::fromValue(Money::fromUnits(*static_cast<const qlonglong *>(v.constData())));
         const std::optional<Money> amount = Money::fromDatabase(v, error);
         return amount ? QVariant::fromValue(*amount) : QVariant();
     }
     case ColumnType::Double:
-        return v.metaType().id() == QMetaType::Double ? v : QVariant(v.toDouble());
+        return id == QMetaType::Double ? v : QVariant(v.toDouble());
     case ColumnType::Blob:
-        return v.metaType().id() == QMetaType::QByteArray ? v : QVariant(v.toByteArray());
+        return id == QMetaType::QByteArray ? v : QVariant(v.toByteArray());
     }
     return v;
 }
@@ -227,11 +232,11 @@ bool Recordset::open(const QSqlDatabase &db, const SqlFragment &query, const Rec
     if (!load())
         return false;
     m_open = true;
-    m_ids.resize(m_rows.size());
-    for (qsizetype r = 0; r < m_rows.size(); ++r)
+    m_ids.resize(m_rowCount);
+    for (qsizetype r = 0; r < m_rowCount; ++r)
         m_ids[r] = int(r) + 1;
-    m_nextId = int(m_rows.size()) + 1;
-    m_pos = m_rows.isEmpty() ? -1 : 0;
+    m_nextId = int(m_rowCount) + 1;
+    m_pos = m_rowCount == 0 ? -1 : 0;
     return true;
 }
 
@@ -261,9 +266,20 @@ bool Recordset::load()
     const QSqlRecord record = q.record();
     const int columns = record.count();
     const TableDef *def = definition();
+    // The definition's columns by folded name: a wide table read with "SELECT *" would
+    // otherwise compare every column read with every column defined.
+    QHash<QString, const Column *> defined;
+    if (def) {
+        defined.reserve(def->columns.size());
+        for (const Column &c : def->columns)
+            if (const QString key = folded(c.name); !defined.contains(key))
+                defined.insert(key, &c);
+    }
     QStringList names;
     QHash<QString, int> byName;
+    QHash<QString, int> byExactName;
     QList<std::optional<ColumnType>> types;
+    QList<QVariant> defaults(columns);
     for (int i = 0; i < columns; ++i) {
         QString name = record.fieldName(i);
         std::optional<ColumnType> type;
@@ -271,30 +287,34 @@ bool Recordset::load()
             if (it.key().compare(name, Qt::CaseInsensitive) == 0)
                 type = it.value();
         }
-        if (const Column *c = def ? def->column(name) : nullptr) {
+        if (const Column *c = defined.value(folded(name))) {
             name = c->name; // PostgreSQL reports unquoted names in lower case
             if (!type)
                 type = c->type;
+            if (c->defaultValue.isValid())
+                defaults[i] = convertTo(c->type, c->defaultValue, nullptr);
         }
         names.append(name);
-        if (!byName.contains(folded(name)))
-            byName.insert(folded(name), i);
+        const QString key = folded(name);
+        if (!byName.contains(key)) {
+            byName.insert(key, i);
+            byExactName.insert(name, i);
+        }
         types.append(type);
     }
 
-    QList<QList<QVariant>> rows;
+    QList<QVariant> cells;
+    qsizetype rowCount = 0;
     if (q.size() > 0)
-        rows.reserve(q.size());
+        cells.reserve(q.size() * columns);
+    QString error;
     while (q.next()) {
-        QList<QVariant> row;
-        row.reserve(columns);
         for (int i = 0; i < columns; ++i) {
-            const QVariant v = q.value(i);
+            QVariant v = q.value(i);
             if (v.isNull()) {
-                row.append(QVariant());
-            } else if (types.at(i)) {
-                QString error;
-                row.append(convertTo(*types.at(i), v, &error));
+                cells.emplace_back();
+            } else if (const std::optional<ColumnType> &type = types.at(i)) {
+                cells.append(convertTo(*type, std::move(v), &error));
                 if (!error.isEmpty()) {
                     m_error = QSqlError(QStringLiteral("Impossibile leggere i dati"),
                                         QStringLiteral("%1: %2").arg(names.at(i), error),
@@ -302,18 +322,21 @@ bool Recordset::load()
                     return false;
                 }
             } else {
-                row.append(v);
+                cells.append(std::move(v));
             }
         }
-        rows.append(std::move(row));
+        ++rowCount;
     }
     if (q.lastError().isValid())
         return failQuery(QStringLiteral("Impossibile leggere i dati"), q.lastError());
 
     m_names = names;
     m_indexByName = byName;
+    m_indexByExactName = byExactName;
+    m_defaults = defaults;
     m_types = types;
-    m_rows = std::move(rows);
+    m_cells = std::move(cells);
+    m_rowCount = rowCount;
     m_keyIndexes.clear();
     for (const QString &k : std::as_const(m_key))
         m_keyIndexes.append(fieldIndex(k));
@@ -321,11 +344,11 @@ bool Recordset::load()
     return true;
 }
 
-QString Recordset::keyText(const QList<QVariant> &row) const
+QString Recordset::keyText(qsizetype row) const
 {
     QString text;
     for (int i : m_keyIndexes) {
-        const QVariant &v = row.at(i);
+        const QVariant &v = cell(row, i);
         text += isMoney(v) ? QString::number(v.value<Money>().units()) : v.toString().toCaseFolded();
         text += QChar(0x1f);
     }
@@ -344,11 +367,11 @@ bool Recordset::requery()
     QString currentKey;
     const qsizetype oldPos = m_pos;
     if (keyed) {
-        oldIds.reserve(m_rows.size());
-        for (qsizetype r = 0; r < m_rows.size(); ++r)
-            oldIds.insert(keyText(m_rows.at(r)), m_ids.at(r));
+        oldIds.reserve(m_rowCount);
+        for (qsizetype r = 0; r < m_rowCount; ++r)
+            oldIds.insert(keyText(r), m_ids.at(r));
         if (hasCurrentRow())
-            currentKey = keyText(m_rows.at(m_pos));
+            currentKey = keyText(m_pos);
     }
     const bool hadRow = hasCurrentRow();
 
@@ -357,13 +380,13 @@ bool Recordset::requery()
     m_onDeleted = false;
 
     m_ids.clear();
-    m_ids.reserve(m_rows.size());
+    m_ids.reserve(m_rowCount);
     if (!keyed)
         m_nextId = 1;
     qsizetype found = -1;
-    for (qsizetype r = 0; r < m_rows.size(); ++r) {
+    for (qsizetype r = 0; r < m_rowCount; ++r) {
         if (keyed) {
-            const QString k = keyText(m_rows.at(r));
+            const QString k = keyText(r);
             const int id = oldIds.value(k, 0);
             m_ids.append(id > 0 ? id : m_nextId++);
             if (found < 0 && hadRow && k == currentKey)
@@ -372,12 +395,12 @@ bool Recordset::requery()
             m_ids.append(m_nextId++);
         }
     }
-    if (m_rows.isEmpty())
+    if (m_rowCount == 0)
         m_pos = -1;
     else if (found >= 0)
         m_pos = found;
     else if (!keyed && hadRow)
-        m_pos = std::min(oldPos, m_rows.size() - 1);
+        m_pos = std::min(oldPos, m_rowCount - 1);
     else
         m_pos = 0;
     return true;
@@ -386,10 +409,13 @@ bool Recordset::requery()
 void Recordset::close()
 {
     m_open = false;
-    m_rows.clear();
+    m_cells.clear();
+    m_rowCount = 0;
     m_ids.clear();
     m_names.clear();
     m_indexByName.clear();
+    m_indexByExactName.clear();
+    m_defaults.clear();
     m_types.clear();
     m_keyIndexes.clear();
     m_nextId = 1;
@@ -405,19 +431,19 @@ bool Recordset::isBOF() const
 {
     if (!m_open || m_onDeleted || m_edit == EditMode::Add)
         return false;
-    return m_pos < 0 || m_rows.isEmpty();
+    return m_pos < 0 || m_rowCount == 0;
 }
 
 bool Recordset::isEOF() const
 {
     if (!m_open || m_onDeleted || m_edit == EditMode::Add)
         return false;
-    return m_pos >= m_rows.size() || m_rows.isEmpty();
+    return m_pos >= m_rowCount || m_rowCount == 0;
 }
 
 bool Recordset::hasCurrentRow() const
 {
-    return m_open && !m_onDeleted && m_pos >= 0 && m_pos < m_rows.size();
+    return m_open && !m_onDeleted && m_pos >= 0 && m_pos < m_rowCount;
 }
 
 bool Recordset::fail(const QString &text, QSqlError::ErrorType type) const
@@ -477,7 +503,7 @@ bool Recordset::moveFirst()
 {
     if (!requireOpen() || !finishEditBeforeMove())
         return false;
-    if (m_rows.isEmpty())
+    if (m_rowCount == 0)
         return fail(QStringLiteral("Il recordset è vuoto"));
     m_onDeleted = false;
     m_pos = 0;
@@ -488,10 +514,10 @@ bool Recordset::moveLast()
 {
     if (!requireOpen() || !finishEditBeforeMove())
         return false;
-    if (m_rows.isEmpty())
+    if (m_rowCount == 0)
         return fail(QStringLiteral("Il recordset è vuoto"));
     m_onDeleted = false;
-    m_pos = m_rows.size() - 1;
+    m_pos = m_rowCount - 1;
     return true;
 }
 
@@ -539,7 +565,7 @@ bool Recordset::setAbsolutePosition(int position)
 {
     if (!requireOpen())
         return false;
-    if (position < 1 || position > m_rows.size())
+    if (position < 1 || position > m_rowCount)
         return fail(QStringLiteral("Posizione %1 fuori dal recordset").arg(position));
     if (!finishEditBeforeMove())
         return false;
@@ -552,7 +578,7 @@ int Recordset::recordCount() const
 {
     if (!m_open || m_options.cursor == CursorLocation::Server)
         return -1;
-    return int(m_rows.size());
+    return int(m_rowCount);
 }
 
 QVariant Recordset::bookmark() const
@@ -589,18 +615,21 @@ bool Recordset::find(const Criterion &criterion)
         return false;
     qsizetype r = m_pos < 0 ? 0 : m_pos;
     m_onDeleted = false;
-    for (; r < m_rows.size(); ++r) {
-        if (criterion.matches(m_rows.at(r).at(column))) {
+    for (; r < m_rowCount; ++r) {
+        if (criterion.matches(cell(r, column))) {
             m_pos = r;
             return true;
         }
     }
-    m_pos = m_rows.size();
+    m_pos = m_rowCount;
     return false;
 }
 
 int Recordset::fieldIndex(const QString &name) const
 {
+    // Callers mostly spell a name as the table does: found without folding it.
+    if (const auto it = m_indexByExactName.constFind(name); it != m_indexByExactName.cend())
+        return it.value();
     return m_indexByName.value(folded(name), -1);
 }
 
@@ -621,7 +650,7 @@ QVariant Recordset::value(int index) const
         return m_buffer.at(index);
     if (!requireRow())
         return QVariant();
-    return m_rows.at(m_pos).at(index);
+    return cell(m_pos, index);
 }
 
 QVariant Recordset::value(const QString &name) const
@@ -663,7 +692,8 @@ bool Recordset::setValue(int index, const QVariant &value)
     if (!error.isEmpty())
         return fail(QStringLiteral("%1: %2").arg(m_names.at(index), error));
     if (m_edit == EditMode::None) {
-        m_buffer = m_rows.at(m_pos);
+        m_buffer = QList<QVariant>(m_cells.cbegin() + m_pos * m_names.size(),
+                                  m_cells.cbegin() + (m_pos + 1) * m_names.size());
         m_changed = QList<bool>(m_names.size(), false);
         m_edit = EditMode::InProgress;
     }
@@ -676,15 +706,8 @@ bool Recordset::addNew()
 {
     if (!requireWritable() || !finishEditBeforeMove())
         return false;
-    m_buffer = QList<QVariant>(m_names.size());
+    m_buffer = m_defaults;
     m_changed = QList<bool>(m_names.size(), false);
-    if (const TableDef *def = definition()) {
-        for (int i = 0; i < m_names.size(); ++i) {
-            const Column *c = def->column(m_names.at(i));
-            if (c && c->defaultValue.isValid())
-                m_buffer[i] = convertTo(c->type, c->defaultValue, nullptr);
-        }
-    }
     m_posBeforeAdd = m_pos;
     m_deletedBeforeAdd = m_onDeleted;
     m_onDeleted = false;
@@ -696,7 +719,7 @@ bool Recordset::keyWhere(qsizetype row, QString *where, QVariantList *values)
 {
     QStringList parts;
     for (int k = 0; k < m_keyIndexes.size(); ++k) {
-        const QVariant &v = m_rows.at(row).at(m_keyIndexes.at(k));
+        const QVariant &v = cell(row, m_keyIndexes.at(k));
         if (!v.isValid())
             return fail(QStringLiteral("La chiave %1 della riga è Null").arg(m_key.at(k)));
         parts.append(m_key.at(k) + QLatin1String(" = ?"));
@@ -761,9 +784,10 @@ bool Recordset::update()
                              q.lastError());
         if (!readEngineNumber(q))
             return false;
-        m_rows.append(m_buffer);
+        m_cells.append(m_buffer);
+        ++m_rowCount;
         m_ids.append(m_nextId++);
-        m_pos = m_rows.size() - 1;
+        m_pos = m_rowCount - 1;
     } else {
         if (names.isEmpty()) {
             cancelUpdate();
@@ -785,13 +809,18 @@ bool Recordset::update()
             return fail(QStringLiteral("La riga di %1 da aggiornare non è più nel database").arg(m_table),
                         QSqlError::StatementError);
         }
-        m_rows[m_pos] = m_buffer;
+        storeRow(m_pos, m_buffer);
     }
     m_edit = EditMode::None;
     m_buffer.clear();
     m_changed.clear();
     m_error = QSqlError();
     return true;
+}
+
+void Recordset::storeRow(qsizetype row, const QList<QVariant> &values)
+{
+    std::copy(values.cbegin(), values.cend(), m_cells.begin() + row * m_names.size());
 }
 
 void Recordset::cancelUpdate()
@@ -830,7 +859,8 @@ bool Recordset::deleteCurrent()
     m_edit = EditMode::None;
     m_buffer.clear();
     m_changed.clear();
-    m_rows.removeAt(m_pos);
+    m_cells.remove(m_pos * m_names.size(), m_names.size());
+    --m_rowCount;
     m_ids.removeAt(m_pos);
     m_onDeleted = true; // stays "on" the deleted row until the next move
     m_error = QSqlError();

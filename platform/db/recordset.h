@@ -113,7 +113,7 @@ public:
     // The number of rows; -1 when closed or server-side (which cannot count).
     int recordCount() const;
     // The number of rows whatever the cursor location.
-    int rowCount() const { return int(m_rows.size()); }
+    int rowCount() const { return int(m_rowCount); }
 
     // A token of the current row (a number from 1 up), valid for this recordset's life and
     // kept across requery() for the rows the key finds again; invalid on BOF/EOF, on a
@@ -168,7 +168,9 @@ private:
     bool finishEditBeforeMove();
     bool readEngineNumber(QSqlQuery &insert);
     bool keyWhere(qsizetype row, QString *where, QVariantList *values);
-    QString keyText(const QList<QVariant> &row) const;
+    QString keyText(qsizetype row) const;
+    const QVariant &cell(qsizetype row, int column) const { return m_cells.at(row * m_names.size() + column); }
+    void storeRow(qsizetype row, const QList<QVariant> &values);
     QVariant typed(int index, const QVariant &value, QString *error) const;
     const TableDef *definition() const;
 
@@ -182,13 +184,18 @@ private:
     QList<int> m_keyIndexes;
     QStringList m_names;
     QHash<QString, int> m_indexByName; // case-folded
+    QHash<QString, int> m_indexByExactName;
+    QList<QVariant> m_defaults; // a new row's values: the definition's defaults
     QList<std::optional<ColumnType>> m_types;
 
-    QList<QList<QVariant>> m_rows;
+    // The rows one after another in one list, fieldCount() cells each: one block for the
+    // whole set rather than one per row, read and freed in one sweep.
+    QList<QVariant> m_cells;
+    qsizetype m_rowCount = 0;
     QList<int> m_ids;
     int m_nextId = 1;
 
-    qsizetype m_pos = -1;       // -1: BOF; m_rows.size(): EOF
+    qsizetype m_pos = -1;       // -1: BOF; m_rowCount: EOF
     bool m_onDeleted = false;   // the current row was deleted; m_pos is the row after it
 
     EditMode m_edit = EditMode::None;

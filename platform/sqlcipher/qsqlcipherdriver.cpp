@@ -18,6 +18,7 @@ namespace sqlcipher {
 namespace {
 
 constexpr int defaultBusyTimeoutMs = 5000;
+constexpr int keptStatementsLimit = 200;
 
 QString errorText(sqlite3 *db)
 {
@@ -277,6 +278,10 @@ bool CipherDriver::open(const QString &db, const QString &, const QString &passw
     rc = registerUnicase(m_db);
     if (rc == SQLITE_OK)
         rc = sqlite3_exec(m_db, "PRAGMA foreign_keys=ON", nullptr, nullptr, nullptr);
+    // Every page read from the file is decrypted: a cache of 32 MiB rather than SQLite's 2 keeps
+    // the pages of a long history of movements decrypted between one save and the next.
+    if (rc == SQLITE_OK)
+        rc = sqlite3_exec(m_db, "PRAGMA cache_size=-32768", nullptr, nullptr, nullptr);
     if (rc == SQLITE_OK && !readOnly)
         rc = sqlite3_exec(m_db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK)
@@ -294,10 +299,42 @@ void CipherDriver::close()
         return;
     for (CipherResult *result : std::as_const(m_results))
         result->finalize();
+    dropStatements();
     sqlite3_close_v2(m_db);
     m_db = nullptr;
     setOpen(false);
     setOpenError(false);
+}
+
+QVariant CipherDriver::handle() const
+{
+    return QVariant::fromValue(static_cast<void *>(m_db));
+}
+
+sqlite3_stmt *CipherDriver::takeStatement(const QString &sql)
+{
+    return m_statements.take(sql);
+}
+
+void CipherDriver::keepStatement(const QString &sql, sqlite3_stmt *statement)
+{
+    sqlite3_reset(statement);
+    // The bound texts live in the result that bound them.
+    sqlite3_clear_bindings(statement);
+    if (!m_db || m_statements.contains(sql)) {
+        sqlite3_finalize(statement);
+        return;
+    }
+    if (m_statements.size() >= keptStatementsLimit)
+        dropStatements();
+    m_statements.insert(sql, statement);
+}
+
+void CipherDriver::dropStatements()
+{
+    for (sqlite3_stmt *statement : std::as_const(m_statements))
+        sqlite3_finalize(statement);
+    m_statements.clear();
 }
 
 QSqlResult *CipherDriver::createResult() const
@@ -452,9 +489,13 @@ CipherResult::~CipherResult()
 void CipherResult::finalize()
 {
     if (m_stmt) {
-        sqlite3_finalize(m_stmt);
+        if (m_driver && !m_sql.isEmpty())
+            m_driver->keepStatement(m_sql, m_stmt);
+        else
+            sqlite3_finalize(m_stmt);
         m_stmt = nullptr;
     }
+    m_sql.clear();
     m_columns = 0;
     m_rowPending = false;
     m_done = true;
@@ -509,6 +550,12 @@ bool CipherResult::prepare(const QString &query)
                                QStringLiteral("Database chiuso"), QSqlError::ConnectionError));
         return false;
     }
+    m_stmt = m_driver->takeStatement(query);
+    if (m_stmt) {
+        m_sql = query;
+        m_columns = sqlite3_column_count(m_stmt);
+        return true;
+    }
     const void *tail = nullptr;
     const int bytes = int(query.size() * 2);
     int rc = sqlite3_prepare16_v2(db, query.utf16(), bytes, &m_stmt, &tail);
@@ -538,6 +585,7 @@ bool CipherResult::prepare(const QString &query)
             return false;
         }
     }
+    m_sql = query;
     m_columns = sqlite3_column_count(m_stmt);
     return true;
 }
@@ -647,6 +695,8 @@ bool CipherResult::exec()
         return false;
     const int before = sqlite3_total_changes(db);
     const int rc = sqlite3_step(m_stmt);
+    // A kept statement is prepared again by the engine when the schema changed since.
+    m_columns = sqlite3_column_count(m_stmt);
     if (rc == SQLITE_ROW) {
         m_rowPending = true;
         m_done = false;

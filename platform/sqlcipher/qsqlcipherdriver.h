@@ -2,6 +2,7 @@
 
 // Internal to the driver: other modules use qsqlcipher.h and open connections by name.
 
+#include <QHash>
 #include <QList>
 #include <QSqlDriver>
 #include <QSqlRecord>
@@ -42,6 +43,9 @@ public:
     QString formatValue(const QSqlField &field, bool trimStrings) const override;
 
     sqlite3 *connection() const { return m_db; }
+    // The connection's sqlite3 handle, as a void *, for code that needs the engine itself
+    // (its own SQL functions, say); null while closed.
+    QVariant handle() const override;
     QSqlError makeError(const QString &text, int type) const;
 
 private:
@@ -57,9 +61,15 @@ private:
         int pkOrder;
     };
     QList<Column> tableInfo(const QString &table) const;
+    // Statements prepared before, kept by their text, reset and unbound, for the next query
+    // with the same text: preparing costs more than running most of the program's statements.
+    sqlite3_stmt *takeStatement(const QString &sql);
+    void keepStatement(const QString &sql, sqlite3_stmt *statement);
+    void dropStatements();
 
     sqlite3 *m_db = nullptr;
     mutable QList<CipherResult *> m_results;
+    QHash<QString, sqlite3_stmt *> m_statements;
 };
 
 class CipherResult : public QSqlResult
@@ -101,6 +111,7 @@ private:
 
     CipherDriver *m_driver;
     sqlite3_stmt *m_stmt = nullptr;
+    QString m_sql; // the text m_stmt was prepared from, to give it back to the driver
     int m_columns = 0;
     bool m_rowPending = false; // exec() stepped onto the first row, not yet fetched
     bool m_done = true; // the statement has no more rows

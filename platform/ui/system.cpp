@@ -32,7 +32,16 @@ private:
 class RootFileSystemId final : public MachineId
 {
 public:
+    // Read once: the root file system stays the same while the program runs, and every new
+    // key asks for it.
     std::optional<quint32> volumeSerial() const override
+    {
+        static const std::optional<quint32> serial = read();
+        return serial;
+    }
+
+private:
+    static std::optional<quint32> read()
     {
         struct statvfs info {};
         if (statvfs("/", &info) != 0)

@@ -11,10 +11,14 @@
 #include "platform/sqlcipher/qsqlcipher.h"
 #include "platform/ui/doubles.h"
 
+#define SQLITE_HAS_CODEC 1
+#include <sqlcipher/sqlite3.h>
+
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QSqlDriver>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
@@ -178,6 +182,7 @@ private slots:
     void transactQuery();
     void rsLock_data() { db::testing::addEngineRows(); }
     void rsLock();
+    void rsLockMostraLAttesa();
     void rsLockRefusedOnServer();
     void connessione();
     void movimenti_data() { db::testing::addEngineRows(); }
@@ -360,26 +365,77 @@ void TestADOjet::transactQuery()
     QVERIFY(prompter.messages.isEmpty());
 }
 
+// What the program's objects receive while RSLock runs: an event posted to another object must
+// wait until RSLock has returned.
+class DuranteRSLock : public QObject
+{
+public:
+    DuranteRSLock() { qApp->installEventFilter(this); }
+    ~DuranteRSLock() override { qApp->removeEventFilter(this); }
+
+    template<typename F>
+    auto run(F &&apertura)
+    {
+        altroDurante = false;
+        QCoreApplication::postEvent(&altro, new QEvent(QEvent::User));
+        inCorso = true;
+        auto risultato = apertura();
+        inCorso = false;
+        return risultato;
+    }
+    // The posted event reaches its object once the program's events run again.
+    bool altroDopo()
+    {
+        bool ricevuto = false;
+        ricevutoDopo = &ricevuto;
+        QCoreApplication::sendPostedEvents(&altro, QEvent::User);
+        ricevutoDopo = nullptr;
+        return ricevuto;
+    }
+
+    QObject altro;
+    bool altroDurante = false;
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (o == &altro && e->type() == QEvent::User) {
+            if (inCorso)
+                altroDurante = true;
+            else if (ricevutoDopo)
+                *ricevutoDopo = true;
+        }
+        return false;
+    }
+
+private:
+    bool inCorso = false;
+    bool *ricevutoDopo = nullptr;
+};
+
+// The SQL function ATTESA_VISIBILE() of a SQLite connection: 1 while the wait window shows its
+// label, for a query to tell what the user sees while it runs.
+void attesaVisibile(sqlite3_context *context, int, sqlite3_value **)
+{
+    const bool visibile = frmAttesa::isLoaded() && frmAttesa::instance()->isVisible()
+            && frmAttesa::instance()->lblAttesa->isVisible()
+            && frmAttesa::instance()->lblAttesa->text() == QStringLiteral("Record bloccato. Attendere prego");
+    sqlite3_result_int(context, visibile ? 1 : 0);
+}
+
 void TestADOjet::rsLock()
 {
     QFETCH(QString, engine);
     PREPARA(engine);
     AltraConnessione altra(database);
     FakePrompter prompter;
-    platform::FakeWaiter waiter;
-    bool finestraDurante = false;
-    waiter.onWait = [&](double) {
-        finestraDurante = frmAttesa::isLoaded() && frmAttesa::instance()->isVisible()
-                          && frmAttesa::instance()->lblAttesa->isVisible()
-                          && frmAttesa::instance()->lblAttesa->text()
-                                     == QStringLiteral("Record bloccato. Attendere prego");
-    };
+    DuranteRSLock durante;
 
     QVERIFY(ado.GestioneCommit(ADOjet_Conn::BeginTransaction));
-    std::unique_ptr<db::Recordset> rs = ado.RSLock(perCodice("A1"), opzioni());
+    std::unique_ptr<db::Recordset> rs = durante.run([&] { return ado.RSLock(perCodice("A1"), opzioni()); });
     QVERIFY(rs);
-    QCOMPARE(waiter.waits, QList<double>{0.1});
-    QVERIFY(finestraDurante);
+    QVERIFY(!durante.altroDurante);
+    QVERIFY(durante.altroDopo());
     QVERIFY(!frmAttesa::isLoaded());
     QCOMPARE(rs->cursorLocation(), db::CursorLocation::Server);
     QVERIFY(rs->setValue(QStringLiteral("DESCRIZIONE"), QStringLiteral("Modificata")));
@@ -392,11 +448,11 @@ void TestADOjet::rsLock()
     }
 
     // A query that fails reaches the caller with its cause, and the wait window is gone.
-    finestraDurante = false;
-    QVERIFY(!ado.RSLock({QStringLiteral("SELECT * FROM TABELLA_CHE_NON_CE"), {}}));
+    QVERIFY(!durante.run([&] { return ado.RSLock({QStringLiteral("SELECT * FROM TABELLA_CHE_NON_CE"), {}}); }));
     QVERIFY(ado.lastError());
     QVERIFY(!ado.lastError()->descrizione.isEmpty());
-    QVERIFY(finestraDurante);
+    QVERIFY(!durante.altroDurante);
+    QVERIFY(durante.altroDopo());
     QVERIFY(!frmAttesa::isLoaded());
 
     // RSDeleteReady: client-side and updatable.
@@ -409,6 +465,28 @@ void TestADOjet::rsLock()
 }
 
 // A second workstation holding a row makes RSLock fail at once with the engine's refusal.
+// The wait window shows its label while the locked query runs, every time, and is gone after.
+void TestADOjet::rsLockMostraLAttesa()
+{
+    PREPARA(db::testing::SqlCipher);
+    FakePrompter prompter;
+    auto *connessione = static_cast<sqlite3 *>(database.db().driver()->handle().value<void *>());
+    QVERIFY(connessione);
+    QCOMPARE(sqlite3_create_function_v2(connessione, "ATTESA_VISIBILE", 0, SQLITE_UTF8, nullptr, attesaVisibile,
+                                        nullptr, nullptr, nullptr),
+             SQLITE_OK);
+    const SqlFragment query{
+            QStringLiteral("SELECT CODICE, ATTESA_VISIBILE() AS ATTESA FROM CATEGORIE WHERE CODICE = ?"),
+            {QStringLiteral("A1")}};
+    for (int volta = 1; volta <= 2; ++volta) {
+        std::unique_ptr<db::Recordset> rs = ado.RSLock(query, opzioni());
+        QVERIFY(rs);
+        QCOMPARE(rs->value(QStringLiteral("ATTESA")).toInt(), 1);
+        QVERIFY(!frmAttesa::isLoaded());
+    }
+    QVERIFY(prompter.messages.isEmpty());
+}
+
 void TestADOjet::rsLockRefusedOnServer()
 {
     PREPARA(db::testing::Postgres);

@@ -176,6 +176,37 @@ private slots:
         QCOMPARE(sql.value(0).toInt(), 0);
     }
 
+    // A chain that already adds up is only read: the one row written is the article's.
+    void rowsThatAddUpAreNotWritten()
+    {
+        VENDARO_TEST_DATABASE(database, db::testing::SqlCipher);
+        QSqlDatabase cnn = database.db();
+        QVERIFY(!db::createSchema(cnn, masterfixture::schemaCompleto()).isValid());
+        QSqlQuery sql(cnn);
+        QVERIFY(sql.exec(QStringLiteral("INSERT INTO ARTICOLI_ANAGRAFICA (CODICE, DESCRIZIONE, "
+                                        "QUANTITA_DISPONIBILE) VALUES ('A', 'Articolo A', 0)")));
+        QVERIFY(sql.exec(QStringLiteral(
+                "INSERT INTO MAGAZZINO (CODICE_ARTICOLO, ldata, lORA, QUANTITA_MOVIMENTO, QUANTITA_PRECEDENTE, "
+                "QUANTITA_ATTUALE) VALUES ('A', 20260105, 100000, 30000, 0, 30000), "
+                "('A', 20260106, 100000, -10000, 30000, 20000), ('A', 20260107, 100000, 50000, 20000, 0), "
+                "('A', 20260108, 100000, 10000, 70000, 80000)")));
+        const auto scritture = [&] {
+            return sql.exec(QStringLiteral("SELECT total_changes()")) && sql.next() ? sql.value(0).toInt() : -1;
+        };
+        const int prima = scritture();
+        Generale::ADOjetInstallato installato(cnn);
+        Errore errore;
+        QVERIFY2(modDocumenti::RicalcolaGiacenzaArticolo(QStringLiteral("A"), 20260101, 0, &errore),
+                 qPrintable(errore.descrizione));
+        // The third movement's figure after and the article's stock on hand.
+        QCOMPARE(scritture() - prima, 2);
+        QVERIFY(sql.exec(QStringLiteral("SELECT QUANTITA_ATTUALE FROM MAGAZZINO ORDER BY ID")));
+        QList<qint64> dopo;
+        while (sql.next())
+            dopo << sql.value(0).toLongLong();
+        QCOMPARE(dopo, (QList<qint64>{30000, 20000, 70000, 80000}));
+    }
+
     void aFailureReachesTheCaller()
     {
         VENDARO_TEST_DATABASE(database, db::testing::SqlCipher);

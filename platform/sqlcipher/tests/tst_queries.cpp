@@ -26,6 +26,7 @@ private slots:
     void valuesRoundTrip();
     void namedPlaceholders();
     void preparedStatementReused();
+    void statementKeptForTheSameText();
     void scrollableResult();
     void forwardOnlyResult();
     void lastInsertIdAndRowsAffected();
@@ -159,6 +160,52 @@ void TstQueries::preparedStatementReused()
     QVERIFY2(insert.exec(QStringLiteral("DELETE FROM r WHERE k >= 10")),
              qPrintable(insert.lastError().text()));
     QCOMPARE(insert.numRowsAffected(), 990);
+}
+
+// A query with the text of an earlier, finished one runs on that one's statement: it must see
+// only its own values, run beside a query with the same text still reading, and follow a
+// change of the table made in between.
+void TstQueries::statementKeptForTheSameText()
+{
+    RUN(*m_conn, QStringLiteral("CREATE TABLE s (k INTEGER, t TEXT)"));
+    const QString insert = QStringLiteral("INSERT INTO s VALUES (?, ?)");
+    for (int k : {1, 2, 3}) {
+        QSqlQuery q(m_conn->db());
+        QVERIFY(q.prepare(insert));
+        q.addBindValue(k);
+        q.addBindValue(QStringLiteral("riga %1").arg(k));
+        QVERIFY2(q.exec(), qPrintable(q.lastError().text()));
+    }
+    const QString select = QStringLiteral("SELECT * FROM s WHERE k >= ? ORDER BY k");
+    QSqlQuery reading(m_conn->db());
+    reading.setForwardOnly(true);
+    QVERIFY(reading.prepare(select));
+    reading.addBindValue(1);
+    QVERIFY(reading.exec() && reading.next());
+    {
+        QSqlQuery beside(m_conn->db());
+        beside.setForwardOnly(true);
+        QVERIFY(beside.prepare(select));
+        beside.addBindValue(3);
+        QVERIFY(beside.exec() && beside.next());
+        QCOMPARE(beside.value(1).toString(), QStringLiteral("riga 3"));
+        QVERIFY(!beside.next());
+    }
+    QStringList rows{reading.value(1).toString()};
+    while (reading.next())
+        rows << reading.value(1).toString();
+    QCOMPARE(rows, (QStringList{"riga 1", "riga 2", "riga 3"}));
+    reading.finish();
+
+    RUN(*m_conn, QStringLiteral("ALTER TABLE s ADD COLUMN u INTEGER DEFAULT 7"));
+    QSqlQuery after(m_conn->db());
+    after.setForwardOnly(true);
+    QVERIFY(after.prepare(select));
+    after.addBindValue(2);
+    QVERIFY2(after.exec() && after.next(), qPrintable(after.lastError().text()));
+    QCOMPARE(after.record().count(), 3);
+    QCOMPARE(after.value(0).toInt(), 2);
+    QCOMPARE(after.value(2).toInt(), 7);
 }
 
 void TstQueries::scrollableResult()
