@@ -1,7 +1,7 @@
 // The program on ten years of data. Makes (or reuses) two encrypted databases in the program's
 // own format, a full-size one and one of half its size (see generaarchivio.h), starts the
 // program on each as a user does and times: the start-up to the main window shown; opening the
-// movement list (to its first screenful painted) and its totals apart; one key typed in each
+// movement list, up to its first rows painted, and the rest (its totals) apart; one key typed in each
 // of its four look-ups and picking the busiest article in its filter; opening the stock
 // situation, the under-stock list and the deadline register (unpaid, then all); the article
 // and subject searches with an empty filter; re-chaining an article of many movements after a
@@ -178,6 +178,34 @@ bool avviaProgramma(Risultati &r)
 
 QWidget *finestra(const QString &nome) { return WindowRegistry::loaded(nome); }
 
+// Notes when a list of that name first paints rows: the end of "opening" it.
+class PrimoDisegno : public QObject
+{
+public:
+    PrimoDisegno(const QString &lista, QElapsedTimer &orologio)
+        : m_lista(lista), m_orologio(orologio)
+    {
+        qApp->installEventFilter(this);
+    }
+    ~PrimoDisegno() override { qApp->removeEventFilter(this); }
+    double secondi = -1;
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (e->type() == QEvent::Paint && secondi < 0) {
+            auto *l = qobject_cast<widgets::QV_ListBox *>(o->parent());
+            if (l && l->objectName() == m_lista && l->viewport() == o && l->rowCount() > 0)
+                secondi = m_orologio.nsecsElapsed() / 1e9;
+        }
+        return false;
+    }
+
+private:
+    QString m_lista;
+    QElapsedTimer &m_orologio;
+};
+
 void chiudiFinestra(const QString &nome)
 {
     if (auto *f = qobject_cast<ChildForm *>(finestra(nome)))
@@ -191,6 +219,7 @@ void apriLista(Risultati &r, const QString &etichetta, const QString &titolo, co
                const QString &lista)
 {
     QElapsedTimer t;
+    PrimoDisegno disegno(lista, t);
     t.start();
     Generale::ApriFinestra(titolo, nome);
     QWidget *f = finestra(nome);
@@ -199,10 +228,11 @@ void apriLista(Risultati &r, const QString &etichetta, const QString &titolo, co
         problema(QStringLiteral("%1: finestra o elenco mancante").arg(nome));
         return;
     }
-    l->viewport()->repaint();
-    const double primo = t.nsecsElapsed() / 1e9;
+    if (disegno.secondi < 0)
+        l->viewport()->repaint();
     eventi();
     const double tutto = t.nsecsElapsed() / 1e9;
+    const double primo = disegno.secondi < 0 ? tutto : disegno.secondi;
     if (l->rowCount() == 0)
         problema(QStringLiteral("%1: elenco vuoto").arg(nome));
     r.aggiungi(etichetta, primo);
@@ -259,13 +289,15 @@ void movimenti(Risultati &r)
     const QString descrizione = q.next() ? q.value(0).toString() : QString();
     q.finish();
     QElapsedTimer t;
+    PrimoDisegno disegno(QStringLiteral("lstvwMovimenti"), t);
     t.start();
     articolo->setText(descrizione);
     if (!articolo->lookUpText())
         problema(QStringLiteral("articolo non trovato: ") + descrizione);
-    l->viewport()->repaint();
-    const double primo = t.nsecsElapsed() / 1e9;
+    if (disegno.secondi < 0)
+        l->viewport()->repaint();
     eventi();
+    const double primo = disegno.secondi < 0 ? t.nsecsElapsed() / 1e9 : disegno.secondi;
     r.aggiungi(QStringLiteral("movimenti: scelta dell'articolo più movimentato"), primo);
     r.aggiungi(QStringLiteral("movimenti: scelta dell'articolo più movimentato, totali"),
                t.nsecsElapsed() / 1e9 - primo);
@@ -283,12 +315,14 @@ void scadenziario(Risultati &r)
     if (!stato || !l)
         return;
     QElapsedTimer t;
+    PrimoDisegno disegno(QStringLiteral("lstvwScadenze"), t);
     t.start();
     stato->setCurrentIndex(0);
     emit stato->activated(0);
-    l->viewport()->repaint();
-    const double primo = t.nsecsElapsed() / 1e9;
+    if (disegno.secondi < 0)
+        l->viewport()->repaint();
     eventi();
+    const double primo = disegno.secondi < 0 ? t.nsecsElapsed() / 1e9 : disegno.secondi;
     r.aggiungi(QStringLiteral("scadenziario (tutte)"), primo);
     r.aggiungi(QStringLiteral("scadenziario (tutte), totali"), t.nsecsElapsed() / 1e9 - primo);
     chiudiFinestra(nome);
@@ -485,13 +519,15 @@ Risultati misura(const QString &cartella, int ripetizioni)
 QString preparaCartella(const QString &cartella, const archivio::Dimensioni &d)
 {
     QDir().mkpath(cartella);
-    const QString descrizione = QStringLiteral("%1 %2 %3 %4 %5 %6 v1")
+    // The sizes and the schema version the database was made with.
+    const QString descrizione = QStringLiteral("%1 %2 %3 %4 %5 %6 v%7")
                                         .arg(d.articoli)
                                         .arg(d.soggetti)
                                         .arg(d.movimenti)
                                         .arg(d.fatture)
                                         .arg(d.scadenze)
-                                        .arg(d.movimentiArticoloPrincipale);
+                                        .arg(d.movimentiArticoloPrincipale)
+                                        .arg(db::registry().latestVersion());
     const QString file = cartella + QStringLiteral("/archivio.mdb"), segno = cartella + QStringLiteral("/dimensioni.txt");
     QFile s(segno);
     if (QFile::exists(file) && s.open(QIODevice::ReadOnly) && QString::fromUtf8(s.readAll()) == descrizione)
