@@ -24,17 +24,6 @@ void ListRowModel::append(const ListRowStore &more)
     endInsertRows();
 }
 
-bool ListRowModel::canFetchMore(const QModelIndex &parent) const
-{
-    return !parent.isValid() && morePending && morePending();
-}
-
-void ListRowModel::fetchMore(const QModelIndex &parent)
-{
-    if (!parent.isValid() && fetchPage)
-        fetchPage();
-}
-
 void ListRowModel::clearRows()
 {
     beginResetModel();

@@ -6,8 +6,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <functional>
-
 namespace widgets {
 
 class ImageList;
@@ -39,12 +37,6 @@ public:
     // Adds the rows of `more` (same columns) after the present ones.
     void append(const ListRowStore &more);
     void clearRows();
-    // A list fed in pages: whether more rows are waiting, and how to fetch the next page.
-    // The view asks for more as the user scrolls to the end.
-    std::function<bool()> morePending;
-    std::function<void()> fetchPage;
-    bool canFetchMore(const QModelIndex &parent) const override;
-    void fetchMore(const QModelIndex &parent) override;
     const ListRowStore &store() const { return m_store; }
     void setImages(ImageList *images);
 

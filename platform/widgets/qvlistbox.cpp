@@ -15,6 +15,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QSaveFile>
+#include <QScrollBar>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -74,9 +75,13 @@ QV_ListBox::QV_ListBox(QWidget *parent)
     : QTreeView(parent)
 {
     m_model = new ListRowModel(this);
-    m_model->morePending = [this] { return m_paging.more; };
-    m_model->fetchPage = [this] { fetchNextPage(); };
     setModel(m_model);
+    // The next page comes when the user scrolls to the end of the rows read. (The tree
+    // view's own fetching would read pages whenever it lays the rows out.)
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
+        if (m_paging.more && value == verticalScrollBar()->maximum())
+            fetchNextPage();
+    });
     setRootIsDecorated(false);
     setItemsExpandable(false);
     setUniformRowHeights(true); // keeps a long list as cheap to lay out as a short one

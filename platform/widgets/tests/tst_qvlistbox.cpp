@@ -10,6 +10,7 @@
 #include <QHeaderView>
 #include <QMenu>
 #include <QPixmap>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -484,8 +485,8 @@ void tst_QV_ListBox::pagesGiveTheRowsOfOneQuery()
         QCOMPARE(paged.item(r).Text, whole.item(r).Text);
 }
 
-// The view asks for the next page when it scrolls to the end; the members that need rows not
-// read yet read them.
+// The next page comes when the list scrolls to its end; the members that need rows not read
+// yet read them.
 void tst_QV_ListBox::pagesComeWhenNeeded()
 {
     QFETCH(QString, engine);
@@ -500,11 +501,18 @@ void tst_QV_ListBox::pagesComeWhenNeeded()
     };
 
     QV_ListBox list;
+    list.setHidecolumnheaders(true);
+    list.resize(300, 30); // room for about one row
+    list.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&list));
     fill(list);
     QCOMPARE(keys(list), (QStringList{"IDP4", "IDP5", "IDP2"}));
     QVERIFY(list.morePending());
-    QVERIFY(list.model()->canFetchMore(QModelIndex()));
-    list.model()->fetchMore(QModelIndex());
+    QScrollBar *bar = list.verticalScrollBar();
+    QTRY_VERIFY(bar->maximum() > 0);
+    bar->setValue(bar->maximum() - 1);
+    QCOMPARE(list.rowCount(), 3);
+    bar->setValue(bar->maximum());
     QCOMPARE(keys(list), (QStringList{"IDP4", "IDP5", "IDP2", "IDP7", "IDP8", "IDP3"}));
 
     // Moving past the last row read, to the last row, and to a key not read yet.
@@ -514,14 +522,15 @@ void tst_QV_ListBox::pagesComeWhenNeeded()
     fill(list);
     QVERIFY(list.selectByKey("P1"));
     QCOMPARE(list.SelectedItem().Index, 9);
-    fill(list);
-    list.moveTo(2);
-    list.moveTo(2);
-    QCOMPARE(list.selectedKey(), QString("P2"));
-    QCOMPARE(list.rowCount(), 3);
-    list.moveTo(2);
-    QCOMPARE(list.selectedKey(), QString("P7"));
-    QCOMPARE(list.rowCount(), 6);
+    QV_ListBox hidden; // never scrolled
+    fill(hidden);
+    hidden.moveTo(2);
+    hidden.moveTo(2);
+    QCOMPARE(hidden.selectedKey(), QString("P2"));
+    QCOMPARE(hidden.rowCount(), 3);
+    hidden.moveTo(2);
+    QCOMPARE(hidden.selectedKey(), QString("P7"));
+    QCOMPARE(hidden.rowCount(), 6);
 
     // The export holds every row.
     fill(list);
