@@ -105,7 +105,10 @@ TableDef articoliAnagrafica()
             .index(QStringLiteral("IX_ARTICOLI_ANAGRAFICA_SUBCATEGORIA"),
                    {QStringLiteral("CODICE_SUBCATEGORIA")})
             .index(QStringLiteral("IX_ARTICOLI_ANAGRAFICA_FORNITORE"), {QStringLiteral("CODICE_FORNITORE")})
-            .index(QStringLiteral("IX_ARTICOLI_ANAGRAFICA_IVA"), {QStringLiteral("IVA_CODICE")});
+            .index(QStringLiteral("IX_ARTICOLI_ANAGRAFICA_IVA"), {QStringLiteral("IVA_CODICE")})
+            // The stock lists read the articles by description a page at a time.
+            .indexSince(3, QStringLiteral("IX_ARTICOLI_ANAGRAFICA_ELENCO"),
+                        {QStringLiteral("DESCRIZIONE"), QStringLiteral("CODICE")});
 }
 
 TableDef soggettiAnagrafica()

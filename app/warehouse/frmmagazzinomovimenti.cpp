@@ -28,6 +28,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPixmap>
+#include <QTimer>
 #include <QVBoxLayout>
 
 using platform::MsgButtons;
@@ -284,7 +285,7 @@ void frmMagazzinoMovimenti::CaricaMovimenti(bool primoCaricamento)
 {
     const QSqlDatabase cnn = Generale::vars().cnnDatabase;
     SqlFragment lista{
-        QStringLiteral("SELECT ID,TIPO_MOVIMENTO AS TIPO,ldata AS DATA,ORA,NOME_CATEGORIA AS CATEGORIA,"
+        QStringLiteral("SELECT ID,ldata,lORA,TIPO_MOVIMENTO AS TIPO,ldata AS DATA,ORA,NOME_CATEGORIA AS CATEGORIA,"
                        "NOME_SUBCATEGORIA AS SUBCATEGORIA,RAGIONE_SOCIALE AS FORNITORE,"
                        "DESCRIZIONE_ARTICOLO AS DESCRIZIONE,COSTO_ARTICOLO AS COSTO,"
                        "COSTO_IVA AS IVA, ARTICOLO_UM AS UM,COSTO_IVATO AS IMPORTO,")
@@ -295,10 +296,10 @@ void frmMagazzinoMovimenti::CaricaMovimenti(bool primoCaricamento)
                              "QUANTITA_ATTUALE AS ATTUALE FROM MAGAZZINO "),
         {}};
     lista.append(strFiltro);
-    // Movements of one moment keep the order they were written in, as the chain does.
-    lista.append(QStringLiteral(" ORDER BY ldata,lORA,ID"));
-    if (!lstvwMovimenti->Connetti(
-            cnn, lista,
+    // Movements of one moment keep the order they were written in, as the chain does. The
+    // list reads them a page at a time.
+    if (!lstvwMovimenti->ConnettiPaginato(
+            cnn, lista, {QStringLiteral("ldata"), QStringLiteral("lORA"), QStringLiteral("ID")},
             QStringLiteral("ID,DATA,ORA,DESCRIZIONE,COSTO,IVA,IMPORTO,UM,MOVIMENTO,TOTALE IMPONIBILE,"
                            "PRECEDENTE,ATTUALE"),
             false, QString(), QStringLiteral("TIPO"), widgets::QV_ListBox::SixthColumn::TextAndPicture,
@@ -307,6 +308,18 @@ void frmMagazzinoMovimenti::CaricaMovimenti(bool primoCaricamento)
         return;
     }
     lstvwMovimenti->setColumnWidthText(QStringLiteral("11,8,18,8,7,9,7,8,8,8,8"));
+    // The totals run over every movement of the filter: the rows come first. A window still
+    // opening shows them once it is on screen.
+    if (lstvwMovimenti->isVisible()) {
+        lstvwMovimenti->viewport()->repaint();
+        CalcolaTotali();
+    } else {
+        QTimer::singleShot(0, this, &frmMagazzinoMovimenti::CalcolaTotali);
+    }
+}
+
+void frmMagazzinoMovimenti::CalcolaTotali()
+{
 
     const QString carico = QStringLiteral("TIPO_MOVIMENTO='CARICO'");
     const QString scarico =

@@ -36,6 +36,7 @@ protected:
 private:
     void creaControlli();
     void CaricaMovimenti(bool primoCaricamento);
+    void CalcolaTotali();
     void ApplicaFiltro();
     void AzzeraFiltri();
     void EliminaMovimento();

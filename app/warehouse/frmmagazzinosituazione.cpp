@@ -161,12 +161,13 @@ void frmMagazzinoSituazione::CaricaSituazione()
             + QStringLiteral(" AS \"Valore Vendita\" From ARTICOLI_ANAGRAFICA ") + ConDisponibile,
         {}};
     lista.append(strFiltro);
-    lista.append(QStringLiteral(" ORDER BY Descrizione"));
-    if (!lstvwMovimenti->Connetti(Generale::vars().cnnDatabase, lista,
-                                  QStringLiteral("CODICE,Descrizione,Categoria,SubCategoria,Fornitore,UM,"
-                                                 "Qta Disponibile,Costo Imponibile,Prezzo Imponibile,"
-                                                 "Valore Carico,Valore Vendita"),
-                                  false)) {
+    // By description, a page at a time; the key orders articles of one description.
+    if (!lstvwMovimenti->ConnettiPaginato(Generale::vars().cnnDatabase, lista,
+                                          {QStringLiteral("Descrizione"), QStringLiteral("CODICE")},
+                                          QStringLiteral("CODICE,Descrizione,Categoria,SubCategoria,Fornitore,UM,"
+                                                         "Qta Disponibile,Costo Imponibile,Prezzo Imponibile,"
+                                                         "Valore Carico,Valore Vendita"),
+                                          false, QString(), QString(), widgets::QV_ListBox::SixthColumn::Picture)) {
         GestioneErrori::ErroreGenerico(Errore(lstvwMovimenti->lastSqlError()));
         return;
     }

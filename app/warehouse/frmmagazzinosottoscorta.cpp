@@ -139,13 +139,14 @@ void frmMagazzinoSottoscorta::CaricaSottoscorta(bool primoCaricamento)
             + QStringLiteral(" AS RIORDINO_IVA FROM ARTICOLI_ANAGRAFICA "),
         {}};
     lista.append(strFiltro);
-    lista.append(QStringLiteral(" ORDER BY DESCRIZIONE"));
-    if (!lstvwMovimenti->Connetti(Generale::vars().cnnDatabase, lista,
-                                  QStringLiteral("CODICE,DESCRIZIONE,CATEGORIA,SUBCATEGORIA,COSTO,PREZZO,"
-                                                 "FORNITORE,SCORTA,UM,DISPONIBILE,DIFFERENZA,RIORDINO,"
-                                                 "RIORDINO_IVA"),
-                                  false, QString(), QString(),
-                                  widgets::QV_ListBox::SixthColumn::Picture, &primoCaricamento)) {
+    // By description, a page at a time; the key orders articles of one description.
+    if (!lstvwMovimenti->ConnettiPaginato(Generale::vars().cnnDatabase, lista,
+                                          {QStringLiteral("DESCRIZIONE"), QStringLiteral("CODICE")},
+                                          QStringLiteral("CODICE,DESCRIZIONE,CATEGORIA,SUBCATEGORIA,COSTO,PREZZO,"
+                                                         "FORNITORE,SCORTA,UM,DISPONIBILE,DIFFERENZA,RIORDINO,"
+                                                         "RIORDINO_IVA"),
+                                          false, QString(), QString(),
+                                          widgets::QV_ListBox::SixthColumn::Picture, &primoCaricamento)) {
         GestioneErrori::ErroreGenerico(Errore(lstvwMovimenti->lastSqlError()));
         return;
     }

@@ -55,7 +55,17 @@ TableDef magazzino()
                     QStringLiteral("ID")})
             .index(QStringLiteral("IX_MAGAZZINO_DATA"), {QStringLiteral("ldata"), QStringLiteral("lORA")})
             .index(QStringLiteral("IX_MAGAZZINO_CORPO"), {QStringLiteral("CODICE_ORIGINE_CORPO")})
-            .index(QStringLiteral("IX_MAGAZZINO_TESTA"), {QStringLiteral("CODICE_ORIGINE_TESTA")});
+            .index(QStringLiteral("IX_MAGAZZINO_TESTA"), {QStringLiteral("CODICE_ORIGINE_TESTA")})
+            // The look-ups of the movement list find a name by its beginning and list each
+            // name with its key once.
+            .indexSince(3, QStringLiteral("IX_MAGAZZINO_NOME_CATEGORIA"),
+                        {QStringLiteral("NOME_CATEGORIA"), QStringLiteral("CODICE_CATEGORIA")})
+            .indexSince(3, QStringLiteral("IX_MAGAZZINO_NOME_SUBCATEGORIA"),
+                        {QStringLiteral("NOME_SUBCATEGORIA"), QStringLiteral("CODICE_SUBCATEGORIA")})
+            .indexSince(3, QStringLiteral("IX_MAGAZZINO_RAGIONE_SOCIALE"),
+                        {QStringLiteral("RAGIONE_SOCIALE"), QStringLiteral("CODICE_SOGGETTO")})
+            .indexSince(3, QStringLiteral("IX_MAGAZZINO_DESCRIZIONE"),
+                        {QStringLiteral("DESCRIZIONE_ARTICOLO"), QStringLiteral("CODICE_ARTICOLO")});
 }
 
 } // namespace

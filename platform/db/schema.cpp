@@ -108,6 +108,9 @@ QString problemsOf(const TableDef &t)
     for (const Index &ix : t.indexes) {
         if (!isIdentifier(ix.name))
             return QStringLiteral("nome di indice non valido in %1: \"%2\"").arg(t.name, ix.name);
+        if (ix.version != 0 && (ix.version <= t.version || ix.unique))
+            return QStringLiteral("l'indice %1.%2 aggiunto dalla versione %3 deve seguire la versione "
+                                  "della tabella e non essere univoco").arg(t.name, ix.name).arg(ix.version);
         lists.append(ix.columns);
     }
     for (const QStringList &names : lists) {
@@ -265,6 +268,8 @@ QList<int> versionsOf(const Schema &schema)
         add(t.version);
         for (const Column &c : t.columns)
             add(c.version);
+        for (const Index &ix : t.indexes)
+            add(ix.version);
     }
     std::sort(versions.begin(), versions.end());
     return versions;
@@ -330,6 +335,8 @@ int Schema::latestVersion() const
         latest = std::max(latest, t.version);
         for (const Column &c : t.columns)
             latest = std::max(latest, c.version);
+        for (const Index &ix : t.indexes)
+            latest = std::max(latest, ix.version);
     }
     return latest;
 }
@@ -387,6 +394,15 @@ QSqlError applySchema(QSqlDatabase &db, const Schema &schema)
                     continue;
                 const QString statement = QStringLiteral("ALTER TABLE %1 ADD COLUMN %2")
                                                   .arg(t.name, columnDdl(c, engineOf(db)));
+                if (QSqlError e = run(db, statement); e.isValid())
+                    return e;
+            }
+            // Likewise its indexes: a table created after them has them already.
+            for (const Index &ix : t.indexes) {
+                if (ix.version != version)
+                    continue;
+                const QString statement = QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)")
+                                                  .arg(ix.name, t.name, ix.columns.join(QLatin1String(", ")));
                 if (QSqlError e = run(db, statement); e.isValid())
                     return e;
             }

@@ -76,6 +76,7 @@ struct Index
     QString name;
     QStringList columns;
     bool unique = false;
+    int version = 0; // the schema version that adds it to an existing table; 0: the table's
 };
 
 // One table, defined once in the module that writes it and rendered for both engines.
@@ -105,6 +106,13 @@ struct TableDef
     TableDef &index(const QString &indexName, const QStringList &names, bool isUnique = false)
     {
         indexes.append({indexName, names, isUnique});
+        return *this;
+    }
+    // An index that schema version `v` adds to tables an earlier version created; a table
+    // created later has it from the start.
+    TableDef &indexSince(int v, const QString &indexName, const QStringList &names)
+    {
+        indexes.append({indexName, names, false, v});
         return *this;
     }
     TableDef &seed(const QVariantMap &row) { seedRows.append(row); return *this; }
@@ -143,7 +151,7 @@ QList<int> appliedVersions(const QSqlDatabase &db);
 
 // Brings the database up to the schema's latest version: for each version not yet
 // recorded, in ascending order, creates its tables that are missing, inserts their seed
-// rows, adds its columns that existing tables lack and records the version. Runs in the
+// rows, adds its columns and indexes that existing tables lack and records the version. Runs in the
 // caller's transaction, if any.
 QSqlError applySchema(QSqlDatabase &db, const Schema &schema);
 

@@ -11,6 +11,19 @@ void ListRowModel::replace(ListRowStore store)
     endResetModel();
 }
 
+void ListRowModel::append(const ListRowStore &more)
+{
+    if (more.rowCount() == 0)
+        return;
+    const int first = m_store.rowCount();
+    beginInsertRows(QModelIndex(), first, first + more.rowCount() - 1);
+    m_store.cells.append(more.cells);
+    m_store.keys.append(more.keys);
+    m_store.tags.append(more.tags);
+    m_store.pictures.append(more.pictures);
+    endInsertRows();
+}
+
 void ListRowModel::clearRows()
 {
     beginResetModel();

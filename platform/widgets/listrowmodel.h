@@ -34,6 +34,8 @@ public:
     using QAbstractTableModel::QAbstractTableModel;
 
     void replace(ListRowStore store);
+    // Adds the rows of `more` (same columns) after the present ones.
+    void append(const ListRowStore &more);
     void clearRows();
     const ListRowStore &store() const { return m_store; }
     void setImages(ImageList *images);

@@ -68,6 +68,43 @@ QString likePrefix(const QString &typed)
     return pattern + u'%';
 }
 
+char32_t foldForEngine(char32_t c, bool postgres)
+{
+    if (postgres)
+        return QChar::toLower(c);
+    if (c < 0x80)
+        return (c >= 'A' && c <= 'Z') ? c + 32 : c;
+    return QChar::toCaseFolded(c);
+}
+
+} // namespace
+
+QString mkDBLV::prefixUpperBound(const QString &prefix, bool postgres)
+{
+    // The engines compare texts character by character after folding their case (SQLite's
+    // UNICASE by case folding, citext by lower case). Every text that begins with the prefix
+    // sorts before the folded prefix with its last character raised to the next character
+    // that folding keeps as it is; a character in between could never be met in a folded text.
+    QList<uint> folded = prefix.toUcs4();
+    for (uint &c : folded)
+        c = foldForEngine(c, postgres);
+    while (!folded.isEmpty()) {
+        for (char32_t c = folded.last() + 1; c <= 0x10FFFF; ++c) {
+            if (c >= 0xD800 && c <= 0xDFFF)
+                continue;
+            if (foldForEngine(c, postgres) == c) {
+                folded.last() = c;
+                return QString::fromUcs4(reinterpret_cast<const char32_t *>(folded.constData()),
+                                         folded.size());
+            }
+        }
+        folded.removeLast();
+    }
+    return {};
+}
+
+namespace {
+
 bool isNavigationKey(int key)
 {
     switch (key) {
@@ -149,6 +186,16 @@ mkDBLV::~mkDBLV()
 void mkDBLV::setConnessione(const QSqlDatabase &db)
 {
     m_db = db;
+    m_codePointOrder = false;
+    if (m_db.isValid() && m_db.isOpen() && db::engineOf(m_db) == db::Engine::PostgreSQL) {
+        QSqlQuery q(m_db);
+        m_codePointOrder = q.exec(QStringLiteral("SELECT datcollate FROM pg_database "
+                                                 "WHERE datname = current_database()"))
+                           && q.next()
+                           && QStringList{QStringLiteral("C"), QStringLiteral("POSIX"), QStringLiteral("C.UTF-8"),
+                                          QStringLiteral("C.utf8")}
+                                      .contains(q.value(0).toString());
+    }
     if (!m_db.isValid()) {
         m_popup->hide();
         m_model->clear();
@@ -219,13 +266,25 @@ SqlFragment mkDBLV::listingSql(const QString &prefix) const
             + QStringLiteral(" FROM (") + base + QStringLiteral(") lst");
     sql.values = m_query.values;
     if (!prefix.isEmpty()) {
-        // citext and the SQLCipher driver's like() ignore case, but a computed column is
-        // plain text on PostgreSQL, so there the match says so itself.
-        if (db::engineOf(m_db) == db::Engine::PostgreSQL)
+        // A prefix is a range on the column as it is compared, so that an index on it serves
+        // the look-up: `col >= :text AND col < :next`. The comparison ignores case on both
+        // engines: SQLite through the UNICASE collation (a computed column has none of its
+        // own), PostgreSQL through citext, which orders by code point only under a "C"
+        // collation; under any other a computed column is matched by ILIKE instead.
+        const bool postgres = db::engineOf(m_db) == db::Engine::PostgreSQL;
+        if (postgres && !m_codePointOrder) {
             sql.text += QStringLiteral(" WHERE CAST(%1 AS TEXT) ILIKE ? ESCAPE '!'").arg(m_nomecampo);
-        else
-            sql.text += QStringLiteral(" WHERE %1 LIKE ? ESCAPE '!'").arg(m_nomecampo);
-        sql.values.append(likePrefix(prefix));
+            sql.values.append(likePrefix(prefix));
+        } else {
+            const QString column = postgres ? QStringLiteral("CAST(%1 AS CITEXT)").arg(m_nomecampo)
+                                            : m_nomecampo + QStringLiteral(" COLLATE UNICASE");
+            sql.text += QStringLiteral(" WHERE %1 >= ?").arg(column);
+            sql.values.append(prefix);
+            if (const QString next = prefixUpperBound(prefix, postgres); !next.isEmpty()) {
+                sql.text += QStringLiteral(" AND %1 < ?").arg(column);
+                sql.values.append(next);
+            }
+        }
     }
     if (!m_groupby.trimmed().isEmpty())
         sql.text += QStringLiteral(" GROUP BY ") + m_groupby;

@@ -19,9 +19,9 @@ namespace widgets {
 
 // The look-up combo of the record forms: a text box with a drop-down table that fills
 // itself from its query through the connection the form gives it. As the user types it
-// lists, through a bound LIKE, the rows whose shown column begins with the typed text
-// (ignoring case, accented letters included; '%', '_' and apostrophes stand for
-// themselves), at most `nrresult` of them, grouped and ordered as designed.
+// lists the rows whose shown column begins with the typed text (ignoring case, accented
+// letters included; '%', '_' and apostrophes stand for themselves), through a bound range
+// on the column, at most `nrresult` of them, grouped and ordered as designed.
 //
 // Events: rowChosen(Key, Item) when a row is chosen (while reportChoice is on),
 // selectionCleared() when the user empties the box, KeyPress(KeyAscii) for every typed
@@ -135,6 +135,11 @@ public:
     // Why the last listing failed; empty after a good one.
     QString lastError() const { return m_lastError; }
 
+    // The least text above every text that begins with `prefix`, compared ignoring case as
+    // SQLite's UNICASE collation (postgres false) or citext under a "C" collation do; empty
+    // when there is none.
+    static QString prefixUpperBound(const QString &prefix, bool postgres);
+
     QLineEdit *lineEdit() const { return m_edit; }
     QTreeView *dropDown() const { return m_popup; }
 
@@ -182,6 +187,7 @@ private:
     QString m_chosenText; // what listOnly goes back to
     QString m_lastError;
     bool m_forwarding = false;
+    bool m_codePointOrder = false; // PostgreSQL only: the database orders texts by code point
 };
 
 } // namespace widgets

@@ -15,6 +15,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QSaveFile>
+#include <QScrollBar>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -75,6 +76,12 @@ QV_ListBox::QV_ListBox(QWidget *parent)
 {
     m_model = new ListRowModel(this);
     setModel(m_model);
+    // The next page comes when the user scrolls to the end of the rows read. (The tree
+    // view's own fetching would read pages whenever it lays the rows out.)
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
+        if (m_paging.more && value == verticalScrollBar()->maximum())
+            fetchNextPage();
+    });
     setRootIsDecorated(false);
     setItemsExpandable(false);
     setUniformRowHeights(true); // keeps a long list as cheap to lay out as a short one
@@ -104,9 +111,24 @@ bool QV_ListBox::Connetti(const QSqlDatabase &db, const SqlFragment &query, cons
                           bool showKey, const QString &linkColumn, const QString &sixthColumn,
                           SixthColumn meaning, const bool *firstFill)
 {
+    return fill(db, query, {}, columns, showKey, linkColumn, sixthColumn, meaning, firstFill);
+}
+
+bool QV_ListBox::ConnettiPaginato(const QSqlDatabase &db, const SqlFragment &query, const QStringList &order,
+                                  const QString &columns, bool showKey, const QString &linkColumn,
+                                  const QString &sixthColumn, SixthColumn meaning, const bool *firstFill)
+{
+    return fill(db, query, order, columns, showKey, linkColumn, sixthColumn, meaning, firstFill);
+}
+
+bool QV_ListBox::fill(const QSqlDatabase &db, const SqlFragment &query, const QStringList &order,
+                      const QString &columns, bool showKey, const QString &linkColumn,
+                      const QString &sixthColumn, SixthColumn meaning, const bool *firstFill)
+{
     const QStringList titlesBefore = m_model->store().titles;
     const QByteArray headerBefore = header()->saveState();
     m_lastError = QSqlError();
+    m_paging = Paging();
     m_model->clearRows();
 
     if (!db.isValid() || !db.isOpen()) {
@@ -114,10 +136,14 @@ bool QV_ListBox::Connetti(const QSqlDatabase &db, const SqlFragment &query, cons
                 QSqlError(QStringLiteral("Connessione non aperta"), QString(), QSqlError::ConnectionError);
         return false;
     }
+    m_paging.db = db;
+    m_paging.query = query;
+    m_paging.order = order;
     QSqlQuery q(db);
     q.setForwardOnly(true);
-    if (!db::exec(q, query)) {
+    if (!db::exec(q, order.isEmpty() ? query : pageSql({}))) {
         m_lastError = q.lastError();
+        m_paging = Paging();
         return false;
     }
     const QSqlRecord record = q.record();
@@ -127,6 +153,12 @@ bool QV_ListBox::Connetti(const QSqlDatabase &db, const SqlFragment &query, cons
             if (record.fieldName(i).compare(name, Qt::CaseInsensitive) == 0)
                 return i;
         return -1;
+    };
+    const auto missing = [this](const QString &name) {
+        m_lastError = QSqlError(QStringLiteral("La colonna %1 non è nella query").arg(name), QString(),
+                                QSqlError::StatementError);
+        m_paging = Paging();
+        return false;
     };
 
     QStringList names;
@@ -140,55 +172,46 @@ bool QV_ListBox::Connetti(const QSqlDatabase &db, const SqlFragment &query, cons
     QList<int> fields;
     for (const QString &name : std::as_const(names)) {
         fields.append(indexOf(name));
-        if (fields.last() < 0) {
-            m_lastError = QSqlError(QStringLiteral("La colonna %1 non è nella query").arg(name), QString(),
-                                    QSqlError::StatementError);
-            return false;
-        }
+        if (fields.last() < 0)
+            return missing(name);
     }
-    const int keyField = fields.value(0, -1);
+    for (const QString &name : order) {
+        m_paging.orderFields.append(indexOf(name));
+        if (m_paging.orderFields.last() < 0)
+            return missing(name);
+    }
+    Layout layout;
+    layout.types = types;
+    layout.keyField = fields.value(0, -1);
     const bool textOfItsOwn = meaning == SixthColumn::TextAndPicture && !sixthColumn.isEmpty();
-    const int sixthField = sixthColumn.isEmpty() ? -1 : indexOf(sixthColumn);
-    const int linkField = linkColumn.isEmpty() ? -1 : indexOf(linkColumn);
-    if ((!sixthColumn.isEmpty() && sixthField < 0) || (!linkColumn.isEmpty() && linkField < 0)) {
-        m_lastError = QSqlError(QStringLiteral("La colonna %1 non è nella query")
-                                        .arg(sixthField < 0 && !sixthColumn.isEmpty() ? sixthColumn
-                                                                                      : linkColumn),
-                                QString(), QSqlError::StatementError);
-        return false;
-    }
+    layout.sixthField = sixthColumn.isEmpty() ? -1 : indexOf(sixthColumn);
+    layout.linkField = linkColumn.isEmpty() ? -1 : indexOf(linkColumn);
+    if (!sixthColumn.isEmpty() && layout.sixthField < 0)
+        return missing(sixthColumn);
+    if (!linkColumn.isEmpty() && layout.linkField < 0)
+        return missing(linkColumn);
 
     ListRowStore store;
-    QList<int> shown;
     if (textOfItsOwn) {
-        shown.append(sixthField);
+        layout.shown.append(layout.sixthField);
         store.titles.append(sixthColumn);
     }
     for (qsizetype i = showKey ? 0 : 1; i < fields.size(); ++i) {
-        shown.append(fields.at(i));
+        layout.shown.append(fields.at(i));
         store.titles.append(names.at(i));
     }
-    for (int f : std::as_const(shown))
+    for (int f : std::as_const(layout.shown))
         store.rightAligned.append(isNumeric(types.value(f)));
+    m_layout = layout;
 
-    const int size = q.size();
-    if (size > 0) {
-        store.keys.reserve(size);
-        store.tags.reserve(size);
-        store.pictures.reserve(size);
-        store.cells.reserve(qsizetype(size) * shown.size());
-    }
-    while (q.next()) {
-        store.keys.append(KeyPrefix + cellText(q.value(keyField), types.value(keyField)));
-        store.tags.append(linkField < 0 ? QString() : cellText(q.value(linkField), types.value(linkField)));
-        store.pictures.append(sixthField < 0 ? QString() : q.value(sixthField).toString());
-        for (int f : std::as_const(shown))
-            store.cells.append(cellText(q.value(f), types.value(f)));
-    }
+    const int read = readRows(q, store);
     if (q.lastError().isValid()) {
         m_lastError = q.lastError();
+        m_paging = Paging();
         return false;
     }
+    q.finish();
+    m_paging.more = !order.isEmpty() && read == m_pageSize;
 
     m_widthOffset = textOfItsOwn ? 1 : 0;
     const bool sameColumns = store.titles == titlesBefore;
@@ -201,6 +224,123 @@ bool QV_ListBox::Connetti(const QSqlDatabase &db, const SqlFragment &query, cons
     if (rowCount() > 0)
         selectRow(0);
     return true;
+}
+
+int QV_ListBox::readRows(QSqlQuery &q, ListRowStore &store)
+{
+    const Layout &l = m_layout;
+    const int size = q.size();
+    if (size > 0) {
+        store.keys.reserve(size);
+        store.tags.reserve(size);
+        store.pictures.reserve(size);
+        store.cells.reserve(qsizetype(size) * l.shown.size());
+    }
+    int read = 0;
+    while (q.next()) {
+        store.keys.append(KeyPrefix + cellText(q.value(l.keyField), l.types.value(l.keyField)));
+        store.tags.append(l.linkField < 0 ? QString() : cellText(q.value(l.linkField), l.types.value(l.linkField)));
+        store.pictures.append(l.sixthField < 0 ? QString() : q.value(l.sixthField).toString());
+        for (int f : l.shown)
+            store.cells.append(cellText(q.value(f), l.types.value(f)));
+        ++read;
+        // The order values of the row: after the last one the next page starts.
+        if (!m_paging.orderFields.isEmpty()) {
+            m_paging.last.clear();
+            for (int f : std::as_const(m_paging.orderFields))
+                m_paging.last.append(q.value(f));
+        }
+    }
+    return read;
+}
+
+namespace {
+
+// The rows that sort after the values `after` on the columns `names` (ascending, the last one
+// unique). SQLite sorts Nulls first and PostgreSQL last, so a Null value or column is placed
+// as each engine places it.
+SqlFragment keysetAfter(db::Engine engine, const QStringList &names, const QVariantList &after, int k = 0)
+{
+    const bool nullsFirst = engine == db::Engine::SQLite;
+    const QString &name = names.at(k);
+    const QVariant &value = after.at(k);
+    const bool last = k + 1 == names.size();
+    SqlFragment s;
+    if (value.isNull()) {
+        if (nullsFirst) {
+            s.append(name + QStringLiteral(" IS NOT NULL"));
+            if (!last)
+                s = SqlFragment{u'(' + s.text + QStringLiteral(" OR (") + name + QStringLiteral(" IS NULL AND "), {}}
+                            .append(keysetAfter(engine, names, after, k + 1))
+                            .append(QStringLiteral("))"));
+        } else if (last) {
+            s.append(QStringLiteral("1=0"));
+        } else {
+            s.append(u'(' + name + QStringLiteral(" IS NULL AND "))
+                    .append(keysetAfter(engine, names, after, k + 1))
+                    .append(QStringLiteral(")"));
+        }
+        return s;
+    }
+    s = nullsFirst ? SqlFragment{name + QStringLiteral(" > ?"), {value}}
+                   : SqlFragment{u'(' + name + QStringLiteral(" > ? OR ") + name + QStringLiteral(" IS NULL)"),
+                                 {value}};
+    if (last)
+        return s;
+    return SqlFragment{QStringLiteral("("), {}}
+            .append(s)
+            .append(SqlFragment{QStringLiteral(" OR (") + name + QStringLiteral(" = ? AND "), {value}})
+            .append(keysetAfter(engine, names, after, k + 1))
+            .append(QStringLiteral("))"));
+}
+
+} // namespace
+
+SqlFragment QV_ListBox::pageSql(const QVariantList &after) const
+{
+    SqlFragment sql{QStringLiteral("SELECT * FROM (") + m_paging.query.text + QStringLiteral(") pg"),
+                    m_paging.query.values};
+    if (!after.isEmpty()) {
+        const db::Engine engine = db::engineOf(m_paging.db);
+        sql.append(QStringLiteral(" WHERE "));
+        // A range on the first column lets an index start at the last row.
+        if (engine == db::Engine::SQLite && !after.first().isNull())
+            sql.append(SqlFragment{m_paging.order.first() + QStringLiteral(" >= ? AND "), {after.first()}});
+        sql.append(keysetAfter(engine, m_paging.order, after));
+    }
+    sql.append(QStringLiteral(" ORDER BY ") + m_paging.order.join(QStringLiteral(", ")) + QStringLiteral(" LIMIT ")
+               + QString::number(m_pageSize));
+    return sql;
+}
+
+void QV_ListBox::fetchNextPage()
+{
+    if (!m_paging.more)
+        return;
+    m_paging.more = false;
+    if (!m_paging.db.isValid() || !m_paging.db.isOpen())
+        return;
+    QSqlQuery q(m_paging.db);
+    q.setForwardOnly(true);
+    if (!db::exec(q, pageSql(m_paging.last))) {
+        m_lastError = q.lastError();
+        return;
+    }
+    ListRowStore more;
+    const int read = readRows(q, more);
+    if (q.lastError().isValid()) {
+        m_lastError = q.lastError();
+        return;
+    }
+    q.finish();
+    m_paging.more = read == m_pageSize;
+    m_model->append(more);
+}
+
+void QV_ListBox::fetchAll()
+{
+    while (m_paging.more)
+        fetchNextPage();
 }
 
 void QV_ListBox::setColumnWidthText(const QString &percents)
@@ -302,6 +442,7 @@ ListItem QV_ListBox::item(int index) const
 
 void QV_ListBox::clearRows()
 {
+    m_paging = Paging();
     m_model->clearRows();
 }
 
@@ -345,10 +486,13 @@ void QV_ListBox::moveTo(int where)
         selectRow(qMax(0, current - 1));
         break;
     case 2:
-        selectRow(current < 0 ? 0 : qMin(count - 1, current + 1));
+        if (current == count - 1 && m_paging.more)
+            fetchNextPage();
+        selectRow(current < 0 ? 0 : qMin(rowCount() - 1, current + 1));
         break;
     case 3:
-        selectRow(count - 1);
+        fetchAll();
+        selectRow(rowCount() - 1);
         break;
     default:
         break;
@@ -357,7 +501,13 @@ void QV_ListBox::moveTo(int where)
 
 bool QV_ListBox::selectByKey(const QString &keyValue, int, int)
 {
-    const int row = int(m_model->store().keys.indexOf(KeyPrefix + keyValue));
+    const QString key = KeyPrefix + keyValue;
+    int row = int(m_model->store().keys.indexOf(key));
+    while (row < 0 && m_paging.more) {
+        const int from = rowCount();
+        fetchNextPage();
+        row = int(m_model->store().keys.indexOf(key, from));
+    }
     if (row < 0)
         return false;
     selectRow(row);
@@ -407,6 +557,8 @@ QStringList QV_ListBox::columnTitles() const
 
 bool QV_ListBox::exportCsv(const QString &filePath, QString *error) const
 {
+    // The file holds every row, read or not.
+    const_cast<QV_ListBox *>(this)->fetchAll();
     const ListRowStore &s = m_model->store();
     QString text;
     text.reserve(s.cells.size() * 12 + 64);

@@ -5,6 +5,7 @@
 #include "platform/widgets/listitem.h"
 
 #include <QHash>
+#include <QList>
 #include <QPointer>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -12,10 +13,15 @@
 #include <QStringList>
 #include <QTreeView>
 
+#include <optional>
+
+class QSqlQuery;
+
 namespace widgets {
 
 class ImageList;
 class ListRowModel;
+struct ListRowStore;
 class QV_ListBox;
 
 // The rows of a QV_ListBox, as the forms count and empty them.
@@ -77,6 +83,21 @@ public:
     bool Connetti(const QSqlDatabase &db, const SqlFragment &query, const QString &columns,
                   bool showKey, const QString &linkColumn, const QString &sixthColumn,
                   SixthColumn meaning, const bool *firstFill = nullptr);
+    // The same, fed in pages: the first page at once, each further one when the user scrolls
+    // to the end of the rows (or a member below needs rows not read yet). `query` has no ORDER
+    // BY: `order` names its result columns to sort by, ascending, the last of them unique, so
+    // that each page is a query of its own that starts after the last row read (keyset), read
+    // to its end at once; no statement stays open between pages.
+    bool ConnettiPaginato(const QSqlDatabase &db, const SqlFragment &query, const QStringList &order,
+                          const QString &columns, bool showKey, const QString &linkColumn,
+                          const QString &sixthColumn, SixthColumn meaning, const bool *firstFill = nullptr);
+    int pageSize() const { return m_pageSize; }
+    void setPageSize(int rows) { m_pageSize = qMax(1, rows); }
+    // Rows of a paged fill not read yet.
+    bool morePending() const { return m_paging.more; }
+    // Reads the pages still waiting.
+    void fetchAll();
+
     QString lastError() const { return m_lastError.text(); }
     // The same failure with the engine's own code when the engine refused the query.
     QSqlError lastSqlError() const { return m_lastError; }
@@ -156,6 +177,30 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    // Where each shown part of a row comes from in the query's result.
+    struct Layout
+    {
+        QList<int> shown;
+        QList<std::optional<db::ColumnType>> types;
+        int keyField = -1;
+        int linkField = -1;
+        int sixthField = -1;
+    };
+    struct Paging
+    {
+        QSqlDatabase db;
+        SqlFragment query;
+        QStringList order;
+        QList<int> orderFields;
+        QVariantList last; // the order values of the last row read
+        bool more = false;
+    };
+    bool fill(const QSqlDatabase &db, const SqlFragment &query, const QStringList &order, const QString &columns,
+              bool showKey, const QString &linkColumn, const QString &sixthColumn, SixthColumn meaning,
+              const bool *firstFill);
+    SqlFragment pageSql(const QVariantList &after) const;
+    int readRows(QSqlQuery &q, ListRowStore &store);
+    void fetchNextPage();
     void applyColumnWidths();
     // The column's share of the width in percent, or -1 when it takes its contents' width.
     double columnPercent(int column) const;
@@ -165,6 +210,9 @@ private:
     int currentRowIndex() const;
 
     ListRowModel *m_model = nullptr;
+    Layout m_layout;
+    Paging m_paging;
+    int m_pageSize = 500;
     ListItemsCollection m_items{this};
     QPointer<ImageList> m_smallIcons;
     QPointer<ImageList> m_icons;

@@ -29,6 +29,7 @@ db::Schema schemaVersione1()
         if (t.version > 1)
             continue;
         t.columns.removeIf([](const db::Column &c) { return c.version > 1; });
+        t.indexes.removeIf([](const db::Index &i) { return i.version > 1; });
         s.add(t);
     }
     return s;
@@ -127,7 +128,14 @@ private slots:
         QCOMPARE(prompter->texts(), QStringList());
         const QSqlDatabase &d = Generale::vars().cnnDatabase;
         QVERIFY(d.isOpen());
-        QCOMPARE(db::appliedVersions(d), QList<int>({1, 2}));
+        QCOMPARE(db::appliedVersions(d), QList<int>({1, 2, 3}));
+        // Version 3 indexes the names the movement list looks up.
+        QCOMPARE(db::testing::rows(d, engine == db::testing::Postgres
+                                              ? QStringLiteral("SELECT upper(indexname) FROM pg_indexes WHERE "
+                                                               "upper(indexname) = 'IX_MAGAZZINO_DESCRIZIONE'")
+                                              : QStringLiteral("SELECT upper(name) FROM sqlite_master WHERE "
+                                                               "name = 'IX_MAGAZZINO_DESCRIZIONE'")),
+                 QStringList{"IX_MAGAZZINO_DESCRIZIONE"});
         QCOMPARE(db::testing::rows(d, QStringLiteral("SELECT CODICE, CODICE_FATTURA_TESTA, ARTICOLO_NOME,"
                                                      " PREZZO_RIGA, NR_RIGA FROM FATTURE_ATTIVE_CORPO"
                                                      " ORDER BY CODICE")),

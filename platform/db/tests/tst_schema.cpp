@@ -25,6 +25,8 @@ private slots:
     void createAndUpgrade();
     void upgradeAddsColumns_data() { db::testing::addEngineRows(); }
     void upgradeAddsColumns();
+    void upgradeAddsIndexes_data() { db::testing::addEngineRows(); }
+    void upgradeAddsIndexes();
     void createIsOneTransaction_data() { db::testing::addEngineRows(); }
     void createIsOneTransaction();
     void textRules_data() { db::testing::addEngineRows(); }
@@ -144,6 +146,18 @@ void tst_Schema::badDefinitions_data()
     QTest::newRow("added column not after the table")
             << db::TableDef("T", 2).add(db::Column::int32("A")).add(db::Column::int32("B").since(2))
             << aggiunta.arg(2);
+    const QString indice = "l'indice T.IX_T_A aggiunto dalla versione %1 deve seguire la versione della "
+                           "tabella e non essere univoco";
+    QTest::newRow("added index not after the table")
+            << db::TableDef("T", 2).add(db::Column::int32("A")).indexSince(2, "IX_T_A", {"A"}) << indice.arg(2);
+    QTest::newRow("added index unique")
+            << [] {
+                   db::TableDef t("T");
+                   t.add(db::Column::int32("A")).indexSince(2, "IX_T_A", {"A"});
+                   t.indexes.last().unique = true;
+                   return t;
+               }()
+            << indice.arg(2);
 }
 
 void tst_Schema::badDefinitions()
@@ -246,6 +260,48 @@ void tst_Schema::upgradeAddsColumns()
     QVERIFY(db::exec(q2, "INSERT INTO MOVIMENTI (CODICE, DATA, RIGA) VALUES (?, ?, ?)", {"M1", 20240131, 7}));
     QCOMPARE(column(conn2, "SELECT CAST(RIGA AS TEXT) || '|' || SIGLA FROM MOVIMENTI"),
              QStringList{"7|ab"});
+}
+
+// The indexes a later version brings reach a database made before it, and come with the table
+// in a database made after.
+void tst_Schema::upgradeAddsIndexes()
+{
+    QFETCH(QString, engine);
+    VENDARO_TEST_DATABASE(database, engine);
+    QSqlDatabase conn = database.db();
+    db::Schema due;
+    due.add(example::categorie());
+    due.add(example::movimenti().add(db::Column::int32("RIGA").since(2)));
+    QCOMPARE(db::createSchema(conn, due).text(), QString());
+    QCOMPARE(db::appliedVersions(conn), QList<int>({1, 2}));
+
+    db::Schema tre;
+    tre.add(example::categorie());
+    tre.add(example::movimenti()
+                    .add(db::Column::int32("RIGA").since(2))
+                    .indexSince(3, "IX_MOVIMENTI_CATEGORIA", {"CATEGORIA", "CODICE"}));
+    QCOMPARE(tre.latestVersion(), 3);
+    const bool pg = database.engine() == db::Engine::PostgreSQL;
+    const QString indici = pg ? "SELECT upper(indexname) || ':' || indexdef FROM pg_indexes "
+                                "WHERE upper(indexname) LIKE 'IX!_%' ESCAPE '!' ORDER BY 1"
+                              : "SELECT upper(name) || ':' || sql FROM sqlite_master WHERE type = 'index' "
+                                "AND name LIKE 'IX!_%' ESCAPE '!' ORDER BY 1";
+    QCOMPARE(column(conn, indici).size(), 1); // IX_MOVIMENTI_DATA
+    QCOMPARE(db::upgradeSchema(conn, tre).text(), QString());
+    QCOMPARE(db::appliedVersions(conn), QList<int>({1, 2, 3}));
+    const QStringList dopo = column(conn, indici);
+    QCOMPARE(dopo.size(), 2);
+    QVERIFY2(dopo.first().startsWith("IX_MOVIMENTI_CATEGORIA:"), qPrintable(dopo.first()));
+    QVERIFY2(dopo.first().contains("(CATEGORIA, CODICE)", Qt::CaseInsensitive), qPrintable(dopo.first()));
+    QVERIFY2(dopo.last().startsWith("IX_MOVIMENTI_DATA:"), qPrintable(dopo.last()));
+
+    VENDARO_TEST_DATABASE(nuovo, engine);
+    QSqlDatabase conn2 = nuovo.db();
+    QCOMPARE(db::createSchema(conn2, tre).text(), QString());
+    QCOMPARE(db::appliedVersions(conn2), QList<int>({1, 2, 3}));
+    const QStringList nuovi = column(conn2, indici);
+    QCOMPARE(nuovi.size(), 2);
+    QVERIFY2(nuovi.first().startsWith("IX_MOVIMENTI_CATEGORIA:"), qPrintable(nuovi.first()));
 }
 
 void tst_Schema::createIsOneTransaction()

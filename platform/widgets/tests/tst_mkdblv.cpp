@@ -48,6 +48,10 @@ class tst_mkDBLV : public QObject
 private slots:
     void typingOffersMatchingRows_data();
     void typingOffersMatchingRows();
+    void prefixBoundary_data();
+    void prefixBoundary();
+    void upperBound_data();
+    void upperBound();
     void choiceReportsRow_data() { db::testing::addEngineRows(); }
     void choiceReportsRow();
     void emptyingClearsSelection_data() { db::testing::addEngineRows(); }
@@ -123,6 +127,79 @@ void tst_mkDBLV::typingOffersMatchingRows()
     QCOMPARE(b.box.text(), typed);
     QCOMPARE(offered(b.box), expected);
     QCOMPARE(b.box.dropDown()->isVisible(), !expected.isEmpty());
+}
+
+void tst_mkDBLV::prefixBoundary_data()
+{
+    QTest::addColumn<QString>("engine");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QStringList>("expected");
+    // Between '@' and 'a' lie the capitals, which compare as small letters, and "[\\]^_`",
+    // which do not: a range that ended at "A" would take "[nota]" and "_sotto" in.
+    const struct
+    {
+        const char *name;
+        QString typed;
+        QStringList expected;
+    } cases[] = {
+        {"before the capitals", "@", {"@casa"}},
+        {"last small letter", "z", {"Zeta", "zz top"}},
+        {"last letters twice", "ZZ", {"zz top"}},
+        {"underscore", "_", {"_sotto"}},
+        {"bracket", "[", {"[nota]"}},
+        {"accented capital", "À", {"àncora"}},
+        {"last Latin-1 letter", "ÿ", {"Ÿacht"}},
+    };
+    for (const QString &engine : db::testing::engines())
+        for (const auto &c : cases)
+            QTest::newRow(qPrintable(engine + '/' + c.name)) << engine << c.typed << c.expected;
+}
+
+// The rows next to a prefix's bounds on either side stay out, as a LIKE 'x%' would leave them.
+void tst_mkDBLV::prefixBoundary()
+{
+    QFETCH(QString, engine);
+    QFETCH(QString, typed);
+    QFETCH(QStringList, expected);
+    VENDARO_TEST_DATABASE(database, engine);
+    QVERIFY(fixture::create(database.db(), {{"E1", "@casa", "", 0, "", nullptr},
+                                            {"E2", "[nota]", "", 0, "", nullptr},
+                                            {"E3", "_sotto", "", 0, "", nullptr},
+                                            {"E4", "`apice", "", 0, "", nullptr},
+                                            {"E5", "Zeta", "", 0, "", nullptr},
+                                            {"E6", "zz top", "", 0, "", nullptr},
+                                            {"E7", "{graffa}", "", 0, "", nullptr},
+                                            {"E8", "àncora", "", 0, "", nullptr},
+                                            {"E9", "Ÿacht", "", 0, "", nullptr},
+                                            {"F1", "Āmbra", "", 0, "", nullptr},
+                                            {"F2", "Bàcaro", "", 0, "", nullptr}}));
+    Box b(database.db());
+    fixture::type(b.box.lineEdit(), typed);
+    QCOMPARE(b.box.lastError(), QString());
+    QCOMPARE(offered(b.box), expected);
+}
+
+void tst_mkDBLV::upperBound_data()
+{
+    QTest::addColumn<QString>("prefix");
+    QTest::addColumn<QString>("sqlite");
+    QTest::addColumn<QString>("postgres");
+    QTest::newRow("letter") << "ab" << "ac" << "ac";
+    QTest::newRow("capital compares as small") << "AB" << "ac" << "ac";
+    QTest::newRow("z") << "z" << "{" << "{";
+    QTest::newRow("@ skips the capitals") << "@" << "[" << "[";
+    QTest::newRow("ÿ skips a capital") << "ÿ" << "ā" << "ā";
+    QTest::newRow("last character") << QString::fromUcs4(U"a\U0010FFFF") << "b" << "b";
+    QTest::newRow("nothing above") << QString::fromUcs4(U"\U0010FFFF") << "" << "";
+}
+
+void tst_mkDBLV::upperBound()
+{
+    QFETCH(QString, prefix);
+    QFETCH(QString, sqlite);
+    QFETCH(QString, postgres);
+    QCOMPARE(mkDBLV::prefixUpperBound(prefix, false), sqlite);
+    QCOMPARE(mkDBLV::prefixUpperBound(prefix, true), postgres);
 }
 
 void tst_mkDBLV::choiceReportsRow()

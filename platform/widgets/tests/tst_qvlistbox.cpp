@@ -5,10 +5,12 @@
 #include "support/fixture.h"
 
 #include <QContextMenuEvent>
+#include <QSqlQuery>
 #include <QFile>
 #include <QHeaderView>
 #include <QMenu>
 #include <QPixmap>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -67,6 +69,10 @@ private slots:
     void failedFill_data() { db::testing::addEngineRows(); }
     void failedFill();
     void keyEvents();
+    void pagesGiveTheRowsOfOneQuery_data();
+    void pagesGiveTheRowsOfOneQuery();
+    void pagesComeWhenNeeded_data() { db::testing::addEngineRows(); }
+    void pagesComeWhenNeeded();
 };
 
 void tst_QV_ListBox::connetti_data()
@@ -401,6 +407,138 @@ void tst_QV_ListBox::keyEvents()
     // Modifier keys report their own key-down, as on the original's platform.
     QCOMPARE(downs, (QList<QPair<int, int>>{{17, 2}, {18, 6}, {65, 6}, {13, 0}, {16, 1}, {66, 1}}));
     QCOMPARE(presses, (QList<int>{'B'}));
+}
+
+
+namespace {
+
+// Ties on the first two order columns, letters that tie only ignoring case, and Nulls in both,
+// which each engine places at its own end.
+const QList<fixture::Row> paginabili = {
+    {"P1", "Viti", "B", 100, "x", "L1"},     {"P2", "Dadi", "A", 200, "x", "L2"},
+    {"P3", "Rondelle", "B", 300, "y", nullptr}, {"P4", "Bulloni", "a", 400, "x", "L1"},
+    {"P5", "Chiodi", "B", 500, "y", "L1"},   {"P6", "Tasselli", "NULLA", 600, "x", "L9"},
+    {"P7", "Ganci", "b", 700, "x", "l1"},    {"P8", "Perni", "NULLA", 800, "y", nullptr},
+    {"P9", "Staffe", "A", 900, "x", "L2"},
+};
+
+QStringList keys(const QV_ListBox &list)
+{
+    QStringList k;
+    for (int r = 0; r < list.rowCount(); ++r)
+        k.append(list.item(r).Key);
+    return k;
+}
+
+bool creaPaginabili(const QSqlDatabase &db)
+{
+    if (!fixture::create(db, paginabili))
+        return false;
+    QSqlQuery q(db);
+    return q.exec("UPDATE ARTICOLI_PROVA SET CATEGORIA = NULL WHERE CATEGORIA = 'NULLA'");
+}
+
+} // namespace
+
+void tst_QV_ListBox::pagesGiveTheRowsOfOneQuery_data()
+{
+    QTest::addColumn<QString>("engine");
+    QTest::addColumn<int>("pageSize");
+    QTest::addColumn<QString>("where");
+    for (const QString &engine : db::testing::engines()) {
+        for (int size : {1, 2, 4, 9, 50}) {
+            QTest::newRow(qPrintable(QString("%1/%2 a page").arg(engine).arg(size))) << engine << size << QString();
+            QTest::newRow(qPrintable(QString("%1/%2 a page, filtered").arg(engine).arg(size)))
+                    << engine << size << QString(" WHERE STATO = 'x'");
+        }
+    }
+}
+
+// Read page by page, the list holds exactly the rows of the whole query in its order, across
+// ties and Nulls on the order columns.
+void tst_QV_ListBox::pagesGiveTheRowsOfOneQuery()
+{
+    QFETCH(QString, engine);
+    QFETCH(int, pageSize);
+    QFETCH(QString, where);
+    VENDARO_TEST_DATABASE(database, engine);
+    QVERIFY(creaPaginabili(database.db()));
+    const QString select = "SELECT CODICE, DESCRIZIONE, CATEGORIA, LINK FROM ARTICOLI_PROVA" + where;
+
+    QV_ListBox whole;
+    QVERIFY(whole.Connetti(database.db(), SqlFragment{select + " ORDER BY CATEGORIA, LINK, CODICE", {}},
+                           "CODICE,DESCRIZIONE", false));
+    const QStringList expected = keys(whole);
+    QCOMPARE(expected.size(), where.isEmpty() ? 9 : 6);
+
+    QV_ListBox paged;
+    paged.setPageSize(pageSize);
+    QVERIFY(paged.ConnettiPaginato(database.db(), SqlFragment{select, {}}, {"CATEGORIA", "LINK", "CODICE"},
+                                   "CODICE,DESCRIZIONE", false, QString(), QString(),
+                                   QV_ListBox::SixthColumn::Picture));
+    QCOMPARE(paged.rowCount(), qMin(pageSize, int(expected.size())));
+    paged.fetchAll();
+    QCOMPARE(paged.lastError(), QString());
+    QCOMPARE(keys(paged), expected);
+    QVERIFY(!paged.morePending());
+    for (int r = 0; r < paged.rowCount(); ++r)
+        QCOMPARE(paged.item(r).Text, whole.item(r).Text);
+}
+
+// The next page comes when the list scrolls to its end; the members that need rows not read
+// yet read them.
+void tst_QV_ListBox::pagesComeWhenNeeded()
+{
+    QFETCH(QString, engine);
+    VENDARO_TEST_DATABASE(database, engine);
+    QVERIFY(creaPaginabili(database.db()));
+    const SqlFragment select{"SELECT CODICE, DESCRIZIONE, CATEGORIA, LINK FROM ARTICOLI_PROVA", {}};
+    const QStringList order{"DESCRIZIONE", "CODICE"};
+    const auto fill = [&](QV_ListBox &list) {
+        list.setPageSize(3);
+        QVERIFY(list.ConnettiPaginato(database.db(), select, order, "CODICE,DESCRIZIONE", false, QString(),
+                                      QString(), QV_ListBox::SixthColumn::Picture));
+    };
+
+    QV_ListBox list;
+    list.setHidecolumnheaders(true);
+    list.resize(300, 30); // room for about one row
+    list.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&list));
+    fill(list);
+    QCOMPARE(keys(list), (QStringList{"IDP4", "IDP5", "IDP2"}));
+    QVERIFY(list.morePending());
+    QScrollBar *bar = list.verticalScrollBar();
+    QTRY_VERIFY(bar->maximum() > 0);
+    bar->setValue(bar->maximum() - 1);
+    QCOMPARE(list.rowCount(), 3);
+    bar->setValue(bar->maximum());
+    QCOMPARE(keys(list), (QStringList{"IDP4", "IDP5", "IDP2", "IDP7", "IDP8", "IDP3"}));
+
+    // Moving past the last row read, to the last row, and to a key not read yet.
+    list.moveTo(3);
+    QCOMPARE(list.rowCount(), 9);
+    QCOMPARE(list.selectedKey(), QString("P1"));
+    fill(list);
+    QVERIFY(list.selectByKey("P1"));
+    QCOMPARE(list.SelectedItem().Index, 9);
+    QV_ListBox hidden; // never scrolled
+    fill(hidden);
+    hidden.moveTo(2);
+    hidden.moveTo(2);
+    QCOMPARE(hidden.selectedKey(), QString("P2"));
+    QCOMPARE(hidden.rowCount(), 3);
+    hidden.moveTo(2);
+    QCOMPARE(hidden.selectedKey(), QString("P7"));
+    QCOMPARE(hidden.rowCount(), 6);
+
+    // The export holds every row.
+    fill(list);
+    QTemporaryDir dir;
+    QVERIFY(list.exportCsv(dir.filePath("elenco.csv")));
+    QFile file(dir.filePath("elenco.csv"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll().count('\n'), 10);
 }
 
 QTEST_MAIN(tst_QV_ListBox)

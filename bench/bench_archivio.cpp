@@ -1,0 +1,620 @@
+// The program on ten years of data. Makes (or reuses) two encrypted databases in the program's
+// own format, a full-size one and one of half its size (see generaarchivio.h), starts the
+// program on each as a user does and times: the start-up to the main window shown; opening the
+// movement list, up to its first rows painted, and the rest (its totals) apart; one key typed in each
+// of its four look-ups and picking the busiest article in its filter; opening the stock
+// situation, the under-stock list and the deadline register (unpaid, then all); the article
+// and subject searches with an empty filter; re-chaining an article of many movements after a
+// movement dated in the middle of them, and once more with nothing left to change; saving a
+// stock load and a 20-line invoice. Every figure is the median of a few runs; for each one
+// the ratio of full to half size follows.
+//
+//   bench_archivio [--cartella=DIR] [--articoli=N] [--soggetti=N] [--movimenti=N]
+//                  [--fatture=N] [--scadenze=N] [--principale=N] [--ripetizioni=N]
+//                  [--solo-genera]
+//
+// The databases stay in DIR (by default under the system's temporary folder) and are made
+// again only when their sizes change; each run works on a copy. Goals in a release build on the full size: movement
+// list 0.15 s, one look-up key 20 ms, picking an article 50 ms, re-chaining 0.3 s (0.1 s
+// with nothing to change), every list's first screenful 0.2 s, start-up 0.4 s; full ÷ half
+// at most 1.2 for the first screenfuls, the look-ups and the start-up.
+
+#include "bench/generaarchivio.h"
+
+#include "app/core/adojet_conn.h"
+#include "app/core/avvio.h"
+#include "app/core/connessione.h"
+#include "app/core/finestre.h"
+#include "app/core/frmmain.h"
+#include "app/core/generale.h"
+#include "app/core/unitadilavoro.h"
+#include "app/documents/salvarighe.h"
+#include "app/documents/testadocumento.h"
+#include "app/masterdata/frmarticolicerca.h"
+#include "app/masterdata/frmsoggetticerca.h"
+#include "app/warehouse/frmmagazzinoaggiungi.h"
+#include "app/warehouse/registrafinestre.h"
+#include "app/warehouse/ricalcolomovimenti.h"
+#include "platform/db/money.h"
+#include "platform/db/recordset.h"
+#include "platform/sqlcipher/qsqlcipher.h"
+#include "platform/ui/doubles.h"
+#include "platform/widgets/mkdblv.h"
+#include "platform/widgets/qvlistbox.h"
+#include "platform/widgets/txteuroqv.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSqlQuery>
+#include <QTimer>
+#include <QTreeView>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <vector>
+
+namespace {
+
+const QString Password = QStringLiteral("WODX"); // the program's own when none is set
+
+struct Risultati
+{
+    std::vector<QString> ordine;
+    std::map<QString, std::vector<double>> tempi;
+    void aggiungi(const QString &nome, double secondi)
+    {
+        if (!tempi.count(nome))
+            ordine.push_back(nome);
+        tempi[nome].push_back(secondi);
+    }
+    double mediana(const QString &nome) const
+    {
+        auto it = tempi.find(nome);
+        if (it == tempi.end() || it->second.empty())
+            return -1;
+        std::vector<double> v = it->second;
+        std::sort(v.begin(), v.end());
+        return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+    }
+};
+
+QStringList problemi;
+
+void problema(const QString &testo)
+{
+    problemi << testo;
+    std::fprintf(stderr, "  ! %s\n", qPrintable(testo));
+}
+
+void eventi()
+{
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// Closes every modal dialog as soon as it shows, noting when it did.
+class ChiudiModali : public QObject
+{
+public:
+    QElapsedTimer *orologio = nullptr;
+    double mostrato = -1;
+    ChiudiModali()
+    {
+        m_timer.setInterval(0);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            if (QWidget *m = QApplication::activeModalWidget()) {
+                if (orologio && mostrato < 0) {
+                    m->repaint();
+                    mostrato = orologio->nsecsElapsed() / 1e9;
+                }
+                m->close();
+            }
+        });
+        m_timer.start();
+    }
+
+private:
+    QTimer m_timer;
+};
+
+// Notes when the main window is first shown.
+class VistaPrincipale : public QObject
+{
+public:
+    QElapsedTimer orologio;
+    double mostrata = -1;
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (e->type() == QEvent::Show && mostrata < 0 && qobject_cast<frmMain *>(o))
+            mostrata = orologio.nsecsElapsed() / 1e9;
+        return false;
+    }
+};
+
+void chiudiProgramma()
+{
+    if (frmMain *main = frmMain::instance()) {
+        Generale::vars().bChiusuraInCorso = true;
+        main->ChiudiTutteLeFinestre();
+        main->Unload();
+        delete main;
+    }
+    WindowRegistry::reset();
+    Generale::ChiudiDatabase();
+    Generale::reset();
+    Avvio::rilasciaIstanza();
+    serviziPrincipali() = ServiziPrincipali();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+bool avviaProgramma(Risultati &r)
+{
+    warehouse::RegistraTutteLeFinestre();
+    VistaPrincipale vista;
+    qApp->installEventFilter(&vista);
+    ChiudiModali modali;
+    vista.orologio.start();
+    frmMain *main = Avvio::avvia();
+    qApp->removeEventFilter(&vista);
+    if (!main || vista.mostrata < 0) {
+        problema(QStringLiteral("il programma non si è avviato"));
+        return false;
+    }
+    r.aggiungi(QStringLiteral("avvio fino alla finestra principale"), vista.mostrata);
+    eventi();
+    return true;
+}
+
+QWidget *finestra(const QString &nome) { return WindowRegistry::loaded(nome); }
+
+// Notes when a list of that name first paints rows: the end of "opening" it.
+class PrimoDisegno : public QObject
+{
+public:
+    PrimoDisegno(const QString &lista, QElapsedTimer &orologio)
+        : m_lista(lista), m_orologio(orologio)
+    {
+        qApp->installEventFilter(this);
+    }
+    ~PrimoDisegno() override { qApp->removeEventFilter(this); }
+    double secondi = -1;
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (e->type() == QEvent::Paint && secondi < 0) {
+            auto *l = qobject_cast<widgets::QV_ListBox *>(o->parent());
+            if (l && l->objectName() == m_lista && l->viewport() == o && l->rowCount() > 0)
+                secondi = m_orologio.nsecsElapsed() / 1e9;
+        }
+        return false;
+    }
+
+private:
+    QString m_lista;
+    QElapsedTimer &m_orologio;
+};
+
+void chiudiFinestra(const QString &nome)
+{
+    if (auto *f = qobject_cast<ChildForm *>(finestra(nome)))
+        f->Unload();
+    eventi();
+}
+
+// Opens a list window and times its first screenful painted, then the rest of its work
+// (totals and anything else left to the event loop).
+void apriLista(Risultati &r, const QString &etichetta, const QString &titolo, const QString &nome,
+               const QString &lista)
+{
+    QElapsedTimer t;
+    PrimoDisegno disegno(lista, t);
+    t.start();
+    Generale::ApriFinestra(titolo, nome);
+    QWidget *f = finestra(nome);
+    auto *l = f ? f->findChild<widgets::QV_ListBox *>(lista) : nullptr;
+    if (!l) {
+        problema(QStringLiteral("%1: finestra o elenco mancante").arg(nome));
+        return;
+    }
+    if (disegno.secondi < 0)
+        l->viewport()->repaint();
+    eventi();
+    const double tutto = t.nsecsElapsed() / 1e9;
+    const double primo = disegno.secondi < 0 ? tutto : disegno.secondi;
+    if (l->rowCount() == 0)
+        problema(QStringLiteral("%1: elenco vuoto").arg(nome));
+    r.aggiungi(etichetta, primo);
+    r.aggiungi(etichetta + QStringLiteral(", totali"), tutto - primo);
+}
+
+// Types one character into a look-up, as a key press, and times the listing it makes.
+void tasto(Risultati &r, widgets::mkDBLV *c, QChar carattere, const QString &etichetta)
+{
+    c->lineEdit()->setFocus();
+    QElapsedTimer t;
+    t.start();
+    QKeyEvent premuto(QEvent::KeyPress, 0, Qt::NoModifier, QString(carattere));
+    QCoreApplication::sendEvent(c->lineEdit(), &premuto);
+    const double s = t.nsecsElapsed() / 1e9;
+    if (c->rowCount() == 0)
+        problema(etichetta + QStringLiteral(": nessuna riga"));
+    r.aggiungi(etichetta, s);
+    c->dropDown()->hide();
+    c->setText(QString());
+}
+
+void movimenti(Risultati &r)
+{
+    const QString nome = QStringLiteral("frmMagazzinoMovimenti");
+    apriLista(r, QStringLiteral("movimenti: apertura"), QStringLiteral("Movimenti Articoli"), nome,
+              QStringLiteral("lstvwMovimenti"));
+    QWidget *f = finestra(nome);
+    if (!f)
+        return;
+    const struct
+    {
+        const char *combo;
+        char carattere;
+        const char *etichetta;
+    } ricerche[] = {{"cboCategoria", 'F', "movimenti: un tasto in Categoria"},
+                    {"cboSubcategoria", 'E', "movimenti: un tasto in Subcategoria"},
+                    {"cboFornitore", 'C', "movimenti: un tasto in Fornitore"},
+                    {"cboDescrizione", 'C', "movimenti: un tasto in Articolo"}};
+    for (const auto &ricerca : ricerche) {
+        auto *c = f->findChild<widgets::mkDBLV *>(QString::fromLatin1(ricerca.combo));
+        if (!c) {
+            problema(QStringLiteral("cerca %1").arg(QString::fromLatin1(ricerca.combo)));
+            continue;
+        }
+        tasto(r, c, QChar::fromLatin1(ricerca.carattere), QString::fromLatin1(ricerca.etichetta));
+    }
+
+    // Picking the busiest article: the list shows its movements alone.
+    auto *articolo = f->findChild<widgets::mkDBLV *>(QStringLiteral("cboDescrizione"));
+    auto *l = f->findChild<widgets::QV_ListBox *>(QStringLiteral("lstvwMovimenti"));
+    QSqlQuery q(Generale::vars().cnnDatabase);
+    q.exec(QStringLiteral("SELECT DESCRIZIONE FROM ARTICOLI_ANAGRAFICA WHERE CODICE='ART00001'"));
+    const QString descrizione = q.next() ? q.value(0).toString() : QString();
+    q.finish();
+    QElapsedTimer t;
+    PrimoDisegno disegno(QStringLiteral("lstvwMovimenti"), t);
+    t.start();
+    articolo->setText(descrizione);
+    if (!articolo->lookUpText())
+        problema(QStringLiteral("articolo non trovato: ") + descrizione);
+    if (disegno.secondi < 0)
+        l->viewport()->repaint();
+    eventi();
+    const double primo = disegno.secondi < 0 ? t.nsecsElapsed() / 1e9 : disegno.secondi;
+    r.aggiungi(QStringLiteral("movimenti: scelta dell'articolo più movimentato"), primo);
+    r.aggiungi(QStringLiteral("movimenti: scelta dell'articolo più movimentato, totali"),
+               t.nsecsElapsed() / 1e9 - primo);
+    chiudiFinestra(nome);
+}
+
+void scadenziario(Risultati &r)
+{
+    const QString nome = QStringLiteral("frmScadenziario");
+    apriLista(r, QStringLiteral("scadenziario (da pagare): apertura"), QStringLiteral("Scadenziario"), nome,
+              QStringLiteral("lstvwScadenze"));
+    QWidget *f = finestra(nome);
+    auto *stato = f ? f->findChild<QComboBox *>(QStringLiteral("cboStato")) : nullptr;
+    auto *l = f ? f->findChild<widgets::QV_ListBox *>(QStringLiteral("lstvwScadenze")) : nullptr;
+    if (!stato || !l)
+        return;
+    QElapsedTimer t;
+    PrimoDisegno disegno(QStringLiteral("lstvwScadenze"), t);
+    t.start();
+    stato->setCurrentIndex(0);
+    emit stato->activated(0);
+    if (disegno.secondi < 0)
+        l->viewport()->repaint();
+    eventi();
+    const double primo = disegno.secondi < 0 ? t.nsecsElapsed() / 1e9 : disegno.secondi;
+    r.aggiungi(QStringLiteral("scadenziario (tutte)"), primo);
+    r.aggiungi(QStringLiteral("scadenziario (tutte), totali"), t.nsecsElapsed() / 1e9 - primo);
+    chiudiFinestra(nome);
+}
+
+void ricerca(Risultati &r, const QString &etichetta, const std::function<void()> &apri)
+{
+    ChiudiModali modali;
+    QElapsedTimer t;
+    modali.orologio = &t;
+    t.start();
+    apri();
+    if (modali.mostrato < 0)
+        problema(etichetta + QStringLiteral(": non si è aperta"));
+    r.aggiungi(etichetta, modali.mostrato);
+    eventi();
+}
+
+// A movement dated in the middle of the busiest article's, then the re-chain from it; then the
+// same re-chain again, with nothing left to change. All rolled back.
+void ricatena(Risultati &r)
+{
+    ADOjet_Conn &ado = *Generale::ado();
+    UnitaDiLavoro unita = UnitaDiLavoro::propria(ado);
+    if (!unita) {
+        problema(QStringLiteral("transazione rifiutata"));
+        return;
+    }
+    QSqlQuery q(Generale::vars().cnnDatabase);
+    q.exec(QStringLiteral("SELECT ldata FROM MAGAZZINO WHERE CODICE_ARTICOLO='ART00001' ORDER BY ldata "
+                          "LIMIT 1 OFFSET (SELECT COUNT(*) / 2 FROM MAGAZZINO WHERE CODICE_ARTICOLO='ART00001')"));
+    const qint32 meta = q.next() ? q.value(0).toInt() : 0;
+    q.finish();
+    q.prepare(QStringLiteral("INSERT INTO MAGAZZINO (DATA, ldata, ORA, lORA, TIPO_MOVIMENTO, CODICE_ARTICOLO, "
+                             "QUANTITA_PRECEDENTE, QUANTITA_MOVIMENTO, QUANTITA_ATTUALE) "
+                             "VALUES (?, ?, '12:00:00', 120000, 'CARICO', 'ART00001', 0, 10000, 10000)"));
+    q.addBindValue(Generale::NumeroInData(meta));
+    q.addBindValue(meta);
+    if (!q.exec()) {
+        problema(QStringLiteral("movimento di prova: ") + q.lastError().text());
+        return;
+    }
+    const qint64 id = q.lastInsertId().toLongLong();
+    q.finish();
+    QElapsedTimer t;
+    t.start();
+    if (auto e = warehouse::RicalcolaQuantitaMovimenti(id, false))
+        problema(QStringLiteral("ricalcolo: ") + e->descrizione);
+    r.aggiungi(QStringLiteral("ricalcolo dell'articolo più movimentato dopo un movimento a metà"),
+               t.nsecsElapsed() / 1e9);
+    t.restart();
+    if (auto e = warehouse::RicalcolaQuantitaMovimenti(id, false))
+        problema(QStringLiteral("ricalcolo: ") + e->descrizione);
+    r.aggiungi(QStringLiteral("ricalcolo dell'articolo più movimentato senza nulla da cambiare"),
+               t.nsecsElapsed() / 1e9);
+    unita.annulla();
+}
+
+void carico(Risultati &r, int n)
+{
+    Generale::ApriFinestra(QStringLiteral("Carico magazzino"), QStringLiteral("frmMagazzinoAggiungi"));
+    auto *f = qobject_cast<frmMagazzinoAggiungi *>(finestra(QStringLiteral("frmMagazzinoAggiungi")));
+    if (!f) {
+        problema(QStringLiteral("carico: finestra mancante"));
+        return;
+    }
+    QSqlQuery q(Generale::vars().cnnDatabase);
+    q.exec(QStringLiteral("SELECT DESCRIZIONE FROM ARTICOLI_ANAGRAFICA WHERE CODICE='%1'")
+                   .arg(archivio::codiceArticolo(1 + n)));
+    const QString descrizione = q.next() ? q.value(0).toString() : QString();
+    q.finish();
+    f->cboDescrizione->setText(descrizione);
+    if (!f->cboDescrizione->lookUpText())
+        problema(QStringLiteral("carico: articolo non trovato"));
+    f->txtInserimentoQuantita->setText(QStringLiteral("5"));
+    QElapsedTimer t;
+    t.start();
+    QKeyEvent invio(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    QCoreApplication::sendEvent(f->txtInserimentoQuantita, &invio);
+    const double s = t.nsecsElapsed() / 1e9;
+    if (f->lblInformazione->text() != QStringLiteral("Aggiornamento effettuato con successo!"))
+        problema(QStringLiteral("carico non salvato: ") + f->lblInformazione->text());
+    r.aggiungi(QStringLiteral("salvataggio di un carico"), s);
+    chiudiFinestra(QStringLiteral("frmMagazzinoAggiungi"));
+}
+
+// One sales invoice of 20 article lines, through the routines the invoice card and its line
+// dialog use.
+void fattura(Risultati &r, const QString &etichetta, int n)
+{
+    ADOjet_Conn &ado = *Generale::ado();
+    const QString key = QStringLiteral("FT-BENCH-%1").arg(n);
+    const QDate oggi = QDate::currentDate();
+    QElapsedTimer t;
+    t.start();
+    {
+        UnitaDiLavoro unita = UnitaDiLavoro::propria(ado);
+        Errore causa;
+        std::unique_ptr<db::Recordset> rs = modDocumenti::ApriTestaDocumento(true, key, &causa);
+        modDocumenti::TestaDocumento testa;
+        testa.numero = 90000 + n;
+        testa.data = oggi.year() * 10000 + oggi.month() * 100 + oggi.day();
+        testa.causale = QStringLiteral("Vendita");
+        testa.tipo = QStringLiteral("Fattura Immediata");
+        modDocumenti::ClienteDocumento cliente;
+        cliente.codiceSoggetto = QStringLiteral("SOG00001");
+        cliente.ragioneSociale = QStringLiteral("Rossi Commerciale 1 Srl");
+        cliente.pagamentoCodice = QStringLiteral("BB3060");
+        cliente.pagamentoDescrizione = QStringLiteral("Bonifico 30-60 gg");
+        if (!unita || !modDocumenti::SalvaDocumento(rs, key, testa, cliente, {}, &causa) || !unita.conferma()) {
+            problema(QStringLiteral("fattura: ") + causa.descrizione);
+            return;
+        }
+    }
+    QSqlQuery q(Generale::vars().cnnDatabase);
+    for (int a = 1; a <= 20; ++a) {
+        q.exec(QStringLiteral("SELECT DESCRIZIONE, PREZZO_IMPONIBILE, COSTO_IMPONIBILE, QUANTITA_DISPONIBILE "
+                              "FROM ARTICOLI_ANAGRAFICA WHERE CODICE='%1'")
+                       .arg(archivio::codiceArticolo(a)));
+        if (!q.next()) {
+            problema(QStringLiteral("fattura: articolo mancante"));
+            return;
+        }
+        modDocumenti::RigaArticolo riga;
+        riga.codiceTesta = key;
+        riga.codiceArticolo = archivio::codiceArticolo(a);
+        riga.descrizione = q.value(0).toString();
+        riga.um = QStringLiteral("Nr");
+        riga.ivaCodice = QStringLiteral("22");
+        riga.ivaDescrizione = QStringLiteral("IVA ORDINARIA");
+        riga.aliquota = 22;
+        riga.quantita = Money::fromUnits(10000);
+        riga.prezzo = Money::fromUnits(q.value(1).toLongLong());
+        riga.costo = Money::fromUnits(q.value(2).toLongLong());
+        riga.disponibile = Money::fromUnits(q.value(3).toLongLong());
+        riga.data = oggi;
+        riga.ora = QTime::currentTime();
+        q.finish();
+        Errore errore;
+        if (modDocumenti::SalvaRigaArticolo(riga, &errore) != modDocumenti::EsitoRiga::Salvata) {
+            problema(QStringLiteral("riga di fattura: ") + errore.descrizione);
+            return;
+        }
+    }
+    r.aggiungi(etichetta, t.nsecsElapsed() / 1e9);
+}
+
+Risultati misura(const QString &cartella, int ripetizioni)
+{
+    Risultati r;
+    // Every run starts from the database as it was made: the program works on a copy.
+    const QString copia = cartella + QStringLiteral("/db.mdb");
+    for (const char *coda : {"", "-wal", "-shm"})
+        QFile::remove(copia + QLatin1String(coda));
+    if (!QFile::copy(cartella + QStringLiteral("/archivio.mdb"), copia)) {
+        problema(QStringLiteral("copia non riuscita: ") + copia);
+        return r;
+    }
+    qputenv("VENDARO_HOME", QFile::encodeName(cartella));
+    for (int i = 0; i < ripetizioni; ++i) {
+        if (!avviaProgramma(r))
+            return r;
+        if (i + 1 < ripetizioni)
+            chiudiProgramma();
+    }
+    platform::FakePrompter prompter;
+    for (int i = 0; i < ripetizioni; ++i) {
+        movimenti(r);
+        apriLista(r, QStringLiteral("situazione magazzino: apertura"), QStringLiteral("Situazione magazzino"),
+                  QStringLiteral("frmMagazzinoSituazione"), QStringLiteral("lstvwMovimenti"));
+        chiudiFinestra(QStringLiteral("frmMagazzinoSituazione"));
+        apriLista(r, QStringLiteral("sottoscorta: apertura"), QStringLiteral("Articoli sottoscorta"),
+                  QStringLiteral("frmMagazzinoSottoscorta"), QStringLiteral("lstvwMovimenti"));
+        chiudiFinestra(QStringLiteral("frmMagazzinoSottoscorta"));
+        scadenziario(r);
+        ricerca(r, QStringLiteral("ricerca articoli, filtro vuoto"), [] { frmArticoliCerca::Display(SqlFragment()); });
+        ricerca(r, QStringLiteral("ricerca soggetti, filtro vuoto"),
+                [] { frmSoggettiCerca::istanza()->Display(SqlFragment()); });
+        ricatena(r);
+        carico(r, i);
+        fattura(r, QStringLiteral("salvataggio di una fattura di 20 righe"), 2 * i);
+        {
+            // The routines alone, without the wait window's pauses.
+            platform::FakeWaiter senzaPause;
+            fattura(r, QStringLiteral("salvataggio di una fattura di 20 righe, senza pause"), 2 * i + 1);
+        }
+    }
+    for (const auto &m : prompter.messages)
+        problema(QStringLiteral("messaggio: ") + m.text);
+    chiudiProgramma();
+    return r;
+}
+
+QString preparaCartella(const QString &cartella, const archivio::Dimensioni &d)
+{
+    QDir().mkpath(cartella);
+    // The sizes and the schema version the database was made with.
+    const QString descrizione = QStringLiteral("%1 %2 %3 %4 %5 %6 v%7")
+                                        .arg(d.articoli)
+                                        .arg(d.soggetti)
+                                        .arg(d.movimenti)
+                                        .arg(d.fatture)
+                                        .arg(d.scadenze)
+                                        .arg(d.movimentiArticoloPrincipale)
+                                        .arg(db::registry().latestVersion());
+    const QString file = cartella + QStringLiteral("/archivio.mdb"), segno = cartella + QStringLiteral("/dimensioni.txt");
+    QFile s(segno);
+    if (QFile::exists(file) && s.open(QIODevice::ReadOnly) && QString::fromUtf8(s.readAll()) == descrizione)
+        return {};
+    s.close();
+    QFile::remove(file);
+    QFile::remove(segno);
+    QElapsedTimer t;
+    t.start();
+    if (const QString e = archivio::generaFile(file, Password, d); !e.isEmpty())
+        return e;
+    std::printf("generato %s in %.1f s (%d articoli, %d soggetti, %d movimenti, %d fatture)\n", qPrintable(file),
+                t.nsecsElapsed() / 1e9, d.articoli, d.soggetti, d.movimenti, d.fatture);
+    if (!s.open(QIODevice::WriteOnly))
+        return s.errorString();
+    s.write(descrizione.toUtf8());
+    return {};
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    archivio::Dimensioni d;
+    QString cartella = QDir::tempPath() + QStringLiteral("/vendaro_archivio");
+    int ripetizioni = 3;
+    bool soloGenera = false;
+    for (int i = 1; i < argc; ++i) {
+        const QString a = QString::fromLocal8Bit(argv[i]);
+        const QString valore = a.section(u'=', 1);
+        if (a.startsWith(QLatin1String("--cartella=")))
+            cartella = valore;
+        else if (a.startsWith(QLatin1String("--articoli=")))
+            d.articoli = valore.toInt();
+        else if (a.startsWith(QLatin1String("--soggetti=")))
+            d.soggetti = valore.toInt();
+        else if (a.startsWith(QLatin1String("--movimenti=")))
+            d.movimenti = valore.toInt();
+        else if (a.startsWith(QLatin1String("--fatture=")))
+            d.fatture = valore.toInt();
+        else if (a.startsWith(QLatin1String("--scadenze=")))
+            d.scadenze = valore.toInt();
+        else if (a.startsWith(QLatin1String("--principale=")))
+            d.movimentiArticoloPrincipale = valore.toInt();
+        else if (a.startsWith(QLatin1String("--ripetizioni=")))
+            ripetizioni = std::max(1, valore.toInt());
+        else if (a == QLatin1String("--solo-genera"))
+            soloGenera = true;
+        else {
+            std::fprintf(stderr, "argomento sconosciuto: %s\n", argv[i]);
+            return 2;
+        }
+    }
+    cartella = QDir(cartella).absolutePath();
+    // The program's per-user settings stay in the benchmark's folder.
+    for (const char *v : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
+        qputenv(v, QFile::encodeName(cartella + QStringLiteral("/utente")));
+
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Vendaro_T11"));
+    QApplication::setOrganizationName(QStringLiteral("Marnok"));
+    registerSqlCipherDriver();
+    warehouse::RegistraTutteLeTabelle(db::registry());
+
+    const QString intero = cartella + QStringLiteral("/intero"), meta = cartella + QStringLiteral("/meta");
+    for (const auto &[c, dim] : {std::pair{intero, d}, std::pair{meta, d.meta()}}) {
+        if (const QString e = preparaCartella(c, dim); !e.isEmpty()) {
+            std::fprintf(stderr, "generazione non riuscita: %s\n", qPrintable(e));
+            return 1;
+        }
+    }
+    if (soloGenera)
+        return 0;
+
+    const Risultati ri = misura(intero, ripetizioni);
+    const Risultati rm = misura(meta, ripetizioni);
+    std::printf("\n%-70s %10s %10s %8s\n", "mediana di ogni misura", "intero ms", "metà ms", "rapporto");
+    for (const QString &nome : ri.ordine) {
+        const double a = ri.mediana(nome), b = rm.mediana(nome);
+        std::printf("%-70s %10.1f %10.1f %8.2f\n", qPrintable(nome), a * 1000, b * 1000, b > 0 ? a / b : 0.0);
+    }
+    if (!problemi.isEmpty()) {
+        std::printf("\n%lld problemi:\n  %s\n", static_cast<long long>(problemi.size()),
+                    qPrintable(problemi.join(QStringLiteral("\n  "))));
+        return 1;
+    }
+    return 0;
+}
