@@ -505,9 +505,10 @@ Risultati misura(const QString &cartella, int ripetizioni)
         carico(r, i);
         fattura(r, QStringLiteral("salvataggio di una fattura di 20 righe"), 2 * i);
         {
-            // The routines alone, without the wait window's pauses.
-            platform::FakeWaiter senzaPause;
-            fattura(r, QStringLiteral("salvataggio di una fattura di 20 righe, senza pause"), 2 * i + 1);
+            // The routines alone: every wait of the program (the key generator's, once 999 keys
+            // of one second are given) returns at once.
+            platform::FakeWaiter senzaAttese;
+            fattura(r, QStringLiteral("salvataggio di una fattura di 20 righe, senza attese"), 2 * i + 1);
         }
     }
     for (const auto &m : prompter.messages)

@@ -128,7 +128,7 @@ QString fill(QSqlDatabase db)
 struct Results
 {
     std::vector<double> program, unpaused, bare; // seconds per invoice
-    qsizetype pauses = 0;                        // wait-window pauses of one invoice
+    qsizetype pauses = 0;                        // the program's waits in one invoice
     double pausedSeconds = 0;
 };
 
@@ -451,8 +451,9 @@ bool saveBare(sqlite3 *db, int n, std::array<qint64, articleCount> &stock)
 
 QString programFile, unpausedFile, bareFile;
 
-// `pauses` false: the wait window's pauses return at once, to show what the routines cost
-// without them.
+// `pauses` false: every wait of the program returns at once. What is left to skip is the key
+// generator's wait for the next second once 999 keys of one second are given, which a fast
+// machine reaches here.
 void invoiceWithProgram(benchmark::State &state, const QString &file, bool pauses, std::vector<double> &times)
 {
     db::ConnectionText conn;
@@ -619,9 +620,9 @@ int main(int argc, char **argv)
                     t * 1000, bare > 0 ? t / bare : 0.0);
     };
     report("program", results().program);
-    report("program, without pauses", results().unpaused);
+    report("program, no waits", results().unpaused);
     if (results().pauses)
-        std::printf("  the wait window pauses %lld times an invoice, %.1f s in all\n",
+        std::printf("  the program waits %lld times an invoice, %.1f s in all\n",
                     static_cast<long long>(results().pauses), results().pausedSeconds);
     // Every road that ran must leave the same data.
     const QString b = outcome(bareFile);
