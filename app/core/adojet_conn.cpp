@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QSqlError>
 #include <QSqlQuery>
 
 #include <atomic>
@@ -356,6 +357,25 @@ std::unique_ptr<db::Recordset> ADOjet_Conn::RSLockHIDE(const SqlFragment &strQue
     if (!connected())
         return nullptr;
     return openLocked(strQuery, options, db::CursorLocation::Server);
+}
+
+bool ADOjet_Conn::LeggiBloccato(const SqlFragment &strQuery, const std::function<void(const QSqlQuery &)> &riga)
+{
+    m_errore.reset();
+    if (!connected())
+        return false;
+    return guarded([&] {
+        QSqlQuery q(m_db);
+        q.setForwardOnly(true);
+        q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+        if (!db::exec(q, lockedQuery(strQuery)))
+            return fail(Errore(q.lastError()));
+        while (q.next())
+            riga(q);
+        if (q.lastError().isValid())
+            return fail(Errore(q.lastError()));
+        return true;
+    });
 }
 
 std::unique_ptr<db::Recordset> ADOjet_Conn::RSDeleteReady(const SqlFragment &strQuery,

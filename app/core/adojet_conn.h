@@ -14,6 +14,8 @@
 #include <memory>
 #include <optional>
 
+class QSqlQuery;
+
 // The program's one data-access object over the one connection (Generale's objADOjet).
 //
 // It alone keeps the rule of at most one open transaction: a single flag, changed only through
@@ -83,6 +85,13 @@ public:
     // RSLock without the wait window.
     std::unique_ptr<db::Recordset> RSLockHIDE(const SqlFragment &strQuery,
                                               const db::RecordsetOptions &options = {});
+    // A long stretch of rows that a routine reads once, in order, and rewrites in part through
+    // statements of its own: each row goes to `riga` as a forward-only query reads it, and the
+    // query is finished before this returns. The rows are locked as RSLockHIDE locks them.
+    // False with lastError() when the read fails.
+    bool LeggiBloccato(const SqlFragment &strQuery, const std::function<void(const QSqlQuery &)> &riga);
+    // The bound connection as it is, for the statements such a routine prepares itself.
+    const QSqlDatabase &database() const { return m_db; }
     // An updatable client-side recordset for rows a form changes or deletes in a loop. Without
     // a connection it is a recordset that was never opened.
     std::unique_ptr<db::Recordset> RSDeleteReady(const SqlFragment &strQuery,

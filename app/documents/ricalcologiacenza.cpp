@@ -35,23 +35,30 @@ Money QuantitaMagazzino(const QVariant &valore)
     return letto.value_or(Money());
 }
 
-bool RiconcatenaMovimenti(db::Recordset &movimenti, Money &corrente, Errore *errore)
+bool LeggiCatena(ADOjet_Conn &ado, const SqlFragment &query, QList<AnelloCatena> &catena, Errore *errore)
 {
-    const int id = movimenti.fieldIndex(QStringLiteral("ID"));
-    const int prima = movimenti.fieldIndex(QStringLiteral("QUANTITA_PRECEDENTE"));
-    const int mosso = movimenti.fieldIndex(QStringLiteral("QUANTITA_MOVIMENTO"));
-    const int dopo = movimenti.fieldIndex(QStringLiteral("QUANTITA_ATTUALE"));
-    Q_ASSERT(id >= 0 && prima >= 0 && mosso >= 0 && dopo >= 0);
+    catena.clear();
+    const auto quantita = [](const QVariant &v) -> std::optional<Money> {
+        if (v.isNull())
+            return std::nullopt;
+        return QuantitaMagazzino(v);
+    };
+    const bool letta = ado.LeggiBloccato(query, [&](const QSqlQuery &q) {
+        catena.append(AnelloCatena{q.value(0), quantita(q.value(1)), QuantitaMagazzino(q.value(2)),
+                                   quantita(q.value(3))});
+    });
+    return letta || fallito(errore, causaDi(ado));
+}
 
-    QSqlQuery scrittura(movimenti.database());
+bool RiconcatenaMovimenti(ADOjet_Conn &ado, const QList<AnelloCatena> &catena, qsizetype da, Money &corrente,
+                          Errore *errore)
+{
+    QSqlQuery scrittura(ado.database());
     bool preparata = false;
-    for (bool riga = movimenti.hasCurrentRow(); riga;
-         riga = movimenti.moveNext() && movimenti.hasCurrentRow()) {
-        const QVariant precedente = movimenti.value(prima);
-        const QVariant successiva = movimenti.value(dopo);
-        const Money attuale = corrente + QuantitaMagazzino(movimenti.value(mosso));
-        if (!precedente.isValid() || !successiva.isValid() || QuantitaMagazzino(precedente) != corrente
-            || QuantitaMagazzino(successiva) != attuale) {
+    for (qsizetype i = da; i < catena.size(); ++i) {
+        const AnelloCatena &m = catena.at(i);
+        const Money attuale = corrente + m.mosso;
+        if (m.prima != corrente || m.dopo != attuale) {
             if (!preparata) {
                 preparata = scrittura.prepare(QStringLiteral(
                         "UPDATE MAGAZZINO SET QUANTITA_PRECEDENTE=?, QUANTITA_ATTUALE=? WHERE ID=?"));
@@ -60,7 +67,7 @@ bool RiconcatenaMovimenti(db::Recordset &movimenti, Money &corrente, Errore *err
             }
             scrittura.bindValue(0, corrente.units());
             scrittura.bindValue(1, attuale.units());
-            scrittura.bindValue(2, movimenti.value(id));
+            scrittura.bindValue(2, m.id);
             if (!scrittura.exec())
                 return fallito(errore, Errore(scrittura.lastError()));
             if (scrittura.numRowsAffected() == 0) {
@@ -98,14 +105,14 @@ bool RicalcolaGiacenzaArticolo(const QString &codiceArticolo, qint32 lData, qint
 
     // Every movement from the moment on, the one at the moment itself included, oldest first.
     {
-        std::unique_ptr<db::Recordset> movimenti = ado->RSLockHIDE(SqlFragment{
-                QStringLiteral("SELECT ID,QUANTITA_PRECEDENTE,QUANTITA_MOVIMENTO,QUANTITA_ATTUALE "
-                               "FROM MAGAZZINO WHERE CODICE_ARTICOLO=? AND lDATA>=? "
-                               "AND ((lDATA=? AND lORA>=?) OR (lDATA>?)) ORDER BY lDATA, lORA, ID"),
-                {codiceArticolo, lData, lData, lOra, lData}});
-        if (!movimenti)
-            return fallito(errore, causaDi(*ado));
-        if (movimenti->hasCurrentRow() && !RiconcatenaMovimenti(*movimenti, corrente, errore))
+        QList<AnelloCatena> catena;
+        if (!LeggiCatena(*ado,
+                         SqlFragment{QStringLiteral("SELECT ID,QUANTITA_PRECEDENTE,QUANTITA_MOVIMENTO,QUANTITA_ATTUALE "
+                                                    "FROM MAGAZZINO WHERE CODICE_ARTICOLO=? AND lDATA>=? "
+                                                    "AND ((lDATA=? AND lORA>=?) OR (lDATA>?)) ORDER BY lDATA, lORA, ID"),
+                                     {codiceArticolo, lData, lData, lOra, lData}},
+                         catena, errore)
+            || !RiconcatenaMovimenti(*ado, catena, 0, corrente, errore))
             return false;
     }
 

@@ -3,12 +3,15 @@
 #include "app/core/gestioneerrori.h"
 #include "platform/db/money.h"
 
+#include "platform/db/sqlfragment.h"
+
+#include <QList>
 #include <QString>
 #include <QVariant>
 
-namespace db {
-class Recordset;
-}
+#include <optional>
+
+class ADOjet_Conn;
 
 // The document routines that keep an article's stock figures in order.
 namespace modDocumenti {
@@ -30,13 +33,29 @@ bool RicalcolaGiacenzaArticolo(const QString &codiceArticolo, qint32 lData, qint
 // value that is no amount has already failed its query.
 Money QuantitaMagazzino(const QVariant &valore);
 
-// The chain itself, over movements of one article in their order (date, time, ID), read with
-// their ID and three quantities: from the recordset's current row to its last, each movement
-// gets `corrente` as its quantity before and that plus its quantity moved as its quantity
-// after, which is then `corrente` for the next. The sign of a movement is in its quantity: its
-// kind is not consulted. Only the rows whose figures change are written, all through one
-// prepared statement; the recordset keeps the figures it read. False when a write failed, with
-// the cause in `errore` when one is given; `corrente` is then the quantity before the failed row.
-bool RiconcatenaMovimenti(db::Recordset &movimenti, Money &corrente, Errore *errore = nullptr);
+// One movement of an article's chain as the re-chain reads it: its ID and its three
+// quantities, the quantities before and after empty when Null.
+struct AnelloCatena
+{
+    QVariant id;
+    std::optional<Money> prima;
+    Money mosso;
+    std::optional<Money> dopo;
+};
+
+// The movements that `query` selects (ID, QUANTITA_PRECEDENTE, QUANTITA_MOVIMENTO,
+// QUANTITA_ATTUALE, in the chain's order), read at once and locked as an edit locks them.
+// False when the read failed, with the cause in `errore` when one is given.
+bool LeggiCatena(ADOjet_Conn &ado, const SqlFragment &query, QList<AnelloCatena> &catena,
+                 Errore *errore = nullptr);
+
+// The chain itself, over movements of one article in their order (date, time, ID): from
+// `catena[da]` to the last, each movement gets `corrente` as its quantity before and that plus
+// its quantity moved as its quantity after, which is then `corrente` for the next. The sign of
+// a movement is in its quantity: its kind is not consulted. Only the rows whose figures change
+// are written, all through one prepared statement. False when a write failed, with the cause
+// in `errore` when one is given; `corrente` is then the quantity before the failed row.
+bool RiconcatenaMovimenti(ADOjet_Conn &ado, const QList<AnelloCatena> &catena, qsizetype da, Money &corrente,
+                          Errore *errore = nullptr);
 
 } // namespace modDocumenti

@@ -4,7 +4,6 @@
 #include "app/core/generale.h"
 #include "app/documents/ricalcologiacenza.h"
 #include "platform/db/money.h"
-#include "platform/db/recordset.h"
 
 namespace warehouse {
 
@@ -24,17 +23,15 @@ std::optional<Errore> RicalcolaQuantitaMovimenti(qint64 idMovimento, bool elimin
                        "ORDER BY ldata, lORA, ID")
             .arg(moment.arg(QStringLiteral("ldata")), moment.arg(QStringLiteral("lORA"))),
         {idMovimento, idMovimento, idMovimento, idMovimento, idMovimento, idMovimento}};
-    db::RecordsetOptions options;
-    options.table = QStringLiteral("MAGAZZINO");
-    std::unique_ptr<db::Recordset> rs = ado->RSLockHIDE(query, options);
-    if (!rs || !rs->isOpen())
-        return ado->lastError().value_or(Errore(0, QStringLiteral("MAGAZZINO")));
-    if (!rs->moveFirst())
-        return std::nullopt; // no movement with that ID
-    Money corrente = modDocumenti::QuantitaMagazzino(rs->value(
-            eliminazione ? QStringLiteral("QUANTITA_PRECEDENTE") : QStringLiteral("QUANTITA_ATTUALE")));
+    QList<modDocumenti::AnelloCatena> catena;
     Errore errore;
-    if (rs->moveNext() && rs->hasCurrentRow() && !modDocumenti::RiconcatenaMovimenti(*rs, corrente, &errore))
+    if (!modDocumenti::LeggiCatena(*ado, query, catena, &errore))
+        return errore;
+    if (catena.isEmpty())
+        return std::nullopt; // no movement with that ID
+    const std::optional<Money> partenza = eliminazione ? catena.first().prima : catena.first().dopo;
+    Money corrente = partenza.value_or(Money());
+    if (!modDocumenti::RiconcatenaMovimenti(*ado, catena, 1, corrente, &errore))
         return errore;
     return std::nullopt;
 }

@@ -507,6 +507,13 @@ void TestADOjet::rsLockRefusedOnServer()
     QVERIFY(ado.lastError());
     QCOMPARE(ado.lastError()->codice, QStringLiteral("55P03"));
     QVERIFY(!frmAttesa::isLoaded());
+    // A routine's own locked read is refused the same way, and reads nothing.
+    int righe = 0;
+    QVERIFY(!ado.LeggiBloccato(perCodice("A2"), [&](const QSqlQuery &) { ++righe; }));
+    QCOMPARE(ado.lastError()->codice, QStringLiteral("55P03"));
+    QCOMPARE(righe, 0);
+    QVERIFY(ado.LeggiBloccato(perCodice("A3"), [&](const QSqlQuery &) { ++righe; }));
+    QCOMPARE(righe, 1);
 
     // The editing transaction survives the refusal: other rows lock, and it commits.
     std::unique_ptr<db::Recordset> rs = ado.RSLockHIDE(perCodice("A3"), opzioni());
