@@ -345,7 +345,7 @@ std::unique_ptr<db::Recordset> ADOjet_Conn::RSLock(const SqlFragment &strQuery,
     // Closed whether the open worked or not.
     if (attesa) {
         attesa->lblAttesa->setVisible(false);
-        frmAttesa::release();
+        frmAttesa::nascondi();
     }
     return rs;
 }

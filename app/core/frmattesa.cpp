@@ -12,10 +12,13 @@ QPointer<frmAttesa> current;
 }
 
 frmAttesa::frmAttesa()
-    : QWidget(nullptr, Qt::Window | Qt::WindowStaysOnTopHint)
+    : QWidget(nullptr, Qt::ToolTip | Qt::WindowStaysOnTopHint)
 {
     setObjectName(QStringLiteral("frmAttesa"));
     setAttribute(Qt::WA_DeleteOnClose);
+    // It only announces a wait: a window of the tool-tip kind is never made the active one, so
+    // the focus stays with the window at work, also when the kept window shows again.
+    setAttribute(Qt::WA_ShowWithoutActivating);
 
     auto *frame = new QFrame(this);
     frame->setFrameShape(QFrame::Box);
@@ -47,6 +50,17 @@ frmAttesa *frmAttesa::instance()
 bool frmAttesa::isLoaded()
 {
     return !current.isNull();
+}
+
+bool frmAttesa::isShown()
+{
+    return current && current->isVisible();
+}
+
+void frmAttesa::nascondi()
+{
+    if (current)
+        current->hide();
 }
 
 void frmAttesa::release()

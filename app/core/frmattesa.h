@@ -13,8 +13,13 @@ public:
     // The one window, created when first asked for; it is released when it closes.
     static frmAttesa *instance();
     static bool isLoaded();
+    // True while the window is on screen.
+    static bool isShown();
     // Closes and releases the window at once, if there is one.
     static void release();
+    // Takes the window off the screen and keeps it for the next locked open: a save opens
+    // many locked records, and building the window each time costs more than the save.
+    static void nascondi();
 
     // Shows the window. The original also kept the recordset being opened, to no effect.
     void Avvia();

@@ -44,7 +44,7 @@ bool LeggiCatena(ADOjet_Conn &ado, const SqlFragment &query, QList<AnelloCatena>
         return QuantitaMagazzino(v);
     };
     const bool letta = ado.LeggiBloccato(query, [&](const QSqlQuery &q) {
-        catena.append(AnelloCatena{q.value(0), quantita(q.value(1)), QuantitaMagazzino(q.value(2)),
+        catena.append(AnelloCatena{q.value(0).toLongLong(), quantita(q.value(1)), QuantitaMagazzino(q.value(2)),
                                    quantita(q.value(3))});
     });
     return letta || fallito(errore, causaDi(ado));

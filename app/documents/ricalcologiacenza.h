@@ -37,7 +37,7 @@ Money QuantitaMagazzino(const QVariant &valore);
 // quantities, the quantities before and after empty when Null.
 struct AnelloCatena
 {
-    QVariant id;
+    qint64 id = 0;
     std::optional<Money> prima;
     Money mosso;
     std::optional<Money> dopo;

@@ -436,7 +436,7 @@ void TestADOjet::rsLock()
     QVERIFY(rs);
     QVERIFY(!durante.altroDurante);
     QVERIFY(durante.altroDopo());
-    QVERIFY(!frmAttesa::isLoaded());
+    QVERIFY(!frmAttesa::isShown());
     QCOMPARE(rs->cursorLocation(), db::CursorLocation::Server);
     QVERIFY(rs->setValue(QStringLiteral("DESCRIZIONE"), QStringLiteral("Modificata")));
     QVERIFY(rs->update());
@@ -453,7 +453,7 @@ void TestADOjet::rsLock()
     QVERIFY(!ado.lastError()->descrizione.isEmpty());
     QVERIFY(!durante.altroDurante);
     QVERIFY(durante.altroDopo());
-    QVERIFY(!frmAttesa::isLoaded());
+    QVERIFY(!frmAttesa::isShown());
 
     // RSDeleteReady: client-side and updatable.
     std::unique_ptr<db::Recordset> bulk = ado.RSDeleteReady(tutte(), opzioni());
@@ -482,7 +482,7 @@ void TestADOjet::rsLockMostraLAttesa()
         std::unique_ptr<db::Recordset> rs = ado.RSLock(query, opzioni());
         QVERIFY(rs);
         QCOMPARE(rs->value(QStringLiteral("ATTESA")).toInt(), 1);
-        QVERIFY(!frmAttesa::isLoaded());
+        QVERIFY(!frmAttesa::isShown());
     }
     QVERIFY(prompter.messages.isEmpty());
 }
@@ -506,7 +506,7 @@ void TestADOjet::rsLockRefusedOnServer()
     QVERIFY(!ado.RSLock(perCodice("A2"), opzioni()));
     QVERIFY(ado.lastError());
     QCOMPARE(ado.lastError()->codice, QStringLiteral("55P03"));
-    QVERIFY(!frmAttesa::isLoaded());
+    QVERIFY(!frmAttesa::isShown());
     // A routine's own locked read is refused the same way, and reads nothing.
     int righe = 0;
     QVERIFY(!ado.LeggiBloccato(perCodice("A2"), [&](const QSqlQuery &) { ++righe; }));
