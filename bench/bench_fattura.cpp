@@ -15,6 +15,7 @@
 #include "app/documents/salvarighe.h"
 #include "app/documents/testadocumento.h"
 #include "app/warehouse/tabelle.h"
+#include "bench/archiviobench.h"
 #include "platform/db/connection.h"
 #include "platform/db/money.h"
 #include "platform/db/recordset.h"
@@ -567,27 +568,10 @@ int main(int argc, char **argv)
     unpausedFile = dir.filePath(QStringLiteral("senzapause.db"));
     bareFile = dir.filePath(QStringLiteral("nudo.db"));
     {
-        db::ConnectionText conn;
-        conn.driver = QStringLiteral("QSQLCIPHER");
-        conn.file = programFile;
-        conn.password = QString::fromLatin1(password);
-        if (const QSqlError e = db::openDatabase(conn, connectionName); e.isValid()) {
-            std::fprintf(stderr, "setup failed: %s\n", qPrintable(e.text()));
-            return 1;
-        }
-        db::Schema schema;
-        warehouse::RegistraTutteLeTabelle(schema);
-        QSqlDatabase db = QSqlDatabase::database(connectionName);
-        QString problem;
-        if (const QSqlError e = db::createSchema(db, schema); e.isValid())
-            problem = e.text();
-        else
-            problem = fill(db);
+        const bool creato = creaArchivioBench(programFile, connectionName, password, fill);
         db::closeDatabase(connectionName);
-        if (!problem.isEmpty()) {
-            std::fprintf(stderr, "setup failed: %s\n", qPrintable(problem));
+        if (!creato)
             return 1;
-        }
         // Both roads start from the same file.
         if (!QFile::copy(programFile, bareFile) || !QFile::copy(programFile, unpausedFile)) {
             std::fprintf(stderr, "setup failed: cannot copy %s\n", qPrintable(programFile));

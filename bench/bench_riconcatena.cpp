@@ -10,6 +10,7 @@
 #include "app/core/generale.h"
 #include "app/documents/ricalcologiacenza.h"
 #include "app/warehouse/tabelle.h"
+#include "bench/archiviobench.h"
 #include "bench/benchtools.h"
 #include "platform/db/connection.h"
 #include "platform/db/schema.h"
@@ -171,28 +172,8 @@ int main(int argc, char **argv)
     warehouse::RegistraTutteLeTabelle(db::registry());
 
     QTemporaryDir dir;
-    db::ConnectionText conn;
-    conn.driver = QStringLiteral("QSQLCIPHER");
-    conn.file = dir.filePath(QStringLiteral("movimenti.db"));
-    conn.password = QString::fromLatin1(password);
-    if (const QSqlError e = db::openDatabase(conn, connectionName); e.isValid()) {
-        std::fprintf(stderr, "setup failed: %s\n", qPrintable(e.text()));
+    if (!creaArchivioBench(dir.filePath(QStringLiteral("movimenti.db")), connectionName, password, fill))
         return 1;
-    }
-    {
-        db::Schema schema;
-        warehouse::RegistraTutteLeTabelle(schema);
-        QSqlDatabase db = QSqlDatabase::database(connectionName);
-        QString problem;
-        if (const QSqlError e = db::createSchema(db, schema); e.isValid())
-            problem = e.text();
-        else
-            problem = fill(db);
-        if (!problem.isEmpty()) {
-            std::fprintf(stderr, "setup failed: %s\n", qPrintable(problem));
-            return 1;
-        }
-    }
 
     benchmark::RegisterBenchmark("rechain/middle-changed", BM_Rechain_Changed)
             ->Unit(benchmark::kMillisecond)
