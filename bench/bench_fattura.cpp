@@ -6,8 +6,7 @@
 // re-chain finds only the new movement. Goals in a release build: at most 3 times the bare time,
 // and one invoice in 50 ms or less. Both roads must leave the same stock and instalments.
 
-#define SQLITE_HAS_CODEC 1
-#include <sqlcipher/sqlite3.h>
+#include "bench/nudo.h"
 
 #include "app/core/adojet_conn.h"
 #include "app/core/generale.h"
@@ -21,7 +20,6 @@
 #include "platform/db/recordset.h"
 #include "platform/db/schema.h"
 #include "platform/sqlcipher/qsqlcipher.h"
-#include "platform/sqlcipher/unicase.h"
 #include "platform/ui/doubles.h"
 
 #include <QApplication>
@@ -204,27 +202,6 @@ bool saveWithProgram(ADOjet_Conn &ado, int n, std::array<qint64, articleCount> &
 }
 
 // ------------------------------------------------------------ bare SQLCipher C API
-
-sqlite3 *openBare(const QString &path)
-{
-    sqlite3 *db = nullptr;
-    if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr)
-        != SQLITE_OK) {
-        sqlite3_close(db);
-        return nullptr;
-    }
-    // The same connection set-up as the driver's, so only the layer differs.
-    sqlite3_key(db, password, int(std::strlen(password)));
-    if (sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) != SQLITE_OK
-        || sqlcipher::registerUnicase(db) != SQLITE_OK
-        || sqlite3_exec(db, "PRAGMA foreign_keys=ON", nullptr, nullptr, nullptr) != SQLITE_OK
-        || sqlite3_exec(db, "PRAGMA cache_size=-32768", nullptr, nullptr, nullptr) != SQLITE_OK
-        || sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr) != SQLITE_OK) {
-        sqlite3_close(db);
-        return nullptr;
-    }
-    return db;
-}
 
 // One prepared statement, reset and bound afresh for each use.
 class Statement
@@ -503,7 +480,7 @@ void BM_Invoice_Unpaused(benchmark::State &state)
 
 void BM_Invoice_Bare(benchmark::State &state)
 {
-    sqlite3 *db = openBare(bareFile);
+    sqlite3 *db = openBare(bareFile, password);
     if (!db)
         return state.SkipWithError("open failed");
     std::array<qint64, articleCount> stock;

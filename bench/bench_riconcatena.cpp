@@ -8,6 +8,7 @@
 
 #include "app/core/adojet_conn.h"
 #include "app/core/generale.h"
+#include "app/core/unitadilavoro.h"
 #include "app/documents/ricalcologiacenza.h"
 #include "app/warehouse/tabelle.h"
 #include "bench/archiviobench.h"
@@ -103,16 +104,16 @@ Figures &figures()
 bool rechain(ADOjet_Conn &ado, const Moment &from, QString *why)
 {
     Errore errore;
-    if (!ado.GestioneCommit(ADOjet_Conn::BeginTransaction)) {
+    UnitaDiLavoro unita = UnitaDiLavoro::propria(ado);
+    if (!unita) {
         *why = QStringLiteral("begin");
         return false;
     }
     if (!modDocumenti::RicalcolaGiacenzaArticolo(article, from.date, from.time, &errore)) {
-        ado.GestioneCommit(ADOjet_Conn::RollbackTransaction);
-        *why = errore.descrizione;
+        *why = errore.descrizione; // the unit undoes the work as it goes
         return false;
     }
-    if (!ado.GestioneCommit(ADOjet_Conn::CommitTransaction)) {
+    if (!unita.conferma()) {
         *why = QStringLiteral("commit");
         return false;
     }

@@ -5,12 +5,10 @@
 // Each case is one function; a new way to reach the data (a further layer over the
 // driver) adds its own insert/read functions and registers them in main().
 
-#define SQLITE_HAS_CODEC 1
-#include <sqlcipher/sqlite3.h>
+#include "bench/nudo.h"
 
 #include "bench/benchtools.h"
 #include "platform/sqlcipher/qsqlcipher.h"
-#include "platform/sqlcipher/unicase.h"
 #include "platform/db/recordset.h"
 
 #include <QCoreApplication>
@@ -227,28 +225,6 @@ void BM_Read_QSqlQuery(benchmark::State &state)
 
 // ------------------------------------------------------------ bare SQLCipher C API
 
-sqlite3 *openBare(const QString &path)
-{
-    sqlite3 *db = nullptr;
-    if (sqlite3_open_v2(path.toUtf8().constData(), &db,
-                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr)
-        != SQLITE_OK) {
-        sqlite3_close(db);
-        return nullptr;
-    }
-    // The same connection set-up as the driver's, so only the layer differs.
-    sqlite3_key(db, password, int(std::strlen(password)));
-    if (sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) != SQLITE_OK
-        || sqlcipher::registerUnicase(db) != SQLITE_OK
-        || sqlite3_exec(db, "PRAGMA foreign_keys=ON", nullptr, nullptr, nullptr) != SQLITE_OK
-        || sqlite3_exec(db, "PRAGMA cache_size=-32768", nullptr, nullptr, nullptr) != SQLITE_OK
-        || sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr) != SQLITE_OK) {
-        sqlite3_close(db);
-        return nullptr;
-    }
-    return db;
-}
-
 bool insertBare(sqlite3 *db)
 {
     sqlite3_stmt *stmt = nullptr;
@@ -298,7 +274,7 @@ void BM_Insert_Bare(benchmark::State &state)
     Timer timer;
     for (auto _ : state) {
         state.PauseTiming();
-        sqlite3 *db = openBare(freshFile("bare-insert.db"));
+        sqlite3 *db = openBare(freshFile("bare-insert.db"), password, true);
         if (!db || sqlite3_exec(db, createTable, nullptr, nullptr, nullptr) != SQLITE_OK)
             return fail(state, QStringLiteral("open failed"));
         state.ResumeTiming();
@@ -317,7 +293,7 @@ void BM_Insert_Bare(benchmark::State &state)
 
 void BM_Read_Bare(benchmark::State &state)
 {
-    sqlite3 *db = openBare(freshFile("bare-read.db"));
+    sqlite3 *db = openBare(freshFile("bare-read.db"), password, true);
     if (!db || sqlite3_exec(db, createTable, nullptr, nullptr, nullptr) != SQLITE_OK || !insertBare(db))
         return fail(state, QStringLiteral("setup failed"));
     Timer timer;
