@@ -174,11 +174,16 @@ frmMain *avvia(int *codiceUscita)
     const platform::CursoreAttesa attesa;
     Crypt::ScriviRegistro(Crypt::HKEY_LOCAL_MACHINE, QStringLiteral("SOFTWARE\\Marnok\\Controls\\qvListBox"),
                           QStringLiteral("PercorsoEsporta"), Generale::PercorsoEsporta(), Crypt::REG_SZ);
-    Generale::Attendi(0.2);
 
+    // The window, still hidden, gets its toolbar pictures before the wait: the one wait lets
+    // the window's pending messages run for the pictures as well, and the bands are laid out
+    // after it, where the toolbars have always been placed.
     Generale::RegistraComandiPrincipali();
     auto *main = new frmMain;
     QObject::connect(main, &QObject::destroyed, [] { rilasciaIstanza(); });
+    QVToolbarMain::RiempiImmaginiToolbar(main);
+
+    Generale::Attendi(0.2);
 
     Generale::InizializzaPercorsi();
     if (!Generale::vars().cnnDatabase.isValid() || !Generale::vars().cnnDatabase.isOpen()) {
@@ -200,7 +205,7 @@ frmMain *avvia(int *codiceUscita)
                                                            QStringLiteral("SI"))
                                == QLatin1String("SI"));
     main->tlbLista->setVisible(true);
-    QVToolbarMain::CaricaImmaginiToolbar(main);
+    QVToolbarMain::DisponiBandeToolbar(main);
     main->BarraDiStato();
     main->RipristinaPosizione();
     main->show();

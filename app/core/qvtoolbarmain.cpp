@@ -50,7 +50,7 @@ constexpr int LarghezzaMinimaBanda[3] = {2575, 3285, 3285};
 
 } // namespace
 
-void CaricaImmaginiToolbar(frmMain *form)
+void RiempiImmaginiToolbar(frmMain *form)
 {
     if (!form)
         return;
@@ -100,15 +100,28 @@ void CaricaImmaginiToolbar(frmMain *form)
                 w->setFixedWidth(width);
         }
     }
+}
 
-    Generale::Attendi(0.2);
-
+void DisponiBandeToolbar(frmMain *form)
+{
+    if (!form)
+        return;
+    QToolBar *toolbars[3] = {form->Toolbar1, form->Toolbar2, form->Toolbar3};
     // The three bands side by side in one row, each at least as wide as the original's.
     for (int t = 0; t < 3; ++t) {
         toolbars[t]->setMinimumWidth(LarghezzaMinimaBanda[t] / 15);
         toolbars[t]->resize(std::max(LarghezzaBanda[t], LarghezzaMinimaBanda[t]) / 15,
                             toolbars[t]->sizeHint().height());
     }
+}
+
+void CaricaImmaginiToolbar(frmMain *form)
+{
+    if (!form)
+        return;
+    RiempiImmaginiToolbar(form);
+    Generale::Attendi(0.2);
+    DisponiBandeToolbar(form);
 }
 
 bool PosizioneMenuPulsante(const QRect &finestraPuntatore, const QRect &finestraForm,

@@ -26,8 +26,14 @@ const QList<PulsanteToolbar> &TabellaPulsanti();
 QPixmap ImmagineRisorsa(const QString &nome);
 
 // Fills the six picture lists of the main window with 32x32 pictures, gives every toolbar
-// button its normal and hot picture and lays the three toolbars side by side.
+// button its normal and hot picture, waits 0.2 s for the window's pending messages and lays the
+// three toolbars side by side.
 void CaricaImmaginiToolbar(frmMain *form);
+
+// CaricaImmaginiToolbar in its two halves, for a caller that lets the window's messages run in
+// a wait of its own between them: the pictures and button widths, then the bands.
+void RiempiImmaginiToolbar(frmMain *form);
+void DisponiBandeToolbar(frmMain *form);
 
 // The point, in twips relative to the form, at which a button's menu drops down.
 // `finestraPuntatore` is the screen rectangle of the window under the pointer and

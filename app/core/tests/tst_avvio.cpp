@@ -166,6 +166,44 @@ private slots:
         QVERIFY(prompter->messages.isEmpty());
     }
 
+    // One wait of 0.2 s: after the settings write, with the hidden window's toolbar pictures
+    // already given so that their pending messages run in it, and before the database opens;
+    // the toolbar bands are placed after it.
+    void startUpWaitsOnceBeforeTheDatabase()
+    {
+        creaDatabase();
+        QStringList seen;
+        auto forget = qScopeGuard([this] { waiter->onWait = nullptr; });
+        waiter->onWait = [&seen](double) {
+            frmMain *main = frmMain::instance();
+            if (!main) {
+                seen << QStringLiteral("nessuna finestra");
+                return;
+            }
+            int pictures = 0;
+            for (QToolBar *toolbar : {main->Toolbar1, main->Toolbar2, main->Toolbar3}) {
+                for (QAction *button : toolbar->actions())
+                    pictures += button->icon().isNull() ? 0 : 1;
+            }
+            seen << QStringLiteral("visibile %1").arg(main->isVisible())
+                 << QStringLiteral("immagini %1").arg(pictures)
+                 << QStringLiteral("banda 2 %1").arg(main->Toolbar2->minimumWidth())
+                 << QStringLiteral("database %1").arg(Generale::vars().cnnDatabase.isOpen())
+                 << QStringLiteral("esporta ")
+                        + leggiMacchina(QStringLiteral("SOFTWARE\\Marnok\\Controls\\qvListBox"),
+                                        QStringLiteral("PercorsoEsporta"));
+        };
+        frmMain *main = Avvio::avvia();
+        QVERIFY(main);
+        QCOMPARE(waiter->waits, QList<double>{0.2});
+        QCOMPARE(seen, (QStringList{"visibile 0", "immagini 13", "banda 2 0", "database 0",
+                                    "esporta " + Generale::PercorsoEsporta()}));
+        QCOMPARE(main->Toolbar1->minimumWidth(), 171);
+        QCOMPARE(main->Toolbar2->minimumWidth(), 219);
+        QCOMPARE(main->Toolbar3->minimumWidth(), 219);
+        QVERIFY(main->isVisible());
+    }
+
     void serverConnectionNeedsNoFile()
     {
         VENDARO_TEST_DATABASE(server, db::testing::Postgres);
