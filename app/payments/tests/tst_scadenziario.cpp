@@ -47,12 +47,12 @@ const char *const DomandaModifica
 const char *const DomandaElimina = "Le scadenze create da documenti possono essere eliminate solo dal "
                                    "documento di origine.\nSi vuole aprire il documento di origine?";
 
+// The keys of the rows read so far, in the list's order.
 QStringList chiavi(const widgets::QV_ListBox *list)
 {
     QStringList keys;
     for (int i = 0; i < list->rowCount(); ++i)
         keys.append(list->item(i).Key.mid(widgets::QV_ListBox::KeyPrefixLength));
-    keys.sort();
     return keys;
 }
 
@@ -252,7 +252,7 @@ private slots:
         QVERIFY(f);
         QCOMPARE(f->windowTitle(), QStringLiteral("Scadenziario"));
         QCOMPARE(f->fraTotale->Caption(), QStringLiteral("Scadenziario"));
-        QCOMPARE(chiavi(f->lstvwScadenze), (QStringList{"D1", "D2", "D4", "D7"}));
+        QCOMPARE(chiavi(f->lstvwScadenze), (QStringList{"D7", "D1", "D4", "D2"}));
         QCOMPARE(f->filtro().text, QStringLiteral(" WHERE RIBA=0 AND SALDATA=0 "));
         QVERIFY(f->filtro().values.isEmpty());
 
@@ -332,18 +332,18 @@ private slots:
         QTest::addColumn<QStringList>("expected");
         QTest::newRow("all states, never bank receipts")
                 << "" << "Tutte" << "Tutte" << "Tutte" << 0 << 0
-                << QStringList{"D1", "D2", "D3", "D4", "D5", "D7"};
+                << QStringList{"D7", "D1", "D3", "D5", "D4", "D2"};
         QTest::newRow("paid") << "" << "Tutte" << "Tutte" << "Pagate" << 0 << 0 << QStringList{"D3", "D5"};
         QTest::newRow("receivables") << "" << "Tutte" << "Attive" << "Tutte" << 0 << 0
-                                     << QStringList{"D1", "D2", "D5", "D7"};
+                                     << QStringList{"D7", "D1", "D5", "D2"};
         QTest::newRow("unpaid payables") << "" << "Tutte" << "Passive" << "Pagare" << 0 << 0
                                          << QStringList{"D4"};
         QTest::newRow("both bounds inclusive") << "" << "Tutte" << "Tutte" << "Tutte" << 20240410 << 20240501
                                                << QStringList{"D1", "D3"};
         QTest::newRow("lower bound only") << "" << "Tutte" << "Tutte" << "Tutte" << 20240615 << 0
-                                          << QStringList{"D2", "D4", "D5"};
+                                          << QStringList{"D5", "D4", "D2"};
         QTest::newRow("upper bound only") << "" << "Tutte" << "Tutte" << "Pagare" << 0 << 20240410
-                                          << QStringList{"D1", "D7"};
+                                          << QStringList{"D7", "D1"};
         QTest::newRow("subject by substring, any case") << "ALFA" << "Tutte" << "Tutte" << "Tutte" << 0 << 0
                                                         << QStringList{"D1", "D2"};
         QTest::newRow("subject with apostrophe") << "l'anc" << "Tutte" << "Tutte" << "Tutte" << 0 << 0
@@ -351,7 +351,7 @@ private slots:
         QTest::newRow("percent sign is literal") << "100%" << "Tutte" << "Tutte" << "Tutte" << 0 << 0
                                                  << QStringList{"D7"};
         QTest::newRow("manual origin") << "" << "MANUALE" << "Tutte" << "Tutte" << 0 << 0
-                                       << QStringList{"D3", "D4", "D5"};
+                                       << QStringList{"D3", "D5", "D4"};
         QTest::newRow("invoice origin, unpaid, subject")
                 << "srl" << "FATTURA ATTIVA" << "Attive" << "Pagare" << 20240401 << 20241231
                 << QStringList{"D1", "D2"};
@@ -395,7 +395,7 @@ private slots:
         QVERIFY(f);
         f->cboIntestatario->lineEdit()->setFocus();
         QTest::keyClicks(f->cboIntestatario->lineEdit(), QStringLiteral("beta"));
-        QCOMPARE(chiavi(f->lstvwScadenze), (QStringList{"D1", "D2", "D4", "D7"}));
+        QCOMPARE(chiavi(f->lstvwScadenze), (QStringList{"D7", "D1", "D4", "D2"}));
         QTest::keyClick(f->cboIntestatario->lineEdit(), Qt::Key_Return);
         QCOMPARE(chiavi(f->lstvwScadenze), QStringList{"D4"});
         QCOMPARE(f->cboIntestatario->currentText(), QStringLiteral("beta"));
@@ -409,7 +409,7 @@ private slots:
                QStringLiteral("Tutte"), 20240101, 20240131);
         QCOMPARE(chiavi(f->lstvwScadenze), QStringList{});
         QTest::mouseClick(f->cmdPulisciFiltro, Qt::LeftButton);
-        QCOMPARE(chiavi(f->lstvwScadenze), (QStringList{"D1", "D2", "D4", "D7"}));
+        QCOMPARE(chiavi(f->lstvwScadenze), (QStringList{"D7", "D1", "D4", "D2"}));
         QCOMPARE(f->txtDal->Data(), QString());
         QCOMPARE(f->txtAl->Data(), QString());
         QCOMPARE(f->cboIntestatario->currentText(), QString());
@@ -516,9 +516,9 @@ private slots:
         filtro.append(QStringLiteral(" "));
         QCOMPARE(righe(db, payments::sqlElencoScadenze(20240615, filtro)),
                  (QStringList{"D1|Fattura Immediata 12/B del 05/03/2024|Alfa srl|Rata 1|10/04/2024|Entrata|"
-                              "12345678900|0|1.000,00|SCADUTA|FA-F1",
+                              "12345678900|0|1.000,00|SCADUTA|FA-F1|20240410",
                               "D2|SCADENZA MANUALE |Beta 10% spa|Affitto|01/07/2024|Uscita|0|5000000|"
-                              "(20,00 abb.)  480,00|SALDATA|"}));
+                              "(20,00 abb.)  480,00|SALDATA||20240701"}));
         QCOMPARE(righe(db, payments::sqlTotaliScadenziario(filtro)),
                  QStringList{"12345678900|5000000|12340678900|10000000|4800000|5200000|0|200000|-200000"});
         SqlFragment nessuna{QStringLiteral(" WHERE RIBA=0 AND CODICE=?"), {"nessuna"}};
@@ -787,8 +787,8 @@ private slots:
         QTest::addColumn<bool>("senzaScadenze");
         QTest::addColumn<QStringList>("keys");
         QTest::addColumn<QString>("entrate");
-        QTest::newRow("maximised") << true << false << QStringList{"D1", "D2", "D4", "D7"} << "2.244,56";
-        QTest::newRow("normal") << false << false << QStringList{"D1", "D2", "D4", "D7"} << "2.244,56";
+        QTest::newRow("maximised") << true << false << QStringList{"D7", "D1", "D4", "D2"} << "2.244,56";
+        QTest::newRow("normal") << false << false << QStringList{"D7", "D1", "D4", "D2"} << "2.244,56";
         QTest::newRow("maximised, no deadlines") << true << true << QStringList{} << "0";
     }
 
@@ -826,11 +826,11 @@ private slots:
         frmScadenziario *f = apri();
         QVERIFY(f);
         QVERIFY(programma->esegui(QStringLiteral("UPDATE SCADENZE SET SALDATA=1 WHERE CODICE='D7'")));
-        QCOMPARE(chiavi(f->lstvwScadenze), (QStringList{"D1", "D2", "D4", "D7"}));
+        QCOMPARE(chiavi(f->lstvwScadenze), (QStringList{"D7", "D1", "D4", "D2"}));
         // Another window takes the focus, then the register comes back.
         programma->main->mdiArea->setActiveSubWindow(nullptr);
         Generale::ApriFinestra(QStringLiteral("Scadenziario"), f);
-        QCOMPARE(chiavi(f->lstvwScadenze), (QStringList{"D1", "D2", "D4"}));
+        QCOMPARE(chiavi(f->lstvwScadenze), (QStringList{"D1", "D4", "D2"}));
     }
 };
 
