@@ -105,7 +105,8 @@ TableDef scadenze()
             .indexSince(4, QStringLiteral("IX_SCADENZE_DATA_CODICE"),
                         {QStringLiteral("SCADENZA_DATA"), QStringLiteral("CODICE")})
             .indexSince(4, QStringLiteral("IX_SCADENZE_SALDATA_DATA"),
-                        {QStringLiteral("SALDATA"), QStringLiteral("SCADENZA_DATA"), QStringLiteral("CODICE")});
+                        {QStringLiteral("SALDATA"), QStringLiteral("SCADENZA_DATA"),
+                         QStringLiteral("CODICE")});
 }
 
 TableDef scadenzePagamenti()

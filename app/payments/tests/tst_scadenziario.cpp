@@ -580,8 +580,9 @@ private slots:
         QSqlQuery insert(db);
         QVERIFY(insert.prepare(QStringLiteral(
                 "INSERT INTO SCADENZE (CODICE, RAGIONE_SOCIALE, ENTRATA, SCADENZA_DATA, "
-                "SCADENZA_IMPORTO_ATTIVO, SCADENZA_IMPORTO_PASSIVO, SCADENZA_IMPORTO_PAGATO, ABBUONO, SALDATA, "
-                "ORIGINE, DESCRIZIONE, RIBA) VALUES (?, 'Alfa srl', ?, ?, ?, ?, ?, ?, ?, 'MANUALE', 'Rata', ?)")));
+                "SCADENZA_IMPORTO_ATTIVO, SCADENZA_IMPORTO_PASSIVO, SCADENZA_IMPORTO_PAGATO, ABBUONO, "
+                "SALDATA, ORIGINE, DESCRIZIONE, RIBA) "
+                "VALUES (?, 'Alfa srl', ?, ?, ?, ?, ?, ?, ?, 'MANUALE', 'Rata', ?)")));
         for (const Scadenza &s : std::as_const(scadenze)) {
             for (const QVariant &v : QVariantList{s.codice, int(s.entrata), s.data, s.entrata ? s.importo : 0,
                                                   s.entrata ? 0 : s.importo, s.pagato, s.abbuono,
