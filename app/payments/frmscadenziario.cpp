@@ -33,6 +33,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -113,11 +114,19 @@ SqlFragment sqlElencoScadenze(qint32 oggi, const SqlFragment &filtro)
                                           "AS Stato, "),
                            {oggi}});
     sql.append(QStringLiteral("CASE WHEN SCA.ORIGINE='MANUALE' THEN '' "
-                              "ELSE 'FA-' || SCA.CODICE_TABELLA_ORIGINE END AS Collegamento "
+                              "ELSE 'FA-' || SCA.CODICE_TABELLA_ORIGINE END AS Collegamento, "
+                              "SCA.SCADENZA_DATA "
                               "FROM SCADENZE AS SCA LEFT JOIN FATTURE_ATTIVE_TESTA AS FAT "
                               "ON SCA.CODICE_TABELLA_ORIGINE = FAT.CODICE"));
     sql.append(filtro);
     return sql;
+}
+
+QStringList ordineElencoScadenze()
+{
+    // The order of the printed register; the key makes it total, so that pages can follow
+    // one another.
+    return {QStringLiteral("SCADENZA_DATA"), QStringLiteral("CODICE")};
 }
 
 SqlFragment sqlTotaliScadenziario(const SqlFragment &filtro)
@@ -448,7 +457,7 @@ void frmScadenziario::Form_Load()
     m_caricamento = true;
     ChildForm::Form_Load();
     lstvwScadenze->setSmallIcons(imlstICONE);
-    InizializzaFiltri();
+    InizializzaFiltri(true);
     m_caricamento = false;
     aggiornaSeSospeso();
 }
@@ -480,30 +489,21 @@ void frmScadenziario::aggiornaSeSospeso()
     ApplicaFiltro();
 }
 
-void frmScadenziario::InizializzaFiltri()
+void frmScadenziario::InizializzaFiltri(bool vociDopo)
 {
-    const auto riempi = [](QComboBox *box, const QString &sql, const QString &prima) {
-        std::unique_ptr<db::Recordset> rs = ado().Recordset(SqlFragment{sql, {}}, false);
-        if (!rs) {
-            GestioneErrori::ErroreGenerico(ado().lastError().value_or(Errore()));
-            return false;
-        }
-        box->clear();
-        box->addItem(prima);
-        while (!rs->isEOF()) {
-            box->addItem(Caldeno::Nz(rs->value(QStringLiteral("Campo")), QString()).toString());
-            rs->moveNext();
-        }
-        Caldeno::ChiudiRecordset(rs);
-        box->setCurrentIndex(0);
-        return true;
-    };
-    if (!riempi(cboIntestatario, QStringLiteral("SELECT DISTINCT RAGIONE_SOCIALE as Campo FROM SCADENZE"),
-                QString()))
+    cboIntestatario->clear();
+    cboIntestatario->addItem(QString());
+    cboOrigine->clear();
+    cboOrigine->addItem(QStringLiteral("Tutte"));
+    if (vociDopo) {
+        // The names and origins read the whole table: as the window opens they come after
+        // its first rows are shown.
+        QTimer::singleShot(0, this, &frmScadenziario::CaricaVociFiltri);
+    } else if (!CaricaVociFiltri()) {
         return;
-    if (!riempi(cboOrigine, QStringLiteral("SELECT DISTINCT ORIGINE as Campo FROM SCADENZE"),
-                QStringLiteral("Tutte")))
-        return;
+    }
+    cboIntestatario->setCurrentIndex(0);
+    cboOrigine->setCurrentIndex(0);
     cboCiclo->clear();
     cboCiclo->addItems({QStringLiteral("Tutte"), QStringLiteral("Attive"), QStringLiteral("Passive")});
     cboCiclo->setCurrentIndex(0);
@@ -513,6 +513,26 @@ void frmScadenziario::InizializzaFiltri()
     txtDal->setData(QString());
     txtAl->setData(QString());
     ApplicaFiltro();
+}
+
+bool frmScadenziario::CaricaVociFiltri()
+{
+    // Added after each box's first entry; the entry chosen and the text typed stay.
+    const auto riempi = [](QComboBox *box, const QString &sql) {
+        std::unique_ptr<db::Recordset> rs = ado().Recordset(SqlFragment{sql, {}}, false);
+        if (!rs) {
+            GestioneErrori::ErroreGenerico(ado().lastError().value_or(Errore()));
+            return false;
+        }
+        while (!rs->isEOF()) {
+            box->addItem(Caldeno::Nz(rs->value(QStringLiteral("Campo")), QString()).toString());
+            rs->moveNext();
+        }
+        Caldeno::ChiudiRecordset(rs);
+        return true;
+    };
+    return riempi(cboIntestatario, QStringLiteral("SELECT DISTINCT RAGIONE_SOCIALE as Campo FROM SCADENZE"))
+            && riempi(cboOrigine, QStringLiteral("SELECT DISTINCT ORIGINE as Campo FROM SCADENZE"));
 }
 
 void frmScadenziario::ApplicaFiltro()
@@ -554,13 +574,22 @@ void frmScadenziario::CaricaElencoScadenze()
     const platform::CursoreAttesa attesa;
     const SqlFragment sql
             = payments::sqlElencoScadenze(Generale::DataInNumero(platform::clock().today()), m_filtro);
-    if (!lstvwScadenze->Connetti(Generale::vars().cnnDatabase, sql,
-                                 QStringLiteral("CODICE,Documento,Ragione Sociale,Descrizione,Data,Tipo,"
-                                                "Entrate,Uscite,Pagato"),
-                                 false, QStringLiteral("Collegamento"), QStringLiteral("Stato")))
+    // The list reads a page at a time.
+    if (!lstvwScadenze->ConnettiPaginato(Generale::vars().cnnDatabase, sql, payments::ordineElencoScadenze(),
+                                         QStringLiteral("CODICE,Documento,Ragione Sociale,Descrizione,Data,"
+                                                        "Tipo,Entrate,Uscite,Pagato"),
+                                         false, QStringLiteral("Collegamento"), QStringLiteral("Stato"),
+                                         widgets::QV_ListBox::SixthColumn::Picture))
         GestioneErrori::ErroreAggiornamento(Errore(lstvwScadenze->lastSqlError()));
     CaricaPagamentiScadenza();
-    CalcolaTotaliScadenziario();
+    // The totals run over every deadline of the filter: the first rows are shown before them.
+    // A window still opening shows them once it is on screen.
+    if (lstvwScadenze->isVisible()) {
+        lstvwScadenze->viewport()->repaint();
+        CalcolaTotaliScadenziario();
+    } else {
+        QTimer::singleShot(0, this, &frmScadenziario::CalcolaTotaliScadenziario);
+    }
 }
 
 void frmScadenziario::CalcolaTotaliScadenziario()

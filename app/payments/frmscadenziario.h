@@ -4,6 +4,7 @@
 #include "platform/db/sqlfragment.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -48,8 +49,11 @@ QString sqlImportoFormattato(const QString &espressione);
 
 // The register's queries, each followed by the filter clause (values bound).
 // The deadlines, with `oggi` (yyyymmdd) telling due from overdue: CODICE, Documento,
-// Ragione Sociale, Descrizione, Data, Tipo, Entrate, Uscite, Pagato, Stato, Collegamento.
+// Ragione Sociale, Descrizione, Data, Tipo, Entrate, Uscite, Pagato, Stato, Collegamento, and the
+// due date as stored (SCADENZA_DATA), which the list is ordered by. No ORDER BY of its own.
 SqlFragment sqlElencoScadenze(qint32 oggi, const SqlFragment &filtro);
+// The list's order over the columns of sqlElencoScadenze: due date, then key.
+QStringList ordineElencoScadenze();
 // The nine sums of the totals, in ten-thousandths; Null over no rows.
 SqlFragment sqlTotaliScadenziario(const SqlFragment &filtro);
 // The payments and allowances of one deadline: CODICE, Pagamento, Importo, Data.
@@ -130,7 +134,10 @@ protected:
 
 private:
     void creaControlli();
-    void InizializzaFiltri();
+    // vociDopo: the names and origins of the deadlines join their boxes once the window is
+    // back in the event loop, after its first rows are shown.
+    void InizializzaFiltri(bool vociDopo = false);
+    bool CaricaVociFiltri();
     void ApplicaFiltro();
     void CaricaElencoScadenze();
     void CalcolaTotaliScadenziario();

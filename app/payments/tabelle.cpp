@@ -99,7 +99,14 @@ TableDef scadenze()
             .index(QStringLiteral("IX_SCADENZE_SOGGETTO"), {QStringLiteral("CODICE_SOGGETTO")})
             .index(QStringLiteral("IX_SCADENZE_DATA"), {QStringLiteral("SCADENZA_DATA")})
             .index(QStringLiteral("IX_SCADENZE_ORIGINE"),
-                   {QStringLiteral("CODICE_TABELLA_ORIGINE"), QStringLiteral("TABELLA_ORIGINE")});
+                   {QStringLiteral("CODICE_TABELLA_ORIGINE"), QStringLiteral("TABELLA_ORIGINE")})
+            // The register reads its deadlines a page at a time by due date and key, all of
+            // them or (as it opens) the unpaid ones.
+            .indexSince(4, QStringLiteral("IX_SCADENZE_DATA_CODICE"),
+                        {QStringLiteral("SCADENZA_DATA"), QStringLiteral("CODICE")})
+            .indexSince(4, QStringLiteral("IX_SCADENZE_SALDATA_DATA"),
+                        {QStringLiteral("SALDATA"), QStringLiteral("SCADENZA_DATA"),
+                         QStringLiteral("CODICE")});
 }
 
 TableDef scadenzePagamenti()

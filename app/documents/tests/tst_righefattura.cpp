@@ -128,7 +128,7 @@ private slots:
         QCOMPARE(prompter->texts(), QStringList());
         const QSqlDatabase &d = Generale::vars().cnnDatabase;
         QVERIFY(d.isOpen());
-        QCOMPARE(db::appliedVersions(d), QList<int>({1, 2, 3}));
+        QCOMPARE(db::appliedVersions(d), QList<int>({1, 2, 3, 4}));
         // Version 3 indexes the names the movement list looks up.
         QCOMPARE(db::testing::rows(d, engine == db::testing::Postgres
                                               ? QStringLiteral("SELECT upper(indexname) FROM pg_indexes WHERE "

@@ -23,6 +23,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QHeaderView>
@@ -32,7 +33,11 @@
 #include <QPushButton>
 #include <QSqlError>
 #include <QSqlRecord>
+#include <QTemporaryDir>
 #include <QTest>
+
+#include <algorithm>
+#include <functional>
 
 using platform::MsgButtons;
 using platform::MsgIcon;
@@ -47,12 +52,12 @@ const char *const DomandaModifica
 const char *const DomandaElimina = "Le scadenze create da documenti possono essere eliminate solo dal "
                                    "documento di origine.\nSi vuole aprire il documento di origine?";
 
+// The keys of the rows read so far, in the list's order.
 QStringList chiavi(const widgets::QV_ListBox *list)
 {
     QStringList keys;
     for (int i = 0; i < list->rowCount(); ++i)
         keys.append(list->item(i).Key.mid(widgets::QV_ListBox::KeyPrefixLength));
-    keys.sort();
     return keys;
 }
 
@@ -140,6 +145,7 @@ private:
     static void filtra(frmScadenziario *f, const QString &intestatario, const QString &origine,
                        const QString &ciclo, const QString &stato, qint32 dal, qint32 al)
     {
+        QCoreApplication::processEvents(); // the boxes get their entries once the window is idle
         f->cboIntestatario->setEditText(intestatario);
         f->cboOrigine->setCurrentText(origine);
         f->cboCiclo->setCurrentText(ciclo);
@@ -252,10 +258,14 @@ private slots:
         QVERIFY(f);
         QCOMPARE(f->windowTitle(), QStringLiteral("Scadenziario"));
         QCOMPARE(f->fraTotale->Caption(), QStringLiteral("Scadenziario"));
-        QCOMPARE(chiavi(f->lstvwScadenze), (QStringList{"D1", "D2", "D4", "D7"}));
+        QCOMPARE(chiavi(f->lstvwScadenze), (QStringList{"D7", "D1", "D4", "D2"}));
         QCOMPARE(f->filtro().text, QStringLiteral(" WHERE RIBA=0 AND SALDATA=0 "));
         QVERIFY(f->filtro().values.isEmpty());
 
+        // The names and origins, read over the whole table, join their boxes after the first rows.
+        QCOMPARE(f->cboIntestatario->count(), 1);
+        QCOMPARE(f->cboOrigine->count(), 1);
+        QTRY_COMPARE(f->cboOrigine->count(), 3);
         QCOMPARE(f->cboIntestatario->itemText(0), QString());
         QStringList nomi;
         for (int i = 1; i < f->cboIntestatario->count(); ++i)
@@ -263,7 +273,6 @@ private slots:
         nomi.sort();
         QCOMPARE(nomi, (QStringList{"Alfa srl", "Beta spa", "Gamma 100% srl", "L'Ancora snc"}));
         QCOMPARE(f->cboOrigine->itemText(0), QStringLiteral("Tutte"));
-        QCOMPARE(f->cboOrigine->count(), 3);
         QCOMPARE(f->cboCiclo->currentText(), QStringLiteral("Tutte"));
         QCOMPARE(f->cboStato->currentText(), QStringLiteral("Pagare"));
         QCOMPARE(f->lstvwScadenze->columnTitles(),
@@ -332,18 +341,18 @@ private slots:
         QTest::addColumn<QStringList>("expected");
         QTest::newRow("all states, never bank receipts")
                 << "" << "Tutte" << "Tutte" << "Tutte" << 0 << 0
-                << QStringList{"D1", "D2", "D3", "D4", "D5", "D7"};
+                << QStringList{"D7", "D1", "D3", "D5", "D4", "D2"};
         QTest::newRow("paid") << "" << "Tutte" << "Tutte" << "Pagate" << 0 << 0 << QStringList{"D3", "D5"};
         QTest::newRow("receivables") << "" << "Tutte" << "Attive" << "Tutte" << 0 << 0
-                                     << QStringList{"D1", "D2", "D5", "D7"};
+                                     << QStringList{"D7", "D1", "D5", "D2"};
         QTest::newRow("unpaid payables") << "" << "Tutte" << "Passive" << "Pagare" << 0 << 0
                                          << QStringList{"D4"};
         QTest::newRow("both bounds inclusive") << "" << "Tutte" << "Tutte" << "Tutte" << 20240410 << 20240501
                                                << QStringList{"D1", "D3"};
         QTest::newRow("lower bound only") << "" << "Tutte" << "Tutte" << "Tutte" << 20240615 << 0
-                                          << QStringList{"D2", "D4", "D5"};
+                                          << QStringList{"D5", "D4", "D2"};
         QTest::newRow("upper bound only") << "" << "Tutte" << "Tutte" << "Pagare" << 0 << 20240410
-                                          << QStringList{"D1", "D7"};
+                                          << QStringList{"D7", "D1"};
         QTest::newRow("subject by substring, any case") << "ALFA" << "Tutte" << "Tutte" << "Tutte" << 0 << 0
                                                         << QStringList{"D1", "D2"};
         QTest::newRow("subject with apostrophe") << "l'anc" << "Tutte" << "Tutte" << "Tutte" << 0 << 0
@@ -351,7 +360,7 @@ private slots:
         QTest::newRow("percent sign is literal") << "100%" << "Tutte" << "Tutte" << "Tutte" << 0 << 0
                                                  << QStringList{"D7"};
         QTest::newRow("manual origin") << "" << "MANUALE" << "Tutte" << "Tutte" << 0 << 0
-                                       << QStringList{"D3", "D4", "D5"};
+                                       << QStringList{"D3", "D5", "D4"};
         QTest::newRow("invoice origin, unpaid, subject")
                 << "srl" << "FATTURA ATTIVA" << "Attive" << "Pagare" << 20240401 << 20241231
                 << QStringList{"D1", "D2"};
@@ -386,6 +395,7 @@ private slots:
         QStringList stampate = programma->colonna(
                 QStringLiteral("SELECT CODICE FROM SCADENZE AS SCA ") + f->filtro().text, f->filtro().values);
         stampate.sort();
+        expected.sort();
         QCOMPARE(stampate, expected);
     }
 
@@ -395,7 +405,7 @@ private slots:
         QVERIFY(f);
         f->cboIntestatario->lineEdit()->setFocus();
         QTest::keyClicks(f->cboIntestatario->lineEdit(), QStringLiteral("beta"));
-        QCOMPARE(chiavi(f->lstvwScadenze), (QStringList{"D1", "D2", "D4", "D7"}));
+        QCOMPARE(chiavi(f->lstvwScadenze), (QStringList{"D7", "D1", "D4", "D2"}));
         QTest::keyClick(f->cboIntestatario->lineEdit(), Qt::Key_Return);
         QCOMPARE(chiavi(f->lstvwScadenze), QStringList{"D4"});
         QCOMPARE(f->cboIntestatario->currentText(), QStringLiteral("beta"));
@@ -409,7 +419,7 @@ private slots:
                QStringLiteral("Tutte"), 20240101, 20240131);
         QCOMPARE(chiavi(f->lstvwScadenze), QStringList{});
         QTest::mouseClick(f->cmdPulisciFiltro, Qt::LeftButton);
-        QCOMPARE(chiavi(f->lstvwScadenze), (QStringList{"D1", "D2", "D4", "D7"}));
+        QCOMPARE(chiavi(f->lstvwScadenze), (QStringList{"D7", "D1", "D4", "D2"}));
         QCOMPARE(f->txtDal->Data(), QString());
         QCOMPARE(f->txtAl->Data(), QString());
         QCOMPARE(f->cboIntestatario->currentText(), QString());
@@ -516,9 +526,9 @@ private slots:
         filtro.append(QStringLiteral(" "));
         QCOMPARE(righe(db, payments::sqlElencoScadenze(20240615, filtro)),
                  (QStringList{"D1|Fattura Immediata 12/B del 05/03/2024|Alfa srl|Rata 1|10/04/2024|Entrata|"
-                              "12345678900|0|1.000,00|SCADUTA|FA-F1",
+                              "12345678900|0|1.000,00|SCADUTA|FA-F1|20240410",
                               "D2|SCADENZA MANUALE |Beta 10% spa|Affitto|01/07/2024|Uscita|0|5000000|"
-                              "(20,00 abb.)  480,00|SALDATA|"}));
+                              "(20,00 abb.)  480,00|SALDATA||20240701"}));
         QCOMPARE(righe(db, payments::sqlTotaliScadenziario(filtro)),
                  QStringList{"12345678900|5000000|12340678900|10000000|4800000|5200000|0|200000|-200000"});
         SqlFragment nessuna{QStringLiteral(" WHERE RIBA=0 AND CODICE=?"), {"nessuna"}};
@@ -535,6 +545,157 @@ private slots:
                                     {units}});
             QCOMPARE(v.value(0), Money::fromUnits(units).toString(2));
         }
+    }
+
+    // More deadlines than a page, hundreds of them on each of three days, written out of their key
+    // order: under each filter the pages follow one another by due date and key, and the totals
+    // cover every deadline, exactly.
+    void pagesFollowDueDateAndKey_data() { db::testing::addEngineRows(); }
+
+    void pagesFollowDueDateAndKey()
+    {
+        QFETCH(QString, engine);
+        VENDARO_TEST_DATABASE(database, engine);
+        QSqlDatabase db = database.db();
+        const QSqlError schema = db::createSchema(db, masterfixture::schemaCompleto());
+        QVERIFY2(!schema.isValid(), qPrintable(schema.text()));
+
+        struct Scadenza
+        {
+            QString codice;
+            qint32 data;
+            bool entrata, saldata, riba;
+            qint64 importo, pagato, abbuono;
+        };
+        QList<Scadenza> scadenze;
+        const int quante = 2000;
+        for (int i = 0; i < quante; ++i) {
+            const qint64 importo = 10000 * i + 1;
+            const bool saldata = i % 5 == 1;
+            scadenze.append({QStringLiteral("K%1").arg(i * 7 % quante, 4, 10, QLatin1Char('0')),
+                             20240101 + i % 3, i % 2 == 0, saldata, i % 10 == 9, importo,
+                             saldata ? importo : (i % 5 == 0 ? 5001 : 0), i % 7 == 3 ? 33 : 0});
+        }
+        QVERIFY(db.transaction());
+        QSqlQuery insert(db);
+        QVERIFY(insert.prepare(QStringLiteral(
+                "INSERT INTO SCADENZE (CODICE, RAGIONE_SOCIALE, ENTRATA, SCADENZA_DATA, "
+                "SCADENZA_IMPORTO_ATTIVO, SCADENZA_IMPORTO_PASSIVO, SCADENZA_IMPORTO_PAGATO, ABBUONO, "
+                "SALDATA, ORIGINE, DESCRIZIONE, RIBA) "
+                "VALUES (?, 'Alfa srl', ?, ?, ?, ?, ?, ?, ?, 'MANUALE', 'Rata', ?)")));
+        for (const Scadenza &s : std::as_const(scadenze)) {
+            for (const QVariant &v : QVariantList{s.codice, int(s.entrata), s.data, s.entrata ? s.importo : 0,
+                                                  s.entrata ? 0 : s.importo, s.pagato, s.abbuono,
+                                                  int(s.saldata), int(s.riba)})
+                insert.addBindValue(v);
+            QVERIFY2(insert.exec(), qPrintable(insert.lastError().text()));
+        }
+        QVERIFY(db.commit());
+
+        const struct
+        {
+            const char *nome;
+            SqlFragment filtro;
+            std::function<bool(const Scadenza &)> passa;
+        } filtri[] = {
+            {"all", {QStringLiteral(" WHERE RIBA=0 "), {}}, [](const Scadenza &s) { return !s.riba; }},
+            {"unpaid", {QStringLiteral(" WHERE RIBA=0 AND SALDATA=0 "), {}},
+             [](const Scadenza &s) { return !s.riba && !s.saldata; }},
+            {"unpaid payables", {QStringLiteral(" WHERE RIBA=0 AND ENTRATA=0 AND SALDATA=0 "), {}},
+             [](const Scadenza &s) { return !s.riba && !s.entrata && !s.saldata; }},
+            {"last two days", {QStringLiteral(" WHERE RIBA=0 AND SCADENZA_DATA >= ? AND SCADENZA_DATA <= ? "),
+                               {20240102, 20240103}},
+             [](const Scadenza &s) { return !s.riba && s.data >= 20240102; }},
+        };
+        for (const auto &f : filtri) {
+            QList<Scadenza> passano;
+            for (const Scadenza &s : std::as_const(scadenze))
+                if (f.passa(s))
+                    passano.append(s);
+            std::sort(passano.begin(), passano.end(), [](const Scadenza &a, const Scadenza &b) {
+                return a.data != b.data ? a.data < b.data : a.codice < b.codice;
+            });
+            QStringList attese;
+            qint64 somme[6] = {};
+            for (const Scadenza &s : std::as_const(passano)) {
+                attese.append(s.codice);
+                const int lato = s.entrata ? 0 : 1;
+                somme[lato] += s.importo;
+                somme[2 + lato] += s.pagato;
+                somme[4 + lato] += s.abbuono;
+            }
+            QVERIFY2(attese.size() > 500, f.nome);
+
+            widgets::QV_ListBox lista;
+            QVERIFY2(lista.ConnettiPaginato(db, payments::sqlElencoScadenze(20240102, f.filtro),
+                                            payments::ordineElencoScadenze(),
+                                            QStringLiteral("CODICE,Documento,Data"), false,
+                                            QStringLiteral("Collegamento"), QStringLiteral("Stato"),
+                                            widgets::QV_ListBox::SixthColumn::Picture),
+                     qPrintable(lista.lastError()));
+            QCOMPARE(chiavi(&lista), attese.mid(0, 500));
+            QVERIFY(lista.morePending());
+            lista.fetchAll();
+            QCOMPARE(chiavi(&lista), attese);
+
+            QCOMPARE(righe(db, payments::sqlTotaliScadenziario(f.filtro)),
+                     QStringList{QStringLiteral("%1|%2|%3|%4|%5|%6|%7|%8|%9")
+                                         .arg(somme[0]).arg(somme[1]).arg(somme[0] - somme[1])
+                                         .arg(somme[2]).arg(somme[3]).arg(somme[2] - somme[3])
+                                         .arg(somme[4]).arg(somme[5]).arg(somme[4] - somme[5])});
+        }
+    }
+
+    // A register longer than a page shows its first page at once; whatever needs the rest (the
+    // export, a deadline kept selected through a refresh, the last row) reads it.
+    void aLongRegisterReadsTheRestWhenNeeded()
+    {
+        // 1,100 unpaid payables of 1 euro due on one day, written out of their key order.
+        QVERIFY(programma->esegui(QStringLiteral(
+                "INSERT INTO SCADENZE (CODICE, RAGIONE_SOCIALE, ENTRATA, SCADENZA_DATA, "
+                "SCADENZA_IMPORTO_PASSIVO, ORIGINE, DESCRIZIONE) "
+                "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 1099) "
+                "SELECT c, 'Delta sas', 0, 20240301, 10000, 'MANUALE', 'Rata ' || c "
+                "FROM (SELECT 'M' || substr(CAST(10000 + i * 7 % 1100 AS TEXT), 2) AS c FROM n) AS k")));
+        QStringList attese{QStringLiteral("D7")};
+        for (int i = 0; i < 1100; ++i)
+            attese.append(QStringLiteral("M%1").arg(i, 4, 10, QLatin1Char('0')));
+        attese << QStringLiteral("D1") << QStringLiteral("D4") << QStringLiteral("D2");
+
+        frmScadenziario *f = apri();
+        QVERIFY(f);
+        widgets::QV_ListBox *l = f->lstvwScadenze;
+        QCOMPARE(chiavi(l), attese.mid(0, 500));
+        QVERIFY(l->morePending());
+        QTRY_COMPARE(f->lblUsciteImporto->text(), QStringLiteral("1.350,25"));
+        QCOMPARE(f->lblEntrateImporto->text(), QStringLiteral("2.244,56"));
+
+        QTemporaryDir cartella;
+        const QString file = cartella.filePath(QStringLiteral("elenco.csv"));
+        QVERIFY(l->exportCsv(file));
+        QFile letto(file);
+        QVERIFY(letto.open(QIODevice::ReadOnly));
+        QStringList descrizioni;
+        for (const QString &linea : QString::fromUtf8(letto.readAll()).split(QStringLiteral("\r\n"),
+                                                                             Qt::SkipEmptyParts))
+            descrizioni.append(linea.section(u';', 2, 2));
+        QCOMPARE(descrizioni.size(), 1 + attese.size());
+        QCOMPARE(descrizioni.first(), QStringLiteral("Descrizione"));
+        for (qsizetype i = 0; i < attese.size(); ++i)
+            QCOMPARE(descrizioni.at(i + 1), QStringLiteral("Rata ") + attese.at(i));
+
+        // A refresh starts again from the first page and finds the deadline selected on a later one.
+        f->cmdFiltra_Click();
+        QCOMPARE(l->rowCount(), 500);
+        seleziona(f, QStringLiteral("M0900"));
+        nelPagamento(f->cmdPagaScadenza, [](frmScadenzePaga *d) { d->cmdAnnulla->click(); });
+        QCOMPARE(chiamate, QStringList{"Rata M0900 Conferma Annulla"});
+        QCOMPARE(l->selectedKey(), QStringLiteral("M0900"));
+        QCOMPARE(l->rowCount(), 1000);
+
+        f->Toolbar1_ButtonClick(QStringLiteral("Ultimo"));
+        QCOMPARE(l->selectedKey(), QStringLiteral("D2"));
+        QCOMPARE(chiavi(l), attese);
     }
 
     void originOpensTheInvoiceOrSaysItIsManual()
@@ -787,8 +948,8 @@ private slots:
         QTest::addColumn<bool>("senzaScadenze");
         QTest::addColumn<QStringList>("keys");
         QTest::addColumn<QString>("entrate");
-        QTest::newRow("maximised") << true << false << QStringList{"D1", "D2", "D4", "D7"} << "2.244,56";
-        QTest::newRow("normal") << false << false << QStringList{"D1", "D2", "D4", "D7"} << "2.244,56";
+        QTest::newRow("maximised") << true << false << QStringList{"D7", "D1", "D4", "D2"} << "2.244,56";
+        QTest::newRow("normal") << false << false << QStringList{"D7", "D1", "D4", "D2"} << "2.244,56";
         QTest::newRow("maximised, no deadlines") << true << true << QStringList{} << "0";
     }
 
@@ -826,11 +987,11 @@ private slots:
         frmScadenziario *f = apri();
         QVERIFY(f);
         QVERIFY(programma->esegui(QStringLiteral("UPDATE SCADENZE SET SALDATA=1 WHERE CODICE='D7'")));
-        QCOMPARE(chiavi(f->lstvwScadenze), (QStringList{"D1", "D2", "D4", "D7"}));
+        QCOMPARE(chiavi(f->lstvwScadenze), (QStringList{"D7", "D1", "D4", "D2"}));
         // Another window takes the focus, then the register comes back.
         programma->main->mdiArea->setActiveSubWindow(nullptr);
         Generale::ApriFinestra(QStringLiteral("Scadenziario"), f);
-        QCOMPARE(chiavi(f->lstvwScadenze), (QStringList{"D1", "D2", "D4"}));
+        QCOMPARE(chiavi(f->lstvwScadenze), (QStringList{"D1", "D4", "D2"}));
     }
 };
 
