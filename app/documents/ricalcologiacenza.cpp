@@ -43,41 +43,138 @@ bool LeggiCatena(ADOjet_Conn &ado, const SqlFragment &query, QList<AnelloCatena>
             return std::nullopt;
         return QuantitaMagazzino(v);
     };
+    const auto intero = [](const QVariant &v) -> std::optional<qint32> {
+        if (v.isNull())
+            return std::nullopt;
+        return v.toInt();
+    };
     const bool letta = ado.LeggiBloccato(query, [&](const QSqlQuery &q) {
         catena.append(AnelloCatena{q.value(0).toLongLong(), quantita(q.value(1)), QuantitaMagazzino(q.value(2)),
-                                   quantita(q.value(3))});
+                                   quantita(q.value(3)), intero(q.value(4)), intero(q.value(5))});
     });
     return letta || fallito(errore, causaDi(ado));
 }
 
+namespace {
+
+// The writes of one re-chain: single rows by ID, and stretches of rows that move alike.
+class Scrittura
+{
+public:
+    explicit Scrittura(ADOjet_Conn &ado)
+        : m_riga(ado.database())
+        , m_tratto(ado.database())
+    {
+    }
+
+    bool riga(qint64 id, Money prima, Money dopo, Errore *errore)
+    {
+        if (!prepara(m_riga, m_rigaPronta,
+                     QStringLiteral("UPDATE MAGAZZINO SET QUANTITA_PRECEDENTE=?, QUANTITA_ATTUALE=? WHERE ID=?"),
+                     errore))
+            return false;
+        m_riga.bindValue(0, prima.units());
+        m_riga.bindValue(1, dopo.units());
+        m_riga.bindValue(2, id);
+        return esegui(m_riga, 1, errore);
+    }
+
+    // The rows of the article from `primo` to `ultimo` in the chain's order, all with both
+    // figures known and with a time, move by `diPrima` and `diDopo`.
+    bool tratto(const AnelloCatena &primo, const AnelloCatena &ultimo, qsizetype righe, Money diPrima,
+                Money diDopo, Errore *errore)
+    {
+        // The plain bounds on the date let the article's chain index serve the range; the rest
+        // places the ends by time and, within one moment, by ID.
+        if (!prepara(m_tratto, m_trattoPronto,
+                     QStringLiteral("UPDATE MAGAZZINO SET QUANTITA_PRECEDENTE=QUANTITA_PRECEDENTE+?, "
+                                    "QUANTITA_ATTUALE=QUANTITA_ATTUALE+? "
+                                    "WHERE CODICE_ARTICOLO=(SELECT CODICE_ARTICOLO FROM MAGAZZINO WHERE ID=?) "
+                                    "AND ldata>=? AND ldata<=? AND lORA IS NOT NULL "
+                                    "AND (ldata>? OR lORA>? OR (lORA=? AND ID>=?)) "
+                                    "AND (ldata<? OR lORA<? OR (lORA=? AND ID<=?))"),
+                     errore))
+            return false;
+        const QVariantList valori{diPrima.units(), diDopo.units(), primo.id,
+                                  *primo.data, *ultimo.data,
+                                  *primo.data, *primo.ora, *primo.ora, primo.id,
+                                  *ultimo.data, *ultimo.ora, *ultimo.ora, ultimo.id};
+        for (int i = 0; i < valori.size(); ++i)
+            m_tratto.bindValue(i, valori.at(i));
+        return esegui(m_tratto, righe, errore);
+    }
+
+private:
+    static bool prepara(QSqlQuery &q, bool &pronta, const QString &testo, Errore *errore)
+    {
+        if (!pronta)
+            pronta = q.prepare(testo);
+        return pronta || fallito(errore, Errore(q.lastError()));
+    }
+
+    static bool esegui(QSqlQuery &q, qsizetype righe, Errore *errore)
+    {
+        if (!q.exec())
+            return fallito(errore, Errore(q.lastError()));
+        if (q.numRowsAffected() != righe) {
+            return fallito(errore, Errore(0, QStringLiteral("La riga di MAGAZZINO da aggiornare non è "
+                                                            "più nel database")));
+        }
+        return true;
+    }
+
+    QSqlQuery m_riga, m_tratto;
+    bool m_rigaPronta = false, m_trattoPronto = false;
+};
+
+} // namespace
+
 bool RiconcatenaMovimenti(ADOjet_Conn &ado, const QList<AnelloCatena> &catena, qsizetype da, Money &corrente,
                           Errore *errore)
 {
-    QSqlQuery scrittura(ado.database());
-    bool preparata = false;
+    Scrittura scrittura(ado);
+    // The stretch of rows waiting to be written, that move alike: from `inizio` to `fine`.
+    qsizetype inizio = -1, fine = -1;
+    Money diPrima, diDopo, primaDelTratto;
+    const auto scriviTratto = [&] {
+        if (inizio < 0)
+            return true;
+        const AnelloCatena &primo = catena.at(inizio);
+        const bool scritto = inizio == fine
+                ? scrittura.riga(primo.id, *primo.prima + diPrima, *primo.dopo + diDopo, errore)
+                : scrittura.tratto(primo, catena.at(fine), fine - inizio + 1, diPrima, diDopo, errore);
+        if (!scritto)
+            corrente = primaDelTratto;
+        inizio = fine = -1;
+        return scritto;
+    };
+
     for (qsizetype i = da; i < catena.size(); ++i) {
         const AnelloCatena &m = catena.at(i);
         const Money attuale = corrente + m.mosso;
-        if (m.prima != corrente || m.dopo != attuale) {
-            if (!preparata) {
-                preparata = scrittura.prepare(QStringLiteral(
-                        "UPDATE MAGAZZINO SET QUANTITA_PRECEDENTE=?, QUANTITA_ATTUALE=? WHERE ID=?"));
-                if (!preparata)
-                    return fallito(errore, Errore(scrittura.lastError()));
+        if (m.prima == corrente && m.dopo == attuale) {
+            if (!scriviTratto())
+                return false;
+        } else if (m.prima && m.dopo && m.data && m.ora) {
+            const Money spostaPrima = corrente - *m.prima, spostaDopo = attuale - *m.dopo;
+            if (inizio >= 0 && (spostaPrima != diPrima || spostaDopo != diDopo) && !scriviTratto())
+                return false;
+            if (inizio < 0) {
+                inizio = i;
+                diPrima = spostaPrima;
+                diDopo = spostaDopo;
+                primaDelTratto = corrente;
             }
-            scrittura.bindValue(0, corrente.units());
-            scrittura.bindValue(1, attuale.units());
-            scrittura.bindValue(2, m.id);
-            if (!scrittura.exec())
-                return fallito(errore, Errore(scrittura.lastError()));
-            if (scrittura.numRowsAffected() == 0) {
-                return fallito(errore, Errore(0, QStringLiteral("La riga di MAGAZZINO da aggiornare non è "
-                                                                "più nel database")));
-            }
+            fine = i;
+        } else {
+            if (!scriviTratto())
+                return false;
+            if (!scrittura.riga(m.id, corrente, attuale, errore))
+                return false;
         }
         corrente = attuale;
     }
-    return true;
+    return scriviTratto();
 }
 
 bool RicalcolaGiacenzaArticolo(const QString &codiceArticolo, qint32 lData, qint32 lOra, Errore *errore)
@@ -107,8 +204,8 @@ bool RicalcolaGiacenzaArticolo(const QString &codiceArticolo, qint32 lData, qint
     {
         QList<AnelloCatena> catena;
         if (!LeggiCatena(*ado,
-                         SqlFragment{QStringLiteral("SELECT ID,QUANTITA_PRECEDENTE,QUANTITA_MOVIMENTO,QUANTITA_ATTUALE "
-                                                    "FROM MAGAZZINO WHERE CODICE_ARTICOLO=? AND lDATA>=? "
+                         SqlFragment{QStringLiteral("SELECT ID,QUANTITA_PRECEDENTE,QUANTITA_MOVIMENTO,QUANTITA_ATTUALE,"
+                                                    "lDATA,lORA FROM MAGAZZINO WHERE CODICE_ARTICOLO=? AND lDATA>=? "
                                                     "AND ((lDATA=? AND lORA>=?) OR (lDATA>?)) ORDER BY lDATA, lORA, ID"),
                                      {codiceArticolo, lData, lData, lOra, lData}},
                          catena, errore)

@@ -33,19 +33,21 @@ bool RicalcolaGiacenzaArticolo(const QString &codiceArticolo, qint32 lData, qint
 // value that is no amount has already failed its query.
 Money QuantitaMagazzino(const QVariant &valore);
 
-// One movement of an article's chain as the re-chain reads it: its ID and its three
-// quantities, the quantities before and after empty when Null.
+// One movement of an article's chain as the re-chain reads it: its ID, its three quantities
+// and its moment (ldata, lORA), the quantities before and after and the moment empty when Null.
 struct AnelloCatena
 {
     qint64 id = 0;
     std::optional<Money> prima;
     Money mosso;
     std::optional<Money> dopo;
+    std::optional<qint32> data;
+    std::optional<qint32> ora;
 };
 
 // The movements that `query` selects (ID, QUANTITA_PRECEDENTE, QUANTITA_MOVIMENTO,
-// QUANTITA_ATTUALE, in the chain's order), read at once and locked as an edit locks them.
-// False when the read failed, with the cause in `errore` when one is given.
+// QUANTITA_ATTUALE, ldata, lORA, in the chain's order), read at once and locked as an edit
+// locks them. False when the read failed, with the cause in `errore` when one is given.
 bool LeggiCatena(ADOjet_Conn &ado, const SqlFragment &query, QList<AnelloCatena> &catena,
                  Errore *errore = nullptr);
 
@@ -53,8 +55,13 @@ bool LeggiCatena(ADOjet_Conn &ado, const SqlFragment &query, QList<AnelloCatena>
 // `catena[da]` to the last, each movement gets `corrente` as its quantity before and that plus
 // its quantity moved as its quantity after, which is then `corrente` for the next. The sign of
 // a movement is in its quantity: its kind is not consulted. Only the rows whose figures change
-// are written, all through one prepared statement. False when a write failed, with the cause
-// in `errore` when one is given; `corrente` is then the quantity before the failed row.
+// are written. Consecutive rows that both figures move by the same amounts (a movement added,
+// changed or removed before them shifts the whole rest of the chain alike) are written by one
+// statement over their stretch of the article's chain; the others one by one through one
+// prepared statement. `catena` must hold every movement of the article from `catena[da]` to its
+// last, as read in the caller's transaction. False when a write failed, with the cause in
+// `errore` when one is given; `corrente` is then the quantity before the first row of the
+// failed write.
 bool RiconcatenaMovimenti(ADOjet_Conn &ado, const QList<AnelloCatena> &catena, qsizetype da, Money &corrente,
                           Errore *errore = nullptr);
 

@@ -13,16 +13,18 @@ std::optional<Errore> RicalcolaQuantitaMovimenti(qint64 idMovimento, bool elimin
     if (!ado)
         return Errore(0, QStringLiteral("Connessione nulla!"));
     // The starting movement comes first: later moments, and within its own moment the
-    // movements written after it (the chain's order by ID).
+    // movements written after it (the chain's order by ID). The date repeated as a plain bound
+    // lets the engine start at the moment in the article's chain index instead of reading the
+    // whole chain.
     const QString moment = QStringLiteral("(SELECT %1 FROM MAGAZZINO WHERE ID=?)");
     const SqlFragment query{
-        QStringLiteral("SELECT ID, QUANTITA_PRECEDENTE, QUANTITA_MOVIMENTO, QUANTITA_ATTUALE "
+        QStringLiteral("SELECT ID, QUANTITA_PRECEDENTE, QUANTITA_MOVIMENTO, QUANTITA_ATTUALE, ldata, lORA "
                        "From MAGAZZINO WHERE "
-                       "CODICE_ARTICOLO = (SELECT CODICE_ARTICOLO FROM MAGAZZINO WHERE ID=?) AND "
+                       "CODICE_ARTICOLO = (SELECT CODICE_ARTICOLO FROM MAGAZZINO WHERE ID=?) AND ldata >= %1 AND "
                        "(ldata > %1 OR (ldata = %1 AND (lORA > %2 OR (lORA = %2 AND ID >= ?)))) "
                        "ORDER BY ldata, lORA, ID")
             .arg(moment.arg(QStringLiteral("ldata")), moment.arg(QStringLiteral("lORA"))),
-        {idMovimento, idMovimento, idMovimento, idMovimento, idMovimento, idMovimento}};
+        {idMovimento, idMovimento, idMovimento, idMovimento, idMovimento, idMovimento, idMovimento}};
     QList<modDocumenti::AnelloCatena> catena;
     Errore errore;
     if (!modDocumenti::LeggiCatena(*ado, query, catena, &errore))

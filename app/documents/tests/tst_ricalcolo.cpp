@@ -17,13 +17,21 @@ qint64 q(const QString &testo)
     return Money::parse(testo).value().units();
 }
 
-// "ldata lORA moved before after" per movement, ';' between movements, in the order they are
-// written (their ID order).
+// A figure or a time of the fixture: "null" for Null.
+QVariant valore(const QString &testo, bool quantita = true)
+{
+    if (testo == QLatin1String("null"))
+        return QVariant();
+    return quantita ? QVariant(q(testo)) : QVariant(testo.toInt());
+}
+
+// "article ldata lORA moved before after" per movement, ';' between movements, in the order
+// they are written (their ID order).
 struct Movimento
 {
     QString articolo;
-    qint32 data, ora;
-    QString mosso, prima, dopo;
+    qint32 data;
+    QString ora, mosso, prima, dopo;
 };
 
 QList<Movimento> leggi(const QString &testo)
@@ -31,7 +39,7 @@ QList<Movimento> leggi(const QString &testo)
     QList<Movimento> out;
     for (const QString &riga : testo.split(u';', Qt::SkipEmptyParts)) {
         const QStringList c = riga.simplified().split(u' ');
-        out.append({c.at(0), c.at(1).toInt(), c.at(2).toInt(), c.at(3), c.at(4), c.at(5)});
+        out.append({c.at(0), c.at(1).toInt(), c.at(2), c.at(3), c.at(4), c.at(5)});
     }
     return out;
 }
@@ -91,6 +99,20 @@ private slots:
                     << engine << "A 20260105 100000 3 0 3; A 20260105 110000 -5 0 0" << 20260105 << 110000
                     << "0 3; 3 -2"
                     << "-2";
+            // Rows 14, 5 and 7 move alike, between rows of the same moments that do not (2 and 4
+            // before, 8 after, the other article's 3 and 6 in between); 9, 10 and 12, 13 would too,
+            // but for 10's missing time and 11's missing figures.
+            QTest::newRow(e + " stretches that move alike")
+                    << engine
+                    << "A 20260105 100000 10 0 10; A 20260105 120000 5 10 15; B 20260105 120000 7 0 7;"
+                       "A 20260105 120000 -2 15 13; A 20260106 080000 1 13 14; B 20260106 080000 7 7 14;"
+                       "A 20260106 080000 3 14 17; A 20260106 080000 1 99 99; A 20260107 090000 4 18 22;"
+                       "A 20260108 null 2 22 24; A 20260109 090000 -1 null null; A 20260109 100000 3 23 26;"
+                       "A 20260110 080000 1 26 27; A 20260105 120000 4 9 13"
+                    << 20260105 << 120000
+                    << "0 10; 10 15; 0 7; 15 13; 17 18; 7 14; 18 21; 21 22; 22 26; 26 28; 28 27; 27 30; "
+                       "30 31; 13 17"
+                    << "31";
             QTest::newRow(e + " no movements left")
                     << engine << "B 20260105 100000 3 0 3" << 20260105 << 100000 << "0 3"
                     << "0";
@@ -124,8 +146,8 @@ private slots:
                     QStringLiteral("INSERT INTO MAGAZZINO (CODICE_ARTICOLO, ldata, lORA, TIPO_MOVIMENTO, "
                                    "QUANTITA_MOVIMENTO, QUANTITA_PRECEDENTE, QUANTITA_ATTUALE) "
                                    "VALUES (?, ?, ?, 'CARICO', ?, ?, ?)"));
-            for (const QVariant &v :
-                 QVariantList{m.articolo, m.data, m.ora, q(m.mosso), q(m.prima), q(m.dopo)})
+            for (const QVariant &v : QVariantList{m.articolo, m.data, valore(m.ora, false), q(m.mosso),
+                                                  valore(m.prima), valore(m.dopo)})
                 sql.addBindValue(v);
             QVERIFY2(sql.exec(), qPrintable(sql.lastError().text()));
         }
