@@ -84,9 +84,9 @@ frmMagazzinoSituazione::frmMagazzinoSituazione(QWidget *parent)
     const QString gruppoSubcategoria = QStringLiteral("CODICE_SUBCATEGORIA,NOME_SUBCATEGORIA");
     filtroArticoli = new FiltroArticoli(FiltroArticoli::Sorgenti{
         {QStringLiteral("SELECT CODICE_CATEGORIA,NOME_CATEGORIA FROM MAGAZZINO"),
-         QStringLiteral("CODICE_CATEGORIA"), QStringLiteral("NOME_CATEGORIA"), gruppoCategoria},
+         QStringLiteral("CODICE_CATEGORIA"), QStringLiteral("NOME_CATEGORIA"), gruppoCategoria, true},
         {QStringLiteral("SELECT NOME_SUBCATEGORIA, CODICE_SUBCATEGORIA FROM MAGAZZINO"),
-         QStringLiteral("CODICE_SUBCATEGORIA"), QStringLiteral("NOME_SUBCATEGORIA"), gruppoSubcategoria},
+         QStringLiteral("CODICE_SUBCATEGORIA"), QStringLiteral("NOME_SUBCATEGORIA"), gruppoSubcategoria, true},
         {QStringLiteral("SELECT CODICE_FORNITORE, NOME_FORNITORE FROM  ARTICOLI_ANAGRAFICA "
                         "WHERE QUANTITA_DISPONIBILE<>0"),
          QStringLiteral("CODICE_FORNITORE"), QStringLiteral("NOME_FORNITORE"), {}},
