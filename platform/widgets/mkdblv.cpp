@@ -299,11 +299,13 @@ SqlFragment mkDBLV::distinctStepSql(const QString &prefix, bool postgres) const
             sql.values.append(next);
         }
     };
-    sql.text = QStringLiteral("WITH RECURSIVE lstnomi(n, i) AS (SELECT (SELECT MIN(%1)").arg(name);
+    // MIN of the bare column: SQLite stops at the index's first row only for a plain column, whose
+    // own collation is the index's.
+    sql.text = QStringLiteral("WITH RECURSIVE lstnomi(n, i) AS (SELECT (SELECT MIN(%1)").arg(n);
     from(name + QStringLiteral(" >= ?"));
     sql.values.append(prefix);
     below();
-    sql.text += QStringLiteral("), 1 UNION ALL SELECT (SELECT MIN(%1)").arg(name);
+    sql.text += QStringLiteral("), 1 UNION ALL SELECT (SELECT MIN(%1)").arg(n);
     from(name + QStringLiteral(" > lstnomi.n"));
     below();
     sql.text += QStringLiteral("), i + 1 FROM lstnomi WHERE n IS NOT NULL");
