@@ -19,6 +19,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QMenu>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -172,7 +173,18 @@ void frmMagazzinoSituazione::CaricaSituazione()
         return;
     }
     lstvwMovimenti->setColumnWidthText(QStringLiteral("19,10,9,9,7,9,9,9,9,9"));
+    // The totals read every article of the filter: the rows come first. A window still opening
+    // shows them once it is on screen.
+    if (lstvwMovimenti->isVisible()) {
+        lstvwMovimenti->viewport()->repaint();
+        CalcolaTotali();
+    } else {
+        QTimer::singleShot(0, this, &frmMagazzinoSituazione::CalcolaTotali);
+    }
+}
 
+void frmMagazzinoSituazione::CalcolaTotali()
+{
     SqlFragment totali{QStringLiteral("SELECT SUM(QUANTITA_DISPONIBILE) AS TotaleArticoli, "
                                       "SUM(QUANTITA_DISPONIBILE *  COSTO_IMPONIBILE) AS TotaleCarico, "
                                       "SUM(QUANTITA_DISPONIBILE *  PREZZO_IMPONIBILE) AS TotaleVendita "

@@ -16,6 +16,7 @@
 #include <QCloseEvent>
 #include <QGridLayout>
 #include <QLabel>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -151,7 +152,18 @@ void frmMagazzinoSottoscorta::CaricaSottoscorta(bool primoCaricamento)
         return;
     }
     lstvwMovimenti->setColumnWidthText(QStringLiteral("18,8,7,7,7,10,7,6,7,7,7,7"));
+    // The totals read every article of the filter: the rows come first. A window still opening
+    // shows them once it is on screen.
+    if (lstvwMovimenti->isVisible()) {
+        lstvwMovimenti->viewport()->repaint();
+        CalcolaTotali();
+    } else {
+        QTimer::singleShot(0, this, &frmMagazzinoSottoscorta::CalcolaTotali);
+    }
+}
 
+void frmMagazzinoSottoscorta::CalcolaTotali()
+{
     SqlFragment totali{QStringLiteral("SELECT COUNT(*)AS CONTA, "
                                       "SUM((QUANTITA_DISPONIBILE-SCORTA_MINIMA)*COSTO_IMPONIBILE) AS "
                                       "TOTALE, "

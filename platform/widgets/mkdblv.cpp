@@ -311,21 +311,24 @@ SqlFragment mkDBLV::distinctStepSql(const QString &prefix, bool postgres) const
     sql.text += QStringLiteral("), i + 1 FROM lstnomi WHERE n IS NOT NULL");
     if (m_nrresult > 0)
         sql.text += QStringLiteral(" AND i < ") + QString::number(m_nrresult);
-    sql.text += QStringLiteral("), lstcoppie(i, n, k, j) AS (SELECT i, n, (SELECT MIN(%1)").arg(k);
-    from(name + QStringLiteral(" = lstnomi.n"));
-    sql.text += QStringLiteral("), 0 FROM lstnomi WHERE n IS NOT NULL UNION ALL SELECT i, n, (SELECT MIN(%1)")
-                    .arg(k);
+    // Each name starts with a row for a Null key (j = -1), kept only where there is one; that
+    // Null has the key's type, as PostgreSQL wants of a recursive column.
+    sql.text += QStringLiteral("), lstcoppie(i, n, k, j) AS (SELECT i, n, (SELECT %1").arg(k);
+    from(QStringLiteral("1 = 0"));
+    sql.text += QStringLiteral("), -1 FROM lstnomi WHERE n IS NOT NULL "
+                               "UNION ALL SELECT i, n, CASE WHEN j < 0 THEN (SELECT MIN(%1)").arg(k);
+    from(name + QStringLiteral(" = lstcoppie.n"));
+    sql.text += QStringLiteral(") ELSE (SELECT MIN(%1)").arg(k);
     from(QStringLiteral("%1 = lstcoppie.n AND %2 > lstcoppie.k").arg(name, k));
-    sql.text += QStringLiteral("), j + 1 FROM lstcoppie WHERE k IS NOT NULL), "
-                               "lstrighe(i, n, k, j) AS (SELECT i, n, k, j FROM lstcoppie WHERE k IS NOT NULL "
-                               "UNION ALL SELECT i, n, NULL, -1 FROM lstnomi WHERE n IS NOT NULL AND EXISTS "
-                               "(SELECT 1");
-    from(QStringLiteral("%1 = lstnomi.n AND %2 IS NULL").arg(name, k));
-    sql.text += QStringLiteral(")) SELECT CASE WHEN lstrighe.k IS NULL THEN (SELECT %1").arg(n);
-    from(QStringLiteral("%1 = lstrighe.n AND %2 IS NULL LIMIT 1").arg(name, k));
+    sql.text += QStringLiteral(") END, j + 1 FROM lstcoppie WHERE j < 0 OR k IS NOT NULL) "
+                               "SELECT CASE WHEN k IS NULL THEN (SELECT %1").arg(n);
+    from(QStringLiteral("%1 = lstcoppie.n AND %2 IS NULL LIMIT 1").arg(name, k));
     sql.text += QStringLiteral(") ELSE (SELECT %1").arg(n);
-    from(QStringLiteral("%1 = lstrighe.n AND %2 = lstrighe.k LIMIT 1").arg(name, k));
-    sql.text += QStringLiteral(") END AS %1, k AS %2 FROM lstrighe ORDER BY i, j").arg(n, k);
+    from(QStringLiteral("%1 = lstcoppie.n AND %2 = lstcoppie.k LIMIT 1").arg(name, k));
+    sql.text += QStringLiteral(") END AS %1, k AS %2 FROM lstcoppie WHERE k IS NOT NULL OR (j < 0 AND EXISTS "
+                               "(SELECT 1").arg(n, k);
+    from(QStringLiteral("%1 = lstcoppie.n AND %2 IS NULL").arg(name, k));
+    sql.text += QStringLiteral(")) ORDER BY i, j");
     if (m_nrresult > 0)
         sql.text += QStringLiteral(" LIMIT ") + QString::number(m_nrresult);
     return sql;
