@@ -24,6 +24,7 @@ widgets::mkDBLV *lookUp(const QString &nome, const FiltroArticoli::Sorgente &s, 
     c->setNomechiave(s.chiave);
     c->setNomecampo(s.mostrato);
     c->setGroupby(s.gruppo);
+    c->setDistinctByIndex(s.perIndice);
     c->setOrderby(s.mostrato);
     c->setNrresult(righe);
     c->setMaxlength(50);

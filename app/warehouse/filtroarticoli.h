@@ -24,12 +24,15 @@ class FiltroArticoli : public QWidget
 
 public:
     // One look-up's list: the query, its key and shown fields and the GROUP BY (may be empty).
+    // perIndice: the query's table has an index on (mostrato, chiave) and the list is each
+    // distinct pair of the two, found by stepping along that index.
     struct Sorgente
     {
         QString query;
         QString chiave;
         QString mostrato;
         QString gruppo;
+        bool perIndice = false;
     };
     struct Sorgenti
     {

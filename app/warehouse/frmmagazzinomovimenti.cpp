@@ -121,15 +121,15 @@ void frmMagazzinoMovimenti::creaControlli()
         FiltroArticoli::Sorgenti{
             {QStringLiteral("SELECT CODICE_CATEGORIA,NOME_CATEGORIA FROM MAGAZZINO"),
              QStringLiteral("CODICE_CATEGORIA"), QStringLiteral("NOME_CATEGORIA"),
-             QStringLiteral("CODICE_CATEGORIA,NOME_CATEGORIA")},
+             QStringLiteral("CODICE_CATEGORIA,NOME_CATEGORIA"), true},
             {SubcategoriaSql, QStringLiteral("CODICE_SUBCATEGORIA"), QStringLiteral("NOME_SUBCATEGORIA"),
-             QStringLiteral("CODICE_SUBCATEGORIA,NOME_SUBCATEGORIA")},
+             QStringLiteral("CODICE_SUBCATEGORIA,NOME_SUBCATEGORIA"), true},
             {QStringLiteral("SELECT CODICE_SOGGETTO, RAGIONE_SOCIALE, IVA_CODICE, "
                             "IVA_DESCRIZIONE, IVA_ALIQUOTA FROM MAGAZZINO"),
              QStringLiteral("CODICE_SOGGETTO"), QStringLiteral("RAGIONE_SOCIALE"),
-             QStringLiteral("CODICE_SOGGETTO,RAGIONE_SOCIALE")},
+             QStringLiteral("CODICE_SOGGETTO,RAGIONE_SOCIALE"), true},
             {ArticoloSql, QStringLiteral("CODICE_ARTICOLO"), QStringLiteral("DESCRIZIONE_ARTICOLO"),
-             QStringLiteral("CODICE_ARTICOLO,DESCRIZIONE_ARTICOLO")}},
+             QStringLiteral("CODICE_ARTICOLO,DESCRIZIONE_ARTICOLO"), true}},
         1);
     for (widgets::mkDBLV *c : filtroArticoli->lookUps()) {
         c->setMaxwidth(3825);

@@ -19,6 +19,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QMenu>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -84,9 +85,9 @@ frmMagazzinoSituazione::frmMagazzinoSituazione(QWidget *parent)
     const QString gruppoSubcategoria = QStringLiteral("CODICE_SUBCATEGORIA,NOME_SUBCATEGORIA");
     filtroArticoli = new FiltroArticoli(FiltroArticoli::Sorgenti{
         {QStringLiteral("SELECT CODICE_CATEGORIA,NOME_CATEGORIA FROM MAGAZZINO"),
-         QStringLiteral("CODICE_CATEGORIA"), QStringLiteral("NOME_CATEGORIA"), gruppoCategoria},
+         QStringLiteral("CODICE_CATEGORIA"), QStringLiteral("NOME_CATEGORIA"), gruppoCategoria, true},
         {QStringLiteral("SELECT NOME_SUBCATEGORIA, CODICE_SUBCATEGORIA FROM MAGAZZINO"),
-         QStringLiteral("CODICE_SUBCATEGORIA"), QStringLiteral("NOME_SUBCATEGORIA"), gruppoSubcategoria},
+         QStringLiteral("CODICE_SUBCATEGORIA"), QStringLiteral("NOME_SUBCATEGORIA"), gruppoSubcategoria, true},
         {QStringLiteral("SELECT CODICE_FORNITORE, NOME_FORNITORE FROM  ARTICOLI_ANAGRAFICA "
                         "WHERE QUANTITA_DISPONIBILE<>0"),
          QStringLiteral("CODICE_FORNITORE"), QStringLiteral("NOME_FORNITORE"), {}},
@@ -172,7 +173,18 @@ void frmMagazzinoSituazione::CaricaSituazione()
         return;
     }
     lstvwMovimenti->setColumnWidthText(QStringLiteral("19,10,9,9,7,9,9,9,9,9"));
+    // The totals read every article of the filter: the rows come first. A window still opening
+    // shows them once it is on screen.
+    if (lstvwMovimenti->isVisible()) {
+        lstvwMovimenti->viewport()->repaint();
+        CalcolaTotali();
+    } else {
+        QTimer::singleShot(0, this, &frmMagazzinoSituazione::CalcolaTotali);
+    }
+}
 
+void frmMagazzinoSituazione::CalcolaTotali()
+{
     SqlFragment totali{QStringLiteral("SELECT SUM(QUANTITA_DISPONIBILE) AS TotaleArticoli, "
                                       "SUM(QUANTITA_DISPONIBILE *  COSTO_IMPONIBILE) AS TotaleCarico, "
                                       "SUM(QUANTITA_DISPONIBILE *  PREZZO_IMPONIBILE) AS TotaleVendita "

@@ -29,6 +29,7 @@ protected:
 
 private:
     void CaricaSituazione();
+    void CalcolaTotali();
     void ApplicaFiltro();
     void AzzeraFiltri();
     void ToolbarMain_ButtonClick(QAction *button);

@@ -7,6 +7,7 @@
 #include "app/core/recordtoolbar.h"
 #include "app/warehouse/filtroarticoli.h"
 #include "app/warehouse/registralistemagazzino.h"
+#include "platform/db/connection.h"
 #include "platform/db/money.h"
 #include "platform/db/recordset.h"
 #include "platform/ui/cursoreattesa.h"
@@ -16,6 +17,7 @@
 #include <QCloseEvent>
 #include <QGridLayout>
 #include <QLabel>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -128,8 +130,16 @@ void frmMagazzinoSottoscorta::CaricaSottoscorta(bool primoCaricamento)
 
     using warehouse::liste::ProdottoSql;
     const QString differenza = QStringLiteral("(QUANTITA_DISPONIBILE-SCORTA_MINIMA)");
+    // The articles under their stock are usually few and lie scattered along the description
+    // index: SQLite finds them by reading the table through and sorting them, rather than by
+    // walking the whole index for a page ('+' keeps the column's collation, so the order).
+    const QSqlDatabase cnn = Generale::vars().cnnDatabase;
+    const QString descrizione = db::engineOf(cnn) == db::Engine::SQLite
+                                    ? QStringLiteral("+DESCRIZIONE AS DESCRIZIONE")
+                                    : QStringLiteral("DESCRIZIONE");
     SqlFragment lista{
-        QStringLiteral("SELECT CODICE, DESCRIZIONE, NOME_CATEGORIA AS CATEGORIA,  NOME_SUBCATEGORIA AS "
+        QStringLiteral("SELECT CODICE, ") + descrizione
+            + QStringLiteral(", NOME_CATEGORIA AS CATEGORIA,  NOME_SUBCATEGORIA AS "
                        "SUBCATEGORIA, COSTO_IMPONIBILE AS COSTO, PREZZO_IMPONIBILE AS PREZZO, "
                        "NOME_FORNITORE AS FORNITORE, SCORTA_MINIMA AS SCORTA, QUANTITA_DISPONIBILE AS "
                        "DISPONIBILE, QUANTITA_DISPONIBILE-SCORTA_MINIMA AS DIFFERENZA, UM, ")
@@ -140,8 +150,7 @@ void frmMagazzinoSottoscorta::CaricaSottoscorta(bool primoCaricamento)
         {}};
     lista.append(strFiltro);
     // By description, a page at a time; the key orders articles of one description.
-    if (!lstvwMovimenti->ConnettiPaginato(Generale::vars().cnnDatabase, lista,
-                                          {QStringLiteral("DESCRIZIONE"), QStringLiteral("CODICE")},
+    if (!lstvwMovimenti->ConnettiPaginato(cnn, lista, {QStringLiteral("DESCRIZIONE"), QStringLiteral("CODICE")},
                                           QStringLiteral("CODICE,DESCRIZIONE,CATEGORIA,SUBCATEGORIA,COSTO,PREZZO,"
                                                          "FORNITORE,SCORTA,UM,DISPONIBILE,DIFFERENZA,RIORDINO,"
                                                          "RIORDINO_IVA"),
@@ -151,7 +160,18 @@ void frmMagazzinoSottoscorta::CaricaSottoscorta(bool primoCaricamento)
         return;
     }
     lstvwMovimenti->setColumnWidthText(QStringLiteral("18,8,7,7,7,10,7,6,7,7,7,7"));
+    // The totals read every article of the filter: the rows come first. A window still opening
+    // shows them once it is on screen.
+    if (lstvwMovimenti->isVisible()) {
+        lstvwMovimenti->viewport()->repaint();
+        CalcolaTotali();
+    } else {
+        QTimer::singleShot(0, this, &frmMagazzinoSottoscorta::CalcolaTotali);
+    }
+}
 
+void frmMagazzinoSottoscorta::CalcolaTotali()
+{
     SqlFragment totali{QStringLiteral("SELECT COUNT(*)AS CONTA, "
                                       "SUM((QUANTITA_DISPONIBILE-SCORTA_MINIMA)*COSTO_IMPONIBILE) AS "
                                       "TOTALE, "

@@ -28,6 +28,7 @@ protected:
 
 private:
     void CaricaSottoscorta(bool primoCaricamento);
+    void CalcolaTotali();
     void ApplicaFiltro();
     void AzzeraFiltri();
     void StampaSottoscorta();

@@ -256,8 +256,89 @@ QStringList mkDBLV::wantedColumns() const
     return names;
 }
 
+bool mkDBLV::canStepDistinct() const
+{
+    if (!m_distinctByIndex || m_nomechiave.isEmpty()
+        || m_nomechiave.compare(m_nomecampo, Qt::CaseInsensitive) == 0)
+        return false;
+    auto same = [](QStringList a, QStringList b) {
+        for (QStringList *l : {&a, &b})
+            for (QString &s : *l)
+                s = s.toUpper();
+        a.sort();
+        b.sort();
+        return a == b;
+    };
+    const QStringList pair{m_nomecampo, m_nomechiave};
+    return same(wantedColumns(), pair) && same(splitNames(m_groupby), pair)
+            && m_orderby.trimmed().compare(m_nomecampo, Qt::CaseInsensitive) == 0;
+}
+
+SqlFragment mkDBLV::distinctStepSql(const QString &prefix, bool postgres) const
+{
+    // lstnomi: the distinct names from the prefix on, one index seek each (at most as many as
+    // the rows wanted, each name giving at least one row); lstcoppie: each name's distinct keys
+    // the same way; a Null key, which MIN passes over, is looked for apart. The shown text is
+    // taken from a row of the pair itself, as grouping would show it.
+    const QString base = m_query.text.trimmed().isEmpty()
+            ? QStringLiteral("SELECT * FROM ") + m_nometabella
+            : m_query.text;
+    const QString &n = m_nomecampo;
+    const QString &k = m_nomechiave;
+    const QString name = postgres ? QStringLiteral("CAST(%1 AS CITEXT)").arg(n)
+                                  : n + QStringLiteral(" COLLATE UNICASE");
+    const QString next = prefixUpperBound(prefix, postgres);
+    SqlFragment sql;
+    const auto from = [&](const QString &where) {
+        sql.text += QStringLiteral(" FROM (") + base + QStringLiteral(") lst WHERE ") + where;
+        sql.values += m_query.values;
+    };
+    const auto below = [&] {
+        if (!next.isEmpty()) {
+            sql.text += QStringLiteral(" AND %1 < ?").arg(name);
+            sql.values.append(next);
+        }
+    };
+    // MIN of the bare column: SQLite stops at the index's first row only for a plain column, whose
+    // own collation is the index's.
+    sql.text = QStringLiteral("WITH RECURSIVE lstnomi(n, i) AS (SELECT (SELECT MIN(%1)").arg(n);
+    from(name + QStringLiteral(" >= ?"));
+    sql.values.append(prefix);
+    below();
+    sql.text += QStringLiteral("), 1 UNION ALL SELECT (SELECT MIN(%1)").arg(n);
+    from(name + QStringLiteral(" > lstnomi.n"));
+    below();
+    sql.text += QStringLiteral("), i + 1 FROM lstnomi WHERE n IS NOT NULL");
+    if (m_nrresult > 0)
+        sql.text += QStringLiteral(" AND i < ") + QString::number(m_nrresult);
+    // Each name starts with a row for a Null key (j = -1), kept only where there is one; that
+    // Null has the key's type, as PostgreSQL wants of a recursive column.
+    sql.text += QStringLiteral("), lstcoppie(i, n, k, j) AS (SELECT i, n, (SELECT %1").arg(k);
+    from(QStringLiteral("1 = 0"));
+    sql.text += QStringLiteral("), -1 FROM lstnomi WHERE n IS NOT NULL "
+                               "UNION ALL SELECT i, n, CASE WHEN j < 0 THEN (SELECT MIN(%1)").arg(k);
+    from(name + QStringLiteral(" = lstcoppie.n"));
+    sql.text += QStringLiteral(") ELSE (SELECT MIN(%1)").arg(k);
+    from(QStringLiteral("%1 = lstcoppie.n AND %2 > lstcoppie.k").arg(name, k));
+    sql.text += QStringLiteral(") END, j + 1 FROM lstcoppie WHERE j < 0 OR k IS NOT NULL) "
+                               "SELECT CASE WHEN k IS NULL THEN (SELECT %1").arg(n);
+    from(QStringLiteral("%1 = lstcoppie.n AND %2 IS NULL LIMIT 1").arg(name, k));
+    sql.text += QStringLiteral(") ELSE (SELECT %1").arg(n);
+    from(QStringLiteral("%1 = lstcoppie.n AND %2 = lstcoppie.k LIMIT 1").arg(name, k));
+    sql.text += QStringLiteral(") END AS %1, k AS %2 FROM lstcoppie WHERE k IS NOT NULL OR (j < 0 AND EXISTS "
+                               "(SELECT 1").arg(n, k);
+    from(QStringLiteral("%1 = lstcoppie.n AND %2 IS NULL").arg(name, k));
+    sql.text += QStringLiteral(")) ORDER BY i, j");
+    if (m_nrresult > 0)
+        sql.text += QStringLiteral(" LIMIT ") + QString::number(m_nrresult);
+    return sql;
+}
+
 SqlFragment mkDBLV::listingSql(const QString &prefix) const
 {
+    const bool postgres = db::engineOf(m_db) == db::Engine::PostgreSQL;
+    if (!prefix.isEmpty() && canStepDistinct() && (!postgres || m_codePointOrder))
+        return distinctStepSql(prefix, postgres);
     SqlFragment sql;
     const QString base = m_query.text.trimmed().isEmpty()
             ? QStringLiteral("SELECT * FROM ") + m_nometabella
@@ -271,7 +352,6 @@ SqlFragment mkDBLV::listingSql(const QString &prefix) const
         // engines: SQLite through the UNICASE collation (a computed column has none of its
         // own), PostgreSQL through citext, which orders by code point only under a "C"
         // collation; under any other a computed column is matched by ILIKE instead.
-        const bool postgres = db::engineOf(m_db) == db::Engine::PostgreSQL;
         if (postgres && !m_codePointOrder) {
             sql.text += QStringLiteral(" WHERE CAST(%1 AS TEXT) ILIKE ? ESCAPE '!'").arg(m_nomecampo);
             sql.values.append(likePrefix(prefix));

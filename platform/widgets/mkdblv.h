@@ -105,6 +105,13 @@ public:
     bool dbaccess() const { return m_dbaccess; }
     void setDbaccess(bool v) { m_dbaccess = v; }
 
+    // The list is each distinct pair of the shown and the key column (GROUP BY both, ORDER BY
+    // the shown one, nothing else listed) over a table with an index on (shown, key): a typed
+    // prefix then steps along that index from one pair to the next instead of reading every
+    // row of the matching names. The same rows, ordered by name, then key (Null first).
+    bool distinctByIndex() const { return m_distinctByIndex; }
+    void setDistinctByIndex(bool on) { m_distinctByIndex = on; }
+
     // Types for columns the program's table definitions do not cover, so that amounts
     // and dates in the drop-down read as they should.
     void setColumnTypes(const QHash<QString, db::ColumnType> &types) { m_columnTypes = types; }
@@ -155,6 +162,8 @@ protected:
 private:
     bool fill(const QString &prefix);
     SqlFragment listingSql(const QString &prefix) const;
+    bool canStepDistinct() const;
+    SqlFragment distinctStepSql(const QString &prefix, bool postgres) const;
     QStringList wantedColumns() const;
     void showDropDown(const QString &current);
     void choose(int row);
@@ -179,6 +188,7 @@ private:
     bool m_locked = false;
     bool m_autoincrement = false;
     bool m_dbaccess = true;
+    bool m_distinctByIndex = false;
     QHash<QString, db::ColumnType> m_columnTypes;
 
     QString m_tag;

@@ -96,7 +96,7 @@ private slots:
         QCOMPARE(rondelle.subItems, (QStringList{"Idraulica", "Guarnizioni", "Verdi", "KG", "1,50",
                                                  "2,00", "3,00", "3,00", "4,50"}));
         // 4 + (-5) + 5 + 1,5 pieces; 6 - 5 + 0,5 + 3 at cost; 8 - 6 + 1,25 + 4,5 at price.
-        QCOMPARE(totali(), (QStringList{"5,5", "4,50", "7,75"}));
+        QTRY_COMPARE(totali(), (QStringList{"5,5", "4,50", "7,75"}));
         QVERIFY(prompter->messages.isEmpty());
     }
 
@@ -135,12 +135,12 @@ private slots:
         c<widgets::mkDBLV>("cboSubcategoria")->setText(sottocategoria);
         premi("Filtra");
         QCOMPARE(this->codici(), codici);
-        QCOMPARE(this->totali(), totali);
+        QTRY_COMPARE(this->totali(), totali);
 
         premi("Aggiorna");
         QCOMPARE(this->codici(), (QStringList{"B1", "C2", "D3", "R4"}));
         QCOMPARE(c<widgets::mkDBLV>("cboFornitore")->text(), QString());
-        QCOMPARE(this->totali(), (QStringList{"5,5", "4,50", "7,75"}));
+        QTRY_COMPARE(this->totali(), (QStringList{"5,5", "4,50", "7,75"}));
     }
 
     void categoryNarrowsArticleBox()

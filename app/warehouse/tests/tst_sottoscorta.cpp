@@ -96,7 +96,7 @@ private slots:
                               "Rondelle|Idraulica|Guarnizioni|2,00|3,00|Verdi|3,00|KG|1,50|-1,50|-3,00|"
                               "-0,66",
                           }));
-        QCOMPARE(totali(), (QStringList{"€ -12,00", "€ -2,64", "€ -14,64", "2"}));
+        QTRY_COMPARE(totali(), (QStringList{"€ -12,00", "€ -2,64", "€ -14,64", "2"}));
         QVERIFY(prompter->messages.isEmpty());
     }
 
@@ -132,7 +132,7 @@ private slots:
         for (int i = 0; i < lista()->rowCount(); ++i)
             letti.append(lista()->item(i).Key.mid(2));
         QCOMPARE(letti, codici);
-        QCOMPARE(this->totali(), totali);
+        QTRY_COMPARE(this->totali(), totali);
 
         premi("Aggiorna");
         QCOMPARE(box->text(), QString());
@@ -185,7 +185,7 @@ private slots:
         QVERIFY(programma->esegui("UPDATE ARTICOLI_ANAGRAFICA SET QUANTITA_DISPONIBILE = SCORTA_MINIMA"));
         apri();
         QCOMPARE(lista()->rowCount(), 0);
-        QCOMPARE(totali(), (QStringList{"€ 0,00", "€ 0,00", "€ 0,00", "0"}));
+        QTRY_COMPARE(totali(), (QStringList{"€ 0,00", "€ 0,00", "€ 0,00", "0"}));
         warehouse::RiepilogoSottoscorta riepilogo;
         warehouse::serviziListeMagazzino().StampaSottoscorta =
             [&](const SqlFragment &, const warehouse::RiepilogoSottoscorta &r) { riepilogo = r; };

@@ -58,6 +58,8 @@ private slots:
     void emptyingClearsSelection();
     void listing_data();
     void listing();
+    void distinctByIndex_data();
+    void distinctByIndex();
     void lookUpAndSwitches_data() { db::testing::addEngineRows(); }
     void lookUpAndSwitches();
     void keyPressChangesTyping();
@@ -318,6 +320,97 @@ void tst_mkDBLV::listing()
     box.setConnessione(QSqlDatabase()); // detached: lists nothing
     box.openDropDown();
     QCOMPARE(box.rowCount(), 0);
+}
+
+void tst_mkDBLV::distinctByIndex_data()
+{
+    QTest::addColumn<QString>("engine");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("nrresult");
+    QTest::addColumn<QStringList>("expected"); // text|key
+    const struct
+    {
+        const char *name;
+        QString typed;
+        int nrresult;
+        QStringList expected;
+    } cases[] = {
+        {"names of one letter", "c", 0,
+         {"Cittadella|", "Cittadella|K3", "Città|K1", "CITTÀ|K2"}},
+        {"row limit", "c", 3, {"Cittadella|", "Cittadella|K3", "Città|K1"}},
+        {"accented prefix", "CITTÀ", 0, {"Città|K1", "CITTÀ|K2"}},
+        {"keys in their order", "bul", 0, {"BULLONI|a3", "Bulloni|b1", "Bulloni|B2"}},
+        {"apostrophe", "d'", 0, {"D'Angelo|K4", "d'angelo|K5"}},
+        {"last small letter", "z", 0, {"Zeta|K8", "zz top|K9"}},
+        {"underscore", "_", 0, {"_sotto|K12"}},
+        {"accented first letter", "à", 0, {"Àncora|K13"}},
+        {"nothing matches", "q", 0, {}},
+    };
+    for (const QString &engine : db::testing::engines())
+        for (const auto &c : cases)
+            QTest::newRow(qPrintable(engine + '/' + c.name)) << engine << c.typed << c.nrresult << c.expected;
+}
+
+// Stepping along the index lists the pairs that grouping every row listed.
+void tst_mkDBLV::distinctByIndex()
+{
+    QFETCH(QString, engine);
+    QFETCH(QString, typed);
+    QFETCH(int, nrresult);
+    QFETCH(QStringList, expected);
+    VENDARO_TEST_DATABASE(database, engine);
+    const db::TableDef table = db::TableDef("MOVIMENTI_PROVA")
+            .add(db::Column::autoNumber("ID"))
+            .add(db::Column::text("NOME", 50))
+            .add(db::Column::text("CHIAVE", 30))
+            .primaryKey({"ID"})
+            .index("IX_MOVIMENTI_PROVA_NOME", {"NOME", "CHIAVE"});
+    db::Schema schema;
+    schema.add(table);
+    QSqlDatabase conn = database.db();
+    QVERIFY(!db::createSchema(conn, schema).isValid());
+    const QList<QVariantList> rows = {
+        {"Città", "K1"}, {"Città", "K1"}, {"CITTÀ", "K2"}, {"CITTÀ", "K1"}, {"Cittadella", "K3"},
+        {"Cittadella", QVariant()}, {"Cittadella", "K3"}, {"D'Angelo", "K4"}, {"d'angelo", "K5"},
+        {"", "K6"}, {QVariant(), "K7"}, {QVariant(), QVariant()}, {"Zeta", "K8"}, {"zz top", "K9"},
+        {"{graffa}", "K10"}, {"[nota]", "K11"}, {"_sotto", "K12"}, {"Àncora", "K13"}, {"ancora", "K14"},
+        {"Bulloni", "b1"}, {"Bulloni", "B2"}, {"BULLONI", "a3"}, {"Bulloni", "b1"}};
+    QSqlQuery q(conn);
+    for (const QVariantList &r : rows)
+        QVERIFY2(db::exec(q, "INSERT INTO MOVIMENTI_PROVA (NOME, CHIAVE) VALUES (?, ?)", r),
+                 qPrintable(q.lastError().text()));
+
+    const auto listed = [&](bool byIndex) {
+        mkDBLV box;
+        box.setNomequery("SELECT CHIAVE, NOME FROM MOVIMENTI_PROVA");
+        box.setNomecampo("NOME");
+        box.setNomechiave("CHIAVE");
+        box.setGroupby("CHIAVE,NOME");
+        box.setOrderby("NOME");
+        box.setNrresult(nrresult);
+        box.setDistinctByIndex(byIndex);
+        box.setConnessione(conn);
+        box.setText(typed);
+        box.lookUpText();
+        QStringList texts;
+        for (int r = 0; r < box.rowCount(); ++r)
+            texts.append(box.row(r).Text + '|' + box.row(r).Key);
+        return std::make_pair(texts, box.lastError());
+    };
+    const auto [stepped, error] = listed(true);
+    QCOMPARE(error, QString());
+    QCOMPARE(stepped, expected);
+    if (nrresult == 0) {
+        // The same pairs as grouping; which spelling a pair of one key shows is the engine's choice.
+        QStringList grouped = listed(false).first;
+        QStringList mine = stepped;
+        for (QStringList *l : {&grouped, &mine}) {
+            for (QString &t : *l)
+                t = t.toUpper();
+            l->sort();
+        }
+        QCOMPARE(mine, grouped);
+    }
 }
 
 void tst_mkDBLV::lookUpAndSwitches()
