@@ -2,6 +2,8 @@
 
 #include "platform/db/money.h"
 
+#include <QSqlResult>
+
 namespace db {
 
 QVariant bindable(const QVariant &value)
@@ -14,6 +16,17 @@ QVariant bindable(const QVariant &value)
     if (type == QMetaType::Bool)
         return QVariant(value.toBool() ? 1 : 0);
     return value;
+}
+
+EngineRows *engineRows(const QSqlQuery &query)
+{
+    const QSqlResult *result = query.result();
+    if (!result)
+        return nullptr;
+    const QVariant handle = result->handle();
+    if (handle.metaType() != QMetaType::fromType<EngineRows *>())
+        return nullptr;
+    return handle.value<EngineRows *>();
 }
 
 bool exec(QSqlQuery &query, const SqlFragment &sql)

@@ -2,10 +2,42 @@
 
 #include "platform/db/sqlfragment.h"
 
+#include <QMetaType>
 #include <QSqlQuery>
 #include <QVariant>
 
 namespace db {
+
+// One value of the current row as the engine holds it. Text is UTF-8; text and blob bytes
+// stay valid until the next row is read.
+struct EngineValue
+{
+    enum Kind : quint8 { Null, Integer, Real, Text, Blob };
+
+    Kind kind;
+    qint64 integer;
+    double real;
+    const char *bytes;
+    qsizetype size;
+};
+
+// The rows of an executed forward-only query read straight from the engine, without a
+// QVariant per value: for readers that keep many rows. A driver that offers it hands it
+// out as its result's handle().
+class EngineRows
+{
+public:
+    // Reads the next row into `values`, one per column of the query's record(); false at the
+    // end, or on a failure, whose cause the query's lastError() then holds.
+    virtual bool nextRow(EngineValue *values) = 0;
+
+protected:
+    ~EngineRows() = default;
+};
+
+// The query's rows straight from the engine, or nullptr when its driver gives them only
+// through QSqlQuery::value().
+EngineRows *engineRows(const QSqlQuery &query);
 
 // A value as the drivers can bind it: Money becomes its ten-thousandths, a Boolean
 // 0 or 1 (flags are INTEGER 0/1 on both engines), a null stays a null.
@@ -17,3 +49,5 @@ bool exec(QSqlQuery &query, const SqlFragment &sql);
 bool exec(QSqlQuery &query, const QString &sql, const QVariantList &values = {});
 
 } // namespace db
+
+Q_DECLARE_METATYPE(db::EngineRows *)

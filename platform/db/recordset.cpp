@@ -9,6 +9,10 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include <bit>
+#include <cstring>
+#include <utility>
+
 namespace db {
 
 namespace {
@@ -141,7 +145,174 @@ QVariant convertTo(ColumnType type, QVariant v, QString *error)
     return v;
 }
 
+// A value read straight from the engine as its driver's QSqlQuery::value() gives it.
+QVariant engineVariant(const EngineValue &v)
+{
+    switch (v.kind) {
+    case EngineValue::Integer:
+        return QVariant(qlonglong(v.integer));
+    case EngineValue::Real:
+        return QVariant(v.real);
+    case EngineValue::Text:
+        return QVariant(QString::fromUtf8(v.bytes, v.size));
+    case EngineValue::Blob:
+        return QVariant(QByteArray(v.bytes ? v.bytes : "", v.size));
+    case EngineValue::Null:
+        break;
+    }
+    return QVariant();
+}
+
 } // namespace
+
+namespace detail {
+
+CompactRows &CompactRows::operator=(CompactRows &&other) noexcept
+{
+    m_columns = std::exchange(other.m_columns, 0);
+    m_rows = std::exchange(other.m_rows, 0);
+    m_rowBlocks = std::move(other.m_rowBlocks);
+    other.m_rowBlocks.clear();
+    m_nextCells = std::exchange(other.m_nextCells, nullptr);
+    m_blockRowsLeft = std::exchange(other.m_blockRowsLeft, 0);
+    m_byteBlocks = std::move(other.m_byteBlocks);
+    other.m_byteBlocks.clear();
+    m_free = std::exchange(other.m_free, nullptr);
+    m_freeSize = std::exchange(other.m_freeSize, 0);
+    m_nextBytes = std::exchange(other.m_nextBytes, FirstBytes);
+    m_others = std::move(other.m_others);
+    other.m_others.clear();
+    return *this;
+}
+
+// Blocks of FirstRows, FirstRows, 2 FirstRows, 4 FirstRows ... rows.
+qsizetype CompactRows::blockOf(qsizetype r)
+{
+    return r < FirstRows ? 0 : qsizetype(std::bit_width(quint64(r / FirstRows)));
+}
+
+qsizetype CompactRows::offsetIn(qsizetype r)
+{
+    return r < FirstRows ? r : r - (FirstRows << (blockOf(r) - 1));
+}
+
+void CompactRows::addRowBlock()
+{
+    const qsizetype block = qsizetype(m_rowBlocks.size());
+    const qsizetype rows = block == 0 ? FirstRows : FirstRows << (block - 1);
+    // Left uninitialised: every cell is written before it is read.
+    m_rowBlocks.emplace_back(new Cell[std::size_t(rows * std::max(m_columns, 1))]);
+    m_nextCells = m_rowBlocks.back().get();
+    m_blockRowsLeft = rows;
+}
+
+const char *CompactRows::keep(const char *data, qsizetype size, qsizetype alignment)
+{
+    if (size == 0)
+        return nullptr;
+    const qsizetype skip = qsizetype(quintptr(m_free) % quintptr(alignment));
+    if (!m_free || size + skip > m_freeSize) {
+        if (size >= MaxBytes / 2) {
+            // A large value gets a block of its own; the current one stays in use.
+            m_byteBlocks.emplace_back(new char[std::size_t(size)]);
+            char *own = m_byteBlocks.back().get();
+            std::memcpy(own, data, std::size_t(size));
+            return own;
+        }
+        const qsizetype bytes = std::max(m_nextBytes, size);
+        m_nextBytes = std::min(m_nextBytes * 2, MaxBytes);
+        m_byteBlocks.emplace_back(new char[std::size_t(bytes)]);
+        m_free = m_byteBlocks.back().get(); // aligned for any type
+        m_freeSize = bytes;
+    } else {
+        m_free += skip;
+        m_freeSize -= skip;
+    }
+    char *at = m_free;
+    std::memcpy(at, data, std::size_t(size));
+    m_free += size;
+    m_freeSize -= size;
+    return at;
+}
+
+void CompactRows::setBlob(Cell &cell, const char *data, qsizetype size)
+{
+    cell.kind = Kind::Blob;
+    cell.bytes = keep(data, size);
+    cell.size = quint32(size);
+}
+
+void CompactRows::set(Cell &cell, const QVariant &value)
+{
+    if (!value.isValid() || value.isNull()) {
+        cell.kind = Kind::Null;
+        return;
+    }
+    const int id = value.metaType().id();
+    switch (id) {
+    case QMetaType::Int:
+        cell.kind = Kind::Int;
+        cell.integer = *static_cast<const int *>(value.constData());
+        return;
+    case QMetaType::LongLong:
+        cell.kind = Kind::Int64;
+        cell.integer = *static_cast<const qlonglong *>(value.constData());
+        return;
+    case QMetaType::Double:
+        cell.kind = Kind::Double;
+        cell.real = *static_cast<const double *>(value.constData());
+        return;
+    case QMetaType::QString: {
+        const QString &text = *static_cast<const QString *>(value.constData());
+        cell.kind = Kind::Utf16;
+        cell.bytes = keep(reinterpret_cast<const char *>(text.utf16()), text.size() * 2, 2);
+        cell.size = quint32(text.size());
+        return;
+    }
+    case QMetaType::QByteArray: {
+        const QByteArray &bytes = *static_cast<const QByteArray *>(value.constData());
+        setBlob(cell, bytes.constData(), bytes.size());
+        return;
+    }
+    default:
+        break;
+    }
+    if (id == qMetaTypeId<Money>()) {
+        cell.kind = Kind::Money;
+        cell.integer = static_cast<const Money *>(value.constData())->units();
+        return;
+    }
+    cell.kind = Kind::Other;
+    cell.integer = m_others.size();
+    m_others.append(value);
+}
+
+QVariant CompactRows::value(const Cell &cell) const
+{
+    switch (cell.kind) {
+    case Kind::Null:
+        return QVariant();
+    case Kind::Int:
+        return QVariant(int(cell.integer));
+    case Kind::Int64:
+        return QVariant(qlonglong(cell.integer));
+    case Kind::Money:
+        return QVariant::fromValue(Money::fromUnits(cell.integer));
+    case Kind::Double:
+        return QVariant(cell.real);
+    case Kind::Utf8:
+        return QVariant(QString::fromUtf8(cell.bytes, qsizetype(cell.size)));
+    case Kind::Utf16:
+        return QVariant(QString(reinterpret_cast<const QChar *>(cell.bytes), qsizetype(cell.size)));
+    case Kind::Blob:
+        return QVariant(QByteArray(cell.bytes ? cell.bytes : "", qsizetype(cell.size)));
+    case Kind::Other:
+        return m_others.at(cell.integer);
+    }
+    return QVariant();
+}
+
+} // namespace detail
 
 bool Criterion::matches(const QVariant &fieldValue) const
 {
@@ -303,29 +474,116 @@ bool Recordset::load()
         types.append(type);
     }
 
-    QList<QVariant> cells;
-    qsizetype rowCount = 0;
-    if (q.size() > 0)
-        cells.reserve(q.size() * columns);
+    detail::CompactRows rows(columns);
     QString error;
-    while (q.next()) {
+    const auto failValue = [&](int column) {
+        m_error = QSqlError(QStringLiteral("Impossibile leggere i dati"),
+                            QStringLiteral("%1: %2").arg(names.at(column), error), QSqlError::StatementError);
+        return false;
+    };
+    if (EngineRows *engine = engineRows(q)) {
+        // What each column's type takes as the engine gives it, kept without a QVariant;
+        // anything else goes through the same conversion as the values of other engines.
+        enum class Takes : quint8 { Any, Int, Int64, Money, Double, Text, Blob, Other };
+        std::vector<Takes> takes(std::size_t(columns), Takes::Any);
         for (int i = 0; i < columns; ++i) {
-            QVariant v = q.value(i);
-            if (v.isNull()) {
-                cells.emplace_back();
-            } else if (const std::optional<ColumnType> &type = types.at(i)) {
-                cells.append(convertTo(*type, std::move(v), &error));
-                if (!error.isEmpty()) {
-                    m_error = QSqlError(QStringLiteral("Impossibile leggere i dati"),
-                                        QStringLiteral("%1: %2").arg(names.at(i), error),
-                                        QSqlError::StatementError);
-                    return false;
-                }
-            } else {
-                cells.append(std::move(v));
+            if (!types.at(i))
+                continue;
+            switch (*types.at(i)) {
+            case ColumnType::Int32:
+            case ColumnType::Date:
+            case ColumnType::Flag:
+                takes[i] = Takes::Int;
+                break;
+            case ColumnType::Int64:
+                takes[i] = Takes::Int64;
+                break;
+            case ColumnType::Money:
+                takes[i] = Takes::Money;
+                break;
+            case ColumnType::Double:
+                takes[i] = Takes::Double;
+                break;
+            case ColumnType::Text:
+            case ColumnType::Memo:
+                takes[i] = Takes::Text;
+                break;
+            case ColumnType::Blob:
+                takes[i] = Takes::Blob;
+                break;
+            default:
+                takes[i] = Takes::Other;
             }
         }
-        ++rowCount;
+        using Cell = detail::CompactRows::Cell;
+        using Kind = detail::CompactRows::Kind;
+        std::vector<EngineValue> values(static_cast<std::size_t>(columns));
+        while (engine->nextRow(values.data())) {
+            Cell *cells = rows.appendRow();
+            for (int i = 0; i < columns; ++i) {
+                const EngineValue &v = values[std::size_t(i)];
+                Cell &cell = cells[i];
+                const Takes take = takes[std::size_t(i)];
+                switch (v.kind) {
+                case EngineValue::Null:
+                    cell.kind = Kind::Null;
+                    continue;
+                case EngineValue::Integer:
+                    if (take == Takes::Any || take == Takes::Int64) {
+                        cell.kind = Kind::Int64;
+                        cell.integer = v.integer;
+                        continue;
+                    }
+                    if (take == Takes::Int) {
+                        cell.kind = Kind::Int;
+                        cell.integer = int(v.integer);
+                        continue;
+                    }
+                    if (take == Takes::Money) {
+                        cell.kind = Kind::Money;
+                        cell.integer = v.integer;
+                        continue;
+                    }
+                    break;
+                case EngineValue::Real:
+                    if (take == Takes::Any || take == Takes::Double) {
+                        cell.kind = Kind::Double;
+                        cell.real = v.real;
+                        continue;
+                    }
+                    break;
+                case EngineValue::Text:
+                    if (take == Takes::Any || take == Takes::Text) {
+                        rows.setText(cell, v.bytes, v.size);
+                        continue;
+                    }
+                    break;
+                case EngineValue::Blob:
+                    if (take == Takes::Any || take == Takes::Blob) {
+                        rows.setBlob(cell, v.bytes, v.size);
+                        continue;
+                    }
+                    break;
+                }
+                rows.set(cell, convertTo(*types.at(i), engineVariant(v), &error));
+                if (!error.isEmpty())
+                    return failValue(i);
+            }
+        }
+    } else {
+        while (q.next()) {
+            detail::CompactRows::Cell *cells = rows.appendRow();
+            for (int i = 0; i < columns; ++i) {
+                const QVariant v = q.value(i);
+                if (v.isNull() || !types.at(i)) {
+                    rows.set(cells[i], v);
+                    continue;
+                }
+                rows.set(cells[i], convertTo(*types.at(i), v, &error));
+                if (!error.isEmpty())
+                    return failValue(i);
+            }
+        }
     }
     if (q.lastError().isValid())
         return failQuery(QStringLiteral("Impossibile leggere i dati"), q.lastError());
@@ -335,8 +593,11 @@ bool Recordset::load()
     m_indexByExactName = byExactName;
     m_defaults = defaults;
     m_types = types;
-    m_cells = std::move(cells);
-    m_rowCount = rowCount;
+    m_rowCount = rows.rows();
+    m_store = std::move(rows);
+    m_storeRows.resize(m_rowCount);
+    for (qsizetype r = 0; r < m_rowCount; ++r)
+        m_storeRows[r] = r;
     m_keyIndexes.clear();
     for (const QString &k : std::as_const(m_key))
         m_keyIndexes.append(fieldIndex(k));
@@ -348,7 +609,7 @@ QString Recordset::keyText(qsizetype row) const
 {
     QString text;
     for (int i : m_keyIndexes) {
-        const QVariant &v = cell(row, i);
+        const QVariant v = cell(row, i);
         text += isMoney(v) ? QString::number(v.value<Money>().units()) : v.toString().toCaseFolded();
         text += QChar(0x1f);
     }
@@ -409,7 +670,8 @@ bool Recordset::requery()
 void Recordset::close()
 {
     m_open = false;
-    m_cells.clear();
+    m_store = detail::CompactRows();
+    m_storeRows.clear();
     m_rowCount = 0;
     m_ids.clear();
     m_names.clear();
@@ -692,8 +954,7 @@ bool Recordset::setValue(int index, const QVariant &value)
     if (!error.isEmpty())
         return fail(QStringLiteral("%1: %2").arg(m_names.at(index), error));
     if (m_edit == EditMode::None) {
-        m_buffer = QList<QVariant>(m_cells.cbegin() + m_pos * m_names.size(),
-                                  m_cells.cbegin() + (m_pos + 1) * m_names.size());
+        m_buffer = rowValues(m_pos);
         m_changed = QList<bool>(m_names.size(), false);
         m_edit = EditMode::InProgress;
     }
@@ -719,7 +980,7 @@ bool Recordset::keyWhere(qsizetype row, QString *where, QVariantList *values)
 {
     QStringList parts;
     for (int k = 0; k < m_keyIndexes.size(); ++k) {
-        const QVariant &v = cell(row, m_keyIndexes.at(k));
+        const QVariant v = cell(row, m_keyIndexes.at(k));
         if (!v.isValid())
             return fail(QStringLiteral("La chiave %1 della riga è Null").arg(m_key.at(k)));
         parts.append(m_key.at(k) + QLatin1String(" = ?"));
@@ -784,7 +1045,9 @@ bool Recordset::update()
                              q.lastError());
         if (!readEngineNumber(q))
             return false;
-        m_cells.append(m_buffer);
+        m_storeRows.append(m_store.rows());
+        m_store.appendRow();
+        storeRow(m_storeRows.last(), m_buffer);
         ++m_rowCount;
         m_ids.append(m_nextId++);
         m_pos = m_rowCount - 1;
@@ -809,7 +1072,7 @@ bool Recordset::update()
             return fail(QStringLiteral("La riga di %1 da aggiornare non è più nel database").arg(m_table),
                         QSqlError::StatementError);
         }
-        storeRow(m_pos, m_buffer);
+        storeRow(m_storeRows.at(m_pos), m_buffer);
     }
     m_edit = EditMode::None;
     m_buffer.clear();
@@ -818,9 +1081,21 @@ bool Recordset::update()
     return true;
 }
 
-void Recordset::storeRow(qsizetype row, const QList<QVariant> &values)
+QList<QVariant> Recordset::rowValues(qsizetype row) const
 {
-    std::copy(values.cbegin(), values.cend(), m_cells.begin() + row * m_names.size());
+    const detail::CompactRows::Cell *cells = m_store.row(m_storeRows.at(row));
+    QList<QVariant> values;
+    values.reserve(m_names.size());
+    for (int i = 0; i < m_names.size(); ++i)
+        values.append(m_store.value(cells[i]));
+    return values;
+}
+
+void Recordset::storeRow(qsizetype storeRow, const QList<QVariant> &values)
+{
+    detail::CompactRows::Cell *cells = m_store.row(storeRow);
+    for (int i = 0; i < values.size(); ++i)
+        m_store.set(cells[i], values.at(i));
 }
 
 void Recordset::cancelUpdate()
@@ -859,7 +1134,7 @@ bool Recordset::deleteCurrent()
     m_edit = EditMode::None;
     m_buffer.clear();
     m_changed.clear();
-    m_cells.remove(m_pos * m_names.size(), m_names.size());
+    m_storeRows.removeAt(m_pos);
     --m_rowCount;
     m_ids.removeAt(m_pos);
     m_onDeleted = true; // stays "on" the deleted row until the next move

@@ -11,11 +11,104 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <cstring>
+#include <memory>
 #include <optional>
+#include <vector>
 
 class QSqlQuery;
 
 namespace db {
+
+namespace detail {
+
+// Rows of values in a compact form: each value a small fixed-size cell, numbers in place and
+// text and bytes in a few large shared blocks, turned into a QVariant only when read. Cells
+// and bytes live in blocks that grow with the set and never move: reading copies nothing
+// twice, and freeing costs one release per block.
+class CompactRows
+{
+public:
+    enum class Kind : quint8 { Null, Int, Int64, Money, Double, Utf8, Utf16, Blob, Other };
+
+    struct Cell
+    {
+        union {
+            qint64 integer; // Int, Int64, Money (its units); Other: the index of the value kept apart
+            double real;
+            const char *bytes; // Utf8, Utf16, Blob
+        };
+        quint32 size; // bytes; Utf16: characters
+        Kind kind;
+    };
+
+    explicit CompactRows(int columns = 0) : m_columns(columns) {}
+    CompactRows(CompactRows &&other) noexcept { *this = std::move(other); }
+    CompactRows &operator=(CompactRows &&other) noexcept;
+    CompactRows(const CompactRows &) = delete;
+    CompactRows &operator=(const CompactRows &) = delete;
+
+    int columns() const { return m_columns; }
+    qsizetype rows() const { return m_rows; }
+    // A new row at the end, its cells yet to be filled.
+    Cell *appendRow()
+    {
+        if (m_blockRowsLeft == 0)
+            addRowBlock();
+        Cell *cells = m_nextCells;
+        m_nextCells += m_columns;
+        --m_blockRowsLeft;
+        ++m_rows;
+        return cells;
+    }
+    Cell *row(qsizetype r) { return m_rowBlocks[blockOf(r)].get() + offsetIn(r) * m_columns; }
+    const Cell *row(qsizetype r) const
+    {
+        return m_rowBlocks[blockOf(r)].get() + offsetIn(r) * m_columns;
+    }
+
+    void setText(Cell &cell, const char *utf8, qsizetype size)
+    {
+        cell.kind = Kind::Utf8;
+        cell.size = quint32(size);
+        if (size > 0 && size <= m_freeSize) {
+            // Most values fit in the current block.
+            std::memcpy(m_free, utf8, std::size_t(size));
+            cell.bytes = m_free;
+            m_free += size;
+            m_freeSize -= size;
+        } else {
+            cell.bytes = keep(utf8, size);
+        }
+    }
+    void setBlob(Cell &cell, const char *data, qsizetype size);
+    // Any value: the program's and the engines' types in place, others kept apart.
+    void set(Cell &cell, const QVariant &value);
+    QVariant value(const Cell &cell) const;
+
+private:
+    static constexpr qsizetype FirstRows = 16;    // rows of the first two blocks; then doubling
+    static constexpr qsizetype FirstBytes = 4096; // the first block of text; then doubling
+    static constexpr qsizetype MaxBytes = 1 << 20;
+
+    static qsizetype blockOf(qsizetype r);
+    static qsizetype offsetIn(qsizetype r);
+    void addRowBlock();
+    const char *keep(const char *data, qsizetype size, qsizetype alignment = 1);
+
+    int m_columns = 0;
+    qsizetype m_rows = 0;
+    std::vector<std::unique_ptr<Cell[]>> m_rowBlocks;
+    Cell *m_nextCells = nullptr; // the next row's cells in the last block
+    qsizetype m_blockRowsLeft = 0;
+    std::vector<std::unique_ptr<char[]>> m_byteBlocks;
+    char *m_free = nullptr; // the unused rest of the last block of bytes
+    qsizetype m_freeSize = 0;
+    qsizetype m_nextBytes = FirstBytes;
+    QList<QVariant> m_others;
+};
+
+} // namespace detail
 
 // Where the rows are said to live. Both keep the rows in memory; a server-side set
 // behaves as the original's server cursors did in that it cannot count its rows
@@ -169,8 +262,12 @@ private:
     bool readEngineNumber(QSqlQuery &insert);
     bool keyWhere(qsizetype row, QString *where, QVariantList *values);
     QString keyText(qsizetype row) const;
-    const QVariant &cell(qsizetype row, int column) const { return m_cells.at(row * m_names.size() + column); }
-    void storeRow(qsizetype row, const QList<QVariant> &values);
+    QVariant cell(qsizetype row, int column) const
+    {
+        return m_store.value(m_store.row(m_storeRows.at(row))[column]);
+    }
+    QList<QVariant> rowValues(qsizetype row) const;
+    void storeRow(qsizetype storeRow, const QList<QVariant> &values);
     QVariant typed(int index, const QVariant &value, QString *error) const;
     const TableDef *definition() const;
 
@@ -188,9 +285,10 @@ private:
     QList<QVariant> m_defaults; // a new row's values: the definition's defaults
     QList<std::optional<ColumnType>> m_types;
 
-    // The rows one after another in one list, fieldCount() cells each: one block for the
-    // whole set rather than one per row, read and freed in one sweep.
-    QList<QVariant> m_cells;
+    // Every row read or added, deleted ones too; m_storeRows gives the store's row of each
+    // row of the set, in order.
+    detail::CompactRows m_store;
+    QList<qsizetype> m_storeRows;
     qsizetype m_rowCount = 0;
     QList<int> m_ids;
     int m_nextId = 1;

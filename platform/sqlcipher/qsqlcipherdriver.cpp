@@ -939,7 +939,44 @@ void CipherResult::detachFromResultSet()
 
 QVariant CipherResult::handle() const
 {
-    return QVariant();
+    if (!isForwardOnly())
+        return QVariant();
+    return QVariant::fromValue(static_cast<db::EngineRows *>(const_cast<CipherResult *>(this)));
+}
+
+bool CipherResult::nextRow(db::EngineValue *values)
+{
+    if (!isActive() || !isSelect() || m_onLastRowCopy || !step())
+        return false;
+    for (int i = 0; i < m_columns; ++i) {
+        db::EngineValue &v = values[i];
+        // One look-up of the column, then its value's own accessors: each sqlite3_column_*
+        // call finds the column again.
+        sqlite3_value *value = sqlite3_column_value(m_stmt, i);
+        switch (sqlite3_value_type(value)) {
+        case SQLITE_INTEGER:
+            v.kind = db::EngineValue::Integer;
+            v.integer = sqlite3_value_int64(value);
+            break;
+        case SQLITE_FLOAT:
+            v.kind = db::EngineValue::Real;
+            v.real = sqlite3_value_double(value);
+            break;
+        case SQLITE_TEXT:
+            v.kind = db::EngineValue::Text;
+            v.bytes = reinterpret_cast<const char *>(sqlite3_value_text(value));
+            v.size = sqlite3_value_bytes(value);
+            break;
+        case SQLITE_BLOB:
+            v.kind = db::EngineValue::Blob;
+            v.bytes = static_cast<const char *>(sqlite3_value_blob(value));
+            v.size = sqlite3_value_bytes(value);
+            break;
+        default:
+            v.kind = db::EngineValue::Null;
+        }
+    }
+    return true;
 }
 
 } // namespace sqlcipher

@@ -2,6 +2,8 @@
 
 // Internal to the driver: other modules use qsqlcipher.h and open connections by name.
 
+#include "platform/db/query.h"
+
 #include <QHash>
 #include <QList>
 #include <QSqlDriver>
@@ -72,7 +74,7 @@ private:
     QHash<QString, sqlite3_stmt *> m_statements;
 };
 
-class CipherResult : public QSqlResult
+class CipherResult : public QSqlResult, public db::EngineRows
 {
 public:
     explicit CipherResult(const CipherDriver *driver);
@@ -81,6 +83,8 @@ public:
     // The driver calls it when the connection closes: statements must go first.
     void finalize();
     void detachFromDriver();
+
+    bool nextRow(db::EngineValue *values) override;
 
 protected:
     bool prepare(const QString &query) override;
@@ -99,6 +103,8 @@ protected:
     void detachFromResultSet() override;
     void bindValue(int pos, const QVariant &value, QSql::ParamType type) override;
     using QSqlResult::bindValue;
+    // A forward-only result hands out itself as db::EngineRows: its rows read straight
+    // from the statement.
     QVariant handle() const override;
 
 private:

@@ -8,6 +8,9 @@
 #include <QSqlQuery>
 #include <QTest>
 
+#include <limits>
+#include <tuple>
+
 using db::Criterion;
 using db::Recordset;
 
@@ -47,6 +50,10 @@ private slots:
     void refusedWrites();
     void longBinary_data() { db::testing::addEngineRows(); }
     void longBinary();
+    void valuesReadBack_data();
+    void valuesReadBack();
+    void manyRows_data() { db::testing::addEngineRows(); }
+    void manyRows();
 
 private:
     db::Schema m_schema = example::schema();
@@ -510,7 +517,7 @@ void tst_Recordset::editAndUpdate()
     OPEN_FILLED(engine);
 
     Recordset rs;
-    QVERIFY(rs.open(conn, "SELECT CODICE, IMPORTO, NOTE FROM MOVIMENTI ORDER BY CODICE", {}, options()));
+    QVERIFY(rs.open(conn, "SELECT CODICE, DATA, IMPORTO, NOTE FROM MOVIMENTI ORDER BY CODICE", {}, options()));
     QVERIFY(rs.setAbsolutePosition(2));
     // A double is no amount: refused, and no edit starts.
     QVERIFY(!rs.setValue("IMPORTO", 0.1));
@@ -655,6 +662,140 @@ void tst_Recordset::longBinary()
     QVERIFY(stored.toByteArray() == picture);
     QVERIFY(again.moveNext());
     QVERIFY(again.isNull("ICONA"));
+}
+
+void tst_Recordset::valuesReadBack_data()
+{
+    QTest::addColumn<QString>("engine");
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QVariant>("value");
+
+    const QList<std::tuple<const char *, const char *, QVariant>> cases = {
+        {"empty text", "NOTE", QVariant(QString(""))},
+        {"null text", "NOTE", QVariant()},
+        {"non-ASCII text", "NOTE", QVariant(QString("Città più così € \U0001F600 ǅ"))},
+        {"text with a zero character", "NOTE", QVariant(QString("a") + QChar(0) + QString("b"))},
+        {"largest int64", "PROGRESSIVO", QVariant(std::numeric_limits<qlonglong>::max())},
+        {"smallest int64", "PROGRESSIVO", QVariant(std::numeric_limits<qlonglong>::min())},
+        {"double", "QUANTITA", QVariant(-1234.5678e-9)},
+        {"largest int32", "NUMERO", QVariant(std::numeric_limits<int>::max())},
+        {"smallest money", "IMPORTO", QVariant::fromValue(Money::fromUnits(-Q_INT64_C(9223372036854775807)))},
+    };
+    for (const QString &engine : db::testing::engines()) {
+        for (const auto &[name, column, value] : cases) {
+            QTest::addRow("%s: %s", qPrintable(engine), name) << engine << QString(column) << value;
+        }
+    }
+}
+
+// Each kind of value reads back as it was written: read from the engine, written back by an
+// edit and by a new row, and read again.
+void tst_Recordset::valuesReadBack()
+{
+    QFETCH(QString, engine);
+    QFETCH(QString, column);
+    QFETCH(QVariant, value);
+    if (engine == db::testing::Postgres && column == "NOTE" && value.toString().contains(QChar(0)))
+        QSKIP("PostgreSQL text cannot hold a zero character");
+    OPEN_FILLED(engine);
+
+    const auto check = [&](const Recordset &rs, const char *where) {
+        const QVariant read = rs.value(column);
+        QVERIFY2(read.metaType() == value.metaType(), where);
+        QVERIFY2(read.isValid() == value.isValid(), where);
+        if (value.metaType() == QMetaType::fromType<Money>())
+            QCOMPARE(read.value<Money>(), value.value<Money>());
+        else
+            QCOMPARE(read, value);
+    };
+
+    QSqlQuery q(conn);
+    QVERIFY(db::exec(q, QString("UPDATE MOVIMENTI SET %1 = ? WHERE CODICE = ?").arg(column),
+                     {value, "m2"}));
+    Recordset rs;
+    const QString sql = QString("SELECT CODICE, DATA, %1 FROM MOVIMENTI ORDER BY CODICE").arg(column);
+    QVERIFY(rs.open(conn, sql, {}, options()));
+    QVERIFY(rs.setAbsolutePosition(2));
+    check(rs, "read");
+    QCOMPARE(rs.value("CODICE"), QVariant("m2"));
+
+    QVERIFY(rs.moveFirst());
+    QVERIFY(rs.setValue(column, value));
+    QVERIFY(rs.update());
+    check(rs, "edited");
+    QVERIFY(rs.addNew());
+    QVERIFY(rs.setValue("CODICE", "n1"));
+    QVERIFY(rs.setValue("DATA", 20250101));
+    QVERIFY(rs.setValue(column, value));
+    QVERIFY(rs.update());
+    check(rs, "added");
+    QVERIFY(rs.moveFirst());
+    check(rs, "edited, after moving");
+    QCOMPARE(rs.value("CODICE"), QVariant("m1"));
+
+    QVERIFY(rs.requery());
+    QCOMPARE(rs.recordCount(), 6);
+    for (const char *code : {"m1", "m2", "n1"}) {
+        QVERIFY(rs.moveFirst());
+        QVERIFY(rs.find(Criterion::equal("CODICE", code)));
+        check(rs, code);
+    }
+}
+
+// More rows and text than the first blocks of memory hold, through edits and deletions.
+void tst_Recordset::manyRows()
+{
+    QFETCH(QString, engine);
+    VENDARO_TEST_DATABASE(database, engine);
+    QSqlDatabase conn = database.db();
+    QVERIFY(!db::createSchema(conn, m_schema).isValid());
+    const auto note = [](int i) { return QString("città %1 ").arg(i) + QString(600 + i % 7, QChar(u'è')); };
+    constexpr int rows = 3000;
+    QVERIFY(conn.transaction());
+    QSqlQuery q(conn);
+    for (int i = 0; i < rows; ++i) {
+        QVERIFY(db::exec(q, "INSERT INTO MOVIMENTI (CODICE, DATA, IMPORTO, NOTE) VALUES (?, ?, ?, ?)",
+                         {QString("r%1").arg(i, 5, 10, QChar('0')), 20240101,
+                          QVariant::fromValue(Money::fromUnits(i * 10001)), note(i)}));
+    }
+    QVERIFY(conn.commit());
+
+    Recordset rs;
+    QVERIFY(rs.open(conn, "SELECT CODICE, DATA, IMPORTO, NOTE FROM MOVIMENTI ORDER BY CODICE", {}, options()));
+    QCOMPARE(rs.recordCount(), rows);
+    for (int i = 0; i < rows; ++i, rs.moveNext()) {
+        QCOMPARE(rs.value("CODICE").toString(), QString("r%1").arg(i, 5, 10, QChar('0')));
+        QCOMPARE(rs.value("IMPORTO").value<Money>().units(), i * 10001);
+        QCOMPARE(rs.value("NOTE").toString(), note(i));
+    }
+    QVERIFY(rs.isEOF());
+
+    QVERIFY(rs.setAbsolutePosition(1500));
+    QVERIFY(rs.setValue("NOTE", note(9999)));
+    QVERIFY(rs.update());
+    QVERIFY(rs.setAbsolutePosition(17));
+    QVERIFY(rs.deleteCurrent());
+    QVERIFY(rs.addNew());
+    QVERIFY(rs.setValue("CODICE", "z"));
+    QVERIFY(rs.setValue("DATA", 20250101));
+    QVERIFY(rs.setValue("NOTE", note(-1)));
+    QVERIFY(rs.update());
+    QCOMPARE(rs.recordCount(), rows);
+
+    QVERIFY(rs.setAbsolutePosition(17));
+    QCOMPARE(rs.value("CODICE").toString(), "r00017");
+    QCOMPARE(rs.value("NOTE").toString(), note(17));
+    QVERIFY(rs.setAbsolutePosition(1499));
+    QCOMPARE(rs.value("NOTE").toString(), note(9999));
+    QVERIFY(rs.moveNext());
+    QCOMPARE(rs.value("NOTE").toString(), note(1500));
+    QVERIFY(rs.moveLast());
+    QCOMPARE(rs.value("CODICE").toString(), "z");
+    QCOMPARE(rs.value("NOTE").toString(), note(-1));
+    QVERIFY(rs.moveFirst());
+    QVERIFY(rs.find(Criterion::like("NOTE", "CITTÀ 2999 *")));
+    QCOMPARE(rs.absolutePosition(), rows - 1);
+    QCOMPARE(valueOf(conn, "SELECT NOTE FROM MOVIMENTI WHERE CODICE = ?", {"r01499"}).toString(), note(9999));
 }
 
 QTEST_GUILESS_MAIN(tst_Recordset)
