@@ -9,8 +9,11 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include <array>
 #include <bit>
 #include <cstring>
+#include <mutex>
+#include <new>
 #include <utility>
 
 namespace db {
@@ -167,10 +170,111 @@ QVariant engineVariant(const EngineValue &v)
 
 namespace detail {
 
+namespace {
+
+// Blocks that freed sets leave for the next ones: memory fresh from the system costs far
+// more than the rows written into it, and the allocator would hand it back at once. Only
+// the fixed sizes from 64 KiB to 1 MiB are kept, in one list each, threaded through the
+// blocks themselves; smaller blocks and values with a block of their own come and go as
+// ordinary allocations. The mutex is taken once per block taken and once per set freed.
+class BlockPool
+{
+public:
+    // The price of the pool: up to this much memory stays with the process after its
+    // recordsets are gone, ready for the next ones.
+    static constexpr qsizetype KeptBytesCap = qsizetype(32) << 20;
+
+    static BlockPool &instance()
+    {
+        // Never destroyed: a set may still be freed while the program exits.
+        static BlockPool *const pool = new BlockPool;
+        return *pool;
+    }
+
+    char *take(qsizetype bytes)
+    {
+        if (const int list = listOf(bytes); list >= 0) {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            if (Free *block = m_lists[list]) {
+                m_lists[list] = block->next;
+                m_kept -= bytes;
+                return reinterpret_cast<char *>(block);
+            }
+        }
+        return static_cast<char *>(::operator new(std::size_t(bytes)));
+    }
+
+    // Keeps what fits under the cap and hands the rest back to the system.
+    void giveBack(std::vector<CompactRows::Block> &blocks)
+    {
+        if (blocks.empty())
+            return;
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            for (CompactRows::Block &block : blocks) {
+                const int list = listOf(block.bytes);
+                if (list < 0 || m_kept + block.bytes > KeptBytesCap)
+                    continue;
+                m_lists[list] = new (block.data) Free{m_lists[list]};
+                m_kept += block.bytes;
+                block.data = nullptr;
+            }
+        }
+        for (const CompactRows::Block &block : blocks)
+            if (block.data)
+                ::operator delete(block.data);
+        blocks.clear();
+    }
+
+    qsizetype kept()
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        return m_kept;
+    }
+
+private:
+    struct Free
+    {
+        Free *next;
+    };
+    static constexpr int SmallestKept = 16; // 64 KiB
+    static constexpr int LargestKept = 20;  // 1 MiB
+
+    static int listOf(qsizetype bytes)
+    {
+        if (bytes <= 0 || !std::has_single_bit(quint64(bytes)))
+            return -1;
+        const int log = std::bit_width(quint64(bytes)) - 1;
+        return log >= SmallestKept && log <= LargestKept ? log - SmallestKept : -1;
+    }
+
+    std::mutex m_mutex;
+    std::array<Free *, LargestKept - SmallestKept + 1> m_lists = {};
+    qsizetype m_kept = 0;
+};
+
+} // namespace
+
+qsizetype keptBlockBytes()
+{
+    return BlockPool::instance().kept();
+}
+
+CompactRows::CompactRows(int columns) : m_columns(columns)
+{
+    const qsizetype size = rowBytes();
+    for (int block = 0; block < GrowingBlocks; ++block)
+        m_firstRows[block + 1] = m_firstRows[block] + std::max(FirstBytes << block, size) / size;
+    m_blockRows = std::max(BlockBytes, size) / size;
+}
+
 CompactRows &CompactRows::operator=(CompactRows &&other) noexcept
 {
+    release();
     m_columns = std::exchange(other.m_columns, 0);
     m_rows = std::exchange(other.m_rows, 0);
+    std::copy(std::begin(other.m_firstRows), std::end(other.m_firstRows), std::begin(m_firstRows));
+    m_blockRows = other.m_blockRows;
     m_rowBlocks = std::move(other.m_rowBlocks);
     other.m_rowBlocks.clear();
     m_nextCells = std::exchange(other.m_nextCells, nullptr);
@@ -185,24 +289,26 @@ CompactRows &CompactRows::operator=(CompactRows &&other) noexcept
     return *this;
 }
 
-// Blocks of FirstRows, FirstRows, 2 FirstRows, 4 FirstRows ... rows.
-qsizetype CompactRows::blockOf(qsizetype r)
+void CompactRows::release()
 {
-    return r < FirstRows ? 0 : qsizetype(std::bit_width(quint64(r / FirstRows)));
-}
-
-qsizetype CompactRows::offsetIn(qsizetype r)
-{
-    return r < FirstRows ? r : r - (FirstRows << (blockOf(r) - 1));
+    BlockPool &pool = BlockPool::instance();
+    pool.giveBack(m_rowBlocks);
+    pool.giveBack(m_byteBlocks);
+    m_nextCells = nullptr;
+    m_blockRowsLeft = 0;
+    m_free = nullptr;
+    m_freeSize = 0;
 }
 
 void CompactRows::addRowBlock()
 {
     const qsizetype block = qsizetype(m_rowBlocks.size());
-    const qsizetype rows = block == 0 ? FirstRows : FirstRows << (block - 1);
-    // Left uninitialised: every cell is written before it is read.
-    m_rowBlocks.emplace_back(new Cell[std::size_t(rows * std::max(m_columns, 1))]);
-    m_nextCells = m_rowBlocks.back().get();
+    const qsizetype rows = block < GrowingBlocks ? m_firstRows[block + 1] - m_firstRows[block] : m_blockRows;
+    const qsizetype bytes = block < GrowingBlocks ? std::max(FirstBytes << block, rowBytes())
+                                                  : std::max(BlockBytes, rowBytes());
+    // Left as it comes, maybe with an earlier set's cells: every cell is written before it is read.
+    m_rowBlocks.push_back({BlockPool::instance().take(bytes), bytes});
+    m_nextCells = reinterpret_cast<Cell *>(m_rowBlocks.back().data);
     m_blockRowsLeft = rows;
 }
 
@@ -212,17 +318,18 @@ const char *CompactRows::keep(const char *data, qsizetype size, qsizetype alignm
         return nullptr;
     const qsizetype skip = qsizetype(quintptr(m_free) % quintptr(alignment));
     if (!m_free || size + skip > m_freeSize) {
-        if (size >= MaxBytes / 2) {
+        if (size >= BlockBytes / 2) {
             // A large value gets a block of its own; the current one stays in use.
-            m_byteBlocks.emplace_back(new char[std::size_t(size)]);
-            char *own = m_byteBlocks.back().get();
+            m_byteBlocks.push_back({static_cast<char *>(::operator new(std::size_t(size))), size});
+            char *own = m_byteBlocks.back().data;
             std::memcpy(own, data, std::size_t(size));
             return own;
         }
-        const qsizetype bytes = std::max(m_nextBytes, size);
-        m_nextBytes = std::min(m_nextBytes * 2, MaxBytes);
-        m_byteBlocks.emplace_back(new char[std::size_t(bytes)]);
-        m_free = m_byteBlocks.back().get(); // aligned for any type
+        // One of the fixed sizes, so that the block can serve again.
+        const qsizetype bytes = std::max(m_nextBytes, qsizetype(std::bit_ceil(quint64(size))));
+        m_nextBytes = std::min(m_nextBytes * 2, BlockBytes);
+        m_byteBlocks.push_back({BlockPool::instance().take(bytes), bytes});
+        m_free = m_byteBlocks.back().data; // aligned for any type
         m_freeSize = bytes;
     } else {
         m_free += skip;

@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -25,7 +26,9 @@ namespace detail {
 // Rows of values in a compact form: each value a small fixed-size cell, numbers in place and
 // text and bytes in a few large shared blocks, turned into a QVariant only when read. Cells
 // and bytes live in blocks that grow with the set and never move: reading copies nothing
-// twice, and freeing costs one release per block.
+// twice, and freeing costs one release per block. Blocks double from 4 KiB to 512 KiB and
+// are 1 MiB from then on, so that a freed block of 64 KiB or more fits the next set and is
+// kept for it instead of going back to the system.
 class CompactRows
 {
 public:
@@ -41,8 +44,15 @@ public:
         quint32 size; // bytes; Utf16: characters
         Kind kind;
     };
+    // A block of memory as it was allocated.
+    struct Block
+    {
+        char *data;
+        qsizetype bytes;
+    };
 
-    explicit CompactRows(int columns = 0) : m_columns(columns) {}
+    explicit CompactRows(int columns = 0);
+    ~CompactRows() { release(); }
     CompactRows(CompactRows &&other) noexcept { *this = std::move(other); }
     CompactRows &operator=(CompactRows &&other) noexcept;
     CompactRows(const CompactRows &) = delete;
@@ -61,11 +71,8 @@ public:
         ++m_rows;
         return cells;
     }
-    Cell *row(qsizetype r) { return m_rowBlocks[blockOf(r)].get() + offsetIn(r) * m_columns; }
-    const Cell *row(qsizetype r) const
-    {
-        return m_rowBlocks[blockOf(r)].get() + offsetIn(r) * m_columns;
-    }
+    Cell *row(qsizetype r) { return cellsOf(r); }
+    const Cell *row(qsizetype r) const { return cellsOf(r); }
 
     void setText(Cell &cell, const char *utf8, qsizetype size)
     {
@@ -87,26 +94,48 @@ public:
     QVariant value(const Cell &cell) const;
 
 private:
-    static constexpr qsizetype FirstRows = 16;    // rows of the first two blocks; then doubling
-    static constexpr qsizetype FirstBytes = 4096; // the first block of text; then doubling
-    static constexpr qsizetype MaxBytes = 1 << 20;
+    static constexpr qsizetype FirstBytes = 4096;    // the first block of rows and of text; then doubling
+    static constexpr int GrowingBlocks = 8;          // 4 KiB to 512 KiB
+    static constexpr qsizetype BlockBytes = 1 << 20; // every block after those
 
-    static qsizetype blockOf(qsizetype r);
-    static qsizetype offsetIn(qsizetype r);
+    Cell *cellsOf(qsizetype r) const
+    {
+        qsizetype block = 0;
+        qsizetype offset = 0;
+        if (r >= m_firstRows[GrowingBlocks]) {
+            const qsizetype after = r - m_firstRows[GrowingBlocks];
+            block = GrowingBlocks + after / m_blockRows;
+            offset = after % m_blockRows;
+        } else {
+            while (r >= m_firstRows[block + 1])
+                ++block;
+            offset = r - m_firstRows[block];
+        }
+        return reinterpret_cast<Cell *>(m_rowBlocks[std::size_t(block)].data) + offset * m_columns;
+    }
+    qsizetype rowBytes() const { return qsizetype(sizeof(Cell)) * std::max(m_columns, 1); }
     void addRowBlock();
     const char *keep(const char *data, qsizetype size, qsizetype alignment = 1);
+    void release();
 
     int m_columns = 0;
     qsizetype m_rows = 0;
-    std::vector<std::unique_ptr<Cell[]>> m_rowBlocks;
+    // The first row of each growing block, and after them the first row of the 1 MiB ones;
+    // each of those holds m_blockRows rows.
+    qsizetype m_firstRows[GrowingBlocks + 1] = {};
+    qsizetype m_blockRows = 1;
+    std::vector<Block> m_rowBlocks;
     Cell *m_nextCells = nullptr; // the next row's cells in the last block
     qsizetype m_blockRowsLeft = 0;
-    std::vector<std::unique_ptr<char[]>> m_byteBlocks;
+    std::vector<Block> m_byteBlocks;
     char *m_free = nullptr; // the unused rest of the last block of bytes
     qsizetype m_freeSize = 0;
     qsizetype m_nextBytes = FirstBytes;
     QList<QVariant> m_others;
 };
+
+// The bytes of the blocks that freed sets left for the next ones.
+qsizetype keptBlockBytes();
 
 } // namespace detail
 

@@ -8,6 +8,7 @@
 #include <QSqlQuery>
 #include <QTest>
 
+#include <functional>
 #include <limits>
 #include <tuple>
 
@@ -54,6 +55,8 @@ private slots:
     void valuesReadBack();
     void manyRows_data() { db::testing::addEngineRows(); }
     void manyRows();
+    void reusedBlocks_data() { db::testing::addEngineRows(); }
+    void reusedBlocks();
 
 private:
     db::Schema m_schema = example::schema();
@@ -796,6 +799,87 @@ void tst_Recordset::manyRows()
     QVERIFY(rs.find(Criterion::like("NOTE", "CITTÀ 2999 *")));
     QCOMPARE(rs.absolutePosition(), rows - 1);
     QCOMPARE(valueOf(conn, "SELECT NOTE FROM MOVIMENTI WHERE CODICE = ?", {"r01499"}).toString(), note(9999));
+}
+
+// Writes MOVIMENTI rows r00000.. with the given notes (a Null where invalid), a hundred a statement.
+static bool insertNotes(QSqlDatabase conn, int rows, const std::function<QVariant(int)> &note)
+{
+    if (!conn.transaction())
+        return false;
+    QSqlQuery q(conn);
+    for (int from = 0; from < rows; from += 100) {
+        QStringList tuples;
+        QVariantList values;
+        for (int i = from; i < std::min(from + 100, rows); ++i) {
+            tuples.append("(?, ?, ?, ?)");
+            values << QString("r%1").arg(i, 5, 10, QChar('0')) << 20240101 + i % 28
+                   << QVariant::fromValue(Money::fromUnits(qint64(i) * 7)) << note(i);
+        }
+        if (!db::exec(q, "INSERT INTO MOVIMENTI (CODICE, DATA, IMPORTO, NOTE) VALUES " + tuples.join(", "),
+                      values)) {
+            qWarning() << q.lastError().text();
+            return false;
+        }
+    }
+    return conn.commit();
+}
+
+// A set freed leaves its memory to the next one, which reads back exactly its own values:
+// shorter texts, empty ones and Nulls where the first had long texts.
+void tst_Recordset::reusedBlocks()
+{
+    QFETCH(QString, engine);
+    VENDARO_TEST_DATABASE(database, engine);
+    QSqlDatabase conn = database.db();
+    QVERIFY(!db::createSchema(conn, m_schema).isValid());
+    // More rows than the growing blocks hold (16,320 of four columns), so that the first set
+    // also has a block of the full size.
+    constexpr int rows = 17000;
+    const auto oldNote = [](int i) { return QVariant(QString(40 + i % 90, QChar(u'v')) + QString::number(i)); };
+    const auto newNote = [](int i) {
+        switch (i % 4) {
+        case 0:
+            return QVariant();
+        case 1:
+            return QVariant(QString(""));
+        case 2:
+            return QVariant(QString("n%1").arg(i));
+        default:
+            return QVariant(QString(i % 13, QChar(u'é')) + "·");
+        }
+    };
+    QVERIFY(insertNotes(conn, rows, oldNote));
+    const QString sql = "SELECT CODICE, DATA, IMPORTO, NOTE FROM MOVIMENTI ORDER BY CODICE";
+
+    Recordset first;
+    QVERIFY(first.open(conn, sql, {}, options()));
+    QCOMPARE(first.recordCount(), rows);
+    QVERIFY(first.setAbsolutePosition(rows));
+    QCOMPARE(first.value("NOTE"), oldNote(rows - 1));
+    const qsizetype keptWhileOpen = db::detail::keptBlockBytes();
+    first.close();
+    const qsizetype keptAfterClose = db::detail::keptBlockBytes();
+    // At least its blocks of cells from 64 KiB up: 64 + 128 + 256 + 512 + 1,024 KiB.
+    constexpr qsizetype cellBlocks = qsizetype(1984) * 1024;
+    QVERIFY2(keptAfterClose - keptWhileOpen >= cellBlocks, qPrintable(QString::number(keptAfterClose)));
+
+    QSqlQuery q(conn);
+    QVERIFY(q.exec("DELETE FROM MOVIMENTI"));
+    QVERIFY(insertNotes(conn, rows, newNote));
+    Recordset second;
+    QVERIFY(second.open(conn, sql, {}, options()));
+    QVERIFY2(keptAfterClose - db::detail::keptBlockBytes() >= cellBlocks,
+             qPrintable(QString::number(db::detail::keptBlockBytes())));
+    QCOMPARE(second.recordCount(), rows);
+    for (int i = 0; i < rows; ++i, second.moveNext()) {
+        QCOMPARE(second.value("CODICE").toString(), QString("r%1").arg(i, 5, 10, QChar('0')));
+        QCOMPARE(second.value("DATA").toInt(), 20240101 + i % 28);
+        QCOMPARE(second.value("IMPORTO").value<Money>().units(), qint64(i) * 7);
+        const QVariant note = second.value("NOTE");
+        QCOMPARE(note.isValid(), newNote(i).isValid());
+        QCOMPARE(note.toString(), newNote(i).toString());
+    }
+    QVERIFY(second.isEOF());
 }
 
 QTEST_GUILESS_MAIN(tst_Recordset)
