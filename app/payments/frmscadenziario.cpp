@@ -583,13 +583,7 @@ void frmScadenziario::CaricaElencoScadenze()
         GestioneErrori::ErroreAggiornamento(Errore(lstvwScadenze->lastSqlError()));
     CaricaPagamentiScadenza();
     // The totals run over every deadline of the filter: the first rows are shown before them.
-    // A window still opening shows them once it is on screen.
-    if (lstvwScadenze->isVisible()) {
-        lstvwScadenze->viewport()->repaint();
-        CalcolaTotaliScadenziario();
-    } else {
-        QTimer::singleShot(0, this, &frmScadenziario::CalcolaTotaliScadenziario);
-    }
+    lstvwScadenze->dopoIlPrimoDisegno(this, [this] { CalcolaTotaliScadenziario(); });
 }
 
 void frmScadenziario::CalcolaTotaliScadenziario()

@@ -28,7 +28,6 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPixmap>
-#include <QTimer>
 #include <QVBoxLayout>
 
 using platform::MsgButtons;
@@ -308,14 +307,8 @@ void frmMagazzinoMovimenti::CaricaMovimenti(bool primoCaricamento)
         return;
     }
     lstvwMovimenti->setColumnWidthText(QStringLiteral("11,8,18,8,7,9,7,8,8,8,8"));
-    // The totals run over every movement of the filter: the rows come first. A window still
-    // opening shows them once it is on screen.
-    if (lstvwMovimenti->isVisible()) {
-        lstvwMovimenti->viewport()->repaint();
-        CalcolaTotali();
-    } else {
-        QTimer::singleShot(0, this, &frmMagazzinoMovimenti::CalcolaTotali);
-    }
+    // The totals run over every movement of the filter: the rows come first.
+    lstvwMovimenti->dopoIlPrimoDisegno(this, [this] { CalcolaTotali(); });
 }
 
 void frmMagazzinoMovimenti::CalcolaTotali()

@@ -19,7 +19,6 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QMenu>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -173,14 +172,8 @@ void frmMagazzinoSituazione::CaricaSituazione()
         return;
     }
     lstvwMovimenti->setColumnWidthText(QStringLiteral("19,10,9,9,7,9,9,9,9,9"));
-    // The totals read every article of the filter: the rows come first. A window still opening
-    // shows them once it is on screen.
-    if (lstvwMovimenti->isVisible()) {
-        lstvwMovimenti->viewport()->repaint();
-        CalcolaTotali();
-    } else {
-        QTimer::singleShot(0, this, &frmMagazzinoSituazione::CalcolaTotali);
-    }
+    // The totals read every article of the filter: the rows come first.
+    lstvwMovimenti->dopoIlPrimoDisegno(this, [this] { CalcolaTotali(); });
 }
 
 void frmMagazzinoSituazione::CalcolaTotali()

@@ -17,7 +17,6 @@
 #include <QCloseEvent>
 #include <QGridLayout>
 #include <QLabel>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -160,14 +159,8 @@ void frmMagazzinoSottoscorta::CaricaSottoscorta(bool primoCaricamento)
         return;
     }
     lstvwMovimenti->setColumnWidthText(QStringLiteral("18,8,7,7,7,10,7,6,7,7,7,7"));
-    // The totals read every article of the filter: the rows come first. A window still opening
-    // shows them once it is on screen.
-    if (lstvwMovimenti->isVisible()) {
-        lstvwMovimenti->viewport()->repaint();
-        CalcolaTotali();
-    } else {
-        QTimer::singleShot(0, this, &frmMagazzinoSottoscorta::CalcolaTotali);
-    }
+    // The totals read every article of the filter: the rows come first.
+    lstvwMovimenti->dopoIlPrimoDisegno(this, [this] { CalcolaTotali(); });
 }
 
 void frmMagazzinoSottoscorta::CalcolaTotali()

@@ -20,6 +20,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QStyle>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -335,6 +336,16 @@ void QV_ListBox::fetchNextPage()
     q.finish();
     m_paging.more = read == m_pageSize;
     m_model->append(more);
+}
+
+void QV_ListBox::dopoIlPrimoDisegno(QObject *context, std::function<void()> work)
+{
+    if (isVisible()) {
+        viewport()->repaint();
+        work();
+    } else {
+        QTimer::singleShot(0, context, std::move(work));
+    }
 }
 
 void QV_ListBox::fetchAll()

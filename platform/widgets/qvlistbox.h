@@ -13,6 +13,7 @@
 #include <QStringList>
 #include <QTreeView>
 
+#include <functional>
 #include <optional>
 
 class QSqlQuery;
@@ -97,6 +98,10 @@ public:
     bool morePending() const { return m_paging.more; }
     // Reads the pages still waiting.
     void fetchAll();
+    // Runs `work` (say, totals over every row of the query) once the rows read so far are on
+    // screen: at once after painting them when the list is shown, else on the next turn of the
+    // event loop, when a window still opening has been shown; never if `context` is gone.
+    void dopoIlPrimoDisegno(QObject *context, std::function<void()> work);
 
     QString lastError() const { return m_lastError.text(); }
     // The same failure with the engine's own code when the engine refused the query.
