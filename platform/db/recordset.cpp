@@ -9,6 +9,8 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include <sys/mman.h>
+
 #include <array>
 #include <bit>
 #include <cstring>
@@ -201,7 +203,7 @@ public:
                 return reinterpret_cast<char *>(block);
             }
         }
-        return static_cast<char *>(::operator new(std::size_t(bytes)));
+        return fresh(bytes);
     }
 
     // Keeps what fits under the cap and hands the rest back to the system.
@@ -222,7 +224,7 @@ public:
         }
         for (const CompactRows::Block &block : blocks)
             if (block.data)
-                ::operator delete(block.data);
+                release(block);
         blocks.clear();
     }
 
@@ -239,6 +241,26 @@ private:
     };
     static constexpr int SmallestKept = 16; // 64 KiB
     static constexpr int LargestKept = 20;  // 1 MiB
+
+    // A block of a kept size is mapped on its own, its pages supplied all at once: page by
+    // page, as the rows are written, each first touch costs a fault of its own.
+    static char *fresh(qsizetype bytes)
+    {
+        if (listOf(bytes) < 0)
+            return static_cast<char *>(::operator new(std::size_t(bytes)));
+        void *block = ::mmap(nullptr, std::size_t(bytes), PROT_READ | PROT_WRITE,
+                             MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+        if (block == MAP_FAILED)
+            throw std::bad_alloc();
+        return static_cast<char *>(block);
+    }
+    static void release(const CompactRows::Block &block)
+    {
+        if (listOf(block.bytes) < 0)
+            ::operator delete(block.data);
+        else
+            ::munmap(block.data, std::size_t(block.bytes));
+    }
 
     static int listOf(qsizetype bytes)
     {
@@ -320,7 +342,7 @@ const char *CompactRows::keep(const char *data, qsizetype size, qsizetype alignm
     if (!m_free || size + skip > m_freeSize) {
         if (size >= BlockBytes / 2) {
             // A large value gets a block of its own; the current one stays in use.
-            m_byteBlocks.push_back({static_cast<char *>(::operator new(std::size_t(size))), size});
+            m_byteBlocks.push_back({BlockPool::instance().take(size), size});
             char *own = m_byteBlocks.back().data;
             std::memcpy(own, data, std::size_t(size));
             return own;
@@ -510,9 +532,7 @@ bool Recordset::open(const QSqlDatabase &db, const SqlFragment &query, const Rec
     if (!load())
         return false;
     m_open = true;
-    m_ids.resize(m_rowCount);
-    for (qsizetype r = 0; r < m_rowCount; ++r)
-        m_ids[r] = int(r) + 1;
+    m_ids.reset(m_rowCount);
     m_nextId = int(m_rowCount) + 1;
     m_pos = m_rowCount == 0 ? -1 : 0;
     return true;
@@ -702,9 +722,7 @@ bool Recordset::load()
     m_types = types;
     m_rowCount = rows.rows();
     m_store = std::move(rows);
-    m_storeRows.resize(m_rowCount);
-    for (qsizetype r = 0; r < m_rowCount; ++r)
-        m_storeRows[r] = r;
+    m_storeRows.reset(m_rowCount);
     m_keyIndexes.clear();
     for (const QString &k : std::as_const(m_key))
         m_keyIndexes.append(fieldIndex(k));
@@ -747,8 +765,7 @@ bool Recordset::requery()
         return false;
     m_onDeleted = false;
 
-    m_ids.clear();
-    m_ids.reserve(m_rowCount);
+    m_ids.reset(0);
     if (!keyed)
         m_nextId = 1;
     qsizetype found = -1;
@@ -778,9 +795,9 @@ void Recordset::close()
 {
     m_open = false;
     m_store = detail::CompactRows();
-    m_storeRows.clear();
+    m_storeRows.reset(0);
     m_rowCount = 0;
-    m_ids.clear();
+    m_ids.reset(0);
     m_names.clear();
     m_indexByName.clear();
     m_indexByExactName.clear();
@@ -1154,7 +1171,7 @@ bool Recordset::update()
             return false;
         m_storeRows.append(m_store.rows());
         m_store.appendRow();
-        storeRow(m_storeRows.last(), m_buffer);
+        storeRow(m_storeRows.at(m_rowCount), m_buffer);
         ++m_rowCount;
         m_ids.append(m_nextId++);
         m_pos = m_rowCount - 1;

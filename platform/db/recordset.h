@@ -137,6 +137,62 @@ private:
 // The bytes of the blocks that freed sets left for the next ones.
 qsizetype keptBlockBytes();
 
+// A list of numbers that starts as first, first + 1, first + 2 ... and is written out only
+// when a number is added out of that run or one is taken out: a set read and left as it
+// is never holds a list of its row numbers.
+template<typename T>
+class RunningList
+{
+public:
+    explicit RunningList(T first = 0) : m_first(first) {}
+
+    // first, first + 1 ... for count numbers.
+    void reset(qsizetype count)
+    {
+        m_written.clear();
+        m_running = true;
+        m_count = count;
+    }
+    qsizetype size() const { return m_running ? m_count : m_written.size(); }
+    T at(qsizetype i) const { return m_running ? T(m_first + i) : m_written.at(i); }
+    qsizetype indexOf(T value) const
+    {
+        if (!m_running)
+            return m_written.indexOf(value);
+        return value >= m_first && value - m_first < m_count ? qsizetype(value - m_first) : -1;
+    }
+    void append(T value)
+    {
+        if (m_running && value == T(m_first + m_count)) {
+            ++m_count;
+            return;
+        }
+        writeOut();
+        m_written.append(value);
+    }
+    void removeAt(qsizetype i)
+    {
+        writeOut();
+        m_written.removeAt(i);
+    }
+
+private:
+    void writeOut()
+    {
+        if (!m_running)
+            return;
+        m_written.resize(m_count);
+        for (qsizetype i = 0; i < m_count; ++i)
+            m_written[i] = T(m_first + i);
+        m_running = false;
+    }
+
+    T m_first;
+    bool m_running = true;
+    qsizetype m_count = 0;
+    QList<T> m_written;
+};
+
 } // namespace detail
 
 // Where the rows are said to live. Both keep the rows in memory; a server-side set
@@ -315,11 +371,11 @@ private:
     QList<std::optional<ColumnType>> m_types;
 
     // Every row read or added, deleted ones too; m_storeRows gives the store's row of each
-    // row of the set, in order.
+    // row of the set, in order, and m_ids each row's bookmark.
     detail::CompactRows m_store;
-    QList<qsizetype> m_storeRows;
+    detail::RunningList<qsizetype> m_storeRows{0};
     qsizetype m_rowCount = 0;
-    QList<int> m_ids;
+    detail::RunningList<int> m_ids{1};
     int m_nextId = 1;
 
     qsizetype m_pos = -1;       // -1: BOF; m_rowCount: EOF

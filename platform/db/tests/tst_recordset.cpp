@@ -569,7 +569,7 @@ void tst_Recordset::deleteRows()
     OPEN_FILLED(engine);
 
     Recordset rs;
-    QVERIFY(rs.open(conn, "SELECT CODICE FROM MOVIMENTI ORDER BY CODICE", {}, options()));
+    QVERIFY(rs.open(conn, "SELECT CODICE, DATA FROM MOVIMENTI ORDER BY CODICE", {}, options()));
     QVERIFY(rs.setAbsolutePosition(2));
     QVERIFY(rs.deleteCurrent());
     QCOMPARE(codes(conn), QStringList({"m1", "m3", "m4", "m5"}));
@@ -591,6 +591,24 @@ void tst_Recordset::deleteRows()
         QVERIFY(rs.moveNext());
     }
     QVERIFY(rs.isBOF() && rs.isEOF());
+    QCOMPARE(codes(conn), QStringList());
+
+    // A row added to the emptied set reads back its own values, and so does a second one
+    // after it is deleted in turn.
+    for (const char *code : {"n1", "n2"}) {
+        QVERIFY(rs.addNew());
+        QVERIFY(rs.setValue("CODICE", code));
+        QVERIFY(rs.setValue("DATA", 20240110));
+        QVERIFY(rs.update());
+        QCOMPARE(rs.recordCount(), 1);
+        const QVariant mark = rs.bookmark();
+        QVERIFY(rs.moveFirst());
+        QVERIFY(rs.moveToBookmark(mark));
+        QCOMPARE(rs.absolutePosition(), 1);
+        QCOMPARE(rs.value("CODICE").toString(), code);
+        QVERIFY(rs.deleteCurrent());
+        QVERIFY(rs.moveNext());
+    }
     QCOMPARE(codes(conn), QStringList());
 
     // A row that another writer removed first is reported.
