@@ -282,9 +282,11 @@ qsizetype keptBlockBytes()
     return BlockPool::instance().kept();
 }
 
-CompactRows::CompactRows(int columns) : m_columns(columns)
+CompactRows::CompactRows(int columns)
+    : m_columns(columns),
+      m_rowBytes(qsizetype(sizeof(Cell)) * (std::max(columns, 1) + (columns + 7) / 8))
 {
-    const qsizetype size = rowBytes();
+    const qsizetype size = m_rowBytes;
     for (int block = 0; block < GrowingBlocks; ++block)
         m_firstRows[block + 1] = m_firstRows[block] + std::max(FirstBytes << block, size) / size;
     m_blockRows = std::max(BlockBytes, size) / size;
@@ -294,6 +296,7 @@ CompactRows &CompactRows::operator=(CompactRows &&other) noexcept
 {
     release();
     m_columns = std::exchange(other.m_columns, 0);
+    m_rowBytes = std::exchange(other.m_rowBytes, 0);
     m_rows = std::exchange(other.m_rows, 0);
     std::copy(std::begin(other.m_firstRows), std::end(other.m_firstRows), std::begin(m_firstRows));
     m_blockRows = other.m_blockRows;
@@ -326,99 +329,134 @@ void CompactRows::addRowBlock()
 {
     const qsizetype block = qsizetype(m_rowBlocks.size());
     const qsizetype rows = block < GrowingBlocks ? m_firstRows[block + 1] - m_firstRows[block] : m_blockRows;
-    const qsizetype bytes = block < GrowingBlocks ? std::max(FirstBytes << block, rowBytes())
-                                                  : std::max(BlockBytes, rowBytes());
+    const qsizetype bytes = block < GrowingBlocks ? std::max(FirstBytes << block, m_rowBytes)
+                                                  : std::max(BlockBytes, m_rowBytes);
     // Left as it comes, maybe with an earlier set's cells: every cell is written before it is read.
     m_rowBlocks.push_back({BlockPool::instance().take(bytes), bytes});
     m_nextCells = reinterpret_cast<Cell *>(m_rowBlocks.back().data);
     m_blockRowsLeft = rows;
 }
 
-const char *CompactRows::keep(const char *data, qsizetype size, qsizetype alignment)
+namespace {
+
+// A length in front of the bytes: seven bits to a byte, the lowest first, the high bit set on
+// every byte but the last.
+int putLength(char *to, qsizetype size)
+{
+    int n = 0;
+    auto rest = quint64(size);
+    while (rest >= 0x80) {
+        to[n++] = char(0x80 | (rest & 0x7f));
+        rest >>= 7;
+    }
+    to[n++] = char(rest);
+    return n;
+}
+
+const char *takeLength(const char *from, qsizetype *size)
+{
+    quint64 length = 0;
+    int shift = 0;
+    auto byte = quint8(*from++);
+    while (byte & 0x80) {
+        length |= quint64(byte & 0x7f) << shift;
+        shift += 7;
+        byte = quint8(*from++);
+    }
+    *size = qsizetype(length | quint64(byte) << shift);
+    return from;
+}
+
+} // namespace
+
+const char *CompactRows::keep(const char *data, qsizetype size)
 {
     if (size == 0)
         return nullptr;
-    const qsizetype skip = qsizetype(quintptr(m_free) % quintptr(alignment));
-    if (!m_free || size + skip > m_freeSize) {
-        if (size >= BlockBytes / 2) {
-            // A large value gets a block of its own; the current one stays in use.
-            m_byteBlocks.push_back({BlockPool::instance().take(size), size});
-            char *own = m_byteBlocks.back().data;
-            std::memcpy(own, data, std::size_t(size));
-            return own;
-        }
-        // One of the fixed sizes, so that the block can serve again.
-        const qsizetype bytes = std::max(m_nextBytes, qsizetype(std::bit_ceil(quint64(size))));
-        m_nextBytes = std::min(m_nextBytes * 2, BlockBytes);
-        m_byteBlocks.push_back({BlockPool::instance().take(bytes), bytes});
-        m_free = m_byteBlocks.back().data; // aligned for any type
-        m_freeSize = bytes;
+    char length[10];
+    const int lengthBytes = putLength(length, size);
+    const qsizetype need = lengthBytes + size;
+    char *at = nullptr;
+    if (need > m_freeSize && need >= BlockBytes / 2) {
+        // A large value gets a block of its own; the current one stays in use.
+        m_byteBlocks.push_back({BlockPool::instance().take(need), need});
+        at = m_byteBlocks.back().data;
     } else {
-        m_free += skip;
-        m_freeSize -= skip;
+        if (need > m_freeSize) {
+            // One of the fixed sizes, so that the block can serve again.
+            const qsizetype bytes = std::max(m_nextBytes, qsizetype(std::bit_ceil(quint64(need))));
+            m_nextBytes = std::min(m_nextBytes * 2, BlockBytes);
+            m_byteBlocks.push_back({BlockPool::instance().take(bytes), bytes});
+            m_free = m_byteBlocks.back().data;
+            m_freeSize = bytes;
+        }
+        at = m_free;
+        m_free += need;
+        m_freeSize -= need;
     }
-    char *at = m_free;
-    std::memcpy(at, data, std::size_t(size));
-    m_free += size;
-    m_freeSize -= size;
+    std::memcpy(at, length, std::size_t(lengthBytes));
+    std::memcpy(at + lengthBytes, data, std::size_t(size));
     return at;
 }
 
-void CompactRows::setBlob(Cell &cell, const char *data, qsizetype size)
+void CompactRows::setBlob(Cell *row, int column, const char *data, qsizetype size)
 {
-    cell.kind = Kind::Blob;
-    cell.bytes = keep(data, size);
-    cell.size = quint32(size);
+    kinds(row)[column] = Kind::Blob;
+    row[column].bytes = keep(data, size);
 }
 
-void CompactRows::set(Cell &cell, const QVariant &value)
+void CompactRows::set(Cell *row, int column, const QVariant &value)
 {
+    Kind &kind = kinds(row)[column];
+    Cell &cell = row[column];
     if (!value.isValid() || value.isNull()) {
-        cell.kind = Kind::Null;
+        kind = Kind::Null;
         return;
     }
     const int id = value.metaType().id();
     switch (id) {
     case QMetaType::Int:
-        cell.kind = Kind::Int;
+        kind = Kind::Int;
         cell.integer = *static_cast<const int *>(value.constData());
         return;
     case QMetaType::LongLong:
-        cell.kind = Kind::Int64;
+        kind = Kind::Int64;
         cell.integer = *static_cast<const qlonglong *>(value.constData());
         return;
     case QMetaType::Double:
-        cell.kind = Kind::Double;
+        kind = Kind::Double;
         cell.real = *static_cast<const double *>(value.constData());
         return;
     case QMetaType::QString: {
         const QString &text = *static_cast<const QString *>(value.constData());
-        cell.kind = Kind::Utf16;
-        cell.bytes = keep(reinterpret_cast<const char *>(text.utf16()), text.size() * 2, 2);
-        cell.size = quint32(text.size());
+        kind = Kind::Utf16;
+        cell.bytes = keep(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
         return;
     }
     case QMetaType::QByteArray: {
         const QByteArray &bytes = *static_cast<const QByteArray *>(value.constData());
-        setBlob(cell, bytes.constData(), bytes.size());
+        setBlob(row, column, bytes.constData(), bytes.size());
         return;
     }
     default:
         break;
     }
     if (id == qMetaTypeId<Money>()) {
-        cell.kind = Kind::Money;
+        kind = Kind::Money;
         cell.integer = static_cast<const Money *>(value.constData())->units();
         return;
     }
-    cell.kind = Kind::Other;
+    kind = Kind::Other;
     cell.integer = m_others.size();
     m_others.append(value);
 }
 
-QVariant CompactRows::value(const Cell &cell) const
+QVariant CompactRows::value(const Cell *row, int column) const
 {
-    switch (cell.kind) {
+    const Cell &cell = row[column];
+    qsizetype size = 0;
+    const char *bytes = nullptr;
+    switch (kinds(row)[column]) {
     case Kind::Null:
         return QVariant();
     case Kind::Int:
@@ -430,11 +468,21 @@ QVariant CompactRows::value(const Cell &cell) const
     case Kind::Double:
         return QVariant(cell.real);
     case Kind::Utf8:
-        return QVariant(QString::fromUtf8(cell.bytes, qsizetype(cell.size)));
-    case Kind::Utf16:
-        return QVariant(QString(reinterpret_cast<const QChar *>(cell.bytes), qsizetype(cell.size)));
+        if (cell.bytes)
+            bytes = takeLength(cell.bytes, &size);
+        return QVariant(QString::fromUtf8(bytes, size));
+    case Kind::Utf16: {
+        if (!cell.bytes)
+            return QVariant(QString());
+        bytes = takeLength(cell.bytes, &size);
+        QString text(size / 2, Qt::Uninitialized);
+        std::memcpy(text.data(), bytes, std::size_t(size));
+        return QVariant(text);
+    }
     case Kind::Blob:
-        return QVariant(QByteArray(cell.bytes ? cell.bytes : "", qsizetype(cell.size)));
+        if (cell.bytes)
+            bytes = takeLength(cell.bytes, &size);
+        return QVariant(QByteArray(bytes ? bytes : "", size));
     case Kind::Other:
         return m_others.at(cell.integer);
     }
@@ -647,52 +695,54 @@ bool Recordset::load()
         std::vector<EngineValue> values(static_cast<std::size_t>(columns));
         while (engine->nextRow(values.data())) {
             Cell *cells = rows.appendRow();
+            Kind *kinds = rows.kinds(cells);
             for (int i = 0; i < columns; ++i) {
                 const EngineValue &v = values[std::size_t(i)];
                 Cell &cell = cells[i];
+                Kind &kind = kinds[i];
                 const Takes take = takes[std::size_t(i)];
                 switch (v.kind) {
                 case EngineValue::Null:
-                    cell.kind = Kind::Null;
+                    kind = Kind::Null;
                     continue;
                 case EngineValue::Integer:
                     if (take == Takes::Any || take == Takes::Int64) {
-                        cell.kind = Kind::Int64;
+                        kind = Kind::Int64;
                         cell.integer = v.integer;
                         continue;
                     }
                     if (take == Takes::Int) {
-                        cell.kind = Kind::Int;
+                        kind = Kind::Int;
                         cell.integer = int(v.integer);
                         continue;
                     }
                     if (take == Takes::Money) {
-                        cell.kind = Kind::Money;
+                        kind = Kind::Money;
                         cell.integer = v.integer;
                         continue;
                     }
                     break;
                 case EngineValue::Real:
                     if (take == Takes::Any || take == Takes::Double) {
-                        cell.kind = Kind::Double;
+                        kind = Kind::Double;
                         cell.real = v.real;
                         continue;
                     }
                     break;
                 case EngineValue::Text:
                     if (take == Takes::Any || take == Takes::Text) {
-                        rows.setText(cell, v.bytes, v.size);
+                        rows.setText(cells, i, v.bytes, v.size);
                         continue;
                     }
                     break;
                 case EngineValue::Blob:
                     if (take == Takes::Any || take == Takes::Blob) {
-                        rows.setBlob(cell, v.bytes, v.size);
+                        rows.setBlob(cells, i, v.bytes, v.size);
                         continue;
                     }
                     break;
                 }
-                rows.set(cell, convertTo(*types.at(i), engineVariant(v), &error));
+                rows.set(cells, i, convertTo(*types.at(i), engineVariant(v), &error));
                 if (!error.isEmpty())
                     return failValue(i);
             }
@@ -703,10 +753,10 @@ bool Recordset::load()
             for (int i = 0; i < columns; ++i) {
                 const QVariant v = q.value(i);
                 if (v.isNull() || !types.at(i)) {
-                    rows.set(cells[i], v);
+                    rows.set(cells, i, v);
                     continue;
                 }
-                rows.set(cells[i], convertTo(*types.at(i), v, &error));
+                rows.set(cells, i, convertTo(*types.at(i), v, &error));
                 if (!error.isEmpty())
                     return failValue(i);
             }
@@ -1211,7 +1261,7 @@ QList<QVariant> Recordset::rowValues(qsizetype row) const
     QList<QVariant> values;
     values.reserve(m_names.size());
     for (int i = 0; i < m_names.size(); ++i)
-        values.append(m_store.value(cells[i]));
+        values.append(m_store.value(cells, i));
     return values;
 }
 
@@ -1219,7 +1269,7 @@ void Recordset::storeRow(qsizetype storeRow, const QList<QVariant> &values)
 {
     detail::CompactRows::Cell *cells = m_store.row(storeRow);
     for (int i = 0; i < values.size(); ++i)
-        m_store.set(cells[i], values.at(i));
+        m_store.set(cells, i, values.at(i));
 }
 
 void Recordset::cancelUpdate()

@@ -23,26 +23,23 @@ namespace db {
 
 namespace detail {
 
-// Rows of values in a compact form: each value a small fixed-size cell, numbers in place and
-// text and bytes in a few large shared blocks, turned into a QVariant only when read. Cells
-// and bytes live in blocks that grow with the set and never move: reading copies nothing
-// twice, and freeing costs one release per block. Blocks double from 4 KiB to 512 KiB and
-// are 1 MiB from then on, so that a freed block of 64 KiB or more fits the next set and is
-// kept for it instead of going back to the system.
+// Rows of values in a compact form: each value an eight-byte cell, numbers in place and
+// text and bytes in a few large shared blocks, turned into a QVariant only when read. A row
+// is its cells followed by one byte per cell for the kind of value it holds. Texts and bytes
+// are kept with their length in front, one byte for up to 127. Cells and bytes live in
+// blocks that grow with the set and never move: reading copies nothing twice, and freeing
+// costs one release per block. Blocks double from 4 KiB to 512 KiB and are 1 MiB from then
+// on, so that a freed block of 64 KiB or more fits the next set and is kept for it instead
+// of going back to the system.
 class CompactRows
 {
 public:
     enum class Kind : quint8 { Null, Int, Int64, Money, Double, Utf8, Utf16, Blob, Other };
 
-    struct Cell
-    {
-        union {
-            qint64 integer; // Int, Int64, Money (its units); Other: the index of the value kept apart
-            double real;
-            const char *bytes; // Utf8, Utf16, Blob
-        };
-        quint32 size; // bytes; Utf16: characters
-        Kind kind;
+    union Cell {
+        qint64 integer; // Int, Int64, Money (its units); Other: the index of the value kept apart
+        double real;
+        const char *bytes; // Utf8, Utf16, Blob: the length, then the bytes; nullptr when empty
     };
     // A block of memory as it was allocated.
     struct Block
@@ -60,38 +57,42 @@ public:
 
     int columns() const { return m_columns; }
     qsizetype rows() const { return m_rows; }
-    // A new row at the end, its cells yet to be filled.
+    // A new row at the end, its cells and kinds yet to be filled.
     Cell *appendRow()
     {
         if (m_blockRowsLeft == 0)
             addRowBlock();
         Cell *cells = m_nextCells;
-        m_nextCells += m_columns;
+        m_nextCells = reinterpret_cast<Cell *>(reinterpret_cast<char *>(m_nextCells) + m_rowBytes);
         --m_blockRowsLeft;
         ++m_rows;
         return cells;
     }
     Cell *row(qsizetype r) { return cellsOf(r); }
     const Cell *row(qsizetype r) const { return cellsOf(r); }
+    // The kinds of a row's values, one for each of its cells.
+    Kind *kinds(Cell *row) const { return reinterpret_cast<Kind *>(row + m_columns); }
+    const Kind *kinds(const Cell *row) const { return reinterpret_cast<const Kind *>(row + m_columns); }
 
-    void setText(Cell &cell, const char *utf8, qsizetype size)
+    void setText(Cell *row, int column, const char *utf8, qsizetype size)
     {
-        cell.kind = Kind::Utf8;
-        cell.size = quint32(size);
-        if (size > 0 && size <= m_freeSize) {
-            // Most values fit in the current block.
-            std::memcpy(m_free, utf8, std::size_t(size));
-            cell.bytes = m_free;
-            m_free += size;
-            m_freeSize -= size;
+        kinds(row)[column] = Kind::Utf8;
+        if (size > 0 && size < 0x80 && size < m_freeSize) {
+            // Most values are short and fit in the current block.
+            char *at = m_free;
+            *at = char(size);
+            std::memcpy(at + 1, utf8, std::size_t(size));
+            row[column].bytes = at;
+            m_free += size + 1;
+            m_freeSize -= size + 1;
         } else {
-            cell.bytes = keep(utf8, size);
+            row[column].bytes = keep(utf8, size);
         }
     }
-    void setBlob(Cell &cell, const char *data, qsizetype size);
+    void setBlob(Cell *row, int column, const char *data, qsizetype size);
     // Any value: the program's and the engines' types in place, others kept apart.
-    void set(Cell &cell, const QVariant &value);
-    QVariant value(const Cell &cell) const;
+    void set(Cell *row, int column, const QVariant &value);
+    QVariant value(const Cell *row, int column) const;
 
 private:
     static constexpr qsizetype FirstBytes = 4096;    // the first block of rows and of text; then doubling
@@ -111,14 +112,15 @@ private:
                 ++block;
             offset = r - m_firstRows[block];
         }
-        return reinterpret_cast<Cell *>(m_rowBlocks[std::size_t(block)].data) + offset * m_columns;
+        return reinterpret_cast<Cell *>(m_rowBlocks[std::size_t(block)].data + offset * m_rowBytes);
     }
-    qsizetype rowBytes() const { return qsizetype(sizeof(Cell)) * std::max(m_columns, 1); }
     void addRowBlock();
-    const char *keep(const char *data, qsizetype size, qsizetype alignment = 1);
+    // The bytes, with their length in front; nullptr for none.
+    const char *keep(const char *data, qsizetype size);
     void release();
 
     int m_columns = 0;
+    qsizetype m_rowBytes = 0; // the cells, then the kinds rounded up to a whole cell
     qsizetype m_rows = 0;
     // The first row of each growing block, and after them the first row of the 1 MiB ones;
     // each of those holds m_blockRows rows.
@@ -349,7 +351,7 @@ private:
     QString keyText(qsizetype row) const;
     QVariant cell(qsizetype row, int column) const
     {
-        return m_store.value(m_store.row(m_storeRows.at(row))[column]);
+        return m_store.value(m_store.row(m_storeRows.at(row)), column);
     }
     QList<QVariant> rowValues(qsizetype row) const;
     void storeRow(qsizetype storeRow, const QList<QVariant> &values);

@@ -696,6 +696,12 @@ void tst_Recordset::valuesReadBack_data()
         {"null text", "NOTE", QVariant()},
         {"non-ASCII text", "NOTE", QVariant(QString("Città più così € \U0001F600 ǅ"))},
         {"text with a zero character", "NOTE", QVariant(QString("a") + QChar(0) + QString("b"))},
+        // Lengths either side of one and two bytes of length in front of the text, and a
+        // text too long to share a block.
+        {"text of 127 bytes", "NOTE", QVariant(QString(127, QChar(u'a')))},
+        {"text of 128 bytes", "NOTE", QVariant(QString(64, QChar(u'é')))},
+        {"text of 16,384 bytes", "NOTE", QVariant(QString(16384, QChar(u'x')))},
+        {"text of 600,000 bytes", "NOTE", QVariant(QString(600000, QChar(u'z')))},
         {"largest int64", "PROGRESSIVO", QVariant(std::numeric_limits<qlonglong>::max())},
         {"smallest int64", "PROGRESSIVO", QVariant(std::numeric_limits<qlonglong>::min())},
         {"double", "QUANTITA", QVariant(-1234.5678e-9)},
@@ -850,9 +856,9 @@ void tst_Recordset::reusedBlocks()
     VENDARO_TEST_DATABASE(database, engine);
     QSqlDatabase conn = database.db();
     QVERIFY(!db::createSchema(conn, m_schema).isValid());
-    // More rows than the growing blocks hold (16,320 of four columns), so that the first set
+    // More rows than the growing blocks hold (26,108 of four columns), so that the first set
     // also has a block of the full size.
-    constexpr int rows = 17000;
+    constexpr int rows = 27000;
     const auto oldNote = [](int i) { return QVariant(QString(40 + i % 90, QChar(u'v')) + QString::number(i)); };
     const auto newNote = [](int i) {
         switch (i % 4) {
