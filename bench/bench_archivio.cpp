@@ -2,7 +2,8 @@
 // own format, a full-size one and one of half its size (see generaarchivio.h), starts the
 // program on each as a user does and times: the start-up to the main window shown; opening the
 // movement list, up to its first rows painted, and the rest (its totals) apart; one key typed in each
-// of its four look-ups and picking the busiest article in its filter; opening the stock
+// of its four look-ups, up to the drop-down shown, and the rest of a long list apart; picking the
+// busiest article in its filter; opening the stock
 // situation, the under-stock list and the deadline register (unpaid, then all); the article
 // and subject searches with an empty filter; re-chaining an article of many movements after a
 // movement dated in the middle of them, and once more with nothing left to change; saving a
@@ -251,6 +252,9 @@ void tasto(Risultati &r, widgets::mkDBLV *c, QChar carattere, const QString &eti
     if (c->rowCount() == 0)
         problema(etichetta + QStringLiteral(": nessuna riga"));
     r.aggiungi(etichetta, s);
+    // A long list adds its rows after the first screenful, on the next turn of the event loop.
+    eventi();
+    r.aggiungi(etichetta + QStringLiteral(", resto"), t.nsecsElapsed() / 1e9 - s);
     c->dropDown()->hide();
     c->setText(QString());
 }

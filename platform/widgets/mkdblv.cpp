@@ -12,14 +12,17 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QStandardItemModel>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeView>
 
@@ -274,7 +277,13 @@ bool mkDBLV::canStepDistinct() const
             && m_orderby.trimmed().compare(m_nomecampo, Qt::CaseInsensitive) == 0;
 }
 
-SqlFragment mkDBLV::distinctStepSql(const QString &prefix, bool postgres) const
+bool mkDBLV::stepsDistinct(const QString &prefix) const
+{
+    return !prefix.isEmpty() && canStepDistinct()
+            && (db::engineOf(m_db) != db::Engine::PostgreSQL || m_codePointOrder);
+}
+
+SqlFragment mkDBLV::distinctStepSql(const QString &prefix, bool postgres, int limit) const
 {
     // lstnomi: the distinct names from the prefix on, one index seek each (at most as many as
     // the rows wanted, each name giving at least one row); lstcoppie: each name's distinct keys
@@ -309,8 +318,8 @@ SqlFragment mkDBLV::distinctStepSql(const QString &prefix, bool postgres) const
     from(name + QStringLiteral(" > lstnomi.n"));
     below();
     sql.text += QStringLiteral("), i + 1 FROM lstnomi WHERE n IS NOT NULL");
-    if (m_nrresult > 0)
-        sql.text += QStringLiteral(" AND i < ") + QString::number(m_nrresult);
+    if (limit > 0)
+        sql.text += QStringLiteral(" AND i < ") + QString::number(limit);
     // Each name starts with a row for a Null key (j = -1), kept only where there is one; that
     // Null has the key's type, as PostgreSQL wants of a recursive column.
     sql.text += QStringLiteral("), lstcoppie(i, n, k, j) AS (SELECT i, n, (SELECT %1").arg(k);
@@ -329,16 +338,16 @@ SqlFragment mkDBLV::distinctStepSql(const QString &prefix, bool postgres) const
                                "(SELECT 1").arg(n, k);
     from(QStringLiteral("%1 = lstcoppie.n AND %2 IS NULL").arg(name, k));
     sql.text += QStringLiteral(")) ORDER BY i, j");
-    if (m_nrresult > 0)
-        sql.text += QStringLiteral(" LIMIT ") + QString::number(m_nrresult);
+    if (limit > 0)
+        sql.text += QStringLiteral(" LIMIT ") + QString::number(limit);
     return sql;
 }
 
-SqlFragment mkDBLV::listingSql(const QString &prefix) const
+SqlFragment mkDBLV::listingSql(const QString &prefix, int limit) const
 {
     const bool postgres = db::engineOf(m_db) == db::Engine::PostgreSQL;
-    if (!prefix.isEmpty() && canStepDistinct() && (!postgres || m_codePointOrder))
-        return distinctStepSql(prefix, postgres);
+    if (stepsDistinct(prefix))
+        return distinctStepSql(prefix, postgres, limit);
     SqlFragment sql;
     const QString base = m_query.text.trimmed().isEmpty()
             ? QStringLiteral("SELECT * FROM ") + m_nometabella
@@ -370,14 +379,17 @@ SqlFragment mkDBLV::listingSql(const QString &prefix) const
         sql.text += QStringLiteral(" GROUP BY ") + m_groupby;
     if (!m_orderby.trimmed().isEmpty())
         sql.text += QStringLiteral(" ORDER BY ") + m_orderby;
-    if (m_nrresult > 0)
-        sql.text += QStringLiteral(" LIMIT ") + QString::number(m_nrresult);
+    if (limit > 0)
+        sql.text += QStringLiteral(" LIMIT ") + QString::number(limit);
     return sql;
 }
 
-bool mkDBLV::fill(const QString &prefix)
+bool mkDBLV::fill(const QString &prefix, int limit, int skip)
 {
-    m_model->clear();
+    if (skip == 0) {
+        ++m_fills;
+        m_model->clear();
+    }
     m_lastError.clear();
     if (!m_db.isValid() || !m_db.isOpen())
         return false;
@@ -398,7 +410,7 @@ bool mkDBLV::fill(const QString &prefix)
 
     QSqlQuery q(m_db);
     q.setForwardOnly(true);
-    if (!db::exec(q, listingSql(prefix))) {
+    if (!db::exec(q, listingSql(prefix, limit))) {
         m_lastError = q.lastError().text();
         return false;
     }
@@ -426,8 +438,14 @@ bool mkDBLV::fill(const QString &prefix)
         return i < 0 ? QString() : cellText(q.value(i), types.value(i));
     };
 
-    m_model->setColumnCount(int(headers.size()));
-    m_model->setHorizontalHeaderLabels(headers);
+    if (skip == 0) {
+        m_model->setColumnCount(int(headers.size()));
+        m_model->setHorizontalHeaderLabels(headers);
+    }
+    for (int skipped = 0; skipped < skip; ++skipped) {
+        if (!q.next())
+            break;
+    }
     while (q.next()) {
         QList<QStandardItem *> items;
         auto *first = new QStandardItem(cell(shown));
@@ -440,10 +458,27 @@ bool mkDBLV::fill(const QString &prefix)
     }
     if (q.lastError().isValid()) {
         m_lastError = q.lastError().text();
-        m_model->removeRows(0, m_model->rowCount());
+        m_model->removeRows(skip, m_model->rowCount() - skip);
         return false;
     }
     return true;
+}
+
+void mkDBLV::fillRest(const QString &prefix, quint64 fillNumber)
+{
+    if (fillNumber != m_fills)
+        return; // another fill has come since
+    // The completer starts its rows again when the model grows: the current row stays, and
+    // stays highlighted or not as it was.
+    const QModelIndex was = m_popup->isVisible() ? m_popup->currentIndex() : QModelIndex();
+    const bool selected = was.isValid() && m_popup->selectionModel()->isSelected(was);
+    fill(prefix, m_nrresult, FirstRows);
+    if (was.isValid()) {
+        m_popup->selectionModel()->setCurrentIndex(
+                m_completer->completionModel()->index(was.row(), 0),
+                selected ? QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows
+                         : QItemSelectionModel::NoUpdate);
+    }
 }
 
 void mkDBLV::showDropDown(const QString &current)
@@ -458,11 +493,23 @@ void mkDBLV::showDropDown(const QString &current)
     if (m_maxheight > 0)
         m_completer->setMaxVisibleItems(qMax(3, controlkit::twipsToPixels(m_maxheight) / rowHeight - 1));
     const int rows = m_model->rowCount();
-    const int visibleRows = qMin(rows, m_completer->maxVisibleItems());
+    int visibleRows = qMin(rows, m_completer->maxVisibleItems());
+    const int frame = m_popup->frameWidth();
+    const int headerHeight = m_popup->isHeaderHidden() ? 0 : m_popup->header()->sizeHint().height();
+    const int hScrollHeight = m_popup->horizontalScrollBar()->sizeHint().height();
+
+    // The drop-down opens below the box, or above it where there is more room; rows that the
+    // screen cannot hold there are left to the scroll bar.
+    const QRect screen = m_edit->screen()->availableGeometry();
+    const int editTop = m_edit->mapToGlobal(QPoint(0, 0)).y();
+    const int belowTop = editTop + m_edit->height() - 1; // where the completer puts it
+    const int roomBelow = screen.bottom() - belowTop + 1;
+    const int roomAbove = editTop - screen.top();
+    const int room = qMax(roomBelow, roomAbove) - 2 * frame - headerHeight - hScrollHeight;
+    visibleRows = qMax(1, qMin(visibleRows, room / rowHeight));
 
     // The percentages share out the area the rows are drawn in, not the frame around it, so that
     // columns adding up to 100 need no horizontal scroll bar.
-    const int frame = m_popup->frameWidth();
     const int vScroll = rows > visibleRows ? m_popup->verticalScrollBar()->sizeHint().width() : 0;
     const int viewportWidth = qMax(1, width - 2 * frame - vScroll);
     const QStringList percents = m_widthpercent.split(u',', Qt::SkipEmptyParts);
@@ -478,17 +525,19 @@ void mkDBLV::showDropDown(const QString &current)
     }
     // Every listed row up to the visible count shows whole, below the headers and above a
     // horizontal scroll bar when the columns are wider than the drop-down.
-    int height = 2 * frame + rowHeight * visibleRows;
-    if (!m_popup->isHeaderHidden())
-        height += m_popup->header()->sizeHint().height();
+    int height = 2 * frame + headerHeight + rowHeight * visibleRows;
     if (columnsWidth > viewportWidth)
-        height += m_popup->horizontalScrollBar()->sizeHint().height();
+        height += hScrollHeight;
     m_popup->setFixedHeight(height);
 
     m_completer->setCompletionPrefix(current);
     QRect rect = m_edit->rect();
     rect.setWidth(width);
     m_completer->complete(rect);
+    // The completer places it by its own count of rows, without the headers.
+    const int top = height > roomBelow && roomAbove > roomBelow ? editTop - height : belowTop;
+    if (m_popup->y() != top)
+        m_popup->move(m_popup->x(), top);
 }
 
 void mkDBLV::openDropDown()
@@ -550,15 +599,22 @@ void mkDBLV::onTextEdited(const QString &text)
 {
     if (text.isEmpty()) {
         m_popup->hide();
+        ++m_fills;
         m_model->removeRows(0, m_model->rowCount());
         m_chosenText.clear();
         emit selectionCleared();
         return;
     }
-    if (fill(text))
-        showDropDown(text);
-    else
+    // Only a list in a fixed order can be read again from where its first rows end.
+    const bool split = stepsDistinct(text) && (m_nrresult <= 0 || m_nrresult > FirstRows);
+    if (!fill(text, split ? FirstRows : m_nrresult)) {
         m_popup->hide();
+        return;
+    }
+    showDropDown(text);
+    if (split && m_model->rowCount() == FirstRows) {
+        QTimer::singleShot(0, this, [this, text, fillNumber = m_fills] { fillRest(text, fillNumber); });
+    }
 }
 
 void mkDBLV::onEditingFinished()

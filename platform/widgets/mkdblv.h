@@ -160,10 +160,19 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
-    bool fill(const QString &prefix);
-    SqlFragment listingSql(const QString &prefix) const;
+    // A typed prefix lists at once the rows the drop-down can show, and the rest on the next
+    // turn of the event loop; the drop-down never shows more rows than these.
+    static constexpr int FirstRows = 64;
+
+    // Lists the rows for the prefix, at most `limit` of them (0: all). With `skip`, the rows
+    // listed stay and the ones after the first `skip` are added to them.
+    bool fill(const QString &prefix, int limit, int skip = 0);
+    bool fill(const QString &prefix) { return fill(prefix, m_nrresult); }
+    void fillRest(const QString &prefix, quint64 fillNumber);
+    SqlFragment listingSql(const QString &prefix, int limit) const;
     bool canStepDistinct() const;
-    SqlFragment distinctStepSql(const QString &prefix, bool postgres) const;
+    bool stepsDistinct(const QString &prefix) const;
+    SqlFragment distinctStepSql(const QString &prefix, bool postgres, int limit) const;
     QStringList wantedColumns() const;
     void showDropDown(const QString &current);
     void choose(int row);
@@ -197,6 +206,7 @@ private:
     QString m_chosenText; // what listOnly goes back to
     QString m_lastError;
     bool m_forwarding = false;
+    quint64 m_fills = 0; // counts the fills; the rest of a list is added only to its own fill
     bool m_codePointOrder = false; // PostgreSQL only: the database orders texts by code point
 };
 

@@ -60,11 +60,15 @@ private slots:
     void listing();
     void distinctByIndex_data();
     void distinctByIndex();
+    void longListInTwoParts_data() { db::testing::addEngineRows(); }
+    void longListInTwoParts();
     void lookUpAndSwitches_data() { db::testing::addEngineRows(); }
     void lookUpAndSwitches();
     void keyPressChangesTyping();
     void dropDownShowsWholeRows_data();
     void dropDownShowsWholeRows();
+    void dropDownStaysOnScreen_data();
+    void dropDownStaysOnScreen();
 
 private:
     struct Box
@@ -413,6 +417,71 @@ void tst_mkDBLV::distinctByIndex()
     }
 }
 
+// A typed key lists at once what the drop-down can show and the rest on the next turn of
+// the event loop, in order and with the highlighted row kept; a list that a later key
+// replaced gets nothing added.
+void tst_mkDBLV::longListInTwoParts()
+{
+    QFETCH(QString, engine);
+    VENDARO_TEST_DATABASE(database, engine);
+    db::Schema schema;
+    schema.add(db::TableDef("MOVIMENTI_PROVA")
+                       .add(db::Column::autoNumber("ID"))
+                       .add(db::Column::text("NOME", 50))
+                       .add(db::Column::text("CHIAVE", 30))
+                       .primaryKey({"ID"})
+                       .index("IX_MOVIMENTI_PROVA_NOME", {"NOME", "CHIAVE"}));
+    QSqlDatabase conn = database.db();
+    QVERIFY(!db::createSchema(conn, schema).isValid());
+    QSqlQuery q(conn);
+    QStringList all; // text|key in the order listed
+    for (int i = 150; i >= 1; --i) {
+        const QString name = QString("Nome %1").arg(i, 3, 10, QChar('0'));
+        for (const char *key : {"K2", "K1"})
+            QVERIFY(db::exec(q, "INSERT INTO MOVIMENTI_PROVA (NOME, CHIAVE) VALUES (?, ?)", {name, key}));
+        if (i <= 60)
+            all.prepend(name + "|K2"), all.prepend(name + "|K1");
+    }
+    QVERIFY(db::exec(q, "INSERT INTO MOVIMENTI_PROVA (NOME, CHIAVE) VALUES ('Altro', 'K9')"));
+
+    mkDBLV box;
+    box.setNomequery("SELECT CHIAVE, NOME FROM MOVIMENTI_PROVA");
+    box.setNomecampo("NOME");
+    box.setNomechiave("CHIAVE");
+    box.setGroupby("CHIAVE,NOME");
+    box.setOrderby("NOME");
+    box.setNrresult(120);
+    box.setDistinctByIndex(true);
+    box.setConnessione(conn);
+    box.resize(300, 24);
+    box.show();
+    const auto listed = [&box] {
+        QStringList texts;
+        for (int r = 0; r < box.rowCount(); ++r)
+            texts.append(box.row(r).Text + '|' + box.row(r).Key);
+        return texts;
+    };
+
+    fixture::type(box.lineEdit(), "n");
+    QCOMPARE(box.lastError(), QString());
+    QCOMPARE(listed(), all.mid(0, 64));
+    QVERIFY(box.dropDown()->isVisible());
+    QTest::keyClick(box.dropDown(), Qt::Key_Down);
+    QTest::keyClick(box.dropDown(), Qt::Key_Down);
+    const int highlighted = box.dropDown()->currentIndex().row();
+    QCOMPARE(highlighted, 1);
+    QTRY_COMPARE(box.rowCount(), 120);
+    QCOMPARE(listed(), all);
+    QCOMPARE(box.dropDown()->currentIndex().row(), highlighted);
+
+    // Keys typed one after another: only the last one's list stays, whole.
+    box.setText(QString());
+    fixture::type(box.lineEdit(), "nome 00");
+    QTest::qWait(50);
+    QCOMPARE(listed(), all.mid(0, 18));
+    QCOMPARE(box.lastError(), QString());
+}
+
 void tst_mkDBLV::lookUpAndSwitches()
 {
     QFETCH(QString, engine);
@@ -541,6 +610,58 @@ void tst_mkDBLV::dropDownShowsWholeRows()
     view->scrollToBottom();
     QCoreApplication::processEvents();
     QVERIFY(whole(rows - 1));
+}
+
+void tst_mkDBLV::dropDownStaysOnScreen_data()
+{
+    QTest::addColumn<int>("fromBottom"); // the box's distance from the bottom of the screen
+    QTest::addColumn<bool>("above");
+    QTest::newRow("more room below") << 600 << false;
+    QTest::newRow("near the bottom") << 30 << true;
+}
+
+// A drop-down of more rows than the room below the box holds opens above it, or shows as many
+// whole rows as the screen holds: never past the screen's edge.
+void tst_mkDBLV::dropDownStaysOnScreen()
+{
+    QFETCH(int, fromBottom);
+    QFETCH(bool, above);
+    VENDARO_TEST_DATABASE(database, db::testing::SqlCipher);
+    QList<QByteArray> codes, names;
+    for (int i = 100; i < 160; ++i) {
+        codes << "R" + QByteArray::number(i);
+        names << "Riga " + QByteArray::number(i);
+    }
+    QList<fixture::Row> many;
+    for (int i = 0; i < codes.size(); ++i)
+        many.append({codes[i].constData(), names[i].constData(), "VARIE", 10000, "SI", nullptr});
+    QVERIFY(fixture::create(database.db(), many));
+
+    mkDBLV box;
+    box.setNomequery("SELECT CODICE, DESCRIZIONE FROM ARTICOLI_PROVA");
+    box.setNomecampo("DESCRIZIONE");
+    box.setNomechiave("CODICE");
+    box.setOrderby("DESCRIZIONE");
+    box.setMaxheight(60 * 1440); // far more rows than any screen holds
+    box.setConnessione(database.db());
+    box.resize(300, 24);
+    const QRect screen = box.screen()->availableGeometry();
+    box.move(screen.left(), screen.bottom() - fromBottom);
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    box.openDropDown();
+    QCoreApplication::processEvents();
+
+    QTreeView *view = box.dropDown();
+    QVERIFY(view->isVisible());
+    const QRect shown = view->frameGeometry();
+    QVERIFY2(screen.contains(shown), qPrintable(QString("%1,%2 %3x%4").arg(shown.x()).arg(shown.y())
+                                                        .arg(shown.width()).arg(shown.height())));
+    const int boxTop = box.lineEdit()->mapToGlobal(QPoint(0, 0)).y();
+    QCOMPARE(shown.bottom() < boxTop, above);
+    const int rowHeight = view->sizeHintForRow(0);
+    QCOMPARE(view->viewport()->height() % rowHeight, 0);
+    QVERIFY(view->viewport()->height() / rowHeight < 60);
 }
 
 QTEST_MAIN(tst_mkDBLV)
