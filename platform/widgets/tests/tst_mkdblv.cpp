@@ -31,6 +31,22 @@ const QList<fixture::Row> rows = {
     {"N3", "1_0 prova", "VARIE", 0, "SI", nullptr},
 };
 
+// Rows "R<n>" named "Riga <n>" for n from first to last.
+struct NumberedRows
+{
+    NumberedRows(int first, int last)
+    {
+        for (int i = first; i <= last; ++i) {
+            codes << "R" + QByteArray::number(i);
+            names << "Riga " + QByteArray::number(i);
+        }
+        for (int i = 0; i < codes.size(); ++i)
+            rows.append({codes[i].constData(), names[i].constData(), "VARIE", 10000, "SI", nullptr});
+    }
+    QList<QByteArray> codes, names; // what the rows point to
+    QList<fixture::Row> rows;
+};
+
 QStringList offered(const mkDBLV &box)
 {
     QStringList texts;
@@ -564,15 +580,8 @@ void tst_mkDBLV::dropDownShowsWholeRows()
     QFETCH(bool, headers);
     QFETCH(bool, hScroll);
     VENDARO_TEST_DATABASE(database, db::testing::SqlCipher);
-    QList<QByteArray> codes, names;
-    for (int i = 101; i <= 125; ++i) {
-        codes << "R" + QByteArray::number(i);
-        names << "Riga " + QByteArray::number(i);
-    }
-    QList<fixture::Row> many;
-    for (int i = 0; i < codes.size(); ++i)
-        many.append({codes[i].constData(), names[i].constData(), "VARIE", 10000, "SI", nullptr});
-    QVERIFY(fixture::create(database.db(), many));
+    const NumberedRows many(101, 125);
+    QVERIFY(fixture::create(database.db(), many.rows));
 
     mkDBLV box;
     box.setNomequery("SELECT CODICE, DESCRIZIONE, CATEGORIA, PREZZO FROM ARTICOLI_PROVA");
@@ -627,15 +636,8 @@ void tst_mkDBLV::dropDownStaysOnScreen()
     QFETCH(int, fromBottom);
     QFETCH(bool, above);
     VENDARO_TEST_DATABASE(database, db::testing::SqlCipher);
-    QList<QByteArray> codes, names;
-    for (int i = 100; i < 160; ++i) {
-        codes << "R" + QByteArray::number(i);
-        names << "Riga " + QByteArray::number(i);
-    }
-    QList<fixture::Row> many;
-    for (int i = 0; i < codes.size(); ++i)
-        many.append({codes[i].constData(), names[i].constData(), "VARIE", 10000, "SI", nullptr});
-    QVERIFY(fixture::create(database.db(), many));
+    const NumberedRows many(100, 159);
+    QVERIFY(fixture::create(database.db(), many.rows));
 
     mkDBLV box;
     box.setNomequery("SELECT CODICE, DESCRIZIONE FROM ARTICOLI_PROVA");
