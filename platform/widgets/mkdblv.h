@@ -160,8 +160,8 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
-    // A typed prefix lists at once the rows the drop-down can show, and the rest on the next
-    // turn of the event loop; the drop-down never shows more rows than these.
+    // A typed prefix lists at once more rows than a drop-down shows at a time on any screen,
+    // and the rest on the next turn of the event loop.
     static constexpr int FirstRows = 64;
 
     // Lists the rows for the prefix, at most `limit` of them (0: all). With `skip`, the rows
