@@ -580,9 +580,9 @@ bool Recordset::open(const QSqlDatabase &db, const SqlFragment &query, const Rec
     if (!load())
         return false;
     m_open = true;
-    m_ids.reset(m_rowCount);
-    m_nextId = int(m_rowCount) + 1;
-    m_pos = m_rowCount == 0 ? -1 : 0;
+    m_ids.reset(count());
+    m_nextId = int(count()) + 1;
+    m_pos = count() == 0 ? -1 : 0;
     return true;
 }
 
@@ -770,9 +770,8 @@ bool Recordset::load()
     m_indexByExactName = byExactName;
     m_defaults = defaults;
     m_types = types;
-    m_rowCount = rows.rows();
+    m_storeRows.reset(rows.rows());
     m_store = std::move(rows);
-    m_storeRows.reset(m_rowCount);
     m_keyIndexes.clear();
     for (const QString &k : std::as_const(m_key))
         m_keyIndexes.append(fieldIndex(k));
@@ -803,8 +802,8 @@ bool Recordset::requery()
     QString currentKey;
     const qsizetype oldPos = m_pos;
     if (keyed) {
-        oldIds.reserve(m_rowCount);
-        for (qsizetype r = 0; r < m_rowCount; ++r)
+        oldIds.reserve(count());
+        for (qsizetype r = 0; r < count(); ++r)
             oldIds.insert(keyText(r), m_ids.at(r));
         if (hasCurrentRow())
             currentKey = keyText(m_pos);
@@ -819,7 +818,7 @@ bool Recordset::requery()
     if (!keyed)
         m_nextId = 1;
     qsizetype found = -1;
-    for (qsizetype r = 0; r < m_rowCount; ++r) {
+    for (qsizetype r = 0; r < count(); ++r) {
         if (keyed) {
             const QString k = keyText(r);
             const int id = oldIds.value(k, 0);
@@ -830,12 +829,12 @@ bool Recordset::requery()
             m_ids.append(m_nextId++);
         }
     }
-    if (m_rowCount == 0)
+    if (count() == 0)
         m_pos = -1;
     else if (found >= 0)
         m_pos = found;
     else if (!keyed && hadRow)
-        m_pos = std::min(oldPos, m_rowCount - 1);
+        m_pos = std::min(oldPos, count() - 1);
     else
         m_pos = 0;
     return true;
@@ -846,7 +845,6 @@ void Recordset::close()
     m_open = false;
     m_store = detail::CompactRows();
     m_storeRows.reset(0);
-    m_rowCount = 0;
     m_ids.reset(0);
     m_names.clear();
     m_indexByName.clear();
@@ -867,19 +865,19 @@ bool Recordset::isBOF() const
 {
     if (!m_open || m_onDeleted || m_edit == EditMode::Add)
         return false;
-    return m_pos < 0 || m_rowCount == 0;
+    return m_pos < 0 || count() == 0;
 }
 
 bool Recordset::isEOF() const
 {
     if (!m_open || m_onDeleted || m_edit == EditMode::Add)
         return false;
-    return m_pos >= m_rowCount || m_rowCount == 0;
+    return m_pos >= count() || count() == 0;
 }
 
 bool Recordset::hasCurrentRow() const
 {
-    return m_open && !m_onDeleted && m_pos >= 0 && m_pos < m_rowCount;
+    return m_open && !m_onDeleted && m_pos >= 0 && m_pos < count();
 }
 
 bool Recordset::fail(const QString &text, QSqlError::ErrorType type) const
@@ -939,7 +937,7 @@ bool Recordset::moveFirst()
 {
     if (!requireOpen() || !finishEditBeforeMove())
         return false;
-    if (m_rowCount == 0)
+    if (count() == 0)
         return fail(QStringLiteral("Il recordset è vuoto"));
     m_onDeleted = false;
     m_pos = 0;
@@ -950,10 +948,10 @@ bool Recordset::moveLast()
 {
     if (!requireOpen() || !finishEditBeforeMove())
         return false;
-    if (m_rowCount == 0)
+    if (count() == 0)
         return fail(QStringLiteral("Il recordset è vuoto"));
     m_onDeleted = false;
-    m_pos = m_rowCount - 1;
+    m_pos = count() - 1;
     return true;
 }
 
@@ -1001,7 +999,7 @@ bool Recordset::setAbsolutePosition(int position)
 {
     if (!requireOpen())
         return false;
-    if (position < 1 || position > m_rowCount)
+    if (position < 1 || position > count())
         return fail(QStringLiteral("Posizione %1 fuori dal recordset").arg(position));
     if (!finishEditBeforeMove())
         return false;
@@ -1014,7 +1012,7 @@ int Recordset::recordCount() const
 {
     if (!m_open || m_options.cursor == CursorLocation::Server)
         return -1;
-    return int(m_rowCount);
+    return int(count());
 }
 
 QVariant Recordset::bookmark() const
@@ -1051,13 +1049,13 @@ bool Recordset::find(const Criterion &criterion)
         return false;
     qsizetype r = m_pos < 0 ? 0 : m_pos;
     m_onDeleted = false;
-    for (; r < m_rowCount; ++r) {
+    for (; r < count(); ++r) {
         if (criterion.matches(cell(r, column))) {
             m_pos = r;
             return true;
         }
     }
-    m_pos = m_rowCount;
+    m_pos = count();
     return false;
 }
 
@@ -1221,10 +1219,9 @@ bool Recordset::update()
             return false;
         m_storeRows.append(m_store.rows());
         m_store.appendRow();
-        storeRow(m_storeRows.at(m_rowCount), m_buffer);
-        ++m_rowCount;
+        m_pos = count() - 1;
+        storeRow(m_storeRows.at(m_pos), m_buffer);
         m_ids.append(m_nextId++);
-        m_pos = m_rowCount - 1;
     } else {
         if (names.isEmpty()) {
             cancelUpdate();
@@ -1309,7 +1306,6 @@ bool Recordset::deleteCurrent()
     m_buffer.clear();
     m_changed.clear();
     m_storeRows.removeAt(m_pos);
-    --m_rowCount;
     m_ids.removeAt(m_pos);
     m_onDeleted = true; // stays "on" the deleted row until the next move
     m_error = QSqlError();

@@ -293,7 +293,7 @@ public:
     // The number of rows; -1 when closed or server-side (which cannot count).
     int recordCount() const;
     // The number of rows whatever the cursor location.
-    int rowCount() const { return int(m_rowCount); }
+    int rowCount() const { return int(count()); }
 
     // A token of the current row (a number from 1 up), valid for this recordset's life and
     // kept across requery() for the rows the key finds again; invalid on BOF/EOF, on a
@@ -340,6 +340,8 @@ public:
 
 private:
     bool load();
+    // The rows of the set, deleted ones left out.
+    qsizetype count() const { return m_storeRows.size(); }
     bool fail(const QString &text, QSqlError::ErrorType type = QSqlError::UnknownError) const;
     bool failQuery(const QString &what, const QSqlError &error) const;
     bool requireOpen() const;
@@ -376,11 +378,10 @@ private:
     // row of the set, in order, and m_ids each row's bookmark.
     detail::CompactRows m_store;
     detail::RunningList<qsizetype> m_storeRows{0};
-    qsizetype m_rowCount = 0;
     detail::RunningList<int> m_ids{1};
     int m_nextId = 1;
 
-    qsizetype m_pos = -1;       // -1: BOF; m_rowCount: EOF
+    qsizetype m_pos = -1;       // -1: BOF; count(): EOF
     bool m_onDeleted = false;   // the current row was deleted; m_pos is the row after it
 
     EditMode m_edit = EditMode::None;
