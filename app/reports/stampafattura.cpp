@@ -134,26 +134,19 @@ public:
     ReportItem &didascalia(const QString &nome, double x, double y, double w, const QString &t,
                            Qt::Alignment allineamento = Qt::AlignLeft)
     {
-        ReportItem &i = m_banda.add(ReportItem::label(nome, {x, y, w, 165}, t));
-        i.font = serif();
-        i.alignment = allineamento | Qt::AlignVCenter;
-        return i;
+        return etichetta(nome, {x, y, w, 165}, t, serif(), allineamento | Qt::AlignVCenter);
     }
 
     ReportItem &etichetta(const QString &nome, const QRectF &r, const QString &t, const QFont &f,
                           Qt::Alignment allineamento = Qt::AlignLeft | Qt::AlignVCenter)
     {
-        ReportItem &i = m_banda.add(ReportItem::label(nome, r, t));
-        i.font = f;
-        i.alignment = allineamento;
-        return i;
+        return reports::layout::etichetta(m_banda, nome, r, t, f, allineamento);
     }
 
     ReportItem &campo(const QString &nome, double x, double w, const QString &campo, reports::Format formato,
                       Qt::Alignment allineamento)
     {
-        ReportItem &i = m_banda.add(ReportItem::field(nome, {x, 30, w, 225}, campo, formato));
-        i.font = sans(8);
+        ReportItem &i = reports::layout::campo(m_banda, nome, {x, 30, w, 225}, campo, formato, sans(8));
         i.alignment = allineamento | Qt::AlignVCenter;
         return i;
     }
