@@ -11,6 +11,7 @@
 #include "app/documents/totali.h"
 #include "app/reports/anteprima.h"
 #include "app/reports/layoutcomune.h"
+#include "app/reports/sorgenticomuni.h"
 #include "platform/db/recordset.h"
 
 #include <QLocale>
@@ -74,6 +75,14 @@ QString unisci(const QStringList &parti)
             piene << p;
     }
     return piene.join(u' ');
+}
+
+// The invoice's amounts as its card computes them.
+std::optional<modDocumenti::TotaliDocumento> totaliFattura(const QString &codiceFattura, Errore *errore)
+{
+    return modDocumenti::CalcolaTotaliDocumento(codiceFattura, QStringLiteral("FATTURE"), TabellaTesta,
+                                                QStringLiteral("FATTURE_ATTIVE_CORPO"),
+                                                QStringLiteral("CODICE_FATTURA_TESTA"), errore);
 }
 
 QString leggiImpostazione(const QString &nome)
@@ -412,9 +421,7 @@ void AzzeraDatiStampa()
 
 bool CalcolaImponibiliStampa(const QString &codiceFattura, Errore *errore)
 {
-    const std::optional<modDocumenti::TotaliDocumento> t = modDocumenti::CalcolaTotaliDocumento(
-        codiceFattura, QStringLiteral("FATTURE"), TabellaTesta, QStringLiteral("FATTURE_ATTIVE_CORPO"),
-        QStringLiteral("CODICE_FATTURA_TESTA"), errore);
+    const std::optional<modDocumenti::TotaliDocumento> t = totaliFattura(codiceFattura, errore);
     if (!t)
         return false;
     dati().totaleNetto = t->imponibile;
@@ -426,9 +433,7 @@ bool CalcolaRiepilogoIva(const QString &codiceFattura, Errore *errore)
     DatiStampa &d = dati();
     d.totaleImponibile = d.totaleNetto;
     // The same groups, rounding and totals as the invoice card shows.
-    const std::optional<modDocumenti::TotaliDocumento> t = modDocumenti::CalcolaTotaliDocumento(
-        codiceFattura, QStringLiteral("FATTURE"), TabellaTesta, QStringLiteral("FATTURE_ATTIVE_CORPO"),
-        QStringLiteral("CODICE_FATTURA_TESTA"), errore);
+    const std::optional<modDocumenti::TotaliDocumento> t = totaliFattura(codiceFattura, errore);
     if (!t)
         return false;
     for (const modDocumenti::RigaLegendaIva &r : t->legenda) {
@@ -617,16 +622,15 @@ void StampaFattura(const QString &codiceFattura)
         c.banner = main->imgBanner.toImage().transformed(QTransform().rotate(-90));
     }
 
-    reports::ReportLevel righe;
-    righe.name = QStringLiteral("cmdFattureAttive");
-    righe.select = QStringLiteral(
-        "SELECT ARTICOLO_CODICE, ARTICOLO_NOME, ARTICOLO_UM, CAST(QTA AS DOUBLE PRECISION) / 10000 AS QTA, "
-        "PREZZO_RIGA, PREZZO_UNITARIO AS PREZZO, CAST(IVA_ALIQUOTA AS VARCHAR(11)) || '%' AS IVA "
-        "FROM FATTURE_ATTIVE_CORPO");
-    righe.where = SqlFragment{QStringLiteral(" WHERE CODICE_FATTURA_TESTA = ?"), {codiceFattura}};
-    righe.orderBy = QStringLiteral("ORDER BY ") + QString::fromLatin1(modDocumenti::OrdineRigheFattura);
     reports::ReportSource source;
-    source.levels = {righe};
+    source.levels = {reports::livello(
+        QStringLiteral("cmdFattureAttive"),
+        QStringLiteral(
+            "SELECT ARTICOLO_CODICE, ARTICOLO_NOME, ARTICOLO_UM, CAST(QTA AS DOUBLE PRECISION) / 10000 AS QTA, "
+            "PREZZO_RIGA, PREZZO_UNITARIO AS PREZZO, CAST(IVA_ALIQUOTA AS VARCHAR(11)) || '%' AS IVA "
+            "FROM FATTURE_ATTIVE_CORPO"),
+        SqlFragment{QStringLiteral(" WHERE CODICE_FATTURA_TESTA = ?"), {codiceFattura}},
+        QStringLiteral("ORDER BY ") + QString::fromLatin1(modDocumenti::OrdineRigheFattura))};
     reports::MostraReport(rptFatture(c), source);
 }
 
