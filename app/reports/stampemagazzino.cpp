@@ -344,21 +344,19 @@ ReportSource datiRaggruppati(const Raggruppamento &r, const SqlFragment &filtro)
 {
     const ReportLevel gruppo =
         raggruppamento(r.livelloGruppo, r.campoGruppo, {{r.sommaGruppo, QStringLiteral("VALORE")}});
-    ReportLevel articoli;
-    articoli.name = r.livelloArticoli;
     // A missing name and an empty one make one group; the empty group comes first, then the
-    // names in order, each group's articles by description.
-    articoli.select = QStringLiteral("SELECT CODICE, DESCRIZIONE, %1, COALESCE(%2, '') AS %2, %3, "
-                                     "QUANTITA_DISPONIBILE, COSTO_IMPONIBILE, %4 AS VALORE FROM ARTICOLI_ANAGRAFICA")
-                          .arg(r.codiceGruppo, r.campoGruppo, r.campoAltro,
-                               ProdottoSql(QStringLiteral("QUANTITA_DISPONIBILE"),
-                                           QStringLiteral("COSTO_IMPONIBILE")));
-    articoli.where = condizioneSituazione(filtro);
-    const QString colonnaGruppo = QStringLiteral("ARTICOLI_ANAGRAFICA.") + r.campoGruppo;
-    // Upper case, so that the engines order names that differ in letter case alike.
-    articoli.orderBy = QStringLiteral("ORDER BY UPPER(COALESCE(%1, '')), ARTICOLI_ANAGRAFICA.DESCRIZIONE, "
-                                      "ARTICOLI_ANAGRAFICA.CODICE")
-                           .arg(colonnaGruppo);
+    // names in order, each group's articles by description. Upper case, so that the engines order
+    // names that differ in letter case alike.
+    ReportLevel articoli = livello(
+        r.livelloArticoli,
+        QStringLiteral("SELECT CODICE, DESCRIZIONE, %1, COALESCE(%2, '') AS %2, %3, "
+                       "QUANTITA_DISPONIBILE, COSTO_IMPONIBILE, %4 AS VALORE FROM ARTICOLI_ANAGRAFICA")
+            .arg(r.codiceGruppo, r.campoGruppo, r.campoAltro,
+                 ProdottoSql(QStringLiteral("QUANTITA_DISPONIBILE"), QStringLiteral("COSTO_IMPONIBILE"))),
+        condizioneSituazione(filtro),
+        QStringLiteral("ORDER BY UPPER(COALESCE(ARTICOLI_ANAGRAFICA.%1, '')), ARTICOLI_ANAGRAFICA.DESCRIZIONE, "
+                       "ARTICOLI_ANAGRAFICA.CODICE")
+            .arg(r.campoGruppo));
     articoli.amounts = {QStringLiteral("QUANTITA_DISPONIBILE"), QStringLiteral("COSTO_IMPONIBILE"),
                         QStringLiteral("VALORE")};
     ReportSource source;
