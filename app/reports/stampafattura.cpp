@@ -11,6 +11,7 @@
 #include "app/documents/totali.h"
 #include "app/reports/anteprima.h"
 #include "app/reports/layoutcomune.h"
+#include "app/reports/sorgenticomuni.h"
 #include "platform/db/recordset.h"
 
 #include <QLocale>
@@ -76,6 +77,14 @@ QString unisci(const QStringList &parti)
     return piene.join(u' ');
 }
 
+// The invoice's amounts as its card computes them.
+std::optional<modDocumenti::TotaliDocumento> totaliFattura(const QString &codiceFattura, Errore *errore)
+{
+    return modDocumenti::CalcolaTotaliDocumento(codiceFattura, QStringLiteral("FATTURE"), TabellaTesta,
+                                                QStringLiteral("FATTURE_ATTIVE_CORPO"),
+                                                QStringLiteral("CODICE_FATTURA_TESTA"), errore);
+}
+
 QString leggiImpostazione(const QString &nome)
 {
     return Crypt::LeggiRegistro(Crypt::HKEY_LOCAL_MACHINE, QString::fromLatin1(Generale::ChiaveProgramma), nome)
@@ -134,26 +143,19 @@ public:
     ReportItem &didascalia(const QString &nome, double x, double y, double w, const QString &t,
                            Qt::Alignment allineamento = Qt::AlignLeft)
     {
-        ReportItem &i = m_banda.add(ReportItem::label(nome, {x, y, w, 165}, t));
-        i.font = serif();
-        i.alignment = allineamento | Qt::AlignVCenter;
-        return i;
+        return etichetta(nome, {x, y, w, 165}, t, serif(), allineamento | Qt::AlignVCenter);
     }
 
     ReportItem &etichetta(const QString &nome, const QRectF &r, const QString &t, const QFont &f,
                           Qt::Alignment allineamento = Qt::AlignLeft | Qt::AlignVCenter)
     {
-        ReportItem &i = m_banda.add(ReportItem::label(nome, r, t));
-        i.font = f;
-        i.alignment = allineamento;
-        return i;
+        return reports::layout::etichetta(m_banda, nome, r, t, f, allineamento);
     }
 
     ReportItem &campo(const QString &nome, double x, double w, const QString &campo, reports::Format formato,
                       Qt::Alignment allineamento)
     {
-        ReportItem &i = m_banda.add(ReportItem::field(nome, {x, 30, w, 225}, campo, formato));
-        i.font = sans(8);
+        ReportItem &i = reports::layout::campo(m_banda, nome, {x, 30, w, 225}, campo, formato, sans(8));
         i.alignment = allineamento | Qt::AlignVCenter;
         return i;
     }
@@ -419,9 +421,7 @@ void AzzeraDatiStampa()
 
 bool CalcolaImponibiliStampa(const QString &codiceFattura, Errore *errore)
 {
-    const std::optional<modDocumenti::TotaliDocumento> t = modDocumenti::CalcolaTotaliDocumento(
-        codiceFattura, QStringLiteral("FATTURE"), TabellaTesta, QStringLiteral("FATTURE_ATTIVE_CORPO"),
-        QStringLiteral("CODICE_FATTURA_TESTA"), errore);
+    const std::optional<modDocumenti::TotaliDocumento> t = totaliFattura(codiceFattura, errore);
     if (!t)
         return false;
     dati().totaleNetto = t->imponibile;
@@ -433,9 +433,7 @@ bool CalcolaRiepilogoIva(const QString &codiceFattura, Errore *errore)
     DatiStampa &d = dati();
     d.totaleImponibile = d.totaleNetto;
     // The same groups, rounding and totals as the invoice card shows.
-    const std::optional<modDocumenti::TotaliDocumento> t = modDocumenti::CalcolaTotaliDocumento(
-        codiceFattura, QStringLiteral("FATTURE"), TabellaTesta, QStringLiteral("FATTURE_ATTIVE_CORPO"),
-        QStringLiteral("CODICE_FATTURA_TESTA"), errore);
+    const std::optional<modDocumenti::TotaliDocumento> t = totaliFattura(codiceFattura, errore);
     if (!t)
         return false;
     for (const modDocumenti::RigaLegendaIva &r : t->legenda) {
@@ -624,16 +622,15 @@ void StampaFattura(const QString &codiceFattura)
         c.banner = main->imgBanner.toImage().transformed(QTransform().rotate(-90));
     }
 
-    reports::ReportLevel righe;
-    righe.name = QStringLiteral("cmdFattureAttive");
-    righe.select = QStringLiteral(
-        "SELECT ARTICOLO_CODICE, ARTICOLO_NOME, ARTICOLO_UM, CAST(QTA AS DOUBLE PRECISION) / 10000 AS QTA, "
-        "PREZZO_RIGA, PREZZO_UNITARIO AS PREZZO, CAST(IVA_ALIQUOTA AS VARCHAR(11)) || '%' AS IVA "
-        "FROM FATTURE_ATTIVE_CORPO");
-    righe.where = SqlFragment{QStringLiteral(" WHERE CODICE_FATTURA_TESTA = ?"), {codiceFattura}};
-    righe.orderBy = QStringLiteral("ORDER BY ") + QString::fromLatin1(modDocumenti::OrdineRigheFattura);
     reports::ReportSource source;
-    source.levels = {righe};
+    source.levels = {reports::livello(
+        QStringLiteral("cmdFattureAttive"),
+        QStringLiteral(
+            "SELECT ARTICOLO_CODICE, ARTICOLO_NOME, ARTICOLO_UM, CAST(QTA AS DOUBLE PRECISION) / 10000 AS QTA, "
+            "PREZZO_RIGA, PREZZO_UNITARIO AS PREZZO, CAST(IVA_ALIQUOTA AS VARCHAR(11)) || '%' AS IVA "
+            "FROM FATTURE_ATTIVE_CORPO"),
+        SqlFragment{QStringLiteral(" WHERE CODICE_FATTURA_TESTA = ?"), {codiceFattura}},
+        QStringLiteral("ORDER BY ") + QString::fromLatin1(modDocumenti::OrdineRigheFattura))};
     reports::MostraReport(rptFatture(c), source);
 }
 

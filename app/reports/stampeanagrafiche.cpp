@@ -32,14 +32,12 @@ SqlFragment clausolaChiusa(const SqlFragment &filtro)
 // their subject.
 ReportLevel reperibiliDeiSoggetti(const QString &nome, const QString &colonne, const SqlFragment &filtro)
 {
-    SqlFragment scelta{QStringLiteral("SELECT %1 FROM REPERIBILI WHERE CODICE_SOGGETTO IN "
-                                      "(SELECT CODICE_SOGGETTO FROM SOGGETTI_ANAGRAFICA")
-                           .arg(colonne),
-                       {}};
-    scelta.append(clausolaChiusa(filtro));
-    return livelloSotto(nome, scelta.text, SqlFragment{QString(), scelta.values},
-                        QStringLiteral("ORDER BY ConstReperibile, Numero, CODICE"), QStringLiteral("CODICE_SOGGETTO"),
-                        QStringLiteral("CODICE_SOGGETTO"));
+    return livelloSotto(nome,
+                        QStringLiteral("SELECT %1 FROM REPERIBILI WHERE CODICE_SOGGETTO IN "
+                                       "(SELECT CODICE_SOGGETTO FROM SOGGETTI_ANAGRAFICA")
+                                .arg(colonne),
+                        clausolaChiusa(filtro), QStringLiteral("ORDER BY ConstReperibile, Numero, CODICE"),
+                        QStringLiteral("CODICE_SOGGETTO"), QStringLiteral("CODICE_SOGGETTO"));
 }
 
 // A text column that reads as empty when Null.
@@ -143,18 +141,18 @@ ReportDesign progettoArticoli()
     {
         const char *etichetta;
         const char *titolo;
-        const char *campo;
-        const char *colonna;
+        const char *campo; // the field and the column it shows
         Format formato;
         double x, larghezza;
+        bool aDestra;      // numbers to the right; texts to the left, wrapping
     };
     const Colonna colonne[] = {
-        {"lblArticolo", "Articolo", "DESCRIZIONE", "DESCRIZIONE", Format::Plain, mm(7), mm(96)},
-        {"lblFornitore", "Fornitore", "NOME_FORNITORE", "NOME_FORNITORE", Format::Plain, mm(105), mm(62)},
-        {"lblAttuale", "Attuale", "QUANTITA_DISPONIBILE", "QUANTITA_DISPONIBILE", Format::Whole, mm(168), mm(20)},
-        {"lblMinima", "Min.", "SCORTA_MINIMA", "SCORTA_MINIMA", Format::Plain, mm(189), mm(20)},
-        {"lblCosto", "Costo Imp.", "COSTO_IMPONIBILE", "COSTO_IMPONIBILE", Format::Euro, mm(211), mm(31)},
-        {"lblPrezzo", "Prezzo Ivato", "PREZZO_IVATO", "PREZZO_IVATO", Format::Euro, mm(244), mm(32)},
+        {"lblArticolo", "Articolo", "DESCRIZIONE", Format::Plain, mm(7), mm(96), false},
+        {"lblFornitore", "Fornitore", "NOME_FORNITORE", Format::Plain, mm(105), mm(62), false},
+        {"lblAttuale", "Attuale", "QUANTITA_DISPONIBILE", Format::Whole, mm(168), mm(20), true},
+        {"lblMinima", "Min.", "SCORTA_MINIMA", Format::Plain, mm(189), mm(20), true},
+        {"lblCosto", "Costo Imp.", "COSTO_IMPONIBILE", Format::Euro, mm(211), mm(31), true},
+        {"lblPrezzo", "Prezzo Ivato", "PREZZO_IVATO", Format::Euro, mm(244), mm(32), true},
     };
 
     ReportDesign d;
@@ -166,9 +164,8 @@ ReportDesign progettoArticoli()
                       QStringLiteral("(Elenco articoli ATTIVI inseriti nel database)"), w);
     barraColonne(d.pageHeader, y, mm(6), w);
     for (const Colonna &c : colonne) {
-        const bool aDestra = c.formato != Format::Plain || qstrcmp(c.campo, "SCORTA_MINIMA") == 0;
         intestazioneColonna(d.pageHeader, QString::fromLatin1(c.etichetta), {c.x, y, c.larghezza, mm(6)},
-                            QString::fromLatin1(c.titolo), aDestra ? destra : Qt::AlignLeft | Qt::AlignVCenter);
+                            QString::fromLatin1(c.titolo), c.aDestra ? destra : Qt::AlignLeft | Qt::AlignVCenter);
     }
     d.pageHeader.height = y + mm(7);
 
@@ -188,11 +185,11 @@ ReportDesign progettoArticoli()
 
     d.detail.height = mm(5);
     for (const Colonna &c : colonne) {
-        ReportItem &f = campo(d.detail, QString::fromLatin1(c.campo), {c.x, 0, c.larghezza, mm(5)},
-                              QString::fromLatin1(c.colonna), c.formato, carattere(8.5));
-        if (qstrcmp(c.campo, "SCORTA_MINIMA") == 0)
+        const QString nome = QString::fromLatin1(c.campo);
+        ReportItem &f = campo(d.detail, nome, {c.x, 0, c.larghezza, mm(5)}, nome, c.formato, carattere(8.5));
+        if (c.aDestra)
             f.alignment = destra;
-        if (c.formato == Format::Plain && f.alignment != destra)
+        else
             f.canGrow = true;
     }
     return d;

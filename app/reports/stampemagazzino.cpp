@@ -65,6 +65,17 @@ void rigaTotale(ReportBand &band, const QString &nomeEtichetta, const QString &t
         etichetta(band, nomeValore, valore, s("TOTALE IMPORTO"), font, destra);
 }
 
+// The list's column headings at `y` over its fields, and the rule under them that closes the page
+// header; one line of detail per row.
+void colonneElenco(ReportDesign &d, double y, double larghezza, const QList<Colonna> &elenco)
+{
+    colonne(d.pageHeader, y, d.detail, elenco);
+    const double yFiletto = y + AltezzaRigaElenco + 30;
+    filetto(d.pageHeader, QStringLiteral("linIntestazione"), yFiletto, 0, larghezza, 15);
+    d.pageHeader.height = yFiletto + 60;
+    d.detail.height = AltezzaRigaElenco;
+}
+
 // A list's design: the name, the preview's caption, the title with the page counter at the
 // top of every page. A list that is not across the sheet is as wide as a portrait one and takes
 // the orientation of the printer set-up.
@@ -117,7 +128,7 @@ ReportDesign rptMovimenti()
     const double xCategoria = 2000 + wArticolo, xFornitore = xCategoria + wCategoria;
     const auto q = [&](int i) { return xq + centri.at(i) - wq / 2; };
     const Qt::Alignment centro = Qt::AlignHCenter;
-    colonne(h, 1240, d.detail,
+    colonneElenco(d, 1240, w,
             {{QStringLiteral("lblData"), s("Data"), QStringLiteral("DATA"), Format::Plain, 0, 950},
              {QStringLiteral("lblTipoMovimento"), s("Tipo"), QStringLiteral("TIPO_MOVIMENTO"), Format::Plain, 1000,
               950},
@@ -139,9 +150,6 @@ ReportDesign rptMovimenti()
               Format::Euro, xCostoArticolo, 1500},
              {QStringLiteral("lblCostoMovimento"), s("Costo Movimento"), QStringLiteral("COSTO_MOVIMENTO"),
               Format::Euro, xCostoMovimento, 1700}});
-    filetto(h, QStringLiteral("linIntestazione"), 1540, 0, w, 15);
-    h.height = 1600;
-    d.detail.height = AltezzaRigaElenco;
 
     ReportBand &f = d.reportFooter;
     filetto(f, QStringLiteral("linTotali"), 80, xCostoArticolo - 3000, w - xCostoArticolo + 3000, 15);
@@ -198,7 +206,7 @@ ReportDesign rptSituazione()
     const double w = LarghezzaOrizzontale;
     ReportBand &h = d.pageHeader;
     sottotitolo(h, QStringLiteral("lblElenco"), {0, 420, 6000, 260}, s("Elenco articoli presenti in magazzino"));
-    colonne(h, 800, d.detail,
+    colonneElenco(d, 800, w,
             {{QStringLiteral("lblArticolo"), s("Articolo"), QStringLiteral("DESCRIZIONE"), Format::Plain, 0, 4300,
               true},
              {QStringLiteral("lblCategoria"), s("Categoria"), QStringLiteral("CATEGORIA"), Format::Plain, 4400, 3300,
@@ -213,9 +221,6 @@ ReportDesign rptSituazione()
               1500},
              {QStringLiteral("lblValoreVendita"), s("Valore vendita"), QStringLiteral("VENDITA"), Format::Euro, 13900,
               w - 13900}});
-    filetto(h, QStringLiteral("linIntestazione"), 1100, 0, w, 15);
-    h.height = 1160;
-    d.detail.height = AltezzaRigaElenco;
 
     ReportBand &f = d.reportFooter;
     filetto(f, QStringLiteral("linTotali"), 80, 4400, w - 4400, 15);
@@ -307,8 +312,7 @@ ReportDesign rptRaggruppato(const Raggruppamento &r)
     if (r.etichettaTotale)
         intestazioneColonna(h, QStringLiteral("lblTotaleGruppo"), {xValore, 760, wValore, AltezzaRigaElenco},
                             s("TOTALE €"), Qt::AlignRight | Qt::AlignVCenter);
-    ReportBand &dettaglio = d.detail;
-    colonne(h, 1030, dettaglio,
+    colonneElenco(d, 1030, w,
             {{QStringLiteral("lblArticolo"), s("Articolo"), QStringLiteral("DESCRIZIONE"), Format::Plain, 200, 3250,
               true},
              {QStringLiteral("lblAltro"), r.etichettaAltro, r.campoAltro, Format::Plain, 3500, 2500, true},
@@ -318,9 +322,6 @@ ReportDesign rptRaggruppato(const Raggruppamento &r)
               Format::Euro, 7650, 1350},
              {QStringLiteral("lblValore"), s("Valore totale"), QStringLiteral("VALORE"), Format::Euro, xValore,
               wValore}});
-    filetto(h, QStringLiteral("linIntestazione"), 1330, 0, w, 15);
-    h.height = 1390;
-    dettaglio.height = AltezzaRigaElenco;
 
     GroupBands &g = d.group(0, r.livelloGruppo);
     fascia(g.header, QStringLiteral("sfondoGruppo"), {0, 60, w, 300}, AzzurroGruppo);
@@ -344,21 +345,19 @@ ReportSource datiRaggruppati(const Raggruppamento &r, const SqlFragment &filtro)
 {
     const ReportLevel gruppo =
         raggruppamento(r.livelloGruppo, r.campoGruppo, {{r.sommaGruppo, QStringLiteral("VALORE")}});
-    ReportLevel articoli;
-    articoli.name = r.livelloArticoli;
     // A missing name and an empty one make one group; the empty group comes first, then the
-    // names in order, each group's articles by description.
-    articoli.select = QStringLiteral("SELECT CODICE, DESCRIZIONE, %1, COALESCE(%2, '') AS %2, %3, "
-                                     "QUANTITA_DISPONIBILE, COSTO_IMPONIBILE, %4 AS VALORE FROM ARTICOLI_ANAGRAFICA")
-                          .arg(r.codiceGruppo, r.campoGruppo, r.campoAltro,
-                               ProdottoSql(QStringLiteral("QUANTITA_DISPONIBILE"),
-                                           QStringLiteral("COSTO_IMPONIBILE")));
-    articoli.where = condizioneSituazione(filtro);
-    const QString colonnaGruppo = QStringLiteral("ARTICOLI_ANAGRAFICA.") + r.campoGruppo;
-    // Upper case, so that the engines order names that differ in letter case alike.
-    articoli.orderBy = QStringLiteral("ORDER BY UPPER(COALESCE(%1, '')), ARTICOLI_ANAGRAFICA.DESCRIZIONE, "
-                                      "ARTICOLI_ANAGRAFICA.CODICE")
-                           .arg(colonnaGruppo);
+    // names in order, each group's articles by description. Upper case, so that the engines order
+    // names that differ in letter case alike.
+    ReportLevel articoli = livello(
+        r.livelloArticoli,
+        QStringLiteral("SELECT CODICE, DESCRIZIONE, %1, COALESCE(%2, '') AS %2, %3, "
+                       "QUANTITA_DISPONIBILE, COSTO_IMPONIBILE, %4 AS VALORE FROM ARTICOLI_ANAGRAFICA")
+            .arg(r.codiceGruppo, r.campoGruppo, r.campoAltro,
+                 ProdottoSql(QStringLiteral("QUANTITA_DISPONIBILE"), QStringLiteral("COSTO_IMPONIBILE"))),
+        condizioneSituazione(filtro),
+        QStringLiteral("ORDER BY UPPER(COALESCE(ARTICOLI_ANAGRAFICA.%1, '')), ARTICOLI_ANAGRAFICA.DESCRIZIONE, "
+                       "ARTICOLI_ANAGRAFICA.CODICE")
+            .arg(r.campoGruppo));
     articoli.amounts = {QStringLiteral("QUANTITA_DISPONIBILE"), QStringLiteral("COSTO_IMPONIBILE"),
                         QStringLiteral("VALORE")};
     ReportSource source;
@@ -386,7 +385,7 @@ ReportDesign rptSottoScorta(const warehouse::RiepilogoSottoscorta &riepilogo, co
     etichetta(h, QStringLiteral("lblNrArticoli"), {4200, 720, 1500, 260}, riepilogo.nrArticoli);
 
     const double xRiordino = 13900, wRiordino = w - xRiordino;
-    colonne(h, 1080, d.detail,
+    colonneElenco(d, 1080, w,
             {{QStringLiteral("lblArticolo"), s("Articolo"), QStringLiteral("DESCRIZIONE"), Format::Plain, 0, 5000,
               true},
              {QStringLiteral("lblFornitore"), s("Fornitore"), QStringLiteral("FORNITORE"), Format::Plain, 5100, 3300,
@@ -398,9 +397,6 @@ ReportDesign rptSottoScorta(const warehouse::RiepilogoSottoscorta &riepilogo, co
               12700, 1100, false, Qt::AlignRight},
              {QStringLiteral("lblCostoMovimento"), s("Costo Movimento"), QStringLiteral("RIORDINO"), Format::Euro,
               xRiordino, wRiordino}});
-    filetto(h, QStringLiteral("linIntestazione"), 1380, 0, w, 15);
-    h.height = 1440;
-    d.detail.height = AltezzaRigaElenco;
 
     ReportBand &f = d.reportFooter;
     filetto(f, QStringLiteral("linTotali"), 80, xRiordino - 4000, wRiordino + 4000, 15);

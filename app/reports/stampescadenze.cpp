@@ -138,18 +138,18 @@ ReportDesign progettoDettaglio()
 
     ReportBand &h = d.group(0, QStringLiteral("cmdScadenzaDettaglio")).header;
     voce(h, QStringLiteral("lblSoggetto"), QStringLiteral("Soggetto:"), 0, 0, e, QStringLiteral("RAGIONE_SOCIALE"),
-         QStringLiteral("RAGIONE_SOCIALE"), w - e, Format::Plain, carattere(11, true))
+         w - e, carattere(11, true))
             .canGrow = true;
     ReportItem &dettagli = voce(h, QStringLiteral("lblDettagli"), QStringLiteral("Dettagli:"), 0, mm(6.5), e,
-                                QStringLiteral("DESCRIZIONE"), QStringLiteral("DESCRIZIONE"), w - e);
+                                QStringLiteral("DESCRIZIONE"), w - e);
     dettagli.canGrow = true;
     dettagli.alignment = Qt::AlignLeft | Qt::AlignTop;
     ReportItem &note = voce(h, QStringLiteral("lblNote"), QStringLiteral("Note:"), 0, mm(12), e,
-                            QStringLiteral("ANNOTAZIONI"), QStringLiteral("ANNOTAZIONI"), w - e);
+                            QStringLiteral("ANNOTAZIONI"), w - e);
     note.canGrow = true;
     note.alignment = Qt::AlignLeft | Qt::AlignTop;
     voce(h, QStringLiteral("lblOrigine"), QStringLiteral("Origine:"), 0, mm(17.5), e, QStringLiteral("ORIGINE"),
-         QStringLiteral("ORIGINE"), mm(70));
+         mm(70));
     campo(h, QStringLiteral("ENTRATA"), {mm(110), mm(17.5), w - mm(110), mm(5)}, QStringLiteral("ENTRATA"),
           Format::Plain, carattere(9, true))
             .alignment = Qt::AlignRight | Qt::AlignVCenter;
@@ -181,9 +181,9 @@ ReportDesign progettoDettaglio()
          QStringLiteral("MOVIMENTO_IMPORTO"), QStringLiteral("MOVIMENTO_IMPORTO"), mm(29), Format::Euro,
          carattere(9, true));
     voce(p, QStringLiteral("lblMastrino"), QStringLiteral("Mastrino:"), mm(2), mm(5.5), mm(22),
-         QStringLiteral("MASTRINO_DESCRIZIONE"), QStringLiteral("MASTRINO_DESCRIZIONE"), mm(70));
+         QStringLiteral("MASTRINO_DESCRIZIONE"), mm(70));
     voce(p, QStringLiteral("lblRisorsa"), QStringLiteral("Risorsa:"), mm(96), mm(5.5), mm(16),
-         QStringLiteral("RISORSA_DESCRIZIONE"), QStringLiteral("RISORSA_DESCRIZIONE"), w - mm(112));
+         QStringLiteral("RISORSA_DESCRIZIONE"), w - mm(112));
     ReportItem &annotazione = voce(p, QStringLiteral("lblAnnotazione"), QStringLiteral("Annotazione:"), mm(2), mm(11),
                                    mm(22), QStringLiteral("ANNOTAZIONI_PAGAMENTO"), QStringLiteral("ANNOTAZIONI"),
                                    w - mm(24));

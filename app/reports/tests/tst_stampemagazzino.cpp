@@ -100,17 +100,6 @@ private:
         box->setText(testo);
     }
 
-    // The texts of the named items in the order they were printed.
-    static QStringList sequenza(const QList<reportfixture::Riga> &righe, const QStringList &elementi)
-    {
-        QStringList out;
-        for (const reportfixture::Riga &r : righe) {
-            if (elementi.contains(r.elemento))
-                out.append(r.testo);
-        }
-        return out;
-    }
-
     // Every one-line text fits its box and every item stays within the margins.
     static QStringList fuoriPosto(const ReportLayout &layout)
     {
@@ -222,10 +211,12 @@ private slots:
                 lette.last() += u' ' + r.testo;
         }
         QCOMPARE(lette, righe);
-        QCOMPARE(sequenza(stampa, {"TOTALE_MOVIMENTI", "G_TOTALE_CARICO", "G_TOTALE_SCARICO"}), totali);
-        QCOMPARE(sequenza(stampa, {"lblTotaleMovimenti", "lblTotaleCarico", "lblTotaleScarico"}),
+        QCOMPARE(reportfixture::testi(stampa, {"TOTALE_MOVIMENTI", "G_TOTALE_CARICO", "G_TOTALE_SCARICO"}),
+                 totali);
+        QCOMPARE(reportfixture::testi(stampa, {"lblTotaleMovimenti", "lblTotaleCarico", "lblTotaleScarico"}),
                  (QStringList{"TOTALE MOVIMENTI", "TOTALE CARICO", "TOTALE SCARICO"}));
-        QCOMPARE(sequenza(stampa, {"lblPagina", "lblNr", "lblNumeroPagina", "lblDi", "lblNumeroPagine"}),
+        QCOMPARE(reportfixture::testi(stampa, {"lblPagina", "lblNr", "lblNumeroPagina", "lblDi",
+                                               "lblNumeroPagine"}),
                  (QStringList{"Pagina", "Nr:  ", "1", "di:  ", "1"}));
         if (!dallaLista)
             controllaImpaginazione(QStringLiteral("rptMovimenti"), engine);
@@ -325,8 +316,9 @@ private slots:
 
         premi(form, QStringLiteral("Stampa"));
         QList<reportfixture::Riga> stampa = reportfixture::stampato(QStringLiteral("rptSituazione"));
-        QCOMPARE(sequenza(stampa, {"DESCRIZIONE", "CATEGORIA", "QUANTITA_DISPONIBILE", "CARICO", "VENDITA",
-                                   "TOTALE_CARICO", "TOTALE_SCARICO"}).join(u'|'),
+        QCOMPARE(reportfixture::testi(stampa, {"DESCRIZIONE", "CATEGORIA", "QUANTITA_DISPONIBILE", "CARICO",
+                                               "VENDITA", "TOTALE_CARICO", "TOTALE_SCARICO"})
+                     .join(u'|'),
                  elenco.join(u'|'));
         QCOMPARE(reportfixture::testi(stampa, "TOTALE_CARICO"), QStringList{"€ " + carico});
         QCOMPARE(reportfixture::testi(stampa, "TOTALE_SCARICO"), QStringList{"€ " + vendita});
@@ -337,13 +329,17 @@ private slots:
         QVERIFY(menu);
         menu->actions().at(1)->trigger();
         stampa = reportfixture::stampato(QStringLiteral("rptSituazioneCategorie"));
-        QCOMPARE(sequenza(stampa, {"NOME_CATEGORIA", "DESCRIZIONE", "VALORE", "SOMMA_VALORE", "SOMMA_TOTALE"}).join(u'|'),
+        QCOMPARE(reportfixture::testi(stampa, {"NOME_CATEGORIA", "DESCRIZIONE", "VALORE", "SOMMA_VALORE",
+                                               "SOMMA_TOTALE"})
+                     .join(u'|'),
                  categorie.join(u'|'));
         QCOMPARE(reportfixture::testi(stampa, "SOMMA_TOTALE"), QStringList{"€ " + carico});
 
         menu->actions().at(2)->trigger();
         stampa = reportfixture::stampato(QStringLiteral("rptSituazioneFornitori"));
-        QCOMPARE(sequenza(stampa, {"NOME_FORNITORE", "DESCRIZIONE", "VALORE", "SOMMA_FORNITORE", "SOMMA_TOTALE"}).join(u'|'),
+        QCOMPARE(reportfixture::testi(stampa, {"NOME_FORNITORE", "DESCRIZIONE", "VALORE", "SOMMA_FORNITORE",
+                                               "SOMMA_TOTALE"})
+                     .join(u'|'),
                  fornitori.join(u'|'));
         QCOMPARE(reportfixture::testi(stampa, "SOMMA_TOTALE"), QStringList{"€ " + carico});
         QCOMPARE(prompter.messages.size(), 0);
@@ -420,12 +416,12 @@ private slots:
         QCOMPARE(prompter.messages.size(), 0);
         QVERIFY(Anteprima(QStringLiteral("rptSottoScorta")));
         const QList<reportfixture::Riga> stampa = reportfixture::stampato(QStringLiteral("rptSottoScorta"));
-        QCOMPARE(sequenza(stampa, {"lblData", "lblNrRighe", "lblNrArticoli", "lblTotaleImponibile",
-                                   "lblTotaleIva", "lblTotaleRiordino"}),
+        QCOMPARE(reportfixture::testi(stampa, {"lblData", "lblNrRighe", "lblNrArticoli", "lblTotaleImponibile",
+                                               "lblTotaleIva", "lblTotaleRiordino"}),
                  etichette);
-        QCOMPARE(sequenza(stampa, {"lblImponibile", "lblIva", "lblRiordino"}),
+        QCOMPARE(reportfixture::testi(stampa, {"lblImponibile", "lblIva", "lblRiordino"}),
                  (QStringList{"Totale Imponibile", "Totale IVA", "Totale Riordino"}));
-        QCOMPARE(sequenza(stampa, {"DESCRIZIONE", "COSTO", "DIFFERENZA", "RIORDINO"}), righe);
+        QCOMPARE(reportfixture::testi(stampa, {"DESCRIZIONE", "COSTO", "DIFFERENZA", "RIORDINO"}), righe);
         QCOMPARE(Anteprima(QStringLiteral("rptSottoScorta"))->windowTitle(), QString("Sottoscorta"));
         if (fornitore.isEmpty())
             controllaImpaginazione(QStringLiteral("rptSottoScorta"), engine);

@@ -25,9 +25,14 @@ QList<Riga> righe(const reports::ReportLayout &layout)
 
 QStringList testi(const QList<Riga> &righe, const QString &elemento)
 {
+    return testi(righe, QStringList{elemento});
+}
+
+QStringList testi(const QList<Riga> &righe, const QStringList &elementi)
+{
     QStringList out;
     for (const Riga &r : righe) {
-        if (r.elemento == elemento)
+        if (elementi.contains(r.elemento))
             out.append(r.testo);
     }
     return out;

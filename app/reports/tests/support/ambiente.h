@@ -29,6 +29,8 @@ struct Riga
 QList<Riga> righe(const reports::ReportLayout &layout);
 // The texts of the items of one name, in order.
 QStringList testi(const QList<Riga> &righe, const QString &elemento);
+// The texts of the items of any of the names, in the order they were printed.
+QStringList testi(const QList<Riga> &righe, const QStringList &elementi);
 // An amount as printed ("€ -1.234,50").
 Money importo(const QString &testo);
 
