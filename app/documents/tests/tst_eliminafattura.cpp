@@ -154,6 +154,18 @@ const QString SenzaF1 = QStringLiteral(
         "corpo L3 R3 | scadenze S3 | teste F2 F3 | magazzino -:0:10 R3:10:8 -:0:5 -:0:10 | A:8 B:5 C:10 | "
         "pagamenti ");
 
+// The schema, the fixture's rows and those above; the first problem met, empty when none.
+QString riempiDuePostazioni(QSqlDatabase cnn)
+{
+    const QSqlError schema = db::createSchema(cnn, masterfixture::schemaCompleto());
+    QString problema = schema.isValid() ? schema.text() : riempi(cnn);
+    for (const QString &sql : AltreDuePostazioni) {
+        if (problema.isEmpty() && !masterfixture::esegui(cnn, sql))
+            problema = sql;
+    }
+    return problema;
+}
+
 // The program's own workstation (A, on the test's connection) and another one (B, on a
 // connection of its own), each with its own data-access object.
 class DuePostazioni
@@ -424,10 +436,7 @@ private slots:
         QFETCH(QString, atteso);
         VENDARO_TEST_DATABASE(database, db::testing::Postgres);
         QSqlDatabase cnn = database.db();
-        QVERIFY(!db::createSchema(cnn, masterfixture::schemaCompleto()).isValid());
-        QCOMPARE(riempi(cnn), QString());
-        for (const QString &sql : AltreDuePostazioni)
-            QVERIFY(masterfixture::esegui(cnn, sql));
+        QCOMPARE(riempiDuePostazioni(cnn), QString());
         QCOMPARE(statoConPagamenti(cnn), InizialeDuePostazioni);
         platform::FakePrompter prompter;
         DuePostazioni postazioni(database);
@@ -456,10 +465,7 @@ private slots:
     {
         VENDARO_TEST_DATABASE(database, db::testing::Postgres);
         QSqlDatabase cnn = database.db();
-        QVERIFY(!db::createSchema(cnn, masterfixture::schemaCompleto()).isValid());
-        QCOMPARE(riempi(cnn), QString());
-        for (const QString &sql : AltreDuePostazioni)
-            QVERIFY(masterfixture::esegui(cnn, sql));
+        QCOMPARE(riempiDuePostazioni(cnn), QString());
         QVERIFY(masterfixture::esegui(
                 cnn, QStringLiteral("DELETE FROM MAGAZZINO WHERE CODICE_ORIGINE_CORPO='R2'")));
         platform::FakePrompter prompter;
