@@ -192,6 +192,14 @@ private slots:
                              QStringLiteral("Il record è già in modifica su un'altra postazione\n"
                                             "Errore nell'aggiornamento automatico!\n")),
                      qPrintable(prompter->last().text));
+            // The free-text line dialog claims its line the same way.
+            BloccoRiga suaLibera;
+            QVERIFY(suaLibera.acquisisci(altra->db(), corpo, QStringLiteral("RL")));
+            QVERIFY(!frmDocumentiInserisciLibero::Avvia(QStringLiteral("22"), QStringLiteral("F1"),
+                                                        QStringLiteral("RL")));
+            QVERIFY(!frmDocumentiInserisciLibero::istanza());
+            QCOMPARE(prompter->messages.size(), 2);
+            QCOMPARE(prompter->last().title, QStringLiteral("Errore di aggiornamento"));
             prompter->messages.clear();
         }
 

@@ -7,11 +7,11 @@
 #include "app/documents/salvarighe.h"
 #include "app/documents/testadocumento.h"
 #include "app/payments/frmscadenzepaga.h"
-#include "platform/widgets/txteuroqv.h"
 #include "platform/db/money.h"
 #include "platform/db/schema.h"
 #include "platform/db/testsupport/testdatabase.h"
 #include "platform/ui/doubles.h"
+#include "platform/widgets/txteuroqv.h"
 
 #include <QCoreApplication>
 #include <QLineEdit>
