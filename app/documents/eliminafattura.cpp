@@ -167,22 +167,37 @@ bool EliminaTestaFattura(const QString &codiceFattura, Errore *errore)
     return true;
 }
 
+bool BloccaFatturaDaEliminare(const QString &codiceFattura, Errore *errore)
+{
+    ADOjet_Conn *ado = Generale::ado();
+    if (!ado)
+        return fallito(errore, Errore(0, QStringLiteral("Connessione nulla!")));
+    if (!BloccaTestaFattura(codiceFattura, errore))
+        return false;
+    const SqlFragment scadenze{QStringLiteral("SELECT CODICE FROM SCADENZE WHERE CODICE_TABELLA_ORIGINE=?"),
+                               {codiceFattura}};
+    if (!ado->LeggiBloccato(scadenze, [](const QSqlQuery &) {}))
+        return fallito(errore, causaDi(*ado));
+    return ControllaPagamentiFattura(codiceFattura, errore);
+}
+
 bool EliminaFatturaDati(const QString &codiceFattura, Errore *errore)
 {
     ADOjet_Conn *ado = Generale::ado();
     if (!ado)
         return fallito(errore, Errore(0, QStringLiteral("Connessione nulla!")));
-    if (!ControllaPagamentiFattura(codiceFattura, errore))
-        return false;
     // The invoice window holds the transaction; the deletion is whole or nothing inside it.
     UnitaDiLavoro unita = UnitaDiLavoro::annidata(*ado);
     if (!unita)
         return fallito(errore, unita.causa().value_or(
                                        Errore(0, QStringLiteral("Nessuna transazione aperta"))));
-    if (EliminaRigheFattura(codiceFattura, errore) && EliminaScadenzeFattura(codiceFattura, errore)
-        && EliminaTestaFattura(codiceFattura, errore))
-        return unita.conferma() || fallito(errore, unita.causa().value_or(causaDi(*ado)));
-    return false;
+    if (!BloccaFatturaDaEliminare(codiceFattura, errore) || !EliminaRigheFattura(codiceFattura, errore))
+        return false;
+    // These two have shown their own box with the cause.
+    Errore mostrato;
+    if (!EliminaScadenzeFattura(codiceFattura, &mostrato) || !EliminaTestaFattura(codiceFattura, &mostrato))
+        return fallito(errore, Errore());
+    return unita.conferma() || fallito(errore, unita.causa().value_or(causaDi(*ado)));
 }
 
 } // namespace modDocumenti

@@ -25,10 +25,18 @@ bool EliminaScadenzeFattura(const QString &codiceFattura, Errore *errore = nullp
 // Deletes the invoice head; a missing head shows "Testa fattura non trovata".
 bool EliminaTestaFattura(const QString &codiceFattura, Errore *errore = nullptr);
 
-// The whole deletion after the payment check: lines with their movements, deadlines and head,
-// inside a savepoint of the caller's open transaction so that a failure leaves nothing half done
-// even before the caller rolls back. False (with the cause when there is one) when the payment
-// check refused it or a step failed; no transaction open is a failure too.
+// Inside the deletion's unit of work, before anything is deleted: takes the invoice's head
+// (BloccaTestaFattura) and its deadlines, so that no line and no payment can join them on another
+// workstation meanwhile, then checks again that no payment is recorded against the deadlines (a
+// payment posted since the check before the unit refuses now, with the warning). On the server a
+// head or deadline another workstation holds refuses at once, with the cause in `errore`.
+bool BloccaFatturaDaEliminare(const QString &codiceFattura, Errore *errore = nullptr);
+
+// The whole deletion: the invoice taken (BloccaFatturaDaEliminare), then lines with their
+// movements, deadlines and head, inside a savepoint of the caller's open transaction so that a
+// failure leaves nothing half done even before the caller rolls back. False when it was refused or
+// a step failed: with the cause in `errore` when no box has told it yet (a failure of the engine
+// while taking the invoice or deleting the lines); no transaction open is a failure too.
 bool EliminaFatturaDati(const QString &codiceFattura, Errore *errore = nullptr);
 
 } // namespace modDocumenti

@@ -1,6 +1,7 @@
 #include "app/documents/finestrariga.h"
 
 #include "app/core/adojet_conn.h"
+#include "app/core/bloccoriga.h"
 #include "app/core/finestre.h"
 #include "app/core/frmmain.h"
 #include "app/core/generale.h"
@@ -27,6 +28,8 @@ FinestraRiga::FinestraRiga(const QString &nome)
     setObjectName(nome);
     setAttribute(Qt::WA_DeleteOnClose);
 }
+
+FinestraRiga::~FinestraRiga() = default;
 
 QAction *FinestraRiga::pulsante(const QString &key) const
 {
@@ -75,6 +78,7 @@ void FinestraRiga::changeEvent(QEvent *event)
 
 void FinestraRiga::closeEvent(QCloseEvent *event)
 {
+    m_bloccoRiga.reset();
     chiusura();
     Generale::RimuoviPulsanteFinestra(objectName());
     QWidget::closeEvent(event);
@@ -103,6 +107,22 @@ std::unique_ptr<db::Recordset> FinestraRiga::leggiRiga(const QString &codiceRiga
                          platform::MsgIcon::Critical);
     }
     return rs;
+}
+
+bool FinestraRiga::rivendicaRiga(const QString &codiceRiga)
+{
+    if (codiceRiga.isEmpty()) {
+        m_bloccoRiga.reset();
+        return true;
+    }
+    auto blocco = std::make_unique<BloccoRiga>();
+    const QString tabella = QStringLiteral("FATTURE_ATTIVE_CORPO");
+    if (!blocco->acquisisci(Generale::vars().cnnDatabase, tabella, codiceRiga)) {
+        GestioneErrori::ErroreAggiornamento(blocco->errore());
+        return false;
+    }
+    m_bloccoRiga = std::move(blocco);
+    return true;
 }
 
 } // namespace documents

@@ -6,6 +6,7 @@
 
 #include <memory>
 
+class BloccoRiga;
 class QAction;
 class QCloseEvent;
 class QLabel;
@@ -28,6 +29,7 @@ class FinestraRiga : public QWidget
 public:
     virtual void ToolbarMain_ButtonClick(QAction *Button) = 0;
     QAction *pulsante(const QString &key) const;
+    ~FinestraRiga() override;
 
     QLabel *lblTitolo = nullptr;
     QToolBar *ToolbarMain = nullptr;
@@ -52,6 +54,15 @@ protected:
     static std::unique_ptr<db::Recordset> leggi(const SqlFragment &sql);
     // The invoice line `codiceRiga`; nullptr after the error or "Riga documento non trovata!".
     static std::unique_ptr<db::Recordset> leggiRiga(const QString &codiceRiga);
+
+    // Claims the line the window opens for change, before it is read, until the window closes:
+    // on the server another workstation's change of the same line is refused at once. False,
+    // after the refresh-error box, when another workstation holds it; the window then keeps the
+    // claim it had. An empty key (a new line) lets go of any claim.
+    bool rivendicaRiga(const QString &codiceRiga);
+
+private:
+    std::unique_ptr<BloccoRiga> m_bloccoRiga;
 };
 
 // A line dialog of which one instance at a time is open.
@@ -72,6 +83,18 @@ protected:
         if (!corrente)
             corrente = new Finestra;
         return corrente;
+    }
+
+    // The open window, or a new one, with the line `codiceRiga` claimed for change
+    // (rivendicaRiga); nothing when another workstation holds that line.
+    static Finestra *apri(const QString &codiceRiga)
+    {
+        Finestra *f = apri();
+        if (f->rivendicaRiga(codiceRiga))
+            return f;
+        if (!f->isVisible())
+            delete f;
+        return nullptr;
     }
 
     void dimentica()

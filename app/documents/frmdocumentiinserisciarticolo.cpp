@@ -86,7 +86,9 @@ frmDocumentiInserisciArticolo *frmDocumentiInserisciArticolo::Avvia(const QStrin
                                                                     const QString &codiceTesta,
                                                                     const QDate &data, const QString &codiceRiga)
 {
-    frmDocumentiInserisciArticolo *f = apri();
+    frmDocumentiInserisciArticolo *f = apri(codiceRiga);
+    if (!f)
+        return nullptr;
     f->m_scelta.setConnessione(Generale::vars().cnnDatabase);
     f->m_codiceTesta = codiceTesta;
     f->m_data = data;
@@ -284,8 +286,7 @@ void frmDocumentiInserisciArticolo::CaricaRigaArticolo()
     m_aliquota = aliquotaDi(r[QStringLiteral("IVA_ALIQUOTA")]);
     lblIvaAliquota->setText(testo(r[QStringLiteral("IVA_ALIQUOTA")]));
     lblIvaDescrizione->setText(testo(r[QStringLiteral("IVA_DESCRIZIONE")]));
-    m_quantitaCaricata = importo(r[QStringLiteral("QTA")]);
-    txtInserimentoQuantita->setValue(m_quantitaCaricata);
+    txtInserimentoQuantita->setValue(importo(r[QStringLiteral("QTA")]));
 }
 
 // ---------------------------------------------------------------- saving
@@ -358,7 +359,6 @@ void frmDocumentiInserisciArticolo::SalvaRigaArticolo(bool aggiornaArticolo)
     r.quantita = txtInserimentoQuantita->value();
     r.prezzo = txtPrezzo->value();
     r.costo = m_costo;
-    r.quantitaCaricata = m_quantitaCaricata;
     r.disponibile = m_disponibile;
     r.data = m_data;
     r.ora = txtOra->Ora();

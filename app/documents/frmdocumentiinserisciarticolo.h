@@ -47,7 +47,8 @@ class frmDocumentiInserisciArticolo : public documents::FinestraRigaUnica<frmDoc
 public:
     // Opens the window (or reuses the open one) for the invoice `codiceTesta` dated `data`:
     // a new line when `codiceRiga` is empty, that line otherwise. `ivaCodice`, the invoice's
-    // VAT code, is proposed for a new line only.
+    // VAT code, is proposed for a new line only. Nothing, after the box, when another
+    // workstation is changing that line.
     static frmDocumentiInserisciArticolo *Avvia(const QString &ivaCodice, const QString &codiceTesta,
                                                 const QDate &data, const QString &codiceRiga);
 
@@ -101,7 +102,6 @@ private:
     Money m_costo;
     std::optional<int> m_aliquota;
     Money m_disponibile;
-    Money m_quantitaCaricata;
     // What a confirmation compares with: the article's list price (none when it has none) and
     // VAT code, or those of the line being modified.
     std::optional<Money> m_prezzoRiferimento;

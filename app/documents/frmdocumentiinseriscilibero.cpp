@@ -48,7 +48,9 @@ frmDocumentiInserisciLibero *frmDocumentiInserisciLibero::Avvia(const QString &i
                                                                 const QString &codiceTesta,
                                                                 const QString &codiceRiga)
 {
-    frmDocumentiInserisciLibero *f = apri();
+    frmDocumentiInserisciLibero *f = apri(codiceRiga);
+    if (!f)
+        return nullptr;
     f->cboIva->setConnessione(Generale::vars().cnnDatabase);
     f->m_codiceTesta = codiceTesta;
     f->m_codiceRiga = codiceRiga;

@@ -29,6 +29,7 @@ class frmDocumentiInserisciLibero : public documents::FinestraRigaUnica<frmDocum
 public:
     // Opens the window (or reuses the open one) for the invoice `codiceTesta`: a new line when
     // `codiceRiga` is empty, that line otherwise. `ivaCodice` is proposed for a new line.
+    // Nothing, after the box, when another workstation is changing that line.
     static frmDocumentiInserisciLibero *Avvia(const QString &ivaCodice, const QString &codiceTesta,
                                               const QString &codiceRiga);
 

@@ -1294,10 +1294,8 @@ void frmFattureAttive::EliminaFattura()
     const QString codice = lblUnivoco->text();
     if (!a || inModifica() || codice.isEmpty() || a->RecordConta(rsFatture.get()) < 1)
         return;
-    if (platform::prompter().msgBox(QStringLiteral("Eliminare definitivamente la fattura selezionata?"),
-                                    MsgButtons::YesNo, MsgIcon::Question, QString(), 2)
-        != MsgResult::Yes)
-        return;
+    // A recorded payment refuses the deletion before the question is asked; the deletion checks
+    // again once it holds the invoice and its deadlines.
     Errore errore;
     if (!modDocumenti::ControllaPagamentiFattura(codice, &errore)) {
         if (haCausa(errore))
@@ -1305,19 +1303,19 @@ void frmFattureAttive::EliminaFattura()
                                              QStringLiteral("Cancellazione Fattura"));
         return;
     }
+    if (platform::prompter().msgBox(QStringLiteral("Eliminare definitivamente la fattura selezionata?"),
+                                    MsgButtons::YesNo, MsgIcon::Question, QString(), 2)
+        != MsgResult::Yes)
+        return;
     vSegnalibro = a->SegnalibroCrea(rsFatture.get());
     UnitaDiLavoro unita = UnitaDiLavoro::propriaOAnnidata(*a, avvisoTransazione);
     if (!unita)
         return;
-    if (!modDocumenti::EliminaRigheFattura(codice, &errore)) {
+    if (!modDocumenti::EliminaFatturaDati(codice, &errore)) {
         unita.annulla();
-        GestioneErrori::ErroreOperazione(errore, QStringLiteral("Cancellazione Fattura"),
-                                         QStringLiteral("Cancellazione Fattura"));
-        return;
-    }
-    // These two show their own box with the cause.
-    if (!modDocumenti::EliminaScadenzeFattura(codice, &errore) || !modDocumenti::EliminaTestaFattura(codice, &errore)) {
-        unita.annulla();
+        if (haCausa(errore))
+            GestioneErrori::ErroreOperazione(errore, QStringLiteral("Cancellazione Fattura"),
+                                             QStringLiteral("Cancellazione Fattura"));
         return;
     }
     if (!unita.conferma()) {

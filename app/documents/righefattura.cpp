@@ -4,6 +4,7 @@
 #include "app/core/generale.h"
 #include "platform/db/recordset.h"
 #include "platform/db/sqlfragment.h"
+#include "platform/ui/prompter.h"
 
 #include <limits>
 #include <memory>
@@ -35,6 +36,32 @@ std::optional<qint32> ProssimoNrRiga(const QString &codiceFattura, Errore *error
     if (prossima > std::numeric_limits<qint32>::max())
         return fallito(Errore(6, QStringLiteral("Overflow")));
     return qint32(prossima);
+}
+
+bool BloccaTestaFattura(const QString &codiceFattura, Errore *errore)
+{
+    ADOjet_Conn *ado = Generale::ado();
+    if (!ado) {
+        if (errore)
+            *errore = Errore(0, QStringLiteral("Connessione nulla!"));
+        return false;
+    }
+    bool trovata = false;
+    const SqlFragment testa{QStringLiteral("SELECT CODICE FROM FATTURE_ATTIVE_TESTA WHERE CODICE=?"),
+                            {codiceFattura}};
+    if (!ado->LeggiBloccato(testa, [&trovata](const QSqlQuery &) { trovata = true; })) {
+        if (errore)
+            *errore = ado->lastError().value_or(Errore(0, QStringLiteral("Recordset non disponibile")));
+        return false;
+    }
+    if (!trovata) {
+        platform::prompter().msgBox(QStringLiteral("Testa fattura non trovata"),
+                                    platform::MsgButtons::OkOnly, platform::MsgIcon::Exclamation);
+        if (errore)
+            *errore = Errore();
+        return false;
+    }
+    return true;
 }
 
 } // namespace modDocumenti

@@ -18,4 +18,11 @@ inline constexpr char OrdineRigheFattura[] = "CASE WHEN NR_RIGA IS NULL THEN 1 E
 // Nothing, with the cause in `errore`, when the read failed or the number would not fit.
 std::optional<qint32> ProssimoNrRiga(const QString &codiceFattura, Errore *errore = nullptr);
 
+// Takes the invoice's head for the unit of work that changes its lines or deletes it: every such
+// unit takes it first, so two workstations never work on one invoice at once. On the server the
+// row is locked (FOR UPDATE NOWAIT) until the unit ends, and a head another workstation holds
+// refuses at once with the engine's cause in `errore`; the embedded file has one writer at a time
+// already. A head that is gone shows "Testa fattura non trovata" and gives false with no cause.
+bool BloccaTestaFattura(const QString &codiceFattura, Errore *errore = nullptr);
+
 } // namespace modDocumenti

@@ -114,8 +114,10 @@ bool scriviArticolo(Scrittura &s, const RigaArticolo &r, Money iva, Money ivato)
                           {QStringLiteral("IVA_ALIQUOTA"), r.aliquota}});
 }
 
-// The line itself, then the invoice's deadlines made again from its lines.
-bool scriviRigaArticolo(Scrittura &s, RigaArticolo &r, QString *codice)
+// The line itself, then the invoice's deadlines made again from its lines. A line being modified
+// gives its quantity as stored, read under the line's lock inside this unit of work: the movement
+// moves by the difference from that, not from what the dialog loaded some time before.
+bool scriviRigaArticolo(Scrittura &s, RigaArticolo &r, QString *codice, Money *quantitaSalvata)
 {
     std::unique_ptr<db::Recordset> rs = s.riga(r.codiceRiga);
     if (!rs)
@@ -128,6 +130,7 @@ bool scriviRigaArticolo(Scrittura &s, RigaArticolo &r, QString *codice)
         return s.segnalato();
     } else {
         *codice = r.codiceRiga;
+        *quantitaSalvata = QuantitaMagazzino(rs->value(QStringLiteral("QTA")));
     }
     const Campi campi = {
             {QStringLiteral("ORIGINE"), QStringLiteral("ANAGRAFICA")},
@@ -263,14 +266,16 @@ EsitoRiga SalvaRigaArticolo(RigaArticolo &riga, Errore *errore)
     const Money ivato = riga.prezzo + iva;
     Scrittura s(*ado, errore);
     QString codice;
-    bool fatto = (!riga.aggiornaArticolo || scriviArticolo(s, riga, iva, ivato))
-            && scriviRigaArticolo(s, riga, &codice);
+    Money quantitaSalvata;
+    bool fatto = BloccaTestaFattura(riga.codiceTesta, errore)
+            && (!riga.aggiornaArticolo || scriviArticolo(s, riga, iva, ivato))
+            && scriviRigaArticolo(s, riga, &codice, &quantitaSalvata);
     if (fatto) {
         if (riga.codiceRiga.isEmpty()) {
             fatto = scriviMovimento(s, riga, codice, iva, ivato);
         } else {
             Errore e;
-            fatto = AggiornaMovimentoRiga(riga.prezzo, iva, ivato, riga.quantitaCaricata - riga.quantita,
+            fatto = AggiornaMovimentoRiga(riga.prezzo, iva, ivato, quantitaSalvata - riga.quantita,
                                           riga.codiceRiga, riga.ivaCodice, riga.ivaDescrizione,
                                           riga.aliquota, &e)
                     || s.causa(e);
@@ -294,6 +299,8 @@ EsitoRiga SalvaRigaLibera(RigaLibera &riga, Errore *errore)
 
     Scrittura s(*ado, errore);
     const auto scrivi = [&]() -> bool {
+        if (!BloccaTestaFattura(riga.codiceTesta, errore))
+            return false;
         std::unique_ptr<db::Recordset> rs = s.riga(riga.codiceRiga);
         if (!rs)
             return s.causa(nullptr);

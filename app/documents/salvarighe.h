@@ -9,8 +9,9 @@
 
 // Writing one line of a sales invoice, as the two line dialogs confirm it: the line, the
 // invoice's deadlines made again and, for an article line, its stock movement and the article's
-// re-chained stock, all in one unit of work. While another window holds the program's
-// transaction the work goes in a savepoint of it and stands or falls with that window's.
+// re-chained stock, all in one unit of work that takes the invoice's head first
+// (BloccaTestaFattura). While another window holds the program's transaction the work goes in a
+// savepoint of it and stands or falls with that window's.
 namespace modDocumenti {
 
 // The VAT of a unit amount: rate × amount / 100 rounded to cents, halves to even.
@@ -36,7 +37,6 @@ struct RigaArticolo
     QString ivaCodice, ivaDescrizione;
     int aliquota = 0;
     Money quantita, prezzo, costo;
-    Money quantitaCaricata; // a line being modified: its quantity as it was loaded
     Money disponibile;      // a new line: the article's stock on hand as shown
     QDate data;             // the invoice's date: the movement's moment with `ora`
     QTime ora;
@@ -45,7 +45,7 @@ struct RigaArticolo
 
 // Saves an article line. Before working inside another window's transaction it shows
 // "Transazione ancora attiva". The stock on hand after a new line is `disponibile` minus the
-// quantity.
+// quantity; a modified line moves its movement by its stored quantity minus the new one.
 EsitoRiga SalvaRigaArticolo(RigaArticolo &riga, Errore *errore);
 
 // A free-text line: priced, or descriptive only (no unit, quantity, price or VAT).

@@ -361,6 +361,20 @@ bool EliminaRigaFatturaDati(const QString &codiceRiga, const QString &origine, E
     ADOjet_Conn *ado = Generale::ado();
     if (!ado)
         return fallito(causa, causaDi(ado));
+    // The invoice's head is taken before the line, as every change of its lines takes it.
+    {
+        std::unique_ptr<db::Recordset> rs = leggi(
+                {QStringLiteral("SELECT CODICE_FATTURA_TESTA FROM FATTURE_ATTIVE_CORPO WHERE CODICE=?"),
+                 {chiave(codiceRiga)}},
+                causa);
+        if (!rs)
+            return false;
+        const bool trovata = rs->hasCurrentRow();
+        const QString testa = trovata ? testo(*rs, QStringLiteral("CODICE_FATTURA_TESTA")) : QString();
+        Caldeno::ChiudiRecordset(rs);
+        if (trovata && !BloccaTestaFattura(testa, causa))
+            return false;
+    }
     QString codiceTesta;
     {
         std::unique_ptr<db::Recordset> rs = ado->RSDeleteReady(

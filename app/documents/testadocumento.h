@@ -109,9 +109,11 @@ SqlFragment sqlRigheFattura(const QString &codiceFattura);
 SqlFragment sqlScadenzeFattura(const QString &codiceFattura, qint32 oggi);
 
 // Deletes one invoice line, and for a catalogue-article line its stock movement (re-chaining the
-// article), then regenerates the invoice's deadlines; inside the caller's unit of work. A line or
-// movement no longer stored shows the data error box. False when nothing may be kept: the
-// cause in `causa` when the database failed (numero 0 and empty text after a message).
+// article), then regenerates the invoice's deadlines; inside the caller's unit of work, taking
+// the invoice's head first (BloccaTestaFattura: on the server a head another workstation holds
+// refuses at once, with the cause). A line or movement no longer stored shows the data error
+// box. False when nothing may be kept: the cause in `causa` when the database failed (numero 0
+// and empty text after a message).
 bool EliminaRigaFatturaDati(const QString &codiceRiga, const QString &origine, Errore *causa);
 
 } // namespace modDocumenti

@@ -460,7 +460,8 @@ void frmScadenzePaga::cmdConferma_Click()
     riga.annotazioni = txtNote->text();
     riga.entrata = chkEntrata->value() != 0;
     riga.abbuono = bModifica && bRigaAbbuono;
-    bool ok = payments::SalvaPagamentoScadenza(riga, &m_causa);
+    bool ok = payments::BloccaScadenza(strCodiceScadenza, &m_causa)
+            && payments::SalvaPagamentoScadenza(riga, &m_causa);
     if (ok && !bModifica)
         ok = SalvaAbbuono();
     ok = ok && RicalcolaTotaliScadenza() && transazione.conferma(&m_causa);

@@ -54,6 +54,21 @@ void pagamentoNonTrovato()
 
 } // namespace
 
+bool BloccaScadenza(const QString &codiceScadenza, std::optional<Errore> *causa)
+{
+    ADOjet_Conn *a = ado();
+    const SqlFragment scadenza{QStringLiteral("SELECT CODICE FROM SCADENZE WHERE CODICE=?"),
+                               {codiceScadenza}};
+    bool trovata = false;
+    if (!a || !a->LeggiBloccato(scadenza, [&trovata](const QSqlQuery &) { trovata = true; })) {
+        impostaCausa(causa, causaAdo());
+        return false;
+    }
+    if (!trovata)
+        platform::MsgBox(QStringLiteral("Scadenza non trovata!"), platform::MsgButtons::OkOnly);
+    return trovata;
+}
+
 bool SalvaPagamentoScadenza(RigaPagamento &riga, std::optional<Errore> *causa)
 {
     ADOjet_Conn *a = ado();

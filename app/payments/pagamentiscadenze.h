@@ -39,6 +39,13 @@ struct RigaPagamento
     bool abbuono = false; // the row is an allowance
 };
 
+// Takes the deadline a payment is posted against, before anything is written: on the server the
+// row stays locked (FOR UPDATE NOWAIT) until the posting's unit of work ends, so the deletion of
+// its invoice on another workstation cannot take the deadline away meanwhile, and a deadline that
+// workstation holds refuses at once with the cause. A deadline that is gone: "Scadenza non
+// trovata!" and false without a cause.
+bool BloccaScadenza(const QString &codiceScadenza, std::optional<Errore> *causa);
+
 // Inserts the row (empty key) or rewrites every column of the row with that key. A key that
 // finds no row: "Pagamento non trovato!" and false.
 bool SalvaPagamentoScadenza(RigaPagamento &riga, std::optional<Errore> *causa);

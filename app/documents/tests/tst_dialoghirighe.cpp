@@ -1,8 +1,10 @@
 #include "app/masterdata/testsupport/programma.h"
 
+#include "app/core/bloccoriga.h"
 #include "app/core/generale.h"
 #include "app/documents/frmdocumentiinserisciarticolo.h"
 #include "app/documents/frmdocumentiinseriscilibero.h"
+#include "app/documents/salvarighe.h"
 #include "platform/db/money.h"
 #include "platform/ui/doubles.h"
 #include "platform/widgets/mkdblv.h"
@@ -14,8 +16,11 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <QTest>
+
+#include <optional>
 
 using platform::MsgResult;
 
@@ -44,11 +49,8 @@ class tst_DialoghiRighe : public QObject
         return q.value(0).toString();
     }
 
-private slots:
-    void init()
+    void semina()
     {
-        programma = std::make_unique<masterfixture::Programma>();
-        prompter = std::make_unique<platform::FakePrompter>();
         auto &p = *programma;
         QVERIFY(p.esegui("INSERT INTO CODICI_IVA (CODICE, DESCRIZIONE, ALIQUOTA) VALUES ('10','IVA 10',10),"
                          "('22','IVA 22',22)"));
@@ -58,6 +60,25 @@ private slots:
                          "IVA_CODICE, IVA_DESCRIZIONE, IVA_ALIQUOTA, QUANTITA_DISPONIBILE) "
                          "VALUES ('A', 'NO', 'Vite', 'Nr', ?, '10', 'IVA 10', 10, ?)",
                          {u("3,45"), u("4")}));
+    }
+
+    // The line RA, its quantity, its movement's quantity moved and after, and A's stock.
+    QString quantitaRA()
+    {
+        const QString movimento = QStringLiteral(" FROM MAGAZZINO WHERE CODICE_ORIGINE_CORPO='RA'");
+        return QStringList{uno(QStringLiteral("SELECT QTA FROM FATTURE_ATTIVE_CORPO WHERE CODICE='RA'")),
+                           uno(QStringLiteral("SELECT QUANTITA_MOVIMENTO") + movimento),
+                           uno(QStringLiteral("SELECT QUANTITA_ATTUALE") + movimento),
+                           uno(QStringLiteral("SELECT QUANTITA_DISPONIBILE FROM ARTICOLI_ANAGRAFICA"))}
+                .join(u' ');
+    }
+
+private slots:
+    void init()
+    {
+        programma = std::make_unique<masterfixture::Programma>();
+        prompter = std::make_unique<platform::FakePrompter>();
+        semina();
     }
 
     void cleanup()
@@ -117,6 +138,101 @@ private slots:
         QVERIFY(f->isVisible());
         QCOMPARE(uno(QStringLiteral("SELECT COUNT(*) FROM FATTURE_ATTIVE_CORPO")), QStringLiteral("0"));
         QCOMPARE(uno(QStringLiteral("SELECT COUNT(*) FROM MAGAZZINO")), QStringLiteral("0"));
+    }
+
+    void aLineBeingChanged_data() { db::testing::addEngineRows(); }
+
+    // A line opened for change is claimed until its window closes: on the server another
+    // workstation cannot open it meanwhile. Its save moves the stock by the difference from the
+    // quantity stored when it saves, not from the one it loaded: here the line went from 5 to 2
+    // elsewhere before this window, which loaded 5, saves 3.
+    void aLineBeingChanged()
+    {
+        QFETCH(QString, engine);
+        VENDARO_TEST_DATABASE(database, engine);
+        const auto chiudi = qScopeGuard([this] { cleanup(); });
+        programma->usa(database);
+        semina();
+        QVERIFY(programma->esegui(
+                "INSERT INTO FATTURE_ATTIVE_CORPO (CODICE, CODICE_FATTURA_TESTA, ORIGINE, ARTICOLO_CODICE, "
+                "ARTICOLO_NOME, ARTICOLO_UM, QTA, PREZZO_UNITARIO, PREZZO_RIGA, IVA_CODICE, "
+                "IVA_DESCRIZIONE, IVA_ALIQUOTA, NR_RIGA) "
+                "VALUES ('RA', 'F1', 'ANAGRAFICA', 'A', 'Vite', 'Nr', ?, ?, ?, '10', 'IVA 10', 10, 1)",
+                {u("5"), u("3,45"), u("17,25")}));
+        QVERIFY(programma->esegui(
+                "INSERT INTO MAGAZZINO (Codice_Articolo, CODICE_ORIGINE_CORPO, ldata, lORA, TIPO_MOVIMENTO, "
+                "QUANTITA_MOVIMENTO, QUANTITA_PRECEDENTE, QUANTITA_ATTUALE) "
+                "VALUES ('A', NULL, 20260301, 100000, 'CARICO', ?, 0, ?), "
+                "('A', 'RA', 20260310, 90000, 'FATTURA', ?, ?, ?)",
+                {u("10"), u("10"), u("-5"), u("10"), u("5")}));
+        QVERIFY(programma->esegui("UPDATE ARTICOLI_ANAGRAFICA SET QUANTITA_DISPONIBILE=?", {u("5")}));
+        const bool server = engine == db::testing::Postgres;
+        std::optional<db::testing::AltraConnessione> altra;
+        if (server)
+            altra.emplace(database);
+        const QString corpo = QStringLiteral("FATTURE_ATTIVE_CORPO");
+        const auto altraPostazione = [&] {
+            BloccoRiga suo;
+            return suo.acquisisci(server ? altra->db() : programma->db(), corpo, QStringLiteral("RA"));
+        };
+        const auto apri = [] {
+            return frmDocumentiInserisciArticolo::Avvia(QStringLiteral("10"), QStringLiteral("F1"),
+                                                        QDate(2026, 3, 10), QStringLiteral("RA"));
+        };
+
+        if (server) {
+            QVERIFY2(altra->isOpen(), qPrintable(altra->error().text()));
+            BloccoRiga suo;
+            QVERIFY(suo.acquisisci(altra->db(), corpo, QStringLiteral("RA")));
+            QVERIFY(!apri());
+            QVERIFY(!frmDocumentiInserisciArticolo::istanza());
+            QCOMPARE(prompter->messages.size(), 1);
+            QCOMPARE(prompter->last().title, QStringLiteral("Errore di aggiornamento"));
+            QVERIFY2(prompter->last().text.contains(
+                             QStringLiteral("Il record è già in modifica su un'altra postazione\n"
+                                            "Errore nell'aggiornamento automatico!\n")),
+                     qPrintable(prompter->last().text));
+            // The free-text line dialog claims its line the same way.
+            BloccoRiga suaLibera;
+            QVERIFY(suaLibera.acquisisci(altra->db(), corpo, QStringLiteral("RL")));
+            QVERIFY(!frmDocumentiInserisciLibero::Avvia(QStringLiteral("22"), QStringLiteral("F1"),
+                                                        QStringLiteral("RL")));
+            QVERIFY(!frmDocumentiInserisciLibero::istanza());
+            QCOMPARE(prompter->messages.size(), 2);
+            QCOMPARE(prompter->last().title, QStringLiteral("Errore di aggiornamento"));
+            prompter->messages.clear();
+        }
+
+        // Closed without saving, the window lets go of the line.
+        QVERIFY(apri());
+        QCOMPARE(altraPostazione(), !server);
+        frmDocumentiInserisciArticolo::istanza()->ToolbarMain_ButtonClick(
+                frmDocumentiInserisciArticolo::istanza()->pulsante(QStringLiteral("Chiudi")));
+        QVERIFY(altraPostazione());
+
+        frmDocumentiInserisciArticolo *f = apri();
+        QVERIFY(f);
+        QVERIFY(f->txtInserimentoQuantita->value() == Money::fromWhole(5));
+        QCOMPARE(altraPostazione(), !server);
+        modDocumenti::RigaArticolo altrove;
+        altrove.codiceTesta = QStringLiteral("F1");
+        altrove.codiceRiga = QStringLiteral("RA");
+        altrove.codiceArticolo = QStringLiteral("A");
+        altrove.descrizione = QStringLiteral("Vite");
+        altrove.ivaCodice = QStringLiteral("10");
+        altrove.aliquota = 10;
+        altrove.quantita = Money::fromWhole(2);
+        altrove.prezzo = Money::parse(u"3,45").value();
+        Errore errore;
+        QCOMPARE(modDocumenti::SalvaRigaArticolo(altrove, &errore), modDocumenti::EsitoRiga::Salvata);
+        QCOMPARE(quantitaRA(), QStringLiteral("20000 -20000 80000 80000"));
+
+        f->txtInserimentoQuantita->setText(QStringLiteral("3"));
+        f->ToolbarMain_ButtonClick(f->pulsante(QStringLiteral("Inserire Quantita")));
+        QCOMPARE(prompter->texts(), QStringList());
+        QVERIFY(!frmDocumentiInserisciArticolo::istanza());
+        QCOMPARE(quantitaRA(), QStringLiteral("30000 -30000 70000 70000"));
+        QVERIFY(altraPostazione());
     }
 
     // No to the zero quantity writes nothing; a descriptive line reopens as descriptive.

@@ -2,16 +2,27 @@
 
 #include "app/core/adojet_conn.h"
 #include "app/core/generale.h"
+#include "app/core/unitadilavoro.h"
 #include "app/documents/eliminafattura.h"
+#include "app/documents/salvarighe.h"
+#include "app/documents/testadocumento.h"
+#include "app/payments/frmscadenzepaga.h"
 #include "platform/db/money.h"
 #include "platform/db/schema.h"
 #include "platform/db/testsupport/testdatabase.h"
 #include "platform/ui/doubles.h"
+#include "platform/widgets/txteuroqv.h"
 
+#include <QCoreApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -122,6 +133,156 @@ QString stato(QSqlDatabase cnn)
                                              "ORDER BY CODICE")));
 }
 
+// Beside the fixture: invoice F3 with the descriptive line L3 and no deadline, article C loaded
+// with 10, and S1 of F1 due for 100, so that a payment can be posted against it.
+const QStringList AltreDuePostazioni = {
+        "INSERT INTO FATTURE_ATTIVE_TESTA (CODICE, SCADENZE_MANUALI) VALUES ('F3', 0)",
+        "INSERT INTO FATTURE_ATTIVE_CORPO (CODICE, CODICE_FATTURA_TESTA, ORIGINE, ARTICOLO_NOME) "
+        "VALUES ('L3', 'F3', 'MANUALE', 'Nota')",
+        "INSERT INTO ARTICOLI_ANAGRAFICA (CODICE, QUANTITA_DISPONIBILE) VALUES ('C', 100000)",
+        "INSERT INTO MAGAZZINO (CODICE_ARTICOLO, ldata, lORA, TIPO_MOVIMENTO, QUANTITA_MOVIMENTO, "
+        "QUANTITA_PRECEDENTE, QUANTITA_ATTUALE) VALUES ('C', 20260105, 100000, 'CARICO', 100000, 0, 100000)",
+        "UPDATE SCADENZE SET SCADENZA_IMPORTO_ATTIVO=1000000, ENTRATA=1 WHERE CODICE='S1'",
+};
+const QString InizialeDuePostazioni = QStringLiteral(
+        "corpo L3 R1 R2 R3 R4 | scadenze S1 S2 S3 | teste F1 F2 F3 | "
+        "magazzino -:0:10 R1:10:7 R3:7:5 -:0:5 R2:5:4 -:0:10 | A:5 B:4 C:10 | pagamenti ");
+const QString SenzaF3 = QStringLiteral(
+        "corpo R1 R2 R3 R4 | scadenze S1 S2 S3 | teste F1 F2 | "
+        "magazzino -:0:10 R1:10:7 R3:7:5 -:0:5 R2:5:4 -:0:10 | A:5 B:4 C:10 | pagamenti ");
+const QString SenzaF1 = QStringLiteral(
+        "corpo L3 R3 | scadenze S3 | teste F2 F3 | magazzino -:0:10 R3:10:8 -:0:5 -:0:10 | A:8 B:5 C:10 | "
+        "pagamenti ");
+
+// The schema, the fixture's rows and those above; the first problem met, empty when none.
+QString riempiDuePostazioni(QSqlDatabase cnn)
+{
+    const QSqlError schema = db::createSchema(cnn, masterfixture::schemaCompleto());
+    QString problema = schema.isValid() ? schema.text() : riempi(cnn);
+    for (const QString &sql : AltreDuePostazioni) {
+        if (problema.isEmpty() && !masterfixture::esegui(cnn, sql))
+            problema = sql;
+    }
+    return problema;
+}
+
+// The program's own workstation (A, on the test's connection) and another one (B, on a
+// connection of its own), each with its own data-access object.
+class DuePostazioni
+{
+public:
+    explicit DuePostazioni(const db::testing::TestDatabase &database)
+        : altra(database)
+        , installato(database.db())
+    {
+        m_adoB->Connetti(altra.db());
+    }
+
+    // Runs `lavoro` on workstation B: the program's routines reach B's data-access object.
+    template<class F>
+    auto comeB(F lavoro)
+    {
+        std::swap(Generale::vars().objADOjet, m_adoB);
+        const auto indietro = qScopeGuard([this] { std::swap(Generale::vars().objADOjet, m_adoB); });
+        return lavoro();
+    }
+
+    ADOjet_Conn &adoA() const { return *installato; }
+    ADOjet_Conn &adoB() const { return *m_adoB; }
+
+    db::testing::AltraConnessione altra;
+    Generale::ADOjetInstallato installato;
+
+private:
+    std::unique_ptr<ADOjet_Conn> m_adoB = std::make_unique<ADOjet_Conn>();
+};
+
+// A payment of 40 posted against the deadline through its dialog: true when the dialog closed
+// by itself.
+bool paga(const QString &scadenza)
+{
+    bool mostrato = false;
+    bool chiusa = true;
+    QTimer::singleShot(0, [&] {
+        frmScadenzePaga *f = frmScadenzePaga::current();
+        if (!f)
+            return;
+        mostrato = true;
+        f->txtDescrizione->setText(QStringLiteral("Acconto"));
+        f->txtImportoPagamento->setText(QStringLiteral("40"));
+        f->cmdConferma->click();
+        if (f->isVisible()) {
+            chiusa = false;
+            f->reject();
+        }
+    });
+    frmScadenzePaga::DisplayDaScadenza(scadenza);
+    // Without a dialog to show, the timer runs now and finds none.
+    QCoreApplication::processEvents();
+    return mostrato && chiusa;
+}
+
+// The boxes shown, each by its text; an error box by its title and the number it shows.
+QStringList visti(const platform::FakePrompter &prompter)
+{
+    QStringList out;
+    for (const platform::Message &m : prompter.messages) {
+        const QString primo = m.text.section(u'\n', 0, 0);
+        if (primo.startsWith(QLatin1String("Errore Nr. ")))
+            out << m.title + u' ' + primo.mid(11).section(QRegularExpression(QStringLiteral("[:,]")), 0, 0);
+        else
+            out << m.text;
+    }
+    return out;
+}
+
+// The fixture's rows, then the payments' deadlines.
+QString statoConPagamenti(QSqlDatabase cnn)
+{
+    return stato(cnn) + QStringLiteral(" | pagamenti ")
+           + colonna(cnn, QStringLiteral("SELECT CODICE_SCADENZA FROM SCADENZE_PAGAMENTI ORDER BY CODICE"));
+}
+
+// One workstation's change, as its window makes it, on the data-access object installed:
+// "fatto"; the engine's code when the engine refused it ("55P03": a row another workstation
+// holds); "no" when the program refused it with its boxes.
+QString agisci(const QString &azione)
+{
+    ADOjet_Conn &ado = *Generale::ado();
+    Errore errore;
+    bool fatto = false;
+    if (azione == QLatin1String("riga F3")) {
+        modDocumenti::RigaArticolo r;
+        r.codiceTesta = QStringLiteral("F3");
+        r.codiceArticolo = QStringLiteral("C");
+        r.descrizione = QStringLiteral("Dado");
+        r.quantita = Money::fromWhole(2);
+        r.disponibile = Money::fromWhole(10);
+        r.data = QDate(2026, 3, 10);
+        r.ora = QTime(10, 0, 0);
+        fatto = modDocumenti::SalvaRigaArticolo(r, &errore) == modDocumenti::EsitoRiga::Salvata;
+    } else if (azione == QLatin1String("libera F3")) {
+        modDocumenti::RigaLibera r;
+        r.codiceTesta = QStringLiteral("F3");
+        r.descrittiva = true;
+        r.descrizione = QStringLiteral("Consegna");
+        fatto = modDocumenti::SalvaRigaLibera(r, &errore) == modDocumenti::EsitoRiga::Salvata;
+    } else if (azione == QLatin1String("pagamento S1")) {
+        // The dialog tells its refusals in its boxes.
+        fatto = paga(QStringLiteral("S1"));
+    } else {
+        // The deletions run in the unit of work the invoice card opens for them.
+        UnitaDiLavoro unita = UnitaDiLavoro::propriaOAnnidata(ado);
+        if (azione == QLatin1String("elimina L3"))
+            fatto = modDocumenti::EliminaRigaFatturaDati(QStringLiteral("L3"), QStringLiteral("MANUALE"),
+                                                         &errore);
+        else
+            fatto = modDocumenti::EliminaFatturaDati(azione.section(u' ', 1), &errore);
+        fatto = fatto && unita.conferma();
+    }
+    return fatto ? QStringLiteral("fatto") : errore.codice.isEmpty() ? QStringLiteral("no") : errore.codice;
+}
+
 } // namespace
 
 // Deleting an invoice with its lines, stock movements and deadlines, and the paid checks.
@@ -226,6 +387,104 @@ private slots:
         QVERIFY(!modDocumenti::EliminaFatturaDati(QStringLiteral("F1"), &errore));
         QVERIFY(!errore.descrizione.isEmpty());
         QCOMPARE(stato(cnn), Iniziale);
+    }
+
+    void twoWorkstationsOnOneInvoice_data()
+    {
+        QTest::addColumn<QString>("primo");        // what workstation B does, its unit of work left open
+        QTest::addColumn<QString>("secondo");      // what workstation A tries meanwhile, and again after
+        QTest::addColumn<QString>("esito");        // A's first try
+        QTest::addColumn<QStringList>("boxes");    // and its boxes
+        QTest::addColumn<QString>("esitoDopo");    // A's try once B has committed
+        QTest::addColumn<QStringList>("boxesDopo");
+        QTest::addColumn<QString>("atteso");
+
+        const QStringList nessuno;
+        const QStringList testaSparita{"Testa fattura non trovata"};
+        QTest::newRow("a line being added keeps the deletion out")
+                << "riga F3" << "elimina F3" << "55P03" << nessuno << "fatto" << nessuno << SenzaF3;
+        QTest::newRow("a deletion under way keeps an article line out")
+                << "elimina F3" << "riga F3" << "55P03" << nessuno << "no" << testaSparita << SenzaF3;
+        QTest::newRow("a deletion under way keeps a free line out")
+                << "elimina F3" << "libera F3" << "55P03" << nessuno << "no" << testaSparita << SenzaF3;
+        QTest::newRow("a line being deleted keeps the deletion out")
+                << "elimina L3" << "elimina F3" << "55P03" << nessuno << "fatto" << nessuno << SenzaF3;
+        QTest::newRow("a deletion under way keeps a line delete out")
+                << "elimina F3" << "elimina L3" << "55P03" << nessuno << "no"
+                << QStringList{"Intercettazione Errori DATI 0"} << SenzaF3;
+        QTest::newRow("a payment being posted keeps the deletion out")
+                << "pagamento S1" << "elimina F1" << "55P03" << nessuno << "no"
+                << QStringList{"Sono stati registrati dei pagamenti dalle scadenze di questa fattura\n"
+                               "Prima di procedere è necessario eliminare i pagamenti"}
+                << InizialeDuePostazioni + QStringLiteral("S1");
+        QTest::newRow("a deletion under way keeps a payment out")
+                << "elimina F1" << "pagamento S1" << "no" << QStringList{"Intercettazione Errori DATI 55P03"}
+                << "no" << QStringList{"Scadenza non trovata!"} << SenzaF1;
+    }
+
+    // Two workstations change one invoice: whichever takes the invoice (its head, or the deadline
+    // of a payment) first goes on, the other is refused at once, and nothing is left half done:
+    // no line, movement or payment of an invoice that is gone.
+    void twoWorkstationsOnOneInvoice()
+    {
+        QFETCH(QString, primo);
+        QFETCH(QString, secondo);
+        QFETCH(QString, esito);
+        QFETCH(QStringList, boxes);
+        QFETCH(QString, esitoDopo);
+        QFETCH(QStringList, boxesDopo);
+        QFETCH(QString, atteso);
+        VENDARO_TEST_DATABASE(database, db::testing::Postgres);
+        QSqlDatabase cnn = database.db();
+        QCOMPARE(riempiDuePostazioni(cnn), QString());
+        QCOMPARE(statoConPagamenti(cnn), InizialeDuePostazioni);
+        platform::FakePrompter prompter;
+        DuePostazioni postazioni(database);
+        QVERIFY2(postazioni.altra.isOpen(), qPrintable(postazioni.altra.error().text()));
+
+        // B's window holds the transaction its change joins.
+        QVERIFY(postazioni.adoB().GestioneCommit(ADOjet_Conn::BeginTransaction));
+        QCOMPARE(postazioni.comeB([&] { return agisci(primo); }), QStringLiteral("fatto"));
+        prompter.messages.clear();
+
+        QCOMPARE(agisci(secondo), esito);
+        QCOMPARE(visti(prompter), boxes);
+        QVERIFY(!postazioni.adoA().GestioneCommit(ADOjet_Conn::AskTransaction));
+        prompter.messages.clear();
+
+        QVERIFY(postazioni.adoB().GestioneCommit(ADOjet_Conn::CommitTransaction));
+        QCOMPARE(agisci(secondo), esitoDopo);
+        QCOMPARE(visti(prompter), boxesDopo);
+        QCOMPARE(statoConPagamenti(cnn), atteso);
+    }
+
+    // A payment posted on another workstation while the deletion is deleting the lines (here
+    // while it tells that a line has no stock movement) finds the deadline taken: it is refused,
+    // and the deletion leaves no payment behind.
+    void paymentPostedWhileTheDeletionRuns()
+    {
+        VENDARO_TEST_DATABASE(database, db::testing::Postgres);
+        QSqlDatabase cnn = database.db();
+        QCOMPARE(riempiDuePostazioni(cnn), QString());
+        QVERIFY(masterfixture::esegui(
+                cnn, QStringLiteral("DELETE FROM MAGAZZINO WHERE CODICE_ORIGINE_CORPO='R2'")));
+        platform::FakePrompter prompter;
+        DuePostazioni postazioni(database);
+        QVERIFY2(postazioni.altra.isOpen(), qPrintable(postazioni.altra.error().text()));
+        QString pagamento;
+        prompter.onMessage = [&](const platform::Message &m) {
+            if (!pagamento.isNull() || !m.text.contains(QLatin1String("Errore nel trasporto dei dati")))
+                return;
+            pagamento = QStringLiteral("");
+            pagamento = postazioni.comeB([] { return agisci(QStringLiteral("pagamento S1")); });
+        };
+
+        QCOMPARE(agisci(QStringLiteral("elimina F1")), QStringLiteral("fatto"));
+        QCOMPARE(pagamento, QStringLiteral("no"));
+        QCOMPARE(visti(prompter),
+                 (QStringList{"Intercettazione Errori DATI 0", "Intercettazione Errori DATI 55P03"}));
+        QCOMPARE(statoConPagamenti(cnn),
+                 QString(SenzaF1).replace(QStringLiteral("A:8 B:5"), QStringLiteral("A:8 B:4")));
     }
 
     void paidDeadlines_data()

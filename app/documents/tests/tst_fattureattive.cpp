@@ -497,32 +497,46 @@ private slots:
     void deletion_data()
     {
         QTest::addColumn<bool>("conferma");
-        QTest::newRow("No keeps everything") << false;
-        QTest::newRow("Yes removes it and gives the stock back") << true;
+        QTest::addColumn<bool>("pagamento");
+        QTest::newRow("No keeps everything") << false << false;
+        QTest::newRow("Yes removes it and gives the stock back") << true << false;
+        QTest::newRow("a payment refuses it before the question") << true << true;
     }
 
     void deletion()
     {
         QFETCH(bool, conferma);
+        QFETCH(bool, pagamento);
         fattura(QStringLiteral("D1"), 1, 20240105);
         fattura(QStringLiteral("D2"), 2, 20240106);
         riga(QStringLiteral("R1"), QStringLiteral("D2"), {QStringLiteral("ANAGRAFICA"), QStringLiteral("Vite"), 5, 5000, 22});
         riga(QStringLiteral("R2"), QStringLiteral("D2"), {QStringLiteral("MANUALE"), QStringLiteral("Posa"), 1, 2000, 22});
         magazzino(QStringLiteral("D2"), QStringLiteral("R1"));
         scadenza(QStringLiteral("S1"), QStringLiteral("D2"), 20240206, 8540, 0, false);
+        if (pagamento)
+            esegui(QStringLiteral("INSERT INTO SCADENZE_PAGAMENTI (CODICE, CODICE_SCADENZA) "
+                                  "VALUES ('P1', 'S1')"));
         frmFattureAttive *card = apri();
         QVERIFY(card);
         QCOMPARE(card->lblUnivoco->text(), QStringLiteral("D2"));
         QCOMPARE(giacenze(), QStringLiteral("10 5 7 | 7"));
         prompter->answers.enqueue(conferma ? MsgResult::Yes : MsgResult::No);
         clic(card, "Elimina");
-        QCOMPARE(prompter->messages.first().text, QStringLiteral("Eliminare definitivamente la fattura selezionata?"));
-        QCOMPARE(prompter->messages.first().defaultButton, 2);
         const QString conta = QStringLiteral(
                 "SELECT (SELECT COUNT(*) FROM FATTURE_ATTIVE_TESTA) || ' ' || (SELECT COUNT(*) FROM "
                 "FATTURE_ATTIVE_CORPO) || ' ' || (SELECT COUNT(*) FROM SCADENZE) || ' ' || (SELECT COUNT(*) FROM "
                 "MAGAZZINO)");
         QVERIFY(!transazioneAperta());
+        if (pagamento) {
+            QCOMPARE(prompter->texts(),
+                     QStringList{"Sono stati registrati dei pagamenti dalle scadenze di questa fattura\n"
+                                 "Prima di procedere è necessario eliminare i pagamenti"});
+            QCOMPARE(valore(conta), QStringLiteral("2 2 1 3"));
+            return;
+        }
+        QCOMPARE(prompter->messages.first().text,
+                 QStringLiteral("Eliminare definitivamente la fattura selezionata?"));
+        QCOMPARE(prompter->messages.first().defaultButton, 2);
         if (!conferma) {
             QCOMPARE(prompter->messages.size(), 1);
             QCOMPARE(valore(conta), QStringLiteral("2 2 1 3"));

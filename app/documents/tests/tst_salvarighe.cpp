@@ -316,7 +316,6 @@ private slots:
         APRI(engine);
         modDocumenti::RigaArticolo r = rigaA("2", "3,45");
         r.codiceRiga = QStringLiteral("RA");
-        r.quantitaCaricata = m("5");
         Errore errore;
         QCOMPARE(modDocumenti::SalvaRigaArticolo(r, &errore), EsitoRiga::Salvata);
         QCOMPARE(r.codiceRiga, QStringLiteral("RA"));
@@ -327,7 +326,6 @@ private slots:
         QCOMPARE(scadenze(cnn()), QStringLiteral("1:129,5900"));
 
         r.quantita = m("5");
-        r.quantitaCaricata = m("2");
         QCOMPARE(modDocumenti::SalvaRigaArticolo(r, &errore), EsitoRiga::Salvata);
         QCOMPARE(magazzino(cnn()),
                  QStringLiteral("-:10,0000:0,0000:10,0000:-:- | RA:-5,0000:10,0000:5,0000:0,3400:3,7900 | "
@@ -419,7 +417,6 @@ private slots:
             modDocumenti::RigaArticolo r = rigaA("1", "4");
             if (caso == QLatin1String("modifica")) {
                 r.codiceRiga = QStringLiteral("RA");
-                r.quantitaCaricata = m("5");
             }
             if (caso == QLatin1String("senza articolo")) {
                 r.codiceArticolo = QStringLiteral("Z");

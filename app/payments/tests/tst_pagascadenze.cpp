@@ -402,7 +402,8 @@ private slots:
         QVERIFY(!aperto);
         QVERIFY(riabilitato);
         QCOMPARE(dopoPrimoTentativo, prima);
-        QCOMPARE(prompter->texts(), (QStringList{"Pagamento non trovato!", erroreDatiVuoto}));
+        // The posting takes the deadline before writing anything: its absence stops it there.
+        QCOMPARE(prompter->texts(), (QStringList{"Scadenza non trovata!", erroreDatiVuoto}));
         QCOMPARE(prompter->messages.at(1).title, QStringLiteral("Intercettazione Errori DATI"));
         QCOMPARE(prompter->messages.at(1).icon, MsgIcon::Critical);
         QCOMPARE(righe(QStringLiteral("SC1")),
@@ -443,7 +444,7 @@ private slots:
                 "Impossibile avviare una transazione senza che sia stata precedentemente chiusa!\n"
                 "Confermare o Annullare l'operazione in corso, prima di avviare questa!");
         QCOMPARE(prompter->texts(),
-                 (QStringList{rifiuto, "Pagamento non trovato!", erroreDatiVuoto, rifiuto}));
+                 (QStringList{rifiuto, "Scadenza non trovata!", erroreDatiVuoto, rifiuto}));
         QCOMPARE(prompter->messages.first().title, QStringLiteral("ADOjet_Conn.dll"));
         // The failure undid only the dialog's rows; the success left the commit to the owner.
         QVERIFY(ado()->GestioneCommit(ADOjet_Conn::AskTransaction));
