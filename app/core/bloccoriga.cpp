@@ -16,9 +16,6 @@ namespace {
 const QString ChiaveAdvisory = QStringLiteral(
         "hashtext(upper(CAST(? AS text))), hashtext(lower(CAST(? AS text)))");
 
-// PostgreSQL's own state for a lock that is not available.
-const QString LockNonDisponibile = QStringLiteral("55P03");
-
 } // namespace
 
 BloccoRiga::~BloccoRiga()
@@ -48,9 +45,7 @@ bool BloccoRiga::acquisisci(const QSqlDatabase &db, const QString &tabella, cons
         return false;
     }
     if (!q.value(0).toBool()) {
-        m_errore = Errore(QSqlError(QString(),
-                                    QStringLiteral("Il record è già in modifica su un'altra postazione"),
-                                    QSqlError::TransactionError, LockNonDisponibile));
+        m_errore = Errore::recordInModifica();
         return false;
     }
     m_connessione = db.connectionName();

@@ -9,6 +9,10 @@
 
 namespace {
 
+// PostgreSQL's state for a lock that is not available (NOWAIT, a lock time-out, an advisory
+// lock another session holds).
+const QString CodiceLockNonDisponibile = QStringLiteral("55P03");
+
 // The columns of a duplicate key, read from the engine's message, in capitals (PostgreSQL
 // reports the unquoted names in lower case); empty when the failure is not a duplicate key.
 // SQLite (primary key 1555, unique 2067, or the plain constraint code 19):
@@ -58,6 +62,22 @@ Errore::Errore(const QSqlError &error)
         numero = value;
     else
         codice = code;
+    // Whichever statement met the lock, the user reads the same refusal in the program's words.
+    if (isRecordInModifica())
+        descrizione = recordInModifica().descrizione;
+}
+
+Errore Errore::recordInModifica()
+{
+    Errore errore;
+    errore.descrizione = QStringLiteral("Il record è già in modifica su un'altra postazione");
+    errore.codice = CodiceLockNonDisponibile;
+    return errore;
+}
+
+bool Errore::isRecordInModifica() const
+{
+    return codice == CodiceLockNonDisponibile;
 }
 
 Errore::Errore(const QFileDevice &file)

@@ -24,6 +24,11 @@ struct Errore
 
     // The error's number as the boxes show it after "Errore Nr. ".
     QString numeroMostrato() const;
+
+    // A row or lock that another workstation holds: the engine's refusal (PostgreSQL's
+    // "lock not available", whatever statement met it) in the program's words.
+    static Errore recordInModifica();
+    bool isRecordInModifica() const;
 };
 
 // The shared error boxes of the program's error handlers.

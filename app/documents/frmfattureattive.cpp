@@ -1201,6 +1201,17 @@ void frmFattureAttive::Conferma()
 {
     if (!inModifica())
         return;
+    // The number check holds the year's numbering until the transaction ends, so that no other
+    // workstation saves the same number meanwhile; a refusal lets it go at once, undoing this
+    // savepoint, and the card stays in its mode for another number.
+    ADOjet_Conn *a = ado();
+    if (!a)
+        return;
+    ADOjet_Conn::SavepointGuard numerazione(*a);
+    if (!numerazione.isOpen()) {
+        GestioneErrori::ErroreGenerico(a->lastError().value_or(Errore()));
+        return;
+    }
     if (!ControllaDatiFattura())
         return;
     const QString codice = lblUnivoco->text();
@@ -1217,17 +1228,20 @@ void frmFattureAttive::Conferma()
                     },
                     &errore);
             if (salvato) {
+                numerazione.conferma();
                 if (m_unita && !m_unita->conferma())
                     GestioneErrori::ErroreDati(m_unita->causa().value_or(Errore()));
-            } else if (haCausa(errore)) {
-                GestioneErrori::ErroreDati(errore);
+            } else {
+                numerazione.annulla();
+                if (haCausa(errore))
+                    GestioneErrori::ErroreDati(errore);
             }
             // A commit refused by the engine, and a failed save, are undone here.
             TornaInConsultazione();
         }
     }
     Aggiorna();
-    if (ADOjet_Conn *a = ado(); a && rsFatture
+    if (rsFatture
         && a->Cerca(rsFatture.get(), db::Criterion::equal(QStringLiteral("CODICE"), codice), false) == 0)
         CaricaFattura();
 }

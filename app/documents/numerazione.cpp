@@ -2,11 +2,15 @@
 
 #include "app/core/adojet_conn.h"
 #include "app/core/generale.h"
+#include "platform/db/connection.h"
+#include "platform/db/query.h"
 #include "platform/db/recordset.h"
 #include "platform/db/sqlfragment.h"
 #include "platform/ui/prompter.h"
 #include "platform/ui/system.h"
 
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QStringList>
 
 #include <memory>
@@ -90,6 +94,31 @@ bool TabellaTestaAmmessa(const QString &tabella)
     return !nomeTabella(tabella).isEmpty();
 }
 
+bool BloccaNumerazione(const QSqlDatabase &cnn, const QString &tabella, qint32 anno, Errore *errore)
+{
+    const QString nome = nomeTabella(tabella);
+    if (nome.isEmpty())
+        return fallito(errore, tabellaNonAmmessa(tabella));
+    if (db::engineOf(cnn) != db::Engine::PostgreSQL)
+        return true;
+    QSqlQuery q(cnn);
+    if (!db::exec(q, QStringLiteral("SELECT current_setting('lock_timeout')")) || !q.next())
+        return fallito(errore, Errore(q.lastError()));
+    const QString attesaPrima = q.value(0).toString();
+    // The wait is bounded: a workstation that stops on a box while it holds the year must not
+    // freeze the others.
+    if (!db::exec(q, QStringLiteral("SELECT set_config('lock_timeout', ?, true)"),
+                  {QStringLiteral("%1s").arg(AttesaNumerazioneSecondi)}))
+        return fallito(errore, Errore(q.lastError()));
+    // Its own name space, apart from the row claims of the same table.
+    if (!db::exec(q, QStringLiteral("SELECT pg_advisory_xact_lock(hashtext(CAST(? AS text)), ?)"),
+                  {QStringLiteral("NUMERAZIONE ") + nome, int(anno)}))
+        return fallito(errore, Errore(q.lastError()));
+    if (!db::exec(q, QStringLiteral("SELECT set_config('lock_timeout', ?, true)"), {attesaPrima}))
+        return fallito(errore, Errore(q.lastError()));
+    return true;
+}
+
 NuovoNumeroDocumento ProssimoNumeroDocumento(qint16 anno, const QString &tabella, Errore *errore)
 {
     if (QString::number(anno).size() < 4) {
@@ -138,6 +167,10 @@ bool ControllaNumeroDocumento(const QString &tabella, const QString &codice, qin
         return fallito(errore, tabellaNonAmmessa(tabella));
 
     ADOjet_Conn *ado = Generale::ado();
+    if (!ado)
+        return fallito(errore, causaDi(ado));
+    if (!BloccaNumerazione(ado->database(), nome, data / 10000, errore))
+        return false;
     const QVariantList anno = annoDa(data / 10000);
 
     // Documents of the year out of order with the new number and date. Both bounds include

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QtGlobal>
 
+class QSqlDatabase;
+
 // The numbering of a document table, per year: the next number of a new document and the
 // check that a head's number and date fit among the documents of its year.
 namespace modDocumenti {
@@ -27,13 +29,25 @@ struct NuovoNumeroDocumento
 // caller's error box.
 NuovoNumeroDocumento ProssimoNumeroDocumento(qint16 anno, const QString &tabella, Errore *errore = nullptr);
 
+// Holds the numbering of a head table's year on `cnn` until its transaction ends, so that one
+// workstation's number check and head write see everything another wrote before: a second
+// workstation's check of the same year waits for the first one's commit or roll-back, for
+// AttesaNumerazioneSecondi at most (then the failure is the engine's lock refusal). On the
+// embedded engine the transaction's write lock already keeps workstations apart and nothing is
+// taken. Taken inside a savepoint, it ends when that is undone; a failed wait spoils the
+// transaction as any failed statement does on the server, so callers take it in a savepoint.
+inline constexpr int AttesaNumerazioneSecondi = 10;
+bool BloccaNumerazione(const QSqlDatabase &cnn, const QString &tabella, qint32 anno,
+                       Errore *errore = nullptr);
+
 // Whether a head (key `codice`, its own row left out) may be saved with this number, date
 // (yyyymmdd, 0 when none) and suffix: the number and date must be given, no document of the
 // same year may be out of order with them (a number not above with a later date, or a number
 // not below with an earlier date), and no other document of the year may have the same
-// number and suffix. A refusal shows its exclamation box and gives false. A database failure
-// or a table that is not a document head table gives false, without a box, with the cause in
-// `errore`.
+// number and suffix. Before counting it holds the year's numbering (BloccaNumerazione) for the
+// open transaction, in which the caller then writes the head. A refusal shows its exclamation
+// box and gives false. A database failure or a table that is not a document head table gives
+// false, without a box, with the cause in `errore`.
 bool ControllaNumeroDocumento(const QString &tabella, const QString &codice, qint32 numero,
                               qint32 data, const QString &suffisso, Errore *errore = nullptr);
 

@@ -46,7 +46,8 @@ private slots:
         QTest::newRow("postgres duplicate key") << pg << "chiave" << "23505" << codice;
         QTest::newRow("postgres duplicate unique value") << pg << "unico" << "23505" << nome;
         QTest::newRow("postgres missing value") << pg << "nullo" << "23502" << "";
-        QTest::newRow("postgres locked by another connection") << pg << "blocco" << "55P03" << "";
+        QTest::newRow("postgres locked by another connection")
+                << pg << "blocco" << "55P03" << "Il record è già in modifica su un'altra postazione";
     }
 
     void codiceDelMotore()

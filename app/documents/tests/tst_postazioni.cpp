@@ -1,0 +1,419 @@
+#include "app/masterdata/testsupport/programma.h"
+
+#include "app/core/adojet_conn.h"
+#include "app/core/generale.h"
+#include "app/core/finestre.h"
+#include "app/documents/frmdocumentiinserisciarticolo.h"
+#include "app/documents/frmfattureattive.h"
+#include "app/documents/numerazione.h"
+#include "app/documents/registracercadocumenti.h"
+#include "controls/dateentry/newdatacontrol.h"
+#include "platform/db/money.h"
+#include "platform/db/query.h"
+#include "platform/ui/doubles.h"
+#include "platform/widgets/mkdblv.h"
+#include "platform/widgets/txteuroqv.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QScopeGuard>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+
+#include <cstdio>
+#include <future>
+#include <thread>
+
+namespace {
+
+const QString GiaPresente = QStringLiteral(
+        "Il numero inserito è gia presente per l'anno selezionato!\n"
+        "Prima di procedere inserite un valore aggiuntivo di fianco al numero del documento");
+// The invoice numbers stored, in order.
+const QString Numeri
+        = QStringLiteral("SELECT DOCUMENTO_NR FROM FATTURE_ATTIVE_TESTA ORDER BY DOCUMENTO_NR");
+const QString InModifica = QStringLiteral("Il record è già in modifica su un'altra postazione");
+
+// Re-run with this argument, the test program is one workstation of the number race.
+const char PostazioneArgument[] = "--postazione";
+// The workstation's database, as a connection text (kept out of the command line).
+const char VariabileDatabase[] = "VENDARO_POSTAZIONE_DB";
+
+frmFattureAttive *apriCard(frmMain *main)
+{
+    documents::RegistraCercaDocumenti();
+    QAction *voce = main->findChild<QAction *>(QStringLiteral("mnuDocumentiFattureAttive"));
+    if (!voce)
+        return nullptr;
+    voce->trigger();
+    return qobject_cast<frmFattureAttive *>(WindowRegistry::loaded(QStringLiteral("frmFattureAttive")));
+}
+
+// The customer of a new invoice, typed as the look-up boxes would leave it.
+void scegliCliente(frmFattureAttive *card)
+{
+    card->cboCodice->setText(QStringLiteral("S2"));
+    card->cboRagioneSociale->setText(QStringLiteral("Beta spa"));
+    card->cboIva->setText(QStringLiteral("10"));
+    card->lblIVAPerc->setText(QStringLiteral("10"));
+}
+
+void scrivi(const QString &riga)
+{
+    std::printf("%s\n", riga.toUtf8().constData());
+    std::fflush(stdout);
+}
+
+// One workstation: from the agreed moment on, `quante` new invoices of today, each confirmed
+// as the user would; a refused number is replaced by the next number of the year and confirmed
+// again. Every box it met goes to the output ("BOX" and the text, its line breaks as "\n").
+int postazione(const QStringList &argomenti)
+{
+    const int quante = argomenti.value(2).toInt();
+    const qint64 partenza = argomenti.value(3).toLongLong();
+    platform::FakeMachineId macchina(argomenti.value(4).toUInt());
+    const std::optional<db::ConnectionText> connessione
+            = db::ConnectionText::parse(qEnvironmentVariable(VariabileDatabase));
+    if (!connessione)
+        return 2;
+    masterfixture::Programma programma;
+    platform::FakePrompter prompter;
+    if (db::openDatabase(*connessione, QStringLiteral("postazione")).isValid())
+        return 3;
+    const QSqlDatabase cnn = QSqlDatabase::database(QStringLiteral("postazione"), false);
+    Generale::vars().cnnDatabase = cnn;
+    Generale::vars().objADOjet->Connetti(cnn);
+    frmFattureAttive *card = apriCard(programma.main);
+    if (!card)
+        return 4;
+    while (QDateTime::currentMSecsSinceEpoch() < partenza)
+        QThread::msleep(2);
+    for (int i = 0; i < quante; ++i) {
+        card->tlbBase_ButtonClick(QStringLiteral("Aggiungi"));
+        if (!card->bNuovo)
+            return 5;
+        scegliCliente(card);
+        for (int tentativo = 0; card->inModifica(); ++tentativo) {
+            if (tentativo == 50)
+                return 6;
+            prompter.messages.clear();
+            card->tlbBase_ButtonClick(QStringLiteral("Conferma"));
+            for (const QString &testo : prompter.texts())
+                scrivi(QStringLiteral("BOX ") + QString(testo).replace(u'\n', QStringLiteral("\\n")));
+            if (card->inModifica()) {
+                const modDocumenti::NuovoNumeroDocumento nuovo = modDocumenti::ProssimoNumeroDocumento(
+                        qint16(QDate::currentDate().year()), QStringLiteral("FATTURE_ATTIVE_TESTA"));
+                card->txtNrDoucmento->setText(QString::number(nuovo.numero));
+            }
+        }
+        scrivi(QStringLiteral("SALVATA"));
+    }
+    return 0;
+}
+
+// Another workstation on a connection of its own, in a thread of its own: it begins, holds the
+// numbering of `anno` as the program does, writes invoice `numero` of `data`, and then waits for
+// somebody to queue on that numbering (for 5 seconds at most) before it commits.
+class AltraPostazione
+{
+public:
+    AltraPostazione(const db::ConnectionText &connessione, qint32 anno, qint32 numero, qint32 data)
+        : m_thread([=, this] { lavora(connessione, anno, numero, data); })
+    {
+    }
+    ~AltraPostazione() { m_thread.join(); }
+
+    // True once the invoice is written and the numbering held; false when that failed.
+    bool pronta() { return m_pronta.get_future().get(); }
+    bool haVistoAttesa() const { return m_attesa; }
+
+private:
+    void lavora(const db::ConnectionText &connessione, qint32 anno, qint32 numero, qint32 data)
+    {
+        const QString nome = QStringLiteral("altra_postazione");
+        if (db::openDatabase(connessione, nome).isValid()) {
+            m_pronta.set_value(false);
+            return;
+        }
+        {
+            QSqlDatabase cnn = QSqlDatabase::database(nome, false);
+            QSqlQuery q(cnn);
+            const bool pronta
+                    = cnn.transaction()
+                      && modDocumenti::BloccaNumerazione(cnn, QStringLiteral("FATTURE_ATTIVE_TESTA"), anno)
+                      && db::exec(q,
+                                  QStringLiteral("INSERT INTO FATTURE_ATTIVE_TESTA (CODICE, DOCUMENTO_NR, "
+                                                 "DOCUMENTO_NR_VAR, DOCUMENTO_DATA) "
+                                                 "VALUES ('ALTRA', ?, '', ?)"),
+                                  {numero, data});
+            m_pronta.set_value(pronta);
+            QElapsedTimer tempo;
+            tempo.start();
+            while (pronta && !m_attesa && tempo.elapsed() < 5000) {
+                m_attesa = db::exec(q, QStringLiteral("SELECT COUNT(*) FROM pg_locks WHERE "
+                                                      "locktype = 'advisory' AND NOT granted"))
+                           && q.next() && q.value(0).toInt() > 0;
+                QThread::msleep(20);
+            }
+            cnn.commit();
+        }
+        db::closeDatabase(nome);
+    }
+
+    std::promise<bool> m_pronta;
+    std::atomic<bool> m_attesa = false;
+    std::thread m_thread;
+};
+
+} // namespace
+
+// Two workstations on one server database: the invoice numbers they take, and what each is told
+// when the other holds what it needs.
+class tst_Postazioni : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<masterfixture::Programma> programma;
+    std::unique_ptr<platform::FakePrompter> prompter;
+
+    void esegui(const QString &sql, const QVariantList &valori = {})
+    {
+        QVERIFY(programma->esegui(sql, valori));
+    }
+
+    QStringList colonna(const QString &sql) { return programma->colonna(sql); }
+
+private slots:
+    void init()
+    {
+        programma = std::make_unique<masterfixture::Programma>();
+        prompter = std::make_unique<platform::FakePrompter>();
+    }
+
+    void cleanup()
+    {
+        delete frmDocumentiInserisciArticolo::istanza();
+        prompter.reset();
+        programma.reset();
+    }
+
+    // Workstations confirming new invoices of the same year at the same moment: no number is
+    // stored twice, and every workstation refused was told that the number is taken.
+    void numberRace_data()
+    {
+        QTest::addColumn<int>("postazioni");
+        QTest::addColumn<int>("fatture");
+        QTest::newRow("2 workstations") << 2 << 40;
+        QTest::newRow("4 workstations") << 4 << 30;
+    }
+
+    void numberRace()
+    {
+        QFETCH(int, postazioni);
+        QFETCH(int, fatture);
+        VENDARO_TEST_DATABASE(database, db::testing::Postgres);
+        const auto chiudi = qScopeGuard([this] { programma.reset(); });
+        programma->usa(database);
+        QTemporaryDir cartelle;
+        QVERIFY(cartelle.isValid());
+
+        const qint64 partenza = QDateTime::currentMSecsSinceEpoch() + 3000;
+        std::vector<std::unique_ptr<QProcess>> processi;
+        for (int i = 0; i < postazioni; ++i) {
+            // Each workstation has its own program folder and settings.
+            QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+            for (const char *variabile : {"HOME", "VENDARO_HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME",
+                                          "XDG_CACHE_HOME"}) {
+                const QString cartella = cartelle.filePath(QStringLiteral("p%1/%2").arg(i).arg(variabile));
+                QVERIFY(QDir().mkpath(cartella));
+                ambiente.insert(QString::fromLatin1(variabile), cartella);
+            }
+            ambiente.insert(QString::fromLatin1(VariabileDatabase), database.connection().toString());
+            auto processo = std::make_unique<QProcess>();
+            processo->setProcessEnvironment(ambiente);
+            processo->setProcessChannelMode(QProcess::SeparateChannels);
+            processo->setProgram(QCoreApplication::applicationFilePath());
+            processo->setArguments({QString::fromLatin1(PostazioneArgument), QString::number(fatture),
+                                    QString::number(partenza), QString::number(0x1000 + i)});
+            processo->start();
+            QVERIFY(processo->waitForStarted(10000));
+            processi.push_back(std::move(processo));
+        }
+
+        int salvate = 0;
+        for (const std::unique_ptr<QProcess> &processo : processi) {
+            QVERIFY(processo->waitForFinished(300000));
+            const QString errori = QString::fromUtf8(processo->readAllStandardError());
+            QVERIFY2(processo->exitStatus() == QProcess::NormalExit && processo->exitCode() == 0,
+                     qPrintable(QStringLiteral("codice %1: %2")
+                                        .arg(processo->exitCode())
+                                        .arg(errori.right(2000))));
+            const QStringList righe = QString::fromUtf8(processo->readAllStandardOutput())
+                                              .split(u'\n', Qt::SkipEmptyParts);
+            for (const QString &riga : righe) {
+                if (riga == QLatin1String("SALVATA")) {
+                    ++salvate;
+                } else {
+                    QCOMPARE(riga.mid(4).replace(QStringLiteral("\\n"), QStringLiteral("\n")), GiaPresente);
+                }
+            }
+        }
+        QCOMPARE(salvate, postazioni * fatture);
+        QCOMPARE(colonna(QStringLiteral("SELECT COUNT(*) FROM FATTURE_ATTIVE_TESTA")),
+                 QStringList{QString::number(postazioni * fatture)});
+        QCOMPARE(colonna(QStringLiteral("SELECT DOCUMENTO_NR FROM FATTURE_ATTIVE_TESTA GROUP BY DOCUMENTO_NR "
+                                        "HAVING COUNT(*) > 1")),
+                 QStringList());
+        QCOMPARE(colonna(QStringLiteral("SELECT MAX(DOCUMENTO_NR) FROM FATTURE_ATTIVE_TESTA")),
+                 QStringList{QString::number(postazioni * fatture)});
+    }
+
+    // The confirm of a number that another workstation is saving waits for that save, then sees
+    // its number and refuses; the card stays adding, and the next number goes through.
+    void confirmWaitsForTheOtherWorkstation()
+    {
+        VENDARO_TEST_DATABASE(database, db::testing::Postgres);
+        const auto chiudi = qScopeGuard([this] { programma.reset(); });
+        programma->usa(database);
+        platform::FakeClock orologio(QDateTime(QDate(2024, 6, 15), QTime(10, 0)));
+        esegui(QStringLiteral("INSERT INTO FATTURE_ATTIVE_TESTA (CODICE, DOCUMENTO_NR, DOCUMENTO_NR_VAR, "
+                              "DOCUMENTO_DATA) VALUES ('N1', 1, '', 20240105)"));
+        frmFattureAttive *card = apriCard(programma->main);
+        QVERIFY(card);
+        card->tlbBase_ButtonClick(QStringLiteral("Aggiungi"));
+        QCOMPARE(card->txtNrDoucmento->text(), QStringLiteral("2"));
+        scegliCliente(card);
+        {
+            AltraPostazione altra(database.connection(), 2024, 2, 20240615);
+            QVERIFY(altra.pronta());
+            card->tlbBase_ButtonClick(QStringLiteral("Conferma"));
+            QVERIFY(altra.haVistoAttesa());
+        }
+        QCOMPARE(prompter->texts(), QStringList{GiaPresente});
+        QCOMPARE(prompter->last().icon, platform::MsgIcon::Exclamation);
+        QVERIFY(card->bNuovo);
+        QVERIFY(card->transazioneAperta());
+        QCOMPARE(card->txtNrDoucmento->text(), QStringLiteral("2"));
+
+        prompter->messages.clear();
+        card->txtNrDoucmento->setText(QStringLiteral("3"));
+        card->tlbBase_ButtonClick(QStringLiteral("Conferma"));
+        QCOMPARE(prompter->texts(), QStringList());
+        QVERIFY(!card->inModifica());
+        QCOMPARE(colonna(QStringLiteral("SELECT DOCUMENTO_NR || ' ' || CODICE FROM FATTURE_ATTIVE_TESTA "
+                                        "WHERE CODICE IN ('N1', 'ALTRA') ORDER BY DOCUMENTO_NR")),
+                 (QStringList{"1 N1", "2 ALTRA"}));
+        QCOMPARE(colonna(Numeri), (QStringList{"1", "2", "3"}));
+    }
+
+    // Whatever the other workstation holds, the refusal reads the same in every box: the
+    // engine's code and the program's words, never the engine's English.
+    void heldByTheOtherWorkstation_data()
+    {
+        QTest::addColumn<QString>("cosa");
+        QTest::addColumn<QString>("box");
+        QTest::newRow("card Modifica on a held head")
+                << "modifica"
+                << QStringLiteral("Errore Nr. 55P03:  - %1\nErrore nell'aggiornamento automatico!\n"
+                                  "Aggiornare manualmente la maschera!\n"
+                                  "Nel caso di persistenza dell'Errore, contattare il Programmatore\n\n"
+                                  "assistenza@vendaro.it")
+                           .arg(InModifica);
+        QTest::newRow("article line on a held article")
+                << "riga"
+                << QStringLiteral("55P03\nErrore nel prelievo dati, controllare i dati inseriti e "
+                                  "riprovare!\n\n%1")
+                           .arg(InModifica);
+        QTest::newRow("card Conferma while the year's numbering is held")
+                << "numerazione" << QStringLiteral("Errore Nr. 55P03\n\nDescrizione: \n%1").arg(InModifica);
+    }
+
+    void heldByTheOtherWorkstation()
+    {
+        QFETCH(QString, cosa);
+        QFETCH(QString, box);
+        VENDARO_TEST_DATABASE(database, db::testing::Postgres);
+        const auto chiudi = qScopeGuard([this] { programma.reset(); });
+        programma->usa(database);
+        platform::FakeClock orologio(QDateTime(QDate(2024, 6, 15), QTime(10, 0)));
+        esegui(QStringLiteral("INSERT INTO CODICI_IVA (CODICE, DESCRIZIONE, ALIQUOTA) "
+                              "VALUES ('10', 'IVA 10', 10)"));
+        esegui(QStringLiteral("INSERT INTO FATTURE_ATTIVE_TESTA (CODICE, DOCUMENTO_NR, DOCUMENTO_NR_VAR, "
+                              "DOCUMENTO_DATA, DOCUMENTO_TIPO, CLI_CODICE_SOGGETTO, CLI_RAGIONE_SOCIALE, "
+                              "CLI_IVA_CODICE, CLI_IVA_ALIQUOTA, SCADENZE_MANUALI) "
+                              "VALUES ('F1', 7, '', 20240310, 'Fattura Immediata', 'S2', 'Beta spa', '10', "
+                              "10, 0)"));
+        esegui(QStringLiteral("INSERT INTO ARTICOLI_ANAGRAFICA (CODICE, INATTIVO, DESCRIZIONE, UM, "
+                              "PREZZO_IMPONIBILE, IVA_CODICE, IVA_DESCRIZIONE, IVA_ALIQUOTA, "
+                              "QUANTITA_DISPONIBILE) "
+                              "VALUES ('A', 'NO', 'Vite', 'Nr', ?, '10', 'IVA 10', 10, ?)"),
+               {qint64(34500), qint64(40000)});
+        db::testing::AltraConnessione altra(database);
+        QVERIFY2(altra.isOpen(), qPrintable(altra.error().text()));
+        QSqlDatabase altraDb = altra.db();
+        QVERIFY(altraDb.transaction());
+        const auto rilascia = qScopeGuard([&] { altraDb.rollback(); });
+        QSqlQuery tiene(altraDb);
+
+        if (cosa == QLatin1String("modifica")) {
+            QVERIFY(tiene.exec(
+                    QStringLiteral("SELECT * FROM FATTURE_ATTIVE_TESTA WHERE CODICE = 'F1' FOR UPDATE")));
+            frmFattureAttive *card = apriCard(programma->main);
+            QVERIFY(card);
+            QCOMPARE(card->lblUnivoco->text(), QStringLiteral("F1"));
+            card->tlbBase_ButtonClick(QStringLiteral("Modifica"));
+            QCOMPARE(prompter->texts(), QStringList{box});
+            QVERIFY(!card->inModifica());
+            QVERIFY(!card->transazioneAperta());
+        } else if (cosa == QLatin1String("riga")) {
+            QVERIFY(tiene.exec(
+                    QStringLiteral("SELECT * FROM ARTICOLI_ANAGRAFICA WHERE CODICE = 'A' FOR UPDATE")));
+            frmDocumentiInserisciArticolo *f = frmDocumentiInserisciArticolo::Avvia(
+                    QStringLiteral("10"), QStringLiteral("F1"), QDate(2024, 3, 10), QString());
+            f->cboDescrizione->setText(QStringLiteral("Vite"));
+            QVERIFY(f->cboDescrizione->lookUpText());
+            f->txtInserimentoQuantita->setText(QStringLiteral("2"));
+            f->ToolbarMain_ButtonClick(f->pulsante(QStringLiteral("Inserire Quantita")));
+            QCOMPARE(prompter->texts(), QStringList{box});
+            QCOMPARE(f->lblInformazione->text(), QStringLiteral("Impossibile effettuare l'aggiornamento!"));
+            QCOMPARE(colonna(QStringLiteral("SELECT COUNT(*) FROM FATTURE_ATTIVE_CORPO")), QStringList{"0"});
+        } else {
+            QVERIFY(modDocumenti::BloccaNumerazione(altraDb, QStringLiteral("FATTURE_ATTIVE_TESTA"), 2024));
+            frmFattureAttive *card = apriCard(programma->main);
+            QVERIFY(card);
+            card->tlbBase_ButtonClick(QStringLiteral("Aggiungi"));
+            scegliCliente(card);
+            card->tlbBase_ButtonClick(QStringLiteral("Conferma"));
+            QCOMPARE(prompter->texts(), QStringList{box});
+            // The card stays adding, its transaction still usable: once the other workstation is
+            // done, the same confirm goes through.
+            QVERIFY(card->bNuovo);
+            QVERIFY(card->transazioneAperta());
+            QVERIFY(altraDb.rollback());
+            prompter->messages.clear();
+            card->tlbBase_ButtonClick(QStringLiteral("Conferma"));
+            QCOMPARE(prompter->texts(), QStringList());
+            QCOMPARE(colonna(Numeri), (QStringList{"7", "8"}));
+        }
+    }
+};
+
+// Re-run with PostazioneArgument, the test program is one workstation of the number race.
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    if (argc > 1 && QString::fromLocal8Bit(argv[1]) == QLatin1String(PostazioneArgument))
+        return postazione(app.arguments());
+    tst_Postazioni test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_postazioni.moc"
