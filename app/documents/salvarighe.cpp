@@ -1,6 +1,7 @@
 #include "app/documents/salvarighe.h"
 
 #include "app/core/adojet_conn.h"
+#include "app/core/bloccoriga.h"
 #include "app/core/frmavvisotransazione.h"
 #include "app/core/generale.h"
 #include "app/core/unitadilavoro.h"
@@ -95,8 +96,13 @@ private:
     Errore *m_errore;
 };
 
-bool scriviArticolo(Scrittura &s, const RigaArticolo &r, Money iva, Money ivato)
+// The price and VAT into the article. The article is claimed first, as its card claims it
+// for an edit, so the write is refused while another workstation edits it; `blocco` keeps the
+// claim until the caller's unit of work ends.
+bool scriviArticolo(Scrittura &s, const RigaArticolo &r, Money iva, Money ivato, BloccoRiga &blocco)
 {
+    if (!blocco.acquisisci(s.ado().database(), QStringLiteral("ARTICOLI_ANAGRAFICA"), r.codiceArticolo))
+        return s.causa(blocco.errore());
     std::unique_ptr<db::Recordset> rs = s.ado().RSLockHIDE(
             SqlFragment{QStringLiteral("SELECT * FROM ARTICOLI_ANAGRAFICA WHERE CODICE=?"), {r.codiceArticolo}});
     if (!rs)
@@ -257,6 +263,8 @@ EsitoRiga SalvaRigaArticolo(RigaArticolo &riga, Errore *errore)
     ADOjet_Conn *ado = Generale::ado();
     if (!ado)
         return EsitoRiga::NonAvviata;
+    // Released after the unit has ended.
+    BloccoRiga bloccoArticolo;
     UnitaDiLavoro unita = UnitaDiLavoro::propriaOAnnidata(
             *ado, [] { platform::MsgBox(QStringLiteral("Transazione ancora attiva")); });
     if (!unita)
@@ -268,7 +276,7 @@ EsitoRiga SalvaRigaArticolo(RigaArticolo &riga, Errore *errore)
     QString codice;
     Money quantitaSalvata;
     bool fatto = BloccaTestaFattura(riga.codiceTesta, errore)
-            && (!riga.aggiornaArticolo || scriviArticolo(s, riga, iva, ivato))
+            && (!riga.aggiornaArticolo || scriviArticolo(s, riga, iva, ivato, bloccoArticolo))
             && scriviRigaArticolo(s, riga, &codice, &quantitaSalvata);
     if (fatto) {
         if (riga.codiceRiga.isEmpty()) {

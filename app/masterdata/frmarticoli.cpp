@@ -507,9 +507,9 @@ bool frmArticoli::scriviProtetto(const std::function<bool()> &scrittura, bool *m
     *mostrato = false;
     causa->reset();
     ADOjet_Conn *ado = Generale::ado();
-    if (!ado || !ado->GestioneCommit(ADOjet_Conn::AskTransaction))
+    if (!ado)
         return scrittura();
-    UnitaDiLavoro unita = UnitaDiLavoro::annidata(*ado);
+    UnitaDiLavoro unita = UnitaDiLavoro::propriaOAnnidata(*ado);
     if (!unita) {
         *mostrato = unita.causa().has_value();
         *causa = unita.causa();
@@ -599,8 +599,15 @@ bool frmArticoli::ModificaRecord()
         return false;
     }
 
-    // Filled while the list still shows, so the stored amounts appear as they are.
-    const db::Recordset &rs = *m_rs;
+    mostraArticolo(*m_rs);
+    mostraAreaModifica();
+    return true;
+}
+
+void frmArticoli::mostraArticolo(const db::Recordset &rs)
+{
+    // The stored amounts appear as they are, even when they no longer match the rate.
+    m_riempimento = true;
     cboCategoria->setText(testo(rs[QStringLiteral("NOME_CATEGORIA")]));
     cboCategoria->setTag(testo(rs[QStringLiteral("CODICE_CATEGORIA")]));
     restringiSubcategorie(cboCategoria->tag());
@@ -623,9 +630,11 @@ bool frmArticoli::ModificaRecord()
     cboCodiceIva->setText(testo(rs[QStringLiteral("IVA_CODICE")]));
     lblAliquotaIva->setText(testo(rs[QStringLiteral("IVA_ALIQUOTA")]));
     lblDescrizioneIva->setText(testo(rs[QStringLiteral("IVA_DESCRIZIONE")]));
+    m_riempimento = false;
 
-    mostraAreaModifica();
-    return true;
+    m_caricati.clear();
+    for (int i = 0; i < rs.fieldCount(); ++i)
+        m_caricati.insert(rs.fieldName(i).toUpper(), rs.value(i));
 }
 
 bool frmArticoli::SalvaRecord()
@@ -668,30 +677,14 @@ bool frmArticoli::SalvaRecord()
         return false;
 
     db::Recordset &rs = *m_rs;
-    // The stock belongs to the stock routines: a new article starts from 0, an edit leaves it
-    // as stored, and the inactive rule reads it as stored now, not as it was when shown.
     const bool nuovo = rs.editMode() == db::EditMode::Add;
-    Money quantita;
-    if (!nuovo) {
-        QSqlQuery giacenza(Generale::vars().cnnDatabase);
-        if (!db::exec(giacenza,
-                      QStringLiteral("SELECT QUANTITA_DISPONIBILE FROM ARTICOLI_ANAGRAFICA WHERE CODICE=?"),
-                      {lblCodice->text()})) {
-            GestioneErrori::ErroreDati(Errore(giacenza.lastError()));
-            return false;
-        }
-        if (giacenza.next())
-            quantita = Money::fromUnits(giacenza.value(0).toLongLong());
-    }
-    const bool inattivoRifiutato = chkInattivo->value() == 1 && quantita > Money();
-    const QString inattivo = chkInattivo->value() == 1 && !inattivoRifiutato ? QStringLiteral("SI")
-                                                                             : QStringLiteral("NO");
     const QString aliquota = lblAliquotaIva->text().trimmed();
     bool aliquotaNumerica = false;
     const int aliquotaValore = aliquota.toInt(&aliquotaNumerica);
 
-    const QList<std::pair<QString, QVariant>> valori = {
-        {QStringLiteral("INATTIVO"), inattivo},
+    // INATTIVO is settled once the stock is read.
+    QList<std::pair<QString, QVariant>> valori = {
+        {QStringLiteral("INATTIVO"), QVariant()},
         {QStringLiteral("CODICE"), lblCodice->text()},
         {QStringLiteral("NOME_CATEGORIA"), cboCategoria->text()},
         {QStringLiteral("CODICE_CATEGORIA"), cboCategoria->tag()},
@@ -714,17 +707,64 @@ bool frmArticoli::SalvaRecord()
         {QStringLiteral("IVA_ALIQUOTA"), aliquotaNumerica ? QVariant(aliquotaValore) : QVariant()},
         {QStringLiteral("IVA_DESCRIZIONE"), lblDescrizioneIva->text()},
     };
-    bool ok = true;
-    for (const auto &[campo, valore] : valori)
-        ok = ok && rs.setValue(campo, valore);
-    if (nuovo)
-        ok = ok && rs.setValue(QStringLiteral("QUANTITA_DISPONIBILE"), QVariant::fromValue(Money()));
+
+    bool inattivoRifiutato = false;
+    bool cambiato = false;
+    std::unique_ptr<db::Recordset> salvato;
+    std::optional<Errore> erroreLettura;
+    const auto scrittura = [&]() -> bool {
+        // The stock belongs to the stock routines: a new article starts from 0, an edit leaves
+        // it as stored, and the inactive rule reads it as stored now, not as it was when shown.
+        Money quantita;
+        if (!nuovo) {
+            // The row as stored now, locked until the write ends. A column this card writes
+            // that another window or workstation changed since the edit began is not
+            // overwritten with what the card showed.
+            ADOjet_Conn *ado = Generale::ado();
+            if (!ado)
+                return false;
+            salvato = ado->RSLockHIDE(SqlFragment{
+                    QStringLiteral("SELECT * FROM ARTICOLI_ANAGRAFICA WHERE CODICE=?"), {lblCodice->text()}});
+            if (!salvato) {
+                erroreLettura = ado->lastError().value_or(Errore(0, QString()));
+                return false;
+            }
+            if (salvato->hasCurrentRow()) {
+                for (const auto &campo : std::as_const(valori)) {
+                    if (salvato->value(campo.first) != m_caricati.value(campo.first))
+                        cambiato = true;
+                }
+                if (cambiato)
+                    return false;
+                quantita = salvato->value(QStringLiteral("QUANTITA_DISPONIBILE")).value<Money>();
+            }
+        }
+        inattivoRifiutato = chkInattivo->value() == 1 && quantita > Money();
+        valori.first().second = chkInattivo->value() == 1 && !inattivoRifiutato ? QStringLiteral("SI")
+                                                                                : QStringLiteral("NO");
+        for (const auto &[campo, valore] : std::as_const(valori)) {
+            if (!rs.setValue(campo, valore))
+                return false;
+        }
+        if (nuovo && !rs.setValue(QStringLiteral("QUANTITA_DISPONIBILE"), QVariant::fromValue(Money())))
+            return false;
+        return rs.update();
+    };
     bool mostrato = false;
     std::optional<Errore> causa;
-    ok = ok && scriviProtetto([&rs] { return rs.update(); }, &mostrato, &causa);
-    if (!ok) {
-        if (!mostrato)
+    if (!scriviProtetto(scrittura, &mostrato, &causa)) {
+        if (cambiato) {
+            // The edit goes on from what is stored now.
+            m_rs = std::move(salvato);
+            mostraArticolo(*m_rs);
+            MsgBox(QStringLiteral("L'articolo è stato modificato da un'altra finestra o postazione: "
+                                  "i dati salvati sono stati ricaricati."),
+                   MsgButtons::OkOnly, MsgIcon::Exclamation);
+        } else if (erroreLettura) {
+            GestioneErrori::ErroreDati(*erroreLettura);
+        } else if (!mostrato) {
             GestioneErrori::ErroreDati(rs.lastError().isValid() || !causa ? Errore(rs.lastError()) : *causa);
+        }
         return false;
     }
     Caldeno::ChiudiRecordset(m_rs);
@@ -779,7 +819,7 @@ Money frmArticoli::CalcolaImportoIva(Money imponibile, int aliquota)
 
 void frmArticoli::CalcolaIva()
 {
-    if (!lstvwReperibile->isHidden())
+    if (!lstvwReperibile->isHidden() || m_riempimento)
         return;
     int aliquota = 0;
     if (const std::optional<Money> letta = Money::parse(lblAliquotaIva->text().trimmed())) {

@@ -6,6 +6,7 @@
 #include "platform/db/money.h"
 
 #include <QString>
+#include <QVariantMap>
 
 #include <functional>
 #include <memory>
@@ -48,8 +49,9 @@ ServiziArticoli &serviziArticoli();
 
 // The article card "Elenco Articoli": the list of the articles, and one article at a time
 // added, edited or deleted. The VAT and gross amounts of the cost and of the price are worked
-// out from the net amounts and the rate of the chosen VAT code. The card begins no transaction
-// of its own: when another window holds the one transaction, its writes become part of it.
+// out from the net amounts and the rate of the chosen VAT code. The card holds no transaction
+// while the user edits: each write is one piece on its own or, when another window holds the
+// one transaction, becomes part of it.
 // The stock on hand is shown only: the stock routines keep it.
 class frmArticoli : public ChildForm
 {
@@ -124,17 +126,25 @@ private:
     void cboCodiceIva_SelectionCleared();
 
     void restringiSubcategorie(const QString &codiceCategoria);
+    // The article's row into the edit area, as stored, remembering it as the edit's start.
+    void mostraArticolo(const db::Recordset &rs);
     void mostraAreaModifica();
     void tornaAllaConsultazione();
     void abbandonaModifica();
     bool attivi() const;
-    // Runs a write so that, inside another window's transaction, a failure undoes only it. False
-    // when the write or its savepoint failed: *mostrato tells that the savepoint's refusal has
-    // already been shown, *causa holds why the savepoint could not be released.
+    // Runs a write as one piece, in a transaction of its own or, inside another window's
+    // transaction, in a savepoint of it: a failure undoes only the write. False when the write,
+    // its begin or its end failed: *mostrato tells that the begin's refusal has already been
+    // shown, *causa holds why the work could not be confirmed.
     bool scriviProtetto(const std::function<bool()> &scrittura, bool *mostrato, std::optional<Errore> *causa);
 
     // The edit recordset: open only while an article is added or edited.
     std::unique_ptr<db::Recordset> m_rs;
     // The edited article, claimed against other workstations while the edit lasts.
     BloccoRiga m_blocco;
+    // The edited row as the edit area last showed it, by upper-case column name: "Conferma"
+    // writes nothing over values that another window or workstation has changed since.
+    QVariantMap m_caricati;
+    // While set, the amounts are shown as given, not worked out.
+    bool m_riempimento = false;
 };

@@ -1,11 +1,17 @@
 #include "app/masterdata/testsupport/programma.h"
 
 #include "app/core/bloccoriga.h"
+#include "app/core/adojet_conn.h"
+#include "app/core/finestre.h"
 #include "app/core/generale.h"
+#include "app/core/recordtoolbar.h"
 #include "app/documents/frmdocumentiinserisciarticolo.h"
 #include "app/documents/frmdocumentiinseriscilibero.h"
 #include "app/documents/salvarighe.h"
+#include "app/masterdata/frmarticoli.h"
+#include "app/masterdata/registraarticoli.h"
 #include "platform/db/money.h"
+#include "platform/db/testsupport/testdatabase.h"
 #include "platform/ui/doubles.h"
 #include "platform/widgets/mkdblv.h"
 #include "platform/widgets/txteuroqv.h"
@@ -233,6 +239,86 @@ private slots:
         QVERIFY(!frmDocumentiInserisciArticolo::istanza());
         QCOMPARE(quantitaRA(), QStringLiteral("30000 -30000 70000 70000"));
         QVERIFY(altraPostazione());
+    // On the server the Yes that copies a line's price into the article is refused while another
+    // workstation edits that article in its card. On the card's own workstation it goes through,
+    // and the card's "Conferma" then leaves the copied price in place.
+    void articlePriceAndTheArticleCardBeingEdited()
+    {
+        VENDARO_TEST_DATABASE(database, db::testing::Postgres);
+        const auto chiudi = qScopeGuard([this] { cleanup(); });
+        programma->usa(database);
+        semina();
+        QVERIFY(programma->esegui("UPDATE ARTICOLI_ANAGRAFICA SET CODICE_CATEGORIA='C1', NOME_CATEGORIA="
+                                  "'Ferramenta', CODICE_SUBCATEGORIA='S1', NOME_SUBCATEGORIA='Viti', "
+                                  "CODICE_FORNITORE='F1', NOME_FORNITORE='Rossi', NOTES='nota'"));
+        db::testing::AltraConnessione altra(database);
+        QVERIFY2(altra.isOpen(), qPrintable(altra.error().text()));
+        const auto articolo = [this] {
+            return uno(QStringLiteral("SELECT PREZZO_IMPONIBILE FROM ARTICOLI_ANAGRAFICA")) + QLatin1Char(' ')
+                    + uno(QStringLiteral("SELECT NOTES FROM ARTICOLI_ANAGRAFICA"));
+        };
+
+        masterdata::RegistraFinestreArticoli();
+        Generale::ApriFinestra(QStringLiteral("elenco Articoli"), QStringLiteral("frmArticoli"));
+        auto *scheda = qobject_cast<frmArticoli *>(WindowRegistry::loaded(QStringLiteral("frmArticoli")));
+        QVERIFY(scheda);
+        const auto premi = [scheda](const char *key) {
+            scheda->tlbBase_ButtonClick(scheda->tlbBase->button(QString::fromLatin1(key)));
+        };
+        premi("Modifica");
+        QVERIFY(scheda->inModifica());
+
+        // The other workstation's line of 1 at 5,00 with Yes to the copy.
+        modDocumenti::RigaArticolo r;
+        r.codiceTesta = QStringLiteral("F1");
+        r.codiceArticolo = QStringLiteral("A");
+        r.descrizione = QStringLiteral("Vite");
+        r.ivaCodice = QStringLiteral("10");
+        r.aliquota = 10;
+        r.quantita = Money::fromUnits(u("1"));
+        r.prezzo = Money::fromUnits(u("5"));
+        r.data = QDate(2026, 3, 10);
+        r.ora = QTime(10, 0, 0);
+        r.aggiornaArticolo = true;
+        auto altroAdo = std::make_unique<ADOjet_Conn>();
+        altroAdo->Connetti(altra.db());
+        const auto altraPostazione = [&r, &altroAdo] {
+            std::swap(Generale::vars().objADOjet, altroAdo);
+            Errore errore;
+            const modDocumenti::EsitoRiga esito = modDocumenti::SalvaRigaArticolo(r, &errore);
+            std::swap(Generale::vars().objADOjet, altroAdo);
+            return esito == modDocumenti::EsitoRiga::Salvata ? QStringLiteral("salvata") : errore.descrizione;
+        };
+        QCOMPARE(altraPostazione(), QStringLiteral("Il record è già in modifica su un'altra postazione"));
+        QCOMPARE(articolo(), QStringLiteral("34500 nota"));
+        QCOMPARE(uno(QStringLiteral("SELECT COUNT(*) FROM FATTURE_ATTIVE_CORPO")), QStringLiteral("0"));
+
+        // This workstation's line dialog: 4,00 and Yes.
+        frmDocumentiInserisciArticolo *f = frmDocumentiInserisciArticolo::Avvia(
+                QStringLiteral("10"), QStringLiteral("F1"), QDate(2026, 3, 10), QString());
+        f->cboDescrizione->setText(QStringLiteral("Vite"));
+        QVERIFY(f->cboDescrizione->lookUpText());
+        f->txtPrezzo->setText(QStringLiteral("4"));
+        f->txtInserimentoQuantita->setText(QStringLiteral("1"));
+        prompter->answers.enqueue(MsgResult::Yes);
+        f->ToolbarMain_ButtonClick(f->pulsante(QStringLiteral("Inserire Quantita")));
+        QCOMPARE(prompter->messages.size(), 1);
+        QCOMPARE(f->lblInformazione->text(), QStringLiteral("Aggiornamento effettuato con successo!"));
+        QCOMPARE(articolo(), QStringLiteral("40000 nota"));
+
+        scheda->txtNote->setPlainText(QStringLiteral("nota nuova"));
+        premi("Conferma");
+        QCOMPARE(prompter->messages.size(), 2);
+        QCOMPARE(prompter->last().text, QStringLiteral("L'articolo è stato modificato da un'altra finestra o "
+                                                       "postazione: i dati salvati sono stati ricaricati."));
+        QCOMPARE(articolo(), QStringLiteral("40000 nota"));
+        QCOMPARE(scheda->txtPrezzoImponibile->text(), QStringLiteral("4,00"));
+        QCOMPARE(scheda->txtNote->toPlainText(), QStringLiteral("nota"));
+
+        premi("Annulla");
+        QVERIFY(!scheda->inModifica());
+        QCOMPARE(altraPostazione(), QStringLiteral("salvata"));
+        QCOMPARE(articolo(), QStringLiteral("50000 nota"));
     }
 
     // No to the zero quantity writes nothing; a descriptive line reopens as descriptive.

@@ -488,6 +488,79 @@ private slots:
             QVERIFY(prompter->last().text.startsWith(QStringLiteral("Per settare un articolo come INATTIVO")));
     }
 
+    // A column the card writes that another window or workstation changed during the edit is
+    // not written back: "Conferma" refuses, writes nothing and shows the row as stored now; the
+    // edit goes on from there.
+    void confirmKeepsWhatChangedDuringTheEdit_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("modifica");
+        QTest::addColumn<QVariantList>("valori");
+        QTest::addColumn<QString>("controllo");
+        QTest::addColumn<QString>("mostrato");
+        for (const QString &engine : db::testing::engines()) {
+            const QByteArray e = engine.toLatin1();
+            QTest::newRow(e + ": price from an invoice line")
+                    << engine
+                    << "PREZZO_IMPONIBILE=?, PREZZO_IVA=?, PREZZO_IVATO=?, IVA_CODICE='04', "
+                       "IVA_DESCRIZIONE='IVA MINIMA', IVA_ALIQUOTA=4"
+                    << QVariantList{euro("30"), euro("1,2"), euro("31,2")} << "txtPrezzoImponibile"
+                    << "30,00";
+            QTest::newRow(e + ": category renamed") << engine << "NOME_CATEGORIA='ALIMENTI'" << QVariantList()
+                                                    << "cboCategoria" << "ALIMENTI";
+            QTest::newRow(e + ": notes") << engine << "NOTES='altra nota'" << QVariantList() << "txtNote"
+                                         << "altra nota";
+        }
+    }
+
+    void confirmKeepsWhatChangedDuringTheEdit()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QString, modifica);
+        QFETCH(QVariantList, valori);
+        QFETCH(QString, controllo);
+        QFETCH(QString, mostrato);
+        VENDARO_TEST_DATABASE(database, engine);
+        const auto chiudi = qScopeGuard([this] { programma.reset(); });
+        programma->usa(database);
+        semina();
+        articolo("A1", "Riso Arborio", "NO", euro("5"));
+        frmArticoli *form = apri();
+        premi(form, "Modifica");
+        QVERIFY(form->inModifica());
+        QVERIFY(programma->esegui("UPDATE ARTICOLI_ANAGRAFICA SET " + modifica + " WHERE CODICE='A1'", valori));
+        const QVariantMap salvata = riga("A1");
+        form->txtNote->setPlainText(QStringLiteral("nota della scheda"));
+
+        premi(form, "Conferma");
+        QCOMPARE(prompter->texts(),
+                 QStringList{"L'articolo è stato modificato da un'altra finestra o postazione: "
+                             "i dati salvati sono stati ricaricati."});
+        QCOMPARE(prompter->last().icon, MsgIcon::Exclamation);
+        QCOMPARE(riga("A1"), salvata);
+        QVERIFY(form->inModifica());
+        QVERIFY(form->lstvwReperibile->isHidden());
+        auto *campo = form->findChild<QWidget *>(controllo);
+        QVERIFY(campo);
+        const QString testo = qobject_cast<QPlainTextEdit *>(campo)
+                ? qobject_cast<QPlainTextEdit *>(campo)->toPlainText()
+                : campo->property(qobject_cast<widgets::mkDBLV *>(campo) ? "Text" : "text").toString();
+        QCOMPARE(testo, mostrato);
+        // Shown as stored, not worked out again.
+        QCOMPARE(form->lblCostoIva->text(), QStringLiteral("1"));
+        QCOMPARE(form->txtQuantitaDisponibile->text(), QStringLiteral("5"));
+
+        form->txtDescrizione->setText(QStringLiteral("Riso Carnaroli"));
+        premi(form, "Conferma");
+        QCOMPARE(prompter->messages.size(), 1);
+        QVERIFY(!form->inModifica());
+        QVariantMap dopo = riga("A1");
+        QCOMPARE(dopo.value("DESCRIZIONE").toString(), QStringLiteral("Riso Carnaroli"));
+        dopo.insert("DESCRIZIONE", salvata.value("DESCRIZIONE"));
+        for (auto it = salvata.begin(); it != salvata.end(); ++it)
+            QCOMPARE(dopo.value(it.key()).toString(), it.value().toString());
+    }
+
     // A new article starts with no stock, whatever its box shows.
     void aNewArticleStartsWithNoStock()
     {
