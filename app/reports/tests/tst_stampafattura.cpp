@@ -479,9 +479,10 @@ private slots:
             modStampaFatture::StampaFattura("F1");
             QStringList out;
             const QList<Riga> r = stampata();
-            for (const char *elemento : {"lblCausale", "txtDescrizioneArticolo", "TextBox3", "lblTotaleNetto",
-                                         "lblTotaleImponibile", "lblIvaImponibile", "lblIvaImporto",
-                                         "lblTotaleIva", "lblTotaleFattura", "lblScadenzaImporto"})
+            for (const char *elemento : {"lblCausale", "txtDescrizioneArticolo", "TextBox3",
+                                         "lblTotaleNetto", "lblTotaleImponibile", "lblIvaImponibile",
+                                         "lblIvaImporto", "lblTotaleIva", "lblTotaleFattura",
+                                         "lblScadenzaImporto"})
                 out << QString::fromLatin1(elemento) + u'=' + reportfixture::testi(r, elemento).join(u'|');
             out << QStringLiteral("imgPagata=%1").arg(di(r, "imgPagata").size());
             return out;
@@ -489,15 +490,17 @@ private slots:
         QCOMPARE(stampa(), (QStringList{"lblCausale=Vendita", "txtDescrizioneArticolo=Bulloni M8",
                                         "TextBox3=€ 100,00", "lblTotaleNetto=100,00",
                                         "lblTotaleImponibile=100,00", "lblIvaImponibile=100,00",
-                                        "lblIvaImporto=22,00", "lblTotaleIva=22,00", "lblTotaleFattura=122,00",
-                                        "lblScadenzaImporto=122,00", "imgPagata=0"}));
+                                        "lblIvaImporto=22,00", "lblTotaleIva=22,00",
+                                        "lblTotaleFattura=122,00", "lblScadenzaImporto=122,00",
+                                        "imgPagata=0"}));
 
         QVERIFY(ado->GestioneCommit(ADOjet_Conn::CommitTransaction));
         QCOMPARE(stampa(), (QStringList{"lblCausale=Reso", "txtDescrizioneArticolo=Bulloni M8|Viti",
                                         "TextBox3=€ 100,00|€ 10,00", "lblTotaleNetto=110,00",
                                         "lblTotaleImponibile=110,00", "lblIvaImponibile=110,00",
-                                        "lblIvaImporto=24,20", "lblTotaleIva=24,20", "lblTotaleFattura=134,20",
-                                        "lblScadenzaImporto=134,20", "imgPagata=1"}));
+                                        "lblIvaImporto=24,20", "lblTotaleIva=24,20",
+                                        "lblTotaleFattura=134,20", "lblScadenzaImporto=134,20",
+                                        "imgPagata=1"}));
         QVERIFY2(prompter.messages.isEmpty(), qPrintable(prompter.texts().join(u'\n')));
     }
 
