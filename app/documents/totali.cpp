@@ -55,6 +55,44 @@ bool fallito(Errore *errore, const Errore &causa)
     return false;
 }
 
+// The query of the document's lines, its amounts typed; nothing, with the cause in `errore`, for
+// a line table that is not one of the program's own.
+std::optional<SqlFragment> queryRighe(const QString &codiceDocumento, const QString &tabellaRighe,
+                                      const QString &campoChiave, db::RecordsetOptions *tipi, Errore *errore)
+{
+    QString tabella, campo;
+    if (!righeAmmesse(tabellaRighe, campoChiave, &tabella, &campo)) {
+        fallito(errore, Errore(0, QStringLiteral("Tabella non ammessa: ") + tabellaRighe + QStringLiteral(".")
+                                          + campoChiave));
+        return std::nullopt;
+    }
+    tipi->columnTypes = {{QStringLiteral("COSTO_RIGA"), db::ColumnType::Money},
+                         {QStringLiteral("PREZZO_RIGA"), db::ColumnType::Money},
+                         {QStringLiteral("IVA_ALIQUOTA"), db::ColumnType::Int32}};
+    return SqlFragment{QStringLiteral("SELECT COSTO_RIGA, PREZZO_RIGA, IVA_CODICE, IVA_DESCRIZIONE, "
+                                      "IVA_ALIQUOTA FROM ")
+                               + tabella + QStringLiteral(" WHERE ") + campo + QStringLiteral(" = ?"),
+                       {codiceDocumento.isNull() ? QStringLiteral("") : codiceDocumento}};
+}
+
+TotaliDocumento totaliDi(db::Recordset &rs)
+{
+    QList<RigaImporti> righe;
+    for (bool riga = rs.moveFirst(); riga && rs.hasCurrentRow(); riga = rs.moveNext()) {
+        RigaImporti r;
+        r.costoRiga = importoDi(rs.value(QStringLiteral("COSTO_RIGA")));
+        r.prezzoRiga = importoDi(rs.value(QStringLiteral("PREZZO_RIGA")));
+        r.ivaCodice = testoDi(rs.value(QStringLiteral("IVA_CODICE")));
+        r.ivaDescrizione = testoDi(rs.value(QStringLiteral("IVA_DESCRIZIONE")));
+        const QVariant aliquota = rs.value(QStringLiteral("IVA_ALIQUOTA"));
+        if (aliquota.isValid() && !aliquota.isNull())
+            r.ivaAliquota = aliquota.toInt();
+        righe.append(r);
+    }
+    rs.close();
+    return CalcolaTotali(righe);
+}
+
 } // namespace
 
 std::optional<TotaliDocumento> CalcolaTotaliDocumento(const QString &codiceDocumento, const QString &tipo,
@@ -64,46 +102,41 @@ std::optional<TotaliDocumento> CalcolaTotaliDocumento(const QString &codiceDocum
 {
     Q_UNUSED(tipo);
     Q_UNUSED(tabellaTesta);
-    QString tabella, campo;
-    if (!righeAmmesse(tabellaRighe, campoChiave, &tabella, &campo)) {
-        fallito(errore, Errore(0, QStringLiteral("Tabella non ammessa: ") + tabellaRighe + QStringLiteral(".")
-                                          + campoChiave));
+    db::RecordsetOptions tipi;
+    const std::optional<SqlFragment> query =
+            queryRighe(codiceDocumento, tabellaRighe, campoChiave, &tipi, errore);
+    if (!query)
         return std::nullopt;
-    }
 
     ADOjet_Conn *ado = Generale::ado();
     if (!ado) {
         fallito(errore, Errore(0, QStringLiteral("Connessione nulla!")));
         return std::nullopt;
     }
-    db::RecordsetOptions tipi;
-    tipi.columnTypes = {{QStringLiteral("COSTO_RIGA"), db::ColumnType::Money},
-                        {QStringLiteral("PREZZO_RIGA"), db::ColumnType::Money},
-                        {QStringLiteral("IVA_ALIQUOTA"), db::ColumnType::Int32}};
-    std::unique_ptr<db::Recordset> rs = ado->Recordset(
-            SqlFragment{QStringLiteral("SELECT COSTO_RIGA, PREZZO_RIGA, IVA_CODICE, IVA_DESCRIZIONE, "
-                                       "IVA_ALIQUOTA FROM ")
-                                + tabella + QStringLiteral(" WHERE ") + campo + QStringLiteral(" = ?"),
-                        {codiceDocumento.isNull() ? QStringLiteral("") : codiceDocumento}},
-            false, tipi);
+    std::unique_ptr<db::Recordset> rs = ado->Recordset(*query, false, tipi);
     if (!rs) {
         fallito(errore, ado->lastError().value_or(Errore(0, QStringLiteral("Recordset non disponibile"))));
         return std::nullopt;
     }
-    QList<RigaImporti> righe;
-    for (bool riga = rs->moveFirst(); riga && rs->hasCurrentRow(); riga = rs->moveNext()) {
-        RigaImporti r;
-        r.costoRiga = importoDi(rs->value(QStringLiteral("COSTO_RIGA")));
-        r.prezzoRiga = importoDi(rs->value(QStringLiteral("PREZZO_RIGA")));
-        r.ivaCodice = testoDi(rs->value(QStringLiteral("IVA_CODICE")));
-        r.ivaDescrizione = testoDi(rs->value(QStringLiteral("IVA_DESCRIZIONE")));
-        const QVariant aliquota = rs->value(QStringLiteral("IVA_ALIQUOTA"));
-        if (aliquota.isValid() && !aliquota.isNull())
-            r.ivaAliquota = aliquota.toInt();
-        righe.append(r);
+    return totaliDi(*rs);
+}
+
+std::optional<TotaliDocumento> CalcolaTotaliDocumento(const QSqlDatabase &cnn, const QString &codiceDocumento,
+                                                      const QString &tabellaRighe, const QString &campoChiave,
+                                                      Errore *errore)
+{
+    db::RecordsetOptions tipi;
+    const std::optional<SqlFragment> query =
+            queryRighe(codiceDocumento, tabellaRighe, campoChiave, &tipi, errore);
+    if (!query)
+        return std::nullopt;
+    tipi.readOnly = true;
+    db::Recordset rs;
+    if (!rs.open(cnn, *query, tipi)) {
+        fallito(errore, Errore(rs.lastError()));
+        return std::nullopt;
     }
-    rs->close();
-    return CalcolaTotali(righe);
+    return totaliDi(rs);
 }
 
 // The legend's rows as a query of bound values, so that the list fills itself through its

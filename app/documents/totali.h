@@ -6,6 +6,7 @@
 #include "platform/db/sqlfragment.h"
 
 #include <QList>
+#include <QSqlDatabase>
 #include <QString>
 
 #include <optional>
@@ -33,6 +34,11 @@ std::optional<TotaliDocumento> CalcolaTotaliDocumento(const QString &codiceDocum
                                                       const QString &tabellaTesta,
                                                       const QString &tabellaRighe,
                                                       const QString &campoChiave, Errore *errore = nullptr);
+// The same amounts read on `cnn` rather than through the program's data-access object, for a
+// reader that reads them inside a transaction of its own there (the invoice print).
+std::optional<TotaliDocumento> CalcolaTotaliDocumento(const QSqlDatabase &cnn, const QString &codiceDocumento,
+                                                      const QString &tabellaRighe, const QString &campoChiave,
+                                                      Errore *errore = nullptr);
 
 // The legend's rows as a query of bound values, columns IVA_CODICE, IVA_DESCRIZIONE, %,
 // ImponibilePrezzo, TotIva in the legend's order.

@@ -148,11 +148,16 @@ bool MostraReport(const ReportDesign &design, const ReportSource &source, Visual
             return false;
         }
     }
+    return MostraReport(design, std::move(*dati), modo);
+}
+
+bool MostraReport(const ReportDesign &design, ReportTree dati, Visualizzazione modo)
+{
     const platform::PrinterSettings &scelta = Generale::vars().sceltaStampante;
     const QPageLayout pagina(QPageSize(scelta.paper), design.orientation.value_or(scelta.orientation),
                              QMarginsF());
-    ReportLayout layout(design, *dati, pagina);
-    dati.reset();
+    ReportLayout layout(design, dati, pagina);
+    dati = ReportTree();
 
     chiudi(Anteprima(design.name));
     // Over the main window, never over another preview, which may close first.

@@ -50,6 +50,10 @@ private:
 // closes first. A failure shows the error box and no preview; the result is then false.
 bool MostraReport(const ReportDesign &design, const ReportSource &source,
                   Visualizzazione modo = Visualizzazione::NonModale);
+// The same with the rows already read, by a caller that reads them together with the rest of
+// what the report prints.
+bool MostraReport(const ReportDesign &design, ReportTree dati,
+                  Visualizzazione modo = Visualizzazione::NonModale);
 
 // The open preview of a design, or nullptr.
 ReportPreview *Anteprima(const QString &nomeReport);

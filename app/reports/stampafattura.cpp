@@ -1,6 +1,5 @@
 #include "app/reports/stampafattura.h"
 
-#include "app/core/adojet_conn.h"
 #include "app/core/caldeno.h"
 #include "app/core/connessione.h"
 #include "app/core/crypt.h"
@@ -10,9 +9,12 @@
 #include "app/documents/righefattura.h"
 #include "app/documents/totali.h"
 #include "app/reports/anteprima.h"
+#include "app/reports/connessionereport.h"
 #include "app/reports/layoutcomune.h"
+#include "app/reports/letturareport.h"
 #include "app/reports/sorgenticomuni.h"
 #include "platform/db/recordset.h"
+#include "platform/ui/cursoreattesa.h"
 
 #include <QLocale>
 #include <QPainter>
@@ -30,12 +32,6 @@ using reports::ReportBand;
 using reports::ReportDesign;
 using reports::ReportItem;
 
-DatiStampa &dati()
-{
-    static DatiStampa d;
-    return d;
-}
-
 const QString TabellaTesta = QStringLiteral("FATTURE_ATTIVE_TESTA");
 
 bool fallito(Errore *errore, const Errore &causa)
@@ -45,20 +41,17 @@ bool fallito(Errore *errore, const Errore &causa)
     return false;
 }
 
-Errore erroreDati()
+// The rows of a query read on `cnn`; nothing, with the cause in `errore`, when it fails.
+std::unique_ptr<db::Recordset> leggi(const QSqlDatabase &cnn, const SqlFragment &query, Errore *errore,
+                                     db::RecordsetOptions tipi = {})
 {
-    ADOjet_Conn *ado = Generale::ado();
-    if (!ado)
-        return Errore(0, QStringLiteral("Connessione nulla!"));
-    return ado->lastError().value_or(Errore(0, QStringLiteral("Recordset non disponibile")));
-}
-
-std::unique_ptr<db::Recordset> leggi(const SqlFragment &query, const db::RecordsetOptions &tipi = {})
-{
-    ADOjet_Conn *ado = Generale::ado();
-    if (!ado)
+    tipi.readOnly = true;
+    auto rs = std::make_unique<db::Recordset>();
+    if (!rs->open(cnn, query, tipi)) {
+        fallito(errore, Errore(rs->lastError()));
         return nullptr;
-    return ado->Recordset(query, false, tipi);
+    }
+    return rs;
 }
 
 QString testo(const QVariant &valore)
@@ -78,10 +71,10 @@ QString unisci(const QStringList &parti)
 }
 
 // The invoice's amounts as its card computes them.
-std::optional<modDocumenti::TotaliDocumento> totaliFattura(const QString &codiceFattura, Errore *errore)
+std::optional<modDocumenti::TotaliDocumento> totaliFattura(const QSqlDatabase &cnn,
+                                                           const QString &codiceFattura, Errore *errore)
 {
-    return modDocumenti::CalcolaTotaliDocumento(codiceFattura, QStringLiteral("FATTURE"), TabellaTesta,
-                                                QStringLiteral("FATTURE_ATTIVE_CORPO"),
+    return modDocumenti::CalcolaTotaliDocumento(cnn, codiceFattura, QStringLiteral("FATTURE_ATTIVE_CORPO"),
                                                 QStringLiteral("CODICE_FATTURA_TESTA"), errore);
 }
 
@@ -89,6 +82,21 @@ QString leggiImpostazione(const QString &nome)
 {
     return Crypt::LeggiRegistro(Crypt::HKEY_LOCAL_MACHINE, QString::fromLatin1(Generale::ChiaveProgramma), nome)
         .toString();
+}
+
+// The invoice's lines in the card's order.
+reports::ReportSource sorgenteRighe(const QString &codiceFattura)
+{
+    reports::ReportSource source;
+    source.levels = {reports::livello(
+        QStringLiteral("cmdFattureAttive"),
+        QStringLiteral(
+            "SELECT ARTICOLO_CODICE, ARTICOLO_NOME, ARTICOLO_UM, CAST(QTA AS DOUBLE PRECISION) / 10000 AS QTA, "
+            "PREZZO_RIGA, PREZZO_UNITARIO AS PREZZO, CAST(IVA_ALIQUOTA AS VARCHAR(11)) || '%' AS IVA "
+            "FROM FATTURE_ATTIVE_CORPO"),
+        SqlFragment{QStringLiteral(" WHERE CODICE_FATTURA_TESTA = ?"), {codiceFattura}},
+        QStringLiteral("ORDER BY ") + QString::fromLatin1(modDocumenti::OrdineRigheFattura))};
+    return source;
 }
 
 // ---- the design -----------------------------------------------------------------------------
@@ -409,66 +417,61 @@ void piePagina(ReportDesign &d, const ContenutoFattura &c)
 
 } // namespace
 
-const DatiStampa &datiStampa()
+bool CalcolaImponibiliStampa(const QSqlDatabase &cnn, const QString &codiceFattura, DatiStampa &dati,
+                             Errore *errore)
 {
-    return dati();
-}
-
-void AzzeraDatiStampa()
-{
-    dati() = DatiStampa();
-}
-
-bool CalcolaImponibiliStampa(const QString &codiceFattura, Errore *errore)
-{
-    const std::optional<modDocumenti::TotaliDocumento> t = totaliFattura(codiceFattura, errore);
+    const std::optional<modDocumenti::TotaliDocumento> t = totaliFattura(cnn, codiceFattura, errore);
     if (!t)
         return false;
-    dati().totaleNetto = t->imponibile;
+    dati.totaleNetto = t->imponibile;
     return true;
 }
 
-bool CalcolaRiepilogoIva(const QString &codiceFattura, Errore *errore)
+bool CalcolaRiepilogoIva(const QSqlDatabase &cnn, const QString &codiceFattura, DatiStampa &dati,
+                         Errore *errore)
 {
-    DatiStampa &d = dati();
-    d.totaleImponibile = d.totaleNetto;
+    dati.totaleImponibile = dati.totaleNetto;
     // The same groups, rounding and totals as the invoice card shows.
-    const std::optional<modDocumenti::TotaliDocumento> t = totaliFattura(codiceFattura, errore);
+    const std::optional<modDocumenti::TotaliDocumento> t = totaliFattura(cnn, codiceFattura, errore);
     if (!t)
         return false;
     for (const modDocumenti::RigaLegendaIva &r : t->legenda) {
-        d.ivaCodice << r.codice;
-        d.ivaDescrizione << r.descrizione;
-        d.ivaImponibile << r.imponibile;
-        d.ivaAliquota << r.aliquota;
-        d.ivaImporto << r.iva;
-        d.totaleIva += r.importoIva;
+        dati.ivaCodice << r.codice;
+        dati.ivaDescrizione << r.descrizione;
+        dati.ivaImponibile << r.imponibile;
+        dati.ivaAliquota << r.aliquota;
+        dati.ivaImporto << r.iva;
+        dati.totaleIva += r.importoIva;
     }
-    d.totaleFattura = d.totaleImponibile + d.totaleIva;
+    dati.totaleFattura = dati.totaleImponibile + dati.totaleIva;
     return true;
 }
 
-bool CaricaScadenzeStampa(const QString &codiceFattura, Errore *errore)
+bool CaricaScadenzeStampa(const QSqlDatabase &cnn, const QString &codiceFattura, DatiStampa &dati,
+                          Errore *errore)
 {
     db::RecordsetOptions tipi;
     tipi.columnTypes = {{QStringLiteral("SCADENZA_IMPORTO_ATTIVO"), db::ColumnType::Money}};
     std::unique_ptr<db::Recordset> rs = leggi(
+        cnn,
         {QStringLiteral("SELECT SCADENZA_DATA, SCADENZA_IMPORTO_ATTIVO FROM SCADENZE WHERE TABELLA_ORIGINE = ? "
                         "AND CODICE_TABELLA_ORIGINE = ? ORDER BY SCADENZA_DATA, CODICE"),
          {TabellaTesta, codiceFattura}},
-        tipi);
+        errore, tipi);
     if (!rs)
-        return fallito(errore, erroreDati());
-    DatiStampa &d = dati();
+        return false;
     for (bool riga = rs->moveFirst(); riga && rs->hasCurrentRow(); riga = rs->moveNext()) {
-        d.scadenzaData << reports::formatValue(rs->value(QStringLiteral("SCADENZA_DATA")), reports::Format::Date);
-        d.scadenzaImporto << Caldeno::FormattaNumero(rs->value(QStringLiteral("SCADENZA_IMPORTO_ATTIVO")), 2);
+        dati.scadenzaData << reports::formatValue(rs->value(QStringLiteral("SCADENZA_DATA")),
+                                                  reports::Format::Date);
+        dati.scadenzaImporto << Caldeno::FormattaNumero(rs->value(QStringLiteral("SCADENZA_IMPORTO_ATTIVO")),
+                                                        2);
     }
     rs->close();
     return true;
 }
 
-std::optional<bool> VerificaTimbroPagato(const QString &codiceFattura, Errore *errore)
+std::optional<bool> VerificaTimbroPagato(const QSqlDatabase &cnn, const QString &codiceFattura,
+                                         Errore *errore)
 {
     const QString impostazione = leggiImpostazione(QStringLiteral("StampaPagato")).trimmed();
     bool numero = false;
@@ -481,33 +484,44 @@ std::optional<bool> VerificaTimbroPagato(const QString &codiceFattura, Errore *e
         return false;
     // Automatic: paid when no deadline of the invoice is still open.
     std::unique_ptr<db::Recordset> rs = leggi(
+        cnn,
         {QStringLiteral("SELECT COUNT(*) AS APERTE FROM SCADENZE WHERE TABELLA_ORIGINE = ? "
                         "AND CODICE_TABELLA_ORIGINE = ? AND (SALDATA IS NULL OR SALDATA <> 1)"),
-         {TabellaTesta, codiceFattura}});
-    if (!rs) {
-        fallito(errore, erroreDati());
+         {TabellaTesta, codiceFattura}},
+        errore);
+    if (!rs)
         return std::nullopt;
-    }
     const bool pagata = rs->moveFirst() && rs->hasCurrentRow() && rs->value(QStringLiteral("APERTE")).toLongLong() == 0;
     rs->close();
     return pagata;
 }
 
-std::optional<TestataStampa> LeggiTestata(const QString &codiceFattura, Errore *errore)
+std::optional<bool> VerificaTimbroPagato(const QString &codiceFattura, Errore *errore)
+{
+    const QSqlError aperta = dteGenerale::ApriConnessioneReport();
+    if (aperta.isValid()) {
+        fallito(errore, Errore(aperta));
+        return std::nullopt;
+    }
+    return VerificaTimbroPagato(dteGenerale::dteCnn(), codiceFattura, errore);
+}
+
+std::optional<TestataStampa> LeggiTestata(const QSqlDatabase &cnn, const QString &codiceFattura,
+                                          Errore *errore)
 {
     if (errore)
         *errore = Errore();
     std::unique_ptr<db::Recordset> rs = leggi(
+        cnn,
         {QStringLiteral("SELECT DOCUMENTO_NR, DOCUMENTO_NR_VAR, DOCUMENTO_DATA, CLI_RAGIONE_SOCIALE, "
                         "DOCUMENTO_CAUSALE, DOCUMENTO_TIPO, CLI_INDIRIZZO, CLI_CAP, CLI_CITTA, CLI_PROVINCIA, "
                         "CLI_STATO, CLI_PARTITA_IVA, CLI_CODICE_FISCALE, CLI_PAGAMENTO_DESCRIZIONE, "
                         "BANCA_CLI_NOME, BANCA_CLI_FILIALE, TRASPORTO_A_CURA FROM FATTURE_ATTIVE_TESTA "
                         "WHERE CODICE = ?"),
-         {codiceFattura}});
-    if (!rs) {
-        fallito(errore, erroreDati());
+         {codiceFattura}},
+        errore);
+    if (!rs)
         return std::nullopt;
-    }
     if (!rs->moveFirst() || !rs->hasCurrentRow()) {
         rs->close();
         return std::nullopt;
@@ -587,9 +601,33 @@ ReportDesign rptFatture(const ContenutoFattura &contenuto)
 
 void StampaFattura(const QString &codiceFattura)
 {
-    AzzeraDatiStampa();
     Errore errore;
-    const std::optional<TestataStampa> testata = LeggiTestata(codiceFattura, &errore);
+    std::optional<TestataStampa> testata;
+    ContenutoFattura c;
+    std::optional<reports::ReportTree> righe;
+    {
+        platform::CursoreAttesa attesa;
+        // Every read of the print in one snapshot: a line saved in another window's open
+        // transaction reaches neither the lines nor the totals, and all of them once committed.
+        const dteGenerale::LetturaReport lettura;
+        const QSqlDatabase cnn = lettura.cnn();
+        if (lettura.errore().isValid())
+            errore = Errore(lettura.errore());
+        else
+            testata = LeggiTestata(cnn, codiceFattura, &errore);
+        if (testata && CalcolaImponibiliStampa(cnn, codiceFattura, c.dati, &errore)
+            && CalcolaRiepilogoIva(cnn, codiceFattura, c.dati, &errore)
+            && CaricaScadenzeStampa(cnn, codiceFattura, c.dati, &errore)) {
+            const std::optional<bool> pagata = VerificaTimbroPagato(cnn, codiceFattura, &errore);
+            if (pagata) {
+                c.pagata = *pagata;
+                QSqlError letturaRighe;
+                righe = reports::ReportTree::load(cnn, sorgenteRighe(codiceFattura), &letturaRighe);
+                if (!righe)
+                    errore = Errore(letturaRighe);
+            }
+        }
+    }
     if (!testata) {
         if (errore.numero != 0 || !errore.descrizione.isEmpty() || !errore.codice.isEmpty())
             GestioneErrori::ErroreGenerico(errore);
@@ -597,20 +635,11 @@ void StampaFattura(const QString &codiceFattura)
             GestioneErrori::ErroreAggiornamento(Errore());
         return;
     }
-    ContenutoFattura c;
+    if (!righe) {
+        GestioneErrori::ErroreGenerico(errore);
+        return;
+    }
     c.testata = *testata;
-    if (!CalcolaImponibiliStampa(codiceFattura, &errore) || !CalcolaRiepilogoIva(codiceFattura, &errore)
-        || !CaricaScadenzeStampa(codiceFattura, &errore)) {
-        GestioneErrori::ErroreGenerico(errore);
-        return;
-    }
-    const std::optional<bool> pagata = VerificaTimbroPagato(codiceFattura, &errore);
-    if (!pagata) {
-        GestioneErrori::ErroreGenerico(errore);
-        return;
-    }
-    c.dati = dati();
-    c.pagata = *pagata;
     // Read at every print: a change in the options reaches the next print.
     c.righePiede = {leggiImpostazione(QStringLiteral("Riga1")), leggiImpostazione(QStringLiteral("Riga2")),
                     leggiImpostazione(QStringLiteral("Riga3"))};
@@ -621,17 +650,7 @@ void StampaFattura(const QString &codiceFattura)
         // The banner runs up the page's right edge.
         c.banner = main->imgBanner.toImage().transformed(QTransform().rotate(-90));
     }
-
-    reports::ReportSource source;
-    source.levels = {reports::livello(
-        QStringLiteral("cmdFattureAttive"),
-        QStringLiteral(
-            "SELECT ARTICOLO_CODICE, ARTICOLO_NOME, ARTICOLO_UM, CAST(QTA AS DOUBLE PRECISION) / 10000 AS QTA, "
-            "PREZZO_RIGA, PREZZO_UNITARIO AS PREZZO, CAST(IVA_ALIQUOTA AS VARCHAR(11)) || '%' AS IVA "
-            "FROM FATTURE_ATTIVE_CORPO"),
-        SqlFragment{QStringLiteral(" WHERE CODICE_FATTURA_TESTA = ?"), {codiceFattura}},
-        QStringLiteral("ORDER BY ") + QString::fromLatin1(modDocumenti::OrdineRigheFattura))};
-    reports::MostraReport(rptFatture(c), source);
+    reports::MostraReport(rptFatture(c), std::move(*righe));
 }
 
 } // namespace modStampaFatture

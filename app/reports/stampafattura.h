@@ -5,6 +5,7 @@
 #include "platform/db/money.h"
 
 #include <QImage>
+#include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
 
@@ -17,7 +18,7 @@ namespace modStampaFatture {
 inline constexpr char NomeReport[] = "rptFatture";
 inline constexpr char TitoloAnteprima[] = "Anteprima di stampa  Fatture accompagnatorie emesse ";
 
-// The figures of one print run, reset at the start of every print.
+// The figures of one print run, each print filling a new one.
 struct DatiStampa
 {
     Money totaleNetto;      // every line's price
@@ -53,24 +54,31 @@ struct TestataStampa
     QString trasportoACura;
 };
 
-const DatiStampa &datiStampa();
+// The readers of one print. Each reads on `cnn`: the print passes the report connection inside
+// its one read transaction, so that head, lines, totals, deadlines and stamp agree.
 
-void AzzeraDatiStampa();
 // The net total. False, with the cause in `errore`, when the lines cannot be read.
-bool CalcolaImponibiliStampa(const QString &codiceFattura, Errore *errore = nullptr);
+bool CalcolaImponibiliStampa(const QSqlDatabase &cnn, const QString &codiceFattura, DatiStampa &dati,
+                             Errore *errore = nullptr);
 // The taxable total, the VAT summary, the VAT total and the invoice total; after
 // CalcolaImponibiliStampa.
-bool CalcolaRiepilogoIva(const QString &codiceFattura, Errore *errore = nullptr);
+bool CalcolaRiepilogoIva(const QSqlDatabase &cnn, const QString &codiceFattura, DatiStampa &dati,
+                         Errore *errore = nullptr);
 // The deadlines' dates and amounts.
-bool CaricaScadenzeStampa(const QString &codiceFattura, Errore *errore = nullptr);
+bool CaricaScadenzeStampa(const QSqlDatabase &cnn, const QString &codiceFattura, DatiStampa &dati,
+                          Errore *errore = nullptr);
 // Whether the paid stamp prints, by the setting "StampaPagato": "0" (and anything that is not
 // a number) when the invoice has no open deadline, "1" never, "2" always, another number never.
 // Nothing, with the cause in `errore`, when the deadlines cannot be read.
+std::optional<bool> VerificaTimbroPagato(const QSqlDatabase &cnn, const QString &codiceFattura,
+                                         Errore *errore = nullptr);
+// The same on the report connection, outside any print.
 std::optional<bool> VerificaTimbroPagato(const QString &codiceFattura, Errore *errore = nullptr);
 
 // The head of the invoice; nothing when there is no such invoice (`errore` stays empty) or the
 // read failed (the cause in `errore`).
-std::optional<TestataStampa> LeggiTestata(const QString &codiceFattura, Errore *errore = nullptr);
+std::optional<TestataStampa> LeggiTestata(const QSqlDatabase &cnn, const QString &codiceFattura,
+                                          Errore *errore = nullptr);
 
 // The design of the invoice filled with one print run's head and figures.
 struct ContenutoFattura
@@ -88,8 +96,9 @@ reports::ReportDesign rptFatture(const ContenutoFattura &contenuto);
 QImage LogoPredefinito();
 QImage TimbroPagata();
 
-// Prints one invoice: reads it, fills the design and shows the preview. A missing head shows
-// the update-error box and no preview; a failed read shows the error box.
+// Prints one invoice: reads it in one read transaction on the report connection, fills the
+// design and shows the preview. A missing head shows the update-error box and no preview; a
+// failed read shows the error box.
 void StampaFattura(const QString &codiceFattura);
 
 } // namespace modStampaFatture

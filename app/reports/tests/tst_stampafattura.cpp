@@ -4,6 +4,7 @@
 #include "app/documents/frmfattureattive.h"
 #include "app/documents/totali.h"
 #include "app/masterdata/testsupport/programma.h"
+#include "app/reports/letturareport.h"
 #include "app/reports/registrastampe.h"
 #include "app/reports/stampafattura.h"
 #include "platform/ui/doubles.h"
@@ -450,6 +451,85 @@ private slots:
         // The last page with the stamp, for a person to look at.
         QVERIFY(p->layout().pageImage(2, 80).save(qEnvironmentVariable("VENDARO_TEST_ROOT")
                                                  + QStringLiteral("/fattura-pagata.png")));
+    }
+
+    void dueFinestre_data() { db::testing::addEngineRows(); }
+
+    // Another window saves a line, changes the head and settles the deadline inside its open
+    // transaction: the print holds none of it, neither in the lines nor in the head, totals,
+    // deadlines or stamp; once that transaction commits, it holds all of it everywhere.
+    void dueFinestre()
+    {
+        QFETCH(QString, engine);
+        VENDARO_TEST_DATABASE(database, engine);
+        Banco banco(database);
+        platform::FakePrompter prompter;
+        QVERIFY(banco.testata("F1"));
+        QVERIFY(banco.riga("R1", 1, "Bulloni M8", "pz", 100000, 100000, 1000000, 22));
+        QVERIFY(banco.scadenza("S1", 20240430, 1220000, false));
+        ADOjet_Conn *ado = Generale::ado();
+        QVERIFY(ado->GestioneCommit(ADOjet_Conn::BeginTransaction));
+        QVERIFY(banco.riga("R2", 2, "Viti", "pz", 10000, 100000, 100000, 22));
+        QVERIFY(banco.programma.esegui("UPDATE FATTURE_ATTIVE_TESTA SET DOCUMENTO_CAUSALE = 'Reso' "
+                                       "WHERE CODICE = 'F1'"));
+        QVERIFY(banco.programma.esegui("UPDATE SCADENZE SET SCADENZA_IMPORTO_ATTIVO = 1342000, SALDATA = 1 "
+                                       "WHERE CODICE = 'S1'"));
+
+        const auto stampa = [] {
+            modStampaFatture::StampaFattura("F1");
+            QStringList out;
+            const QList<Riga> r = stampata();
+            for (const char *elemento : {"lblCausale", "txtDescrizioneArticolo", "TextBox3",
+                                         "lblTotaleNetto", "lblTotaleImponibile", "lblIvaImponibile",
+                                         "lblIvaImporto", "lblTotaleIva", "lblTotaleFattura",
+                                         "lblScadenzaImporto"})
+                out << QString::fromLatin1(elemento) + u'=' + reportfixture::testi(r, elemento).join(u'|');
+            out << QStringLiteral("imgPagata=%1").arg(di(r, "imgPagata").size());
+            return out;
+        };
+        QCOMPARE(stampa(), (QStringList{"lblCausale=Vendita", "txtDescrizioneArticolo=Bulloni M8",
+                                        "TextBox3=€ 100,00", "lblTotaleNetto=100,00",
+                                        "lblTotaleImponibile=100,00", "lblIvaImponibile=100,00",
+                                        "lblIvaImporto=22,00", "lblTotaleIva=22,00",
+                                        "lblTotaleFattura=122,00", "lblScadenzaImporto=122,00",
+                                        "imgPagata=0"}));
+
+        QVERIFY(ado->GestioneCommit(ADOjet_Conn::CommitTransaction));
+        QCOMPARE(stampa(), (QStringList{"lblCausale=Reso", "txtDescrizioneArticolo=Bulloni M8|Viti",
+                                        "TextBox3=€ 100,00|€ 10,00", "lblTotaleNetto=110,00",
+                                        "lblTotaleImponibile=110,00", "lblIvaImponibile=110,00",
+                                        "lblIvaImporto=24,20", "lblTotaleIva=24,20",
+                                        "lblTotaleFattura=134,20", "lblScadenzaImporto=134,20",
+                                        "imgPagata=1"}));
+        QVERIFY2(prompter.messages.isEmpty(), qPrintable(prompter.texts().join(u'\n')));
+    }
+
+    void unaLettura_data() { db::testing::addEngineRows(); }
+
+    // A read transaction on the report connection keeps the state it first read: a line
+    // committed meanwhile shows only to the next one.
+    void unaLettura()
+    {
+        QFETCH(QString, engine);
+        VENDARO_TEST_DATABASE(database, engine);
+        Banco banco(database);
+        QVERIFY(banco.testata("F1"));
+        QVERIFY(banco.riga("R1", 1, "Bulloni M8"));
+        const auto righe = [](const QSqlDatabase &cnn) {
+            QSqlQuery q(cnn);
+            return q.exec(QStringLiteral("SELECT COUNT(*) FROM FATTURE_ATTIVE_CORPO")) && q.next()
+                ? q.value(0).toInt() : -1;
+        };
+        {
+            const dteGenerale::LetturaReport lettura;
+            QVERIFY2(!lettura.errore().isValid(), qPrintable(lettura.errore().text()));
+            QCOMPARE(righe(lettura.cnn()), 1);
+            QVERIFY(banco.riga("R2", 2, "Viti"));
+            QCOMPARE(righe(lettura.cnn()), 1);
+        }
+        const dteGenerale::LetturaReport seguente;
+        QVERIFY2(!seguente.errore().isValid(), qPrintable(seguente.errore().text()));
+        QCOMPARE(righe(seguente.cnn()), 2);
     }
 };
 
