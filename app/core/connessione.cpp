@@ -2,6 +2,7 @@
 
 #include "app/core/adojet_conn.h"
 #include "app/core/crypt.h"
+#include "app/core/frmmain.h"
 #include "app/core/generale.h"
 #include "app/core/gestioneerrori.h"
 #include "platform/db/connection.h"
@@ -89,6 +90,11 @@ bool ApriConnessione()
 void ChiudiDatabase()
 {
     Variabili &v = vars();
+    // The reports' connection goes first, so that the working connection is the database's
+    // last: closing, it writes every change back into the file and removes the -wal and -shm
+    // beside it, and the file alone holds the whole database.
+    if (const std::function<void()> &rilascia = serviziPrincipali().RilasciaConnessioneReport)
+        rilascia();
     // The data-access object lets go of its copy of the connection before the connection is
     // removed.
     if (v.objADOjet) {

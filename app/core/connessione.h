@@ -28,7 +28,8 @@ bool UsaServer();
 // error box with its number and text; the result is then false.
 bool ApriConnessione();
 
-// Closes and releases the connection (and the data-access object over it).
+// Closes and releases the connection (and the data-access object over it), after the reports'
+// own connection.
 void ChiudiDatabase();
 
 } // namespace Generale

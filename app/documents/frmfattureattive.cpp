@@ -285,7 +285,7 @@ QWidget *frmFattureAttive::creaAnagrafica()
     cboTrasportoACura->setObjectName(QStringLiteral("cboTrasportoACura"));
     cboTrasportoACura->addItems({QStringLiteral("Mittente"), QStringLiteral("Vettore"), QStringLiteral("Destinatario")});
     cboTrasportoACura->setCurrentIndex(2);
-    creaCampiBanca(fraLocked0, 34);
+    creaCampiBanca(fraLocked0);
     txtNote = casella(fraLocked0, QStringLiteral("txtNote"), 250);
 
     auto *form = new QGridLayout(fraLocked0);

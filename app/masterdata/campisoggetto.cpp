@@ -1,5 +1,6 @@
 #include "app/masterdata/campisoggetto.h"
 
+#include "app/masterdata/tabelle.h"
 #include "platform/widgets/mkdblv.h"
 #include "platform/widgets/qvcbopagamenti.h"
 
@@ -111,13 +112,13 @@ void CampiSoggetto::creaCampiPagamento(QWidget *parent)
     lblPagamentoDESC = etichetta(parent, QStringLiteral("lblPagamentoDESC"));
 }
 
-void CampiSoggetto::creaCampiBanca(QWidget *parent, int maxIban, const QString &suggerimento)
+void CampiSoggetto::creaCampiBanca(QWidget *parent, const QString &suggerimento)
 {
     txtNomeBanca = casella(parent, QStringLiteral("txtNomeBanca"), 150, suggerimento);
     txtAgenziaBanca = casella(parent, QStringLiteral("txtAgenziaBanca"), 250, suggerimento);
     txtABIBanca = casella(parent, QStringLiteral("txtABIBanca"), 5, suggerimento);
     txtCABBanca = casella(parent, QStringLiteral("txtCABBanca"), 5, suggerimento);
-    txtIbanBanca = casella(parent, QStringLiteral("txtIbanBanca"), maxIban, suggerimento);
+    txtIbanBanca = casella(parent, QStringLiteral("txtIbanBanca"), width::Iban, suggerimento);
 }
 
 } // namespace masterdata

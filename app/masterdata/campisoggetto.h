@@ -68,8 +68,8 @@ struct CampiSoggetto
     void creaCampiIva(QWidget *parent);
     // The payment type and its description.
     void creaCampiPagamento(QWidget *parent);
-    // Bank name, branch, ABI, CAB and IBAN (at most maxIban characters).
-    void creaCampiBanca(QWidget *parent, int maxIban, const QString &suggerimento = {});
+    // Bank name, branch, ABI, CAB and IBAN (as long as the longest IBAN there is).
+    void creaCampiBanca(QWidget *parent, const QString &suggerimento = {});
 };
 
 } // namespace masterdata

@@ -260,7 +260,7 @@ QWidget *frmSoggetti::creaBanca()
     fraBanca = new QGroupBox(QStringLiteral("Banca d'appoggio "), page);
     fraBanca->setObjectName(QStringLiteral("fraBanca"));
     auto *form = new QFormLayout(fraBanca);
-    creaCampiBanca(fraBanca, 20, suggerimento());
+    creaCampiBanca(fraBanca, suggerimento());
     form->addRow(QStringLiteral("Nome:"), txtNomeBanca);
     form->addRow(QStringLiteral("Agenzia:"), txtAgenziaBanca);
     form->addRow(QStringLiteral("ABI:"), txtABIBanca);

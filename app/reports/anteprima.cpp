@@ -8,7 +8,6 @@
 #include "platform/ui/dialogs.h"
 
 #include <QDir>
-#include <QFile>
 #include <QHash>
 #include <QLabel>
 #include <QPointer>
@@ -115,23 +114,22 @@ void ReportPreview::stampa()
 
 void ReportPreview::salvaPdf()
 {
-    const QString proposta = QDir::homePath() + u'/' + m_layout.design().caption + QStringLiteral(".pdf");
+    // The file takes the report's own title, as the preview's caption ends with it.
+    QString titolo = m_layout.design().caption.simplified();
+    const QString anteprima = QStringLiteral("Anteprima di stampa");
+    if (titolo.startsWith(anteprima, Qt::CaseInsensitive))
+        titolo = titolo.mid(anteprima.size()).trimmed();
+    const QString proposta = QDir::homePath() + u'/' + titolo + QStringLiteral(".pdf");
     QString percorso = platform::fileChooser().saveFile(QStringLiteral("Salva come PDF"), proposta,
                                                         QStringLiteral("Documenti PDF (*.pdf)"));
     if (percorso.isEmpty())
         return;
     if (!percorso.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))
         percorso += QStringLiteral(".pdf");
-    {
-        QFile file(percorso);
-        if (!file.open(QIODevice::WriteOnly)) {
-            GestioneErrori::ErroreGenerico(Errore(file));
-            return;
-        }
-    }
     QString errore;
-    if (!m_layout.writePdf(percorso, &errore))
-        GestioneErrori::ErroreGenerico(Errore(0, errore));
+    int numero = 0;
+    if (!m_layout.writePdf(percorso, &errore, &numero))
+        GestioneErrori::ErroreGenerico(Errore(numero, errore));
 }
 
 bool MostraReport(const ReportDesign &design, const ReportSource &source, Visualizzazione modo)

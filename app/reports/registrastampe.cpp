@@ -5,6 +5,7 @@
 #include "app/masterdata/frmsoggettiservizi.h"
 #include "app/payments/frmscadenziario.h"
 #include "app/payments/serviziscadenze.h"
+#include "app/reports/connessionereport.h"
 #include "app/reports/stampafattura.h"
 #include "app/reports/stampeanagrafiche.h"
 #include "app/reports/stampemagazzino.h"
@@ -29,6 +30,8 @@ void RegistraStampe()
         else if (report == u"rptSituazioneFornitori")
             Stampa::StampaSituazioneFornitori({});
     };
+
+    principali.RilasciaConnessioneReport = &dteGenerale::Rilascia;
 
     masterdata::serviziSoggetti().StampaSchedaSoggetto = &StampaSchedaSoggetto;
 

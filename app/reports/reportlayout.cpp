@@ -1,11 +1,12 @@
 #include "app/reports/reportlayout.h"
 
-#include <QFile>
+#include <QBuffer>
 #include <QFontMetricsF>
 #include <QHash>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
+#include <QSaveFile>
 
 #include <algorithm>
 
@@ -318,34 +319,42 @@ bool ReportLayout::print(QPrinter &printer) const
     return painter.end();
 }
 
-bool ReportLayout::writePdf(const QString &path, QString *error) const
+bool ReportLayout::writePdf(const QString &path, QString *error, int *errorNumber) const
 {
+    // The pages are made in memory and written in one go: QPdfWriter says nothing of a write
+    // that fails (a full disk), the file does. An existing file is replaced only by a whole PDF.
+    QByteArray pdf;
     {
-        // QPdfWriter says nothing of a file it cannot write: try it first for the reason.
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly)) {
-            if (error)
-                *error = file.errorString();
-            return false;
+        QBuffer buffer(&pdf);
+        buffer.open(QIODevice::WriteOnly);
+        QPdfWriter writer(&buffer);
+        writer.setPageLayout(m_page);
+        writer.setTitle(m_design->caption);
+        writer.setCreator(QStringLiteral("Vendaro"));
+        QPainter painter(&writer);
+        const double k = writer.resolution() / TwipsPerInch;
+        for (int p = 0; p < pageCount(); ++p) {
+            if (p > 0)
+                writer.newPage();
+            paintPage(painter, p, k);
         }
     }
-    QPdfWriter writer(path);
-    writer.setPageLayout(m_page);
-    writer.setTitle(m_design->caption);
-    writer.setCreator(QStringLiteral("Vendaro"));
-    QPainter painter;
-    if (!painter.begin(&writer)) {
-        if (error)
-            *error = QStringLiteral("Impossibile scrivere il file PDF %1").arg(path);
-        return false;
+    QSaveFile file(path);
+    // Unbuffered, so that each write reaches the disk here; one cut short (the disk filled up)
+    // says why only when the rest is tried again.
+    bool ok = file.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+    for (qint64 scritti = 0, n = 0; ok && scritti < pdf.size(); scritti += n) {
+        n = file.write(pdf.constData() + scritti, pdf.size() - scritti);
+        ok = n > 0;
     }
-    const double k = writer.resolution() / TwipsPerInch;
-    for (int p = 0; p < pageCount(); ++p) {
-        if (p > 0)
-            writer.newPage();
-        paintPage(painter, p, k);
-    }
-    return painter.end();
+    if (ok && file.flush() && file.commit())
+        return true;
+    if (error)
+        *error = file.errorString();
+    if (errorNumber)
+        *errorNumber = int(file.error());
+    file.cancelWriting();
+    return false;
 }
 
 } // namespace reports

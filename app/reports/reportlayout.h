@@ -56,8 +56,9 @@ public:
     QImage pageImage(int page, int dpi) const;
     // Paints the pages of the printer's range (all of them when none is set).
     bool print(QPrinter &printer) const;
-    // Writes every page to a PDF file; false with the reason in `error`.
-    bool writePdf(const QString &path, QString *error = nullptr) const;
+    // Writes every page to a PDF file; false with the file's failure, its text as the system
+    // gives it, in `error` and its number in `errorNumber`. A file that was there stays as it was.
+    bool writePdf(const QString &path, QString *error = nullptr, int *errorNumber = nullptr) const;
 
 private:
     std::shared_ptr<const ReportDesign> m_design;

@@ -429,6 +429,19 @@ private slots:
         QCOMPARE(card->lblIVADesc->text(), QString());
         clic(card, "Annulla");
         QVERIFY(!transazioneAperta());
+
+        // The customer's whole IBAN (an Italian one has 27 characters) is copied and saved.
+        const QString iban = QStringLiteral("IT60X0542811101000000123456");
+        esegui(QStringLiteral("UPDATE SOGGETTI_ANAGRAFICA SET BancaIban = ? WHERE CODICE_SOGGETTO = 'S2'"),
+               {iban});
+        clic(card, "Modifica");
+        emit card->cboRagioneSociale->rowChosen(&chiave, &riga);
+        QCOMPARE(card->txtIbanBanca->text(), iban);
+        clic(card, "Conferma");
+        QVERIFY(!transazioneAperta());
+        QCOMPARE(programma->colonna(
+                         QStringLiteral("SELECT BANCA_CLI_IBAN FROM FATTURE_ATTIVE_TESTA WHERE CODICE = 'N1'")),
+                 QStringList{iban});
     }
 
     void paidDeadlinesAllowOnlyChangesThatKeepThePayment()

@@ -233,7 +233,8 @@ private slots:
         card->txtFatturato->setText(QStringLiteral("1.500"));
         card->txtNote->setPlainText(QStringLiteral("Nota"));
         card->chkInattivo->setChecked(true);
-        card->txtIbanBanca->setText(QStringLiteral("IT60X0542811101"));
+        // An Italian IBAN has 27 characters: the box takes it whole.
+        card->txtIbanBanca->setText(QStringLiteral("IT60X0542811101000000123456"));
 
         card->tlbBase_ButtonClick(QStringLiteral("Conferma"));
         QVERIFY(prompter.messages.isEmpty()); // "milano" matches the stored city whatever its case
@@ -260,7 +261,7 @@ private slots:
                                                            {"Fatturato", "15000000"},
                                                            {"Notes", "Nota"},
                                                            {"Inattivo", "1"},
-                                                           {"BancaIban", "IT60X0542811101"},
+                                                           {"BancaIban", "IT60X0542811101000000123456"},
                                                            {"BancaNome", ""}};
         for (const auto &[colonna, atteso] : attesi)
             QCOMPARE(valore(colonna, nuovo), atteso);

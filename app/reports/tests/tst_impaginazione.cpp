@@ -6,6 +6,10 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <csignal>
+
+#include <sys/resource.h>
+
 using namespace reports;
 using reportfixture::Ambiente;
 
@@ -279,6 +283,54 @@ private slots:
         // A cancel writes nothing.
         p->findChild<QAction *>("actSalvaPdf")->trigger();
         QCOMPARE(QDir(cartella.path()).entryList(QDir::Files), QStringList{"righe.pdf"});
+    }
+
+    // "Salva come PDF" proposes the report's own title as the file's name. A PDF the disk cannot
+    // take (here: larger than the files the process may write) shows the error box with the
+    // system's cause, and a PDF that was there stays as it was.
+    void salvaPdfCheNonEntra()
+    {
+        VENDARO_TEST_DATABASE(database, db::testing::SqlCipher);
+        Ambiente ambiente(database);
+        QVERIFY(creaRighe(ambiente, 3));
+        platform::FakePrompter prompter;
+        platform::FakeFileChooser chooser;
+        QTemporaryDir cartella;
+        ReportDesign d = progetto();
+        d.caption = QStringLiteral("Anteprima di stampa  Fatture accompagnatorie emesse ");
+        QVERIFY(MostraReport(d, righe()));
+        ReportPreview *p = Anteprima("rptRighe");
+        QVERIFY(p);
+        const QString pdf = cartella.filePath("righe.pdf");
+        {
+            QFile precedente(pdf);
+            QVERIFY(precedente.open(QIODevice::WriteOnly));
+            precedente.write("%PDF precedente");
+        }
+        chooser.answers.enqueue(pdf);
+        {
+            // Past the limit a write fails with EFBIG instead of ending the process.
+            const auto segnale = std::signal(SIGXFSZ, SIG_IGN);
+            rlimit limite{};
+            QCOMPARE(getrlimit(RLIMIT_FSIZE, &limite), 0);
+            const rlimit prima = limite;
+            limite.rlim_cur = 1024;
+            QCOMPARE(setrlimit(RLIMIT_FSIZE, &limite), 0);
+            p->findChild<QAction *>("actSalvaPdf")->trigger();
+            setrlimit(RLIMIT_FSIZE, &prima);
+            std::signal(SIGXFSZ, segnale);
+        }
+        QCOMPARE(chooser.calls.size(), 1);
+        QCOMPARE(chooser.calls.first().start,
+                 QDir::homePath() + QStringLiteral("/Fatture accompagnatorie emesse.pdf"));
+        QCOMPARE(prompter.messages.size(), 1);
+        QCOMPARE(prompter.last().title, QStringLiteral("Intercettazione errori!"));
+        QCOMPARE(prompter.last().text, QStringLiteral("Errore Nr. 2\n\nDescrizione: \nFile too large"));
+        QCOMPARE(QDir(cartella.path()).entryList(QDir::Files), QStringList{"righe.pdf"});
+        QFile precedente(pdf);
+        QVERIFY(precedente.open(QIODevice::ReadOnly));
+        QCOMPARE(precedente.readAll(), QByteArray("%PDF precedente"));
+        QVERIFY(p->isVisible());
     }
 
     // "Stampa" opens the print dialog on the printer and paper kept by "Imposta Stampante" and

@@ -30,6 +30,8 @@ private slots:
     void aCounterMustBeTheWholeKey();
     void defaults_data();
     void defaults();
+    void ibanColumnsHoldTheLongestIban_data();
+    void ibanColumnsHoldTheLongestIban();
     void lookUpsUseAnIndex_data();
     void lookUpsUseAnIndex();
     void registeringTwiceIsRefused();
@@ -371,6 +373,43 @@ void tst_Tabelle::defaults()
 
     QVERIFY(run(conn, QStringLiteral("INSERT INTO %1 (%2) VALUES (?)").arg(table, key), {"K1"}));
     QCOMPARE(rows(conn, QStringLiteral("SELECT %1 FROM %2").arg(columns, table)), QStringList(expected));
+}
+
+void tst_Tabelle::ibanColumnsHoldTheLongestIban_data()
+{
+    QTest::addColumn<QString>("engine");
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("column");
+    for (const QString &engine : db::testing::engines()) {
+        QTest::newRow(qPrintable(engine + "/subject"))
+                << engine << "SOGGETTI_ANAGRAFICA" << "CODICE_SOGGETTO" << "BancaIban";
+        QTest::newRow(qPrintable(engine + "/invoice head"))
+                << engine << "FATTURE_ATTIVE_TESTA" << "CODICE" << "BANCA_CLI_IBAN";
+    }
+}
+
+// An IBAN has up to 34 characters (an Italian one 27): every column that holds one takes them
+// all and refuses a longer text.
+void tst_Tabelle::ibanColumnsHoldTheLongestIban()
+{
+    QFETCH(QString, engine);
+    QFETCH(QString, table);
+    QFETCH(QString, key);
+    QFETCH(QString, column);
+    VENDARO_TEST_DATABASE(database, engine);
+    QSqlDatabase conn = database.db();
+    const QSqlError error = createTables(conn);
+    QVERIFY2(!error.isValid(), qPrintable(error.text()));
+
+    const QString insert = QStringLiteral("INSERT INTO %1 (%2, %3) VALUES (?, ?)").arg(table, key, column);
+    const QString italiano = QStringLiteral("IT60X0542811101000000123456");
+    const QString massimo = QStringLiteral("GB").leftJustified(34, u'7');
+    QVERIFY(run(conn, insert, {"K1", italiano}));
+    QVERIFY(run(conn, insert, {"K2", massimo}));
+    QVERIFY(!run(conn, insert, {"K3", massimo + u'7'}));
+    QCOMPARE(rows(conn, QStringLiteral("SELECT %1 FROM %2 ORDER BY %3").arg(column, table, key)),
+             QStringList({italiano, massimo}));
 }
 
 void tst_Tabelle::lookUpsUseAnIndex_data()
