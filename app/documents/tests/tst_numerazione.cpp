@@ -117,6 +117,46 @@ private slots:
                  atteso);
     }
 
+    // DOCUMENTO_NR stops at 2147483647: after it the next number is refused, never negative.
+    void nextNumberAtTheLargest_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("teste");
+        QTest::addColumn<int>("atteso");
+        QTest::addColumn<QStringList>("messaggi");
+        for (const QString &engine : db::testing::engines()) {
+            const QByteArray e = engine.toLatin1();
+            QTest::newRow(e + " up to the largest")
+                    << engine << QStringLiteral("A 2147483646 - 20260105") << 2147483647 << QStringList();
+            QTest::newRow(e + " past the largest")
+                    << engine << QStringLiteral("A 2147483647 - 20260105") << 0
+                    << QStringList{"Impossibile proporre il numero del documento: è già stato usato il numero "
+                                   "massimo 2147483647!"};
+        }
+    }
+
+    void nextNumberAtTheLargest()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QString, teste);
+        QFETCH(int, atteso);
+        QFETCH(QStringList, messaggi);
+        VENDARO_TEST_DATABASE(database, engine);
+        Documenti documenti(database.db(), teste);
+        QVERIFY2(documenti.problema().isEmpty(), qPrintable(documenti.problema()));
+        platform::FakeClock orologio(QDateTime(QDate(2026, 3, 7), QTime(9, 30)));
+        platform::FakePrompter prompter;
+
+        Errore errore;
+        const modDocumenti::NuovoNumeroDocumento nuovo
+                = modDocumenti::ProssimoNumeroDocumento(qint16(2026), QStringLiteral("FATTURE_ATTIVE_TESTA"), &errore);
+        QVERIFY2(errore.descrizione.isEmpty(), qPrintable(errore.descrizione));
+        QCOMPARE(nuovo.numero, atteso);
+        QCOMPARE(prompter.texts(), messaggi);
+        if (!messaggi.isEmpty())
+            QCOMPARE(prompter.last().icon, platform::MsgIcon::Exclamation);
+    }
+
     void nextNumberRefusals()
     {
         VENDARO_TEST_DATABASE(database, db::testing::SqlCipher);
