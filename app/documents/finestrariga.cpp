@@ -1,6 +1,7 @@
 #include "app/documents/finestrariga.h"
 
 #include "app/core/adojet_conn.h"
+#include "app/core/caldeno.h"
 #include "app/core/finestre.h"
 #include "app/core/frmmain.h"
 #include "app/core/generale.h"
@@ -9,6 +10,7 @@
 #include "platform/db/recordset.h"
 #include "platform/db/sqlfragment.h"
 #include "platform/ui/prompter.h"
+#include "platform/widgets/mkdblv.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -103,6 +105,19 @@ std::unique_ptr<db::Recordset> FinestraRiga::leggiRiga(const QString &codiceRiga
                          platform::MsgIcon::Critical);
     }
     return rs;
+}
+
+bool FinestraRiga::ControllaCodiceIva(widgets::mkDBLV *cboIva)
+{
+    if (cboIva->lookUpText())
+        return true;
+    if (!cboIva->lastError().isEmpty())
+        GestioneErrori::ErroreGenerico(Errore(0, cboIva->lastError()));
+    else
+        platform::MsgBox(QStringLiteral("Il codice IVA inserito non esiste!"), platform::MsgButtons::OkOnly,
+                         platform::MsgIcon::Exclamation);
+    Caldeno::SetFocusSicuro(cboIva);
+    return false;
 }
 
 } // namespace documents
