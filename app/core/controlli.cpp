@@ -173,8 +173,8 @@ bool ChiudiConModificaInCorso(std::unique_ptr<db::Recordset> &rs)
 
 void ValoreNonValido(QWidget *casella, const QString &campo)
 {
-    platform::MsgBox(QStringLiteral("Il valore del campo %1 non è valido.").arg(campo), platform::MsgButtons::OkOnly,
-                     platform::MsgIcon::Exclamation);
+    platform::MsgBox(QStringLiteral("Il valore del campo %1 non è valido.").arg(campo),
+                     platform::MsgButtons::OkOnly, platform::MsgIcon::Exclamation);
     Caldeno::SetFocusSicuro(casella);
 }
 

@@ -120,10 +120,9 @@ NuovoNumeroDocumento ProssimoNumeroDocumento(qint16 anno, const QString &tabella
     const qint64 prossimo = massimo.isValid() && !massimo.isNull() ? massimo.toLongLong() + 1 : 1;
     // The number column stops at 2147483647: there is no number after it to propose.
     if (prossimo > std::numeric_limits<qint32>::max()) {
-        platform::prompter().msgBox(QStringLiteral("Impossibile proporre il numero del documento: è già stato "
-                                                   "usato il numero massimo %1!")
-                                            .arg(std::numeric_limits<qint32>::max()),
-                                    platform::MsgButtons::OkOnly, platform::MsgIcon::Exclamation);
+        avvisa(QStringLiteral("Impossibile proporre il numero del documento: è già stato usato il numero "
+                              "massimo %1!")
+                       .arg(std::numeric_limits<qint32>::max()));
         return {};
     }
     NuovoNumeroDocumento nuovo;

@@ -54,9 +54,11 @@ class tst_DialoghiRighe : public QObject
         return p.esegui("INSERT INTO CODICI_IVA (CODICE, DESCRIZIONE, ALIQUOTA) VALUES ('10','IVA 10',10),"
                         "('22','IVA 22',22)")
                && p.esegui("INSERT INTO FATTURE_ATTIVE_TESTA (CODICE, DOCUMENTO_NR, DOCUMENTO_DATA, "
-                           "DOCUMENTO_TIPO, SCADENZE_MANUALI) VALUES ('F1', 7, 20260310, 'Fattura Immediata', 0)")
-               && p.esegui("INSERT INTO ARTICOLI_ANAGRAFICA (CODICE, INATTIVO, DESCRIZIONE, UM, PREZZO_IMPONIBILE, "
-                           "IVA_CODICE, IVA_DESCRIZIONE, IVA_ALIQUOTA, QUANTITA_DISPONIBILE) "
+                           "DOCUMENTO_TIPO, SCADENZE_MANUALI) "
+                           "VALUES ('F1', 7, 20260310, 'Fattura Immediata', 0)")
+               && p.esegui("INSERT INTO ARTICOLI_ANAGRAFICA (CODICE, INATTIVO, DESCRIZIONE, UM, "
+                           "PREZZO_IMPONIBILE, IVA_CODICE, IVA_DESCRIZIONE, IVA_ALIQUOTA, "
+                           "QUANTITA_DISPONIBILE) "
                            "VALUES ('A', 'NO', 'Vite', 'Nr', ?, '10', 'IVA 10', 10, ?)",
                            {u("3,45"), u("4")});
     }
@@ -66,7 +68,8 @@ class tst_DialoghiRighe : public QObject
     {
         QSqlQuery q(programma->db());
         QStringList out;
-        if (!q.exec(QStringLiteral("SELECT IVA_CODICE, IVA_DESCRIZIONE, IVA_ALIQUOTA FROM FATTURE_ATTIVE_CORPO")))
+        if (!q.exec(QStringLiteral("SELECT IVA_CODICE, IVA_DESCRIZIONE, IVA_ALIQUOTA "
+                                   "FROM FATTURE_ATTIVE_CORPO")))
             return {QStringLiteral("?")};
         while (q.next())
             out << q.value(0).toString() + u'|' + q.value(1).toString() + u'|' + q.value(2).toString();
@@ -227,16 +230,17 @@ private slots:
         QTest::addColumn<QStringList>("messaggi");
         QTest::addColumn<QStringList>("righe");
         const QString nonEsiste = QStringLiteral("Il codice IVA inserito non esiste!");
-        const QString diverso = QStringLiteral("Il prezzo è/o l'aliquota iva che si sta cercando di inserire è "
-                                               "diverso dall'anagrafica!\nInserire questi valori anche nella "
-                                               "Anagrafica Articoli?");
+        const QString diverso = QStringLiteral(
+                "Il prezzo è/o l'aliquota iva che si sta cercando di inserire è diverso dall'anagrafica!\n"
+                "Inserire questi valori anche nella Anagrafica Articoli?");
         const QString inserito = QStringLiteral("Inserimento effettuato correttamente");
         for (const QString &engine : db::testing::engines()) {
             const QByteArray e = engine.toLatin1();
             QTest::newRow(e + " free text, another code") << engine << false << "10" << QStringList{inserito}
                                                           << QStringList{"10|IVA 10|10"};
             QTest::newRow(e + " free text, in other letters")
-                    << engine << false << "n4" << QStringList{inserito} << QStringList{"N4|Non imponibile|0"};
+                    << engine << false << "n4" << QStringList{inserito}
+                    << QStringList{"N4|Non imponibile|0"};
             QTest::newRow(e + " free text, no such code")
                     << engine << false << "XX" << QStringList{nonEsiste} << QStringList();
             QTest::newRow(e + " free text, a code's beginning")
@@ -272,8 +276,8 @@ private slots:
             prompter->answers.enqueue(MsgResult::No); // the article itself stays as it is
             f->ToolbarMain_ButtonClick(f->pulsante(QStringLiteral("Inserire Quantita")));
         } else {
-            frmDocumentiInserisciLibero *f
-                    = frmDocumentiInserisciLibero::Avvia(QStringLiteral("22"), QStringLiteral("F1"), QString());
+            frmDocumentiInserisciLibero *f = frmDocumentiInserisciLibero::Avvia(
+                    QStringLiteral("22"), QStringLiteral("F1"), QString());
             QCOMPARE(f->lblIvaDescrizione->text(), QStringLiteral("IVA 22"));
             f->txtArticolo->setPlainText(QStringLiteral("Trasporto"));
             digita(f->txtQuantitaArticoli, QStringLiteral("1"));
@@ -295,7 +299,8 @@ private slots:
         caret.setPosition(5);
         f->txtArticolo->setTextCursor(caret);
         QTest::keyClicks(f->txtArticolo, QStringLiteral("XYZW"));
-        QCOMPARE(f->txtArticolo->toPlainText(), QString(5, u'a') + QStringLiteral("XY") + QString(248, u'a'));
+        QCOMPARE(f->txtArticolo->toPlainText(),
+                 QString(5, u'a') + QStringLiteral("XY") + QString(248, u'a'));
         QCOMPARE(f->txtArticolo->textCursor().position(), 7);
         QTest::keyClick(f->txtArticolo, Qt::Key_Return);
         QCOMPARE(f->txtArticolo->toPlainText().size(), 255);

@@ -932,9 +932,8 @@ private slots:
         frmFattureAttive *card = apri();
         QVERIFY(card);
         clic(card, "Aggiungi");
-        QCOMPARE(prompter->texts(),
-                 QStringList{"Impossibile proporre il numero del documento: è già stato usato il numero massimo "
-                             "2147483647!"});
+        QCOMPARE(prompter->texts(), QStringList{"Impossibile proporre il numero del documento: è già stato "
+                                                "usato il numero massimo 2147483647!"});
         QCOMPARE(card->txtNrDoucmento->text(), QStringLiteral("0"));
     }
 

@@ -34,7 +34,8 @@ private slots:
         QTest::newRow("in the middle") << "abcdefgh" << 3 << 0 << "xyz" << "abcxydefgh" << 5;
         QTest::newRow("full: every key refused") << "abcdefghij" << 4 << 0 << "xy" << "abcdefghij" << 4;
         QTest::newRow("over a selection") << "abcdefghij" << 2 << 3 << "xyzw" << "abxyzfghij" << 5;
-        QTest::newRow("a line break is a character") << "abcdefghi" << 9 << 0 << "\nx" << "abcdefghi\n" << 10;
+        QTest::newRow("a line break is a character")
+                << "abcdefghi" << 9 << 0 << "\nx" << "abcdefghi\n" << 10;
     }
 
     void typingPastTheLimit()
