@@ -1,5 +1,6 @@
 #include "app/core/controlli.h"
 
+#include "app/core/caldeno.h"
 #include "app/core/generale.h"
 #include "app/core/recordsetutil.h"
 #include "app/core/recordtoolbar.h"
@@ -168,6 +169,13 @@ bool ChiudiConModificaInCorso(std::unique_ptr<db::Recordset> &rs)
     rs->cancelUpdate();
     Caldeno::ChiudiRecordset(rs);
     return false;
+}
+
+void ValoreNonValido(QWidget *casella, const QString &campo)
+{
+    platform::MsgBox(QStringLiteral("Il valore del campo %1 non è valido.").arg(campo),
+                     platform::MsgButtons::OkOnly, platform::MsgIcon::Exclamation);
+    Caldeno::SetFocusSicuro(casella);
 }
 
 } // namespace Controlli

@@ -65,4 +65,8 @@ ToolbarKeys *installToolbarKeys(QWidget *form, QToolBar *toolbar, ButtonHandler 
 // while the program is closing that happens without a question. Transactions are the form's.
 bool ChiudiConModificaInCorso(std::unique_ptr<db::Recordset> &rs);
 
+// Refuses what a box holds because its column cannot store it: "Il valore del campo <campo>
+// non è valido." as an exclamation box, then the focus on the box.
+void ValoreNonValido(QWidget *casella, const QString &campo);
+
 } // namespace Controlli

@@ -2,6 +2,7 @@
 
 #include "app/core/adojet_conn.h"
 #include "app/core/bloccoriga.h"
+#include "app/core/caldeno.h"
 #include "app/core/finestre.h"
 #include "app/core/frmmain.h"
 #include "app/core/generale.h"
@@ -10,6 +11,7 @@
 #include "platform/db/recordset.h"
 #include "platform/db/sqlfragment.h"
 #include "platform/ui/prompter.h"
+#include "platform/widgets/mkdblv.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -123,6 +125,19 @@ bool FinestraRiga::rivendicaRiga(const QString &codiceRiga)
     }
     m_bloccoRiga = std::move(blocco);
     return true;
+}
+
+bool FinestraRiga::ControllaCodiceIva(widgets::mkDBLV *cboIva)
+{
+    if (cboIva->lookUpText())
+        return true;
+    if (!cboIva->lastError().isEmpty())
+        GestioneErrori::ErroreGenerico(Errore(0, cboIva->lastError()));
+    else
+        platform::MsgBox(QStringLiteral("Il codice IVA inserito non esiste!"), platform::MsgButtons::OkOnly,
+                         platform::MsgIcon::Exclamation);
+    Caldeno::SetFocusSicuro(cboIva);
+    return false;
 }
 
 } // namespace documents

@@ -2,6 +2,7 @@
 
 #include "app/core/adojet_conn.h"
 #include "app/core/caldeno.h"
+#include "app/core/controlli.h"
 #include "app/core/finestre.h"
 #include "app/core/frmmain.h"
 #include "app/core/generale.h"
@@ -308,9 +309,17 @@ void frmDocumentiInserisciArticolo::ControllaRigaArticolo()
         Caldeno::SetFocusSicuro(cboDescrizione);
         return;
     }
+    if (!txtInserimentoQuantita->isValidText()) {
+        Controlli::ValoreNonValido(txtInserimentoQuantita, QStringLiteral("Inserimento"));
+        return;
+    }
     if (txtInserimentoQuantita->value() == Money()) {
         platform::MsgBox(QStringLiteral("Inserire un valore nel campo Inserimento!"));
         Caldeno::SetFocusSicuro(txtInserimentoQuantita);
+        return;
+    }
+    if (!txtPrezzo->isValidText()) {
+        Controlli::ValoreNonValido(txtPrezzo, QStringLiteral("Prezzo Imponibile"));
         return;
     }
     const Money prezzo = txtPrezzo->value();
@@ -321,6 +330,8 @@ void frmDocumentiInserisciArticolo::ControllaRigaArticolo()
         Caldeno::SetFocusSicuro(txtInserimentoQuantita);
         return;
     }
+    if (!cboIva->text().isEmpty() && !ControllaCodiceIva(cboIva))
+        return;
     // Without a VAT code there is nothing to copy: the article stays as it is. A missing list
     // price differs from any price typed.
     const bool diverso = !m_prezzoRiferimento

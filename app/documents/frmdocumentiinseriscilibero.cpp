@@ -2,6 +2,7 @@
 
 #include "app/core/adojet_conn.h"
 #include "app/core/caldeno.h"
+#include "app/core/controlli.h"
 #include "app/core/finestre.h"
 #include "app/core/frmmain.h"
 #include "app/core/generale.h"
@@ -12,6 +13,7 @@
 #include "platform/ui/prompter.h"
 #include "platform/widgets/listitem.h"
 #include "platform/widgets/mkdblv.h"
+#include "platform/widgets/multilinetextbox.h"
 #include "platform/widgets/txteuroqv.h"
 
 #include <QAction>
@@ -89,15 +91,12 @@ void frmDocumentiInserisciLibero::creaControlli()
     }
     optTipoInserimento[0]->setChecked(true);
 
-    txtArticolo = new QPlainTextEdit;
+    auto *descrizione = new widgets::MultiLineTextBox;
+    // The description fits its column.
+    descrizione->setMaxLength(masterdata::width::ArticleDescription);
+    txtArticolo = descrizione;
     txtArticolo->setObjectName(QStringLiteral("txtArticolo"));
     txtArticolo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    // The description fits its column.
-    connect(txtArticolo, &QPlainTextEdit::textChanged, this, [this] {
-        const QString t = txtArticolo->toPlainText();
-        if (t.size() > masterdata::width::ArticleDescription)
-            txtArticolo->setPlainText(t.left(masterdata::width::ArticleDescription));
-    });
     layout->addWidget(txtArticolo, 1);
 
     fraDettagli = new QGroupBox;
@@ -201,6 +200,14 @@ void frmDocumentiInserisciLibero::SalvaRigaLibera()
         return;
     }
     if (!descrittiva) {
+        if (!txtQuantitaArticoli->isValidText()) {
+            Controlli::ValoreNonValido(txtQuantitaArticoli, QStringLiteral("Quantità"));
+            return;
+        }
+        if (!txtPrezzoArticolo->isValidText()) {
+            Controlli::ValoreNonValido(txtPrezzoArticolo, QStringLiteral("Prezzo"));
+            return;
+        }
         if (txtQuantitaArticoli->value() <= Money()
             && platform::MsgBox(QStringLiteral("Inserire '0' come  Quantità di vendita?"), MsgButtons::YesNo,
                                 MsgIcon::Question)
@@ -216,6 +223,8 @@ void frmDocumentiInserisciLibero::SalvaRigaLibera()
                              MsgIcon::Exclamation);
             return;
         }
+        if (!ControllaCodiceIva(cboIva))
+            return;
     }
     QAction *conferma = pulsante(TastoInserisci);
     conferma->setEnabled(false);

@@ -1161,11 +1161,14 @@ bool frmFattureAttive::ImpostaModalitaDocumento(bool nuovo, bool sfoglia)
 
 bool frmFattureAttive::ControllaDatiFattura()
 {
-    const qint64 numero = txtNrDoucmento->value().units() / Money::Scale;
-    if (numero > std::numeric_limits<qint32>::max() || numero < std::numeric_limits<qint32>::min()) {
-        GestioneErrori::ErroreGenerico(Errore(6, QStringLiteral("Overflow")));
+    // DOCUMENTO_NR holds whole numbers up to 2147483647; a document number is never negative.
+    const Money valore = txtNrDoucmento->value();
+    if (!txtNrDoucmento->isValidText() || valore < Money()
+        || valore > Money::fromWhole(std::numeric_limits<qint32>::max())) {
+        Controlli::ValoreNonValido(txtNrDoucmento, QStringLiteral("Documento Nr"));
         return false;
     }
+    const qint64 numero = valore.units() / Money::Scale;
     Errore errore;
     if (!modDocumenti::ControllaNumeroDocumento(TabellaTesta, lblUnivoco->text(), qint32(numero),
                                                 txtDataDocumento->NumeroDaData(), txtVarNrDocumento->text(),

@@ -13,6 +13,7 @@
 #include <QSqlQuery>
 #include <QStringList>
 
+#include <limits>
 #include <memory>
 #include <optional>
 
@@ -145,8 +146,16 @@ NuovoNumeroDocumento ProssimoNumeroDocumento(qint16 anno, const QString &tabella
     }
     const QVariant massimo = rs->hasCurrentRow() ? rs->value(QStringLiteral("NrDoc")) : QVariant();
     rs->close();
+    const qint64 prossimo = massimo.isValid() && !massimo.isNull() ? massimo.toLongLong() + 1 : 1;
+    // The number column stops at 2147483647: there is no number after it to propose.
+    if (prossimo > std::numeric_limits<qint32>::max()) {
+        avvisa(QStringLiteral("Impossibile proporre il numero del documento: è già stato usato il numero "
+                              "massimo %1!")
+                       .arg(std::numeric_limits<qint32>::max()));
+        return {};
+    }
     NuovoNumeroDocumento nuovo;
-    nuovo.numero = massimo.isValid() && !massimo.isNull() ? qint32(massimo.toLongLong() + 1) : 1;
+    nuovo.numero = qint32(prossimo);
     nuovo.data = platform::clock().today().toString(QStringLiteral("dd/MM/yyyy"));
     return nuovo;
 }

@@ -24,7 +24,8 @@ struct NuovoNumeroDocumento
 
 // The number for a new document of the year: the year's highest DOCUMENTO_NR plus one, 1 for
 // a year without documents (a suffix plays no part: "12/A" counts as 12), with today's date.
-// A year written with fewer than four digits is refused with its box (0). A database failure
+// A year written with fewer than four digits, and a year whose highest number is already the
+// column's largest, are refused with their box (0). A database failure
 // or a table that is not a document head table gives 0 with the cause in `errore`, for the
 // caller's error box.
 NuovoNumeroDocumento ProssimoNumeroDocumento(qint16 anno, const QString &tabella, Errore *errore = nullptr);

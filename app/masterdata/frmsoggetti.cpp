@@ -22,6 +22,7 @@
 #include "platform/widgets/mkcheckbox.h"
 #include "platform/widgets/mkdblv.h"
 #include "platform/widgets/mktoolbaredit.h"
+#include "platform/widgets/multilinetextbox.h"
 #include "platform/widgets/qvcbopagamenti.h"
 #include "platform/widgets/qvlistbox.h"
 #include "platform/widgets/txteuroqv.h"
@@ -201,19 +202,13 @@ QWidget *frmSoggetti::creaAnagrafica()
     txtFatturato->setNrdecimali(0);
     txtFatturato->setText(QStringLiteral("0"));
     txtFatturato->setToolTip(suggerimento());
-    txtNote = new QPlainTextEdit(fraLocked0);
+    auto *note = new widgets::MultiLineTextBox(fraLocked0);
+    // At most 250 characters, as the column holds.
+    note->setMaxLength(250);
+    txtNote = note;
     txtNote->setObjectName(QStringLiteral("txtNote"));
     txtNote->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     txtNote->setToolTip(suggerimento());
-    // At most 250 characters, as the column holds.
-    connect(txtNote, &QPlainTextEdit::textChanged, this, [this] {
-        if (txtNote->toPlainText().size() > 250) {
-            QTextCursor cursor = txtNote->textCursor();
-            txtNote->setPlainText(txtNote->toPlainText().left(250));
-            cursor.movePosition(QTextCursor::End);
-            txtNote->setTextCursor(cursor);
-        }
-    });
     chkInattivo = new QCheckBox(QStringLiteral("Inattivo"), fraLocked0);
     chkInattivo->setObjectName(QStringLiteral("chkInattivo"));
 

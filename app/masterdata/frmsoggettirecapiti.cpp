@@ -18,6 +18,7 @@
 #include "platform/widgets/imagelist.h"
 #include "platform/widgets/mkdblv.h"
 #include "platform/widgets/mktoolbaredit.h"
+#include "platform/widgets/multilinetextbox.h"
 #include "platform/widgets/qvlistbox.h"
 #include "platform/widgets/verticalmenu.h"
 
@@ -132,14 +133,12 @@ QWidget *frmSoggetti::creaIndirizzi()
     cboDepStato = comboDeposito(fraLocked3, QStringLiteral("cboDepStato"), QStringLiteral("Stato"),
                                 QStringLiteral("IDStato"), QStringLiteral("75,25"), 50, true);
     txtDepIDStato = casella(fraLocked3, QStringLiteral("txtDepIDStato"), 4);
-    txtDepNote = new QPlainTextEdit(fraLocked3);
+    auto *note = new widgets::MultiLineTextBox(fraLocked3);
+    note->setMaxLength(250);
+    txtDepNote = note;
     txtDepNote->setObjectName(QStringLiteral("txtDepNote"));
     txtDepNote->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     txtDepNote->setMaximumHeight(60);
-    connect(txtDepNote, &QPlainTextEdit::textChanged, this, [this] {
-        if (txtDepNote->toPlainText().size() > 250)
-            txtDepNote->setPlainText(txtDepNote->toPlainText().left(250));
-    });
     grid->addWidget(new QLabel(QStringLiteral("Intestazione:")), 0, 0);
     grid->addWidget(txtDepIntestazione, 0, 1, 1, 5);
     grid->addWidget(new QLabel(QStringLiteral("Indirizzo:")), 1, 0);

@@ -39,6 +39,14 @@ bool txtEuroQV::hasValue() const
     return Money::parse(text()).has_value();
 }
 
+bool txtEuroQV::isValidText() const
+{
+    if (text().trimmed().isEmpty())
+        return true;
+    const std::optional<Money> amount = Money::parse(text());
+    return amount && (m_decimals != 0 || amount->units() % Money::Scale == 0);
+}
+
 void txtEuroQV::setValue(Money amount)
 {
     setText(formatted(amount));
@@ -87,7 +95,7 @@ void txtEuroQV::focusInEvent(QFocusEvent *event)
 void txtEuroQV::focusOutEvent(QFocusEvent *event)
 {
     QLineEdit::focusOutEvent(event);
-    if (m_decimals >= 0 && !isReadOnly()) {
+    if (m_decimals >= 0 && !isReadOnly() && isValidText()) {
         if (const std::optional<Money> amount = Money::parse(text())) {
             const QString shown = formatted(*amount);
             if (shown != text())

@@ -10,7 +10,8 @@ namespace widgets {
 // Forms set its text, read its numeric value, and handle its change and key-press events.
 //
 // `nrdecimali` is the number of decimals the box shows once the user leaves it (0 to 4);
-// -1 leaves the typed text as it is. Only digits, the comma, the point and the minus sign
+// -1 leaves the typed text as it is; a whole-number box (0) leaves a text with decimals as it
+// is too, for its form to refuse. Only digits, the comma, the point and the minus sign
 // are typed into it. Change() is raised whenever the text changes, also when a form writes
 // it; KeyPress(KeyAscii) before each typed character, which a handler may change or drop
 // (0). By-reference arguments are pointers, valid only during the (direct) call.
@@ -32,6 +33,10 @@ public:
     Money value() const;
     // Whether the text holds an amount (an empty text does not).
     bool hasValue() const;
+    // Whether the box can store its text: an empty text, or an amount that is whole when the
+    // box shows no decimals (`nrdecimali` 0). Forms refuse any other text, naming the box,
+    // rather than store what value() makes of it.
+    bool isValidText() const;
     // Shows the amount with the box's decimals (all it needs when they are -1).
     void setValue(Money amount);
 

@@ -34,6 +34,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
 
@@ -895,6 +896,72 @@ private slots:
                                                    "DOCUMENTO_NR")),
                  (QStringList{"40000", "40001"}));
         QCOMPARE(card->txtNrDoucmento->text(), QStringLiteral("40001"));
+    }
+
+    // The number box takes what DOCUMENTO_NR holds, whole numbers up to 2147483647; any other
+    // number typed is refused by name and the new invoice stays open.
+    void numberTheColumnCannotHold_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("digitato");
+        QTest::addColumn<QStringList>("messaggi");
+        QTest::addColumn<QStringList>("numeri");
+        const QStringList rifiuto{"Il valore del campo Documento Nr non è valido."};
+        for (const QString &engine : db::testing::engines()) {
+            const QByteArray e = engine.toLatin1();
+            QTest::newRow(e + " a fraction") << engine << "7,9" << rifiuto << QStringList{"1"};
+            QTest::newRow(e + " past the largest") << engine << "2147483648" << rifiuto << QStringList{"1"};
+            QTest::newRow(e + " far past the largest")
+                    << engine << "99999999999999999999" << rifiuto << QStringList{"1"};
+            QTest::newRow(e + " negative") << engine << "-3" << rifiuto << QStringList{"1"};
+            QTest::newRow(e + " the largest")
+                    << engine << "2147483647" << QStringList() << QStringList{"1", "2147483647"};
+        }
+    }
+
+    void numberTheColumnCannotHold()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QString, digitato);
+        QFETCH(QStringList, messaggi);
+        QFETCH(QStringList, numeri);
+        VENDARO_TEST_DATABASE(database, engine);
+        const auto chiudi = qScopeGuard([this] { cleanup(); });
+        programma->usa(database);
+        fattura(QStringLiteral("N1"), 1, 20240105);
+        frmFattureAttive *card = apri();
+        QVERIFY(card);
+        clic(card, "Aggiungi");
+        card->txtNrDoucmento->selectAll();
+        QTest::keyClicks(card->txtNrDoucmento, digitato);
+        card->cboCodice->setText(QStringLiteral("S2"));
+        card->cboRagioneSociale->setText(QStringLiteral("Beta spa"));
+        card->cboIva->setText(QStringLiteral("10"));
+        card->lblIVAPerc->setText(QStringLiteral("10"));
+        clic(card, "Conferma");
+        QCOMPARE(prompter->texts(), messaggi);
+        if (!messaggi.isEmpty()) {
+            QCOMPARE(prompter->last().icon, platform::MsgIcon::Exclamation);
+            QVERIFY(card->bNuovo);
+            QCOMPARE(card->txtNrDoucmento->text(), digitato);
+            clic(card, "Annulla");
+        }
+        QCOMPARE(programma->colonna(QStringLiteral("SELECT DOCUMENTO_NR FROM FATTURE_ATTIVE_TESTA ORDER BY "
+                                                   "DOCUMENTO_NR")),
+                 numeri);
+    }
+
+    // After the largest number of the year there is none to propose: the new invoice starts
+    // without a number, never with a negative one.
+    void addAfterTheLargestNumber()
+    {
+        fattura(QStringLiteral("N1"), 2147483647, 20240105);
+        frmFattureAttive *card = apri();
+        QVERIFY(card);
+        clic(card, "Aggiungi");
+        QCOMPARE(prompter->texts(), QStringList{"Impossibile proporre il numero del documento: è già stato "
+                                                "usato il numero massimo 2147483647!"});
+        QCOMPARE(card->txtNrDoucmento->text(), QStringLiteral("0"));
     }
 
     void closingWhileAddingRollsBack()

@@ -22,6 +22,8 @@ const QString Incoerente = QStringLiteral(
 const QString GiaPresente = QStringLiteral(
         "Il numero inserito è gia presente per l'anno selezionato!\n"
         "Prima di procedere inserite un valore aggiuntivo di fianco al numero del documento");
+const QString OltreIlMassimo = QStringLiteral(
+        "Impossibile proporre il numero del documento: è già stato usato il numero massimo 2147483647!");
 
 // The heads of FATTURE_ATTIVE_TESTA, "key number suffix yyyymmdd" each ('-' for no suffix),
 // ';' between them; the ADOjet object is the program's while it lives.
@@ -89,6 +91,11 @@ private slots:
             QTest::newRow(e + " after a gap, the highest plus one") << engine << dueAnni << 2026 << 5;
             QTest::newRow(e + " another year keeps its own count") << engine << dueAnni << 2025 << 4;
             QTest::newRow(e + " a year without documents") << engine << dueAnni << 2027 << 1;
+            QTest::newRow(e + " up to the largest")
+                    << engine << QStringLiteral("A 2147483646 - 20260105") << 2026 << 2147483647;
+            // Refused (0), never negative.
+            QTest::newRow(e + " none after the largest")
+                    << engine << QStringLiteral("A 2147483647 - 20260105") << 2026 << 0;
         }
     }
 
@@ -109,8 +116,11 @@ private slots:
                 qint16(anno), QStringLiteral("FATTURE_ATTIVE_TESTA"), &errore);
         QVERIFY2(errore.descrizione.isEmpty(), qPrintable(errore.descrizione));
         QCOMPARE(nuovo.numero, atteso);
-        QCOMPARE(nuovo.data, QStringLiteral("07/03/2026"));
-        QVERIFY(prompter.messages.isEmpty());
+        const bool rifiutato = atteso == 0;
+        QCOMPARE(nuovo.data, rifiutato ? QString() : QStringLiteral("07/03/2026"));
+        QCOMPARE(prompter.texts(), rifiutato ? QStringList{OltreIlMassimo} : QStringList());
+        if (rifiutato)
+            QCOMPARE(prompter.last().icon, platform::MsgIcon::Exclamation);
         // The table's name is matched ignoring case.
         QCOMPARE(modDocumenti::ProssimoNumeroDocumento(qint16(anno), QStringLiteral("fatture_attive_testa"))
                          .numero,

@@ -15,6 +15,7 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTextCursor>
 #include <QTimer>
 
 using platform::MsgIcon;
@@ -319,6 +320,27 @@ private slots:
             dialog.cmdConferma_Click(); // nothing to write to
         }
         QCOMPARE(programma->colonna(QStringLiteral("SELECT COUNT(*) FROM REPERIBILI")), QStringList{"3"});
+    }
+
+    // The subject's and the address's notes hold 250 characters: a key past them is refused
+    // where the caret is, which stays there.
+    void notesRefuseKeysPastTheirLimit()
+    {
+        platform::FakePrompter prompter;
+        frmSoggetti *card = apriInModifica();
+        QVERIFY(card);
+        card->mostraSezione(3);
+        card->tlbDepElenco->clickButton(mkToolbarEdit::Aggiungi);
+        for (QPlainTextEdit *note : {card->txtNote, card->txtDepNote}) {
+            QVERIFY(note->isEnabled() && !note->isReadOnly());
+            note->setPlainText(QString(249, u'a'));
+            QTextCursor caret = note->textCursor();
+            caret.setPosition(3);
+            note->setTextCursor(caret);
+            QTest::keyClicks(note, QStringLiteral("XY"));
+            QCOMPARE(note->toPlainText(), QStringLiteral("aaaX") + QString(246, u'a'));
+            QCOMPARE(note->textCursor().position(), 4);
+        }
     }
 };
 

@@ -35,6 +35,33 @@ private slots:
         QCOMPARE(box.hasValue(), hasValue);
     }
 
+    void validText_data()
+    {
+        QTest::addColumn<int>("decimals");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("valid");
+        QTest::newRow("whole box, whole number") << 0 << "1.500" << true;
+        QTest::newRow("whole box, decimals") << 0 << "1,5" << false;
+        QTest::newRow("whole box, decimal point") << 0 << "7.9" << false;
+        QTest::newRow("whole box, zero decimals") << 0 << "3,00" << true;
+        QTest::newRow("amount box, decimals") << 2 << "1,5" << true;
+        QTest::newRow("free box, decimals") << -1 << "0,125" << true;
+        QTest::newRow("empty") << 0 << "" << true;
+        QTest::newRow("two commas") << -1 << "1,2,3" << false;
+        QTest::newRow("a lone minus") << 2 << "-" << false;
+    }
+
+    void validText()
+    {
+        QFETCH(int, decimals);
+        QFETCH(QString, text);
+        QFETCH(bool, valid);
+        txtEuroQV box;
+        box.setNrdecimali(decimals);
+        box.setText(text);
+        QCOMPARE(box.isValidText(), valid);
+    }
+
     void setValueUsesTheDecimals_data()
     {
         QTest::addColumn<int>("decimals");
@@ -105,6 +132,20 @@ private slots:
         box->setText(QStringLiteral("-"));
         next->setFocus();
         QCOMPARE(box->text(), QStringLiteral("-"));
+
+        // A whole-number box never rounds away what was typed: its form refuses it instead.
+        box->setNrdecimali(0);
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClicks(box, QStringLiteral("1,5"));
+        next->setFocus();
+        QCOMPARE(box->text(), QStringLiteral("1,5"));
+        QVERIFY(!box->isValidText());
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClicks(box, QStringLiteral("1500"));
+        next->setFocus();
+        QCOMPARE(box->text(), QStringLiteral("1.500"));
     }
 
     void lockedBoxTakesNoTyping()
