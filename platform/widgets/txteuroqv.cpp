@@ -39,6 +39,13 @@ bool txtEuroQV::hasValue() const
     return Money::parse(text()).has_value();
 }
 
+bool txtEuroQV::oltreMassimo() const
+{
+    bool tooLarge = false;
+    const std::optional<Money> amount = Money::parse(text(), &tooLarge);
+    return tooLarge || (amount && (*amount > m_massimo || *amount < -m_massimo));
+}
+
 void txtEuroQV::setValue(Money amount)
 {
     setText(formatted(amount));
