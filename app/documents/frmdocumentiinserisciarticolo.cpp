@@ -7,6 +7,7 @@
 #include "app/core/generale.h"
 #include "app/documents/frmfattureattive.h"
 #include "app/documents/salvarighe.h"
+#include "app/masterdata/limiticampi.h"
 #include "app/masterdata/sceltaarticolo.h"
 #include "platform/db/recordset.h"
 #include "platform/ui/prompter.h"
@@ -148,6 +149,8 @@ void frmDocumentiInserisciArticolo::creaControlli()
     txtInserimentoQuantita->setNrdecimali(0);
     txtInserimentoQuantita->setAlignment(Qt::AlignCenter);
     txtInserimentoQuantita->setText(QStringLiteral("0"));
+    LimitiCampi::Limita(txtPrezzo);
+    LimitiCampi::Limita(txtInserimentoQuantita);
     txtOra = new widgets::mkTxtOra;
     txtOra->setObjectName(QStringLiteral("txtOra"));
     txtOra->setOra(QTime(0, 0, 0));
@@ -307,6 +310,9 @@ void frmDocumentiInserisciArticolo::ControllaRigaArticolo()
         Caldeno::SetFocusSicuro(cboDescrizione);
         return;
     }
+    if (!LimitiCampi::ControllaLimite(txtInserimentoQuantita, QStringLiteral("Inserimento"))
+        || !LimitiCampi::ControllaLimite(txtPrezzo, QStringLiteral("Prezzo")))
+        return;
     if (txtInserimentoQuantita->value() == Money()) {
         platform::MsgBox(QStringLiteral("Inserire un valore nel campo Inserimento!"));
         Caldeno::SetFocusSicuro(txtInserimentoQuantita);

@@ -7,6 +7,7 @@
 #include "app/core/generale.h"
 #include "app/documents/frmdocumentiinserisciarticolo.h"
 #include "app/documents/salvarighe.h"
+#include "app/masterdata/limiticampi.h"
 #include "app/masterdata/tabelle.h"
 #include "platform/db/recordset.h"
 #include "platform/ui/prompter.h"
@@ -109,6 +110,8 @@ void frmDocumentiInserisciLibero::creaControlli()
     txtPrezzoArticolo = new widgets::txtEuroQV;
     txtPrezzoArticolo->setObjectName(QStringLiteral("txtPrezzoArticolo"));
     txtPrezzoArticolo->setNrdecimali(-1);
+    LimitiCampi::Limita(txtQuantitaArticoli);
+    LimitiCampi::Limita(txtPrezzoArticolo);
     cboIva = new widgets::mkDBLV;
     cboIva->setObjectName(QStringLiteral("cboIva"));
     cboIva->setNomequery(QStringLiteral("SELECT CODICE,DESCRIZIONE,ALIQUOTA FROM CODICI_IVA"));
@@ -199,6 +202,9 @@ void frmDocumentiInserisciLibero::SalvaRigaLibera()
         return;
     }
     if (!descrittiva) {
+        if (!LimitiCampi::ControllaLimite(txtQuantitaArticoli, QStringLiteral("Quantità"))
+            || !LimitiCampi::ControllaLimite(txtPrezzoArticolo, QStringLiteral("Prezzo")))
+            return;
         if (txtQuantitaArticoli->value() <= Money()
             && platform::MsgBox(QStringLiteral("Inserire '0' come  Quantità di vendita?"), MsgButtons::YesNo,
                                 MsgIcon::Question)
