@@ -158,9 +158,8 @@ bool RiconcatenaMovimenti(ADOjet_Conn &ado, const QList<AnelloCatena> &catena, q
     for (qsizetype i = da; i < catena.size(); ++i) {
         const AnelloCatena &m = catena.at(i);
         const std::optional<Money> somma = corrente.checkedPlus(m.mosso);
-        if (!somma) {
+        if (!somma)
             return fallito(errore, GiacenzaFuoriScala());
-        }
         const Money attuale = *somma;
         // A stored quantity so far from the right one that the difference does not fit is
         // written row by row.
