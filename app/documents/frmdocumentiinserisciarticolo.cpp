@@ -8,6 +8,7 @@
 #include "app/core/generale.h"
 #include "app/documents/frmfattureattive.h"
 #include "app/documents/salvarighe.h"
+#include "app/masterdata/limiticampi.h"
 #include "app/masterdata/sceltaarticolo.h"
 #include "platform/db/recordset.h"
 #include "platform/ui/prompter.h"
@@ -151,6 +152,8 @@ void frmDocumentiInserisciArticolo::creaControlli()
     txtInserimentoQuantita->setNrdecimali(0);
     txtInserimentoQuantita->setAlignment(Qt::AlignCenter);
     txtInserimentoQuantita->setText(QStringLiteral("0"));
+    LimitiCampi::Limita(txtPrezzo);
+    LimitiCampi::Limita(txtInserimentoQuantita);
     txtOra = new widgets::mkTxtOra;
     txtOra->setObjectName(QStringLiteral("txtOra"));
     txtOra->setOra(QTime(0, 0, 0));
@@ -309,6 +312,9 @@ void frmDocumentiInserisciArticolo::ControllaRigaArticolo()
         Caldeno::SetFocusSicuro(cboDescrizione);
         return;
     }
+    if (!LimitiCampi::ControllaLimite(txtInserimentoQuantita, QStringLiteral("Inserimento"))
+        || !LimitiCampi::ControllaLimite(txtPrezzo, QStringLiteral("Prezzo")))
+        return;
     if (!txtInserimentoQuantita->isValidText()) {
         Controlli::ValoreNonValido(txtInserimentoQuantita, QStringLiteral("Inserimento"));
         return;

@@ -8,6 +8,7 @@
 #include "app/core/generale.h"
 #include "app/documents/frmdocumentiinserisciarticolo.h"
 #include "app/documents/salvarighe.h"
+#include "app/masterdata/limiticampi.h"
 #include "app/masterdata/tabelle.h"
 #include "platform/db/recordset.h"
 #include "platform/ui/prompter.h"
@@ -110,6 +111,8 @@ void frmDocumentiInserisciLibero::creaControlli()
     txtPrezzoArticolo = new widgets::txtEuroQV;
     txtPrezzoArticolo->setObjectName(QStringLiteral("txtPrezzoArticolo"));
     txtPrezzoArticolo->setNrdecimali(-1);
+    LimitiCampi::Limita(txtQuantitaArticoli);
+    LimitiCampi::Limita(txtPrezzoArticolo);
     cboIva = new widgets::mkDBLV;
     cboIva->setObjectName(QStringLiteral("cboIva"));
     cboIva->setNomequery(QStringLiteral("SELECT CODICE,DESCRIZIONE,ALIQUOTA FROM CODICI_IVA"));
@@ -200,6 +203,9 @@ void frmDocumentiInserisciLibero::SalvaRigaLibera()
         return;
     }
     if (!descrittiva) {
+        if (!LimitiCampi::ControllaLimite(txtQuantitaArticoli, QStringLiteral("Quantità"))
+            || !LimitiCampi::ControllaLimite(txtPrezzoArticolo, QStringLiteral("Prezzo")))
+            return;
         if (!txtQuantitaArticoli->isValidText()) {
             Controlli::ValoreNonValido(txtQuantitaArticoli, QStringLiteral("Quantità"));
             return;

@@ -51,15 +51,18 @@ bool AggiornaMovimentoRiga(const Money &prezzo, const Money &prezzoIva, const Mo
         articolo = mov->value(QStringLiteral("CODICE_ARTICOLO")).toString();
         lData = mov->value(QStringLiteral("ldata")).toInt();
         lOra = mov->value(QStringLiteral("lORA")).toInt();
-        const Money mosso =
-                QuantitaMagazzino(mov->value(QStringLiteral("QUANTITA_MOVIMENTO"))) + differenzaQuantita;
-        const Money dopo =
-                QuantitaMagazzino(mov->value(QStringLiteral("QUANTITA_ATTUALE"))) + differenzaQuantita;
+        const auto piuDifferenza = [&differenzaQuantita](const QVariant &quantita) {
+            return QuantitaMagazzino(quantita).checkedPlus(differenzaQuantita);
+        };
+        const std::optional<Money> mosso = piuDifferenza(mov->value(QStringLiteral("QUANTITA_MOVIMENTO")));
+        const std::optional<Money> dopo = piuDifferenza(mov->value(QStringLiteral("QUANTITA_ATTUALE")));
+        if (!mosso || !dopo)
+            return fallito(errore, GiacenzaFuoriScala());
         if (!mov->setValue(QStringLiteral("PREZZO_ARTICOLO"), QVariant::fromValue(prezzo))
             || !mov->setValue(QStringLiteral("PREZZO_IVA"), QVariant::fromValue(prezzoIva))
             || !mov->setValue(QStringLiteral("PREZZO_IVATO"), QVariant::fromValue(prezzoIvato))
-            || !mov->setValue(QStringLiteral("QUANTITA_MOVIMENTO"), QVariant::fromValue(mosso))
-            || !mov->setValue(QStringLiteral("QUANTITA_ATTUALE"), QVariant::fromValue(dopo))
+            || !mov->setValue(QStringLiteral("QUANTITA_MOVIMENTO"), QVariant::fromValue(*mosso))
+            || !mov->setValue(QStringLiteral("QUANTITA_ATTUALE"), QVariant::fromValue(*dopo))
             || !mov->setValue(QStringLiteral("IVA_CODICE"), ivaCodice)
             || !mov->setValue(QStringLiteral("IVA_DESCRIZIONE"), ivaDescrizione)
             || !mov->setValue(QStringLiteral("IVA_ALIQUOTA"), ivaAliquota)
@@ -76,9 +79,11 @@ bool AggiornaMovimentoRiga(const Money &prezzo, const Money &prezzoIva, const Mo
                     QStringLiteral("Codice articolo non trovato per l'aggiornamento delle quantita"));
             return false;
         }
-        const Money disponibile =
-                QuantitaMagazzino(art->value(QStringLiteral("QUANTITA_DISPONIBILE"))) + differenzaQuantita;
-        if (!art->setValue(QStringLiteral("QUANTITA_DISPONIBILE"), QVariant::fromValue(disponibile))
+        const std::optional<Money> disponibile = QuantitaMagazzino(
+                art->value(QStringLiteral("QUANTITA_DISPONIBILE"))).checkedPlus(differenzaQuantita);
+        if (!disponibile)
+            return fallito(errore, GiacenzaFuoriScala());
+        if (!art->setValue(QStringLiteral("QUANTITA_DISPONIBILE"), QVariant::fromValue(*disponibile))
             || !art->update())
             return fallito(errore, Errore(art->lastError()));
     }

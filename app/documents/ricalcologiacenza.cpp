@@ -129,6 +129,12 @@ private:
 
 } // namespace
 
+Errore GiacenzaFuoriScala()
+{
+    return Errore(0, QStringLiteral("La quantità disponibile dell'articolo sarebbe troppo grande: "
+                                    "l'operazione è annullata!"));
+}
+
 bool RiconcatenaMovimenti(ADOjet_Conn &ado, const QList<AnelloCatena> &catena, qsizetype da, Money &corrente,
                           Errore *errore)
 {
@@ -151,12 +157,19 @@ bool RiconcatenaMovimenti(ADOjet_Conn &ado, const QList<AnelloCatena> &catena, q
 
     for (qsizetype i = da; i < catena.size(); ++i) {
         const AnelloCatena &m = catena.at(i);
-        const Money attuale = corrente + m.mosso;
+        const std::optional<Money> somma = corrente.checkedPlus(m.mosso);
+        if (!somma)
+            return fallito(errore, GiacenzaFuoriScala());
+        const Money attuale = *somma;
+        // A stored quantity so far from the right one that the difference does not fit is
+        // written row by row.
+        const std::optional<Money> scartoPrima = m.prima ? corrente.checkedMinus(*m.prima) : std::nullopt;
+        const std::optional<Money> scartoDopo = m.dopo ? attuale.checkedMinus(*m.dopo) : std::nullopt;
         if (m.prima == corrente && m.dopo == attuale) {
             if (!scriviTratto())
                 return false;
-        } else if (m.prima && m.dopo && m.data && m.ora) {
-            const Money spostaPrima = corrente - *m.prima, spostaDopo = attuale - *m.dopo;
+        } else if (scartoPrima && scartoDopo && m.data && m.ora) {
+            const Money spostaPrima = *scartoPrima, spostaDopo = *scartoDopo;
             if (inizio >= 0 && (spostaPrima != diPrima || spostaDopo != diDopo) && !scriviTratto())
                 return false;
             if (inizio < 0) {

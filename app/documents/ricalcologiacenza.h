@@ -33,6 +33,9 @@ bool RicalcolaGiacenzaArticolo(const QString &codiceArticolo, qint32 lData, qint
 // value that is no amount has already failed its query.
 Money QuantitaMagazzino(const QVariant &valore);
 
+// The cause of a refusal when a stock quantity would not fit in an amount.
+Errore GiacenzaFuoriScala();
+
 // One movement of an article's chain as the re-chain reads it: its ID, its three quantities
 // and its moment (ldata, lORA), the quantities before and after and the moment empty when Null.
 struct AnelloCatena

@@ -8,6 +8,8 @@
 #include "app/documents/movimentifattura.h"
 #include "app/documents/ricalcologiacenza.h"
 #include "app/documents/righefattura.h"
+#include "app/masterdata/frmarticoli.h"
+#include "app/masterdata/limiticampi.h"
 #include "app/payments/generascadenze.h"
 #include "platform/db/recordset.h"
 #include "platform/db/sqlfragment.h"
@@ -233,6 +235,24 @@ bool scriviMovimento(Scrittura &s, const RigaArticolo &r, const QString &codiceR
     return RicalcolaGiacenzaArticolo(r.codiceArticolo, lData, lOra, &e) || s.causa(e);
 }
 
+// Whether every amount the line stores fits; the message otherwise. The invoice's totals are
+// checked when its deadlines are made again.
+bool entroScala(const RigaArticolo &r)
+{
+    QString cosa;
+    if (!r.quantita.checkedTimes(r.prezzo) || !frmArticoli::CalcolaImportoIvaEntro(r.prezzo, r.aliquota))
+        cosa = QStringLiteral("L'importo della riga");
+    else if (!r.quantita.checkedTimes(r.costo) || !frmArticoli::CalcolaImportoIvaEntro(r.costo, r.aliquota))
+        cosa = QStringLiteral("Il costo della riga");
+    else if (r.codiceRiga.isEmpty() ? !r.disponibile.checkedMinus(r.quantita)
+                                    : !r.quantitaCaricata.checkedMinus(r.quantita))
+        cosa = QStringLiteral("La quantità disponibile dell'articolo");
+    if (cosa.isEmpty())
+        return true;
+    LimitiCampi::ValoreTroppoGrande(cosa);
+    return false;
+}
+
 // Ends the unit: kept when the work went through and the engine commits, undone otherwise.
 EsitoRiga chiudi(UnitaDiLavoro &unita, bool fatto, Errore *errore)
 {
@@ -261,7 +281,7 @@ Money ImportoRiga(Money quantita, Money prezzo)
 EsitoRiga SalvaRigaArticolo(RigaArticolo &riga, Errore *errore)
 {
     ADOjet_Conn *ado = Generale::ado();
-    if (!ado)
+    if (!ado || !entroScala(riga))
         return EsitoRiga::NonAvviata;
     // Released after the unit has ended.
     BloccoRiga bloccoArticolo;
@@ -300,6 +320,10 @@ EsitoRiga SalvaRigaLibera(RigaLibera &riga, Errore *errore)
     ADOjet_Conn *ado = Generale::ado();
     if (!ado)
         return EsitoRiga::NonAvviata;
+    if (!riga.descrittiva && !riga.quantita.checkedTimes(riga.prezzo)) {
+        LimitiCampi::ValoreTroppoGrande(QStringLiteral("L'importo della riga"));
+        return EsitoRiga::NonAvviata;
+    }
     UnitaDiLavoro unita
             = UnitaDiLavoro::propriaOAnnidata(*ado, [] { frmAvvisoTransazione::showBeforeEdit(true); });
     if (!unita)

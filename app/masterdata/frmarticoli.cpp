@@ -12,6 +12,7 @@
 #include "app/core/recordtoolbar.h"
 #include "app/core/unitadilavoro.h"
 #include "app/masterdata/frmarticolicerca.h"
+#include "app/masterdata/limiticampi.h"
 #include "platform/db/query.h"
 #include "platform/db/recordset.h"
 #include "platform/ui/prompter.h"
@@ -266,6 +267,8 @@ void frmArticoli::creaControlli()
 
     txtScortaMinima = euro(QStringLiteral("txtScortaMinima"), false, 0);
     txtScortaMinima->setText(QStringLiteral("0"));
+    for (widgets::txtEuroQV *box : {txtCostoImponibile, txtPrezzoImponibile, txtScortaMinima})
+        LimitiCampi::Limita(box);
     txtQuantitaDisponibile = euro(QStringLiteral("txtQuantitaDisponibile"), true, 0);
     txtQuantitaDisponibile->setText(QStringLiteral("0"));
     etichettato(grid, 10, 0, QStringLiteral("Scorta Minima:"), txtScortaMinima);
@@ -657,6 +660,10 @@ bool frmArticoli::SalvaRecord()
                MsgIcon::Information);
         return false;
     }
+    if (!LimitiCampi::ControllaLimite(txtCostoImponibile, QStringLiteral("Costo Imponibile"))
+        || !LimitiCampi::ControllaLimite(txtPrezzoImponibile, QStringLiteral("Prezzo Imponibile"))
+        || !LimitiCampi::ControllaLimite(txtScortaMinima, QStringLiteral("Scorta Minima")))
+        return false;
     const bool senzaFornitore = cboFornitore->tag().isEmpty();
     const bool senzaIva = cboCodiceIva->text().isEmpty();
     if (senzaFornitore || senzaIva) {
@@ -817,6 +824,17 @@ Money frmArticoli::CalcolaImportoIva(Money imponibile, int aliquota)
     return imponibile.times(aliquota).rounded(0, Money::Rounding::HalfEven).dividedBy(100);
 }
 
+std::optional<Money> frmArticoli::CalcolaImportoIvaEntro(Money imponibile, int aliquota)
+{
+    const std::optional<Money> perAliquota = imponibile.checkedTimes(aliquota);
+    // Rounding it to a whole number moves it by less than one.
+    const Money uno = Money::fromWhole(1);
+    if (!perAliquota || !perAliquota->checkedPlus(uno) || !perAliquota->checkedMinus(uno))
+        return std::nullopt;
+    const Money iva = CalcolaImportoIva(imponibile, aliquota);
+    return imponibile.checkedPlus(iva) ? std::optional<Money>(iva) : std::nullopt;
+}
+
 void frmArticoli::CalcolaIva()
 {
     if (!lstvwReperibile->isHidden() || m_riempimento)
@@ -827,15 +845,16 @@ void frmArticoli::CalcolaIva()
         if (intera >= -32768 && intera <= 32767)
             aliquota = int(intera);
     }
-    const Money costo = txtCostoImponibile->value();
-    const Money ivaCosto = CalcolaImportoIva(costo, aliquota);
-    lblCostoIva->setText(testoNumero(ivaCosto));
-    txtCostoIvato->setText(testoImporto(QVariant::fromValue(costo + ivaCosto), 2));
-
-    const Money prezzo = txtPrezzoImponibile->value();
-    const Money ivaPrezzo = CalcolaImportoIva(prezzo, aliquota);
-    lblPrezzoIva->setText(testoNumero(ivaPrezzo));
-    txtPrezzoIvato->setText(testoImporto(QVariant::fromValue(prezzo + ivaPrezzo), 2));
+    // An amount whose VAT no amount can hold has none shown: saving refuses it.
+    const auto calcola = [aliquota](widgets::txtEuroQV *imponibile, QLabel *iva,
+                                    widgets::txtEuroQV *ivato) {
+        const Money importo = imponibile->value();
+        const std::optional<Money> imposta = CalcolaImportoIvaEntro(importo, aliquota);
+        iva->setText(imposta ? testoNumero(*imposta) : QString());
+        ivato->setText(imposta ? testoImporto(QVariant::fromValue(importo + *imposta), 2) : QString());
+    };
+    calcola(txtCostoImponibile, lblCostoIva, txtCostoIvato);
+    calcola(txtPrezzoImponibile, lblPrezzoIva, txtPrezzoIvato);
 }
 
 // ---------------------------------------------------------------- look-up combos

@@ -71,6 +71,8 @@ public:
     // VAT of a net amount at a whole-percent rate: rate times amount, divided by 100 and
     // rounded to cents, halves to the even cent.
     static Money CalcolaImportoIva(Money imponibile, int aliquota);
+    // The same, or nothing when the VAT or the amount with it does not fit in an amount.
+    static std::optional<Money> CalcolaImportoIvaEntro(Money imponibile, int aliquota);
 
     // True while an article is being added or edited.
     bool inModifica() const;

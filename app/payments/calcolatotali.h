@@ -40,6 +40,9 @@ struct TotaliDocumento
     QList<RigaLegendaIva> legenda; // one row per VAT code, description and rate, in that order
     Money totaleIva;              // the sum of the legend's rounded VAT
     Money totaleDocumento;        // imponibile + totaleIva
+    // An amount above does not fit: the lines add up beyond Money's range, and the amounts
+    // must be neither shown as totals nor stored.
+    bool fuoriScala = false;
 
     // The five amounts as the form shows them: two decimals, grouped thousands, halves away
     // from zero; a Null cost is shown "0".

@@ -4,6 +4,7 @@
 #include "app/core/frmavvisotransazione.h"
 #include "app/core/generale.h"
 #include "app/core/recordsetutil.h"
+#include "app/masterdata/limiticampi.h"
 #include "app/payments/pagamentiscadenze.h"
 #include "controls/dateentry/newdatacontrol.h"
 #include "platform/ui/prompter.h"
@@ -126,6 +127,9 @@ void frmScadenzePaga::costruisci()
                       "chkSaldato");
     txtImportoPagamento->setValue(Money());
     txtAbbuono->setValue(Money());
+    // A payment is bounded by its deadline's residual; the boxes only by what an amount holds.
+    LimitiCampi::Limita(txtImportoPagamento, Money::max());
+    LimitiCampi::Limita(txtAbbuono, Money::max());
     auto *gridPagamento = new QGridLayout(fraPagamento);
     gridPagamento->addWidget(new QLabel(QStringLiteral("Data:"), fraPagamento), 0, 0);
     gridPagamento->addWidget(txtDataPagamento, 0, 1);
@@ -352,9 +356,11 @@ bool frmScadenzePaga::caricaScadenza(const QString &CODICE)
 
 void frmScadenzePaga::chkSaldato_Click()
 {
-    if (chkSaldato->value() != 0)
-        txtImportoPagamento->setText(payments::TestoNumero(curResiduo - txtAbbuono->value()));
-    else
+    if (chkSaldato->value() != 0) {
+        // An allowance too large to subtract leaves nothing to settle: the checks refuse it.
+        const std::optional<Money> saldo = curResiduo.checkedMinus(txtAbbuono->value());
+        txtImportoPagamento->setText(saldo ? payments::TestoNumero(*saldo) : QString());
+    } else
         txtImportoPagamento->setText(QStringLiteral("0"));
 }
 
@@ -380,20 +386,26 @@ bool frmScadenzePaga::CheckDati()
         aggiungi(QStringLiteral("Inserire una Descrizione!"));
     if (txtDataPagamento->NumeroDaData() < 1)
         aggiungi(QStringLiteral("Inserire una data valida!"));
+    if (!LimitiCampi::ControllaLimite(txtImportoPagamento, QStringLiteral("Importo"))
+        || !LimitiCampi::ControllaLimite(txtAbbuono, QStringLiteral("Abbuono")))
+        return false;
     const Money importoBox = txtImportoPagamento->value();
     const Money abbuonoBox = txtAbbuono->value();
+    // The balances are added up wider than an amount, so that a typed amount near the range's
+    // end is compared exactly instead of leaving it.
+    const auto u = [](Money m) { return __int128(m.units()); };
     if (!(bModifica && bRigaAbbuono) && importoBox <= Money())
         aggiungi(QStringLiteral("Inserire un importo positivo!"));
     if (bModifica) {
         if (bRigaAbbuono && abbuonoBox < Money())
             aggiungi(rigaAbbuono());
         // The row's new amount is in the box it shows: an allowance row may not overpay either.
-        if (curResiduo + curImportoRiga - (bRigaAbbuono ? abbuonoBox : importoBox) < Money())
+        if (u(curResiduo) + u(curImportoRiga) - u(bRigaAbbuono ? abbuonoBox : importoBox) < 0)
             return eccedenza();
     } else {
-        if (curAbbuono + abbuonoBox < Money())
+        if (u(curAbbuono) + u(abbuonoBox) < 0)
             aggiungi(rigaAbbuono());
-        if (curResiduo - abbuonoBox - importoBox < Money())
+        if (u(curResiduo) - u(abbuonoBox) - u(importoBox) < 0)
             return eccedenza();
     }
     if (!testo.isEmpty()) {

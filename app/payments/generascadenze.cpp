@@ -3,6 +3,7 @@
 #include "app/core/adojet_conn.h"
 #include "app/core/generale.h"
 #include "app/core/recordsetutil.h"
+#include "app/masterdata/limiticampi.h"
 #include "app/payments/calcolatotali.h"
 #include "app/payments/serviziscadenze.h"
 #include "platform/ui/prompter.h"
@@ -78,8 +79,8 @@ QString numeroSemplice(Money importo)
 Money quotaAlCentesimo(Money totale, qint64 divisore)
 {
     const qint64 passo = (Money::Scale / 100) * divisore; // ten-thousandths per cent, times n
-    const qint64 assoluto = std::llabs(totale.units());
-    const qint64 centesimi = (2 * assoluto + passo) / (2 * passo);
+    const __int128 assoluto = std::llabs(totale.units());
+    const qint64 centesimi = qint64((2 * assoluto + passo) / (2 * passo));
     const qint64 unita = centesimi * (Money::Scale / 100);
     return Money::fromUnits(totale.units() < 0 ? -unita : unita);
 }
@@ -172,8 +173,11 @@ QString DescrizioneRata(int rata, int nrRate, const QString &tipoDocumento, cons
            + dataDocumento.toString(QStringLiteral("dd/MM/yyyy"));
 }
 
-bool TotaliFattura(const QString &codiceFattura, Money *imponibile, Money *iva, Errore *causa)
+bool TotaliFattura(const QString &codiceFattura, Money *imponibile, Money *iva, Errore *causa,
+                   bool *fuoriScala)
 {
+    if (fuoriScala)
+        *fuoriScala = false;
     std::unique_ptr<db::Recordset> rs =
             leggi({QStringLiteral("SELECT PREZZO_RIGA, IVA_CODICE, IVA_DESCRIZIONE, IVA_ALIQUOTA"
                                   " FROM FATTURE_ATTIVE_CORPO WHERE CODICE_FATTURA_TESTA=?"),
@@ -204,6 +208,16 @@ bool TotaliFattura(const QString &codiceFattura, Money *imponibile, Money *iva, 
     Caldeno::ChiudiRecordset(rs);
     // The VAT is the card's: rounded to cents group by group, then added up.
     const TotaliDocumento totali = CalcolaTotali(righe);
+    // The taxable amount rounded to cents, and the sum with the VAT the deadlines share out,
+    // must fit too.
+    const Money mezzoCentesimo = Money::fromUnits(50);
+    const bool entro = !totali.fuoriScala && totali.imponibile.checkedPlus(mezzoCentesimo)
+            && totali.imponibile.checkedMinus(mezzoCentesimo);
+    if (!entro || !alCentesimo(totali.imponibile).checkedPlus(totali.totaleIva)) {
+        if (fuoriScala)
+            *fuoriScala = true;
+        return false;
+    }
     *imponibile = alCentesimo(totali.imponibile);
     *iva = totali.totaleIva;
     return true;
@@ -211,16 +225,20 @@ bool TotaliFattura(const QString &codiceFattura, Money *imponibile, Money *iva, 
 
 std::optional<bool> FatturaConImporto(const QString &codiceFattura, Errore *causa)
 {
+    // Added up here and wider than an amount: a sum in SQL fails on lines whose total does not
+    // fit, which TotaliFattura reports with its own message.
     std::unique_ptr<db::Recordset> rs =
-            leggi({QStringLiteral("SELECT CAST(SUM(PREZZO_RIGA) AS BIGINT) AS TOTALE"
-                                  " FROM FATTURE_ATTIVE_CORPO WHERE CODICE_FATTURA_TESTA=?"),
+            leggi({QStringLiteral("SELECT PREZZO_RIGA FROM FATTURE_ATTIVE_CORPO"
+                                  " WHERE CODICE_FATTURA_TESTA=?"),
                    {codiceFattura}},
-                  causa, {{QStringLiteral("TOTALE"), db::ColumnType::Int64}});
+                  causa, {{QStringLiteral("PREZZO_RIGA"), db::ColumnType::Int64}});
     if (!rs)
         return std::nullopt;
-    const QVariant totale = rs->hasCurrentRow() ? rs->value(QStringLiteral("TOTALE")) : QVariant();
+    __int128 totale = 0;
+    for (bool riga = rs->hasCurrentRow(); riga; riga = rs->moveNext() && rs->hasCurrentRow())
+        totale += rs->value(QStringLiteral("PREZZO_RIGA")).toLongLong();
     Caldeno::ChiudiRecordset(rs);
-    return totale.isValid() && totale.toLongLong() != 0;
+    return totale != 0;
 }
 
 std::optional<bool> ScadenzeFatturaConPagamenti(const QString &codiceFattura, Errore *causa)
@@ -397,8 +415,13 @@ bool GeneraScadenzeFattura(const QString &codiceFattura, bool forza)
         return erroreDati(TipoNonCorrispondente);
 
     Money imponibile, iva;
-    if (!TotaliFattura(codiceFattura, &imponibile, &iva, &causa))
-        return erroreDati(causa);
+    bool fuoriScala = false;
+    if (!TotaliFattura(codiceFattura, &imponibile, &iva, &causa, &fuoriScala)) {
+        if (!fuoriScala)
+            return erroreDati(causa);
+        LimitiCampi::ValoreTroppoGrande(QStringLiteral("Il totale della fattura"));
+        return false;
+    }
 
     if (imponibile + iva < Money()) {
         platform::MsgBox(QLatin1String("A T T E N Z I O N E\nImponibile: \t") + numeroSemplice(imponibile)

@@ -53,8 +53,10 @@ QString DescrizioneRata(int rata, int nrRate, const QString &tipoDocumento, cons
                         const QDate &dataDocumento);
 
 // The invoice's taxable amount (its lines' PREZZO_RIGA, rounded to cents) and VAT, as
-// CalcolaTotali gives them from its lines. False with the cause when the database failed.
-bool TotaliFattura(const QString &codiceFattura, Money *imponibile, Money *iva, Errore *causa = nullptr);
+// CalcolaTotali gives them from its lines. False with the cause when the database failed;
+// false with `fuoriScala` set when the amounts or their sum do not fit in an amount.
+bool TotaliFattura(const QString &codiceFattura, Money *imponibile, Money *iva, Errore *causa = nullptr,
+                   bool *fuoriScala = nullptr);
 
 // Whether the invoice's lines add up to an amount other than 0; nothing when the database
 // failed.
@@ -77,8 +79,8 @@ std::optional<bool> ScadenzeFatturaConPagamenti(const QString &codiceFattura, Er
 // Deletes the invoice's deadlines and writes them again from its lines and payment type.
 // Unless `forza`, deadlines locked as manual are left alone (true, after a warning). False,
 // after its own message, when a deadline has payments or an allowance
-// (ScadenzeFatturaConPagamenti), the total is negative, the invoice is gone or the database
-// failed.
+// (ScadenzeFatturaConPagamenti), the total is negative or too large to be an amount, the
+// invoice is gone or the database failed.
 bool GeneraScadenzeFattura(const QString &codiceFattura, bool forza);
 
 } // namespace payments

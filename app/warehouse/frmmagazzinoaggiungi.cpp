@@ -9,6 +9,7 @@
 #include "app/core/unitadilavoro.h"
 #include "app/documents/ricalcologiacenza.h"
 #include "app/masterdata/frmarticoli.h"
+#include "app/masterdata/limiticampi.h"
 #include "app/masterdata/sceltaarticolo.h"
 #include "controls/dateentry/newdatacontrol.h"
 #include "platform/db/recordset.h"
@@ -185,6 +186,8 @@ void CaricoScaricoForm::creaControlli()
     txtInserimentoQuantita->setNrdecimali(0);
     txtInserimentoQuantita->setAlignment(Qt::AlignCenter);
     txtInserimentoQuantita->setText(QStringLiteral("0"));
+    LimitiCampi::Limita(txtImporto);
+    LimitiCampi::Limita(txtInserimentoQuantita);
     txtData = new NewDataControlMarnok::NewDataControl;
     txtData->setObjectName(QStringLiteral("txtData"));
     txtData->setStyleSheet(modificabili);
@@ -374,9 +377,15 @@ void CaricoScaricoForm::RicalcolaIva()
 {
     const Money imponibile = txtImporto->value();
     const int aliquota = interoDi(lblIvaAliquota->text()).value_or(0);
-    const Money iva = frmArticoli::CalcolaImportoIva(imponibile, aliquota);
-    txtImportoIva->setValue(iva);
-    txtImportoIvato->setValue(imponibile + iva);
+    // An amount whose VAT no amount can hold has none shown: saving refuses it.
+    const std::optional<Money> iva = frmArticoli::CalcolaImportoIvaEntro(imponibile, aliquota);
+    if (!iva) {
+        txtImportoIva->setText(QString());
+        txtImportoIvato->setText(QString());
+        return;
+    }
+    txtImportoIva->setValue(*iva);
+    txtImportoIvato->setValue(imponibile + *iva);
 }
 
 // ---------------------------------------------------------------- toolbar
@@ -420,6 +429,12 @@ void CaricoScaricoForm::ControllaInserimento()
         Caldeno::SetFocusSicuro(cboDescrizione);
         return;
     }
+    if (!LimitiCampi::ControllaLimite(txtInserimentoQuantita, QStringLiteral("Quantità"))
+        || !LimitiCampi::ControllaLimite(txtImporto,
+                                         carico() ? QStringLiteral("Costo") : QStringLiteral("Prezzo"))
+        || !LimitiCampi::ControllaLimite(txtImportoIva, QStringLiteral("IVA"))
+        || !LimitiCampi::ControllaLimite(txtImportoIvato, QStringLiteral("Ivato")))
+        return;
     if (txtInserimentoQuantita->value() == Money()) {
         platform::MsgBox(QStringLiteral("Inserire un valore nel campo Inserimento!"));
         Caldeno::SetFocusSicuro(txtInserimentoQuantita);
@@ -496,7 +511,13 @@ void CaricoScaricoForm::SalvaMovimento(std::optional<MsgResult> risposta)
     }
     v.precedente = *precedente;
     v.quantita = carico() ? txtInserimentoQuantita->value() : -txtInserimentoQuantita->value();
-    v.nuova = v.precedente + v.quantita;
+    const std::optional<Money> nuova = v.precedente.checkedPlus(v.quantita);
+    if (!nuova) {
+        LimitiCampi::ValoreTroppoGrande(QStringLiteral("La quantità disponibile dell'articolo"));
+        lblInformazione->setText(QStringLiteral("Impossibile effettuare l'aggiornamento!"));
+        return;
+    }
+    v.nuova = *nuova;
     v.data = txtData->Data();
     v.lData = Generale::TestoDataInNumero(v.data);
     v.ora = txtOra->Text();

@@ -114,20 +114,27 @@ QString italian(Decimal d)
 
 // The amount of a plain decimal, to the nearest ten-thousandth (halves to even);
 // nothing when it does not fit.
-std::optional<Money> fromDecimal(Decimal d)
+std::optional<Money> fromDecimal(Decimal d, bool *outOfRange = nullptr)
 {
     roundDecimal(d, 4, Money::Rounding::HalfEven);
     const QString whole = stripLeadingZeros(d.whole);
-    if (whole.size() > 15)
-        return std::nullopt;
-    bool ok = false;
-    const qint64 magnitude = (whole + d.fraction).toLongLong(&ok);
+    bool ok = whole.size() <= 15;
+    const qint64 magnitude = ok ? (whole + d.fraction).toLongLong(&ok) : 0;
+    if (outOfRange)
+        *outOfRange = !ok;
     if (!ok)
         return std::nullopt;
     return Money::fromUnits(d.negative ? -magnitude : magnitude);
 }
 
-qint64 divideRounded(__int128 numerator, __int128 divisor, Money::Rounding rule)
+std::optional<Money> withinRange(__int128 units)
+{
+    if (units > Money::MaxUnits || units < -Money::MaxUnits)
+        return std::nullopt;
+    return Money::fromUnits(qint64(units));
+}
+
+__int128 divideRounded(__int128 numerator, __int128 divisor, Money::Rounding rule)
 {
     if (divisor < 0) {
         numerator = -numerator;
@@ -141,7 +148,7 @@ qint64 divideRounded(__int128 numerator, __int128 divisor, Money::Rounding rule)
         || (twice == divisor
             && (rule == Money::Rounding::HalfAwayFromZero || quotient % 2 != 0)))
         quotient += sign;
-    return qint64(quotient);
+    return quotient;
 }
 
 } // namespace
@@ -156,8 +163,10 @@ Money Money::fromDouble(double value)
     return fromDecimal(*d).value_or(Money());
 }
 
-std::optional<Money> Money::parse(QStringView text)
+std::optional<Money> Money::parse(QStringView text, bool *outOfRange)
 {
+    if (outOfRange)
+        *outOfRange = false;
     QString s = text.trimmed().toString();
     if (s.isEmpty())
         return std::nullopt;
@@ -180,7 +189,7 @@ std::optional<Money> Money::parse(QStringView text)
     std::optional<Decimal> d = splitPlain(s);
     if (!d)
         return std::nullopt;
-    return fromDecimal(*d);
+    return fromDecimal(*d, outOfRange);
 }
 
 std::optional<Money> Money::fromDatabase(const QVariant &value, QString *error)
@@ -225,24 +234,34 @@ std::optional<Money> Money::fromDatabase(const QVariant &value, QString *error)
     return std::nullopt;
 }
 
-Money Money::rounded(int decimals, Rounding rule) const
+namespace {
+
+// The units rounded to `decimals` (0 to 4), wider than an amount: near the range's ends the
+// rounded value may not fit.
+__int128 roundedUnits(qint64 units, int decimals, Money::Rounding rule)
 {
-    decimals = qBound(0, decimals, 4);
     qint64 factor = 1;
     for (int i = decimals; i < 4; ++i)
         factor *= 10;
-    return Money(divideRounded(m_units, factor, rule) * factor);
+    return divideRounded(units, factor, rule) * factor;
+}
+
+} // namespace
+
+Money Money::rounded(int decimals, Rounding rule) const
+{
+    return fitting(withinRange(roundedUnits(m_units, qBound(0, decimals, 4), rule)));
 }
 
 QString Money::toString(int decimals, Rounding rule) const
 {
     decimals = qBound(0, decimals, 4);
-    const Money r = rounded(decimals, rule);
-    const quint64 magnitude = r.m_units < 0 ? quint64(-(r.m_units + 1)) + 1 : quint64(r.m_units);
+    const __int128 r = roundedUnits(m_units, decimals, rule);
+    const unsigned __int128 magnitude = r < 0 ? -r : r;
     Decimal d;
-    d.negative = r.m_units < 0;
-    d.whole = QString::number(magnitude / Scale);
-    d.fraction = QString::number(magnitude % Scale).rightJustified(4, u'0').left(decimals);
+    d.negative = r < 0;
+    d.whole = QString::number(quint64(magnitude / Scale));
+    d.fraction = QString::number(quint64(magnitude % Scale)).rightJustified(4, u'0').left(decimals);
     return italian(d);
 }
 
@@ -259,15 +278,30 @@ QString Money::toSqlText() const
     return out;
 }
 
-Money Money::times(Money other) const
+std::optional<Money> Money::checkedPlus(Money o) const
 {
-    return Money(divideRounded(__int128(m_units) * other.m_units, Scale, Rounding::HalfEven));
+    return withinRange(__int128(m_units) + o.m_units);
+}
+
+std::optional<Money> Money::checkedMinus(Money o) const
+{
+    return withinRange(__int128(m_units) - o.m_units);
+}
+
+std::optional<Money> Money::checkedTimes(Money other) const
+{
+    return withinRange(divideRounded(__int128(m_units) * other.m_units, Scale, Rounding::HalfEven));
+}
+
+std::optional<Money> Money::checkedTimes(qint64 factor) const
+{
+    return withinRange(__int128(m_units) * factor);
 }
 
 Money Money::dividedBy(qint64 divisor, Rounding rule) const
 {
     Q_ASSERT(divisor != 0);
-    return Money(divideRounded(m_units, divisor, rule));
+    return fitting(withinRange(divideRounded(m_units, divisor, rule)));
 }
 
 namespace decimal {

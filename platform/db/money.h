@@ -5,16 +5,23 @@
 #include <QStringView>
 
 #include <compare>
+#include <limits>
 #include <optional>
 
 class QVariant;
 
 // An exact amount: a 64-bit count of ten-thousandths, as the original's currency type.
 // Stored as INTEGER/BIGINT; never passed through a double unless a rule says so.
+//
+// Its range is symmetric: from -max() to max() (922.337.203.685.477,5807). The checked*
+// operations give nothing when their result would leave it; the plain operators are for values
+// known to fit (the caller checked them, or they are bounded by their boxes), and a result out of
+// range stops a debug build.
 class Money
 {
 public:
     static constexpr qint64 Scale = 10000;
+    static constexpr qint64 MaxUnits = std::numeric_limits<qint64>::max();
 
     enum class Rounding {
         HalfEven,         // halves to the even neighbour (the original's CCur, Round, CLng)
@@ -24,14 +31,19 @@ public:
     constexpr Money() = default;
     static constexpr Money fromUnits(qint64 units) { return Money(units); }
     static constexpr Money fromWhole(qint64 whole) { return Money(whole * Scale); }
+    // The largest amount; its negation is the smallest.
+    static constexpr Money max() { return Money(MaxUnits); }
+    // Whether the amount lies in the range (-max() to max()).
+    constexpr bool inRange() const { return m_units >= -MaxUnits; }
     // Nearest ten-thousandth, halves to even, as the original's CCur of a double.
     static Money fromDouble(double value);
 
     // Reads an amount in the Italian form ("1.234,56", "-12,5", "1234") or with a point
     // as the decimal sign when there is no comma and the point is not a thousands
     // separator ("12.5"). More than four decimals are rounded halves to even.
-    // Nothing when the text is not a number or does not fit.
-    static std::optional<Money> parse(QStringView text);
+    // Nothing when the text is not a number or does not fit; `outOfRange`, when given, tells
+    // whether it was a number that does not fit.
+    static std::optional<Money> parse(QStringView text, bool *outOfRange = nullptr);
 
     // An amount as a query gives it back: Null is 0; Money is itself; an integer, or a plain
     // decimal text (PostgreSQL's NUMERIC, as its sums come back), is the stored count of
@@ -52,20 +64,33 @@ public:
 
     // Amount times amount, as the original multiplies two currencies: the exact product
     // brought back to ten-thousandths, halves to even.
-    Money times(Money other) const;
-    Money times(qint64 factor) const { return Money(m_units * factor); }
+    Money times(Money other) const { return fitting(checkedTimes(other)); }
+    Money times(qint64 factor) const { return fitting(checkedTimes(factor)); }
     // Division by a whole number, rounded to ten-thousandths with the given rule.
     Money dividedBy(qint64 divisor, Rounding rule = Rounding::HalfEven) const;
 
-    constexpr Money operator+(Money o) const { return Money(m_units + o.m_units); }
-    constexpr Money operator-(Money o) const { return Money(m_units - o.m_units); }
-    constexpr Money operator-() const { return Money(-m_units); }
-    Money &operator+=(Money o) { m_units += o.m_units; return *this; }
-    Money &operator-=(Money o) { m_units -= o.m_units; return *this; }
+    // The same operations, giving nothing when the result does not fit.
+    std::optional<Money> checkedPlus(Money o) const;
+    std::optional<Money> checkedMinus(Money o) const;
+    std::optional<Money> checkedNegated() const { return Money().checkedMinus(*this); }
+    std::optional<Money> checkedTimes(Money other) const;
+    std::optional<Money> checkedTimes(qint64 factor) const;
+
+    Money operator+(Money o) const { return fitting(checkedPlus(o)); }
+    Money operator-(Money o) const { return fitting(checkedMinus(o)); }
+    Money operator-() const { return fitting(checkedNegated()); }
+    Money &operator+=(Money o) { return *this = *this + o; }
+    Money &operator-=(Money o) { return *this = *this - o; }
     constexpr auto operator<=>(const Money &) const = default;
 
 private:
     constexpr explicit Money(qint64 units) : m_units(units) {}
+    // The result of a plain operator: a value out of range is a fault of the caller.
+    static Money fitting(std::optional<Money> result)
+    {
+        Q_ASSERT_X(result.has_value(), "Money", "amount out of range");
+        return result.value_or(Money());
+    }
     qint64 m_units = 0;
 };
 

@@ -47,6 +47,13 @@ bool txtEuroQV::isValidText() const
     return amount && (m_decimals != 0 || amount->units() % Money::Scale == 0);
 }
 
+bool txtEuroQV::oltreMassimo() const
+{
+    bool tooLarge = false;
+    const std::optional<Money> amount = Money::parse(text(), &tooLarge);
+    return tooLarge || (amount && (*amount > m_massimo || *amount < -m_massimo));
+}
+
 void txtEuroQV::setValue(Money amount)
 {
     setText(formatted(amount));

@@ -40,6 +40,15 @@ public:
     // Shows the amount with the box's decimals (all it needs when they are -1).
     void setValue(Money amount);
 
+    // The largest amount the box accepts, of either sign; Money::max() unless set. The box
+    // does not stop the typing: the form refuses the value when it confirms.
+    Money massimo() const { return m_massimo; }
+    void setMassimo(Money massimo) { m_massimo = massimo; }
+    // Whether the text holds a number beyond `massimo`, or one too large to be an amount.
+    bool oltreMassimo() const;
+    // The bound as the box shows an amount.
+    QString testoMassimo() const { return formatted(m_massimo); }
+
     QString tag() const { return m_tag; }
     void setTag(const QString &tag) { m_tag = tag; }
 
@@ -56,6 +65,7 @@ private:
     QString formatted(Money amount) const;
 
     int m_decimals = 2;
+    Money m_massimo = Money::max();
     QString m_tag;
     bool m_forwarding = false;
 };

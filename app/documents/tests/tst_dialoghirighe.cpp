@@ -24,8 +24,8 @@
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QScopeGuard>
+#include <QSqlError>
 #include <QSqlQuery>
-#include <QScopeGuard>
 #include <QTest>
 #include <QTextCursor>
 
@@ -58,6 +58,7 @@ class tst_DialoghiRighe : public QObject
         return q.value(0).toString();
     }
 
+    // Two VAT codes, invoice F1 and article A, on the program's database.
     void semina()
     {
         auto &p = *programma;
@@ -100,6 +101,18 @@ class tst_DialoghiRighe : public QObject
                            uno(QStringLiteral("SELECT QUANTITA_ATTUALE") + movimento),
                            uno(QStringLiteral("SELECT QUANTITA_DISPONIBILE FROM ARTICOLI_ANAGRAFICA"))}
                 .join(u' ');
+    }
+
+    // The amounts of a query's rows, "1.234,5600" each, joined by " | ".
+    QString importi(const QString &sql)
+    {
+        QSqlQuery q(programma->db());
+        QStringList out;
+        if (!q.exec(sql))
+            return q.lastError().text();
+        while (q.next())
+            out << Money::fromUnits(q.value(0).toLongLong()).toString(4);
+        return out.join(QStringLiteral(" | "));
     }
 
 private slots:
@@ -453,6 +466,64 @@ private slots:
         QFETCH(QString, digitato);
         QFETCH(QStringList, messaggi);
         QFETCH(QStringList, righe);
+    void amountsThatCannotBeStored_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<bool>("articolo");
+        QTest::addColumn<QString>("quantita");
+        QTest::addColumn<QString>("prezzo");
+        QTest::addColumn<int>("righeGrandi"); // lines of 99.999.999.998.000 at 22 % already there
+        QTest::addColumn<QString>("messaggio");
+        QTest::addColumn<QString>("riga");      // QTA | PREZZO_UNITARIO | PREZZO_RIGA
+        QTest::addColumn<QString>("scadenze");
+        QTest::addColumn<QString>("giacenza");
+        const QString massimo = QStringLiteral("Il valore del campo %1 è troppo grande: il massimo è %2.");
+        for (const QString &engine : db::testing::engines()) {
+            const QByteArray e = engine.toLatin1();
+            QTest::newRow(e + " article line, 99.999.999.999.999 pieces at 6,90")
+                    << engine << true << "99999999999999" << "6,90" << 0
+                    << massimo.arg("Inserimento", "9.999.999") << "" << "" << "4,0000";
+            QTest::newRow(e + " article line, 1000 at 99.999.999.999.999")
+                    << engine << true << "1000" << "99999999999999" << 0
+                    << massimo.arg("Prezzo", "9.999.999,99") << "" << "" << "4,0000";
+            QTest::newRow(e + " article line, the largest")
+                    << engine << true << "9999999" << "9999999,99" << 0 << ""
+                    << "9.999.999,0000 | 9.999.999,9900 | 99.999.989.900.000,0100"
+                    << "36.666.662.963.333,3400 | 36.666.662.963.333,3400 | 36.666.662.963.333,3300"
+                    << "-9.999.999,0000";
+            QTest::newRow(e + " free line, 99.999.999.999.999 pieces at 6,90")
+                    << engine << false << "99999999999999" << "6,90" << 0
+                    << massimo.arg("Quantità", "9.999.999,9999") << "" << "" << "4,0000";
+            QTest::newRow(e + " free line, 1000 at 99.999.999.999.999")
+                    << engine << false << "1000" << "99999999999999" << 0
+                    << massimo.arg("Prezzo", "9.999.999,9999") << "" << "" << "4,0000";
+            QTest::newRow(e + " free line, the largest")
+                    << engine << false << "9.999.999,9999" << "9.999.999,9999" << 0 << ""
+                    << "9.999.999,9999 | 9.999.999,9999 | 99.999.999.998.000,0000"
+                    << "40.666.666.665.853,3300 | 40.666.666.665.853,3300 | 40.666.666.665.853,3400"
+                    << "4,0000";
+            QTest::newRow(e + " free line, the invoice total beyond any amount")
+                    << engine << false << "9.999.999,9999" << "9.999.999,9999" << 7
+                    << "Il totale della fattura sarebbe troppo grande: l'operazione è annullata!" << ""
+                    << "" << "4,0000";
+        }
+    }
+
+    // Typed amounts that no amount can hold are refused by the box that holds them, with
+    // nothing written; the largest accepted line is stored exactly, with its deadlines adding
+    // up to the invoice's total and the stock moved; an invoice whose lines would add up
+    // beyond any amount refuses the line.
+    void amountsThatCannotBeStored()
+    {
+        QFETCH(QString, engine);
+        QFETCH(bool, articolo);
+        QFETCH(QString, quantita);
+        QFETCH(QString, prezzo);
+        QFETCH(int, righeGrandi);
+        QFETCH(QString, messaggio);
+        QFETCH(QString, riga);
+        QFETCH(QString, scadenze);
+        QFETCH(QString, giacenza);
         VENDARO_TEST_DATABASE(database, engine);
         const auto chiudi = qScopeGuard([this] { cleanup(); });
         programma->usa(database);
@@ -499,6 +570,56 @@ private slots:
         QTest::keyClick(f->txtArticolo, Qt::Key_Return);
         QCOMPARE(f->txtArticolo->toPlainText().size(), 255);
         QCOMPARE(f->txtArticolo->textCursor().position(), 7);
+        QVERIFY(programma->esegui(
+                "INSERT INTO TipiPagamenti (Codice, Descrizione, NrRate, INIZIO_SCAD, GoM_INIZIO_SCAD, "
+                "FREQ_SCAD, GoM_FREQ_SCAD, GiornoScad) "
+                "VALUES ('TRE', 'Tre rate', 3, 30, 0, 30, 0, 'Nessuno')"));
+        QVERIFY(programma->esegui("UPDATE FATTURE_ATTIVE_TESTA SET CLI_PAGAMENTO_CODICE='TRE'"));
+        for (int i = 0; i < righeGrandi; ++i) {
+            QVERIFY(programma->esegui(
+                    "INSERT INTO FATTURE_ATTIVE_CORPO (CODICE, CODICE_FATTURA_TESTA, ORIGINE, "
+                    "ARTICOLO_CODICE, ARTICOLO_NOME, QTA, PREZZO_UNITARIO, PREZZO_RIGA, IVA_CODICE, "
+                    "IVA_DESCRIZIONE, IVA_ALIQUOTA, NR_RIGA) "
+                    "VALUES (?, 'F1', 'MANUALE', '...', 'Grande', ?, ?, ?, '22', 'IVA 22', 22, ?)",
+                    {QStringLiteral("G%1").arg(i), u("9999999,9999"), u("9999999,9999"),
+                     u("99999999998000"), i + 1}));
+        }
+        const QString corpo = QStringLiteral("SELECT COUNT(*) FROM FATTURE_ATTIVE_CORPO");
+        const QString prima = uno(corpo);
+
+        if (articolo) {
+            frmDocumentiInserisciArticolo *f = frmDocumentiInserisciArticolo::Avvia(
+                    QStringLiteral("10"), QStringLiteral("F1"), QDate(2026, 3, 10), QString());
+            f->cboDescrizione->setText(QStringLiteral("Vite"));
+            QVERIFY(f->cboDescrizione->lookUpText());
+            digita(f->txtInserimentoQuantita, quantita);
+            digita(f->txtPrezzo, prezzo);
+            prompter->answers.enqueue(MsgResult::No); // the price stays the article's own
+            f->ToolbarMain_ButtonClick(f->pulsante(QStringLiteral("Inserire Quantita")));
+            const QString esito = QStringLiteral("Aggiornamento effettuato con successo!");
+            QCOMPARE(f->lblInformazione->text(), messaggio.isEmpty() ? esito : QString());
+        } else {
+            frmDocumentiInserisciLibero *f = frmDocumentiInserisciLibero::Avvia(
+                    QStringLiteral("22"), QStringLiteral("F1"), QString());
+            f->txtArticolo->setPlainText(QStringLiteral("Posa"));
+            digita(f->txtQuantitaArticoli, quantita);
+            digita(f->txtPrezzoArticolo, prezzo);
+            f->ToolbarMain_ButtonClick(f->pulsante(QStringLiteral("Inserire Quantita")));
+        }
+        if (messaggio.isEmpty()) {
+            QCOMPARE(uno(corpo), QString::number(prima.toInt() + 1));
+            QCOMPARE(importi("SELECT QTA FROM FATTURE_ATTIVE_CORPO") + " | "
+                             + importi("SELECT PREZZO_UNITARIO FROM FATTURE_ATTIVE_CORPO") + " | "
+                             + importi("SELECT PREZZO_RIGA FROM FATTURE_ATTIVE_CORPO"),
+                     riga);
+        } else {
+            QCOMPARE(prompter->messages.value(0).text, messaggio);
+            QCOMPARE(uno(corpo), prima);
+        }
+        QCOMPARE(importi("SELECT SCADENZA_IMPORTO_ATTIVO FROM SCADENZE ORDER BY SCADENZA_DATA"), scadenze);
+        QCOMPARE(importi("SELECT QUANTITA_DISPONIBILE FROM ARTICOLI_ANAGRAFICA"), giacenza);
+        QCOMPARE(uno(QStringLiteral("SELECT COUNT(*) FROM MAGAZZINO")),
+                 QString::number(articolo && messaggio.isEmpty() ? 1 : 0));
     }
 };
 

@@ -687,6 +687,60 @@ private slots:
         QCOMPARE(chiaviElenco(form->lstvwReperibile), restano);
     }
 
+    void amountsThatCannotBeStored_data()
+    {
+        QTest::addColumn<QString>("casella");
+        QTest::addColumn<QString>("testo");
+        QTest::addColumn<QString>("messaggio");
+        QTest::addColumn<QString>("prezzo"); // PREZZO_IMPONIBILE | PREZZO_IVA | PREZZO_IVATO stored
+        const QString massimo = QStringLiteral("Il valore del campo %1 è troppo grande: il massimo è %2.");
+        QTest::newRow("price of 99.999.999.999.999")
+                << "txtPrezzoImponibile" << "99999999999999"
+                << massimo.arg("Prezzo Imponibile", "9.999.999,99") << "";
+        QTest::newRow("cost of 99.999.999.999.999")
+                << "txtCostoImponibile" << "99999999999999" << massimo.arg("Costo Imponibile", "9.999.999,99")
+                << "";
+        QTest::newRow("minimum stock of 99.999.999.999.999")
+                << "txtScortaMinima" << "99999999999999" << massimo.arg("Scorta Minima", "9.999.999") << "";
+        QTest::newRow("the largest price") << "txtPrezzoImponibile" << "9999999,99" << ""
+                                           << "9.999.999,9900 | 400.000,0000 | 10.399.999,9900";
+    }
+
+    // A typed amount beyond its box's bound is refused, naming the box, and nothing is written;
+    // the largest price is stored with its VAT exactly.
+    void amountsThatCannotBeStored()
+    {
+        QFETCH(QString, casella);
+        QFETCH(QString, testo);
+        QFETCH(QString, messaggio);
+        QFETCH(QString, prezzo);
+        frmArticoli *form = apri();
+        premi(form, "Aggiungi");
+        scegli(form->cboCategoria, "ALIMENTARI");
+        scegli(form->cboSubcategoria, "PASTA");
+        scegli(form->cboFornitore, "Rossi Forniture");
+        form->txtDescrizione->setText(QStringLiteral("Penne"));
+        auto *box = form->findChild<widgets::txtEuroQV *>(casella);
+        QVERIFY(box);
+        box->clear();
+        QTest::keyClicks(box, testo);
+        QCOMPARE(box->text(), testo);
+        const QString codice = form->lblCodice->text();
+        premi(form, "Conferma");
+        if (!messaggio.isEmpty()) {
+            QCOMPARE(prompter->texts(), QStringList{messaggio});
+            QVERIFY(form->inModifica());
+            QVERIFY(riga(codice).isEmpty());
+            return;
+        }
+        QVERIFY(prompter->messages.isEmpty());
+        const QVariantMap r = riga(codice);
+        QStringList importi;
+        for (const char *c : {"PREZZO_IMPONIBILE", "PREZZO_IVA", "PREZZO_IVATO"})
+            importi << Money::fromUnits(r.value(c).toLongLong()).toString(4);
+        QCOMPARE(importi.join(QStringLiteral(" | ")), prezzo);
+    }
+
     void vatIsWorkedOutExactly_data()
     {
         QTest::addColumn<QString>("netto");

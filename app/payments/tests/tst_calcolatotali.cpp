@@ -160,6 +160,39 @@ private slots:
             somma += r.importoIva;
         QCOMPARE(t.totaleIva, somma);
         QCOMPARE(t.totaleDocumento, t.imponibile + t.totaleIva);
+        QVERIFY(!t.fuoriScala);
+    }
+
+    void amountsBeyondTheRange_data()
+    {
+        QTest::addColumn<QString>("righe");
+        QTest::addColumn<bool>("fuoriScala");
+        QTest::addColumn<QString>("totale");
+
+        const QString grande = QStringLiteral("99.999.999.998.000|0|22|Iva 22%|22;");
+        QTest::newRow("99.999.999.999.999 pieces at 6,90, 22 %")
+                << "689.999.999.999.993,1|0|22|Iva 22%|22" << false << "841.799.999.999.991,58";
+        QTest::newRow("the largest line at 22 %") << grande << false << "121.999.999.997.560,00";
+        QTest::newRow("seven of them") << grande.repeated(7) << false << "853.999.999.982.920,00";
+        QTest::newRow("eight of them") << grande.repeated(8) << true << "";
+        QTest::newRow("taxable amounts beyond the range")
+                << "922.337.203.685.477|0|-|-|-;1|0|-|-|-" << true << "";
+        QTest::newRow("costs beyond the range")
+                << "1|922.337.203.685.477|-|-|-;1|1|-|-|-" << true << "";
+        QTest::newRow("a group's VAT beyond the range")
+                << "900.000.000.000.000|0|X|Iva|200" << true << "";
+    }
+
+    // Lines that add up beyond any amount are flagged, never wrapped round.
+    void amountsBeyondTheRange()
+    {
+        QFETCH(QString, righe);
+        QFETCH(bool, fuoriScala);
+        QFETCH(QString, totale);
+        const payments::TotaliDocumento t = payments::CalcolaTotali(::righe(righe));
+        QCOMPARE(t.fuoriScala, fuoriScala);
+        if (!fuoriScala)
+            QCOMPARE(t.testoTotaleDocumento(), totale);
     }
 };
 

@@ -499,6 +499,14 @@ private slots:
                 << "abbuono" << "Rata" << false << "0" << "50" << QString() << 0;
         QTest::newRow("modify allowance one cent over")
                 << "abbuono" << "Rata" << false << "0" << "50,01" << eccesso << informativo;
+        const QString massimo = QStringLiteral(
+                "Il valore del campo %1 è troppo grande: il massimo è 922.337.203.685.477,58.");
+        QTest::newRow("an amount no amount can hold")
+                << "nuovo" << "Rata" << false << "99999999999999999999" << "0" << massimo.arg("Importo")
+                << esclamativo;
+        QTest::newRow("an allowance no amount can hold")
+                << "nuovo" << "Rata" << false << "10" << "-99999999999999999999" << massimo.arg("Abbuono")
+                << esclamativo;
     }
 
     void checkDatiRules()

@@ -10,6 +10,7 @@
 #include "app/warehouse/registracaricoscarico.h"
 #include "controls/dateentry/newdatacontrol.h"
 #include "platform/db/money.h"
+#include "platform/db/testsupport/testdatabase.h"
 #include "platform/ui/doubles.h"
 #include "platform/widgets/mkdblv.h"
 #include "platform/widgets/mktxtora.h"
@@ -18,6 +19,7 @@
 #include <QAction>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QSqlRecord>
 #include <QTest>
 #include <QToolBar>
@@ -437,6 +439,78 @@ private slots:
             QCOMPARE(prompter->last().buttons, MsgButtons::YesNoCancel);
             QCOMPARE(prompter->last().icon, MsgIcon::Question);
         }
+    }
+
+    void amountsThatCannotBeStored_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("quantita");
+        QTest::addColumn<QString>("costo");
+        QTest::addColumn<QString>("giacenza"); // the article's stock before the load
+        QTest::addColumn<QString>("messaggio");
+        QTest::addColumn<QString>("movimento"); // quantity, cost, its VAT, with VAT, stock after
+        const QString massimo = QStringLiteral("Il valore del campo %1 è troppo grande: il massimo è %2.");
+        for (const QString &engine : db::testing::engines()) {
+            const QByteArray e = engine.toLatin1();
+            QTest::newRow(e + " 99.999.999.999.999 pieces at 6,90")
+                    << engine << "99999999999999" << "6,90" << "3" << massimo.arg("Quantità", "9.999.999")
+                    << "";
+            QTest::newRow(e + " 1000 at 99.999.999.999.999")
+                    << engine << "1000" << "99999999999999" << "3" << massimo.arg("Costo", "9.999.999,99")
+                    << "";
+            QTest::newRow(e + " the largest")
+                    << engine << "9999999" << "9999999,99" << "3" << ""
+                    << "9.999.999,0000 | 9.999.999,9900 | 2.200.000,0000 | 12.199.999,9900 | 9.999.999,0000";
+            QTest::newRow(e + " a stock beyond any amount")
+                    << engine << "9999999" << "10" << "922.337.203.685.477"
+                    << "La quantità disponibile dell'articolo sarebbe troppo grande: "
+                       "l'operazione è annullata!"
+                    << "";
+        }
+    }
+
+    // What no amount can hold is refused, naming its box, and nothing is written; the largest
+    // load is stored exactly.
+    void amountsThatCannotBeStored()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QString, quantita);
+        QFETCH(QString, costo);
+        QFETCH(QString, giacenza);
+        QFETCH(QString, messaggio);
+        QFETCH(QString, movimento);
+        VENDARO_TEST_DATABASE(database, engine);
+        const auto chiudi = qScopeGuard([this] { programma.reset(); });
+        programma->usa(database);
+        semina();
+        QVERIFY(programma->esegui("UPDATE ARTICOLI_ANAGRAFICA SET QUANTITA_DISPONIBILE=? WHERE CODICE='A1'",
+                                  {Money::parse(giacenza).value().units()}));
+        frmMagazzinoAggiungi *form = apri();
+        scegli(form->cboDescrizione, "Riso Arborio");
+        const QList<std::pair<widgets::txtEuroQV *, QString>> caselle{
+                {form->txtInserimentoQuantita, quantita}, {form->txtCosto, costo}};
+        for (const auto &[box, testo] : caselle) {
+            box->clear();
+            QTest::keyClicks(box, testo);
+            QCOMPARE(box->text(), testo);
+        }
+        prompter->answers.enqueue(MsgResult::No); // the card keeps its cost
+        premi(form, "Inserire Quantita");
+        const auto importo = [](const QVariant &v) { return Money::fromUnits(v.toLongLong()).toString(4); };
+        if (!messaggio.isEmpty()) {
+            QCOMPARE(prompter->messages.value(0).text, messaggio);
+            QCOMPARE(movimenti().size(), 0);
+            QCOMPARE(importo(campoArticolo("A1", "QUANTITA_DISPONIBILE")),
+                     Money::parse(giacenza).value().toString(4));
+            return;
+        }
+        QCOMPARE(movimenti().size(), 1);
+        const QVariantMap m = movimenti().at(0);
+        QCOMPARE(QStringList({importo(m.value("QUANTITA_MOVIMENTO")), importo(m.value("COSTO_ARTICOLO")),
+                              importo(m.value("COSTO_IVA")), importo(m.value("COSTO_IVATO")),
+                              importo(campoArticolo("A1", "QUANTITA_DISPONIBILE"))})
+                         .join(QStringLiteral(" | ")),
+                 movimento);
     }
 
     // The boxes as typed: a date that is none is refused before anything is asked or written.

@@ -25,6 +25,9 @@ private slots:
     void rounded_data();
     void rounded();
     void arithmetic();
+    void checked_data();
+    void checked();
+    void toStringAtTheEnds();
     void formatItalian_data();
     void formatItalian();
     void decimalFromDouble_data();
@@ -36,36 +39,39 @@ void TestMoney::parse_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("valid");
     QTest::addColumn<qint64>("units");
+    QTest::addColumn<bool>("outOfRange");
 
-    QTest::newRow("Italian") << "1.234,56" << true << qint64(12345600);
-    QTest::newRow("negative comma") << "-12,5" << true << qint64(-125000);
-    QTest::newRow("whole") << "1234" << true << qint64(12340000);
-    QTest::newRow("decimal point") << "12.5" << true << qint64(125000);
-    QTest::newRow("point before three digits groups") << "1.234" << true << qint64(12340000);
-    QTest::newRow("several groups") << "1.234.567,891" << true << qint64(12345678910);
-    QTest::newRow("blanks") << " 7 " << true << qint64(70000);
-    QTest::newRow("leading comma") << ",5" << true << qint64(5000);
-    QTest::newRow("trailing comma") << "12," << true << qint64(120000);
-    QTest::newRow("plus sign") << "+3" << true << qint64(30000);
-    QTest::newRow("fifth decimal half to even, down") << "0,00005" << true << qint64(0);
-    QTest::newRow("fifth decimal half to even, up") << "0,00015" << true << qint64(2);
-    QTest::newRow("fifth decimal half to even, stays") << "0,00025" << true << qint64(2);
-    QTest::newRow("more than half") << "0,000051" << true << qint64(1);
-    QTest::newRow("negative half") << "-0,00015" << true << qint64(-2);
-    QTest::newRow("largest") << "922337203685477,5807" << true << std::numeric_limits<qint64>::max();
-    QTest::newRow("smallest") << "-922337203685477,5807" << true << -std::numeric_limits<qint64>::max();
-    QTest::newRow("too large") << "922337203685477,5808" << false << qint64(0);
-    QTest::newRow("sixteen digits") << "1234567890123456" << false << qint64(0);
-    QTest::newRow("bad group") << "1.23.4" << false << qint64(0);
-    QTest::newRow("point after comma") << "1,234.5" << false << qint64(0);
-    QTest::newRow("two commas") << "1,2,3" << false << qint64(0);
-    QTest::newRow("letters") << "abc" << false << qint64(0);
-    QTest::newRow("empty") << "" << false << qint64(0);
-    QTest::newRow("sign alone") << "-" << false << qint64(0);
-    QTest::newRow("exponent") << "1e3" << false << qint64(0);
-    QTest::newRow("inner blank") << "12 34" << false << qint64(0);
-    QTest::newRow("currency sign") << "€5" << false << qint64(0);
-    QTest::newRow("other digits") << "\u0661\u0662" << false << qint64(0);
+    QTest::newRow("Italian") << "1.234,56" << true << qint64(12345600) << false;
+    QTest::newRow("negative comma") << "-12,5" << true << qint64(-125000) << false;
+    QTest::newRow("whole") << "1234" << true << qint64(12340000) << false;
+    QTest::newRow("decimal point") << "12.5" << true << qint64(125000) << false;
+    QTest::newRow("point before three digits groups") << "1.234" << true << qint64(12340000) << false;
+    QTest::newRow("several groups") << "1.234.567,891" << true << qint64(12345678910) << false;
+    QTest::newRow("blanks") << " 7 " << true << qint64(70000) << false;
+    QTest::newRow("leading comma") << ",5" << true << qint64(5000) << false;
+    QTest::newRow("trailing comma") << "12," << true << qint64(120000) << false;
+    QTest::newRow("plus sign") << "+3" << true << qint64(30000) << false;
+    QTest::newRow("fifth decimal half to even, down") << "0,00005" << true << qint64(0) << false;
+    QTest::newRow("fifth decimal half to even, up") << "0,00015" << true << qint64(2) << false;
+    QTest::newRow("fifth decimal half to even, stays") << "0,00025" << true << qint64(2) << false;
+    QTest::newRow("more than half") << "0,000051" << true << qint64(1) << false;
+    QTest::newRow("negative half") << "-0,00015" << true << qint64(-2) << false;
+    const qint64 max = std::numeric_limits<qint64>::max();
+    QTest::newRow("largest") << "922337203685477,5807" << true << max << false;
+    QTest::newRow("smallest") << "-922337203685477,5807" << true << -max << false;
+    QTest::newRow("too large") << "922337203685477,5808" << false << qint64(0) << true;
+    QTest::newRow("too large, negative") << "-922337203685477,5808" << false << qint64(0) << true;
+    QTest::newRow("sixteen digits") << "1234567890123456" << false << qint64(0) << true;
+    QTest::newRow("bad group") << "1.23.4" << false << qint64(0) << false;
+    QTest::newRow("point after comma") << "1,234.5" << false << qint64(0) << false;
+    QTest::newRow("two commas") << "1,2,3" << false << qint64(0) << false;
+    QTest::newRow("letters") << "abc" << false << qint64(0) << false;
+    QTest::newRow("empty") << "" << false << qint64(0) << false;
+    QTest::newRow("sign alone") << "-" << false << qint64(0) << false;
+    QTest::newRow("exponent") << "1e3" << false << qint64(0) << false;
+    QTest::newRow("inner blank") << "12 34" << false << qint64(0) << false;
+    QTest::newRow("currency sign") << "€5" << false << qint64(0) << false;
+    QTest::newRow("other digits") << "\u0661\u0662" << false << qint64(0) << false;
 }
 
 void TestMoney::parse()
@@ -73,9 +79,12 @@ void TestMoney::parse()
     QFETCH(QString, text);
     QFETCH(bool, valid);
     QFETCH(qint64, units);
+    QFETCH(bool, outOfRange);
 
-    const std::optional<Money> amount = Money::parse(text);
+    bool tooLarge = !outOfRange;
+    const std::optional<Money> amount = Money::parse(text, &tooLarge);
     QCOMPARE(amount.has_value(), valid);
+    QCOMPARE(tooLarge, outOfRange);
     if (valid)
         QCOMPARE(amount->units(), units);
 }
@@ -261,6 +270,90 @@ void TestMoney::arithmetic()
     QCOMPARE((a + b - Money::fromWhole(1)).units(), qint64(27500));
     QVERIFY(a < b);
     QCOMPARE(QVariant::fromValue(a).value<Money>(), a);
+}
+
+void TestMoney::checked_data()
+{
+    QTest::addColumn<QString>("operation");
+    QTest::addColumn<qint64>("left");
+    QTest::addColumn<qint64>("right");
+    QTest::addColumn<bool>("fits");
+    QTest::addColumn<qint64>("result");
+
+    const qint64 max = Money::max().units();
+    // 99.999.999.999.999 pieces at 6,90 still fit; 1000 times 99.999.999.999.999 does not.
+    QTest::newRow("99.999.999.999.999 times 6,90")
+            << "times" << qint64(999999999999990000) << qint64(69000) << true << qint64(6899999999999931000);
+    QTest::newRow("1000 times 99.999.999.999.999")
+            << "times" << qint64(999999999999990000) << qint64(10000000) << false << qint64(0);
+    QTest::newRow("times a whole number out of range")
+            << "times n" << qint64(999999999999990000) << qint64(1000) << false << qint64(0);
+    QTest::newRow("9.999.999,9999 squared") << "times" << qint64(99999999999) << qint64(99999999999)
+                                            << true << qint64(999999999980000000);
+    QTest::newRow("largest product") << "times" << qint64(99999999999) << qint64(92233720368) << true
+                                     << qint64(922337203670776628);
+    QTest::newRow("product of negatives") << "times" << -max << qint64(-10000) << true << max;
+    QTest::newRow("product rounds into range")
+            << "times" << max << qint64(10000) << true << max;
+    QTest::newRow("product just beyond") << "times" << max << qint64(10001) << false << qint64(0);
+    QTest::newRow("times n at the end") << "times n" << max << qint64(-1) << true << -max;
+    QTest::newRow("times n beyond") << "times n" << max / 2 + 1 << qint64(2) << false << qint64(0);
+    QTest::newRow("sum to the largest") << "plus" << max - 1 << qint64(1) << true << max;
+    QTest::newRow("sum beyond") << "plus" << max << qint64(1) << false << qint64(0);
+    QTest::newRow("sum below the smallest") << "plus" << -max << qint64(-1) << false << qint64(0);
+    QTest::newRow("difference to the smallest") << "minus" << qint64(-1) << max - 1 << true << -max;
+    QTest::newRow("difference beyond") << "minus" << qint64(-2) << max << false << qint64(0);
+    QTest::newRow("negation of the largest") << "negated" << max << qint64(0) << true << -max;
+    QTest::newRow("negation out of range")
+            << "negated" << std::numeric_limits<qint64>::min() << qint64(0) << false << qint64(0);
+}
+
+// The checked operations give the plain operators' result when it fits, nothing otherwise.
+void TestMoney::checked()
+{
+    QFETCH(QString, operation);
+    QFETCH(qint64, left);
+    QFETCH(qint64, right);
+    QFETCH(bool, fits);
+    QFETCH(qint64, result);
+
+    const Money a = Money::fromUnits(left);
+    const Money b = Money::fromUnits(right);
+    std::optional<Money> r;
+    if (operation == u"times")
+        r = a.checkedTimes(b);
+    else if (operation == u"times n")
+        r = a.checkedTimes(right);
+    else if (operation == u"plus")
+        r = a.checkedPlus(b);
+    else if (operation == u"minus")
+        r = a.checkedMinus(b);
+    else
+        r = a.checkedNegated();
+    QCOMPARE(r.has_value(), fits);
+    if (!fits)
+        return;
+    QCOMPARE(r->units(), result);
+    QVERIFY(r->inRange());
+    if (operation == u"times")
+        QCOMPARE(a.times(b), *r);
+    else if (operation == u"times n")
+        QCOMPARE(a.times(right), *r);
+    else if (operation == u"plus")
+        QCOMPARE(a + b, *r);
+    else if (operation == u"minus")
+        QCOMPARE(a - b, *r);
+    else
+        QCOMPARE(-a, *r);
+}
+
+// Rounding the range's ends for display never wraps, though the rounded amount would not fit.
+void TestMoney::toStringAtTheEnds()
+{
+    QCOMPARE(Money::max().toString(0), QStringLiteral("922.337.203.685.478"));
+    QCOMPARE((-Money::max()).toString(2), QStringLiteral("-922.337.203.685.477,58"));
+    QCOMPARE(Money::max().toString(4), QStringLiteral("922.337.203.685.477,5807"));
+    QVERIFY(!Money::fromUnits(std::numeric_limits<qint64>::min()).inRange());
 }
 
 void TestMoney::formatItalian_data()

@@ -156,6 +156,34 @@ private slots:
         QTest::keyClicks(&box, QStringLiteral("8"));
         QCOMPARE(box.text(), QStringLiteral("7"));
     }
+
+    void beyondTheBound_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("beyond");
+        QTest::newRow("the bound") << "9.999.999,9999" << false;
+        QTest::newRow("the bound, negative") << "-9999999,9999" << false;
+        QTest::newRow("a ten-thousandth more") << "10000000" << true;
+        QTest::newRow("negative beyond") << "-10.000.000" << true;
+        QTest::newRow("too large for an amount") << "99999999999999999999" << true;
+        QTest::newRow("empty") << "" << false;
+        QTest::newRow("not a number") << "1,2,3" << false;
+    }
+
+    // What the user types is held as typed; the form asks whether it is beyond the bound.
+    void beyondTheBound()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, beyond);
+        txtEuroQV box;
+        box.setNrdecimali(-1);
+        QVERIFY(!box.oltreMassimo());
+        box.setMassimo(Money::fromUnits(99999999999));
+        QCOMPARE(box.testoMassimo(), QStringLiteral("9.999.999,9999"));
+        QTest::keyClicks(&box, typed);
+        QCOMPARE(box.text(), typed);
+        QCOMPARE(box.oltreMassimo(), beyond);
+    }
 };
 
 QTEST_MAIN(tst_txtEuroQV)

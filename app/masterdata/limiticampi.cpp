@@ -1,0 +1,37 @@
+#include "app/masterdata/limiticampi.h"
+
+#include "app/core/caldeno.h"
+#include "platform/ui/prompter.h"
+#include "platform/widgets/txteuroqv.h"
+
+namespace LimitiCampi {
+
+void Limita(widgets::txtEuroQV *box, Money massimo)
+{
+    // A box that shows any decimals (-1) takes the four an amount has.
+    const int decimali = box->nrdecimali() < 0 ? 4 : box->nrdecimali();
+    qint64 passo = 1;
+    for (int i = decimali; i < 4; ++i)
+        passo *= 10;
+    box->setMassimo(Money::fromUnits(massimo.units() - massimo.units() % passo));
+}
+
+bool ControllaLimite(widgets::txtEuroQV *box, const QString &campo)
+{
+    if (!box->oltreMassimo())
+        return true;
+    platform::MsgBox(QStringLiteral("Il valore del campo ") + campo
+                             + QStringLiteral(" è troppo grande: il massimo è ") + box->testoMassimo()
+                             + QStringLiteral("."),
+                     platform::MsgButtons::OkOnly, platform::MsgIcon::Exclamation);
+    Caldeno::SetFocusSicuro(box);
+    return false;
+}
+
+void ValoreTroppoGrande(const QString &cosa)
+{
+    platform::MsgBox(cosa + QStringLiteral(" sarebbe troppo grande: l'operazione è annullata!"),
+                     platform::MsgButtons::OkOnly, platform::MsgIcon::Exclamation);
+}
+
+} // namespace LimitiCampi

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "platform/db/money.h"
+
+#include <QString>
+
+namespace widgets {
+class txtEuroQV;
+}
+
+// The bounds of the quantity and price boxes, so that every amount the program stores from
+// them fits whole. A line of the largest quantity at the largest price is
+// 9.999.999,9999 × 9.999.999,9999 = 99.999.999.998.000,0000; with its VAT at a rate of up to
+// 822 % it stays below Money::max() (922.337.203.685.477,5807), and at 100 % four such lines
+// still make an invoice total that fits. Totals and stocks that add up beyond the range are
+// refused where they are stored.
+namespace LimitiCampi {
+
+// The largest quantity or price, of either sign, a box accepts: 9.999.999,9999.
+inline constexpr Money Massimo = Money::fromUnits(99'999'999'999);
+
+// Bounds the box to `massimo` cut to the decimals the box shows (9.999.999,99 for two), so
+// the bound reads as the box shows its amounts.
+void Limita(widgets::txtEuroQV *box, Money massimo = Massimo);
+
+// When the box holds a number beyond its bound: the message "Il valore del campo <campo> è
+// troppo grande: il massimo è <bound>." (exclamation icon), the focus on the box, false.
+bool ControllaLimite(widgets::txtEuroQV *box, const QString &campo);
+
+// The message for an amount computed from the boxes that does not fit ("<cosa> sarebbe troppo
+// grande: l'operazione è annullata!", exclamation icon).
+void ValoreTroppoGrande(const QString &cosa);
+
+} // namespace LimitiCampi
