@@ -142,7 +142,8 @@ void adattaCornice(QMdiSubWindow *frame, QWidget *form, const QSize &apertura)
         return;
     if (QLayout *layout = form->layout())
         layout->activate();
-    const QSize hint = form->sizeHint().expandedTo(form->minimumSizeHint());
+    // The form's own least size holds too: a frame below it would cut the form's right side.
+    const QSize hint = form->sizeHint().expandedTo(form->minimumSizeHint()).expandedTo(form->minimumSize());
     QSize wanted = hint.isValid() ? hint : QSize(0, 0);
     if (apertura.isValid())
         wanted = wanted.expandedTo(apertura);
@@ -194,6 +195,10 @@ void ChildForm::mostra()
         frame->raise();
         if (main)
             main->mdiArea->setActiveSubWindow(frame);
+        // The first activation fills the lists a window shows only once visible: their columns
+        // may ask for a wider window too.
+        if (nuova && nuova == frame)
+            adattaCornice(nuova, this, apertura);
     } else {
         show();
     }

@@ -87,6 +87,8 @@ int main(int argc, char *argv[])
         {"mnuFinestreSoggetti", "frmSoggetti"},
         {"mnuFinestraSituazioneMagazzino", "frmMagazzinoSituazione"},
         {"mnuDocumentiScadenziario", "frmScadenziario"},
+        {"mnuFinestreCaricoMagazzino", "frmMagazzinoAggiungi"},
+        {"mnuFinestreScaricoMagazzino", "frmMagazzinoSottrai"},
     };
     for (const auto &voce : voci) {
         auto *azione = principale->findChild<QAction *>(QString::fromLatin1(voce.menu));
