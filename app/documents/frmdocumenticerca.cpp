@@ -329,6 +329,11 @@ void frmDocumentiCerca::collegaEventi()
     });
     connect(vMenu, &widgets::VerticalMenu::MenuItemClick, this,
             [this](int *, int *MenuItem) { MostraSezione(*MenuItem); });
+    // A page reached by its tab header shows its look-ups too, as one chosen in the menu does.
+    connect(sstCerca, &QTabWidget::currentChanged, this, [this](int indice) {
+        if (indice >= 0)
+            Mostracbo(indice);
+    });
     connect(lstvwSoggetti, &widgets::QV_ListBox::DblClick, this, &frmDocumentiCerca::ScegliDocumento);
     connect(lstvwSoggetti, &widgets::QV_ListBox::KeyDown, this, [this](int *KeyCode, int) {
         if (*KeyCode == 13) {
