@@ -252,6 +252,8 @@ void frmDocumentiCerca::costruisci()
     cboNomeArticolo->setElencocampi(QStringLiteral("DESCRIZIONE,NOME_CATEGORIA,NOME_SUBCATEGORIA"));
     cboNomeArticolo->setWidthpercent(QStringLiteral("40,29,29"));
     cboNomeArticolo->setMaxlength(100);
+    for (widgets::mkDBLV *nomi : {cboRagioneSociale, cboNomeArticolo})
+        nomi->setVisibleLength(widgets::mkDBLV::NameLength);
     f3->addRow(QStringLiteral("Categoria:"), cboCategoria);
     f3->addRow(QStringLiteral("Subcategoria:"), cboSubCategoria);
     f3->addRow(QStringLiteral("Nome:"), cboNomeArticolo);
