@@ -3,10 +3,11 @@
 #
 # Pictures of the program as a new user first sees it on a 1366x768 desktop: on a virtual X
 # display, with a new database in a temporary home, it starts the program and saves the
-# screen with the main window alone and after opening the subject card, the stock situation
-# and the deadline register at their opening sizes (frmMain.png, frmSoggetti.png,
-# frmMagazzinoSituazione.png, frmScadenziario.png in the build folder). It builds nothing:
-# run ./run.sh or ./test.sh first.
+# screen with the main window alone and after opening the subject card, the stock situation,
+# the deadline register and the stock load and unload at their opening sizes, then with a few
+# look-ups and the document search's pages (frmMain.png, frmSoggetti.png, ... in the build
+# folder: tools/fotofinestre/main.cpp lists them). It builds nothing: run ./run.sh or ./test.sh
+# first.
 set -euo pipefail
 
 if [ $# -ne 1 ]; then

@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cfenv>
 #include <cmath>
+#include <memory>
 
 namespace WindowRegistry {
 
@@ -142,7 +143,8 @@ void adattaCornice(QMdiSubWindow *frame, QWidget *form, const QSize &apertura)
         return;
     if (QLayout *layout = form->layout())
         layout->activate();
-    const QSize hint = form->sizeHint().expandedTo(form->minimumSizeHint());
+    // The form's own least size holds too: a frame below it would cut the form's right side.
+    const QSize hint = form->sizeHint().expandedTo(form->minimumSizeHint()).expandedTo(form->minimumSize());
     QSize wanted = hint.isValid() ? hint : QSize(0, 0);
     if (apertura.isValid())
         wanted = wanted.expandedTo(apertura);
@@ -169,6 +171,35 @@ void adattaCornice(QMdiSubWindow *frame, QWidget *form, const QSize &apertura)
 
 } // namespace
 
+void Generale::AttivaInPrimoPiano(QMdiSubWindow *frame)
+{
+    frmMain *main = frmMain::instance();
+    if (!main || !frame)
+        return;
+    frame->raise();
+    main->mdiArea->setActiveSubWindow(frame);
+    if (main->isActiveWindow())
+        return;
+    // Right after a modal dialog over the main window has closed, the main window is active
+    // again only when the window system says so, and its activation gives the focus back to
+    // the widget that had it before the dialog: in the child that was active then, which would
+    // come back in front. The main window asks to be active, and once it is the requested
+    // child is made active and brought to the front again.
+    main->activateWindow();
+    auto attesa = std::make_shared<QMetaObject::Connection>();
+    *attesa = QObject::connect(qApp, &QApplication::focusChanged, frame, [main, frame, attesa] {
+        if (!main->isActiveWindow())
+            return;
+        QObject::disconnect(*attesa);
+        if (frame->isAncestorOf(QApplication::focusWidget()) && main->mdiArea->activeSubWindow() == frame)
+            return;
+        frame->raise();
+        main->mdiArea->setActiveSubWindow(frame);
+        if (!frame->isAncestorOf(QApplication::focusWidget()))
+            frame->setFocus();
+    });
+}
+
 void ChildForm::mostra()
 {
     frmMain *main = frmMain::instance();
@@ -191,9 +222,11 @@ void ChildForm::mostra()
     if (QMdiSubWindow *frame = subWindow()) {
         if (frame->isHidden())
             frame->show();
-        frame->raise();
-        if (main)
-            main->mdiArea->setActiveSubWindow(frame);
+        Generale::AttivaInPrimoPiano(frame);
+        // The first activation fills the lists a window shows only once visible: their columns
+        // may ask for a wider window too.
+        if (nuova && nuova == frame)
+            adattaCornice(nuova, this, apertura);
     } else {
         show();
     }
@@ -271,12 +304,10 @@ QMdiSubWindow *frameOf(QWidget *form)
 
 void portaInPrimoPiano(QWidget *form)
 {
-    frmMain *main = frmMain::instance();
     if (QMdiSubWindow *frame = frameOf(form)) {
         if (frame->isMinimized())
             frame->showNormal();
-        frame->raise();
-        main->mdiArea->setActiveSubWindow(frame);
+        AttivaInPrimoPiano(frame);
     } else if (form) {
         form->raise();
         form->activateWindow();

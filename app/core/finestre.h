@@ -97,6 +97,9 @@ void ApriFinestra(const QString &titolo, const QString &nomeForm);
 void AggiungiPulsanteFinestra(const QString &nome);
 void RimuoviPulsanteFinestra(const QString &nome);
 void AllineaStatoFinestra(QWidget *form);
+// Makes a child window the active one, in front, also when the main window is not active yet,
+// as right after a modal dialog over it has closed.
+void AttivaInPrimoPiano(QMdiSubWindow *frame);
 // Before a dialog shows: its opening size grown to what its controls need (the list titles,
 // the toolbar buttons), but no larger than the main window it opens over.
 void AdattaDialogo(QWidget *dialog);

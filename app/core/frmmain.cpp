@@ -682,8 +682,7 @@ void frmMain::tlbLista_ButtonClick(QAction *button)
             if (QMdiSubWindow *frame = subWindowOf(form)) {
                 if (frame->isMinimized())
                     frame->showNormal();
-                frame->raise();
-                mdiArea->setActiveSubWindow(frame);
+                Generale::AttivaInPrimoPiano(frame);
             } else {
                 form->raise();
                 form->activateWindow();

@@ -252,6 +252,8 @@ void frmDocumentiCerca::costruisci()
     cboNomeArticolo->setElencocampi(QStringLiteral("DESCRIZIONE,NOME_CATEGORIA,NOME_SUBCATEGORIA"));
     cboNomeArticolo->setWidthpercent(QStringLiteral("40,29,29"));
     cboNomeArticolo->setMaxlength(100);
+    for (widgets::mkDBLV *nomi : {cboRagioneSociale, cboNomeArticolo})
+        nomi->setVisibleLength(widgets::mkDBLV::NameLength);
     f3->addRow(QStringLiteral("Categoria:"), cboCategoria);
     f3->addRow(QStringLiteral("Subcategoria:"), cboSubCategoria);
     f3->addRow(QStringLiteral("Nome:"), cboNomeArticolo);
@@ -329,6 +331,11 @@ void frmDocumentiCerca::collegaEventi()
     });
     connect(vMenu, &widgets::VerticalMenu::MenuItemClick, this,
             [this](int *, int *MenuItem) { MostraSezione(*MenuItem); });
+    // A page reached by its tab header shows its look-ups too, as one chosen in the menu does.
+    connect(sstCerca, &QTabWidget::currentChanged, this, [this](int indice) {
+        if (indice >= 0)
+            Mostracbo(indice);
+    });
     connect(lstvwSoggetti, &widgets::QV_ListBox::DblClick, this, &frmDocumentiCerca::ScegliDocumento);
     connect(lstvwSoggetti, &widgets::QV_ListBox::KeyDown, this, [this](int *KeyCode, int) {
         if (*KeyCode == 13) {

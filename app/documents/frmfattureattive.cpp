@@ -273,6 +273,7 @@ QWidget *frmFattureAttive::creaAnagrafica()
     cboRagioneSociale = comboBloccato(fraLocked0, QStringLiteral("cboRagioneSociale"),
                                       QStringLiteral("RAGIONE_SOCIALE"), QStringLiteral("CODICE_SOGGETTO"), 100);
     cboRagioneSociale->setNomequery(QStringLiteral("SELECT CODICE_SOGGETTO,Ragione_Sociale FROM SOGGETTI_ANAGRAFICA"));
+    cboRagioneSociale->setVisibleLength(widgets::mkDBLV::NameLength);
 
     creaCampiIndirizzo(fraLocked0);
     creaCampiIva(fraLocked0);

@@ -52,11 +52,13 @@ SceltaArticolo SceltaArticolo::crea(const QString &queryArticoli)
                         QStringLiteral("SELECT CODICE_FORNITORE,NOME_FORNITORE FROM ARTICOLI_ANAGRAFICA"),
                         QStringLiteral("NOME_FORNITORE"), QStringLiteral("CODICE_FORNITORE"), 200);
     s.fornitore->setGroupby(QStringLiteral("CODICE_FORNITORE,NOME_FORNITORE"));
+    s.fornitore->setVisibleLength(widgets::mkDBLV::NameLength);
     s.articolo = combo(QStringLiteral("cboDescrizione"), queryArticoli, QStringLiteral("DESCRIZIONE"),
                        QStringLiteral("CODICE"), 20);
     s.articolo->setElencocampi(QStringLiteral("NOME_FORNITORE"));
     s.articolo->setOrderby(QStringLiteral("DESCRIZIONE"));
     s.articolo->setWidthpercent(QStringLiteral("50,50"));
+    s.articolo->setVisibleLength(widgets::mkDBLV::NameLength);
     s.iva = combo(QStringLiteral("cboIva"),
                   QStringLiteral("SELECT CODICE,DESCRIZIONE,ALIQUOTA FROM CODICI_IVA"),
                   QStringLiteral("CODICE"), QStringLiteral("CODICE"), 20);

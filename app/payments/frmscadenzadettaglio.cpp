@@ -108,6 +108,7 @@ void frmScadenzaDettaglio::costruisci()
     cboRagioneSociale->setNrresult(20);
     cboRagioneSociale->setCombolocked(true);
     cboRagioneSociale->setMaxlength(100);
+    cboRagioneSociale->setVisibleLength(widgets::mkDBLV::NameLength);
     cmdRagiioneSocialeNuova = new QPushButton(QStringLiteral("Nuovo al volo"), this);
     cmdRagiioneSocialeNuova->setObjectName(QStringLiteral("cmdRagiioneSocialeNuova"));
     cmdRagiioneSocialeNuova->setToolTip(

@@ -41,6 +41,8 @@ FiltroArticoli::FiltroArticoli(const Sorgenti &sorgenti, int primaRiga, QWidget 
     m_subcategoria = lookUp(QStringLiteral("cboSubcategoria"), sorgenti.subcategoria, 200);
     m_fornitore = lookUp(QStringLiteral("cboFornitore"), sorgenti.fornitore, 200);
     m_articolo = lookUp(QStringLiteral("cboDescrizione"), sorgenti.articolo, 400);
+    for (widgets::mkDBLV *nomi : {m_fornitore, m_articolo})
+        nomi->setVisibleLength(widgets::mkDBLV::NameLength);
 
     m_griglia = new QGridLayout(this);
     m_griglia->setContentsMargins(0, 0, 0, 0);

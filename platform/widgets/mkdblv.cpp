@@ -22,9 +22,13 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QStandardItemModel>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeView>
+
+#include <cmath>
 
 namespace widgets {
 
@@ -122,6 +126,71 @@ bool isNavigationKey(int key)
     default:
         return false;
     }
+}
+
+// The width each drop-down column needs to show its title and every listed text whole.
+QList<int> columnNeeds(const QTreeView *view, const QStandardItemModel *model)
+{
+    const QStyle *style = view->style();
+    const int cellMargin = 2 * (style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1) + 2;
+    const int titleMargin = 2 * style->pixelMetric(QStyle::PM_HeaderMargin, nullptr, view->header()) + 4;
+    QList<int> needs;
+    for (int c = 0; c < model->columnCount(); ++c) {
+        int need = 0;
+        if (!view->isHeaderHidden()) {
+            const QString title = model->headerData(c, Qt::Horizontal).toString();
+            need = view->header()->fontMetrics().horizontalAdvance(title) + titleMargin;
+        }
+        for (int r = 0; r < model->rowCount(); ++r) {
+            const QStandardItem *item = model->item(r, c);
+            if (!item)
+                continue;
+            const QFont font = item->data(Qt::FontRole).isValid() ? item->font() : view->font();
+            need = qMax(need, QFontMetrics(font).horizontalAdvance(item->text()) + cellMargin);
+        }
+        needs.append(need);
+    }
+    return needs;
+}
+
+// Within the `available` width, columns narrower than they need take it from the others'
+// room to spare; when all cannot be whole, every column gives up in proportion to its need.
+// Columns already wider together than the area are left as they are.
+void fitColumns(QList<int> &widths, const QList<int> &needs, int available, int least)
+{
+    int total = 0, needed = 0, deficit = 0, spare = 0;
+    for (int c = 0; c < widths.size(); ++c) {
+        total += widths[c];
+        needed += needs[c];
+        deficit += qMax(0, needs[c] - widths[c]);
+        spare += qMax(0, widths[c] - needs[c]);
+    }
+    if (deficit == 0 || total > available || needed <= 0)
+        return;
+    const int room = spare + (available - total);
+    if (deficit > room) {
+        // Each column keeps at least the header's least section.
+        const int floor = qMin(least, available / int(widths.size()));
+        const int shared = available - floor * int(widths.size());
+        int given = 0;
+        for (int c = 0; c < widths.size(); ++c) {
+            widths[c] = floor + int(qint64(shared) * needs[c] / needed);
+            given += widths[c];
+        }
+        widths.last() += available - given;
+        return;
+    }
+    // The free part of the area first, then the others' room to spare, each in proportion.
+    int toTake = qMax(0, deficit - (available - total));
+    for (int c = 0; c < widths.size(); ++c) {
+        const int extra = widths[c] - needs[c];
+        if (extra > 0 && toTake > 0 && spare > 0) {
+            const int taken = qMin(extra, int(std::ceil(double(extra) * toTake / spare)));
+            widths[c] -= taken;
+        }
+    }
+    for (int c = 0; c < widths.size(); ++c)
+        widths[c] = qMax(widths[c], needs[c]);
 }
 
 } // namespace
@@ -243,6 +312,29 @@ void mkDBLV::setText(const QString &text)
 {
     m_edit->setText(text);
     m_chosenText = text;
+}
+
+void mkDBLV::setVisibleLength(int characters)
+{
+    m_visibleLength = qMax(0, characters);
+    applyVisibleLength();
+}
+
+void mkDBLV::applyVisibleLength()
+{
+    if (m_visibleLength <= 0) {
+        m_edit->setMinimumWidth(0);
+        return;
+    }
+    QStyleOptionFrame option;
+    option.initFrom(m_edit);
+    option.lineWidth = m_edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, m_edit);
+    const QMargins text = m_edit->textMargins();
+    const QSize contents(m_edit->fontMetrics().averageCharWidth() * m_visibleLength + text.left()
+                                 + text.right() + 4,
+                         m_edit->fontMetrics().height());
+    m_edit->setMinimumWidth(
+            m_edit->style()->sizeFromContents(QStyle::CT_LineEdit, &option, contents, m_edit).width());
 }
 
 QStringList mkDBLV::wantedColumns() const
@@ -487,8 +579,7 @@ void mkDBLV::showDropDown(const QString &current)
         m_popup->hide();
         return;
     }
-    const int width = qMax(m_edit->width() + m_button->width(),
-                           m_maxwidth > 0 ? controlkit::twipsToPixels(m_maxwidth) : 0);
+    const int boxWidth = m_edit->width() + m_button->width();
     const int rowHeight = qMax(1, m_popup->sizeHintForRow(0));
     if (m_maxheight > 0)
         m_completer->setMaxVisibleItems(qMax(3, controlkit::twipsToPixels(m_maxheight) / rowHeight - 1));
@@ -508,20 +599,50 @@ void mkDBLV::showDropDown(const QString &current)
     const int room = qMax(roomBelow, roomAbove) - 2 * frame - headerHeight - hScrollHeight;
     visibleRows = qMax(1, qMin(visibleRows, room / rowHeight));
 
-    // The percentages share out the area the rows are drawn in, not the frame around it, so that
+    // The drop-down is as wide as its columns need to show their texts whole, at least as wide
+    // as the box, and no wider than the design's `maxwidth` (when set) or the screen. The
+    // percentages share out the area the rows are drawn in, not the frame around it, so that
     // columns adding up to 100 need no horizontal scroll bar.
     const int vScroll = rows > visibleRows ? m_popup->verticalScrollBar()->sizeHint().width() : 0;
-    const int viewportWidth = qMax(1, width - 2 * frame - vScroll);
+    const int chrome = 2 * frame + vScroll;
+    QList<int> needs = columnNeeds(m_popup, m_model);
     const QStringList percents = m_widthpercent.split(u',', Qt::SkipEmptyParts);
-    int columnsWidth = 0;
-    for (int c = 0; c < m_model->columnCount(); ++c) {
+    QList<double> shares; // per cent of the row area; negative: the column keeps its width
+    for (int c = 0; c < needs.size(); ++c) {
         bool ok = false;
         const double p = percents.value(c).trimmed().toDouble(&ok);
-        if (ok && p >= 0)
-            m_popup->setColumnWidth(c, int(viewportWidth * p / 100.0));
-        else if (percents.isEmpty())
-            m_popup->setColumnWidth(c, viewportWidth / m_model->columnCount());
-        columnsWidth += m_popup->columnWidth(c);
+        shares.append(ok && p >= 0 ? p : -1.0);
+        if (shares[c] == 0)
+            needs[c] = 0; // a share of 0 hides the column
+    }
+    int wanted = 0;
+    if (percents.isEmpty()) {
+        for (const int need : needs)
+            wanted += need;
+    } else {
+        for (int c = 0; c < needs.size(); ++c) {
+            if (shares[c] > 0)
+                wanted = qMax(wanted, int(std::ceil(needs[c] * 100.0 / shares[c])));
+        }
+    }
+    int width = qMax(boxWidth, wanted + chrome);
+    if (m_maxwidth > 0)
+        width = qMax(boxWidth, qMin(width, controlkit::twipsToPixels(m_maxwidth)));
+    width = qMin(width, screen.width());
+    const int viewportWidth = qMax(1, width - chrome);
+
+    QList<int> widths;
+    for (int c = 0; c < needs.size(); ++c) {
+        if (percents.isEmpty())
+            widths.append(viewportWidth / int(needs.size()));
+        else
+            widths.append(shares[c] >= 0 ? int(viewportWidth * shares[c] / 100.0) : m_popup->columnWidth(c));
+    }
+    fitColumns(widths, needs, viewportWidth, m_popup->header()->minimumSectionSize());
+    int columnsWidth = 0;
+    for (int c = 0; c < widths.size(); ++c) {
+        m_popup->setColumnWidth(c, widths[c]);
+        columnsWidth += widths[c];
     }
     // Every listed row up to the visible count shows whole, below the headers and above a
     // horizontal scroll bar when the columns are wider than the drop-down.
@@ -536,8 +657,9 @@ void mkDBLV::showDropDown(const QString &current)
     m_completer->complete(rect);
     // The completer places it by its own count of rows, without the headers.
     const int top = height > roomBelow && roomAbove > roomBelow ? editTop - height : belowTop;
-    if (m_popup->y() != top)
-        m_popup->move(m_popup->x(), top);
+    const int left = qBound(screen.left(), m_popup->x(), qMax(screen.left(), screen.right() + 1 - width));
+    if (m_popup->pos() != QPoint(left, top))
+        m_popup->move(left, top);
 }
 
 void mkDBLV::openDropDown()
@@ -588,6 +710,8 @@ void mkDBLV::choose(int index)
         return;
     m_popup->hide();
     m_edit->setText(item.Text);
+    // A chosen name shows from its beginning, where names differ most.
+    m_edit->setCursorPosition(0);
     m_chosenText = item.Text;
     if (m_reportChoice) {
         QString key = item.Key;
@@ -672,6 +796,8 @@ void mkDBLV::changeEvent(QEvent *event)
 {
     if (event->type() == QEvent::EnabledChange && !isEnabled())
         m_popup->hide();
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        applyVisibleLength();
     QWidget::changeEvent(event);
 }
 

@@ -122,6 +122,13 @@ public:
     QString tag() const { return m_tag; }
     void setTag(const QString &tag) { m_tag = tag; }
 
+    // The box is at least wide enough for this many characters of average width (0: no
+    // least width), so that names alike at their start read apart.
+    int visibleLength() const { return m_visibleLength; }
+    void setVisibleLength(int characters);
+    // The length a picker of articles, customers or suppliers shows.
+    static constexpr int NameLength = 32;
+
     // The two switches a name box turns on while browsing and off while its record is
     // edited. listOnly: only a listed row may stay in the box (other text is undone when
     // the box is left). reportChoice: choosing a row raises rowChosen.
@@ -175,6 +182,7 @@ private:
     SqlFragment distinctStepSql(const QString &prefix, bool postgres, int limit) const;
     QStringList wantedColumns() const;
     void showDropDown(const QString &current);
+    void applyVisibleLength();
     void choose(int row);
     void onTextEdited(const QString &text);
     void onEditingFinished();
@@ -198,6 +206,7 @@ private:
     bool m_autoincrement = false;
     bool m_dbaccess = true;
     bool m_distinctByIndex = false;
+    int m_visibleLength = 0;
     QHash<QString, db::ColumnType> m_columnTypes;
 
     QString m_tag;

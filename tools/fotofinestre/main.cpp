@@ -2,16 +2,22 @@
 //
 // Starts the program as its executable does (program folder, database and settings from the
 // environment), fills the screen with the main window, then opens the subject card, the stock
-// situation and the deadline register through their menu items, one after the other, and
-// saves the whole screen after each as <nome finestra>.png. The start-up picture is closed as
-// a user would close it.
+// situation, the deadline register and the stock load and unload through their menu items, one
+// after the other, and saves the whole screen after each as <nome finestra>.png; then the VAT
+// look-ups opened in the stock load and the article line dialog, and the document search with
+// its payment look-up open and each of its pages. The start-up picture is closed as a user
+// would close it.
 
 #include "app/core/avvio.h"
+#include "app/core/finestre.h"
 #include "app/core/frmmain.h"
+#include "app/documents/frmdocumenticerca.h"
+#include "app/documents/frmdocumentiinserisciarticolo.h"
 #include "app/warehouse/registrafinestre.h"
 #include "app/warehouse/tabelle.h"
 #include "platform/db/schema.h"
 #include "platform/sqlcipher/qsqlcipher.h"
+#include "platform/widgets/mkdblv.h"
 
 #include <QAction>
 #include <QApplication>
@@ -19,7 +25,10 @@
 #include <QEventLoop>
 #include <QPixmap>
 #include <QScreen>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTimer>
+#include <QTreeView>
 
 #include <cstdio>
 #include <cstdlib>
@@ -87,6 +96,8 @@ int main(int argc, char *argv[])
         {"mnuFinestreSoggetti", "frmSoggetti"},
         {"mnuFinestraSituazioneMagazzino", "frmMagazzinoSituazione"},
         {"mnuDocumentiScadenziario", "frmScadenziario"},
+        {"mnuFinestreCaricoMagazzino", "frmMagazzinoAggiungi"},
+        {"mnuFinestreScaricoMagazzino", "frmMagazzinoSottrai"},
     };
     for (const auto &voce : voci) {
         auto *azione = principale->findChild<QAction *>(QString::fromLatin1(voce.menu));
@@ -99,6 +110,50 @@ int main(int argc, char *argv[])
         if (!salva(cartella + u'/' + QString::fromLatin1(voce.finestra) + QStringLiteral(".png")))
             return 1;
     }
+    // The look-ups as the user opens them: in the stock load, the article line dialog and the
+    // document search, whose second and third pages are reached by their tab headers.
+    auto tendina = [](widgets::mkDBLV *box, const QString &file) {
+        box->setFocus();
+        box->openDropDown();
+        attendi(800);
+        const bool fatto = salva(file);
+        box->dropDown()->hide();
+        return fatto;
+    };
+    auto *carico = WindowRegistry::loaded(QStringLiteral("frmMagazzinoAggiungi"));
+    if (auto *iva = carico ? carico->findChild<widgets::mkDBLV *>(QStringLiteral("cboIva")) : nullptr) {
+        Generale::ApriFinestra(QStringLiteral("Carico magazzino"), carico);
+        attendi(500);
+        if (!tendina(iva, cartella + QStringLiteral("/frmMagazzinoAggiungi-iva.png")))
+            return 1;
+    }
+    frmDocumentiInserisciArticolo *riga = frmDocumentiInserisciArticolo::Avvia(
+            QStringLiteral("22"), QString(), QDate::currentDate(), QString());
+    attendi(1000);
+    if (!salva(cartella + QStringLiteral("/frmDocumentiInserisciArticolo.png"))
+        || !tendina(riga->cboIva, cartella + QStringLiteral("/frmDocumentiInserisciArticolo-iva.png")))
+        return 1;
+    riga->close();
+
+    bool cercaFotografata = false;
+    QTimer::singleShot(1000, [&] {
+        frmDocumentiCerca *cerca = frmDocumentiCerca::caricata();
+        if (!cerca)
+            return;
+        cercaFotografata = salva(cartella + QStringLiteral("/frmDocumentiCerca.png"))
+                           && tendina(cerca->cboPagamento,
+                                      cartella + QStringLiteral("/frmDocumentiCerca-pagamento.png"));
+        for (int pagina = 1; pagina < cerca->sstCerca->count() && cercaFotografata; ++pagina) {
+            cerca->sstCerca->tabBar()->setCurrentIndex(pagina);
+            attendi(500);
+            cercaFotografata = salva(cartella + QStringLiteral("/frmDocumentiCerca-%1.png").arg(pagina + 1));
+        }
+        cerca->Annulla();
+    });
+    frmDocumentiCerca::istanza()->Display(QStringLiteral("FATTURE attive"), SqlFragment());
+    if (!cercaFotografata)
+        return 1;
+
     // The pictures are all that was wanted: the program ends without its closing questions.
     std::fflush(stdout);
     std::_Exit(0);

@@ -6,6 +6,7 @@
 #include "platform/ui/doubles.h"
 
 #include <QDialog>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMenu>
 #include <QTimer>
@@ -352,6 +353,71 @@ private slots:
         // With no child window open, "Lista" does nothing.
         main->tlbLista_ButtonClick(main->tlbLista->actions().at(0));
         QCOMPARE(seen.size(), 3);
+    }
+
+    void windowOpenedAfterADialogComesToTheFront_data()
+    {
+        QTest::addColumn<bool>("giaAperta"); // brought back rather than opened
+        // 0: the main window is active again before the command, 1: right after it, 2: not
+        // through anything else than the command.
+        QTest::addColumn<int>("attivazione");
+        for (const bool aperta : {false, true}) {
+            const QByteArray n = aperta ? "brought back" : "opened";
+            QTest::newRow(n + ", main active first") << aperta << 0;
+            QTest::newRow(n + ", main active after") << aperta << 1;
+            QTest::newRow(n + ", main not active") << aperta << 2;
+        }
+    }
+
+    // A window opened or brought back by a command right after a modal dialog over the main
+    // window has closed is the active child, in front, whenever the main window is active again.
+    void windowOpenedAfterADialogComesToTheFront()
+    {
+        QFETCH(bool, giaAperta);
+        QFETCH(int, attivazione);
+        main->resize(1366, 768);
+        QVERIFY(QTest::qWaitForWindowExposed(main));
+        for (const QString &name : {QStringLiteral("frmScheda"), QStringLiteral("frmNuova")}) {
+            WindowRegistry::registerForm(name, [] {
+                auto *form = new Segnaposto;
+                auto *layout = new QVBoxLayout(form);
+                auto *box = new QLineEdit(form);
+                box->setObjectName(QStringLiteral("txtCasella"));
+                layout->addWidget(box);
+                form->resize(400, 300);
+                return form;
+            });
+        }
+        if (giaAperta)
+            Generale::ApriFinestra(QStringLiteral("Nuova"), QStringLiteral("frmNuova"));
+        Generale::ApriFinestra(QStringLiteral("Scheda"), QStringLiteral("frmScheda"));
+        QWidget *scheda = WindowRegistry::loaded(QStringLiteral("frmScheda"));
+        main->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(main));
+        scheda->findChild<QLineEdit *>()->setFocus();
+        QCOMPARE(main->mdiArea->activeSubWindow(), main->subWindowOf(scheda));
+
+        {
+            QDialog dialogo(main);
+            QTimer::singleShot(0, &dialogo, &QDialog::reject);
+            dialogo.exec();
+        }
+        if (attivazione == 0) {
+            main->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(main));
+        }
+        Generale::ApriFinestra(QStringLiteral("Nuova"), QStringLiteral("frmNuova"));
+        if (attivazione == 1) {
+            main->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(main));
+        }
+        // Without the test's help the command itself has the main window active again.
+        QVERIFY(QTest::qWaitForWindowActive(main));
+        QMdiSubWindow *nuova = main->subWindowOf(WindowRegistry::loaded(QStringLiteral("frmNuova")));
+        QVERIFY(nuova);
+        QCOMPARE(main->mdiArea->activeSubWindow(), nuova);
+        QCOMPARE(main->mdiArea->subWindowList(QMdiArea::StackingOrder).last(), nuova);
+        QVERIFY(nuova->isAncestorOf(QApplication::focusWidget()));
     }
 
     void windowButtonBringsItsFormToTheFront()

@@ -28,6 +28,7 @@
 #include <QSqlQuery>
 #include <QTest>
 #include <QTextCursor>
+#include <QTreeView>
 
 #include <optional>
 
@@ -159,6 +160,51 @@ private slots:
         f->ToolbarMain_ButtonClick(f->pulsante(QStringLiteral("Inserire Quantita")));
         QCOMPARE(prompter->texts(), QStringList{"Inserire un valore nel campo Inserimento!"});
         QVERIFY(f->isVisible());
+    }
+
+    // At its opening size the article picker reads two names alike at their start apart, and
+    // so does the supplier picker; the drop-down shows the names whole.
+    void articlePickerTellsNamesApart()
+    {
+        const QString foratura = QStringLiteral("Kit riparazione foratura pneumatici tubeless");
+        const QString camera = QStringLiteral("Kit riparazione camera d'aria bicicletta");
+        const QString fornitore = QStringLiteral("Ricambi Ciclo e Motociclo Bernardinelli S.r.l.");
+        for (const QString &nome : {foratura, camera})
+            QVERIFY(programma->esegui("INSERT INTO ARTICOLI_ANAGRAFICA (CODICE, INATTIVO, DESCRIZIONE, "
+                                      "CODICE_FORNITORE, NOME_FORNITORE) VALUES (?, 'NO', ?, 'F1', ?)",
+                                      {nome.left(20), nome, fornitore}));
+        frmDocumentiInserisciArticolo *f = frmDocumentiInserisciArticolo::Avvia(
+                QStringLiteral("22"), QStringLiteral("F1"), QDate(2026, 3, 10), QString());
+        QVERIFY(QTest::qWaitForWindowExposed(f));
+        // What a box shows of its text from its start.
+        auto mostra = [](widgets::mkDBLV *box, const QString &testo) {
+            QLineEdit *edit = box->lineEdit();
+            const int spazio = edit->contentsRect().width() - edit->textMargins().left()
+                               - edit->textMargins().right() - 4;
+            const QFontMetrics fm = edit->fontMetrics();
+            int n = 0;
+            while (n < testo.size() && fm.horizontalAdvance(testo.left(n + 1)) <= spazio)
+                ++n;
+            return edit->cursorPosition() == 0 ? testo.left(n) : QString();
+        };
+        f->cboFornitore->setText(fornitore);
+        QVERIFY(f->cboFornitore->lookUpText());
+        const QString vistoFornitore = mostra(f->cboFornitore, fornitore);
+        QVERIFY2(vistoFornitore.size() >= 30, qPrintable(vistoFornitore));
+        f->cboDescrizione->setText(foratura);
+        QVERIFY(f->cboDescrizione->lookUpText());
+        const QString visto = mostra(f->cboDescrizione, foratura);
+        QVERIFY2(visto.size() >= 30 && !camera.startsWith(visto), qPrintable(visto));
+
+        f->cboDescrizione->openDropDown();
+        QTreeView *elenco = f->cboDescrizione->dropDown();
+        QVERIFY(elenco->isVisible());
+        for (int r = 0; r < elenco->model()->rowCount(); ++r) {
+            const QString nome = elenco->model()->index(r, 0).data().toString();
+            QVERIFY2(elenco->columnWidth(0) > elenco->fontMetrics().horizontalAdvance(nome),
+                     qPrintable(nome));
+        }
+        elenco->hide();
     }
 
     // A partly paid invoice refuses the line: the window stays open and nothing is written.

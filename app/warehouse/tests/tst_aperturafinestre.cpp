@@ -2,14 +2,25 @@
 
 #include "app/documents/frmdocumenticerca.h"
 #include "app/warehouse/registrafinestre.h"
+#include "controls/dateentry/newdatacontrol.h"
+#include "platform/widgets/mkdblv.h"
 
+#include <QAbstractButton>
+#include <QAbstractSpinBox>
 #include <QAction>
+#include <QComboBox>
 #include <QHeaderView>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QPointer>
 #include <QStyle>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
+#include <QTreeView>
 #include <QWidgetAction>
 
 #include <functional>
@@ -27,9 +38,69 @@ QString testo(const QRect &r)
     return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
 }
 
+bool casella(const QWidget *w)
+{
+    return qobject_cast<const QLineEdit *>(w) || qobject_cast<const QComboBox *>(w)
+           || qobject_cast<const QAbstractSpinBox *>(w) || qobject_cast<const widgets::mkDBLV *>(w)
+           || qobject_cast<const NewDataControlMarnok::NewDataControl *>(w);
+}
+
+bool controllo(const QWidget *w)
+{
+    return casella(w) || qobject_cast<const QLabel *>(w) || qobject_cast<const QAbstractButton *>(w)
+           || qobject_cast<const QAbstractItemView *>(w) || qobject_cast<const QTabBar *>(w);
+}
+
+// Inside a list's rows or a toolbar a control is the list's or the toolbar's business.
+bool internoA(const QWidget *w, const QWidget *window)
+{
+    for (const QWidget *p = w->parentWidget(); p && p != window; p = p->parentWidget()) {
+        if (qobject_cast<const QToolBar *>(p) || qobject_cast<const QAbstractItemView *>(p)
+            || qobject_cast<const widgets::mkDBLV *>(p) || qobject_cast<const QAbstractSpinBox *>(p)
+            || qobject_cast<const QComboBox *>(p)
+            || qobject_cast<const NewDataControlMarnok::NewDataControl *>(p))
+            return true;
+    }
+    return false;
+}
+
+// The controls of what is shown now: each one whole inside the window and every container
+// around it, no caption shown without the box it names.
+QStringList controlliNonVisibili(QWidget *window)
+{
+    QStringList out;
+    for (QWidget *w : window->findChildren<QWidget *>()) {
+        if (!w->isVisible() || w->isWindow() || !controllo(w) || internoA(w, window))
+            continue;
+        // Cut by any container up to the screen: the window's own frame and work area too.
+        QRect visibile(w->mapToGlobal(QPoint(0, 0)), w->size());
+        for (QWidget *p = w->parentWidget(); p; p = p->parentWidget()) {
+            visibile &= QRect(p->mapToGlobal(QPoint(0, 0)), p->size());
+            if (p->isWindow())
+                break;
+        }
+        visibile.translate(-window->mapToGlobal(QPoint(0, 0)));
+        if (visibile.size() != w->size())
+            out << QStringLiteral("%1 tagliato: visibile %2 di %3x%4")
+                           .arg(nome(w), testo(visibile))
+                           .arg(w->width())
+                           .arg(w->height());
+    }
+    for (QLayout *layout : window->findChildren<QLayout *>()) {
+        for (int i = 1; i < layout->count(); ++i) {
+            auto *etichetta = qobject_cast<QLabel *>(layout->itemAt(i - 1)->widget());
+            QWidget *box = layout->itemAt(i)->widget();
+            if (etichetta && box && etichetta->isVisible() && casella(box) && box->isHidden())
+                out << QStringLiteral("\"%1\" senza %2").arg(etichetta->text(), nome(box));
+        }
+    }
+    return out;
+}
+
 // What a user would see wrong in a window at its opening size: a frame outside the work area,
-// controls squeezed below the size they need, record-toolbar buttons without a picture or
-// pushed into the overflow menu, list titles cut.
+// controls squeezed below the size they need or cut by the window's edge, record-toolbar
+// buttons without a picture or pushed into the overflow menu, list titles or columns cut, a
+// tab page that shows captions without their boxes however it is reached.
 QStringList difetti(QWidget *window, const QRect &cornice, const QRect &lavoro)
 {
     QStringList out;
@@ -76,6 +147,36 @@ QStringList difetti(QWidget *window, const QRect &cornice, const QRect &lavoro)
                                .arg(serve);
         }
     }
+
+    // A window narrower than the work area shows its lists' columns whole.
+    for (QTreeView *tree : window->findChildren<QTreeView *>()) {
+        if (!tree->isVisible() || tree->isHeaderHidden() || internoA(tree, window)
+            || cornice.width() >= lavoro.width())
+            continue;
+        if (tree->header()->length() > tree->viewport()->width())
+            out << QStringLiteral("%1: colonne larghe %2 su %3")
+                           .arg(nome(tree))
+                           .arg(tree->header()->length())
+                           .arg(tree->viewport()->width());
+    }
+
+    out << controlliNonVisibili(window);
+    // Each page as a click on its tab header shows it.
+    for (QTabWidget *tabs : window->findChildren<QTabWidget *>()) {
+        if (!tabs->isVisible())
+            continue;
+        const int prima = tabs->currentIndex();
+        for (int i = 0; i < tabs->count(); ++i) {
+            if (i == prima || !tabs->isTabEnabled(i))
+                continue;
+            tabs->tabBar()->setCurrentIndex(i);
+            QCoreApplication::processEvents();
+            for (const QString &d : controlliNonVisibili(window))
+                out << QStringLiteral("%1 \"%2\": %3").arg(nome(tabs), tabs->tabText(i), d);
+        }
+        tabs->tabBar()->setCurrentIndex(prima);
+        QCoreApplication::processEvents();
+    }
     return out;
 }
 
@@ -108,23 +209,48 @@ private slots:
         QTest::addColumn<QString>("form");
         // What the window says on opening over an empty database.
         QTest::addColumn<QStringList>("messaggi");
-        QTest::newRow("categorie articoli") << "mnuFinestreCatArticoli" << "frmArticoliCategoria" << QStringList();
-        QTest::newRow("subcategorie") << "mnuSubCategorie" << "frmArticoliSubCategoria" << QStringList();
-        QTest::newRow("articoli") << "mnuFinestreArticoli" << "frmArticoli" << QStringList();
-        QTest::newRow("categorie soggetti") << "mnuCostantiTipologia" << "frmSoggettiCategoria" << QStringList();
-        QTest::newRow("soggetti") << "mnuFinestreSoggetti" << "frmSoggetti" << QStringList();
-        QTest::newRow("reperibili") << "mnuReperibili" << "frmReperibili" << QStringList();
-        QTest::newRow("codici iva") << "mnuFinestreCodiciIVA" << "frmIvaCodice" << QStringList();
-        QTest::newRow("categorie pagamenti") << "mnuPagamentiCategorie" << "frmPagamentiCategorie" << QStringList();
-        QTest::newRow("tipi pagamento") << "mnuPagamentiElenco" << "frmPagamentiAnagrafica" << QStringList();
+        // Rows the window lists, where its opening size depends on them.
+        QTest::addColumn<QStringList>("dati");
+        const QStringList niente;
+        const QStringList scadenze = [] {
+            QStringList righe;
+            const QString riga = QStringLiteral(
+                    "INSERT INTO SCADENZE (CODICE, RAGIONE_SOCIALE, ENTRATA, SCADENZA_DATA,"
+                    " SCADENZA_IMPORTO_ATTIVO, SCADENZA_IMPORTO_PASSIVO, SCADENZA_IMPORTO_PAGATO, ABBUONO,"
+                    " SALDATA, ORIGINE, CODICE_TABELLA_ORIGINE, DESCRIZIONE, RIBA) VALUES ('S%1',"
+                    " 'Officina Meccanica Fratelli Bernardinelli %1 S.n.c.', 1, 2024041%1, 123456789,"
+                    " 0, 0, 0, 0, 'MANUALE', '', 'Rata %1 di 3 del saldo lavori di manutenzione', 0)");
+            for (int n = 1; n <= 3; ++n)
+                righe << riga.arg(n);
+            return righe;
+        }();
+        QTest::newRow("categorie articoli") << "mnuFinestreCatArticoli" << "frmArticoliCategoria"
+                                            << niente << niente;
+        QTest::newRow("subcategorie") << "mnuSubCategorie" << "frmArticoliSubCategoria" << niente << niente;
+        QTest::newRow("articoli") << "mnuFinestreArticoli" << "frmArticoli" << niente << niente;
+        QTest::newRow("categorie soggetti") << "mnuCostantiTipologia" << "frmSoggettiCategoria"
+                                            << niente << niente;
+        QTest::newRow("soggetti") << "mnuFinestreSoggetti" << "frmSoggetti" << niente << niente;
+        QTest::newRow("reperibili") << "mnuReperibili" << "frmReperibili" << niente << niente;
+        QTest::newRow("codici iva") << "mnuFinestreCodiciIVA" << "frmIvaCodice" << niente << niente;
+        QTest::newRow("categorie pagamenti") << "mnuPagamentiCategorie" << "frmPagamentiCategorie"
+                                             << niente << niente;
+        QTest::newRow("tipi pagamento") << "mnuPagamentiElenco" << "frmPagamentiAnagrafica"
+                                        << niente << niente;
         QTest::newRow("fatture attive") << "mnuDocumentiFattureAttive" << "frmFattureAttive"
-                                        << QStringList{"Nessun documento disponibile!"};
-        QTest::newRow("scadenziario") << "mnuDocumentiScadenziario" << "frmScadenziario" << QStringList();
-        QTest::newRow("movimenti") << "mnuFinestraMovimentiMagazzino" << "frmMagazzinoMovimenti" << QStringList();
-        QTest::newRow("situazione") << "mnuFinestraSituazioneMagazzino" << "frmMagazzinoSituazione" << QStringList();
-        QTest::newRow("sottoscorta") << "mnuFinestraMagazzinoSottoscorta" << "frmMagazzinoSottoscorta" << QStringList();
-        QTest::newRow("carico") << "mnuFinestreCaricoMagazzino" << "frmMagazzinoAggiungi" << QStringList();
-        QTest::newRow("scarico") << "mnuFinestreScaricoMagazzino" << "frmMagazzinoSottrai" << QStringList();
+                                        << QStringList{"Nessun documento disponibile!"} << niente;
+        QTest::newRow("scadenziario") << "mnuDocumentiScadenziario" << "frmScadenziario" << niente
+                                      << scadenze;
+        QTest::newRow("movimenti") << "mnuFinestraMovimentiMagazzino" << "frmMagazzinoMovimenti"
+                                   << niente << niente;
+        QTest::newRow("situazione") << "mnuFinestraSituazioneMagazzino" << "frmMagazzinoSituazione"
+                                    << niente << niente;
+        QTest::newRow("sottoscorta") << "mnuFinestraMagazzinoSottoscorta" << "frmMagazzinoSottoscorta"
+                                     << niente << niente;
+        QTest::newRow("carico") << "mnuFinestreCaricoMagazzino" << "frmMagazzinoAggiungi"
+                                << niente << niente;
+        QTest::newRow("scarico") << "mnuFinestreScaricoMagazzino" << "frmMagazzinoSottrai"
+                                 << niente << niente;
     }
 
     void finestraFiglia()
@@ -132,6 +258,9 @@ private slots:
         QFETCH(QString, comando);
         QFETCH(QString, form);
         QFETCH(QStringList, messaggi);
+        QFETCH(QStringList, dati);
+        for (const QString &sql : dati)
+            QVERIFY(programma->esegui(sql));
         platform::FakePrompter prompter;
         QAction *command = programma->main->findChild<QAction *>(comando);
         QVERIFY(command);
@@ -142,8 +271,9 @@ private slots:
         QVERIFY(frame);
         QVERIFY(QTest::qWaitForWindowExposed(frame));
         QCoreApplication::processEvents();
-        QCOMPARE(difetti(window, frame->geometry(), programma->main->mdiArea->viewport()->rect()),
-                 QStringList());
+        const QStringList visti
+                = difetti(window, frame->geometry(), programma->main->mdiArea->viewport()->rect());
+        QVERIFY2(visti.isEmpty(), qPrintable(visti.join(QStringLiteral("; "))));
         QCOMPARE(prompter.texts(), messaggi);
     }
 
@@ -180,7 +310,7 @@ private slots:
         else
             frmDocumentiCerca::istanza()->Display(QStringLiteral("Fatture attive"), SqlFragment());
         QCOMPARE(aperto, dialogo);
-        QCOMPARE(visto, QStringList());
+        QVERIFY2(visto.isEmpty(), qPrintable(visto.join(QStringLiteral("; "))));
         QCOMPARE(prompter.texts(), QStringList());
     }
 };

@@ -5,7 +5,9 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QScrollBar>
+#include <QScreen>
 #include <QSignalSpy>
+#include <QStyle>
 #include <QTest>
 #include <QTreeView>
 
@@ -85,6 +87,9 @@ private slots:
     void dropDownShowsWholeRows();
     void dropDownStaysOnScreen_data();
     void dropDownStaysOnScreen();
+    void dropDownAsWideAsItsColumns_data();
+    void dropDownAsWideAsItsColumns();
+    void chosenNameShowsFromItsStart();
 
 private:
     struct Box
@@ -664,6 +669,114 @@ void tst_mkDBLV::dropDownStaysOnScreen()
     const int rowHeight = view->sizeHintForRow(0);
     QCOMPARE(view->viewport()->height() % rowHeight, 0);
     QVERIFY(view->viewport()->height() / rowHeight < 60);
+}
+
+namespace {
+
+// Rows with long texts in every column, such as payment types and VAT codes carry.
+const QList<fixture::Row> lunghe = {
+    {"BB30", "BONIFICO BANCARIO 30 GIORNI DATA FATTURA FINE MESE", "PAGAMENTI DIFFERITI", 10000, "SI",
+     nullptr},
+    {"BB60", "BONIFICO BANCARIO 60 GIORNI DATA FATTURA FINE MESE", "PAGAMENTI DIFFERITI", 10000, "SI",
+     nullptr},
+    {"IVA22", "IVA ORDINARIA AL VENTIDUE PER CENTO", "ALIQUOTE", 10000, "SI", nullptr},
+};
+
+} // namespace
+
+void tst_mkDBLV::dropDownAsWideAsItsColumns_data()
+{
+    QTest::addColumn<QString>("widths");
+    QTest::addColumn<int>("maxwidth"); // twips; 0: none
+    QTest::addColumn<int>("expected"); // the drop-down's width; 0: what the columns need
+    QTest::newRow("shares") << "30,50,20" << 0 << 0;
+    QTest::newRow("no shares") << "" << 0 << 0;
+    QTest::newRow("within maxwidth") << "30,50,20" << 4500 << 300;
+    QTest::newRow("maxwidth below the box") << "30,50,20" << 1500 << 160;
+    QTest::newRow("within the screen") << "5,90,5" << 0 << -1;
+}
+
+// The drop-down of a narrow box widens to show every title and text whole, within its design's
+// maxwidth and the screen; what cannot be whole is shared out among the columns.
+void tst_mkDBLV::dropDownAsWideAsItsColumns()
+{
+    QFETCH(QString, widths);
+    QFETCH(int, maxwidth);
+    QFETCH(int, expected);
+    VENDARO_TEST_DATABASE(database, db::testing::SqlCipher);
+    QVERIFY(fixture::create(database.db(), lunghe));
+
+    mkDBLV box;
+    box.setNomequery("SELECT CODICE, DESCRIZIONE, CATEGORIA, PREZZO FROM ARTICOLI_PROVA");
+    box.setNomecampo("CODICE");
+    box.setNomechiave("CODICE");
+    box.setElencocampi("DESCRIZIONE,CATEGORIA");
+    box.setOrderby("CODICE");
+    box.setWidthpercent(widths);
+    box.setMaxwidth(maxwidth);
+    box.setConnessione(database.db());
+    box.resize(160, 24);
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    box.openDropDown();
+    QCoreApplication::processEvents();
+
+    QTreeView *view = box.dropDown();
+    QVERIFY(view->isVisible());
+    const QRect screen = box.screen()->availableGeometry();
+    QVERIFY(view->width() <= screen.width());
+    const int cellMargin = 2 * (view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1);
+    auto whole = [&](int c) {
+        int need = view->header()->fontMetrics().horizontalAdvance(
+                view->model()->headerData(c, Qt::Horizontal).toString());
+        for (int r = 0; r < view->model()->rowCount(); ++r)
+            need = qMax(need, view->fontMetrics().horizontalAdvance(
+                                      view->model()->index(r, c).data().toString()) + cellMargin);
+        return view->columnWidth(c) >= need;
+    };
+    if (expected == 0) {
+        QVERIFY(view->width() > box.width());
+        QVERIFY(!view->horizontalScrollBar()->isVisible());
+        for (int c = 0; c < 3; ++c)
+            QVERIFY2(whole(c), qPrintable(QStringLiteral("column %1: %2").arg(c).arg(view->columnWidth(c))));
+    } else if (expected > 0) {
+        QCOMPARE(view->width(), expected);
+        QVERIFY(!view->horizontalScrollBar()->isVisible());
+        // Too narrow for all: every column keeps a part, none is pushed out.
+        int total = 0;
+        for (int c = 0; c < 3; ++c) {
+            QVERIFY(view->columnWidth(c) > 0);
+            total += view->columnWidth(c);
+        }
+        QVERIFY(total <= view->viewport()->width());
+    } else {
+        // Five per cent for the codes would need a drop-down wider than any screen.
+        QCOMPARE(view->width(), screen.width());
+    }
+}
+
+// A chosen name shows from its start, where names alike at their end differ.
+void tst_mkDBLV::chosenNameShowsFromItsStart()
+{
+    VENDARO_TEST_DATABASE(database, db::testing::SqlCipher);
+    QVERIFY(fixture::create(database.db(), lunghe));
+    mkDBLV box;
+    box.setNomequery("SELECT CODICE, DESCRIZIONE FROM ARTICOLI_PROVA");
+    box.setNomecampo("DESCRIZIONE");
+    box.setNomechiave("CODICE");
+    box.setConnessione(database.db());
+    box.setVisibleLength(mkDBLV::NameLength);
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    const QFontMetrics fm = box.lineEdit()->fontMetrics();
+    QVERIFY(box.lineEdit()->width() >= fm.averageCharWidth() * mkDBLV::NameLength);
+
+    box.lineEdit()->setFocus();
+    QTest::keyClicks(box.lineEdit(), "BONIFICO BANCARIO 60");
+    QTest::keyClick(box.dropDown(), Qt::Key_Down);
+    QTest::keyClick(box.dropDown(), Qt::Key_Return);
+    QCOMPARE(box.text(), QStringLiteral("BONIFICO BANCARIO 60 GIORNI DATA FATTURA FINE MESE"));
+    QCOMPARE(box.lineEdit()->cursorPosition(), 0);
 }
 
 QTEST_MAIN(tst_mkDBLV)
