@@ -3,7 +3,7 @@
 #include "app/core/frmabout.h"
 #include "app/core/frmtooltips.h"
 #include "app/core/qvtoolbarmain.h"
-#include "platform/ui/doubles.h"
+#include "platform/ui/testsupport/doubles.h"
 
 #include <QElapsedTimer>
 #include <QLabel>

@@ -1,7 +1,7 @@
 #include "app/core/crypt.h"
 #include "app/core/frmabout.h"
 #include "app/core/generale.h"
-#include "platform/ui/doubles.h"
+#include "platform/ui/testsupport/doubles.h"
 
 #include <QSettings>
 #include <QTemporaryDir>

@@ -6,7 +6,7 @@
 #include "app/masterdata/testsupport/programma.h"
 #include "app/reports/registrastampe.h"
 #include "app/reports/stampafattura.h"
-#include "platform/ui/doubles.h"
+#include "platform/ui/testsupport/doubles.h"
 
 #include <QTemporaryDir>
 

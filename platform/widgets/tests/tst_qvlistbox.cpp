@@ -1,5 +1,5 @@
 #include "platform/db/testsupport/testdatabase.h"
-#include "platform/ui/doubles.h"
+#include "platform/ui/testsupport/doubles.h"
 #include "platform/widgets/imagelist.h"
 #include "platform/widgets/qvlistbox.h"
 #include "support/fixture.h"
