@@ -7,9 +7,11 @@ set -euo pipefail
 export VENDARO_BUILD_DIR="${VENDARO_BUILD_DIR:-$(cd "$(dirname "$0")" && pwd)/build-tests}"
 export VENDARO_BUILD_TYPE="${VENDARO_BUILD_TYPE:-Debug}"
 source "$(dirname "$0")/scripts/common.sh"
+source "$(dirname "$0")/scripts/checks.sh"
 
 install_packages
 build_project
+check_no_test_code_in_product
 
 PGBIN=/usr/lib/postgresql/15/bin
 PGROOT="$(mktemp -d /tmp/vendaro-pg.XXXXXX)"

@@ -39,7 +39,7 @@
 #include "platform/db/money.h"
 #include "platform/db/recordset.h"
 #include "platform/sqlcipher/qsqlcipher.h"
-#include "platform/ui/doubles.h"
+#include "platform/ui/testsupport/doubles.h"
 #include "platform/widgets/mkdblv.h"
 #include "platform/widgets/qvlistbox.h"
 #include "platform/widgets/txteuroqv.h"

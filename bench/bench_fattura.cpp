@@ -20,7 +20,7 @@
 #include "platform/db/recordset.h"
 #include "platform/db/schema.h"
 #include "platform/sqlcipher/qsqlcipher.h"
-#include "platform/ui/doubles.h"
+#include "platform/ui/testsupport/doubles.h"
 
 #include <QApplication>
 #include <QDate>

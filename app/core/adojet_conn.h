@@ -113,7 +113,7 @@ public:
     // its folder; past the last row or with a Null or empty field no file is written.
     bool SalvaImmagineSuFile(db::Recordset *pRsOrigine, const QString &fld, const QString &FileName);
 
-    // Kept from the original's interface; it does nothing.
+    // Part of the data-access object's public members that callers may name; it does nothing.
     void Info() {}
 
     // Binds the connection; an invalid one is refused with "Connessione nulla!".

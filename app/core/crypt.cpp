@@ -68,7 +68,7 @@ qint32 fromBytes(const QByteArray &bytes)
     return qint32(bits);
 }
 
-// The original's IsNumeric and conversion to a number: an amount in the Italian form or
+// Whether a setting's text is a number, and its value: an amount in the Italian form or
 // with a decimal point, or a number with an exponent.
 std::optional<double> numberOf(const QString &text)
 {
@@ -81,7 +81,7 @@ std::optional<double> numberOf(const QString &text)
     return value;
 }
 
-// Whole number nearest to `value`, halves to even, as the original's CByte and CLng.
+// Whole number nearest to `value`, halves to even, as settings' numbers are rounded.
 double roundHalfEven(double value)
 {
     const int previous = std::fegetround();
@@ -178,8 +178,7 @@ bool ScriviRegistro(quint32 radice, const QString &chiave, const QString &nomeVa
         }
         const double rounded = roundHalfEven(*value);
         if (rounded < -2147483648.0 || rounded > 2147483647.0) {
-            // The original failed here with the platform's overflow error; the value is
-            // refused like any other invalid datum instead.
+            // A number outside 32 bits is refused like any other invalid datum.
             refuse(title, QStringLiteral("Overflow"));
             return false;
         }

@@ -7,9 +7,8 @@
 
 class QSettings;
 
-// The program's settings store. Where the original kept its settings in the machine
-// hive of the registry, this system keeps them in "registro.ini" in the program folder,
-// with the same key paths ("SOFTWARE\Marnok\Vendaro") and value names. Key and value
+// The program's settings store: "registro.ini" in the program folder, read and written as a
+// registry's machine hive, with registry key paths ("SOFTWARE\Marnok\Vendaro") and value names. Key and value
 // names match without regard to letter case, as in the registry.
 namespace Crypt {
 
@@ -63,7 +62,7 @@ private:
 bool ScriviRegistro(quint32 radice, const QString &chiave, const QString &nomeValore,
                     const QString &dato, qint32 tipo);
 // The value (a text for REG_SZ, a number for REG_BINARY and REG_DWORD), or an invalid
-// QVariant (the original's Empty) when it is missing, empty or unreadable.
+// QVariant when it is missing, empty or unreadable.
 QVariant LeggiRegistro(quint32 radice, const QString &chiave, const QString &nomeValore);
 
 void CreaChiave(quint32 radice, const QString &chiave);

@@ -1,5 +1,6 @@
 #include "app/core/frmabout.h"
 
+#include "app/core/crypt.h"
 #include "app/core/frmmain.h"
 #include "app/core/gestioneerrori.h"
 #include "platform/ui/prompter.h"
@@ -131,6 +132,20 @@ void frmAbout::StartSysInfo()
 {
     platform::MsgBox(QStringLiteral("Informazioni sul sistema non disponibili in questa fase."),
                      platform::MsgButtons::OkOnly, platform::MsgIcon::None, platform::programTitle());
+}
+
+bool frmAbout::GetKeyValue(qint32 KeyRoot, const QString &KeyName, const QString &SubKeyRef,
+                           QString *KeyVal)
+{
+    constexpr qsizetype bufferBytes = 1024;
+    Crypt::Chiave key = Crypt::Chiave::open(static_cast<quint32>(KeyRoot), KeyName, false);
+    QVariant value;
+    const bool read = key.isOpen() && Crypt::LeggiValore(key, SubKeyRef, value) == Crypt::ERROR_SUCCESS
+                      && value.typeId() == QMetaType::QString
+                      && value.toString().size() < bufferBytes;
+    if (KeyVal)
+        *KeyVal = read ? value.toString().section(QChar(u'\0'), 0, 0) : QString();
+    return read;
 }
 
 bool frmAbout::event(QEvent *event)

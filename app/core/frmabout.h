@@ -23,6 +23,13 @@ public:
     // The system-information tool: there is none on this platform, so it says so.
     void StartSysInfo();
 
+    // Reads the text value `SubKeyRef` of the key `KeyName` under the root `KeyRoot` from the
+    // program's settings store into `KeyVal`. False, with `KeyVal` empty, when the key or the
+    // value cannot be read, or when the text would not fit a buffer of 1,024 bytes with its
+    // closing NUL (1,023 characters at most are read).
+    static bool GetKeyValue(qint32 KeyRoot, const QString &KeyName, const QString &SubKeyRef,
+                            QString *KeyVal);
+
     QLabel *lblTitle = nullptr;
     QLabel *lblVersion = nullptr;
     QLabel *lblDescription = nullptr;

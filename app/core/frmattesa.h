@@ -21,7 +21,7 @@ public:
     // many locked records, and building the window each time costs more than the save.
     static void nascondi();
 
-    // Shows the window. The original also kept the recordset being opened, to no effect.
+    // Shows the window.
     void Avvia();
     // Paints the window now, without running the event loop: no other event of the program
     // may run in the middle of the work that the window announces.

@@ -80,7 +80,7 @@ void reset();
 // (~/.local/share/Vendaro); '/' separators and a trailing '/'.
 QString ProgramFolder();
 
-// Per-user settings (the original's GetSetting and SaveSetting), kept by program title
+// Per-user settings (`GetSetting` and `SaveSetting`), kept by program title
 // and section; every value is a text.
 QString GetSetting(const QString &appName, const QString &section, const QString &key,
                    const QString &defaultValue = {});

@@ -5,7 +5,7 @@
 #include <QString>
 #include <QStringList>
 
-// A picture list (the original's image list): pictures of one size, each under a key.
+// A picture list: pictures of one size, each under a key.
 class ListaImmagini
 {
 public:

@@ -44,7 +44,7 @@ QPixmap ImmagineRisorsa(const QString &nome)
 
 namespace {
 
-// Band widths of the original cool bar, in twips (15 to the pixel).
+// Band widths of the main toolbar's three bands, in twips (15 to the pixel).
 constexpr int LarghezzaBanda[3] = {2575, 2575, 3030};
 constexpr int LarghezzaMinimaBanda[3] = {2575, 3285, 3285};
 
@@ -107,7 +107,7 @@ void DisponiBandeToolbar(frmMain *form)
     if (!form)
         return;
     QToolBar *toolbars[3] = {form->Toolbar1, form->Toolbar2, form->Toolbar3};
-    // The three bands side by side in one row, each at least as wide as the original's.
+    // The three bands side by side in one row, each at least as wide as its minimum.
     for (int t = 0; t < 3; ++t) {
         toolbars[t]->setMinimumWidth(LarghezzaMinimaBanda[t] / 15);
         toolbars[t]->resize(std::max(LarghezzaBanda[t], LarghezzaMinimaBanda[t]) / 15,
@@ -157,7 +157,7 @@ bool PosizioneMenuPulsante(frmMain *form, QToolBar *toolbar, float LarghezzaPuls
 {
     if (X < 0 || !form)
         return false;
-    // The toolbar stands for the original's toolbar window; buttons were not windows of their own.
+    // A point over any of the toolbar's buttons counts as over the toolbar itself.
     QWidget *under = QApplication::widgetAt(QCursor::pos());
     for (QWidget *w = under; w; w = w->parentWidget()) {
         if (w == toolbar) {

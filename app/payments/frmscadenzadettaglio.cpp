@@ -34,7 +34,7 @@ QPointer<frmScadenzaDettaglio> istanzaGlobale;
 
 const QString Titolo = QStringLiteral("Edit scadenze");
 
-// What the original's data layer said when a row was read past the last one.
+// The error (number 3021) for a row read past the last one.
 const Errore NessunRecord(3021,
                           QStringLiteral("BOF o EOF è True oppure il record corrente è stato eliminato. "
                                          "L'operazione richiesta richiede un record corrente."));

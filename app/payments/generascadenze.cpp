@@ -18,7 +18,7 @@ const QString TabellaFatture = QStringLiteral("FATTURE_ATTIVE_TESTA");
 const QString FineDelMese = QStringLiteral("Fine Mese");
 const QString Nessuno = QStringLiteral("Nessuno");
 
-// The errors the original's conversions raised: a text that is not a number or date, and an
+// The errors the generation reports with their numbers: a text that is not a number or date, and an
 // instalment array with no element.
 const Errore TipoNonCorrispondente(13, QStringLiteral("Tipo non corrispondente"));
 const Errore IndiceFuoriIntervallo(9, QStringLiteral("Indice non incluso nell'intervallo"));
@@ -68,7 +68,7 @@ QDate aggiungi(const QDate &data, int quanti, bool inMesi)
     return inMesi ? data.addMonths(quanti) : data.addDays(quanti);
 }
 
-// The amount as the original wrote a currency into a message: decimal comma, no thousands
+// An amount as the messages write it: decimal comma, no thousands
 // separators, only the decimals it needs.
 QString numeroSemplice(Money importo)
 {
@@ -316,7 +316,7 @@ bool CreaRateFattura(Money imponibile, Money iva, const QDate &dataDocumento, co
         s.entrata = true;
         s.avvisa = true;
         if (!SalvaScadenza(s)) {
-            // The writer has reported its cause and cleared it, as the original's handler did.
+            // The writer has reported its cause and cleared it.
             erroreRate(Errore(0, QString()));
             return false;
         }

@@ -11,7 +11,7 @@ namespace payments {
 
 namespace {
 
-// The error the original's date conversion raised on a number that is not a date.
+// The error (type mismatch, number 13) for a number that is not a date.
 const Errore DataNonValida(13, QStringLiteral("Tipo non corrispondente"));
 
 // The yyyymmdd number of a valid date, read back through the date it names; 0 when it names

@@ -38,7 +38,7 @@ public:
 
     QSqlDatabase db() const;
     // "column LIKE ?" with the engine's escape character switched off, so that only '%' and
-    // '_' have a meaning of their own, as in the original's patterns.
+    // '_' have a meaning of their own in the patterns.
     QString like(const QString &column) const;
 
     // The first row the statement returns (there is no ORDER BY: the database's first).

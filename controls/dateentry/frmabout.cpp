@@ -78,8 +78,8 @@ void frmAbout::release()
 
 void frmAbout::StartSysInfo()
 {
-    // The system-information program is found through the registry on the original's platform;
-    // here there is none to find, so the user always gets the notice.
+    // No system-information program is registered on this platform, so the user always gets
+    // the notice.
     QString path;
     if (!GetKeyValue(0, QStringLiteral("SOFTWARE\\Microsoft\\Shared Tools\\MSINFO"), QStringLiteral("PATH"),
                      &path)) {

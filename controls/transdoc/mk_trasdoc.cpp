@@ -50,7 +50,7 @@ QString textOf(const QVariant &value)
     return value.isNull() ? QString() : value.toString();
 }
 
-// An amount from a loose value, as the original's currency conversion takes it.
+// An amount from a loose value: a number, or a text in the Italian form or with a point.
 std::optional<Money> amountOf(const QVariant &value)
 {
     if (value.isNull())
@@ -253,7 +253,7 @@ void mk_TrasDoc::loadValues(const QVariantList &values)
     // A card that refused an earlier load shows its content again.
     FraSfondo->show();
 
-    // In the original's order, so that a value that is no amount stops the load where it is.
+    // Column by column, so that a value that is no amount stops the load where it is.
     auto amount = [&](int i, Money *out) {
         const std::optional<Money> a = amountOf(at(i));
         if (!a) {

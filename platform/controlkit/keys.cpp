@@ -152,7 +152,7 @@ int asciiCode(const QKeyEvent *event)
     case Qt::Key_Tab:
     case Qt::Key_Backtab: return 9;
     case Qt::Key_Escape: return 27;
-    case Qt::Key_Delete: return 0; // types nothing on the original's platform
+    case Qt::Key_Delete: return 0; // Delete is a key-down only: it types no character
     default: break;
     }
     const Qt::KeyboardModifiers mods = event->modifiers();

@@ -6,7 +6,7 @@
 
 namespace controlkit {
 
-// Key events of the controls carry the original's numbers: Windows virtual-key codes for
+// Key events of the controls carry the numbers their hosts expect: Windows virtual-key codes for
 // KeyDown/KeyUp, character codes for KeyPress and the shift mask below. Every conversion from
 // Qt's keys lives here.
 namespace vk {
@@ -29,7 +29,7 @@ int shiftMask(Qt::KeyboardModifiers modifiers);
 // Mouse button numbers: 1 left, 2 right, 4 middle.
 int mouseButtonMask(Qt::MouseButtons buttons);
 
-// The arguments of the original's mouse events: button and shift masks, position in twips.
+// The arguments of the controls' mouse events: button and shift masks, position in twips.
 struct MouseArgs
 {
     qint16 button = 0;

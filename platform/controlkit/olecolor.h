@@ -5,7 +5,7 @@
 
 namespace controlkit {
 
-// A colour as the original's controls keep it: 0x00BBGGRR for a fixed colour, 0x800000nn for
+// A colour as the controls' saved properties keep it: 0x00BBGGRR for a fixed colour, 0x800000nn for
 // system colour nn. It stays a number so that a saved value compares exactly with its default.
 using OleColor = quint32;
 

@@ -6,7 +6,8 @@ class QWidget;
 
 namespace controlkit {
 
-// The original's controls measure in twips: 1440 to the inch, so 15 to the pixel at 96 dpi.
+// The controls' saved sizes and mouse positions are in twips: 1440 to the inch, so 15 to the
+// pixel at 96 dpi.
 constexpr int TwipsPerInch = 1440;
 constexpr int StandardDpi = 96;
 

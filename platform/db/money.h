@@ -10,7 +10,7 @@
 
 class QVariant;
 
-// An exact amount: a 64-bit count of ten-thousandths, as the original's currency type.
+// An exact currency amount: a 64-bit count of ten-thousandths (four decimals).
 // Stored as INTEGER/BIGINT; never passed through a double unless a rule says so.
 //
 // Its range is symmetric: from -max() to max() (922.337.203.685.477,5807). The checked*
@@ -24,8 +24,8 @@ public:
     static constexpr qint64 MaxUnits = std::numeric_limits<qint64>::max();
 
     enum class Rounding {
-        HalfEven,         // halves to the even neighbour (the original's CCur, Round, CLng)
-        HalfAwayFromZero, // halves away from zero (the original's Format)
+        HalfEven,         // halves to the even neighbour: conversions and computed amounts
+        HalfAwayFromZero, // halves away from zero: amounts formatted for display
     };
 
     constexpr Money() = default;
@@ -35,7 +35,7 @@ public:
     static constexpr Money max() { return Money(MaxUnits); }
     // Whether the amount lies in the range (-max() to max()).
     constexpr bool inRange() const { return m_units >= -MaxUnits; }
-    // Nearest ten-thousandth, halves to even, as the original's CCur of a double.
+    // Nearest ten-thousandth of a double, halves to even.
     static Money fromDouble(double value);
 
     // Reads an amount in the Italian form ("1.234,56", "-12,5", "1234") or with a point
@@ -62,7 +62,7 @@ public:
     // The value with a point as decimal sign and only the decimals it needs ("12.5", "-3").
     QString toSqlText() const;
 
-    // Amount times amount, as the original multiplies two currencies: the exact product
+    // Amount times amount: the exact product
     // brought back to ten-thousandths, halves to even.
     Money times(Money other) const { return fitting(checkedTimes(other)); }
     Money times(qint64 factor) const { return fitting(checkedTimes(factor)); }
@@ -100,11 +100,11 @@ namespace decimal {
 
 // Rounds a plain decimal text ("-1234.5678", digits and at most one point) to the given
 // number of decimals and writes it in the Italian form with grouped thousands.
-// Used where the original formats numbers that are not amounts.
+// Used for numbers that are not amounts.
 QString formatItalian(const QString &plain, int decimals, Money::Rounding rule);
 
-// The shortest plain decimal text of a double with 15 significant digits, as the
-// original's conversion of a number to text ("0.125", "1234.56", "-3").
+// The shortest plain decimal text of a double with 15 significant digits ("0.125",
+// "1234.56", "-3").
 QString fromDouble(double value);
 
 } // namespace decimal

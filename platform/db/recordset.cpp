@@ -927,7 +927,7 @@ bool Recordset::requireWritable()
 
 bool Recordset::finishEditBeforeMove()
 {
-    // As the original: leaving a changed row writes it first.
+    // Leaving a changed row writes it first.
     if (m_edit == EditMode::None)
         return true;
     return update();

@@ -198,7 +198,7 @@ private:
 } // namespace detail
 
 // Where the rows are said to live. Both keep the rows in memory; a server-side set
-// behaves as the original's server cursors did in that it cannot count its rows
+// behaves as a server cursor in that it cannot count its rows
 // (recordCount() is -1). Whether its bookmarks are handed out is the caller's rule.
 enum class CursorLocation { Client, Server };
 
@@ -249,7 +249,7 @@ struct RecordsetOptions
     const Schema *schema = nullptr;
 };
 
-// The rows of one query held in memory, with the original data layer's position rules:
+// The rows of one query held in memory, with a cursor's position rules:
 // before the first row (BOF) and after the last (EOF), both at once when empty; field
 // changes and new rows are held until update() writes them back to the source table as
 // bound UPDATE/INSERT by its key; deleteCurrent() deletes at once. Failures return false

@@ -4,7 +4,8 @@
 
 namespace platform {
 
-// The buttons, icons and answers of the original message box, with its numbers.
+// The buttons, icons and answers of a message box, with the Windows message-box numbers that
+// the program's settings and tests use.
 enum class MsgButtons { OkOnly = 0, OkCancel = 1, AbortRetryIgnore = 2, YesNoCancel = 3, YesNo = 4, RetryCancel = 5 };
 enum class MsgIcon { None = 0, Critical = 16, Question = 32, Exclamation = 48, Information = 64 };
 enum class MsgResult { Ok = 1, Cancel = 2, Abort = 3, Retry = 4, Ignore = 5, Yes = 6, No = 7 };
@@ -15,7 +16,7 @@ struct Message
     QString title;
     QString text;
     MsgButtons buttons = MsgButtons::OkOnly;
-    int defaultButton = 1; // 1-based, as the original counts them
+    int defaultButton = 1; // 1-based: 1 is the first button
 };
 
 struct InputRequest
@@ -38,7 +39,7 @@ public:
 
     MsgResult msgBox(const QString &text, MsgButtons buttons = MsgButtons::OkOnly,
                      MsgIcon icon = MsgIcon::None, const QString &title = {}, int defaultButton = 1);
-    // Empty when the user cancels, as the original's input box.
+    // Empty when the user cancels.
     QString inputBox(const QString &prompt, const QString &title = {}, const QString &defaultText = {});
 
 protected:

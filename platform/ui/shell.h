@@ -5,7 +5,7 @@
 
 namespace platform {
 
-// Hands a document, folder or address to the desktop (the original's shell execute).
+// Hands a document, folder or address to the desktop, which opens it with its own program.
 class ShellOpener
 {
 public:

@@ -47,7 +47,7 @@ private:
         if (statvfs("/", &info) != 0)
             return std::nullopt;
         const quint64 fsid = info.f_fsid;
-        // The id folds into 32 bits as the original's serial number is 32 bits wide.
+        // The id folds into 32 bits: record keys hold a 32-bit volume number.
         return quint32(fsid ^ (fsid >> 32));
     }
 };

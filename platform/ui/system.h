@@ -7,7 +7,7 @@
 
 namespace platform {
 
-// The time of day and the date (the original's Now and Date).
+// The time of day and the date, replaceable in tests.
 class Clock
 {
 public:
@@ -20,7 +20,7 @@ Clock &clock();
 // Installs a replacement (nullptr: the real one) and returns the one installed before.
 Clock *setClock(Clock *clock);
 
-// Uniform draws from [0, 1) (the original's Rnd).
+// Uniform draws from [0, 1), replaceable in tests.
 class RandomSource
 {
 public:
@@ -32,7 +32,7 @@ RandomSource &randomSource();
 // Installs a replacement (nullptr: the real one) and returns the one installed before.
 RandomSource *setRandomSource(RandomSource *source);
 
-// The identity of this machine's system volume (the original's volume serial number).
+// The identity of this machine's system volume: 32 bits, written as 8 hex digits in record keys.
 class MachineId
 {
 public:
@@ -47,7 +47,7 @@ MachineId &machineId();
 // Installs a replacement (nullptr: the real one) and returns the one installed before.
 MachineId *setMachineId(MachineId *id);
 
-// A wait that keeps the window responsive (the original's Attendi): pending events
+// A wait that keeps the window responsive (`Attendi`): pending events
 // are processed until the time has passed. Tests install one that returns at once.
 class Waiter
 {

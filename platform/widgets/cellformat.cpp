@@ -15,7 +15,7 @@ QString cellText(const QVariant &value, std::optional<db::ColumnType> type)
         return QString();
     if (value.metaType() == QMetaType::fromType<Money>())
         return value.value<Money>().toString();
-    // Decimals as the original's text conversion writes them: a decimal comma, no grouping.
+    // Decimals as the program writes plain numbers: a decimal comma, no grouping.
     static const QLocale italian = [] {
         QLocale l(QLocale::Italian, QLocale::Italy);
         l.setNumberOptions(QLocale::OmitGroupSeparator);

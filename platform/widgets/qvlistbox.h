@@ -46,7 +46,7 @@ private:
 // at once.
 //
 // Events: ItemClick(Item), DblClick(), KeyPress(KeyAscii), KeyDown(KeyCode, Shift), with
-// the original's key numbers; set KeyAscii or KeyCode to 0 to swallow the key.
+// Windows key numbers; set KeyAscii or KeyCode to 0 to swallow the key.
 // By-reference arguments are pointers, valid only during the (direct) call.
 class QV_ListBox : public QTreeView
 {

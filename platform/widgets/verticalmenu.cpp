@@ -78,7 +78,7 @@ void VerticalMenu::setCurrentMenu(int menu)
     if (menu < 1 || menu > m_menus.size())
         return;
     m_current = menu;
-    // Only the current menu shows its items, as the sections of the original fold.
+    // Only the current menu shows its items: the other sections stay folded.
     for (int i = 0; i < m_menus.size(); ++i)
         m_menus.at(i).items->setVisible(i == menu - 1);
 }

@@ -97,7 +97,7 @@ struct Picture
     static Picture fromPixmap(const QPixmap &pixmap);
     static Picture fromIcon(const QIcon &icon, const QSize &naturalSize = QSize(32, 32));
 
-    // True when there is nothing to draw (the original's handle 0).
+    // True when there is nothing to draw.
     bool isNull() const;
     QSize pixelSize() const;
     // Width and height in HIMETRIC units (0.01 mm) at the screen's resolution.

@@ -3,7 +3,7 @@
 #include "app/core/aggiornamenti.h"
 #include "app/core/fileutil.h"
 #include "app/core/frminstallaguida.h"
-#include "platform/ui/doubles.h"
+#include "platform/ui/testsupport/doubles.h"
 
 #include <QAction>
 #include <QTimer>

@@ -1,7 +1,7 @@
 #include "app/core/testsupport/mainfixture.h"
 
 #include "platform/db/testsupport/testdatabase.h"
-#include "platform/ui/doubles.h"
+#include "platform/ui/testsupport/doubles.h"
 
 #include <QDialogButtonBox>
 #include <QLockFile>

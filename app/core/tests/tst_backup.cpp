@@ -2,7 +2,7 @@
 
 #include "app/core/adojet_conn.h"
 #include "app/core/backup.h"
-#include "platform/ui/doubles.h"
+#include "platform/ui/testsupport/doubles.h"
 
 #include <QAction>
 #include <QTemporaryDir>

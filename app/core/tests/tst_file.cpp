@@ -1,6 +1,6 @@
 #include "app/core/fileutil.h"
 
-#include "platform/ui/doubles.h"
+#include "platform/ui/testsupport/doubles.h"
 
 #include <QDir>
 #include <QFile>

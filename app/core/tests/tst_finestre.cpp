@@ -3,7 +3,7 @@
 #include "app/core/adojet_conn.h"
 #include "app/core/controlli.h"
 #include "platform/db/recordset.h"
-#include "platform/ui/doubles.h"
+#include "platform/ui/testsupport/doubles.h"
 
 #include <QDialog>
 #include <QLineEdit>

@@ -2,7 +2,7 @@
 #include "app/core/gestioneerrori.h"
 #include "app/core/recordtoolbar.h"
 
-#include "platform/ui/doubles.h"
+#include "platform/ui/testsupport/doubles.h"
 
 #include <QAction>
 #include <QFile>

@@ -2,7 +2,7 @@
 #include "app/core/crypt.h"
 #include "app/core/generale.h"
 #include "platform/db/money.h"
-#include "platform/ui/doubles.h"
+#include "platform/ui/testsupport/doubles.h"
 
 #include <QApplication>
 #include <QLineEdit>

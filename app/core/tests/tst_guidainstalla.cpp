@@ -1,7 +1,7 @@
 #include "app/core/fileutil.h"
 #include "app/core/frminstallaguida.h"
 
-#include "platform/ui/doubles.h"
+#include "platform/ui/testsupport/doubles.h"
 
 #include <QComboBox>
 #include <QDir>

@@ -9,7 +9,7 @@
 #include "platform/db/schema.h"
 #include "platform/db/testsupport/testdatabase.h"
 #include "platform/sqlcipher/qsqlcipher.h"
-#include "platform/ui/doubles.h"
+#include "platform/ui/testsupport/doubles.h"
 
 #include <QBuffer>
 #include <QComboBox>

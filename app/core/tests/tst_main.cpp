@@ -3,7 +3,7 @@
 #include "app/core/frmabout.h"
 #include "app/core/frmtooltips.h"
 #include "app/core/qvtoolbarmain.h"
-#include "platform/ui/doubles.h"
+#include "platform/ui/testsupport/doubles.h"
 
 #include <QElapsedTimer>
 #include <QLabel>
@@ -509,7 +509,7 @@ private slots:
         QCursor::setPos(first->mapToGlobal(QPoint(w / 2, first->height() / 2)));
         QCOMPARE(QApplication::widgetAt(QCursor::pos()), first);
 
-        // Like the original, the left edge counts from the window's outer frame.
+        // The left edge counts from the window's outer frame.
         const int border = main->geometry().left() - main->frameGeometry().left();
         const QPoint origin = main->Toolbar1->mapToGlobal(QPoint(border, 0));
         const int bottom = origin.y() + main->Toolbar1->height();

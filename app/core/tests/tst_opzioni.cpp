@@ -2,7 +2,7 @@
 
 #include "app/core/aggiornamenti.h"
 #include "app/core/frmopzioni.h"
-#include "platform/ui/doubles.h"
+#include "platform/ui/testsupport/doubles.h"
 
 #include <QCheckBox>
 #include <QGroupBox>

@@ -1,6 +1,7 @@
 #include "app/core/crypt.h"
+#include "app/core/frmabout.h"
 #include "app/core/generale.h"
-#include "platform/ui/doubles.h"
+#include "platform/ui/testsupport/doubles.h"
 
 #include <QSettings>
 #include <QTemporaryDir>
@@ -35,6 +36,8 @@ private slots:
     void emptyTextReadsEmpty();
     void otherRootsAreRefused();
     void fileIsOwnerOnly();
+    void aboutBoxKeyValue_data();
+    void aboutBoxKeyValue();
 
 private:
     int mode() const;
@@ -246,6 +249,53 @@ void TestRegistro::fileIsOwnerOnly()
     QCOMPARE(mode(), 0600);
     QCOMPARE(LeggiRegistro(HKEY_LOCAL_MACHINE, Vendaro, QStringLiteral("PasswordDatabase")).toString(),
              QStringLiteral("WODX"));
+}
+
+
+void TestRegistro::aboutBoxKeyValue_data()
+{
+    QTest::addColumn<quint32>("root");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<bool>("read");
+
+    const QString path = QStringLiteral("SOFTWARE\\Strumenti\\Info");
+    QTest::newRow("text") << HKEY_LOCAL_MACHINE << path << QStringLiteral("PATH")
+                          << QStringLiteral("/usr/bin/info") << true;
+    QTest::newRow("1023 characters") << HKEY_LOCAL_MACHINE << path << QStringLiteral("Lungo1023")
+                                     << QString(1023, u'a') << true;
+    QTest::newRow("1024 characters") << HKEY_LOCAL_MACHINE << path << QStringLiteral("Lungo1024")
+                                     << QString() << false;
+    QTest::newRow("number") << HKEY_LOCAL_MACHINE << path << QStringLiteral("Numero") << QString()
+                            << false;
+    QTest::newRow("missing value") << HKEY_LOCAL_MACHINE << path << QStringLiteral("Manca")
+                                   << QString() << false;
+    QTest::newRow("missing key") << HKEY_LOCAL_MACHINE << QStringLiteral("SOFTWARE\\Manca")
+                                 << QStringLiteral("PATH") << QString() << false;
+    QTest::newRow("other root") << HKEY_CURRENT_USER << path << QStringLiteral("PATH") << QString()
+                                << false;
+}
+
+void TestRegistro::aboutBoxKeyValue()
+{
+    QFETCH(quint32, root);
+    QFETCH(QString, key);
+    QFETCH(QString, name);
+    QFETCH(QString, expected);
+    QFETCH(bool, read);
+
+    const QString path = QStringLiteral("SOFTWARE\\Strumenti\\Info");
+    ScriviValoreChiave(HKEY_LOCAL_MACHINE, path, QStringLiteral("PATH"), QStringLiteral("/usr/bin/info"),
+                       REG_SZ);
+    ScriviValoreChiave(HKEY_LOCAL_MACHINE, path, QStringLiteral("Lungo1023"), QString(1023, u'a'), REG_SZ);
+    ScriviValoreChiave(HKEY_LOCAL_MACHINE, path, QStringLiteral("Lungo1024"), QString(1024, u'b'), REG_SZ);
+    ScriviValoreChiave(HKEY_LOCAL_MACHINE, path, QStringLiteral("Numero"), 7, REG_DWORD);
+
+    QString value = QStringLiteral("prima");
+    QCOMPARE(frmAbout::GetKeyValue(qint32(root), key, name, &value), read);
+    QCOMPARE(value, expected);
+    QVERIFY(m_prompter->messages.isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestRegistro)

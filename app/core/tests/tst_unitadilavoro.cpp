@@ -5,7 +5,7 @@
 #include "platform/db/query.h"
 #include "platform/db/testsupport/testdatabase.h"
 #include "platform/sqlcipher/qsqlcipher.h"
-#include "platform/ui/doubles.h"
+#include "platform/ui/testsupport/doubles.h"
 
 #include <QSqlError>
 #include <QSqlQuery>

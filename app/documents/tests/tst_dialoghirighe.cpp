@@ -12,7 +12,7 @@
 #include "app/masterdata/registraarticoli.h"
 #include "platform/db/money.h"
 #include "platform/db/testsupport/testdatabase.h"
-#include "platform/ui/doubles.h"
+#include "platform/ui/testsupport/doubles.h"
 #include "platform/widgets/mkdblv.h"
 #include "platform/widgets/txteuroqv.h"
 

@@ -10,7 +10,7 @@
 #include "platform/db/money.h"
 #include "platform/db/schema.h"
 #include "platform/db/testsupport/testdatabase.h"
-#include "platform/ui/doubles.h"
+#include "platform/ui/testsupport/doubles.h"
 #include "platform/widgets/txteuroqv.h"
 
 #include <QCoreApplication>

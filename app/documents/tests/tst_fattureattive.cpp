@@ -14,7 +14,7 @@
 #include "app/payments/generascadenze.h"
 #include "controls/dateentry/newdatacontrol.h"
 #include "platform/db/money.h"
-#include "platform/ui/doubles.h"
+#include "platform/ui/testsupport/doubles.h"
 #include "platform/widgets/mkcheckbox.h"
 #include "platform/widgets/mkdblv.h"
 #include "platform/widgets/mktoolbaredit.h"

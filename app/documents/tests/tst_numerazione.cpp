@@ -5,7 +5,7 @@
 #include "controls/dateentry/newdatacontrol.h"
 #include "platform/db/schema.h"
 #include "platform/db/testsupport/testdatabase.h"
-#include "platform/ui/doubles.h"
+#include "platform/ui/testsupport/doubles.h"
 
 #include <QLabel>
 #include <QSqlError>

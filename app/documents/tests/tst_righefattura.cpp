@@ -10,7 +10,7 @@
 #include "platform/db/testsupport/rows.h"
 #include "platform/db/testsupport/testdatabase.h"
 #include "platform/sqlcipher/qsqlcipher.h"
-#include "platform/ui/doubles.h"
+#include "platform/ui/testsupport/doubles.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>

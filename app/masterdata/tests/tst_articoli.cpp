@@ -11,7 +11,7 @@
 #include "app/masterdata/frmarticolicerca.h"
 #include "app/masterdata/registraarticoli.h"
 #include "platform/db/money.h"
-#include "platform/ui/doubles.h"
+#include "platform/ui/testsupport/doubles.h"
 #include "platform/widgets/mkcheckbox.h"
 #include "platform/widgets/mkdblv.h"
 #include "platform/widgets/qvlistbox.h"

@@ -14,7 +14,7 @@
 #include "platform/db/money.h"
 #include "platform/db/query.h"
 #include "platform/db/testsupport/testdatabase.h"
-#include "platform/ui/doubles.h"
+#include "platform/ui/testsupport/doubles.h"
 #include "platform/ui/testsupport/nextmodal.h"
 #include "platform/widgets/mkcornice.h"
 #include "platform/widgets/qvlistbox.h"

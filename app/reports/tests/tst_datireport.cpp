@@ -1,7 +1,7 @@
 #include "support/ambiente.h"
 
 #include "app/core/modricerca.h"
-#include "platform/ui/doubles.h"
+#include "platform/ui/testsupport/doubles.h"
 #include "platform/ui/testsupport/nextmodal.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "support/ambiente.h"
 
-#include "platform/ui/doubles.h"
+#include "platform/ui/testsupport/doubles.h"
 
 #include <QPrinter>
 #include <QRegularExpression>

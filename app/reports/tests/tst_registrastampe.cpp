@@ -7,7 +7,7 @@
 #include "app/payments/serviziscadenze.h"
 #include "app/reports/registrastampe.h"
 #include "app/warehouse/registralistemagazzino.h"
-#include "platform/ui/doubles.h"
+#include "platform/ui/testsupport/doubles.h"
 
 #include <functional>
 

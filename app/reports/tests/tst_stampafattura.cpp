@@ -7,7 +7,7 @@
 #include "app/reports/letturareport.h"
 #include "app/reports/registrastampe.h"
 #include "app/reports/stampafattura.h"
-#include "platform/ui/doubles.h"
+#include "platform/ui/testsupport/doubles.h"
 
 #include <QTemporaryDir>
 

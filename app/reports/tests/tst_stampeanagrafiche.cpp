@@ -3,7 +3,7 @@
 
 #include "app/core/modricerca.h"
 #include "app/reports/stampeanagrafiche.h"
-#include "platform/ui/doubles.h"
+#include "platform/ui/testsupport/doubles.h"
 
 using namespace reports;
 using reportfixture::Ambiente;

@@ -8,7 +8,7 @@
 #include "app/reports/registrastampe.h"
 #include "app/reports/stampemagazzino.h"
 #include "app/warehouse/registralistemagazzino.h"
-#include "platform/ui/doubles.h"
+#include "platform/ui/testsupport/doubles.h"
 #include "platform/widgets/mkdblv.h"
 
 #include <QAction>

@@ -3,7 +3,7 @@
 
 #include "app/core/modricerca.h"
 #include "app/reports/stampescadenze.h"
-#include "platform/ui/doubles.h"
+#include "platform/ui/testsupport/doubles.h"
 
 #include <QMap>
 

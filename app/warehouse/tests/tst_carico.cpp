@@ -11,7 +11,7 @@
 #include "controls/dateentry/newdatacontrol.h"
 #include "platform/db/money.h"
 #include "platform/db/testsupport/testdatabase.h"
-#include "platform/ui/doubles.h"
+#include "platform/ui/testsupport/doubles.h"
 #include "platform/widgets/mkdblv.h"
 #include "platform/widgets/mktxtora.h"
 #include "platform/widgets/txteuroqv.h"

@@ -10,7 +10,7 @@
 #include "app/warehouse/registracaricoscarico.h"
 #include "controls/dateentry/newdatacontrol.h"
 #include "platform/db/money.h"
-#include "platform/ui/doubles.h"
+#include "platform/ui/testsupport/doubles.h"
 #include "platform/widgets/mkdblv.h"
 #include "platform/widgets/mktxtora.h"
 #include "platform/widgets/txteuroqv.h"

@@ -4,7 +4,7 @@
 #include "controls/calendar/frmselric.h"
 #include "platform/controlkit/twips.h"
 #include "platform/db/testsupport/testdatabase.h"
-#include "platform/ui/doubles.h"
+#include "platform/ui/testsupport/doubles.h"
 #include "platform/widgets/qvlistbox.h"
 
 #include <QPushButton>

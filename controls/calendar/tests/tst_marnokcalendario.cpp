@@ -8,7 +8,7 @@
 #include "platform/controlkit/propertybag.h"
 #include "platform/controlkit/twips.h"
 #include "platform/db/testsupport/testdatabase.h"
-#include "platform/ui/doubles.h"
+#include "platform/ui/testsupport/doubles.h"
 
 #include <QComboBox>
 #include <QContextMenuEvent>

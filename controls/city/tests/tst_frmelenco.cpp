@@ -2,7 +2,7 @@
 #include "platform/ui/testsupport/nextmodal.h"
 
 #include "controls/city/frmelenco.h"
-#include "platform/ui/doubles.h"
+#include "platform/ui/testsupport/doubles.h"
 
 #include "platform/controlkit/twips.h"
 

@@ -1,5 +1,5 @@
 #include "controls/city/cittadb.h"
-#include "platform/ui/doubles.h"
+#include "platform/ui/testsupport/doubles.h"
 
 #include <QSet>
 #include <QTest>

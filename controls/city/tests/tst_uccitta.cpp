@@ -5,7 +5,7 @@
 #include "controls/city/uccitta.h"
 #include "platform/controlkit/propertybag.h"
 #include "platform/controlkit/twips.h"
-#include "platform/ui/doubles.h"
+#include "platform/ui/testsupport/doubles.h"
 
 #include <QDir>
 #include <QLabel>

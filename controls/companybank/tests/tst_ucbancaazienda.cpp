@@ -331,7 +331,7 @@ private slots:
         QTest::keyClick(host.before, Qt::Key_Tab);
         QCOMPARE(host.focus(), QString("ucBancaAzienda"));
         QTest::keyClick(host.control, Qt::Key_A, Qt::ShiftModifier);
-        // The shift key itself goes down and up too, as on the original's platform.
+        // The shift key itself goes down and up too (Windows virtual-key numbers).
         QCOMPARE(downs, QList<int>({16, 1, 65, 1}));
         QCOMPARE(ups, QList<int>({65, 1, 16, 0}));
         presses.clear();

@@ -1,7 +1,7 @@
 #include "controls/dateentry/frmabout.h"
 #include "controls/dateentry/newdatacontrol.h"
 #include "platform/controlkit/propertybag.h"
-#include "platform/ui/doubles.h"
+#include "platform/ui/testsupport/doubles.h"
 
 #include <QApplication>
 #include <QDialog>

@@ -4,7 +4,7 @@
 
 #include "controls/payterms/frmelenco.h"
 #include "platform/db/testsupport/testdatabase.h"
-#include "platform/ui/doubles.h"
+#include "platform/ui/testsupport/doubles.h"
 
 #include <QGroupBox>
 #include <QPushButton>

@@ -6,7 +6,7 @@
 #include "controls/payterms/ucmarnokpagamenti.h"
 #include "platform/controlkit/propertybag.h"
 #include "platform/db/testsupport/testdatabase.h"
-#include "platform/ui/doubles.h"
+#include "platform/ui/testsupport/doubles.h"
 
 #include <QDir>
 #include <QGroupBox>

@@ -2,7 +2,7 @@
 
 #include "controls/payterms/ucmarnokpagamenti.h"
 #include "platform/controlkit/propertybag.h"
-#include "platform/ui/doubles.h"
+#include "platform/ui/testsupport/doubles.h"
 
 #include <QGroupBox>
 #include <QLabel>

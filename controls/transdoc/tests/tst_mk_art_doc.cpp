@@ -4,7 +4,7 @@
 #include "controls/transdoc/modsqlquery.h"
 #include "platform/controlkit/propertybag.h"
 #include "platform/db/testsupport/testdatabase.h"
-#include "platform/ui/doubles.h"
+#include "platform/ui/testsupport/doubles.h"
 #include "platform/widgets/txteuroqv.h"
 
 #include "support/fixture.h"

@@ -1,6 +1,6 @@
 #include "controls/transdoc/mk_trasdoc.h"
 #include "platform/controlkit/propertybag.h"
-#include "platform/ui/doubles.h"
+#include "platform/ui/testsupport/doubles.h"
 #include "platform/widgets/txteuroqv.h"
 
 #include "support/hostform.h"

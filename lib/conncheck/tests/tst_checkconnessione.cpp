@@ -6,7 +6,7 @@
 #include "lib/conncheck/frmconnetti.h"
 #include "platform/db/connection.h"
 #include "platform/sqlcipher/qsqlcipher.h"
-#include "platform/ui/doubles.h"
+#include "platform/ui/testsupport/doubles.h"
 
 #include <QDir>
 #include <QFile>

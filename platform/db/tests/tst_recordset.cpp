@@ -509,7 +509,7 @@ void tst_Recordset::addNewAndCancel()
     QVERIFY(!rs.lastError().databaseText().isEmpty());
     QCOMPARE(rs.editMode(), db::EditMode::Add);
     QVERIFY(rs.setValue("CODICE", "n3"));
-    // Moving away writes the pending row, as the original did.
+    // Moving away writes the pending row.
     QVERIFY(rs.moveFirst());
     QCOMPARE(codes(conn), QStringList({"m1", "m2", "m3", "m4", "m5", "n1", "n3"}));
 }

@@ -1,4 +1,4 @@
-#include "platform/ui/doubles.h"
+#include "platform/ui/testsupport/doubles.h"
 
 #include <QTest>
 

@@ -1,5 +1,5 @@
 #include "platform/db/testsupport/testdatabase.h"
-#include "platform/ui/doubles.h"
+#include "platform/ui/testsupport/doubles.h"
 #include "platform/widgets/imagelist.h"
 #include "platform/widgets/qvlistbox.h"
 #include "support/fixture.h"
@@ -404,7 +404,7 @@ void tst_QV_ListBox::keyEvents()
     QTest::keyClick(&list, Qt::Key_Shift);
     QKeyEvent shiftedB(QEvent::KeyPress, Qt::Key_B, Qt::ShiftModifier, "B");
     QApplication::sendEvent(&list, &shiftedB);
-    // Modifier keys report their own key-down, as on the original's platform.
+    // Modifier keys report their own key-down (Windows virtual-key numbers).
     QCOMPARE(downs, (QList<QPair<int, int>>{{17, 2}, {18, 6}, {65, 6}, {13, 0}, {16, 1}, {66, 1}}));
     QCOMPARE(presses, (QList<int>{'B'}));
 }

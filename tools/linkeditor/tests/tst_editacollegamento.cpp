@@ -3,7 +3,7 @@
 #include "lib/conncheck/collegamento.h"
 #include "platform/db/connection.h"
 #include "platform/sqlcipher/qsqlcipher.h"
-#include "platform/ui/doubles.h"
+#include "platform/ui/testsupport/doubles.h"
 
 #include <QComboBox>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "platform/ui/doubles.h"
+#include "platform/ui/testsupport/doubles.h"
 
 #include <QPrinter>
 
@@ -182,8 +182,8 @@ double FakeRandom::uniform()
     return std::generate_canonical<double, 53>(m_sequence);
 }
 
-FakeMachineId::FakeMachineId(std::optional<quint32> serial)
-    : serial(serial)
+FakeMachineId::FakeMachineId(std::optional<quint32> numero)
+    : serial(numero)
     , m_previous(setMachineId(this))
 {
 }

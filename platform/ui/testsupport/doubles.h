@@ -190,7 +190,7 @@ private:
 class FakeMachineId final : public MachineId
 {
 public:
-    explicit FakeMachineId(std::optional<quint32> serial);
+    explicit FakeMachineId(std::optional<quint32> numero);
     ~FakeMachineId() override;
 
     std::optional<quint32> serial;
