@@ -134,7 +134,7 @@ void BackUpDatabase()
                 destinazione
                     + QStringLiteral("\nSi sta cercando di salvare una copia di backup già esistente"
                                      "\nProseguire con la sostituzione?"),
-                platform::MsgButtons::YesNo, platform::MsgIcon::Question)
+                platform::MsgButtons::YesNo, platform::MsgIcon::Question, QString(), platform::DefaultNo)
             == platform::MsgResult::No) {
             platform::MsgBox(QStringLiteral("Operazione di backup annullata!"), platform::MsgButtons::OkOnly,
                              platform::MsgIcon::Information);

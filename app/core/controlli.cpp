@@ -162,7 +162,7 @@ bool ChiudiConModificaInCorso(std::unique_ptr<db::Recordset> &rs)
                 QStringLiteral("Risulta una operazione di Aggiunta/Modifica in corso!\n"
                                "ChiudEndo la maschera verrà annullata l'operazione!\n"
                                "Si desidera procedere con la chiusura della maschera?"),
-                platform::MsgButtons::YesNo, platform::MsgIcon::Question);
+                platform::MsgButtons::YesNo, platform::MsgIcon::Question, QString(), platform::DefaultNo);
         if (risposta == platform::MsgResult::No)
             return true;
     }

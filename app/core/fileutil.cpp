@@ -131,7 +131,8 @@ bool CopiaFile(QString &cartellaOrigine, QString &cartellaDestinazione, const QS
         if (platform::MsgBox(QStringLiteral("Per procedere con un carattere speciale [* o ?]\n"
                                             "è necessario abilitare la sovrascrittura.\n"
                                             "Procedere la copia con le eventuali sostituzioni dei file?"),
-                             platform::MsgButtons::YesNo, platform::MsgIcon::Question)
+                             platform::MsgButtons::YesNo, platform::MsgIcon::Question,
+                             QString(), platform::DefaultNo)
             != platform::MsgResult::Yes)
             return false;
         sovrascrivi = true;

@@ -91,6 +91,13 @@ QString Errore::numeroMostrato() const
     return codice.isEmpty() ? QString::number(numero) : codice;
 }
 
+Errore Errore::giaMostrato()
+{
+    Errore errore;
+    errore.mostrato = true;
+    return errore;
+}
+
 namespace GestioneErrori {
 
 namespace {
@@ -110,6 +117,8 @@ void mostra(const QStringList &righe, platform::MsgIcon icona, const QString &ti
 
 void ErroreGenerico(const Errore &errore)
 {
+    if (errore.mostrato)
+        return;
     mostra({QLatin1String("Errore Nr. ") + errore.numeroMostrato(), QString(),
             QStringLiteral("Descrizione: "), errore.descrizione},
            platform::MsgIcon::Critical, QStringLiteral("Intercettazione errori!"));
@@ -117,6 +126,8 @@ void ErroreGenerico(const Errore &errore)
 
 void ErroreAggiornamento(const Errore &errore, const QString &contesto)
 {
+    if (errore.mostrato)
+        return;
     QStringList righe{numeroEDescrizione(errore, ":  - "),
                       QStringLiteral("Errore nell'aggiornamento automatico!"),
                       QStringLiteral("Aggiornare manualmente la maschera!")};
@@ -129,6 +140,8 @@ void ErroreAggiornamento(const Errore &errore, const QString &contesto)
 
 void ErroreDati(const Errore &errore, const QString &contesto)
 {
+    if (errore.mostrato)
+        return;
     QStringList righe{numeroEDescrizione(errore, ":  - "), QStringLiteral("Errore nel trasporto dei dati"),
                       QStringLiteral("Si consiglia di chiudere e riavviare il programma!"), QString(),
                       QString()};
@@ -141,6 +154,8 @@ void ErroreDati(const Errore &errore, const QString &contesto)
 
 void ErroreOperazione(const Errore &errore, const QString &testo, const QString &titolo)
 {
+    if (errore.mostrato)
+        return;
     mostra({numeroEDescrizione(errore, ",  "), testo, QString(),
             QStringLiteral("Nel caso in cui l'errore persista, contattare il programmatore")},
            platform::MsgIcon::Critical,

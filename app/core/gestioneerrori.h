@@ -13,6 +13,10 @@ struct Errore
     // The engine's own code when it is not a number (PostgreSQL's state, such as "55P03");
     // the boxes show it in place of `numero`.
     QString codice;
+    // The user has already been told of this failure by a box of its own (a refusal such as
+    // "Con queste scadenze risultano almeno parzialmente pagate!"): the error boxes below show
+    // nothing more for it, and callers report it no further.
+    bool mostrato = false;
 
     Errore() = default;
     Errore(long numero, const QString &descrizione);
@@ -29,9 +33,13 @@ struct Errore
     // "lock not available", whatever statement met it) in the program's words.
     static Errore recordInModifica();
     bool isRecordInModifica() const;
+
+    // A failure whose own box has been shown.
+    static Errore giaMostrato();
 };
 
-// The shared error boxes of the program's error handlers.
+// The shared error boxes of the program's error handlers. Each shows nothing for an error
+// already shown (Errore::mostrato).
 namespace GestioneErrori {
 
 // The support address printed at the foot of the boxes.

@@ -196,7 +196,7 @@ bool EliminaFatturaDati(const QString &codiceFattura, Errore *errore)
     // These two have shown their own box with the cause.
     Errore mostrato;
     if (!EliminaScadenzeFattura(codiceFattura, &mostrato) || !EliminaTestaFattura(codiceFattura, &mostrato))
-        return fallito(errore, Errore());
+        return fallito(errore, Errore::giaMostrato());
     return unita.conferma() || fallito(errore, unita.causa().value_or(causaDi(*ado)));
 }
 

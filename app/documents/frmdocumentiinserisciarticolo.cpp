@@ -347,7 +347,7 @@ void frmDocumentiInserisciArticolo::ControllaRigaArticolo()
         const MsgResult risposta = platform::MsgBox(
                 QStringLiteral("Il prezzo è/o l'aliquota iva che si sta cercando di inserire è diverso "
                                "dall'anagrafica!\nInserire questi valori anche nella Anagrafica Articoli?"),
-                MsgButtons::YesNoCancel, MsgIcon::Question);
+                MsgButtons::YesNoCancel, MsgIcon::Question, QString(), platform::DefaultNo);
         if (risposta == MsgResult::Cancel)
             return;
         SalvaRigaArticolo(risposta == MsgResult::Yes);
@@ -384,7 +384,7 @@ void frmDocumentiInserisciArticolo::SalvaRigaArticolo(bool aggiornaArticolo)
     Errore errore;
     const modDocumenti::EsitoRiga esito = modDocumenti::SalvaRigaArticolo(r, &errore);
     if (esito != modDocumenti::EsitoRiga::Salvata) {
-        if (esito == modDocumenti::EsitoRiga::Fallita) {
+        if (esito == modDocumenti::EsitoRiga::Fallita && !errore.mostrato) {
             QString messaggio = errore.numeroMostrato() + QStringLiteral("\n")
                     + QStringLiteral("Errore nel prelievo dati, controllare i dati inseriti e riprovare!");
             // The cause travels with the failure.

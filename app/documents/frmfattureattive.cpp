@@ -207,16 +207,14 @@ QWidget *frmFattureAttive::creaIntestazione()
     txtNrDoucmento->setObjectName(QStringLiteral("txtNrDoucmento"));
     txtNrDoucmento->setNrdecimali(0);
     txtNrDoucmento->setReadOnly(true);
-    txtNrDoucmento->setMinimumWidth(60);
-    txtNrDoucmento->setMaximumWidth(90);
+    txtNrDoucmento->setFixedWidth(80);
     txtVarNrDocumento = casella(tabPagamenti, QStringLiteral("txtVarNrDocumento"), 10);
     txtVarNrDocumento->setReadOnly(true);
-    txtVarNrDocumento->setMinimumWidth(40);
-    txtVarNrDocumento->setMaximumWidth(60);
+    txtVarNrDocumento->setFixedWidth(50);
     txtDataDocumento = new NewDataControlMarnok::NewDataControl(tabPagamenti);
     txtDataDocumento->setObjectName(QStringLiteral("txtDataDocumento"));
     txtDataDocumento->setEnabled(false);
-    txtDataDocumento->setMinimumWidth(120);
+    txtDataDocumento->setFixedWidth(120);
     txtTipoDocumento = casella(tabPagamenti, QStringLiteral("txtTipoDocumento"), 100);
     txtTipoDocumento->setText(QStringLiteral("Fattura Immediata"));
     txtCausale = casella(tabPagamenti, QStringLiteral("txtCausale"), 100);
@@ -230,6 +228,10 @@ QWidget *frmFattureAttive::creaIntestazione()
     QFont grassetto = lblRagioneSociale->font();
     grassetto.setBold(true);
     lblRagioneSociale->setFont(grassetto);
+    // The shown texts never size the strip's columns: the head keeps one layout whatever
+    // invoice, mode or window size.
+    for (QLabel *testo : {lblUnivoco, lblRagioneSociale})
+        testo->setSizePolicy(QSizePolicy::Ignored, testo->sizePolicy().verticalPolicy());
 
     auto *grid = new QGridLayout(tabPagamenti);
     grid->addWidget(new QLabel(QStringLiteral("Codice documento:")), 0, 0);
@@ -239,6 +241,7 @@ QWidget *frmFattureAttive::creaIntestazione()
     numero->addWidget(txtNrDoucmento);
     numero->addWidget(new QLabel(QStringLiteral("/")));
     numero->addWidget(txtVarNrDocumento);
+    numero->addStretch(1);
     grid->addLayout(numero, 1, 1);
     grid->addWidget(new QLabel(QStringLiteral("Data:")), 1, 2);
     grid->addWidget(txtDataDocumento, 1, 3);
@@ -248,9 +251,9 @@ QWidget *frmFattureAttive::creaIntestazione()
     grid->addWidget(txtCausale, 2, 1, 1, 3);
     grid->addWidget(chkAnnoCorrente, 2, 4, 1, 3);
     grid->addWidget(new QLabel(QStringLiteral("Ragione Sociale:")), 3, 0);
-    grid->addWidget(lblRagioneSociale, 3, 1);
-    grid->addWidget(chkSpedito, 3, 2, 1, 5, Qt::AlignRight);
-    grid->setColumnStretch(3, 1);
+    grid->addWidget(lblRagioneSociale, 3, 1, 1, 4);
+    grid->addWidget(chkSpedito, 3, 5, 1, 2, Qt::AlignRight);
+    // The boxes of fixed size keep their place: only the type box takes the width left.
     grid->setColumnStretch(6, 1);
     return tabPagamenti;
 }
@@ -343,15 +346,22 @@ QWidget *frmFattureAttive::creaArticoli()
     auto *riga = new QHBoxLayout;
     tlbArticoli = new widgets::mkToolbarEdit(page);
     tlbArticoli->setObjectName(QStringLiteral("tlbArticoli"));
-    // Lines are added through the two buttons beside it.
-    if (QAction *aggiungi = tlbArticoli->button(widgets::mkToolbarEdit::Aggiungi))
-        aggiungi->setVisible(false);
+    // Lines are added through the two buttons beside it and edited in their dialogs: the
+    // toolbar keeps its change and delete buttons in place whatever is clicked.
+    tlbArticoli->setFixedButtons({widgets::mkToolbarEdit::Modifica, widgets::mkToolbarEdit::Elimina});
+    RecordToolbar::dress(tlbArticoli);
     riga->addWidget(tlbArticoli);
     riga->addStretch(1);
-    cmdAggiungiArticolo = new QPushButton(QStringLiteral("Aggiungi articolo da anagrafica"), page);
-    cmdAggiungiArticolo->setObjectName(QStringLiteral("cmdAggiungiArticolo"));
-    cmdAggiungiLibero = new QPushButton(QStringLiteral("Aggiungi descrizione libera in fattura"), page);
-    cmdAggiungiLibero->setObjectName(QStringLiteral("cmdAggiungiLibero"));
+    auto aggiungi = [page](const QString &name, const QString &caption) {
+        auto *button = new QPushButton(RecordToolbar::picture(QStringLiteral("Aggiungi")), caption, page);
+        button->setObjectName(name);
+        button->setIconSize(QSize(RecordToolbar::PictureSize, RecordToolbar::PictureSize));
+        return button;
+    };
+    cmdAggiungiArticolo = aggiungi(QStringLiteral("cmdAggiungiArticolo"),
+                                   QStringLiteral("Aggiungi articolo da anagrafica"));
+    cmdAggiungiLibero = aggiungi(QStringLiteral("cmdAggiungiLibero"),
+                                 QStringLiteral("Aggiungi descrizione libera in fattura"));
     riga->addWidget(cmdAggiungiArticolo);
     riga->addWidget(cmdAggiungiLibero);
     layout->addLayout(riga);
@@ -905,7 +915,7 @@ void frmFattureAttive::tlbArticoli_ButtonClick(int button)
 bool frmFattureAttive::EliminaRigaFattura(const QString &codiceRiga, const QString &origine)
 {
     if (MsgBox(QStringLiteral("Eliminare definitivamente la riga della Fattura selezionata"), MsgButtons::YesNo,
-               MsgIcon::Question)
+               MsgIcon::Question, QString(), platform::DefaultNo)
         != MsgResult::Yes)
         return false;
     ADOjet_Conn *a = ado();
@@ -962,7 +972,8 @@ bool frmFattureAttive::confermaScadenzeManuali(const QString &domanda)
 {
     if (cmdRipristinaScadenze->isEnabled())
         return true;
-    return MsgBox(AvvisoScadenzeManuali + domanda, MsgButtons::YesNo, MsgIcon::Question) == MsgResult::Yes;
+    return MsgBox(AvvisoScadenzeManuali + domanda, MsgButtons::YesNo, MsgIcon::Question,
+                  QString(), platform::DefaultNo) == MsgResult::Yes;
 }
 
 void frmFattureAttive::segnaScadenzeManuali()
@@ -1054,7 +1065,7 @@ void frmFattureAttive::cmdRipristinaScadenze_Click()
                               "Tutte le scadenze saranno ripristinate con il calcolo automatico in base al "
                               "pagamento selezionato\n"
                               "Procdere con il ripristino?"),
-               MsgButtons::YesNo, MsgIcon::Question)
+               MsgButtons::YesNo, MsgIcon::Question, QString(), platform::DefaultNo)
         != MsgResult::Yes)
         return;
     // The regeneration deletes and writes again: all of it or nothing.

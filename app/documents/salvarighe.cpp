@@ -49,7 +49,8 @@ public:
         imposta(e);
         return false;
     }
-    bool segnalato() { return causa(Errore()); }
+    // The step has shown its own box: the failure goes out as already told.
+    bool segnalato() { return causa(Errore::giaMostrato()); }
 
     // Opens the line to rewrite (`codice` given) or a new one, for writing.
     std::unique_ptr<db::Recordset> riga(const QString &codice)
@@ -164,10 +165,9 @@ bool scriviRigaArticolo(Scrittura &s, RigaArticolo &r, QString *codice, Money *q
     if (!s.scrivi(*rs, campi))
         return false;
     rs.reset();
-    if (!payments::GeneraScadenzeFattura(r.codiceTesta, false)) {
-        GestioneErrori::ErroreDati(Errore());
+    // The generator tells the user why it refused.
+    if (!payments::GeneraScadenzeFattura(r.codiceTesta, false))
         return s.segnalato();
-    }
     return true;
 }
 

@@ -21,7 +21,7 @@ Money ImportoRiga(Money quantita, Money prezzo);
 
 enum class EsitoRiga {
     Salvata,
-    Fallita,    // everything undone; the cause in `errore` (number 0 after the program's own message)
+    Fallita,    // everything undone; the cause in `errore` (Errore::mostrato after the program's own box)
     NonAvviata, // the unit of work could not begin; its box has been shown
 };
 

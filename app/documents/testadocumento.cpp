@@ -223,7 +223,7 @@ bool SalvaDocumento(std::unique_ptr<db::Recordset> &rs, const QString &codice, c
             evidenziaSpedito(false);
         rs->cancelUpdate();
         Caldeno::ChiudiRecordset(rs);
-        return fallito(causa, Errore());
+        return fallito(causa, Errore::giaMostrato());
     }
     const QString pagamentoSalvato = nuovo ? QString() : testo(*rs, QStringLiteral("CLI_PAGAMENTO_CODICE"));
     const bool pagamentoCambiato = !pagamentoSalvato.isEmpty() && pagamentoSalvato != cliente.pagamentoCodice;
@@ -282,7 +282,7 @@ bool SalvaDocumento(std::unique_ptr<db::Recordset> &rs, const QString &codice, c
     if (!ContaScadenzePagateFattura(codice, &errore))
         return fallito(causa, errore);
     // The generator shows its own messages.
-    return payments::GeneraScadenzeFattura(codice, false) || fallito(causa, Errore());
+    return payments::GeneraScadenzeFattura(codice, false) || fallito(causa, Errore::giaMostrato());
 }
 
 std::optional<bool> ScadenzeManuali(const QString &codiceFattura, Errore *causa)
@@ -348,7 +348,7 @@ SqlFragment sqlScadenzeFattura(const QString &codiceFattura, qint32 oggi)
     return {QStringLiteral("SELECT CODICE, %1 AS \"Data Scadenza\", %2 AS Importo, %3 AS Pagato, %4 AS Abbuono, "
                            "CASE WHEN SALDATA<>0 THEN 'SALDATA' WHEN SCADENZA_DATA >= ? THEN 'SALDARE' "
                            "ELSE 'SCADUTA' END AS Stato FROM SCADENZE WHERE TABELLA_ORIGINE=? "
-                           "AND CODICE_TABELLA_ORIGINE=?")
+                           "AND CODICE_TABELLA_ORIGINE=? ORDER BY SCADENZA_DATA, CODICE")
                     .arg(sqlData(QStringLiteral("SCADENZA_DATA")),
                          payments::sqlImportoFormattato(QStringLiteral("SCADENZA_IMPORTO_ATTIVO")),
                          payments::sqlImportoFormattato(QStringLiteral("SCADENZA_IMPORTO_PAGATO")),
@@ -384,7 +384,7 @@ bool EliminaRigaFatturaDati(const QString &codiceRiga, const QString &origine, E
         if (!rs->hasCurrentRow()) {
             Caldeno::ChiudiRecordset(rs);
             GestioneErrori::ErroreDati(Errore());
-            return fallito(causa, Errore());
+            return fallito(causa, Errore::giaMostrato());
         }
         codiceTesta = testo(*rs, QStringLiteral("CODICE_FATTURA_TESTA"));
         if (!rs->deleteCurrent())
@@ -402,12 +402,12 @@ bool EliminaRigaFatturaDati(const QString &codiceRiga, const QString &origine, E
         Caldeno::ChiudiRecordset(rs);
         if (!movimento) {
             GestioneErrori::ErroreDati(Errore());
-            return fallito(causa, Errore());
+            return fallito(causa, Errore::giaMostrato());
         }
         if (!EliminaMovimentoRiga(codiceRiga, causa))
             return false;
     }
-    return payments::GeneraScadenzeFattura(codiceTesta, false) || fallito(causa, Errore());
+    return payments::GeneraScadenzeFattura(codiceTesta, false) || fallito(causa, Errore::giaMostrato());
 }
 
 } // namespace modDocumenti

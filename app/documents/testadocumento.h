@@ -105,7 +105,7 @@ std::optional<bool> ScadenzeFatturaImpegnate(const QString &codiceFattura, Error
 // The line list of an invoice: CODICE, NOME, UM, Quantita, PREZZO, "PREZZO TOTALE", IVA, ORIGINE.
 SqlFragment sqlRigheFattura(const QString &codiceFattura);
 // The deadline list of an invoice with `oggi` (yyyymmdd) telling due from overdue: CODICE,
-// "Data Scadenza", Importo, Pagato, Abbuono, Stato.
+// "Data Scadenza", Importo, Pagato, Abbuono, Stato; by due date, then by key, on either engine.
 SqlFragment sqlScadenzeFattura(const QString &codiceFattura, qint32 oggi);
 
 // Deletes one invoice line, and for a catalogue-article line its stock movement (re-chaining the

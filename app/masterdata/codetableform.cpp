@@ -313,8 +313,9 @@ void CodeTableForm::informa(const QString &testo)
     platform::MsgBox(testo, platform::MsgButtons::OkOnly, platform::MsgIcon::Information);
 }
 
-bool CodeTableForm::chiedi(const QString &testo)
+bool CodeTableForm::chiedi(const QString &testo, int pulsantePredefinito)
 {
-    return platform::MsgBox(testo, platform::MsgButtons::YesNo, platform::MsgIcon::Question)
+    return platform::MsgBox(testo, platform::MsgButtons::YesNo, platform::MsgIcon::Question, QString(),
+                            pulsantePredefinito)
             == platform::MsgResult::Yes;
 }

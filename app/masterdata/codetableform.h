@@ -4,6 +4,7 @@
 #include "app/core/finestre.h"
 #include "app/core/gestioneerrori.h"
 #include "platform/db/sqlfragment.h"
+#include "platform/ui/prompter.h"
 
 #include <QList>
 #include <QString>
@@ -92,8 +93,9 @@ protected:
     static Errore causaAccessoDati();
     // An information box with the program's title.
     static void informa(const QString &testo);
-    // A Yes/No question with the program's title: true for Yes.
-    static bool chiedi(const QString &testo);
+    // A Yes/No question with the program's title: true for Yes. A question that deletes or
+    // overwrites gives platform::DefaultNo.
+    static bool chiedi(const QString &testo, int pulsantePredefinito = 1);
 
     RecordToolbar *tlbBase = nullptr;
     QLabel *Label2 = nullptr;

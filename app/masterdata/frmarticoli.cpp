@@ -796,7 +796,8 @@ void frmArticoli::EliminaRecord()
         return;
     const QString domanda = QStringLiteral("Confermare l'eliminazione di '")
                             + lstvwReperibile->SelectedItem().Text + QStringLiteral("'?");
-    if (platform::MsgBox(domanda, platform::MsgButtons::YesNo, platform::MsgIcon::Question)
+    if (platform::MsgBox(domanda, platform::MsgButtons::YesNo, platform::MsgIcon::Question,
+                         QString(), platform::DefaultNo)
         == platform::MsgResult::No) {
         return;
     }

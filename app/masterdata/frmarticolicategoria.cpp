@@ -166,7 +166,8 @@ void frmArticoliCategoria::EliminaRecord()
     if (modIntegrita::IntegritaCategoriaArticoli(codice))
         return;
     if (!chiedi(QStringLiteral("Confermare l'eliminazione di ") + lstvwTipologia->SelectedItem().Text
-                + QStringLiteral("?")))
+                + QStringLiteral("?"),
+                platform::DefaultNo))
         return;
     eseguiEliminazione({QStringLiteral("DELETE FROM ARTICOLI_CATEGORIE WHERE CODICE=?"), {codice}});
     AggiornaElenco();

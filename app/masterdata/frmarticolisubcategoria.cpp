@@ -205,7 +205,8 @@ void frmArticoliSubCategoria::EliminaRecord()
         return;
     const widgets::ListItem riga = lstvwTipologia->SelectedItem();
     if (!chiedi(QStringLiteral("Confermare l'eliminazione di ") + riga.SubItems(1)
-                + QStringLiteral("\nNella categoria: ") + riga.Text + QStringLiteral("?")))
+                + QStringLiteral("\nNella categoria: ") + riga.Text + QStringLiteral("?"),
+                platform::DefaultNo))
         return;
     eseguiEliminazione({QStringLiteral("DELETE FROM ARTICOLI_SUBCATEGORIE WHERE CODICE=?"), {codice}});
     AggiornaElenco();

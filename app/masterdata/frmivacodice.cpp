@@ -139,7 +139,8 @@ void frmIvaCodice::EliminaRecord()
     const QString codice = lstvwTipologia->selectedKey();
     if (modIntegrita::IntegritaCodiceIva(codice))
         return;
-    if (!chiedi(QStringLiteral("Confermare l'eliminazione di ") + codice + QStringLiteral("?")))
+    if (!chiedi(QStringLiteral("Confermare l'eliminazione di ") + codice + QStringLiteral("?"),
+                platform::DefaultNo))
         return;
     eseguiEliminazione({QStringLiteral("DELETE FROM CODICI_IVA WHERE CODICE=?"), {codice}});
     AggiornaElenco();

@@ -178,7 +178,8 @@ void frmReperibili::EliminaRecord()
     const QString nome = lstvwReperibile->selectedKey();
     if (modIntegrita::IntegritaReperibile(nome))
         return;
-    if (!chiedi(QStringLiteral("Confermare l'eliminazione di ") + nome + QStringLiteral("?")))
+    if (!chiedi(QStringLiteral("Confermare l'eliminazione di ") + nome + QStringLiteral("?"),
+                platform::DefaultNo))
         return;
     eseguiEliminazione({QStringLiteral("DELETE FROM REPERIBILI_COSTANTI WHERE ConstReperibile=?"), {nome}});
     AggiornaElenco();

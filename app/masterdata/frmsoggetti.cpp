@@ -836,7 +836,7 @@ void frmSoggetti::EliminaSoggetto()
         return;
     if (MsgBox(QStringLiteral("Confermare l'eliminazione di ") + cboRagioneSociale->text()
                        + QStringLiteral("?"),
-               MsgButtons::YesNo, MsgIcon::Question)
+               MsgButtons::YesNo, MsgIcon::Question, QString(), platform::DefaultNo)
         == MsgResult::No)
         return;
     // All or nothing; inside another window's transaction this is a savepoint of it.
@@ -1117,7 +1117,7 @@ bool frmSoggetti::modificaImpedisceChiusura()
     if (bNuovoSoggetto || bModificaSoggetto) {
         if (!Generale::vars().bChiusuraInCorso
             && MsgBox(QStringLiteral("Chiudere la Maschera ora e annullare le modifiche?"),
-                      MsgButtons::YesNo, MsgIcon::Question)
+                      MsgButtons::YesNo, MsgIcon::Question, QString(), platform::DefaultNo)
                        == MsgResult::No)
             return true;
         if (rsScheda) {

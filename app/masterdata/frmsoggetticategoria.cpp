@@ -181,7 +181,8 @@ void frmSoggettiCategoria::EliminaRecord()
     const QString nome = lstvwTipologia->selectedKey();
     if (modIntegrita::IntegritaTipoSoggetto(nome))
         return;
-    if (!chiedi(QStringLiteral("Confermare l'eliminazione di ") + nome + QStringLiteral("?")))
+    if (!chiedi(QStringLiteral("Confermare l'eliminazione di ") + nome + QStringLiteral("?"),
+                platform::DefaultNo))
         return;
     eseguiEliminazione({QStringLiteral("DELETE FROM SOGGETTI_TIPO WHERE TipoSoggetto=?"), {nome}});
     AggiornaElenco();

@@ -346,7 +346,7 @@ void frmSoggetti::tlbContatti_ButtonClick(int Button)
         const widgets::ListItem item = lstvwElencoReper->SelectedItem();
         if (MsgBox(QStringLiteral("Eliminare ") + item.Text + QStringLiteral(": ") + item.SubItems(2)
                            + QStringLiteral("?"),
-                   MsgButtons::YesNo, MsgIcon::Question)
+                   MsgButtons::YesNo, MsgIcon::Question, QString(), platform::DefaultNo)
             == MsgResult::No) {
             tlbContatti->setEditenabled(false);
             return;
@@ -539,7 +539,7 @@ void frmSoggetti::tlbDepElenco_ButtonClick(int Button)
             return;
         }
         if (MsgBox(QStringLiteral("Eliminare il Deposito selezionato e tutti i relativi contatti?"),
-                   MsgButtons::YesNo, MsgIcon::Question)
+                   MsgButtons::YesNo, MsgIcon::Question, QString(), platform::DefaultNo)
             != MsgResult::Yes)
             return;
         // Both or neither, inside the card's transaction.
@@ -655,7 +655,7 @@ void frmSoggetti::tlbDepContatti_ButtonClick(int Button)
         const widgets::ListItem item = lstvwDepContatti->SelectedItem();
         if (MsgBox(QStringLiteral("Eliminare ") + item.Text + QStringLiteral(": ") + item.SubItems(2)
                            + QStringLiteral("?"),
-                   MsgButtons::YesNo, MsgIcon::Question)
+                   MsgButtons::YesNo, MsgIcon::Question, QString(), platform::DefaultNo)
             != MsgResult::Yes)
             return;
         esegui(QStringLiteral("DELETE FROM REPERIBILI WHERE CODICE=?"), {chiave});

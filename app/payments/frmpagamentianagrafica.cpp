@@ -319,7 +319,7 @@ bool frmPagamentiAnagrafica::modificaImpedisceChiusura()
 {
     if (inModifica() && !Generale::vars().bChiusuraInCorso
         && MsgBox(QStringLiteral("Chiudere la Maschera ora e annullare le modifiche?"), MsgButtons::YesNo,
-                  MsgIcon::Question)
+                  MsgIcon::Question, QString(), platform::DefaultNo)
                 == platform::MsgResult::No) {
         return true;
     }
@@ -792,7 +792,7 @@ void frmPagamentiAnagrafica::EliminaTipo()
     if (modIntegrita::IntegritaPagamento(codice, 0))
         return;
     if (MsgBox(QStringLiteral("Confermare l'eliminazione di ") + codice + QStringLiteral("?"),
-               MsgButtons::YesNo, MsgIcon::Question)
+               MsgButtons::YesNo, MsgIcon::Question, QString(), platform::DefaultNo)
         != platform::MsgResult::Yes) {
         return;
     }

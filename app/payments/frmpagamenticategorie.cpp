@@ -196,7 +196,8 @@ void frmPagamentiCategorie::EliminaRecord()
     if (modIntegrita::IntegritaCategoriaPagamenti(codice))
         return;
     if (!chiedi(QStringLiteral("Confermare l'eliminazione di ") + lstvwCategoria->SelectedItem().Text
-                + QStringLiteral("?")))
+                        + QStringLiteral("?"),
+                platform::DefaultNo))
         return;
     eseguiEliminazione({QStringLiteral("DELETE FROM CAT_PAGA WHERE CAT=?"), {codice}});
     AggiornaElenco();

@@ -41,8 +41,12 @@ QString testoImporto(Money valore)
     return Caldeno::FormattaNumero(QVariant::fromValue(valore), 2) + QLatin1String("  ");
 }
 
-void inRosso(QLabel *etichetta)
+void inRosso(QLabel *etichetta, bool rosso)
 {
+    if (!rosso) {
+        etichetta->setPalette(QPalette());
+        return;
+    }
     QPalette p = etichetta->palette();
     p.setColor(QPalette::WindowText, Qt::red);
     etichetta->setPalette(p);
@@ -192,18 +196,30 @@ void frmScadenzaVisualizza::rilascia()
 bool frmScadenzaVisualizza::Display(const QString &sCodiceScadenza, bool bElimina)
 {
     m_codiceScadenza = sCodiceScadenza;
+    m_elimina = bElimina;
     cmdCancella->setVisible(bElimina);
+    if (!CaricaScadenza()) {
+        rilascia();
+        return false;
+    }
+    CaricaPagamenti();
+    exec();
+    const bool modificata = m_modificata;
+    rilascia();
+    return modificata;
+}
 
+bool frmScadenzaVisualizza::CaricaScadenza()
+{
     ADOjet_Conn *ado = Generale::ado();
     std::unique_ptr<db::Recordset> rs = ado
-            ? ado->Recordset({QStringLiteral("SELECT * FROM SCADENZE WHERE CODICE=?"), {sCodiceScadenza}},
+            ? ado->Recordset({QStringLiteral("SELECT * FROM SCADENZE WHERE CODICE=?"), {m_codiceScadenza}},
                              false)
             : nullptr;
     if (!rs || !rs->isOpen() || !rs->hasCurrentRow()) {
         const Errore errore = (ado && ado->lastError()) ? *ado->lastError() : NessunRecord;
         Caldeno::ChiudiRecordset(rs);
         GestioneErrori::ErroreAggiornamento(errore);
-        rilascia();
         return false;
     }
 
@@ -231,22 +247,14 @@ bool frmScadenzaVisualizza::Display(const QString &sCodiceScadenza, bool bElimin
     lblAbbuono->setText(testoImporto(abbuono));
     Caldeno::ChiudiRecordset(rs);
 
-    if (bElimina) {
-        if (pagato > Money()) {
-            inRosso(lblImportoPagato);
-            m_conPagamenti = true;
-        }
-        if (abbuono > Money()) {
-            inRosso(lblAbbuono);
-            m_conPagamenti = true;
-        }
-    }
-
-    CaricaPagamenti();
-    exec();
-    const bool modificata = m_modificata;
-    rilascia();
-    return modificata;
+    // Opened for deletion, what stands in its way is shown in red; read again after a payment
+    // changed, the marks follow the amounts.
+    const bool pagatoInRosso = m_elimina && pagato > Money();
+    const bool abbuonoInRosso = m_elimina && abbuono > Money();
+    inRosso(lblImportoPagato, pagatoInRosso);
+    inRosso(lblAbbuono, abbuonoInRosso);
+    m_conPagamenti = pagatoInRosso || abbuonoInRosso;
+    return true;
 }
 
 void frmScadenzaVisualizza::CaricaPagamenti()
@@ -290,22 +298,27 @@ bool cambiaPagamento(widgets::QV_ListBox *lista, void (*azione)(const QString &)
 
 } // namespace
 
+void frmScadenzaVisualizza::Ricarica()
+{
+    // A payment changed or deleted changes the deadline's amounts as well as its rows.
+    CaricaScadenza();
+    CaricaPagamenti();
+    lstvwDettaglioPagamenti->restoreSelection();
+    m_modificata = true;
+}
+
 void frmScadenzaVisualizza::cmdModificaPagamento_Click()
 {
     if (!cambiaPagamento(lstvwDettaglioPagamenti, &frmScadenzePaga::DisplayModifica))
         return;
-    CaricaPagamenti();
-    lstvwDettaglioPagamenti->restoreSelection();
-    m_modificata = true;
+    Ricarica();
 }
 
 void frmScadenzaVisualizza::cmdEliminaPagamento_Click()
 {
     if (!cambiaPagamento(lstvwDettaglioPagamenti, &frmScadenzePaga::DisplayElimina))
         return;
-    CaricaPagamenti();
-    lstvwDettaglioPagamenti->restoreSelection();
-    m_modificata = true;
+    Ricarica();
 }
 
 void frmScadenzaVisualizza::cmdStampa_Click()

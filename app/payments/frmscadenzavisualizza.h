@@ -58,10 +58,15 @@ private:
     ~frmScadenzaVisualizza() override;
 
     void costruisci();
+    // Shows the deadline's own fields and amounts; false, after the box, when it is not found.
+    bool CaricaScadenza();
     void CaricaPagamenti();
+    // After the payment dialog changed a payment: the deadline and its payments read again.
+    void Ricarica();
     void rilascia();
 
     QString m_codiceScadenza;
+    bool m_elimina = false;
     bool m_modificata = false;
     bool m_conPagamenti = false;
 };

@@ -731,7 +731,12 @@ void frmScadenziario::cmdApriScadenza_Click()
     const QString codice = lstvwScadenze->selectedKey();
     if (codice.isEmpty())
         return;
-    frmScadenzaVisualizza::istanza()->Display(codice, false);
+    lstvwScadenze->rememberSelection();
+    // A payment changed or deleted in the view changes the deadline's amounts in the list.
+    if (frmScadenzaVisualizza::istanza()->Display(codice, false)) {
+        CaricaElencoScadenze();
+        ripristinaSelezione();
+    }
     Caldeno::SetFocusSicuro(lstvwScadenze);
 }
 

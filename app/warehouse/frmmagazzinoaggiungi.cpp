@@ -470,7 +470,8 @@ void CaricoScaricoForm::ControllaInserimento()
                 : QStringLiteral(
                         "Il prezzo è/o l'aliquota iva che si sta cercando di inserire è diverso "
                         "dall'anagrafica!\nInserire questi valori anche nella Anagrafica Articoli?");
-        const MsgResult risposta = platform::MsgBox(domanda, MsgButtons::YesNoCancel, MsgIcon::Question);
+        const MsgResult risposta = platform::MsgBox(domanda, MsgButtons::YesNoCancel, MsgIcon::Question,
+                                                    QString(), platform::DefaultNo);
         if (risposta == MsgResult::Cancel)
             return;
         SalvaMovimento(risposta);

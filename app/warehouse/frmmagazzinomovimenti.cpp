@@ -541,7 +541,7 @@ void frmMagazzinoMovimenti::EliminaMovimento()
         return;
     }
     if (platform::prompter().msgBox(QStringLiteral("Confermare la cancellazione del movimento selezionato?"),
-                                    MsgButtons::YesNo, MsgIcon::Question)
+                                    MsgButtons::YesNo, MsgIcon::Question, QString(), platform::DefaultNo)
         == MsgResult::No) {
         return;
     }

@@ -52,11 +52,15 @@ Prompter &prompter();
 // Installs a replacement (nullptr: the real one) and returns the one installed before.
 Prompter *setPrompter(Prompter *prompter);
 
+// The default button of every question whose "Sì" deletes or overwrites: "No", the second of
+// YesNo and YesNoCancel, so that Return never destroys.
+inline constexpr int DefaultNo = 2;
+
 // Shorthand for the common call.
 inline MsgResult MsgBox(const QString &text, MsgButtons buttons = MsgButtons::OkOnly,
-                        MsgIcon icon = MsgIcon::None, const QString &title = {})
+                        MsgIcon icon = MsgIcon::None, const QString &title = {}, int defaultButton = 1)
 {
-    return prompter().msgBox(text, buttons, icon, title);
+    return prompter().msgBox(text, buttons, icon, title, defaultButton);
 }
 
 } // namespace platform

@@ -25,8 +25,16 @@ mkToolbarEdit::mkToolbarEdit(QWidget *parent)
 void mkToolbarEdit::setEditenabled(bool on)
 {
     m_edit = on;
-    for (int i = 0; i < m_buttons.size(); ++i)
-        m_buttons.at(i)->setVisible(i + 1 >= Conferma ? on : !on);
+    for (int i = 0; i < m_buttons.size(); ++i) {
+        const bool shown = m_fixed.isEmpty() ? (i + 1 >= Conferma ? on : !on) : m_fixed.contains(i + 1);
+        m_buttons.at(i)->setVisible(shown);
+    }
+}
+
+void mkToolbarEdit::setFixedButtons(const QList<int> &numbers)
+{
+    m_fixed = numbers;
+    setEditenabled(m_edit);
 }
 
 QAction *mkToolbarEdit::button(int number) const

@@ -26,6 +26,11 @@ public:
     bool editenabled() const { return m_edit; }
     void setEditenabled(bool on);
 
+    // Shows exactly these buttons from now on, whatever the edit flag: for a list that is
+    // never edited in place, whose buttons must not move under the pointer after a click.
+    // An empty list gives back the two sets.
+    void setFixedButtons(const QList<int> &numbers);
+
     // The button of that number (1 to 5), or nullptr.
     QAction *button(int number) const;
     // Acts as the user's click on the button.
@@ -36,6 +41,7 @@ signals:
 
 private:
     QList<QAction *> m_buttons;
+    QList<int> m_fixed;
     bool m_edit = false;
 };
 

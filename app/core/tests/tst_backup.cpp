@@ -186,6 +186,7 @@ private slots:
                                       "Proseguire con la sostituzione?"));
         QCOMPARE(prompter->messages[0].icon, platform::MsgIcon::Question);
         QCOMPARE(prompter->messages[0].buttons, platform::MsgButtons::YesNo);
+        QCOMPARE(prompter->messages[0].defaultButton, platform::DefaultNo);
         QCOMPARE(prompter->messages.size(), 2);
         if (sostituisci) {
             QCOMPARE(prompter->last().text,

@@ -27,6 +27,27 @@ class tst_Errori : public QObject
     Q_OBJECT
 
 private slots:
+    // A failure whose own box the user has seen gets no further box; one without a cause still
+    // gets each box.
+    void erroreGiaMostrato()
+    {
+        for (const bool mostrato : {true, false}) {
+            platform::FakePrompter prompter;
+            const Errore errore = mostrato ? Errore::giaMostrato() : Errore();
+            QCOMPARE(errore.mostrato, mostrato);
+            GestioneErrori::ErroreGenerico(errore);
+            GestioneErrori::ErroreAggiornamento(errore);
+            GestioneErrori::ErroreDati(errore);
+            GestioneErrori::ErroreOperazione(errore, QStringLiteral("Operazione non riuscita"));
+            QStringList titoli;
+            for (const platform::Message &m : prompter.messages)
+                titoli << m.title;
+            const QStringList tutti{"Intercettazione errori!", "Errore di aggiornamento",
+                                    "Intercettazione Errori DATI", "Intercettazione errori"};
+            QCOMPARE(titoli, mostrato ? QStringList() : tutti);
+        }
+    }
+
     void codiceDelMotore_data()
     {
         QTest::addColumn<QString>("engine");

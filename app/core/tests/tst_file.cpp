@@ -210,6 +210,7 @@ private slots:
                                                        "dei file?"));
         QCOMPARE(prompter->last().icon, platform::MsgIcon::Question);
         QCOMPARE(prompter->last().buttons, platform::MsgButtons::YesNo);
+        QCOMPARE(prompter->last().defaultButton, platform::DefaultNo);
         QCOMPARE(sovrascrivi, risposta);
         QCOMPARE(leggiFile(percorso(QStringLiteral("dst/a.mdb"))), risposta ? QByteArray("a") : "vecchio");
         QCOMPARE(leggiFile(percorso(QStringLiteral("dst/b.mdb"))), risposta ? QByteArray("b") : "<mancante>");

@@ -207,23 +207,42 @@ private slots:
         elenco->hide();
     }
 
-    // A partly paid invoice refuses the line: the window stays open and nothing is written.
-    void articleLineRefused()
+    void lineRefused_data()
     {
+        QTest::addColumn<bool>("articolo");
+        QTest::newRow("article line") << true;
+        QTest::newRow("free line") << false;
+    }
+
+    // A partly paid invoice refuses the line: the refusal is the only box, the window stays open
+    // and nothing is written.
+    void lineRefused()
+    {
+        QFETCH(bool, articolo);
         QVERIFY(programma->esegui("INSERT INTO SCADENZE (CODICE, TABELLA_ORIGINE, CODICE_TABELLA_ORIGINE, "
                                   "SCADENZA_IMPORTO_PAGATO) VALUES ('S1', 'FATTURE_ATTIVE_TESTA', 'F1', ?)",
                                   {u("5")}));
-        frmDocumentiInserisciArticolo *f = frmDocumentiInserisciArticolo::Avvia(
-                QStringLiteral("10"), QStringLiteral("F1"), QDate(2026, 3, 10), QString());
-        f->cboDescrizione->setText(QStringLiteral("Vite"));
-        QVERIFY(f->cboDescrizione->lookUpText());
-        f->txtInserimentoQuantita->setText(QStringLiteral("2"));
-        f->ToolbarMain_ButtonClick(f->pulsante(QStringLiteral("Inserire Quantita")));
-        QCOMPARE(prompter->messages.size(), 3);
-        QCOMPARE(prompter->messages.at(2).text,
-                 QStringLiteral("0\nErrore nel prelievo dati, controllare i dati inseriti e riprovare!"));
-        QCOMPARE(f->lblInformazione->text(), QStringLiteral("Impossibile effettuare l'aggiornamento!"));
-        QVERIFY(f->isVisible());
+        QWidget *finestra = nullptr;
+        if (articolo) {
+            frmDocumentiInserisciArticolo *f = frmDocumentiInserisciArticolo::Avvia(
+                    QStringLiteral("10"), QStringLiteral("F1"), QDate(2026, 3, 10), QString());
+            f->cboDescrizione->setText(QStringLiteral("Vite"));
+            QVERIFY(f->cboDescrizione->lookUpText());
+            f->txtInserimentoQuantita->setText(QStringLiteral("2"));
+            f->ToolbarMain_ButtonClick(f->pulsante(QStringLiteral("Inserire Quantita")));
+            QCOMPARE(f->lblInformazione->text(), QStringLiteral("Impossibile effettuare l'aggiornamento!"));
+            finestra = f;
+        } else {
+            frmDocumentiInserisciLibero *f
+                    = frmDocumentiInserisciLibero::Avvia(QStringLiteral("22"), QStringLiteral("F1"), QString());
+            f->optTipoInserimento[1]->setChecked(true);
+            f->txtArticolo->setPlainText(QStringLiteral("Nota"));
+            f->ToolbarMain_ButtonClick(f->pulsante(QStringLiteral("Inserire Quantita")));
+            finestra = f;
+        }
+        QCOMPARE(prompter->texts(), QStringList{"Con queste scadenze risultano almeno parzialmente pagate!\n"
+                                                "Non è possibile procedere!"});
+        QVERIFY(finestra->isVisible());
         QCOMPARE(uno(QStringLiteral("SELECT COUNT(*) FROM FATTURE_ATTIVE_CORPO")), QStringLiteral("0"));
         QCOMPARE(uno(QStringLiteral("SELECT COUNT(*) FROM MAGAZZINO")), QStringLiteral("0"));
     }

@@ -725,9 +725,9 @@ private slots:
             const widgets::ListItem item = card->lstvwScadenze->item(i);
             stati << item.Key.mid(2) + u'|' + item.Text + u'|' + item.SubItems(1) + u'|' + item.SmallIcon;
         }
-        stati.sort();
-        QCOMPARE(stati, (QStringList{"S1|15/06/2024|10,00|SALDARE", "S2|14/06/2024|20,00|SCADUTA",
-                                     "S3|01/01/2024|30,00|SALDATA"}));
+        // By due date, not in the order they were written.
+        QCOMPARE(stati, (QStringList{"S3|01/01/2024|30,00|SALDATA", "S2|14/06/2024|20,00|SCADUTA",
+                                     "S1|15/06/2024|10,00|SALDARE"}));
         QVERIFY(card->cmdModificaScadenza->isEnabled());
         // Automatic deadlines: nothing to restore.
         QVERIFY(!card->cmdRipristinaScadenze->isEnabled());
@@ -787,6 +787,58 @@ private slots:
                  QStringList{QStringLiteral("20240205|%1").arg(cent(12200))});
         QCOMPARE(valore(QStringLiteral("SELECT SCADENZE_MANUALI FROM FATTURE_ATTIVE_TESTA")), QStringLiteral("0"));
         QVERIFY(!card->cmdRipristinaScadenze->isEnabled());
+    }
+
+    // Every question of the card whose "Sì" deletes or overwrites has "No" as its default button;
+    // answered "No", it changes nothing.
+    void destructiveQuestionsDefaultToNo_data()
+    {
+        QTest::addColumn<QString>("azione");
+        QTest::addColumn<QString>("domanda");
+        QTest::newRow("invoice delete") << "Elimina" << "Eliminare definitivamente la fattura selezionata?";
+        QTest::newRow("line delete") << "riga" << "Eliminare definitivamente la riga della Fattura selezionata";
+        QTest::newRow("deadline delete on automatic deadlines")
+                << "scadenza" << "ATTENZIONE\n\nUna fattura con scadenze create o modificate manualmente";
+        QTest::newRow("deadline restore") << "ripristina" << "Attenzione\nTutte le scadenze saranno ripristinate";
+    }
+
+    void destructiveQuestionsDefaultToNo()
+    {
+        QFETCH(QString, azione);
+        QFETCH(QString, domanda);
+        fattura(QStringLiteral("F1"), 1, 20240105, QStringLiteral("RD"));
+        riga(QStringLiteral("R1"), QStringLiteral("F1"),
+             {QStringLiteral("MANUALE"), QStringLiteral("Posa"), 1, 2000, 22});
+        scadenza(QStringLiteral("S1"), QStringLiteral("F1"), 20240105, 2440, 0, false);
+        if (azione == QLatin1String("ripristina"))
+            esegui(QStringLiteral("UPDATE FATTURE_ATTIVE_TESTA SET SCADENZE_MANUALI=1"));
+        const QString stato = QStringLiteral(
+                "SELECT (SELECT COUNT(*) FROM FATTURE_ATTIVE_TESTA) || ' ' || (SELECT COUNT(*) FROM "
+                "FATTURE_ATTIVE_CORPO) || ' ' || (SELECT MIN(CODICE) FROM SCADENZE) || ' ' || (SELECT "
+                "SCADENZE_MANUALI FROM FATTURE_ATTIVE_TESTA)");
+        const QString prima = valore(stato);
+        frmFattureAttive *card = apri();
+        QVERIFY(card);
+        prompter->answers.enqueue(MsgResult::No);
+        if (azione == QLatin1String("Elimina")) {
+            clic(card, "Elimina");
+        } else if (azione == QLatin1String("riga")) {
+            card->vMenu_MenuItemClick(1, 2);
+            QVERIFY(card->lstvwArticoli->selectByKey(QStringLiteral("R1")));
+            card->tlbArticoli_ButtonClick(3);
+        } else {
+            card->vMenu_MenuItemClick(1, 4);
+            QVERIFY(card->lstvwScadenze->selectByKey(QStringLiteral("S1")));
+            QPushButton *pulsante = azione == QLatin1String("scadenza") ? card->cmdEliminaScadenza
+                                                                         : card->cmdRipristinaScadenze;
+            pulsante->click();
+        }
+        QCOMPARE(prompter->messages.size(), 1);
+        QVERIFY2(prompter->last().text.startsWith(domanda), qPrintable(prompter->last().text));
+        QCOMPARE(prompter->last().buttons, platform::MsgButtons::YesNo);
+        QCOMPARE(prompter->last().defaultButton, platform::DefaultNo);
+        QCOMPARE(valore(stato), prima);
+        QVERIFY(!transazioneAperta());
     }
 
     void cercaDocumento()

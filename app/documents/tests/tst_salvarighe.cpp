@@ -375,8 +375,9 @@ private slots:
         const QString erroreDati = QStringLiteral("ErroreDati");
         for (const QString &engine : db::testing::engines()) {
             const QByteArray e = engine.toLatin1();
-            QTest::newRow(e + " new article line, partly paid") << engine << "articolo" << QStringList{Pagate, erroreDati};
-            QTest::newRow(e + " modified article line, partly paid") << engine << "modifica" << QStringList{Pagate, erroreDati};
+            // The refusal the user has been told of is the only box.
+            QTest::newRow(e + " new article line, partly paid") << engine << "articolo" << QStringList{Pagate};
+            QTest::newRow(e + " modified article line, partly paid") << engine << "modifica" << QStringList{Pagate};
             QTest::newRow(e + " free line, partly paid") << engine << "libera" << QStringList{Pagate};
             QTest::newRow(e + " article gone while copying")
                     << engine << "senza articolo" << QStringList{"Articolo codice Z non trovato"};
@@ -426,9 +427,10 @@ private slots:
             chiave = r.codiceRiga;
         }
         QCOMPARE(esito, EsitoRiga::Fallita);
-        // A refusal the program has told is no engine failure.
+        // A refusal the program has told is no engine failure, and goes out as already told.
         QCOMPARE(errore.numero, 0L);
         QCOMPARE(errore.descrizione, QString());
+        QVERIFY(errore.mostrato);
         QCOMPARE(chiave, caso == QLatin1String("modifica") ? QStringLiteral("RA")
                          : caso == QLatin1String("libera sparita") ? QStringLiteral("R9")
                                                                    : QString());

@@ -224,10 +224,13 @@ private slots:
                                       "SCADENZA_DATA, SCADENZA_IMPORTO_ATTIVO, SCADENZA_IMPORTO_PAGATO, ABBUONO, "
                                       "SALDATA, RIBA_EMESSA) VALUES ('S2', 'FATTURE_ATTIVE_TESTA', 'F1', 20240204, "
                                       "10000, 0, 5000, 1, 0), ('S3', 'FATTURE_ATTIVE_TESTA', 'F1', 20240203, "
-                                      "20000, 0, 0, 0, 0), ('S4', 'ALTRA', 'F1', 20240203, 20000, 0, 0, 0, 0)")));
+                                      "20000, 0, 0, 0, 0), ('S4', 'ALTRA', 'F1', 20240203, 20000, 0, 0, 0, "
+                                      "0), ('S0', 'FATTURE_ATTIVE_TESTA', 'F1', 20240203, 30000, 0, 0, 0, "
+                                      "0)")));
         const SqlFragment sql = modDocumenti::sqlScadenzeFattura(QStringLiteral("F1"), 20240204);
         QSqlQuery lista(cnn);
-        lista.prepare(sql.text + QStringLiteral(" ORDER BY CODICE"));
+        // Listed by due date, then by key, whatever order the rows were written in.
+        lista.prepare(sql.text);
         for (const QVariant &v : sql.values)
             lista.addBindValue(v);
         QVERIFY2(lista.exec(), qPrintable(lista.lastError().text()));
@@ -238,8 +241,10 @@ private slots:
                 campi << lista.value(QString::fromLatin1(c)).toString();
             out << campi.join(u'|');
         }
-        QCOMPARE(out, (QStringList{"S1|05/02/2024|146,40|10,00|0,00|SALDARE", "S2|04/02/2024|1,00|0,00|0,50|SALDATA",
-                                   "S3|03/02/2024|2,00|0,00|0,00|SCADUTA"}));
+        QCOMPARE(out, (QStringList{"S0|03/02/2024|3,00|0,00|0,00|SCADUTA",
+                                   "S3|03/02/2024|2,00|0,00|0,00|SCADUTA",
+                                   "S2|04/02/2024|1,00|0,00|0,50|SALDATA",
+                                   "S1|05/02/2024|146,40|10,00|0,00|SALDARE"}));
     }
 };
 

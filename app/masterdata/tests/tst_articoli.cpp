@@ -682,6 +682,7 @@ private slots:
             QCOMPARE(prompter->last().text, QStringLiteral("Confermare l'eliminazione di 'Arance'?"));
             QCOMPARE(prompter->last().icon, MsgIcon::Question);
             QCOMPARE(prompter->last().buttons, MsgButtons::YesNo);
+            QCOMPARE(prompter->last().defaultButton, platform::DefaultNo);
         }
         QCOMPARE(programma->colonna("SELECT CODICE FROM ARTICOLI_ANAGRAFICA ORDER BY CODICE"), restano);
         QCOMPARE(chiaviElenco(form->lstvwReperibile), restano);

@@ -427,6 +427,7 @@ private slots:
                  QString("Risulta una operazione di Aggiunta/Modifica in corso!\n"
                          "ChiudEndo la maschera verrà annullata l'operazione!\n"
                          "Si desidera procedere con la chiusura della maschera?"));
+        QCOMPARE(prompter->last().defaultButton, platform::DefaultNo);
         QCOMPARE(pulsantiVisibili(form), Modifica);
 
         prompter->answers.enqueue(platform::MsgResult::Yes);

@@ -208,6 +208,7 @@ private slots:
         card->tlbDepElenco->clickButton(mkToolbarEdit::Elimina);
         QCOMPARE(prompter.texts(),
                  QStringList{"Eliminare il Deposito selezionato e tutti i relativi contatti?"});
+        QCOMPARE(prompter.last().defaultButton, platform::DefaultNo);
         QCOMPARE(programma->colonna(QStringLiteral("SELECT COUNT(*) FROM SOGGETTI_INDIRIZZI")),
                  QStringList{"0"});
         QCOMPARE(reperibili(), QStringList{"S1|0|FAX|02 111|Ufficio"});

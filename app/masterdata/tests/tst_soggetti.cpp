@@ -477,6 +477,7 @@ private slots:
         prompter.answers.enqueue(MsgResult::No);
         card->tlbBase_ButtonClick(QStringLiteral("Elimina"));
         QCOMPARE(prompter.texts(), QStringList{"Confermare l'eliminazione di Gamma snc?"});
+        QCOMPARE(prompter.last().defaultButton, platform::DefaultNo);
         QCOMPARE(conta(QStringLiteral("SELECT COUNT(*) FROM SOGGETTI_ANAGRAFICA")), 3);
 
         prompter.answers.enqueue(MsgResult::Yes);
@@ -690,6 +691,7 @@ private slots:
         prompter.answers.enqueue(MsgResult::No);
         QVERIFY(!card->Unload());
         QCOMPARE(prompter.texts(), QStringList{"Chiudere la Maschera ora e annullare le modifiche?"});
+        QCOMPARE(prompter.last().defaultButton, platform::DefaultNo);
         QVERIFY(card->inModifica());
         QVERIFY(ado().GestioneCommit(ADOjet_Conn::AskTransaction));
 

@@ -277,6 +277,7 @@ private slots:
         QCOMPARE(prompter->messages.size(), 1);
         QCOMPARE(prompter->last().text, QString("Confermare l'eliminazione di BON?"));
         QCOMPARE(prompter->last().buttons, platform::MsgButtons::YesNo);
+        QCOMPARE(prompter->last().defaultButton, platform::DefaultNo);
         QCOMPARE(prompter->last().icon, platform::MsgIcon::Question);
         QCOMPARE(righeDb("SELECT CAT FROM CAT_PAGA ORDER BY CAT"), restano);
         QCOMPARE(lista()->rowCount(), restano.size());

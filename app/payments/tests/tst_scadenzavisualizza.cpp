@@ -158,21 +158,25 @@ private slots:
         QVERIFY(!frmScadenzaVisualizza::caricata());
     }
 
-    // Changing or deleting a payment through the dialog reads the list again and reports a change.
+    // Changing or deleting a payment through the dialog reads the deadline and the list again
+    // and reports a change.
     void cambiaPagamenti_data()
     {
         QTest::addColumn<bool>("elimina");
         QTest::addColumn<QStringList>("lista");
+        QTest::addColumn<QString>("pagato");
         QTest::newRow("modifica") << false
                                   << QStringList{"P1|Bonifico|1,00|05/03/2024",
-                                                  "P2|Bonifico bis|2,00|06/03/2024"};
-        QTest::newRow("elimina") << true << QStringList{"P1|Bonifico|1,00|05/03/2024"};
+                                                  "P2|Bonifico bis|2,00|06/03/2024"}
+                                  << "3,00  ";
+        QTest::newRow("elimina") << true << QStringList{"P1|Bonifico|1,00|05/03/2024"} << "1,00  ";
     }
 
     void cambiaPagamenti()
     {
         QFETCH(bool, elimina);
         QFETCH(QStringList, lista);
+        QFETCH(QString, pagato);
         QVERIFY(scadenza(30000, 0));
         QVERIFY(pagamento("P1", "Bonifico", 10000, 20240305, false));
         QVERIFY(pagamento("P2", "Bonifico", 20000, 20240306, false));
@@ -188,8 +192,7 @@ private slots:
                              }
                          });
             QCOMPARE(elenco(f->lstvwDettaglioPagamenti), lista);
-            // The amounts at the top stay as they were when the dialog opened.
-            QCOMPARE(f->lblImportoPagato->text(), QStringLiteral("3,00  "));
+            QCOMPARE(f->lblImportoPagato->text(), pagato);
         };
         const bool risultato = esegui(
                 [] { return frmScadenzaVisualizza::istanza()->Display("K1", false); }, passi);

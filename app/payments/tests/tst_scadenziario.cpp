@@ -882,6 +882,28 @@ private slots:
         QVERIFY(!chiavi(f->lstvwScadenze).contains(QStringLiteral("D4")));
     }
 
+    // A payment deleted from the deadline's view changes the register's row once the view closes.
+    void aPaymentDeletedInTheViewRefreshesTheList()
+    {
+        frmScadenziario *f = apri();
+        QVERIFY(f);
+        f->cboStato->setCurrentText(QStringLiteral("Tutte"));
+        f->cmdFiltra_Click();
+        seleziona(f, QStringLiteral("D2"));
+        QCOMPARE(riga(f->lstvwScadenze, QStringLiteral("D2")).SubItems(7), QStringLiteral("600,00"));
+        nelDialogo<frmScadenzaVisualizza>(
+                f->cmdApriScadenza, [](frmScadenzaVisualizza *d) { return d->lblImportoPagato->text(); },
+                [this](frmScadenzaVisualizza *d) {
+                    QVERIFY(d->lstvwDettaglioPagamenti->selectByKey(QStringLiteral("P1")));
+                    nelPagamento(d->cmdEliminaPagamento, [](frmScadenzePaga *p) { p->cmdElimina->click(); });
+                    chiamate.append(d->lblImportoPagato->text());
+                    d->cmdChiudi->click();
+                });
+        QCOMPARE(chiamate, (QStringList{"600,00  ", "Bonifico Elimina Annulla", "0,00  "}));
+        QCOMPARE(f->lstvwScadenze->selectedKey(), QStringLiteral("D2"));
+        QCOMPARE(riga(f->lstvwScadenze, QStringLiteral("D2")).SubItems(7), QStringLiteral("0,00"));
+    }
+
     void paymentsPaneListsTheSelectedDeadlinesRows()
     {
         frmScadenziario *f = apri();

@@ -494,6 +494,7 @@ private slots:
         QVERIFY(!form->Unload());
         QCOMPARE(prompter->last().text, QString("Chiudere la Maschera ora e annullare le modifiche?"));
         QCOMPARE(prompter->last().icon, platform::MsgIcon::Question);
+        QCOMPARE(prompter->last().defaultButton, platform::DefaultNo);
         prompter->answers.enqueue(platform::MsgResult::Yes);
         QVERIFY(form->Unload());
         QVERIFY(!WindowRegistry::loaded("frmPagamentiAnagrafica"));

@@ -1,9 +1,13 @@
 #include "app/masterdata/testsupport/programma.h"
 
+#include "app/core/generale.h"
 #include "app/documents/frmdocumenticerca.h"
+#include "app/documents/frmfattureattive.h"
 #include "app/warehouse/registrafinestre.h"
 #include "controls/dateentry/newdatacontrol.h"
 #include "platform/widgets/mkdblv.h"
+#include "platform/widgets/mktoolbaredit.h"
+#include "platform/widgets/txteuroqv.h"
 
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
@@ -14,7 +18,9 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPointer>
+#include <QPushButton>
 #include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
@@ -180,6 +186,32 @@ QStringList difetti(QWidget *window, const QRect &cornice, const QRect &lavoro)
     return out;
 }
 
+// The keys of the buttons a toolbar shows, in order.
+QStringList mostrati(const QToolBar *toolbar)
+{
+    QStringList out;
+    for (const QAction *action : toolbar->actions()) {
+        if (action->isVisible() && !action->isSeparator())
+            out << action->objectName();
+    }
+    return out;
+}
+
+// Where each control and caption of the invoice card's head strip lies, in the strip.
+QStringList testaFattura(const frmFattureAttive *card)
+{
+    QStringList out;
+    for (const QWidget *w : card->tabPagamenti->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        const auto *didascalia = qobject_cast<const QLabel *>(w);
+        const QString nome = !w->objectName().isEmpty() ? w->objectName()
+                             : didascalia                ? didascalia->text()
+                                                         : QString();
+        if (!nome.isEmpty())
+            out << nome + u' ' + testo(w->geometry());
+    }
+    return out;
+}
+
 } // namespace
 
 // Every child window and every search dialog, opened at its opening size in a main window of
@@ -275,6 +307,73 @@ private slots:
                 = difetti(window, frame->geometry(), programma->main->mdiArea->viewport()->rect());
         QVERIFY2(visti.isEmpty(), qPrintable(visti.join(QStringLiteral("; "))));
         QCOMPARE(prompter.texts(), messaggi);
+    }
+
+    // The invoice card showing an invoice: each tab shows its controls and pictured buttons, the
+    // line toolbar keeps the same buttons after it is used, and the head strip keeps one layout
+    // while browsing, adding and editing, and when the card is maximised.
+    void schedaFatture()
+    {
+        platform::FakePrompter prompter;
+        QVERIFY(programma->esegui(
+                QStringLiteral("INSERT INTO FATTURE_ATTIVE_TESTA (CODICE, DOCUMENTO_NR, DOCUMENTO_NR_VAR, "
+                               "DOCUMENTO_DATA, DOCUMENTO_CAUSALE, DOCUMENTO_TIPO, DOCUMENTO_SPEDITO, "
+                               "CLI_CODICE_SOGGETTO, CLI_RAGIONE_SOCIALE, CLI_IVA_CODICE, CLI_IVA_ALIQUOTA, "
+                               "SCADENZE_MANUALI) VALUES ('F1', 7, 'A', ?, 'Vendita', 'Fattura Immediata', "
+                               "0, 'S1', 'Forniture Industriali Alfa e Beta di Rossi Mario e figli srl', "
+                               "'22', 22, 0)"),
+                {Generale::DataInNumero(platform::clock().today())}));
+        programma->main->findChild<QAction *>(QStringLiteral("mnuDocumentiFattureAttive"))->trigger();
+        auto *card = qobject_cast<frmFattureAttive *>(
+                WindowRegistry::loaded(QStringLiteral("frmFattureAttive")));
+        QVERIFY(card);
+        auto *frame = qobject_cast<QMdiSubWindow *>(card->parentWidget());
+        QVERIFY(frame);
+        QVERIFY(QTest::qWaitForWindowExposed(frame));
+        QCOMPARE(card->lblUnivoco->text(), QStringLiteral("F1"));
+        const QRect lavoro = programma->main->mdiArea->viewport()->rect();
+        for (int voce = 1; voce <= 4; ++voce) {
+            card->vMenu_MenuItemClick(1, voce);
+            QCoreApplication::processEvents();
+            QCOMPARE(difetti(card, frame->geometry(), lavoro), QStringList());
+        }
+
+        card->vMenu_MenuItemClick(1, 2);
+        const QStringList righe{QStringLiteral("Modifica"), QStringLiteral("Elimina")};
+        QCOMPARE(mostrati(card->tlbArticoli), righe);
+        for (int pulsante : {widgets::mkToolbarEdit::Modifica, widgets::mkToolbarEdit::Elimina}) {
+            card->tlbArticoli->clickButton(pulsante);
+            QCoreApplication::processEvents();
+            QCOMPARE(mostrati(card->tlbArticoli), righe);
+        }
+        for (const QPushButton *aggiungi : {card->cmdAggiungiArticolo, card->cmdAggiungiLibero})
+            QVERIFY2(!aggiungi->icon().isNull(), qPrintable(aggiungi->objectName()));
+
+        card->vMenu_MenuItemClick(1, 1);
+        QCoreApplication::processEvents();
+        const QStringList sfoglia = testaFattura(card);
+        QCOMPARE(sfoglia.size(), 16);
+        for (const char *modo : {"Modifica", "Aggiungi"}) {
+            card->tlbBase_ButtonClick(QString::fromLatin1(modo));
+            QVERIFY(card->inModifica());
+            QCoreApplication::processEvents();
+            QCOMPARE(testaFattura(card), sfoglia);
+            card->tlbBase_ButtonClick(QStringLiteral("Annulla"));
+            QVERIFY(!card->inModifica());
+        }
+
+        // Maximised, the boxes of the number, its suffix and the date stay where and as they were.
+        const QList<QWidget *> fisse{static_cast<QWidget *>(card->txtNrDoucmento), card->txtVarNrDocumento,
+                                     card->txtDataDocumento};
+        QList<QRect> prima;
+        for (QWidget *w : fisse)
+            prima << w->geometry();
+        frame->showMaximized();
+        QCoreApplication::processEvents();
+        QVERIFY(frame->isMaximized());
+        for (int i = 0; i < fisse.size(); ++i)
+            QCOMPARE(fisse.at(i)->geometry(), prima.at(i));
+        QCOMPARE(difetti(card, frame->geometry(), lavoro), QStringList());
     }
 
     void dialogoDiRicerca_data()

@@ -438,6 +438,8 @@ private slots:
         if (!messaggi.isEmpty() && messaggi.last() == Differenza) {
             QCOMPARE(prompter->last().buttons, MsgButtons::YesNoCancel);
             QCOMPARE(prompter->last().icon, MsgIcon::Question);
+            // "Sì" overwrites the article's card: Return answers "No".
+            QCOMPARE(prompter->last().defaultButton, platform::DefaultNo);
         }
     }
 

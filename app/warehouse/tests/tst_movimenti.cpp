@@ -420,6 +420,7 @@ private slots:
         QCOMPARE(prompter->messages.size(), 1);
         QCOMPARE(prompter->last().text, QString("Confermare la cancellazione del movimento selezionato?"));
         QCOMPARE(prompter->last().buttons, MsgButtons::YesNo);
+        QCOMPARE(prompter->last().defaultButton, platform::DefaultNo);
         QCOMPARE(prompter->last().icon, MsgIcon::Question);
         QCOMPARE(this->catena(), catena);
         QCOMPARE(this->disponibili(), disponibili);

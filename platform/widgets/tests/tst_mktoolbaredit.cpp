@@ -6,6 +6,20 @@
 
 using widgets::mkToolbarEdit;
 
+namespace {
+
+// The captions of the buttons shown, in order.
+QStringList shown(const mkToolbarEdit &toolbar)
+{
+    QStringList names;
+    for (int b = 1; b <= 5; ++b)
+        if (toolbar.button(b)->isVisible())
+            names.append(toolbar.button(b)->text());
+    return names;
+}
+
+} // namespace
+
 class tst_mkToolbarEdit : public QObject
 {
     Q_OBJECT
@@ -45,19 +59,30 @@ private slots:
     void flagShowsOneSetOfButtons()
     {
         mkToolbarEdit toolbar;
-        auto shown = [&toolbar] {
-            QStringList names;
-            for (int b = 1; b <= 5; ++b)
-                if (toolbar.button(b)->isVisible())
-                    names.append(toolbar.button(b)->text());
-            return names;
-        };
         toolbar.show();
-        QCOMPARE(shown(), (QStringList{"Aggiungi", "Modifica", "Elimina"}));
+        QCOMPARE(shown(toolbar), (QStringList{"Aggiungi", "Modifica", "Elimina"}));
         toolbar.setEditenabled(true);
-        QCOMPARE(shown(), (QStringList{"Conferma", "Annulla"}));
+        QCOMPARE(shown(toolbar), (QStringList{"Conferma", "Annulla"}));
         QVERIFY(!toolbar.button(0));
         QVERIFY(!toolbar.button(6));
+    }
+
+    void fixedButtonsStayWhateverIsClicked()
+    {
+        mkToolbarEdit toolbar;
+        toolbar.setFixedButtons({mkToolbarEdit::Modifica, mkToolbarEdit::Elimina});
+        // A form that edits nothing in place puts the flag back after each click.
+        connect(&toolbar, &mkToolbarEdit::ButtonClick, &toolbar, [&] { toolbar.setEditenabled(false); });
+        toolbar.show();
+        QCOMPARE(shown(toolbar), (QStringList{"Modifica", "Elimina"}));
+        for (int b : {2, 3, 2}) {
+            toolbar.button(b)->trigger();
+            QCOMPARE(shown(toolbar), (QStringList{"Modifica", "Elimina"}));
+        }
+        toolbar.setEditenabled(true);
+        QCOMPARE(shown(toolbar), (QStringList{"Modifica", "Elimina"}));
+        toolbar.setFixedButtons({});
+        QCOMPARE(shown(toolbar), (QStringList{"Conferma", "Annulla"}));
     }
 };
 
