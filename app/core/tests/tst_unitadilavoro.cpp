@@ -11,6 +11,7 @@
 #include <QSqlQuery>
 #include <QTest>
 
+#include <memory>
 #include <optional>
 
 using db::testing::TestDatabase;
@@ -88,6 +89,12 @@ private slots:
     void inizioRifiutatoDalMotore();
     void annullamentoDelSavepointFallito_data() { db::testing::addEngineRows(); }
     void annullamentoDelSavepointFallito();
+    void confermaRifiutataDalMotore_data() { db::testing::addEngineRows(); }
+    void confermaRifiutataDalMotore();
+    void distruttaSenzaBox_data() { db::testing::addEngineRows(); }
+    void distruttaSenzaBox();
+    void accessoAiDatiChiuso_data() { db::testing::addEngineRows(); }
+    void accessoAiDatiChiuso();
 };
 
 void TestUnitaDiLavoro::propria_data()
@@ -333,6 +340,112 @@ void TestUnitaDiLavoro::annullamentoDelSavepointFallito()
     QCOMPARE(prompter.messages.size(), 1); // leaving the scope does not undo twice
     QVERIFY(ado.GestioneCommit(ADOjet_Conn::AskTransaction));
     QVERIFY(finestra.annulla());
+}
+
+// The engine refuses the commit itself (a deferred foreign key checked at COMMIT): the unit reports
+// the engine's cause, stays open to be undone, and the data is as it was.
+void TestUnitaDiLavoro::confermaRifiutataDalMotore()
+{
+    QFETCH(QString, engine);
+    PREPARA(engine);
+    if (engine == db::testing::SqlCipher)
+        QVERIFY(esegui(database.db(), QStringLiteral("PRAGMA foreign_keys = ON")));
+    QVERIFY(esegui(database.db(), QStringLiteral("CREATE TABLE FIGLI (CODICE VARCHAR(10) PRIMARY KEY, "
+                                                 "PADRE VARCHAR(10) REFERENCES RIGHE (CODICE) "
+                                                 "DEFERRABLE INITIALLY DEFERRED)")));
+    QVERIFY(inserisci(database.db(), QStringLiteral("P1")));
+    AltraConnessione altra(database);
+    QVERIFY(altra.isOpen());
+
+    UnitaDiLavoro unita = UnitaDiLavoro::propria(ado);
+    QVERIFY(unita.isAperta());
+    QVERIFY(inserisci(database.db(), QStringLiteral("P2")));
+    QVERIFY(esegui(database.db(), QStringLiteral("INSERT INTO FIGLI (CODICE, PADRE) VALUES ('F1', 'X9')")));
+    QVERIFY(!unita.conferma());
+    QVERIFY(unita.causa());
+    if (engine == db::testing::SqlCipher) {
+        QCOMPARE(unita.causa()->numero, 787L);
+        QCOMPARE(unita.causa()->descrizione, QStringLiteral("FOREIGN KEY constraint failed"));
+    } else {
+        QCOMPARE(unita.causa()->numero, 23503L);
+        QVERIFY2(unita.causa()->descrizione.contains(QStringLiteral("violates foreign key constraint")),
+                 qPrintable(unita.causa()->descrizione));
+    }
+    QVERIFY(unita.isAperta());
+    QVERIFY(prompter.messages.isEmpty()); // the caller shows the cause
+    QVERIFY(unita.annulla());
+    QVERIFY(!ado.GestioneCommit(ADOjet_Conn::AskTransaction));
+    QCOMPARE(codici(altra.db()), QStringList{"P1"});
+    QSqlQuery figli(altra.db());
+    QVERIFY(figli.exec(QStringLiteral("SELECT COUNT(*) FROM FIGLI")) && figli.next());
+    QCOMPARE(figli.value(0).toInt(), 0);
+    figli.finish();
+
+    // The connection goes on working.
+    UnitaDiLavoro dopo = UnitaDiLavoro::propria(ado);
+    QVERIFY(inserisci(database.db(), QStringLiteral("P3")));
+    QVERIFY(dopo.conferma());
+    QCOMPARE(codici(altra.db()), (QStringList{"P1", "P3"}));
+    QVERIFY(prompter.messages.isEmpty());
+}
+
+// A window torn down with its work open shows no box from the unit's destructor, even when the
+// undo fails: the data-access object keeps the cause and the next unit begun on it shows it, once.
+void TestUnitaDiLavoro::distruttaSenzaBox()
+{
+    QFETCH(QString, engine);
+    PREPARA(engine);
+
+    UnitaDiLavoro finestra = UnitaDiLavoro::propria(ado);
+    const QString sonda = ado.ApriSavepoint();
+    QVERIFY(ado.ConfermaSavepoint(sonda));
+    const QString nome = QStringLiteral("vendaro_sp_%1").arg(sonda.section(u'_', 2).toInt() + 1);
+    {
+        UnitaDiLavoro unita = UnitaDiLavoro::annidata(ado);
+        QVERIFY(unita.isAnnidata());
+        QVERIFY(esegui(database.db(), QStringLiteral("RELEASE SAVEPOINT ") + nome));
+    }
+    QVERIFY(prompter.messages.isEmpty());
+    QVERIFY(ado.GestioneCommit(ADOjet_Conn::AskTransaction));
+    QVERIFY(finestra.annulla());
+
+    UnitaDiLavoro prossima = UnitaDiLavoro::propria(ado);
+    QVERIFY(prossima.isAperta());
+    QCOMPARE(prompter.messages.size(), 1);
+    QCOMPARE(prompter.last().icon, MsgIcon::Critical);
+    QCOMPARE(prompter.last().title, TitoloErrore);
+    QVERIFY2(prompter.last().text.contains(nome), qPrintable(prompter.last().text));
+    if (engine == db::testing::SqlCipher)
+        QCOMPARE(prompter.last().text, boxErrore(Errore(1, QStringLiteral("no such savepoint: ") + nome)));
+    QVERIFY(prossima.annulla());
+    UnitaDiLavoro terza = UnitaDiLavoro::propria(ado);
+    QVERIFY(terza.annulla());
+    QCOMPARE(prompter.messages.size(), 1);
+}
+
+// The data-access object goes away (the program closes it) while a window still holds its unit:
+// the unit notices, holds nothing, and its work is gone with the connection.
+void TestUnitaDiLavoro::accessoAiDatiChiuso()
+{
+    QFETCH(QString, engine);
+    VENDARO_TEST_DATABASE(database, engine);
+    QVERIFY(esegui(database.db(), QStringLiteral("CREATE TABLE RIGHE (CODICE VARCHAR(10) PRIMARY KEY)")));
+    FakePrompter prompter;
+    AltraConnessione altra(database);
+    QVERIFY(altra.isOpen());
+    auto ado = std::make_unique<ADOjet_Conn>();
+    ado->Connetti(altra.db());
+
+    std::optional<UnitaDiLavoro> unita = UnitaDiLavoro::propria(*ado);
+    QVERIFY(unita->isAperta());
+    QVERIFY(inserisci(altra.db(), QStringLiteral("C1")));
+    ado.reset();
+    QVERIFY(!unita->isAperta());
+    QVERIFY(!unita->conferma());
+    QVERIFY(!unita->annulla());
+    unita.reset();
+    QVERIFY(prompter.messages.isEmpty());
+    QCOMPARE(codici(database.db()), QStringList());
 }
 
 QTEST_MAIN(TestUnitaDiLavoro)
