@@ -57,6 +57,21 @@ QStringList codici(const QSqlDatabase &database)
     return result;
 }
 
+// A nested unit in the open transaction whose savepoint, named in `nome`, something ended behind
+// its back (savepoints are numbered: a probe tells the next name). A unit that holds nothing when
+// that fails.
+UnitaDiLavoro annidataSenzaSavepoint(ADOjet_Conn &ado, const QSqlDatabase &database, QString *nome)
+{
+    const QString sonda = ado.ApriSavepoint();
+    if (!ado.ConfermaSavepoint(sonda))
+        return {};
+    *nome = QStringLiteral("vendaro_sp_%1").arg(sonda.section(u'_', 2).toInt() + 1);
+    UnitaDiLavoro unita = UnitaDiLavoro::annidata(ado);
+    if (!esegui(database, QStringLiteral("RELEASE SAVEPOINT ") + *nome))
+        return {};
+    return unita;
+}
+
 using db::testing::AltraConnessione;
 
 } // namespace
@@ -315,15 +330,10 @@ void TestUnitaDiLavoro::annullamentoDelSavepointFallito()
     PREPARA(engine);
 
     UnitaDiLavoro finestra = UnitaDiLavoro::propria(ado);
-    // Savepoint names are numbered: a probe tells the next one.
-    const QString sonda = ado.ApriSavepoint();
-    QVERIFY(ado.ConfermaSavepoint(sonda));
-    const QString nome = QStringLiteral("vendaro_sp_%1").arg(sonda.section(u'_', 2).toInt() + 1);
+    QString nome;
     {
-        UnitaDiLavoro unita = UnitaDiLavoro::annidata(ado);
+        UnitaDiLavoro unita = annidataSenzaSavepoint(ado, database.db(), &nome);
         QVERIFY(unita.isAnnidata());
-        // Something ends the savepoint behind the unit's back.
-        QVERIFY(esegui(database.db(), QStringLiteral("RELEASE SAVEPOINT ") + nome));
         QVERIFY(!unita.annulla());
         QVERIFY(unita.causa());
         QCOMPARE(prompter.messages.size(), 1);
@@ -397,13 +407,10 @@ void TestUnitaDiLavoro::distruttaSenzaBox()
     PREPARA(engine);
 
     UnitaDiLavoro finestra = UnitaDiLavoro::propria(ado);
-    const QString sonda = ado.ApriSavepoint();
-    QVERIFY(ado.ConfermaSavepoint(sonda));
-    const QString nome = QStringLiteral("vendaro_sp_%1").arg(sonda.section(u'_', 2).toInt() + 1);
+    QString nome;
     {
-        UnitaDiLavoro unita = UnitaDiLavoro::annidata(ado);
+        UnitaDiLavoro unita = annidataSenzaSavepoint(ado, database.db(), &nome);
         QVERIFY(unita.isAnnidata());
-        QVERIFY(esegui(database.db(), QStringLiteral("RELEASE SAVEPOINT ") + nome));
     }
     QVERIFY(prompter.messages.isEmpty());
     QVERIFY(ado.GestioneCommit(ADOjet_Conn::AskTransaction));
