@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 
 class QSqlQuery;
 
@@ -157,6 +158,14 @@ public:
     // The cause of the last failure, when the last call failed.
     const std::optional<Errore> &lastError() const { return m_errore; }
 
+    // Lives as long as this object: a holder that may outlive it (the unit of work a window
+    // keeps while the user edits) notices through it that the object is gone.
+    std::weak_ptr<const void> presenza() const { return m_presenza; }
+    // A failure met where no box may be shown (a window being torn down), kept until the next
+    // unit of work begun on this object shows it.
+    void rinviaCausa(const Errore &causa) { m_causaRinviata = causa; }
+    std::optional<Errore> prendiCausaRinviata() { return std::exchange(m_causaRinviata, std::nullopt); }
+
 private:
     bool fail(const Errore &errore);
     bool connected();
@@ -176,6 +185,8 @@ private:
     db::CursorLocation m_cursorLocation = db::CursorLocation::Server;
     QStringList m_savepoints; // open savepoints, oldest first
     std::optional<Errore> m_errore;
+    std::optional<Errore> m_causaRinviata;
+    std::shared_ptr<const int> m_presenza = std::make_shared<const int>(0);
 };
 
 // A savepoint for one handler's work: opened on construction, undone on leaving the scope

@@ -22,6 +22,9 @@ UnitaDiLavoro UnitaDiLavoro::annidata(ADOjet_Conn &ado)
 UnitaDiLavoro UnitaDiLavoro::avvia(ADOjet_Conn &ado, Inizio inizio, const std::function<void()> &avviso)
 {
     UnitaDiLavoro unita;
+    // An undo that failed while a window was torn down is reported now.
+    if (const std::optional<Errore> rinviata = ado.prendiCausaRinviata())
+        GestioneErrori::ErroreGenerico(*rinviata);
     const bool altraAperta = ado.GestioneCommit(ADOjet_Conn::AskTransaction);
     if (inizio == Inizio::Annidata || (altraAperta && inizio == Inizio::PropriaOAnnidata)) {
         if (altraAperta && avviso)
@@ -35,6 +38,7 @@ UnitaDiLavoro UnitaDiLavoro::avvia(ADOjet_Conn &ado, Inizio inizio, const std::f
             return unita;
         }
         unita.m_ado = &ado;
+        unita.m_presenza = ado.presenza();
         unita.m_savepoint = nome;
         return unita;
     }
@@ -46,11 +50,13 @@ UnitaDiLavoro UnitaDiLavoro::avvia(ADOjet_Conn &ado, Inizio inizio, const std::f
         return unita;
     }
     unita.m_ado = &ado;
+    unita.m_presenza = ado.presenza();
     return unita;
 }
 
 UnitaDiLavoro::UnitaDiLavoro(UnitaDiLavoro &&altra) noexcept
     : m_ado(std::exchange(altra.m_ado, nullptr))
+    , m_presenza(std::exchange(altra.m_presenza, {}))
     , m_savepoint(std::exchange(altra.m_savepoint, QString()))
     , m_causa(std::exchange(altra.m_causa, std::nullopt))
 {
@@ -61,6 +67,7 @@ UnitaDiLavoro &UnitaDiLavoro::operator=(UnitaDiLavoro &&altra) noexcept
     if (this != &altra) {
         annulla();
         m_ado = std::exchange(altra.m_ado, nullptr);
+        m_presenza = std::exchange(altra.m_presenza, {});
         m_savepoint = std::exchange(altra.m_savepoint, QString());
         m_causa = std::exchange(altra.m_causa, std::nullopt);
     }
@@ -69,17 +76,30 @@ UnitaDiLavoro &UnitaDiLavoro::operator=(UnitaDiLavoro &&altra) noexcept
 
 UnitaDiLavoro::~UnitaDiLavoro()
 {
-    annulla();
+    // No box from a destructor: the data-access object keeps the cause for the next unit.
+    ADOjet_Conn *ado = connessione();
+    if (ado && !annulla(false) && m_causa)
+        ado->rinviaCausa(*m_causa);
+}
+
+ADOjet_Conn *UnitaDiLavoro::connessione()
+{
+    if (m_presenza.expired()) {
+        m_ado = nullptr;
+        m_savepoint.clear();
+    }
+    return m_ado;
 }
 
 bool UnitaDiLavoro::conferma()
 {
-    if (!m_ado)
+    ADOjet_Conn *ado = connessione();
+    if (!ado)
         return false;
-    const bool fatto = m_savepoint.isEmpty() ? m_ado->GestioneCommit(ADOjet_Conn::CommitTransaction)
-                                             : m_ado->ConfermaSavepoint(m_savepoint);
+    const bool fatto = m_savepoint.isEmpty() ? ado->GestioneCommit(ADOjet_Conn::CommitTransaction)
+                                             : ado->ConfermaSavepoint(m_savepoint);
     if (!fatto) {
-        m_causa = m_ado->lastError();
+        m_causa = ado->lastError();
         return false;
     }
     m_ado = nullptr;
@@ -90,7 +110,12 @@ bool UnitaDiLavoro::conferma()
 
 bool UnitaDiLavoro::annulla()
 {
-    if (!m_ado)
+    return annulla(true);
+}
+
+bool UnitaDiLavoro::annulla(bool mostraErrore)
+{
+    if (!connessione())
         return false;
     ADOjet_Conn &ado = *std::exchange(m_ado, nullptr);
     const QString savepoint = std::exchange(m_savepoint, QString());
@@ -107,6 +132,7 @@ bool UnitaDiLavoro::annulla()
     if (ado.AnnullaSavepoint(savepoint))
         return true;
     m_causa = ado.lastError();
-    GestioneErrori::ErroreGenerico(m_causa.value_or(Errore()));
+    if (mostraErrore)
+        GestioneErrori::ErroreGenerico(m_causa.value_or(Errore()));
     return false;
 }

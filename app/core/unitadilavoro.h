@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class ADOjet_Conn;
@@ -18,7 +19,10 @@ class ADOjet_Conn;
 // user's editing holds it as a member (it moves).
 //
 // When the engine refuses to begin, or to undo a savepoint, the error box shows the engine's number
-// and text; the program's own one-transaction refusal keeps GestioneCommit's box.
+// and text; the program's own one-transaction refusal keeps GestioneCommit's box. A unit that undoes
+// its work on being destroyed (a window torn down) shows no box: the data-access object keeps the
+// cause, and the next unit begun on it shows it. When the data-access object goes away first (closing
+// it ends the transaction), the unit holds nothing.
 class UnitaDiLavoro
 {
 public:
@@ -41,7 +45,7 @@ public:
     UnitaDiLavoro &operator=(const UnitaDiLavoro &) = delete;
 
     // True while the unit holds a transaction or a savepoint.
-    bool isAperta() const { return m_ado != nullptr; }
+    bool isAperta() const { return m_ado != nullptr && !m_presenza.expired(); }
     explicit operator bool() const { return isAperta(); }
     // True when it works in a savepoint of another window's transaction.
     bool isAnnidata() const { return isAperta() && !m_savepoint.isEmpty(); }
@@ -60,8 +64,12 @@ public:
 private:
     enum class Inizio { Propria, PropriaOAnnidata, Annidata };
     static UnitaDiLavoro avvia(ADOjet_Conn &ado, Inizio inizio, const std::function<void()> &avviso);
+    // The data-access object while the unit holds its work and the object is still there.
+    ADOjet_Conn *connessione();
+    bool annulla(bool mostraErrore);
 
     ADOjet_Conn *m_ado = nullptr; // set while the unit holds its work
+    std::weak_ptr<const void> m_presenza; // m_ado's, expired once it is gone
     QString m_savepoint;         // empty when the unit holds the transaction itself
     std::optional<Errore> m_causa;
 };

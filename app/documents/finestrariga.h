@@ -79,7 +79,7 @@ template<class Finestra>
 class FinestraRigaUnica : public FinestraRiga
 {
 public:
-    static Finestra *istanza() { return corrente; }
+    static Finestra *istanza() { return static_cast<Finestra *>(corrente.data()); }
 
     ~FinestraRigaUnica() override { dimentica(); }
 
@@ -91,7 +91,7 @@ protected:
     {
         if (!corrente)
             corrente = new Finestra;
-        return corrente;
+        return istanza();
     }
 
     // The open window, or a new one, with the line `codiceRiga` claimed for change
@@ -113,7 +113,9 @@ protected:
     }
 
 private:
-    static inline QPointer<Finestra> corrente;
+    // Held as the base: the destructor compares it with `this` after the derived part is gone,
+    // when the object is no longer a Finestra.
+    static inline QPointer<FinestraRiga> corrente;
 };
 
 } // namespace documents

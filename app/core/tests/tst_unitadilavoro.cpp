@@ -11,6 +11,7 @@
 #include <QSqlQuery>
 #include <QTest>
 
+#include <memory>
 #include <optional>
 
 using db::testing::TestDatabase;
@@ -56,6 +57,21 @@ QStringList codici(const QSqlDatabase &database)
     return result;
 }
 
+// A nested unit in the open transaction whose savepoint, named in `nome`, something ended behind
+// its back (savepoints are numbered: a probe tells the next name). A unit that holds nothing when
+// that fails.
+UnitaDiLavoro annidataSenzaSavepoint(ADOjet_Conn &ado, const QSqlDatabase &database, QString *nome)
+{
+    const QString sonda = ado.ApriSavepoint();
+    if (!ado.ConfermaSavepoint(sonda))
+        return {};
+    *nome = QStringLiteral("vendaro_sp_%1").arg(sonda.section(u'_', 2).toInt() + 1);
+    UnitaDiLavoro unita = UnitaDiLavoro::annidata(ado);
+    if (!esegui(database, QStringLiteral("RELEASE SAVEPOINT ") + *nome))
+        return {};
+    return unita;
+}
+
 using db::testing::AltraConnessione;
 
 } // namespace
@@ -88,6 +104,12 @@ private slots:
     void inizioRifiutatoDalMotore();
     void annullamentoDelSavepointFallito_data() { db::testing::addEngineRows(); }
     void annullamentoDelSavepointFallito();
+    void confermaRifiutataDalMotore_data() { db::testing::addEngineRows(); }
+    void confermaRifiutataDalMotore();
+    void distruttaSenzaBox_data() { db::testing::addEngineRows(); }
+    void distruttaSenzaBox();
+    void accessoAiDatiChiuso_data() { db::testing::addEngineRows(); }
+    void accessoAiDatiChiuso();
 };
 
 void TestUnitaDiLavoro::propria_data()
@@ -308,15 +330,10 @@ void TestUnitaDiLavoro::annullamentoDelSavepointFallito()
     PREPARA(engine);
 
     UnitaDiLavoro finestra = UnitaDiLavoro::propria(ado);
-    // Savepoint names are numbered: a probe tells the next one.
-    const QString sonda = ado.ApriSavepoint();
-    QVERIFY(ado.ConfermaSavepoint(sonda));
-    const QString nome = QStringLiteral("vendaro_sp_%1").arg(sonda.section(u'_', 2).toInt() + 1);
+    QString nome;
     {
-        UnitaDiLavoro unita = UnitaDiLavoro::annidata(ado);
+        UnitaDiLavoro unita = annidataSenzaSavepoint(ado, database.db(), &nome);
         QVERIFY(unita.isAnnidata());
-        // Something ends the savepoint behind the unit's back.
-        QVERIFY(esegui(database.db(), QStringLiteral("RELEASE SAVEPOINT ") + nome));
         QVERIFY(!unita.annulla());
         QVERIFY(unita.causa());
         QCOMPARE(prompter.messages.size(), 1);
@@ -333,6 +350,109 @@ void TestUnitaDiLavoro::annullamentoDelSavepointFallito()
     QCOMPARE(prompter.messages.size(), 1); // leaving the scope does not undo twice
     QVERIFY(ado.GestioneCommit(ADOjet_Conn::AskTransaction));
     QVERIFY(finestra.annulla());
+}
+
+// The engine refuses the commit itself (a deferred foreign key checked at COMMIT): the unit reports
+// the engine's cause, stays open to be undone, and the data is as it was.
+void TestUnitaDiLavoro::confermaRifiutataDalMotore()
+{
+    QFETCH(QString, engine);
+    PREPARA(engine);
+    if (engine == db::testing::SqlCipher)
+        QVERIFY(esegui(database.db(), QStringLiteral("PRAGMA foreign_keys = ON")));
+    QVERIFY(esegui(database.db(), QStringLiteral("CREATE TABLE FIGLI (CODICE VARCHAR(10) PRIMARY KEY, "
+                                                 "PADRE VARCHAR(10) REFERENCES RIGHE (CODICE) "
+                                                 "DEFERRABLE INITIALLY DEFERRED)")));
+    QVERIFY(inserisci(database.db(), QStringLiteral("P1")));
+    AltraConnessione altra(database);
+    QVERIFY(altra.isOpen());
+
+    UnitaDiLavoro unita = UnitaDiLavoro::propria(ado);
+    QVERIFY(unita.isAperta());
+    QVERIFY(inserisci(database.db(), QStringLiteral("P2")));
+    QVERIFY(esegui(database.db(), QStringLiteral("INSERT INTO FIGLI (CODICE, PADRE) VALUES ('F1', 'X9')")));
+    QVERIFY(!unita.conferma());
+    QVERIFY(unita.causa());
+    if (engine == db::testing::SqlCipher) {
+        QCOMPARE(unita.causa()->numero, 787L);
+        QCOMPARE(unita.causa()->descrizione, QStringLiteral("FOREIGN KEY constraint failed"));
+    } else {
+        QCOMPARE(unita.causa()->numero, 23503L);
+        QVERIFY2(unita.causa()->descrizione.contains(QStringLiteral("violates foreign key constraint")),
+                 qPrintable(unita.causa()->descrizione));
+    }
+    QVERIFY(unita.isAperta());
+    QVERIFY(prompter.messages.isEmpty()); // the caller shows the cause
+    QVERIFY(unita.annulla());
+    QVERIFY(!ado.GestioneCommit(ADOjet_Conn::AskTransaction));
+    QCOMPARE(codici(altra.db()), QStringList{"P1"});
+    QSqlQuery figli(altra.db());
+    QVERIFY(figli.exec(QStringLiteral("SELECT COUNT(*) FROM FIGLI")) && figli.next());
+    QCOMPARE(figli.value(0).toInt(), 0);
+    figli.finish();
+
+    // The connection goes on working.
+    UnitaDiLavoro dopo = UnitaDiLavoro::propria(ado);
+    QVERIFY(inserisci(database.db(), QStringLiteral("P3")));
+    QVERIFY(dopo.conferma());
+    QCOMPARE(codici(altra.db()), (QStringList{"P1", "P3"}));
+    QVERIFY(prompter.messages.isEmpty());
+}
+
+// A window torn down with its work open shows no box from the unit's destructor, even when the
+// undo fails: the data-access object keeps the cause and the next unit begun on it shows it, once.
+void TestUnitaDiLavoro::distruttaSenzaBox()
+{
+    QFETCH(QString, engine);
+    PREPARA(engine);
+
+    UnitaDiLavoro finestra = UnitaDiLavoro::propria(ado);
+    QString nome;
+    {
+        UnitaDiLavoro unita = annidataSenzaSavepoint(ado, database.db(), &nome);
+        QVERIFY(unita.isAnnidata());
+    }
+    QVERIFY(prompter.messages.isEmpty());
+    QVERIFY(ado.GestioneCommit(ADOjet_Conn::AskTransaction));
+    QVERIFY(finestra.annulla());
+
+    UnitaDiLavoro prossima = UnitaDiLavoro::propria(ado);
+    QVERIFY(prossima.isAperta());
+    QCOMPARE(prompter.messages.size(), 1);
+    QCOMPARE(prompter.last().icon, MsgIcon::Critical);
+    QCOMPARE(prompter.last().title, TitoloErrore);
+    QVERIFY2(prompter.last().text.contains(nome), qPrintable(prompter.last().text));
+    if (engine == db::testing::SqlCipher)
+        QCOMPARE(prompter.last().text, boxErrore(Errore(1, QStringLiteral("no such savepoint: ") + nome)));
+    QVERIFY(prossima.annulla());
+    UnitaDiLavoro terza = UnitaDiLavoro::propria(ado);
+    QVERIFY(terza.annulla());
+    QCOMPARE(prompter.messages.size(), 1);
+}
+
+// The data-access object goes away (the program closes it) while a window still holds its unit:
+// the unit notices, holds nothing, and its work is gone with the connection.
+void TestUnitaDiLavoro::accessoAiDatiChiuso()
+{
+    QFETCH(QString, engine);
+    VENDARO_TEST_DATABASE(database, engine);
+    QVERIFY(esegui(database.db(), QStringLiteral("CREATE TABLE RIGHE (CODICE VARCHAR(10) PRIMARY KEY)")));
+    FakePrompter prompter;
+    AltraConnessione altra(database);
+    QVERIFY(altra.isOpen());
+    auto ado = std::make_unique<ADOjet_Conn>();
+    ado->Connetti(altra.db());
+
+    std::optional<UnitaDiLavoro> unita = UnitaDiLavoro::propria(*ado);
+    QVERIFY(unita->isAperta());
+    QVERIFY(inserisci(altra.db(), QStringLiteral("C1")));
+    ado.reset();
+    QVERIFY(!unita->isAperta());
+    QVERIFY(!unita->conferma());
+    QVERIFY(!unita->annulla());
+    unita.reset();
+    QVERIFY(prompter.messages.isEmpty());
+    QCOMPARE(codici(database.db()), QStringList());
 }
 
 QTEST_MAIN(TestUnitaDiLavoro)

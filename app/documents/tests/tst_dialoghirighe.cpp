@@ -340,6 +340,8 @@ private slots:
         QVERIFY(!frmDocumentiInserisciArticolo::istanza());
         QCOMPARE(quantitaRA(), QStringLiteral("30000 -30000 70000 70000"));
         QVERIFY(altraPostazione());
+    }
+
     // On the server the Yes that copies a line's price into the article is refused while another
     // workstation edits that article in its card. On the card's own workstation it goes through,
     // and the card's "Conferma" then leaves the copied price in place.
