@@ -533,6 +533,36 @@ private slots:
         QFETCH(QString, digitato);
         QFETCH(QStringList, messaggi);
         QFETCH(QStringList, righe);
+        VENDARO_TEST_DATABASE(database, engine);
+        const auto chiudi = qScopeGuard([this] { cleanup(); });
+        programma->usa(database);
+        semina();
+        QVERIFY(programma->esegui("INSERT INTO CODICI_IVA (CODICE, DESCRIZIONE, ALIQUOTA) "
+                                  "VALUES ('N4','Non imponibile',0)"));
+        if (articolo) {
+            frmDocumentiInserisciArticolo *f = frmDocumentiInserisciArticolo::Avvia(
+                    QStringLiteral("22"), QStringLiteral("F1"), QDate(2026, 3, 10), QString());
+            f->cboDescrizione->setText(QStringLiteral("Vite"));
+            QVERIFY(f->cboDescrizione->lookUpText());
+            QCOMPARE(f->lblIvaDescrizione->text(), QStringLiteral("IVA 10"));
+            digita(f->txtInserimentoQuantita, QStringLiteral("2"));
+            digita(f->cboIva->lineEdit(), digitato);
+            prompter->answers.enqueue(MsgResult::No); // the article itself stays as it is
+            f->ToolbarMain_ButtonClick(f->pulsante(QStringLiteral("Inserire Quantita")));
+        } else {
+            frmDocumentiInserisciLibero *f = frmDocumentiInserisciLibero::Avvia(
+                    QStringLiteral("22"), QStringLiteral("F1"), QString());
+            QCOMPARE(f->lblIvaDescrizione->text(), QStringLiteral("IVA 22"));
+            f->txtArticolo->setPlainText(QStringLiteral("Trasporto"));
+            digita(f->txtQuantitaArticoli, QStringLiteral("1"));
+            digita(f->txtPrezzoArticolo, QStringLiteral("5"));
+            digita(f->cboIva->lineEdit(), digitato);
+            f->ToolbarMain_ButtonClick(f->pulsante(QStringLiteral("Inserire Quantita")));
+        }
+        QCOMPARE(prompter->texts(), messaggi);
+        QCOMPARE(iveDelleRighe(), righe);
+    }
+
     void amountsThatCannotBeStored_data()
     {
         QTest::addColumn<QString>("engine");
@@ -595,48 +625,6 @@ private slots:
         const auto chiudi = qScopeGuard([this] { cleanup(); });
         programma->usa(database);
         semina();
-        QVERIFY(programma->esegui("INSERT INTO CODICI_IVA (CODICE, DESCRIZIONE, ALIQUOTA) "
-                                  "VALUES ('N4','Non imponibile',0)"));
-        if (articolo) {
-            frmDocumentiInserisciArticolo *f = frmDocumentiInserisciArticolo::Avvia(
-                    QStringLiteral("22"), QStringLiteral("F1"), QDate(2026, 3, 10), QString());
-            f->cboDescrizione->setText(QStringLiteral("Vite"));
-            QVERIFY(f->cboDescrizione->lookUpText());
-            QCOMPARE(f->lblIvaDescrizione->text(), QStringLiteral("IVA 10"));
-            digita(f->txtInserimentoQuantita, QStringLiteral("2"));
-            digita(f->cboIva->lineEdit(), digitato);
-            prompter->answers.enqueue(MsgResult::No); // the article itself stays as it is
-            f->ToolbarMain_ButtonClick(f->pulsante(QStringLiteral("Inserire Quantita")));
-        } else {
-            frmDocumentiInserisciLibero *f = frmDocumentiInserisciLibero::Avvia(
-                    QStringLiteral("22"), QStringLiteral("F1"), QString());
-            QCOMPARE(f->lblIvaDescrizione->text(), QStringLiteral("IVA 22"));
-            f->txtArticolo->setPlainText(QStringLiteral("Trasporto"));
-            digita(f->txtQuantitaArticoli, QStringLiteral("1"));
-            digita(f->txtPrezzoArticolo, QStringLiteral("5"));
-            digita(f->cboIva->lineEdit(), digitato);
-            f->ToolbarMain_ButtonClick(f->pulsante(QStringLiteral("Inserire Quantita")));
-        }
-        QCOMPARE(prompter->texts(), messaggi);
-        QCOMPARE(iveDelleRighe(), righe);
-    }
-
-    // Keys past the description's 255 characters are refused where the caret is, which stays.
-    void descriptionLimit()
-    {
-        frmDocumentiInserisciLibero *f
-                = frmDocumentiInserisciLibero::Avvia(QStringLiteral("22"), QStringLiteral("F1"), QString());
-        f->txtArticolo->setPlainText(QString(253, u'a'));
-        QTextCursor caret = f->txtArticolo->textCursor();
-        caret.setPosition(5);
-        f->txtArticolo->setTextCursor(caret);
-        QTest::keyClicks(f->txtArticolo, QStringLiteral("XYZW"));
-        QCOMPARE(f->txtArticolo->toPlainText(),
-                 QString(5, u'a') + QStringLiteral("XY") + QString(248, u'a'));
-        QCOMPARE(f->txtArticolo->textCursor().position(), 7);
-        QTest::keyClick(f->txtArticolo, Qt::Key_Return);
-        QCOMPARE(f->txtArticolo->toPlainText().size(), 255);
-        QCOMPARE(f->txtArticolo->textCursor().position(), 7);
         QVERIFY(programma->esegui(
                 "INSERT INTO TipiPagamenti (Codice, Descrizione, NrRate, INIZIO_SCAD, GoM_INIZIO_SCAD, "
                 "FREQ_SCAD, GoM_FREQ_SCAD, GiornoScad) "
@@ -687,6 +675,24 @@ private slots:
         QCOMPARE(importi("SELECT QUANTITA_DISPONIBILE FROM ARTICOLI_ANAGRAFICA"), giacenza);
         QCOMPARE(uno(QStringLiteral("SELECT COUNT(*) FROM MAGAZZINO")),
                  QString::number(articolo && messaggio.isEmpty() ? 1 : 0));
+    }
+
+    // Keys past the description's 255 characters are refused where the caret is, which stays.
+    void descriptionLimit()
+    {
+        frmDocumentiInserisciLibero *f
+                = frmDocumentiInserisciLibero::Avvia(QStringLiteral("22"), QStringLiteral("F1"), QString());
+        f->txtArticolo->setPlainText(QString(253, u'a'));
+        QTextCursor caret = f->txtArticolo->textCursor();
+        caret.setPosition(5);
+        f->txtArticolo->setTextCursor(caret);
+        QTest::keyClicks(f->txtArticolo, QStringLiteral("XYZW"));
+        QCOMPARE(f->txtArticolo->toPlainText(),
+                 QString(5, u'a') + QStringLiteral("XY") + QString(248, u'a'));
+        QCOMPARE(f->txtArticolo->textCursor().position(), 7);
+        QTest::keyClick(f->txtArticolo, Qt::Key_Return);
+        QCOMPARE(f->txtArticolo->toPlainText().size(), 255);
+        QCOMPARE(f->txtArticolo->textCursor().position(), 7);
     }
 };
 
