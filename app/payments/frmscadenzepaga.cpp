@@ -289,7 +289,7 @@ bool frmScadenzePaga::CaricaPagamento(const QString &CODICE)
     txtNote->setText(testo("ANNOTAZIONI"));
     txtDataPagamento->DataDaNumero(rs->value(QStringLiteral("MOVIMENTO_DATA")).toInt());
     curImportoRiga = importo(*rs, QStringLiteral("MOVIMENTO_IMPORTO"));
-    (bRigaAbbuono ? txtAbbuono : txtImportoPagamento)->setText(payments::TestoNumero(curImportoRiga));
+    (bRigaAbbuono ? txtAbbuono : txtImportoPagamento)->setValue(curImportoRiga);
 
     setWindowTitle(QStringLiteral("Scadenza di ") + strRagioneSociale + QStringLiteral(", del ")
                    + strDataScadenza + QStringLiteral(" di € ")
@@ -353,9 +353,9 @@ bool frmScadenzePaga::caricaScadenza(const QString &CODICE)
 void frmScadenzePaga::chkSaldato_Click()
 {
     if (chkSaldato->value() != 0)
-        txtImportoPagamento->setText(payments::TestoNumero(curResiduo - txtAbbuono->value()));
+        txtImportoPagamento->setValue(curResiduo - txtAbbuono->value());
     else
-        txtImportoPagamento->setText(QStringLiteral("0"));
+        txtImportoPagamento->setValue(Money());
 }
 
 bool frmScadenzePaga::CheckDati()
