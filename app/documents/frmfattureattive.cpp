@@ -947,6 +947,9 @@ void frmFattureAttive::CaricaScadenze()
     if (inModifica())
         return;
     const QString codice = lblUnivoco->text();
+    lstvwScadenze->setColumnTypes({{QStringLiteral("Importo"), db::ColumnType::Money},
+                                   {QStringLiteral("Pagato"), db::ColumnType::Money},
+                                   {QStringLiteral("Abbuono"), db::ColumnType::Money}});
     if (!lstvwScadenze->Connetti(Generale::vars().cnnDatabase,
                                  modDocumenti::sqlScadenzeFattura(
                                          codice, Generale::DataInNumero(platform::clock().today())),

@@ -165,6 +165,8 @@ SqlFragment sqlLegendaIva(const QList<RigaLegendaIva> &legenda)
 
 bool MostraLegendaIva(widgets::QV_ListBox &lista, const QList<RigaLegendaIva> &legenda, Errore *errore)
 {
+    lista.setColumnTypes({{QStringLiteral("ImponibilePrezzo"), db::ColumnType::Money},
+                          {QStringLiteral("TotIva"), db::ColumnType::Money}});
     if (!lista.Connetti(Generale::vars().cnnDatabase, sqlLegendaIva(legenda),
                         QStringLiteral("IVA_CODICE,IVA_DESCRIZIONE,%,ImponibilePrezzo,TotIva"), true))
         return fallito(errore, Errore(lista.lastSqlError()));

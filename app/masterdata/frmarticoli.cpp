@@ -62,19 +62,18 @@ QIcon segno(const QColor &colore)
     return QIcon(picture);
 }
 
-// The amount as the labels show it: a decimal comma, only the decimals it has, no grouping.
-QString testoNumero(Money importo)
-{
-    QString text = importo.toSqlText();
-    text.replace(u'.', u',');
-    return text;
-}
-
 int decimaliUsati(Money importo)
 {
     const QString plain = importo.toSqlText();
     const qsizetype point = plain.indexOf(u'.');
     return point < 0 ? 0 : int(plain.size() - point - 1);
+}
+
+// The amount as the labels show it: in the Italian form with two decimals, or every decimal
+// of a stored amount that has more, so that saving the card writes it back unchanged.
+QString testoNumero(Money importo)
+{
+    return importo.toString(qMax(2, decimaliUsati(importo)));
 }
 
 // An amount in a box: at least `minimi` decimals and every decimal it has, so that reading
@@ -244,7 +243,7 @@ void frmArticoli::creaControlli()
         return box;
     };
     auto etichettaIva = [](const QString &name) {
-        auto *label = new QLabel(QStringLiteral("0"));
+        auto *label = new QLabel(testoNumero(Money()));
         label->setObjectName(name);
         label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         return label;
@@ -559,8 +558,8 @@ bool frmArticoli::NuovoRecord()
     txtNote->clear();
     for (widgets::txtEuroQV *box : {txtCostoImponibile, txtCostoIvato, txtPrezzoImponibile, txtPrezzoIvato})
         box->setText(QStringLiteral("0"));
-    lblCostoIva->setText(QStringLiteral("0"));
-    lblPrezzoIva->setText(QStringLiteral("0"));
+    lblCostoIva->setText(testoNumero(Money()));
+    lblPrezzoIva->setText(testoNumero(Money()));
     txtScortaMinima->clear();
     txtQuantitaDisponibile->clear();
     lblDescrizioneIva->clear();

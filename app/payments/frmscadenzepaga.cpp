@@ -293,7 +293,7 @@ bool frmScadenzePaga::CaricaPagamento(const QString &CODICE)
     txtNote->setText(testo("ANNOTAZIONI"));
     txtDataPagamento->DataDaNumero(rs->value(QStringLiteral("MOVIMENTO_DATA")).toInt());
     curImportoRiga = importo(*rs, QStringLiteral("MOVIMENTO_IMPORTO"));
-    (bRigaAbbuono ? txtAbbuono : txtImportoPagamento)->setText(payments::TestoNumero(curImportoRiga));
+    (bRigaAbbuono ? txtAbbuono : txtImportoPagamento)->setValue(curImportoRiga);
 
     setWindowTitle(QStringLiteral("Scadenza di ") + strRagioneSociale + QStringLiteral(", del ")
                    + strDataScadenza + QStringLiteral(" di € ")
@@ -359,9 +359,12 @@ void frmScadenzePaga::chkSaldato_Click()
     if (chkSaldato->value() != 0) {
         // An allowance too large to subtract leaves nothing to settle: the checks refuse it.
         const std::optional<Money> saldo = curResiduo.checkedMinus(txtAbbuono->value());
-        txtImportoPagamento->setText(saldo ? payments::TestoNumero(*saldo) : QString());
+        if (saldo)
+            txtImportoPagamento->setValue(*saldo);
+        else
+            txtImportoPagamento->setText(QString());
     } else
-        txtImportoPagamento->setText(QStringLiteral("0"));
+        txtImportoPagamento->setValue(Money());
 }
 
 bool frmScadenzePaga::CheckDati()

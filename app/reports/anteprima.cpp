@@ -8,11 +8,14 @@
 #include "platform/ui/dialogs.h"
 
 #include <QDir>
+#include <QFile>
 #include <QHash>
 #include <QLabel>
 #include <QPointer>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QScreen>
+#include <QStyle>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -24,6 +27,21 @@ QHash<QString, QPointer<ReportPreview>> &aperte()
 {
     static QHash<QString, QPointer<ReportPreview>> previews;
     return previews;
+}
+
+// A picture of the preview's toolbar: Qt's own print-preview picture of that name, else the
+// style's standard picture.
+QIcon icona(const QWidget *finestra, const char *nome, QStyle::StandardPixmap riserva)
+{
+    const QString base = QStringLiteral(":/qt-project.org/dialogs/qprintpreviewdialog/images/")
+                         + QLatin1String(nome);
+    QIcon icon;
+    for (const int lato : {24, 32}) {
+        const QString file = base + QStringLiteral("-%1.png").arg(lato);
+        if (QFile::exists(file))
+            icon.addFile(file, QSize(lato, lato));
+    }
+    return icon.isNull() ? finestra->style()->standardIcon(riserva) : icon;
 }
 
 void chiudi(ReportPreview *preview)
@@ -57,39 +75,77 @@ ReportPreview::ReportPreview(ReportLayout layout, QWidget *parent)
 
     auto *barra = new QToolBar(this);
     barra->setObjectName(QStringLiteral("barra"));
-    const auto azione = [this, barra](const char *nome, const QString &testo, auto slot) {
-        QAction *a = barra->addAction(testo, this, slot);
+    const auto azione = [this, barra](const char *nome, const QString &testo, const QIcon &icon, auto slot) {
+        QAction *a = barra->addAction(icon, testo, this, slot);
         a->setObjectName(QString::fromLatin1(nome));
         return a;
     };
-    azione("actStampa", QStringLiteral("Stampa"), [this] { stampa(); });
-    azione("actSalvaPdf", QStringLiteral("Salva come PDF"), [this] { salvaPdf(); });
+    using S = QStyle;
+    azione("actStampa", QStringLiteral("Stampa"), icona(this, "printer", S::SP_FileIcon),
+           [this] { stampa(); });
+    azione("actSalvaPdf", QStringLiteral("Salva come PDF"), style()->standardIcon(S::SP_DialogSaveButton),
+           [this] { salvaPdf(); });
     barra->addSeparator();
-    azione("actPrima", QStringLiteral("<<"), [this] { m_vista->setCurrentPage(1); });
-    azione("actPrecedente", QStringLiteral("<"), [this] { m_vista->setCurrentPage(m_vista->currentPage() - 1); });
+    azione("actPrima", QStringLiteral("<<"), icona(this, "go-first", S::SP_MediaSkipBackward),
+           [this] { m_vista->setCurrentPage(1); });
+    azione("actPrecedente", QStringLiteral("<"), icona(this, "go-previous", S::SP_ArrowLeft),
+           [this] { m_vista->setCurrentPage(m_vista->currentPage() - 1); });
     m_pagina = new QLabel(this);
     m_pagina->setObjectName(QStringLiteral("lblPagina"));
     barra->addWidget(m_pagina);
-    azione("actSuccessiva", QStringLiteral(">"), [this] { m_vista->setCurrentPage(m_vista->currentPage() + 1); });
-    azione("actUltima", QStringLiteral(">>"), [this] { m_vista->setCurrentPage(m_vista->pageCount()); });
+    azione("actSuccessiva", QStringLiteral(">"), icona(this, "go-next", S::SP_ArrowRight),
+           [this] { m_vista->setCurrentPage(m_vista->currentPage() + 1); });
+    azione("actUltima", QStringLiteral(">>"), icona(this, "go-last", S::SP_MediaSkipForward),
+           [this] { m_vista->setCurrentPage(m_vista->pageCount()); });
     barra->addSeparator();
-    azione("actZoomPiu", QStringLiteral("+"), [this] { m_vista->zoomIn(); });
-    azione("actZoomMeno", QStringLiteral("-"), [this] { m_vista->zoomOut(); });
-    azione("actPagina", QStringLiteral("Pagina intera"), [this] { m_vista->fitInView(); });
-    azione("actLarghezza", QStringLiteral("Larghezza pagina"), [this] { m_vista->fitToWidth(); });
+    azione("actZoomPiu", QStringLiteral("+"), icona(this, "zoom-in", S::SP_ArrowUp),
+           [this] { m_vista->zoomIn(); });
+    azione("actZoomMeno", QStringLiteral("-"), icona(this, "zoom-out", S::SP_ArrowDown),
+           [this] { m_vista->zoomOut(); });
+    azione("actPagina", QStringLiteral("Pagina intera"),
+           icona(this, "zoom-fit-page", S::SP_TitleBarNormalButton),
+           [this] { m_vista->fitInView(); });
+    azione("actLarghezza", QStringLiteral("Larghezza pagina"),
+           icona(this, "zoom-fit-width", S::SP_TitleBarMaxButton), [this] { m_vista->fitToWidth(); });
+    // Each button shows its picture with its caption beside it.
+    barra->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    barra->setIconSize(QSize(24, 24));
+    // The page opens as wide as the window.
+    m_vista->setZoomMode(QPrintPreviewWidget::FitToWidth);
 
     auto *layoutFinestra = new QVBoxLayout(this);
     layoutFinestra->setContentsMargins(0, 0, 0, 0);
     layoutFinestra->setSpacing(0);
     layoutFinestra->addWidget(barra);
     layoutFinestra->addWidget(m_vista, 1);
-    resize(900, 700);
+    // As large as the work area of its screen (the screen without the task bars) allows.
+    const QScreen *schermo = parent ? parent->screen() : screen();
+    if (schermo)
+        setGeometry(schermo->availableGeometry());
+    else
+        resize(900, 700);
 }
 
 ReportPreview::~ReportPreview()
 {
     // The view paints on the printer: it goes first.
     delete m_vista;
+}
+
+void ReportPreview::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    // Once the window manager's frame is known, the frame too stays inside the work area.
+    const QScreen *schermo = screen();
+    const QRect cornice = frameGeometry();
+    if (!schermo || cornice == geometry())
+        return;
+    const QRect area = schermo->availableGeometry();
+    if (area.contains(cornice))
+        return;
+    const QMargins bordi(geometry().left() - cornice.left(), geometry().top() - cornice.top(),
+                         cornice.right() - geometry().right(), cornice.bottom() - geometry().bottom());
+    setGeometry(area.marginsRemoved(bordi));
 }
 
 void ReportPreview::aggiornaPagina()

@@ -35,6 +35,9 @@ public:
     // Asks for the file name and writes every page to it.
     void salvaPdf();
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     void aggiornaPagina();
 

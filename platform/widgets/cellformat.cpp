@@ -23,8 +23,14 @@ QString cellText(const QVariant &value, std::optional<db::ColumnType> type)
     }();
     if (type) {
         switch (*type) {
-        case db::ColumnType::Money:
-            return Money::fromUnits(value.toLongLong()).toString();
+        case db::ColumnType::Money: {
+            // Stored units, or an amount a query or the program already wrote as text.
+            if (const std::optional<Money> stored = Money::fromDatabase(value))
+                return stored->toString();
+            if (const std::optional<Money> written = Money::parse(value.toString().trimmed()))
+                return written->toString();
+            return value.toString();
+        }
         case db::ColumnType::Date: {
             const qlonglong n = value.toLongLong();
             const QDate d(int(n / 10000), int(n / 100 % 100), int(n % 100));

@@ -11,8 +11,9 @@
 
 namespace widgets {
 
-// How the lists show a database value: amounts and decimals in the Italian form, yyyymmdd
-// dates as dd/MM/yyyy, a Null as the empty text.
+// How the lists show a database value: amounts with two decimals in the Italian form (an
+// amount column may hold the stored units or an amount already written as text), decimals in
+// the Italian form, yyyymmdd dates as dd/MM/yyyy, a Null as the empty text.
 QString cellText(const QVariant &value, std::optional<db::ColumnType> type);
 
 // The logical type of each column of a result: first the caller's own types (for aliases

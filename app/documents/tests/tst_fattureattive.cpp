@@ -716,18 +716,30 @@ private slots:
         fattura(QStringLiteral("F1"), 1, 20240105);
         scadenza(QStringLiteral("S1"), QStringLiteral("F1"), 20240615, 1000, 0, false);
         scadenza(QStringLiteral("S2"), QStringLiteral("F1"), 20240614, 2000, 0, false);
-        scadenza(QStringLiteral("S3"), QStringLiteral("F1"), 20240101, 3000, 3000, true);
+        scadenza(QStringLiteral("S3"), QStringLiteral("F1"), 20240101, 300000, 299950, true);
+        esegui(QStringLiteral("UPDATE SCADENZE SET ABBUONO=? WHERE CODICE='S3'"), {cent(50)});
         frmFattureAttive *card = apri();
         QVERIFY(card);
         card->vMenu_MenuItemClick(1, 4);
         QStringList stati;
         for (int i = 0; i < card->lstvwScadenze->rowCount(); ++i) {
             const widgets::ListItem item = card->lstvwScadenze->item(i);
-            stati << item.Key.mid(2) + u'|' + item.Text + u'|' + item.SubItems(1) + u'|' + item.SmallIcon;
+            stati << QStringList{item.Key.mid(2), item.Text, item.SubItems(1), item.SubItems(2),
+                                 item.SubItems(3), item.SmallIcon}
+                             .join(u'|');
         }
         // By due date, not in the order they were written.
-        QCOMPARE(stati, (QStringList{"S3|01/01/2024|30,00|SALDATA", "S2|14/06/2024|20,00|SCADUTA",
-                                     "S1|15/06/2024|10,00|SALDARE"}));
+        QCOMPARE(stati, (QStringList{"S3|01/01/2024|3.000,00|2.999,50|0,50|SALDATA",
+                                     "S2|14/06/2024|20,00|0,00|0,00|SCADUTA",
+                                     "S1|15/06/2024|10,00|0,00|0,00|SALDARE"}));
+        // Importo, Pagato and Abbuono stand right-aligned, the date and the state do not.
+        QStringList destra;
+        for (int c = 0; c < card->lstvwScadenze->model()->columnCount(); ++c) {
+            const QModelIndex cella = card->lstvwScadenze->model()->index(0, c);
+            if (cella.data(Qt::TextAlignmentRole).toInt() & Qt::AlignRight)
+                destra << card->lstvwScadenze->columnTitles().value(c);
+        }
+        QCOMPARE(destra, (QStringList{"Importo", "Pagato", "Abbuono"}));
         QVERIFY(card->cmdModificaScadenza->isEnabled());
         // Automatic deadlines: nothing to restore.
         QVERIFY(!card->cmdRipristinaScadenze->isEnabled());

@@ -100,6 +100,13 @@ private slots:
         QCOMPARE(lista.columnTitles(),
                  QStringList({"IVA_CODICE", "IVA_DESCRIZIONE", "%", "ImponibilePrezzo", "TotIva"}));
         QCOMPARE(lista.ColumnWidth(), QStringLiteral("15,45,10,15,15"));
+        // The amounts stand right-aligned, the code, the description and the rate do not.
+        QStringList destra;
+        for (int c = 0; c < lista.model()->columnCount(); ++c) {
+            if (lista.model()->index(0, c).data(Qt::TextAlignmentRole).toInt() & Qt::AlignRight)
+                destra << lista.columnTitles().value(c);
+        }
+        QCOMPARE(destra, (QStringList{"ImponibilePrezzo", "TotIva"}));
 
         // A document without lines has no amounts and empties the legend.
         t = leggi(QStringLiteral("VUOTA"));

@@ -209,7 +209,7 @@ private slots:
         QVERIFY2(QRegularExpression("^[0-9A-F]{1,10}-\\d{8}-\\d{6}-\\d{3}$").match(codice).hasMatch(),
                  qPrintable(codice));
         QCOMPARE(form->txtCostoImponibile->text(), QStringLiteral("0"));
-        QCOMPARE(form->lblCostoIva->text(), QStringLiteral("0"));
+        QCOMPARE(form->lblCostoIva->text(), QStringLiteral("0,00"));
         QCOMPARE(form->txtScortaMinima->text(), QString());
 
         scegli(form->cboCategoria, "ALIMENTARI");
@@ -223,9 +223,9 @@ private slots:
         form->txtUnitaMisura->setText(QStringLiteral("KG"));
         form->txtCostoImponibile->setText(QStringLiteral("10"));
         form->txtPrezzoImponibile->setText(QStringLiteral("2,5"));
-        QCOMPARE(form->lblCostoIva->text(), QStringLiteral("0,4"));
+        QCOMPARE(form->lblCostoIva->text(), QStringLiteral("0,40"));
         QCOMPARE(form->txtCostoIvato->text(), QStringLiteral("10,40"));
-        QCOMPARE(form->lblPrezzoIva->text(), QStringLiteral("0,1"));
+        QCOMPARE(form->lblPrezzoIva->text(), QStringLiteral("0,10"));
         QCOMPARE(form->txtPrezzoIvato->text(), QStringLiteral("2,60"));
         form->txtScortaMinima->setText(QStringLiteral("12"));
         form->txtNote->setPlainText(QStringLiteral("Pasta all'uovo"));
@@ -268,7 +268,7 @@ private slots:
         QCOMPARE(form->cboFornitore->tag(), QStringLiteral("F2"));
         // Stored amounts are shown as they are, though they do not match the rate.
         QCOMPARE(form->txtCostoImponibile->text(), QStringLiteral("10,00"));
-        QCOMPARE(form->lblCostoIva->text(), QStringLiteral("1"));
+        QCOMPARE(form->lblCostoIva->text(), QStringLiteral("1,00"));
         QCOMPARE(form->txtCostoIvato->text(), QStringLiteral("11,00"));
         QCOMPARE(form->lblPrezzoIva->text(), QStringLiteral("4,51"));
         QCOMPARE(form->txtQuantitaDisponibile->text(), QStringLiteral("7,5"));
@@ -292,7 +292,7 @@ private slots:
         // The first change of a net amount works the amounts out again.
         premi(form, "Modifica");
         form->txtCostoImponibile->setText(QStringLiteral("10"));
-        QCOMPARE(form->lblCostoIva->text(), QStringLiteral("2,2"));
+        QCOMPARE(form->lblCostoIva->text(), QStringLiteral("2,20"));
         QCOMPARE(form->txtCostoIvato->text(), QStringLiteral("12,20"));
         QCOMPARE(form->lblPrezzoIva->text(), QStringLiteral("4,51"));
     }
@@ -547,7 +547,7 @@ private slots:
                 : campo->property(qobject_cast<widgets::mkDBLV *>(campo) ? "Text" : "text").toString();
         QCOMPARE(testo, mostrato);
         // Shown as stored, not worked out again.
-        QCOMPARE(form->lblCostoIva->text(), QStringLiteral("1"));
+        QCOMPARE(form->lblCostoIva->text(), QStringLiteral("1,00"));
         QCOMPARE(form->txtQuantitaDisponibile->text(), QStringLiteral("5"));
 
         form->txtDescrizione->setText(QStringLiteral("Riso Carnaroli"));
@@ -748,17 +748,17 @@ private slots:
         QTest::addColumn<QString>("aliquota");
         QTest::addColumn<QString>("iva");
         QTest::addColumn<QString>("lordo");
-        QTest::newRow("22%") << "10" << "22" << "2,2" << "12,20";
-        QTest::newRow("4%") << "10" << "4" << "0,4" << "10,40";
-        QTest::newRow("senza codice") << "10" << "" << "0" << "10,00";
+        QTest::newRow("22%") << "10" << "22" << "2,20" << "12,20";
+        QTest::newRow("4%") << "10" << "4" << "0,40" << "10,40";
+        QTest::newRow("senza codice") << "10" << "" << "0,00" << "10,00";
         QTest::newRow("mezzo centesimo al pari su") << "10,25" << "22" << "2,26" << "12,51";
-        QTest::newRow("mezzo centesimo al pari giu") << "10,05" << "10" << "1" << "11,05";
+        QTest::newRow("mezzo centesimo al pari giu") << "10,05" << "10" << "1,00" << "11,05";
         QTest::newRow("un ottavo") << "0,125" << "100" << "0,12" << "0,245";
         QTest::newRow("tre ottavi") << "0,375" << "100" << "0,38" << "0,755";
         QTest::newRow("negativo") << "-10,25" << "22" << "-2,26" << "-12,51";
-        QTest::newRow("quattro decimali") << "1234,5678" << "22" << "271,6" << "1.506,1678";
-        QTest::newRow("sotto il mezzo") << "0,02" << "22" << "0" << "0,02";
-        QTest::newRow("grande") << "123456789,99" << "22" << "27160493,8" << "150.617.283,79";
+        QTest::newRow("quattro decimali") << "1234,5678" << "22" << "271,60" << "1.506,1678";
+        QTest::newRow("sotto il mezzo") << "0,02" << "22" << "0,00" << "0,02";
+        QTest::newRow("grande") << "123456789,99" << "22" << "27.160.493,80" << "150.617.283,79";
     }
 
     void vatIsWorkedOutExactly()
@@ -776,6 +776,8 @@ private slots:
         QCOMPARE(form->txtCostoIvato->text(), lordo);
         QCOMPARE(form->lblPrezzoIva->text(), iva);
         QCOMPARE(form->txtPrezzoIvato->text(), lordo);
+        QVERIFY(form->lblCostoIva->alignment() & Qt::AlignRight);
+        QVERIFY(form->lblPrezzoIva->alignment() & Qt::AlignRight);
         const int rate = aliquota.isEmpty() ? 0 : aliquota.toInt();
         QCOMPARE(frmArticoli::CalcolaImportoIva(Money::parse(netto).value(), rate),
                  Money::parse(iva).value());
@@ -789,12 +791,12 @@ private slots:
         form->txtPrezzoImponibile->setText(QStringLiteral("20"));
         scegli(form->cboCodiceIva, "22");
         QCOMPARE(form->lblDescrizioneIva->text(), QStringLiteral("IVA ORDINARIA"));
-        QCOMPARE(form->lblCostoIva->text(), QStringLiteral("2,2"));
+        QCOMPARE(form->lblCostoIva->text(), QStringLiteral("2,20"));
         QCOMPARE(form->txtPrezzoIvato->text(), QStringLiteral("24,40"));
         scegli(form->cboCodiceIva, "04");
-        QCOMPARE(form->lblCostoIva->text(), QStringLiteral("0,4"));
+        QCOMPARE(form->lblCostoIva->text(), QStringLiteral("0,40"));
         QCOMPARE(form->txtCostoIvato->text(), QStringLiteral("10,40"));
-        QCOMPARE(form->lblPrezzoIva->text(), QStringLiteral("0,8"));
+        QCOMPARE(form->lblPrezzoIva->text(), QStringLiteral("0,80"));
         QCOMPARE(form->txtPrezzoIvato->text(), QStringLiteral("20,80"));
 
         // Clearing the code empties the labels and leaves the amounts until the next change.
@@ -804,7 +806,7 @@ private slots:
         QCOMPARE(form->lblAliquotaIva->text(), QString());
         QCOMPARE(form->txtCostoIvato->text(), QStringLiteral("10,40"));
         form->txtCostoImponibile->setText(QStringLiteral("10,0"));
-        QCOMPARE(form->lblCostoIva->text(), QStringLiteral("0"));
+        QCOMPARE(form->lblCostoIva->text(), QStringLiteral("0,00"));
         QCOMPARE(form->txtCostoIvato->text(), QStringLiteral("10,00"));
     }
 

@@ -570,7 +570,7 @@ private slots:
                     f->chkSaldato->click();
                     testi << f->txtImportoPagamento->text();
                 });
-        QCOMPARE(testi, (QStringList{"90", "0"}));
+        QCOMPARE(testi, (QStringList{"90,00", "0,00"}));
     }
 
     void newPaymentShowsTheDeadline()
@@ -606,9 +606,9 @@ private slots:
         QTest::addColumn<QStringList>("atteso");
         // Caption, amount box text (or hidden), allowance box (or hidden), buttons shown, editable.
         QTest::newRow("view payment") << 0 << false
-                                      << QStringList{"40", "-", "Chiudi", "0"};
-        QTest::newRow("delete allowance") << 1 << true << QStringList{"-", "5", "Elimina Annulla", "0"};
-        QTest::newRow("modify payment") << 2 << false << QStringList{"40", "-", "Conferma Annulla", "1"};
+                                      << QStringList{"40,00", "-", "Chiudi", "0"};
+        QTest::newRow("delete allowance") << 1 << true << QStringList{"-", "5,00", "Elimina Annulla", "0"};
+        QTest::newRow("modify payment") << 2 << false << QStringList{"40,00", "-", "Conferma Annulla", "1"};
     }
 
     void existingRowModes()

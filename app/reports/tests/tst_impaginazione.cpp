@@ -2,9 +2,13 @@
 
 #include "platform/ui/testsupport/doubles.h"
 
+#include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QToolBar>
+#include <QWidgetAction>
 
 #include <csignal>
 
@@ -374,6 +378,58 @@ private slots:
         const QImage pagina = p->layout().pageImage(0, 100);
         QCOMPARE(pagina.size(), QSize(827, 583));
         QVERIFY(pagina.save(png));
+    }
+    // The preview opens over the whole work area of its screen, each button of its toolbar
+    // carries a picture, and the page is shown as wide as the window.
+    void finestraAnteprima()
+    {
+        VENDARO_TEST_DATABASE(database, db::testing::SqlCipher);
+        Ambiente ambiente(database);
+        QVERIFY(creaRighe(ambiente, 3));
+        QVERIFY(MostraReport(progetto(), righe()));
+        ReportPreview *p = Anteprima("rptRighe");
+        QVERIFY(p);
+        const QRect area = p->screen()->availableGeometry();
+        qInfo("anteprima %dx%d in %dx%d", p->width(), p->height(), area.width(), area.height());
+        // The frame too fills the work area exactly.
+        QCOMPARE(p->frameGeometry(), area);
+        if (area.width() > 900 && area.height() > 700)
+            QVERIFY(p->width() > 900 && p->height() > 700);
+        QCOMPARE(p->vista()->zoomMode(), QPrintPreviewWidget::FitToWidth);
+        QStringList senzaFigura;
+        QStringList pulsanti;
+        for (QAction *a : p->findChild<QToolBar *>("barra")->actions()) {
+            if (a->isSeparator() || qobject_cast<QWidgetAction *>(a))
+                continue;
+            pulsanti << a->objectName();
+            if (a->icon().isNull())
+                senzaFigura << a->objectName();
+        }
+        QCOMPARE(pulsanti, (QStringList{"actStampa", "actSalvaPdf", "actPrima", "actPrecedente",
+                                        "actSuccessiva", "actUltima", "actZoomPiu", "actZoomMeno",
+                                        "actPagina", "actLarghezza"}));
+        QCOMPARE(senzaFigura, QStringList());
+        ChiudiAnteprime();
+    }
+
+    // The same on a 1366x768 screen: a child run of this test on such a screen.
+    void finestraAnteprimaSuSchermoPiccolo()
+    {
+        QTemporaryDir cartella;
+        QFile schermi(cartella.filePath("schermi.json"));
+        QVERIFY(schermi.open(QIODevice::WriteOnly));
+        schermi.write(R"({"screens": [{"name": "s", "x": 0, "y": 0, "width": 1366, "height": 768}]})");
+        schermi.close();
+        QProcess figlio;
+        QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+        ambiente.insert("QT_QPA_PLATFORM", "offscreen:configfile=" + schermi.fileName());
+        figlio.setProcessEnvironment(ambiente);
+        figlio.setProcessChannelMode(QProcess::MergedChannels);
+        figlio.start(QCoreApplication::applicationFilePath(), {"finestraAnteprima"});
+        QVERIFY(figlio.waitForFinished(120000));
+        const QString uscita = QString::fromLocal8Bit(figlio.readAll());
+        QVERIFY2(figlio.exitCode() == 0, qPrintable(uscita));
+        QVERIFY2(uscita.contains("in 1366x768"), qPrintable(uscita));
     }
 };
 

@@ -73,6 +73,8 @@ private slots:
     void pagesGiveTheRowsOfOneQuery();
     void pagesComeWhenNeeded_data() { db::testing::addEngineRows(); }
     void pagesComeWhenNeeded();
+    void amountColumns_data();
+    void amountColumns();
 };
 
 void tst_QV_ListBox::connetti_data()
@@ -106,6 +108,49 @@ void tst_QV_ListBox::connetti_data()
                 << e << "CODICE,DESCRIZIONE" << false << "" << "" << true << QStringList{"DESCRIZIONE"}
                 << QStringList{"Viti|IDM1||", "Dadi d'acciaio; zincati|IDM2||", "Città|IDM3||"};
     }
+}
+
+void tst_QV_ListBox::amountColumns_data()
+{
+    QTest::addColumn<QString>("engine");
+    QTest::addColumn<QString>("expression");
+    QTest::addColumn<bool>("declared");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<bool>("right");
+    for (const QString &e : db::testing::engines()) {
+        QTest::newRow(qPrintable(e + "/stored units")) << e << "PREZZO" << true << "1.234,50" << true;
+        QTest::newRow(qPrintable(e + "/written as text")) << e << "'1.234,5'" << true << "1.234,50" << true;
+        QTest::newRow(qPrintable(e + "/written negative")) << e << "'-0,5'" << true << "-0,50" << true;
+        QTest::newRow(qPrintable(e + "/not an amount")) << e << "'n.d.'" << true << "n.d." << true;
+        QTest::newRow(qPrintable(e + "/Null")) << e << "NULL" << true << "" << true;
+        QTest::newRow(qPrintable(e + "/not declared")) << e << "'1.234,5'" << false << "1.234,5" << false;
+    }
+}
+
+// A column the caller declares an amount, or the table defines as one, shows two decimals
+// and stands right-aligned, whether the query gives the stored units or a written amount.
+void tst_QV_ListBox::amountColumns()
+{
+    QFETCH(QString, engine);
+    QFETCH(QString, expression);
+    QFETCH(bool, declared);
+    QFETCH(QString, shown);
+    QFETCH(bool, right);
+    VENDARO_TEST_DATABASE(database, engine);
+    QVERIFY(fixture::create(database.db(), rows));
+
+    QV_ListBox list;
+    if (declared)
+        list.setColumnTypes({{"Importo", db::ColumnType::Money}});
+    const QString sql = "SELECT CODICE, " + expression + " AS Importo FROM ARTICOLI_PROVA WHERE CODICE='M1'";
+    QVERIFY2(list.Connetti(database.db(), SqlFragment{sql, {}}, "CODICE,Importo", false),
+             qPrintable(list.lastError()));
+    QCOMPARE(list.ListItems().Count(), 1);
+    QCOMPARE(list.item(0).Text, shown);
+    const int alignment = list.model()->index(0, 0).data(Qt::TextAlignmentRole).toInt();
+    QCOMPARE(bool(alignment & Qt::AlignRight), right);
+    const int title = list.model()->headerData(0, Qt::Horizontal, Qt::TextAlignmentRole).toInt();
+    QCOMPARE(bool(title & Qt::AlignRight), right);
 }
 
 void tst_QV_ListBox::connetti()
