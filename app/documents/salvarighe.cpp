@@ -244,8 +244,10 @@ bool entroScala(const RigaArticolo &r)
         cosa = QStringLiteral("L'importo della riga");
     else if (!r.quantita.checkedTimes(r.costo) || !frmArticoli::CalcolaImportoIvaEntro(r.costo, r.aliquota))
         cosa = QStringLiteral("Il costo della riga");
+    // A changed line moves the stock by the difference from the quantity stored, read and
+    // checked when the line is written.
     else if (r.codiceRiga.isEmpty() ? !r.disponibile.checkedMinus(r.quantita)
-                                    : !r.quantitaCaricata.checkedMinus(r.quantita))
+                                    : !r.quantita.checkedNegated())
         cosa = QStringLiteral("La quantità disponibile dell'articolo");
     if (cosa.isEmpty())
         return true;
