@@ -9,13 +9,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
-#include <sys/mman.h>
-
-#include <array>
-#include <bit>
-#include <cstring>
-#include <mutex>
-#include <new>
+#include <algorithm>
 #include <utility>
 
 namespace db {
@@ -169,327 +163,6 @@ QVariant engineVariant(const EngineValue &v)
 }
 
 } // namespace
-
-namespace detail {
-
-namespace {
-
-// Blocks that freed sets leave for the next ones: memory fresh from the system costs far
-// more than the rows written into it, and the allocator would hand it back at once. Only
-// the fixed sizes from 64 KiB to 1 MiB are kept, in one list each, threaded through the
-// blocks themselves; smaller blocks and values with a block of their own come and go as
-// ordinary allocations. The mutex is taken once per block taken and once per set freed.
-class BlockPool
-{
-public:
-    // The price of the pool: up to this much memory stays with the process after its
-    // recordsets are gone, ready for the next ones.
-    static constexpr qsizetype KeptBytesCap = qsizetype(32) << 20;
-
-    static BlockPool &instance()
-    {
-        // Never destroyed: a set may still be freed while the program exits.
-        static BlockPool *const pool = new BlockPool;
-        return *pool;
-    }
-
-    char *take(qsizetype bytes)
-    {
-        if (const int list = listOf(bytes); list >= 0) {
-            const std::lock_guard<std::mutex> lock(m_mutex);
-            if (Free *block = m_lists[list]) {
-                m_lists[list] = block->next;
-                m_kept -= bytes;
-                return reinterpret_cast<char *>(block);
-            }
-        }
-        return fresh(bytes);
-    }
-
-    // Keeps what fits under the cap and hands the rest back to the system.
-    void giveBack(std::vector<CompactRows::Block> &blocks)
-    {
-        if (blocks.empty())
-            return;
-        {
-            const std::lock_guard<std::mutex> lock(m_mutex);
-            for (CompactRows::Block &block : blocks) {
-                const int list = listOf(block.bytes);
-                if (list < 0 || m_kept + block.bytes > KeptBytesCap)
-                    continue;
-                m_lists[list] = new (block.data) Free{m_lists[list]};
-                m_kept += block.bytes;
-                block.data = nullptr;
-            }
-        }
-        for (const CompactRows::Block &block : blocks)
-            if (block.data)
-                release(block);
-        blocks.clear();
-    }
-
-    qsizetype kept()
-    {
-        const std::lock_guard<std::mutex> lock(m_mutex);
-        return m_kept;
-    }
-
-private:
-    struct Free
-    {
-        Free *next;
-    };
-    static constexpr int SmallestKept = 16; // 64 KiB
-    static constexpr int LargestKept = 20;  // 1 MiB
-
-    // A block of a kept size is mapped on its own, its pages supplied all at once: page by
-    // page, as the rows are written, each first touch costs a fault of its own.
-    static char *fresh(qsizetype bytes)
-    {
-        if (listOf(bytes) < 0)
-            return static_cast<char *>(::operator new(std::size_t(bytes)));
-        void *block = ::mmap(nullptr, std::size_t(bytes), PROT_READ | PROT_WRITE,
-                             MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
-        if (block == MAP_FAILED)
-            throw std::bad_alloc();
-        return static_cast<char *>(block);
-    }
-    static void release(const CompactRows::Block &block)
-    {
-        if (listOf(block.bytes) < 0)
-            ::operator delete(block.data);
-        else
-            ::munmap(block.data, std::size_t(block.bytes));
-    }
-
-    static int listOf(qsizetype bytes)
-    {
-        if (bytes <= 0 || !std::has_single_bit(quint64(bytes)))
-            return -1;
-        const int log = std::bit_width(quint64(bytes)) - 1;
-        return log >= SmallestKept && log <= LargestKept ? log - SmallestKept : -1;
-    }
-
-    std::mutex m_mutex;
-    std::array<Free *, LargestKept - SmallestKept + 1> m_lists = {};
-    qsizetype m_kept = 0;
-};
-
-} // namespace
-
-qsizetype keptBlockBytes()
-{
-    return BlockPool::instance().kept();
-}
-
-CompactRows::CompactRows(int columns)
-    : m_columns(columns),
-      m_rowBytes(qsizetype(sizeof(Cell)) * (std::max(columns, 1) + (columns + 7) / 8))
-{
-    const qsizetype size = m_rowBytes;
-    for (int block = 0; block < GrowingBlocks; ++block)
-        m_firstRows[block + 1] = m_firstRows[block] + std::max(FirstBytes << block, size) / size;
-    m_blockRows = std::max(BlockBytes, size) / size;
-}
-
-CompactRows &CompactRows::operator=(CompactRows &&other) noexcept
-{
-    release();
-    m_columns = std::exchange(other.m_columns, 0);
-    m_rowBytes = std::exchange(other.m_rowBytes, 0);
-    m_rows = std::exchange(other.m_rows, 0);
-    std::copy(std::begin(other.m_firstRows), std::end(other.m_firstRows), std::begin(m_firstRows));
-    m_blockRows = other.m_blockRows;
-    m_rowBlocks = std::move(other.m_rowBlocks);
-    other.m_rowBlocks.clear();
-    m_nextCells = std::exchange(other.m_nextCells, nullptr);
-    m_blockRowsLeft = std::exchange(other.m_blockRowsLeft, 0);
-    m_byteBlocks = std::move(other.m_byteBlocks);
-    other.m_byteBlocks.clear();
-    m_free = std::exchange(other.m_free, nullptr);
-    m_freeSize = std::exchange(other.m_freeSize, 0);
-    m_nextBytes = std::exchange(other.m_nextBytes, FirstBytes);
-    m_others = std::move(other.m_others);
-    other.m_others.clear();
-    return *this;
-}
-
-void CompactRows::release()
-{
-    BlockPool &pool = BlockPool::instance();
-    pool.giveBack(m_rowBlocks);
-    pool.giveBack(m_byteBlocks);
-    m_nextCells = nullptr;
-    m_blockRowsLeft = 0;
-    m_free = nullptr;
-    m_freeSize = 0;
-}
-
-void CompactRows::addRowBlock()
-{
-    const qsizetype block = qsizetype(m_rowBlocks.size());
-    const qsizetype rows = block < GrowingBlocks ? m_firstRows[block + 1] - m_firstRows[block] : m_blockRows;
-    const qsizetype bytes = block < GrowingBlocks ? std::max(FirstBytes << block, m_rowBytes)
-                                                  : std::max(BlockBytes, m_rowBytes);
-    // Left as it comes, maybe with an earlier set's cells: every cell is written before it is read.
-    m_rowBlocks.push_back({BlockPool::instance().take(bytes), bytes});
-    m_nextCells = reinterpret_cast<Cell *>(m_rowBlocks.back().data);
-    m_blockRowsLeft = rows;
-}
-
-namespace {
-
-// A length in front of the bytes: seven bits to a byte, the lowest first, the high bit set on
-// every byte but the last.
-int putLength(char *to, qsizetype size)
-{
-    int n = 0;
-    auto rest = quint64(size);
-    while (rest >= 0x80) {
-        to[n++] = char(0x80 | (rest & 0x7f));
-        rest >>= 7;
-    }
-    to[n++] = char(rest);
-    return n;
-}
-
-const char *takeLength(const char *from, qsizetype *size)
-{
-    quint64 length = 0;
-    int shift = 0;
-    auto byte = quint8(*from++);
-    while (byte & 0x80) {
-        length |= quint64(byte & 0x7f) << shift;
-        shift += 7;
-        byte = quint8(*from++);
-    }
-    *size = qsizetype(length | quint64(byte) << shift);
-    return from;
-}
-
-} // namespace
-
-const char *CompactRows::keep(const char *data, qsizetype size)
-{
-    if (size == 0)
-        return nullptr;
-    char length[10];
-    const int lengthBytes = putLength(length, size);
-    const qsizetype need = lengthBytes + size;
-    char *at = nullptr;
-    if (need > m_freeSize && need >= BlockBytes / 2) {
-        // A large value gets a block of its own; the current one stays in use.
-        m_byteBlocks.push_back({BlockPool::instance().take(need), need});
-        at = m_byteBlocks.back().data;
-    } else {
-        if (need > m_freeSize) {
-            // One of the fixed sizes, so that the block can serve again.
-            const qsizetype bytes = std::max(m_nextBytes, qsizetype(std::bit_ceil(quint64(need))));
-            m_nextBytes = std::min(m_nextBytes * 2, BlockBytes);
-            m_byteBlocks.push_back({BlockPool::instance().take(bytes), bytes});
-            m_free = m_byteBlocks.back().data;
-            m_freeSize = bytes;
-        }
-        at = m_free;
-        m_free += need;
-        m_freeSize -= need;
-    }
-    std::memcpy(at, length, std::size_t(lengthBytes));
-    std::memcpy(at + lengthBytes, data, std::size_t(size));
-    return at;
-}
-
-void CompactRows::setBlob(Cell *row, int column, const char *data, qsizetype size)
-{
-    kinds(row)[column] = Kind::Blob;
-    row[column].bytes = keep(data, size);
-}
-
-void CompactRows::set(Cell *row, int column, const QVariant &value)
-{
-    Kind &kind = kinds(row)[column];
-    Cell &cell = row[column];
-    if (!value.isValid() || value.isNull()) {
-        kind = Kind::Null;
-        return;
-    }
-    const int id = value.metaType().id();
-    switch (id) {
-    case QMetaType::Int:
-        kind = Kind::Int;
-        cell.integer = *static_cast<const int *>(value.constData());
-        return;
-    case QMetaType::LongLong:
-        kind = Kind::Int64;
-        cell.integer = *static_cast<const qlonglong *>(value.constData());
-        return;
-    case QMetaType::Double:
-        kind = Kind::Double;
-        cell.real = *static_cast<const double *>(value.constData());
-        return;
-    case QMetaType::QString: {
-        const QString &text = *static_cast<const QString *>(value.constData());
-        kind = Kind::Utf16;
-        cell.bytes = keep(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
-        return;
-    }
-    case QMetaType::QByteArray: {
-        const QByteArray &bytes = *static_cast<const QByteArray *>(value.constData());
-        setBlob(row, column, bytes.constData(), bytes.size());
-        return;
-    }
-    default:
-        break;
-    }
-    if (id == qMetaTypeId<Money>()) {
-        kind = Kind::Money;
-        cell.integer = static_cast<const Money *>(value.constData())->units();
-        return;
-    }
-    kind = Kind::Other;
-    cell.integer = m_others.size();
-    m_others.append(value);
-}
-
-QVariant CompactRows::value(const Cell *row, int column) const
-{
-    const Cell &cell = row[column];
-    qsizetype size = 0;
-    const char *bytes = nullptr;
-    switch (kinds(row)[column]) {
-    case Kind::Null:
-        return QVariant();
-    case Kind::Int:
-        return QVariant(int(cell.integer));
-    case Kind::Int64:
-        return QVariant(qlonglong(cell.integer));
-    case Kind::Money:
-        return QVariant::fromValue(Money::fromUnits(cell.integer));
-    case Kind::Double:
-        return QVariant(cell.real);
-    case Kind::Utf8:
-        if (cell.bytes)
-            bytes = takeLength(cell.bytes, &size);
-        return QVariant(QString::fromUtf8(bytes, size));
-    case Kind::Utf16: {
-        if (!cell.bytes)
-            return QVariant(QString());
-        bytes = takeLength(cell.bytes, &size);
-        QString text(size / 2, Qt::Uninitialized);
-        std::memcpy(text.data(), bytes, std::size_t(size));
-        return QVariant(text);
-    }
-    case Kind::Blob:
-        if (cell.bytes)
-            bytes = takeLength(cell.bytes, &size);
-        return QVariant(QByteArray(bytes ? bytes : "", size));
-    case Kind::Other:
-        return m_others.at(cell.integer);
-    }
-    return QVariant();
-}
-
-} // namespace detail
 
 bool Criterion::matches(const QVariant &fieldValue) const
 {
@@ -656,6 +329,10 @@ bool Recordset::load()
                             QStringLiteral("%1: %2").arg(names.at(column), error), QSqlError::StatementError);
         return false;
     };
+    // The set stays as it was: the rows read so far go with `rows`.
+    const auto failMemory = [&] {
+        return fail(QStringLiteral("Impossibile leggere i dati: memoria insufficiente"));
+    };
     if (EngineRows *engine = engineRows(q)) {
         // What each column's type takes as the engine gives it, kept without a QVariant;
         // anything else goes through the same conversion as the values of other engines.
@@ -695,6 +372,8 @@ bool Recordset::load()
         std::vector<EngineValue> values(static_cast<std::size_t>(columns));
         while (engine->nextRow(values.data())) {
             Cell *cells = rows.appendRow();
+            if (!cells)
+                return failMemory();
             Kind *kinds = rows.kinds(cells);
             for (int i = 0; i < columns; ++i) {
                 const EngineValue &v = values[std::size_t(i)];
@@ -731,34 +410,40 @@ bool Recordset::load()
                     break;
                 case EngineValue::Text:
                     if (take == Takes::Any || take == Takes::Text) {
-                        rows.setText(cells, i, v.bytes, v.size);
+                        if (!rows.setText(cells, i, v.bytes, v.size))
+                            return failMemory();
                         continue;
                     }
                     break;
                 case EngineValue::Blob:
                     if (take == Takes::Any || take == Takes::Blob) {
-                        rows.setBlob(cells, i, v.bytes, v.size);
+                        if (!rows.setBlob(cells, i, v.bytes, v.size))
+                            return failMemory();
                         continue;
                     }
                     break;
                 }
-                rows.set(cells, i, convertTo(*types.at(i), engineVariant(v), &error));
+                const QVariant value = convertTo(*types.at(i), engineVariant(v), &error);
                 if (!error.isEmpty())
                     return failValue(i);
+                if (!rows.set(cells, i, value))
+                    return failMemory();
             }
         }
     } else {
         while (q.next()) {
             detail::CompactRows::Cell *cells = rows.appendRow();
+            if (!cells)
+                return failMemory();
             for (int i = 0; i < columns; ++i) {
-                const QVariant v = q.value(i);
-                if (v.isNull() || !types.at(i)) {
-                    rows.set(cells, i, v);
-                    continue;
+                QVariant v = q.value(i);
+                if (!v.isNull() && types.at(i)) {
+                    v = convertTo(*types.at(i), v, &error);
+                    if (!error.isEmpty())
+                        return failValue(i);
                 }
-                rows.set(cells, i, convertTo(*types.at(i), v, &error));
-                if (!error.isEmpty())
-                    return failValue(i);
+                if (!rows.set(cells, i, v))
+                    return failMemory();
             }
         }
     }
@@ -838,6 +523,38 @@ bool Recordset::requery()
     else
         m_pos = 0;
     return true;
+}
+
+Recordset &Recordset::operator=(Recordset &&other)
+{
+    if (this == &other)
+        return *this;
+    m_db = std::exchange(other.m_db, QSqlDatabase());
+    m_source = std::exchange(other.m_source, SqlFragment());
+    m_options = std::exchange(other.m_options, RecordsetOptions());
+    m_open = other.m_open;
+    m_table = std::move(other.m_table);
+    m_key = std::move(other.m_key);
+    m_keyIndexes = std::move(other.m_keyIndexes);
+    m_names = std::move(other.m_names);
+    m_indexByName = std::move(other.m_indexByName);
+    m_indexByExactName = std::move(other.m_indexByExactName);
+    m_defaults = std::move(other.m_defaults);
+    m_types = std::move(other.m_types);
+    m_store = std::move(other.m_store);
+    m_storeRows = std::move(other.m_storeRows);
+    m_ids = std::move(other.m_ids);
+    m_nextId = other.m_nextId;
+    m_pos = other.m_pos;
+    m_onDeleted = other.m_onDeleted;
+    m_edit = other.m_edit;
+    m_buffer = std::move(other.m_buffer);
+    m_changed = std::move(other.m_changed);
+    m_posBeforeAdd = other.m_posBeforeAdd;
+    m_deletedBeforeAdd = other.m_deletedBeforeAdd;
+    m_error = std::move(other.m_error);
+    other.close();
+    return *this;
 }
 
 void Recordset::close()
@@ -1180,7 +897,9 @@ bool Recordset::readEngineNumber(QSqlQuery &insert)
                              last.lastError());
         number = last.value(0);
     }
-    m_buffer[m_keyIndexes.first()] = QVariant::fromValue(number.toLongLong());
+    const int column = m_keyIndexes.first();
+    m_buffer[column] = QVariant::fromValue(number.toLongLong());
+    m_store.set(m_store.row(m_store.rows() - 1), column, m_buffer.at(column)); // a number: kept in place
     return true;
 }
 
@@ -1212,15 +931,19 @@ bool Recordset::update()
                           .arg(m_table, names.join(QLatin1String(", ")),
                                QStringList(names.size(), QStringLiteral("?")).join(QLatin1String(", ")));
         }
-        if (!exec(q, sql, values))
+        if (!stageRow())
+            return false;
+        if (!exec(q, sql, values)) {
+            m_store.dropLastRow();
             return failQuery(QStringLiteral("Impossibile aggiungere la riga a %1").arg(m_table),
                              q.lastError());
-        if (!readEngineNumber(q))
+        }
+        if (!readEngineNumber(q)) {
+            m_store.dropLastRow();
             return false;
-        m_storeRows.append(m_store.rows());
-        m_store.appendRow();
+        }
+        m_storeRows.append(m_store.rows() - 1);
         m_pos = count() - 1;
-        storeRow(m_storeRows.at(m_pos), m_buffer);
         m_ids.append(m_nextId++);
     } else {
         if (names.isEmpty()) {
@@ -1236,14 +959,19 @@ bool Recordset::update()
             sets.append(name + QLatin1String(" = ?"));
         const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3")
                                     .arg(m_table, sets.join(QLatin1String(", ")), where);
-        if (!exec(q, sql, values + keyValues))
+        if (!stageRow())
+            return false;
+        if (!exec(q, sql, values + keyValues)) {
+            m_store.dropLastRow();
             return failQuery(QStringLiteral("Impossibile aggiornare la riga di %1").arg(m_table),
                              q.lastError());
+        }
         if (q.numRowsAffected() == 0) {
+            m_store.dropLastRow();
             return fail(QStringLiteral("La riga di %1 da aggiornare non è più nel database").arg(m_table),
                         QSqlError::StatementError);
         }
-        storeRow(m_storeRows.at(m_pos), m_buffer);
+        m_store.moveLastRowTo(m_storeRows.at(m_pos));
     }
     m_edit = EditMode::None;
     m_buffer.clear();
@@ -1262,11 +990,17 @@ QList<QVariant> Recordset::rowValues(qsizetype row) const
     return values;
 }
 
-void Recordset::storeRow(qsizetype storeRow, const QList<QVariant> &values)
+bool Recordset::stageRow()
 {
-    detail::CompactRows::Cell *cells = m_store.row(storeRow);
-    for (int i = 0; i < values.size(); ++i)
-        m_store.set(cells, i, values.at(i));
+    detail::CompactRows::Cell *cells = m_store.appendRow();
+    bool stored = cells != nullptr;
+    for (int i = 0; stored && i < m_buffer.size(); ++i)
+        stored = m_store.set(cells, i, m_buffer.at(i));
+    if (stored)
+        return true;
+    if (cells)
+        m_store.dropLastRow();
+    return fail(QStringLiteral("Memoria insufficiente per la riga di %1").arg(m_table));
 }
 
 void Recordset::cancelUpdate()

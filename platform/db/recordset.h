@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/db/compactrows.h"
 #include "platform/db/schema.h"
 #include "platform/db/sqlfragment.h"
 
@@ -12,190 +13,12 @@
 #include <QVariant>
 
 #include <algorithm>
-#include <cstring>
 #include <memory>
 #include <optional>
-#include <vector>
 
 class QSqlQuery;
 
 namespace db {
-
-namespace detail {
-
-// Rows of values in a compact form: each value an eight-byte cell, numbers in place and
-// text and bytes in a few large shared blocks, turned into a QVariant only when read. A row
-// is its cells followed by one byte per cell for the kind of value it holds. Texts and bytes
-// are kept with their length in front, one byte for up to 127. Cells and bytes live in
-// blocks that grow with the set and never move: reading copies nothing twice, and freeing
-// costs one release per block. Blocks double from 4 KiB to 512 KiB and are 1 MiB from then
-// on, so that a freed block of 64 KiB or more fits the next set and is kept for it instead
-// of going back to the system.
-class CompactRows
-{
-public:
-    enum class Kind : quint8 { Null, Int, Int64, Money, Double, Utf8, Utf16, Blob, Other };
-
-    union Cell {
-        qint64 integer; // Int, Int64, Money (its units); Other: the index of the value kept apart
-        double real;
-        const char *bytes; // Utf8, Utf16, Blob: the length, then the bytes; nullptr when empty
-    };
-    // A block of memory as it was allocated.
-    struct Block
-    {
-        char *data;
-        qsizetype bytes;
-    };
-
-    explicit CompactRows(int columns = 0);
-    ~CompactRows() { release(); }
-    CompactRows(CompactRows &&other) noexcept { *this = std::move(other); }
-    CompactRows &operator=(CompactRows &&other) noexcept;
-    CompactRows(const CompactRows &) = delete;
-    CompactRows &operator=(const CompactRows &) = delete;
-
-    int columns() const { return m_columns; }
-    qsizetype rows() const { return m_rows; }
-    // A new row at the end, its cells and kinds yet to be filled.
-    Cell *appendRow()
-    {
-        if (m_blockRowsLeft == 0)
-            addRowBlock();
-        Cell *cells = m_nextCells;
-        m_nextCells = reinterpret_cast<Cell *>(reinterpret_cast<char *>(m_nextCells) + m_rowBytes);
-        --m_blockRowsLeft;
-        ++m_rows;
-        return cells;
-    }
-    Cell *row(qsizetype r) { return cellsOf(r); }
-    const Cell *row(qsizetype r) const { return cellsOf(r); }
-    // The kinds of a row's values, one for each of its cells.
-    Kind *kinds(Cell *row) const { return reinterpret_cast<Kind *>(row + m_columns); }
-    const Kind *kinds(const Cell *row) const { return reinterpret_cast<const Kind *>(row + m_columns); }
-
-    void setText(Cell *row, int column, const char *utf8, qsizetype size)
-    {
-        kinds(row)[column] = Kind::Utf8;
-        if (size > 0 && size < 0x80 && size < m_freeSize) {
-            // Most values are short and fit in the current block.
-            char *at = m_free;
-            *at = char(size);
-            std::memcpy(at + 1, utf8, std::size_t(size));
-            row[column].bytes = at;
-            m_free += size + 1;
-            m_freeSize -= size + 1;
-        } else {
-            row[column].bytes = keep(utf8, size);
-        }
-    }
-    void setBlob(Cell *row, int column, const char *data, qsizetype size);
-    // Any value: the program's and the engines' types in place, others kept apart.
-    void set(Cell *row, int column, const QVariant &value);
-    QVariant value(const Cell *row, int column) const;
-
-private:
-    static constexpr qsizetype FirstBytes = 4096;    // the first block of rows and of text; then doubling
-    static constexpr int GrowingBlocks = 8;          // 4 KiB to 512 KiB
-    static constexpr qsizetype BlockBytes = 1 << 20; // every block after those
-
-    Cell *cellsOf(qsizetype r) const
-    {
-        qsizetype block = 0;
-        qsizetype offset = 0;
-        if (r >= m_firstRows[GrowingBlocks]) {
-            const qsizetype after = r - m_firstRows[GrowingBlocks];
-            block = GrowingBlocks + after / m_blockRows;
-            offset = after % m_blockRows;
-        } else {
-            while (r >= m_firstRows[block + 1])
-                ++block;
-            offset = r - m_firstRows[block];
-        }
-        return reinterpret_cast<Cell *>(m_rowBlocks[std::size_t(block)].data + offset * m_rowBytes);
-    }
-    void addRowBlock();
-    // The bytes, with their length in front; nullptr for none.
-    const char *keep(const char *data, qsizetype size);
-    void release();
-
-    int m_columns = 0;
-    qsizetype m_rowBytes = 0; // the cells, then the kinds rounded up to a whole cell
-    qsizetype m_rows = 0;
-    // The first row of each growing block, and after them the first row of the 1 MiB ones;
-    // each of those holds m_blockRows rows.
-    qsizetype m_firstRows[GrowingBlocks + 1] = {};
-    qsizetype m_blockRows = 1;
-    std::vector<Block> m_rowBlocks;
-    Cell *m_nextCells = nullptr; // the next row's cells in the last block
-    qsizetype m_blockRowsLeft = 0;
-    std::vector<Block> m_byteBlocks;
-    char *m_free = nullptr; // the unused rest of the last block of bytes
-    qsizetype m_freeSize = 0;
-    qsizetype m_nextBytes = FirstBytes;
-    QList<QVariant> m_others;
-};
-
-// The bytes of the blocks that freed sets left for the next ones.
-qsizetype keptBlockBytes();
-
-// A list of numbers that starts as first, first + 1, first + 2 ... and is written out only
-// when a number is added out of that run or one is taken out: a set read and left as it
-// is never holds a list of its row numbers.
-template<typename T>
-class RunningList
-{
-public:
-    explicit RunningList(T first = 0) : m_first(first) {}
-
-    // first, first + 1 ... for count numbers.
-    void reset(qsizetype count)
-    {
-        m_written.clear();
-        m_running = true;
-        m_count = count;
-    }
-    qsizetype size() const { return m_running ? m_count : m_written.size(); }
-    T at(qsizetype i) const { return m_running ? T(m_first + i) : m_written.at(i); }
-    qsizetype indexOf(T value) const
-    {
-        if (!m_running)
-            return m_written.indexOf(value);
-        return value >= m_first && value - m_first < m_count ? qsizetype(value - m_first) : -1;
-    }
-    void append(T value)
-    {
-        if (m_running && value == T(m_first + m_count)) {
-            ++m_count;
-            return;
-        }
-        writeOut();
-        m_written.append(value);
-    }
-    void removeAt(qsizetype i)
-    {
-        writeOut();
-        m_written.removeAt(i);
-    }
-
-private:
-    void writeOut()
-    {
-        if (!m_running)
-            return;
-        m_written.resize(m_count);
-        for (qsizetype i = 0; i < m_count; ++i)
-            m_written[i] = T(m_first + i);
-        m_running = false;
-    }
-
-    T m_first;
-    bool m_running = true;
-    qsizetype m_count = 0;
-    QList<T> m_written;
-};
-
-} // namespace detail
 
 // Where the rows are said to live. Both keep the rows in memory; a server-side set
 // behaves as a server cursor in that it cannot count its rows
@@ -264,8 +87,10 @@ public:
     Recordset() = default;
     Recordset(const Recordset &) = delete;
     Recordset &operator=(const Recordset &) = delete;
-    Recordset(Recordset &&) = default;
-    Recordset &operator=(Recordset &&) = default;
+    // The rows, the position and any pending edit go with the move; the set moved from is
+    // left closed and empty. Moving a set onto itself changes nothing.
+    Recordset(Recordset &&other) { *this = std::move(other); }
+    Recordset &operator=(Recordset &&other);
 
     bool open(const QSqlDatabase &db, const SqlFragment &query, const RecordsetOptions &options = {});
     bool open(const QSqlDatabase &db, const QString &sql, const QVariantList &values = {},
@@ -348,7 +173,7 @@ private:
     bool requireWritable();
     bool requireRow() const;
     bool finishEditBeforeMove();
-    bool readEngineNumber(QSqlQuery &insert);
+    bool readEngineNumber(QSqlQuery &insert); // into the pending row and the staged one
     bool keyWhere(qsizetype row, QString *where, QVariantList *values);
     QString keyText(qsizetype row) const;
     QVariant cell(qsizetype row, int column) const
@@ -356,7 +181,9 @@ private:
         return m_store.value(m_store.row(m_storeRows.at(row)), column);
     }
     QList<QVariant> rowValues(qsizetype row) const;
-    void storeRow(qsizetype storeRow, const QList<QVariant> &values);
+    // The pending row as a new last row of the store, written before the database is so that
+    // memory running out leaves both as they were; dropped again when the write fails.
+    bool stageRow();
     QVariant typed(int index, const QVariant &value, QString *error) const;
     const TableDef *definition() const;
 

@@ -5,6 +5,7 @@
 #include "support/exampletables.h"
 
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <QTest>
 
@@ -57,6 +58,10 @@ private slots:
     void manyRows();
     void reusedBlocks_data() { db::testing::addEngineRows(); }
     void reusedBlocks();
+    void moves_data() { db::testing::addEngineRows(); }
+    void moves();
+    void outOfMemory_data() { db::testing::addEngineRows(); }
+    void outOfMemory();
 
 private:
     db::Schema m_schema = example::schema();
@@ -904,6 +909,122 @@ void tst_Recordset::reusedBlocks()
         QCOMPARE(note.toString(), newNote(i).toString());
     }
     QVERIFY(second.isEOF());
+}
+
+// A set moved from is closed and empty; the one moved to carries on where it was, its
+// pending edit included; moving a set onto itself changes nothing.
+void tst_Recordset::moves()
+{
+    QFETCH(QString, engine);
+    OPEN_FILLED(engine);
+
+    Recordset rs;
+    QVERIFY(rs.open(conn, "SELECT * FROM MOVIMENTI ORDER BY CODICE", {}, options()));
+    QVERIFY(rs.setAbsolutePosition(3));
+    const QVariant mark = rs.bookmark();
+    Recordset &same = rs;
+    rs = std::move(same);
+    QVERIFY(rs.isOpen());
+    QCOMPARE(rs.recordCount(), 5);
+    QCOMPARE(rs.absolutePosition(), 3);
+    QCOMPARE(rs.value("CATEGORIA").toString(), "CITTÀ mare");
+
+    QVERIFY(rs.setValue("NOTE", "spostata"));
+    Recordset moved(std::move(rs));
+    QVERIFY(!rs.isOpen());
+    QCOMPARE(rs.recordCount(), -1);
+    QCOMPARE(rs.rowCount(), 0);
+    QCOMPARE(rs.fieldCount(), 0);
+    QCOMPARE(rs.editMode(), db::EditMode::None);
+    QVERIFY(!rs.isBOF() && !rs.isEOF());
+    QVERIFY(!rs.bookmark().isValid());
+    QVERIFY(!rs.value("CODICE").isValid());
+    QCOMPARE(rs.lastError().text(), "Il recordset è chiuso");
+    QVERIFY(!rs.moveFirst());
+
+    QCOMPARE(moved.editMode(), db::EditMode::InProgress);
+    QVERIFY(moved.update());
+    QCOMPARE(valueOf(conn, "SELECT NOTE FROM MOVIMENTI WHERE CODICE = ?", {"m3"}).toString(), "spostata");
+    QCOMPARE(moved.bookmark(), mark);
+
+    Recordset other;
+    QVERIFY(other.open(conn, "SELECT CODICE FROM MOVIMENTI WHERE CODICE = ?", {"m1"}, options()));
+    other = std::move(moved);
+    QVERIFY(!moved.isOpen());
+    QCOMPARE(moved.rowCount(), 0);
+    QCOMPARE(other.recordCount(), 5);
+    QCOMPARE(other.value("NOTE").toString(), "spostata");
+    QVERIFY(other.moveLast());
+    QCOMPARE(other.value("CODICE").toString(), "m5");
+
+    // A set moved from opens again as any other.
+    QVERIFY(moved.open(conn, "SELECT CODICE FROM MOVIMENTI WHERE CODICE > ?", {"m3"}, options()));
+    QCOMPARE(moved.recordCount(), 2);
+}
+
+// When memory runs out the call fails with the reason and leaves the set, and the database,
+// as they were; the same call succeeds once memory is there again.
+void tst_Recordset::outOfMemory()
+{
+    QFETCH(QString, engine);
+    OPEN_FILLED(engine);
+    const auto unlimited = qScopeGuard([] { db::detail::limitBlocksForTests(-1); });
+    const QString sql = "SELECT * FROM MOVIMENTI ORDER BY CODICE";
+    const QString longNote(3000, QChar(u'è'));
+
+    Recordset rs;
+    db::detail::limitBlocksForTests(0);
+    QVERIFY(!rs.open(conn, sql, {}, options()));
+    QCOMPARE(rs.lastError().text(), "Impossibile leggere i dati: memoria insufficiente");
+    QVERIFY(!rs.isOpen());
+    QCOMPARE(rs.recordCount(), -1);
+
+    db::detail::limitBlocksForTests(-1);
+    QVERIFY(rs.open(conn, sql, {}, options()));
+    QVERIFY(rs.setAbsolutePosition(2));
+    QSqlQuery q(conn);
+    QVERIFY(q.exec("DELETE FROM MOVIMENTI WHERE CODICE = 'm5'"));
+    db::detail::limitBlocksForTests(0);
+    QVERIFY(!rs.requery());
+    QCOMPARE(rs.lastError().text(), "Impossibile leggere i dati: memoria insufficiente");
+    QCOMPARE(rs.recordCount(), 5);
+    QCOMPARE(rs.absolutePosition(), 2);
+    QCOMPARE(rs.value("CODICE").toString(), "m2");
+    QVERIFY(rs.moveLast());
+    QCOMPARE(rs.value("CODICE").toString(), "m5");
+
+    // An edit whose text needs a new block: neither the row nor the table changes.
+    QVERIFY(rs.setAbsolutePosition(2));
+    QVERIFY(rs.setValue("NOTE", longNote));
+    QVERIFY(!rs.update());
+    QCOMPARE(rs.lastError().text(), "Memoria insufficiente per la riga di MOVIMENTI");
+    QCOMPARE(rs.editMode(), db::EditMode::InProgress);
+    QVERIFY(valueOf(conn, "SELECT NOTE FROM MOVIMENTI WHERE CODICE = ?", {"m2"}).isNull());
+    rs.cancelUpdate();
+    QVERIFY(!rs.value("NOTE").isValid());
+
+    QVERIFY(rs.addNew());
+    QVERIFY(rs.setValue("CODICE", "n1"));
+    QVERIFY(rs.setValue("DATA", 20250101));
+    QVERIFY(rs.setValue("NOTE", longNote));
+    QVERIFY(!rs.update());
+    QCOMPARE(rs.lastError().text(), "Memoria insufficiente per la riga di MOVIMENTI");
+    QCOMPARE(rs.editMode(), db::EditMode::Add);
+    QCOMPARE(codes(conn), QStringList({"m1", "m2", "m3", "m4"}));
+
+    db::detail::limitBlocksForTests(-1);
+    QVERIFY(rs.update());
+    QCOMPARE(rs.recordCount(), 6);
+    QCOMPARE(rs.value("NOTE").toString(), longNote);
+    QCOMPARE(codes(conn), QStringList({"m1", "m2", "m3", "m4", "n1"}));
+    QVERIFY(rs.setAbsolutePosition(2));
+    QVERIFY(!rs.value("NOTE").isValid());
+    QVERIFY(rs.setValue("NOTE", longNote));
+    QVERIFY(rs.update());
+    QCOMPARE(rs.value("NOTE").toString(), longNote);
+    QCOMPARE(valueOf(conn, "SELECT NOTE FROM MOVIMENTI WHERE CODICE = ?", {"m2"}).toString(), longNote);
+    QVERIFY(rs.requery());
+    QCOMPARE(rs.recordCount(), 5);
 }
 
 QTEST_GUILESS_MAIN(tst_Recordset)
