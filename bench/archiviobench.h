@@ -27,8 +27,8 @@ bool creaArchivioBench(const QString &file, const QString &connectionName, const
         db::Schema schema;
         warehouse::RegistraTutteLeTabelle(schema);
         QSqlDatabase db = QSqlDatabase::database(connectionName);
-        if (const QSqlError e = db::createSchema(db, schema); e.isValid())
-            problem = e.text();
+        if (const QSqlError schemaError = db::createSchema(db, schema); schemaError.isValid())
+            problem = schemaError.text();
         else
             problem = fill(db);
     }

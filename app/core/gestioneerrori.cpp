@@ -43,9 +43,9 @@ QString colonneDuplicate(const QSqlError &error)
 
 } // namespace
 
-Errore::Errore(long numero, const QString &descrizione)
-    : numero(numero)
-    , descrizione(descrizione)
+Errore::Errore(long numeroErrore, const QString &testo)
+    : numero(numeroErrore)
+    , descrizione(testo)
 {
 }
 

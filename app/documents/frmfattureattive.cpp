@@ -995,10 +995,10 @@ void frmFattureAttive::cmdAggiungiScadenza_Click()
     QString numero = txtNrDoucmento->text();
     if (!txtVarNrDocumento->text().isEmpty())
         numero += QLatin1Char('/') + txtVarNrDocumento->text();
-    const QDate data = dataDocumento();
+    const QDate giorno = dataDocumento();
     if (frmScadenzaDettaglio::istanza()->DisplayAggiungiDaDocumento(
                 QStringLiteral("MANUALE"), TabellaTesta, lblUnivoco->text(), cboCodice->text(),
-                cboRagioneSociale->text(), true, numero, data, txtTipoDocumento->text())) {
+                cboRagioneSociale->text(), true, numero, giorno, txtTipoDocumento->text())) {
         segnaScadenzeManuali();
         CaricaScadenze();
     }

@@ -428,8 +428,8 @@ void frmScadenziario::creaControlli()
     // A choice in any of the filter boxes filters at once.
     for (QComboBox *box : {cboIntestatario, cboOrigine, cboCiclo, cboStato})
         connect(box, &QComboBox::activated, this, [this] { ApplicaFiltro(); });
-    for (NewDataControlMarnok::NewDataControl *data : {txtDal, txtAl}) {
-        connect(data, &NewDataControlMarnok::NewDataControl::KeyPress, this, [this](qint16 *KeyAscii) {
+    for (NewDataControlMarnok::NewDataControl *casella : {txtDal, txtAl}) {
+        connect(casella, &NewDataControlMarnok::NewDataControl::KeyPress, this, [this](qint16 *KeyAscii) {
             if (*KeyAscii == 13)
                 ApplicaFiltro();
         });

@@ -136,7 +136,7 @@ GroupBands &ReportDesign::group(int level, const QString &levelName)
     return bands;
 }
 
-ReportItem *ReportDesign::item(const QString &name)
+ReportItem *ReportDesign::item(const QString &nome)
 {
     QList<ReportBand *> bands{&reportHeader, &pageHeader};
     for (GroupBands &g : groups) {
@@ -146,7 +146,7 @@ ReportItem *ReportDesign::item(const QString &name)
     bands += {&detail, &pageFooter, &reportFooter};
     for (ReportBand *band : bands) {
         for (ReportItem &item : band->items) {
-            if (item.name == name)
+            if (item.name == nome)
                 return &item;
         }
     }

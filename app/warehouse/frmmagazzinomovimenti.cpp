@@ -245,8 +245,8 @@ void frmMagazzinoMovimenti::creaControlli()
     });
     connect(cboTipoMovimento, &QComboBox::currentIndexChanged, this,
             &frmMagazzinoMovimenti::ApplicaFiltro);
-    for (auto *data : {txtDataDal, txtDataAl}) {
-        connect(data, &NewDataControlMarnok::NewDataControl::KeyPress, this, [this](qint16 *key) {
+    for (auto *casella : {txtDataDal, txtDataAl}) {
+        connect(casella, &NewDataControlMarnok::NewDataControl::KeyPress, this, [this](qint16 *key) {
             if (*key == 13)
                 ApplicaFiltro();
         });

@@ -340,12 +340,12 @@ QDate marnokCalendario::dataDelGiorno(int day) const
 
 void marnokCalendario::onNewBooking(int index, Band band)
 {
-    QDate data = dataDelGiorno(index);
-    if (!data.isValid())
+    QDate giornoScelto = dataDelGiorno(index);
+    if (!giornoScelto.isValid())
         return;
-    qint32 lngData = serialDay(data);
+    qint32 lngData = serialDay(giornoScelto);
     QString fascia = bandName(band);
-    emit AddRicevimento(&data, &lngData, &fascia);
+    emit AddRicevimento(&giornoScelto, &lngData, &fascia);
 }
 
 void marnokCalendario::onBandChosen(int index, Band band)
@@ -366,31 +366,31 @@ void marnokCalendario::onBandChosen(int index, Band band)
 
 void marnokCalendario::onMenuRequested(qint16 *giorno)
 {
-    const QDate data = dataDelGiorno(*giorno);
-    if (!data.isValid())
+    const QDate giornoScelto = dataDelGiorno(*giorno);
+    if (!giornoScelto.isValid())
         return;
-    mnuGiorno->setText(QLocale().toString(data, QStringLiteral("dddd dd/MM/yyyy")));
-    mnuGiorno->setData(data.toString(DateTag));
+    mnuGiorno->setText(QLocale().toString(giornoScelto, QStringLiteral("dddd dd/MM/yyyy")));
+    mnuGiorno->setData(giornoScelto.toString(DateTag));
     mnuMenu->popup(QCursor::pos());
 }
 
-void marnokCalendario::raiseFromMenu(DateEvent event)
+void marnokCalendario::raiseFromMenu(DateEvent evento)
 {
-    QDate data = QDate::fromString(mnuGiorno->data().toString(), DateTag);
-    if (!data.isValid())
+    QDate giornoScelto = QDate::fromString(mnuGiorno->data().toString(), DateTag);
+    if (!giornoScelto.isValid())
         return;
-    qint32 lngData = serialDay(data);
-    emit(this->*event)(&data, &lngData);
+    qint32 lngData = serialDay(giornoScelto);
+    emit(this->*evento)(&giornoScelto, &lngData);
 }
 
 void marnokCalendario::onRicevimentoFromMenu()
 {
-    QDate data = QDate::fromString(mnuGiorno->data().toString(), DateTag);
-    if (!data.isValid())
+    QDate giornoScelto = QDate::fromString(mnuGiorno->data().toString(), DateTag);
+    if (!giornoScelto.isValid())
         return;
-    qint32 lngData = serialDay(data);
+    qint32 lngData = serialDay(giornoScelto);
     QString fascia;
-    emit AddRicevimento(&data, &lngData, &fascia);
+    emit AddRicevimento(&giornoScelto, &lngData, &fascia);
 }
 
 // ---------------------------------------------------------------------------------------------

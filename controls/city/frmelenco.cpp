@@ -92,9 +92,9 @@ frmElenco::frmElenco(QWidget *parent)
     setTabOrder(lst, cmdChiudi);
     setTabOrder(cmdChiudi, txtRicerca);
     setTabOrder(txtRicerca, cmdConferma);
-    for (QWidget *w : {static_cast<QWidget *>(lst), static_cast<QWidget *>(cmdChiudi),
-                       static_cast<QWidget *>(txtRicerca), static_cast<QWidget *>(cmdConferma)})
-        w->installEventFilter(this);
+    for (QWidget *controllo : {static_cast<QWidget *>(lst), static_cast<QWidget *>(cmdChiudi),
+                               static_cast<QWidget *>(txtRicerca), static_cast<QWidget *>(cmdConferma)})
+        controllo->installEventFilter(this);
     lst->viewport()->installEventFilter(this);
 }
 
