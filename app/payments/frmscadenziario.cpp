@@ -614,9 +614,10 @@ void frmScadenziario::CalcolaTotaliScadenziario()
     for (const auto &g : gruppi) {
         Money aperto;
         for (int i = 0; i < 3; ++i) {
-            const QVariant valore = rs->isEOF() ? QVariant() : somma(*rs, QString::fromLatin1(g.campi[i]));
-            g.etichette[i]->setText(Caldeno::FormattaNumero(valore, 2));
-            aperto = i == 0 ? importo(valore) : aperto - importo(valore);
+            // A sum over no deadline reads Null: it shows as an amount of zero, with its decimals.
+            const Money valore = rs->isEOF() ? Money() : importo(somma(*rs, QString::fromLatin1(g.campi[i])));
+            g.etichette[i]->setText(Caldeno::FormattaNumero(QVariant::fromValue(valore), 2));
+            aperto = i == 0 ? valore : aperto - valore;
         }
         // The open balance: the total less what came in and what was allowed.
         g.etichette[3]->setText(Caldeno::FormattaNumero(QVariant::fromValue(aperto), 2));

@@ -443,8 +443,8 @@ private slots:
                                                "250,25", "0,00", "0,00", "250,25",
                                                "1.994,31", "600,00", "0,00", "1.394,31"};
         QTest::newRow("nothing matches") << "Tutte" << "Zeta"
-                                         << QStringList{"0", "0", "0", "0,00", "0", "0", "0", "0,00",
-                                                        "0", "0", "0", "0,00"};
+                                         << QStringList{"0,00", "0,00", "0,00", "0,00", "0,00", "0,00",
+                                                        "0,00", "0,00", "0,00", "0,00", "0,00", "0,00"};
     }
 
     void totalsAreExact()
@@ -972,7 +972,7 @@ private slots:
         QTest::addColumn<QString>("entrate");
         QTest::newRow("maximised") << true << false << QStringList{"D7", "D1", "D4", "D2"} << "2.244,56";
         QTest::newRow("normal") << false << false << QStringList{"D7", "D1", "D4", "D2"} << "2.244,56";
-        QTest::newRow("maximised, no deadlines") << true << true << QStringList{} << "0";
+        QTest::newRow("maximised, no deadlines") << true << true << QStringList{} << "0,00";
     }
 
     void opensFilledBesideOtherWindows()
