@@ -742,7 +742,14 @@ bool frmArticoli::SalvaRecord()
                 }
                 if (cambiato)
                     return false;
-                quantita = salvato->value(QStringLiteral("QUANTITA_DISPONIBILE")).value<Money>();
+                QString motivo;
+                const std::optional<Money> giacenza
+                        = Money::fromDatabase(salvato->value(QStringLiteral("QUANTITA_DISPONIBILE")), &motivo);
+                if (!giacenza) {
+                    erroreLettura = Errore(0, motivo);
+                    return false;
+                }
+                quantita = *giacenza;
             }
         }
         inattivoRifiutato = chkInattivo->value() == 1 && quantita > Money();
