@@ -79,9 +79,14 @@ QV_ListBox::QV_ListBox(QWidget *parent)
     setModel(m_model);
     // The next page comes when the user scrolls to the end of the rows read. (The tree
     // view's own fetching would read pages whenever it lays the rows out.)
+    // The page before the rows held comes when the user scrolls to their top.
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
+        if (m_replacingRows)
+            return;
         if (m_paging.more && value == verticalScrollBar()->maximum())
             fetchNextPage();
+        else if (m_paging.before && value == verticalScrollBar()->minimum())
+            fetchPreviousPage();
     });
     setRootIsDecorated(false);
     setItemsExpandable(false);
@@ -142,7 +147,7 @@ bool QV_ListBox::fill(const QSqlDatabase &db, const SqlFragment &query, const QS
     m_paging.order = order;
     QSqlQuery q(db);
     q.setForwardOnly(true);
-    if (!db::exec(q, order.isEmpty() ? query : pageSql({}))) {
+    if (!db::exec(q, order.isEmpty() ? query : pageSql({}, Direction::Forward, m_pageSize))) {
         m_lastError = q.lastError();
         m_paging = Paging();
         return false;
@@ -205,7 +210,7 @@ bool QV_ListBox::fill(const QSqlDatabase &db, const SqlFragment &query, const QS
         store.rightAligned.append(isNumeric(types.value(f)));
     m_layout = layout;
 
-    const int read = readRows(q, store);
+    const int read = readRows(q, store, &m_paging.first, &m_paging.last);
     if (q.lastError().isValid()) {
         m_lastError = q.lastError();
         m_paging = Paging();
@@ -227,7 +232,8 @@ bool QV_ListBox::fill(const QSqlDatabase &db, const SqlFragment &query, const QS
     return true;
 }
 
-int QV_ListBox::readRows(QSqlQuery &q, ListRowStore &store)
+int QV_ListBox::readRows(QSqlQuery &q, ListRowStore &store, QVariantList *firstValues,
+                         QVariantList *lastValues)
 {
     const Layout &l = m_layout;
     const int size = q.size();
@@ -245,11 +251,13 @@ int QV_ListBox::readRows(QSqlQuery &q, ListRowStore &store)
         for (int f : l.shown)
             store.cells.append(cellText(q.value(f), l.types.value(f)));
         ++read;
-        // The order values of the row: after the last one the next page starts.
+        // The order values of the row: the next page starts from those of the last one.
         if (!m_paging.orderFields.isEmpty()) {
-            m_paging.last.clear();
+            lastValues->clear();
             for (int f : std::as_const(m_paging.orderFields))
-                m_paging.last.append(q.value(f));
+                lastValues->append(q.value(f));
+            if (firstValues->isEmpty())
+                *firstValues = *lastValues;
         }
     }
     return read;
@@ -257,61 +265,106 @@ int QV_ListBox::readRows(QSqlQuery &q, ListRowStore &store)
 
 namespace {
 
-// The rows that sort after the values `after` on the columns `names` (ascending, the last one
-// unique). SQLite sorts Nulls first and PostgreSQL last, so a Null value or column is placed
-// as each engine places it.
-SqlFragment keysetAfter(db::Engine engine, const QStringList &names, const QVariantList &after, int k = 0)
+// The rows that come after the values `from` on the columns `names` (the order ascending, the
+// last column unique) when reading in `forward` order or in its reverse, as a list of
+// conditions whose rows follow one another in that order: the rows of the same values on all
+// columns but the last one and a later last one, then those of the same values on all but the
+// last two and a later last but one, and so on. Each condition is equalities on a head of the
+// columns and one range (or a Null test) on the next, which an index on the columns seeks to
+// directly. SQLite sorts Nulls first and PostgreSQL last; the Nulls of a column are a
+// condition of their own.
+QList<SqlFragment> seekConditions(db::Engine engine, const QStringList &names, const QVariantList &from,
+                                  bool forward)
 {
-    const bool nullsFirst = engine == db::Engine::SQLite;
-    const QString &name = names.at(k);
-    const QVariant &value = after.at(k);
-    const bool last = k + 1 == names.size();
-    SqlFragment s;
-    if (value.isNull()) {
-        if (nullsFirst) {
-            s.append(name + QStringLiteral(" IS NOT NULL"));
-            if (!last)
-                s = SqlFragment{u'(' + s.text + QStringLiteral(" OR (") + name + QStringLiteral(" IS NULL AND "), {}}
-                            .append(keysetAfter(engine, names, after, k + 1))
-                            .append(QStringLiteral("))"));
-        } else if (last) {
-            s.append(QStringLiteral("1=0"));
-        } else {
-            s.append(u'(' + name + QStringLiteral(" IS NULL AND "))
-                    .append(keysetAfter(engine, names, after, k + 1))
-                    .append(QStringLiteral(")"));
+    // Whether a column's Nulls come after its values in the reading order.
+    const bool nullsLast = forward != (engine == db::Engine::SQLite);
+    QList<SqlFragment> conditions;
+    for (qsizetype k = names.size() - 1; k >= 0; --k) {
+        SqlFragment same;
+        for (qsizetype j = 0; j < k; ++j) {
+            if (from.at(j).isNull())
+                same.append(names.at(j) + QStringLiteral(" IS NULL AND "));
+            else
+                same.append(SqlFragment{names.at(j) + QStringLiteral(" = ? AND "), {from.at(j)}});
         }
-        return s;
+        const QString &name = names.at(k);
+        const QVariant &value = from.at(k);
+        if (value.isNull()) {
+            if (!nullsLast)
+                conditions.append(SqlFragment(same).append(name + QStringLiteral(" IS NOT NULL")));
+            continue;
+        }
+        const QString comparison = forward ? QStringLiteral(" > ?") : QStringLiteral(" < ?");
+        conditions.append(SqlFragment(same).append(SqlFragment{name + comparison, {value}}));
+        if (nullsLast)
+            conditions.append(SqlFragment(same).append(name + QStringLiteral(" IS NULL")));
     }
-    s = nullsFirst ? SqlFragment{name + QStringLiteral(" > ?"), {value}}
-                   : SqlFragment{u'(' + name + QStringLiteral(" > ? OR ") + name + QStringLiteral(" IS NULL)"),
-                                 {value}};
-    if (last)
-        return s;
-    return SqlFragment{QStringLiteral("("), {}}
-            .append(s)
-            .append(SqlFragment{QStringLiteral(" OR (") + name + QStringLiteral(" = ? AND "), {value}})
-            .append(keysetAfter(engine, names, after, k + 1))
-            .append(QStringLiteral("))"));
+    return conditions;
+}
+
+// `rows` (read in the reverse order) put back in the list's order.
+ListRowStore reversedRows(const ListRowStore &rows, const ListRowStore &columnsOf)
+{
+    ListRowStore r;
+    r.titles = columnsOf.titles;
+    r.rightAligned = columnsOf.rightAligned;
+    const int columns = int(r.titles.size());
+    r.keys.reserve(rows.keys.size());
+    r.cells.reserve(rows.cells.size());
+    for (int row = rows.rowCount() - 1; row >= 0; --row) {
+        r.keys.append(rows.keys.at(row));
+        r.tags.append(rows.tags.at(row));
+        r.pictures.append(rows.pictures.at(row));
+        for (int c = 0; c < columns; ++c)
+            r.cells.append(rows.cells.at(qsizetype(row) * columns + c));
+    }
+    return r;
 }
 
 } // namespace
 
-SqlFragment QV_ListBox::pageSql(const QVariantList &after) const
+SqlFragment QV_ListBox::pageSql(const SqlFragment &condition, Direction direction, int rows) const
 {
     SqlFragment sql{QStringLiteral("SELECT * FROM (") + m_paging.query.text + QStringLiteral(") pg"),
                     m_paging.query.values};
-    if (!after.isEmpty()) {
-        const db::Engine engine = db::engineOf(m_paging.db);
-        sql.append(QStringLiteral(" WHERE "));
-        // A range on the first column lets an index start at the last row.
-        if (engine == db::Engine::SQLite && !after.first().isNull())
-            sql.append(SqlFragment{m_paging.order.first() + QStringLiteral(" >= ? AND "), {after.first()}});
-        sql.append(keysetAfter(engine, m_paging.order, after));
+    if (!condition.isEmpty())
+        sql.append(QStringLiteral(" WHERE ")).append(condition);
+    QStringList by = m_paging.order;
+    if (direction == Direction::Backward) {
+        // The exact reverse, Nulls included: each engine puts them at the other end.
+        for (QString &column : by)
+            column += QStringLiteral(" DESC");
     }
-    sql.append(QStringLiteral(" ORDER BY ") + m_paging.order.join(QStringLiteral(", ")) + QStringLiteral(" LIMIT ")
-               + QString::number(m_pageSize));
+    sql.append(QStringLiteral(" ORDER BY ") + by.join(QStringLiteral(", ")) + QStringLiteral(" LIMIT ")
+               + QString::number(rows));
     return sql;
+}
+
+int QV_ListBox::readPage(const QVariantList &from, Direction direction, ListRowStore &store,
+                         QVariantList *firstValues, QVariantList *lastValues)
+{
+    const QList<SqlFragment> conditions =
+            from.isEmpty() ? QList<SqlFragment>{SqlFragment()}
+                           : seekConditions(db::engineOf(m_paging.db), m_paging.order, from,
+                                            direction == Direction::Forward);
+    int read = 0;
+    for (const SqlFragment &condition : conditions) {
+        if (read == m_pageSize)
+            break;
+        QSqlQuery q(m_paging.db);
+        q.setForwardOnly(true);
+        if (!db::exec(q, pageSql(condition, direction, m_pageSize - read))) {
+            m_lastError = q.lastError();
+            return -1;
+        }
+        read += readRows(q, store, firstValues, lastValues);
+        if (q.lastError().isValid()) {
+            m_lastError = q.lastError();
+            return -1;
+        }
+        q.finish();
+    }
+    return read;
 }
 
 void QV_ListBox::fetchNextPage()
@@ -321,21 +374,110 @@ void QV_ListBox::fetchNextPage()
     m_paging.more = false;
     if (!m_paging.db.isValid() || !m_paging.db.isOpen())
         return;
-    QSqlQuery q(m_paging.db);
-    q.setForwardOnly(true);
-    if (!db::exec(q, pageSql(m_paging.last))) {
-        m_lastError = q.lastError();
-        return;
-    }
     ListRowStore more;
-    const int read = readRows(q, more);
-    if (q.lastError().isValid()) {
-        m_lastError = q.lastError();
+    QVariantList first, last;
+    const int read = readPage(m_paging.last, Direction::Forward, more, &first, &last);
+    if (read < 0)
+        return;
+    m_paging.more = read == m_pageSize;
+    if (read > 0)
+        m_paging.last = last;
+    m_model->append(more);
+}
+
+void QV_ListBox::fetchPreviousPage()
+{
+    if (!m_paging.before)
+        return;
+    m_paging.before = false;
+    if (!m_paging.db.isValid() || !m_paging.db.isOpen())
+        return;
+    ListRowStore earlier;
+    QVariantList nearest, earliest;
+    const int read = readPage(m_paging.first, Direction::Backward, earlier, &nearest, &earliest);
+    if (read <= 0)
+        return;
+    m_paging.before = read == m_pageSize;
+    m_paging.first = earliest;
+    ListRowStore rows = reversedRows(earlier, m_model->store());
+    const ListRowStore &held = m_model->store();
+    rows.keys.append(held.keys);
+    rows.tags.append(held.tags);
+    rows.pictures.append(held.pictures);
+    rows.cells.append(held.cells);
+    // The same rows stay selected and in view, below the ones added.
+    const int current = currentRowIndex();
+    QScrollBar *bar = verticalScrollBar();
+    const int shown = bar->value();
+    const int rowStep = verticalScrollMode() == ScrollPerItem ? 1 : std::max(1, sizeHintForRow(0));
+    replaceRows(std::move(rows));
+    m_replacingRows = true;
+    if (current >= 0) {
+        selectionModel()->setCurrentIndex(m_model->index(current + read, 0),
+                                          QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    }
+    bar->setValue(shown + read * rowStep);
+    m_replacingRows = false;
+}
+
+void QV_ListBox::replaceRows(ListRowStore store)
+{
+    const QByteArray headerState = header()->saveState();
+    m_replacingRows = true;
+    m_model->replace(std::move(store));
+    header()->restoreState(headerState);
+    // The scroll bar takes the new rows' range now, not at the next layout.
+    doItemsLayout();
+    m_replacingRows = false;
+}
+
+void QV_ListBox::goToEnd()
+{
+    if (!m_paging.more) {
+        selectRow(rowCount() - 1);
         return;
     }
-    q.finish();
+    if (!m_paging.db.isValid() || !m_paging.db.isOpen())
+        return;
+    ListRowStore tail;
+    QVariantList latest, earliest;
+    const int read = readPage({}, Direction::Backward, tail, &latest, &earliest);
+    if (read < 0)
+        return;
+    m_paging.first = earliest;
+    m_paging.last = latest;
+    m_paging.more = false;
+    const bool before = read == m_pageSize;
+    replaceRows(reversedRows(tail, m_model->store()));
+    m_replacingRows = true;
+    selectRow(rowCount() - 1);
+    m_replacingRows = false;
+    m_paging.before = before;
+}
+
+void QV_ListBox::goToStart()
+{
+    if (!m_paging.before) {
+        selectRow(0);
+        return;
+    }
+    if (!m_paging.db.isValid() || !m_paging.db.isOpen())
+        return;
+    ListRowStore head;
+    head.titles = m_model->store().titles;
+    head.rightAligned = m_model->store().rightAligned;
+    QVariantList first, last;
+    const int read = readPage({}, Direction::Forward, head, &first, &last);
+    if (read < 0)
+        return;
+    m_paging.first = first;
+    m_paging.last = last;
+    m_paging.before = false;
     m_paging.more = read == m_pageSize;
-    m_model->append(more);
+    replaceRows(std::move(head));
+    m_replacingRows = true;
+    selectRow(0);
+    m_replacingRows = false;
 }
 
 void QV_ListBox::dopoIlPrimoDisegno(QObject *context, std::function<void()> work)
@@ -350,6 +492,16 @@ void QV_ListBox::dopoIlPrimoDisegno(QObject *context, std::function<void()> work
 
 void QV_ListBox::fetchAll()
 {
+    if (m_paging.before) {
+        // Read again from the first row, rather than page by page backwards.
+        const QString key = currentRowIndex() < 0 ? QString() : selectedKey();
+        goToStart();
+        while (m_paging.more)
+            fetchNextPage();
+        if (!key.isNull())
+            selectByKey(key);
+        return;
+    }
     while (m_paging.more)
         fetchNextPage();
 }
@@ -491,9 +643,14 @@ void QV_ListBox::moveTo(int where)
     const int current = currentRowIndex();
     switch (where) {
     case 0:
-        selectRow(0);
+        goToStart();
         break;
     case 1:
+        if (current == 0 && m_paging.before) {
+            fetchPreviousPage();
+            selectRow(qMax(0, currentRowIndex() - 1));
+            break;
+        }
         selectRow(qMax(0, current - 1));
         break;
     case 2:
@@ -502,8 +659,7 @@ void QV_ListBox::moveTo(int where)
         selectRow(current < 0 ? 0 : qMin(rowCount() - 1, current + 1));
         break;
     case 3:
-        fetchAll();
-        selectRow(rowCount() - 1);
+        goToEnd();
         break;
     default:
         break;
@@ -518,6 +674,11 @@ bool QV_ListBox::selectByKey(const QString &keyValue, int, int)
         const int from = rowCount();
         fetchNextPage();
         row = int(m_model->store().keys.indexOf(key, from));
+    }
+    while (row < 0 && m_paging.before) {
+        const int before = rowCount();
+        fetchPreviousPage();
+        row = int(m_model->store().keys.mid(0, rowCount() - before).indexOf(key));
     }
     if (row < 0)
         return false;
@@ -670,6 +831,21 @@ void QV_ListBox::keyPressEvent(QKeyEvent *event)
             return;
         }
     }
+    // A paged list goes to either end of the whole query, and upwards past the rows held.
+    const bool plain = (event->modifiers() & ~(Qt::ControlModifier | Qt::KeypadModifier)) == 0;
+    if (plain && event->key() == Qt::Key_End && m_paging.more) {
+        goToEnd();
+        event->accept();
+        return;
+    }
+    if (plain && event->key() == Qt::Key_Home && m_paging.before) {
+        goToStart();
+        event->accept();
+        return;
+    }
+    if ((event->key() == Qt::Key_Up || event->key() == Qt::Key_PageUp) && m_paging.before
+        && currentRowIndex() == 0)
+        fetchPreviousPage();
     QTreeView::keyPressEvent(event);
 }
 

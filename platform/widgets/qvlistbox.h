@@ -88,16 +88,22 @@ public:
     // to the end of the rows (or a member below needs rows not read yet). `query` has no ORDER
     // BY: `order` names its result columns to sort by, ascending, the last of them unique, so
     // that each page is a query of its own that starts after the last row read (keyset), read
-    // to its end at once; no statement stays open between pages.
+    // to its end at once; no statement stays open between pages. Going to the last row (End)
+    // reads the last page alone, by the reverse order, in place of the rows held; the rows
+    // before it come a page at a time as the user scrolls back to the top of them.
     bool ConnettiPaginato(const QSqlDatabase &db, const SqlFragment &query, const QStringList &order,
                           const QString &columns, bool showKey, const QString &linkColumn,
                           const QString &sixthColumn, SixthColumn meaning, const bool *firstFill = nullptr);
     int pageSize() const { return m_pageSize; }
     void setPageSize(int rows) { m_pageSize = qMax(1, rows); }
-    // Rows of a paged fill not read yet.
+    // Rows of a paged fill not read yet, after and before the rows held.
     bool morePending() const { return m_paging.more; }
-    // Reads the pages still waiting.
+    bool earlierPending() const { return m_paging.before; }
+    // Reads the pages still waiting, on both sides of the rows held.
     void fetchAll();
+    // Reads the next page after the rows held, or the page before them.
+    void fetchNextPage();
+    void fetchPreviousPage();
     // Runs `work` (say, totals over every row of the query) once the rows read so far are on
     // screen: at once after painting them when the list is shown, else on the next turn of the
     // event loop, when a window still opening has been shown; never if `context` is gone.
@@ -127,7 +133,8 @@ public:
     // The selected row's key value, without its two leading characters; "" when none.
     QString selectedKey() const;
 
-    // 0 first, 1 previous, 2 next, 3 last row; stays put at either end.
+    // 0 first, 1 previous, 2 next, 3 last row (of the whole query, read as End reads it);
+    // stays put at either end.
     void moveTo(int where);
     // Selects and shows the row with this key value (the two further arguments are the
     // ones every caller passes, 3 and 0). False when no row has it.
@@ -197,15 +204,25 @@ private:
         SqlFragment query;
         QStringList order;
         QList<int> orderFields;
-        QVariantList last; // the order values of the last row read
-        bool more = false;
+        QVariantList first; // the order values of the first row held
+        QVariantList last;  // and of the last one
+        bool more = false;   // rows after the last one held
+        bool before = false; // rows before the first one held
     };
+    enum class Direction { Forward, Backward };
     bool fill(const QSqlDatabase &db, const SqlFragment &query, const QStringList &order, const QString &columns,
               bool showKey, const QString &linkColumn, const QString &sixthColumn, SixthColumn meaning,
               const bool *firstFill);
-    SqlFragment pageSql(const QVariantList &after) const;
-    int readRows(QSqlQuery &q, ListRowStore &store);
-    void fetchNextPage();
+    SqlFragment pageSql(const SqlFragment &condition, Direction direction, int rows) const;
+    int readRows(QSqlQuery &q, ListRowStore &store, QVariantList *firstValues, QVariantList *lastValues);
+    // Up to a page of the rows after `from` in `direction` (every row from the start when
+    // `from` is empty), in the order read; -1 when the query failed.
+    int readPage(const QVariantList &from, Direction direction, ListRowStore &store,
+                 QVariantList *firstValues, QVariantList *lastValues);
+    // The rows held become `store`, keeping the columns' widths and order.
+    void replaceRows(ListRowStore store);
+    void goToEnd();
+    void goToStart();
     void applyColumnWidths();
     // The column's share of the width in percent, or -1 when it takes its contents' width.
     double columnPercent(int column) const;
@@ -231,6 +248,7 @@ private:
     bool m_fullrowselect = true;
     bool m_hideselection = false;
     bool m_hottracking = false;
+    bool m_replacingRows = false; // the scroll bar's moves read no page meanwhile
 };
 
 } // namespace widgets

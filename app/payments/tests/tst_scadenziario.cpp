@@ -693,9 +693,11 @@ private slots:
         QCOMPARE(l->selectedKey(), QStringLiteral("M0900"));
         QCOMPARE(l->rowCount(), 1000);
 
+        // The last deadline: its page alone is read, by the reverse order.
         f->Toolbar1_ButtonClick(QStringLiteral("Ultimo"));
         QCOMPARE(l->selectedKey(), QStringLiteral("D2"));
-        QCOMPARE(chiavi(l), attese);
+        QCOMPARE(chiavi(l), attese.mid(attese.size() - 500));
+        QVERIFY(l->earlierPending());
     }
 
     void originOpensTheInvoiceOrSaysItIsManual()

@@ -7,11 +7,13 @@
 #include "app/warehouse/registralistemagazzino.h"
 #include "app/warehouse/ricalcolomovimenti.h"
 #include "controls/dateentry/newdatacontrol.h"
+#include "platform/db/testsupport/testdatabase.h"
 #include "platform/widgets/mkdblv.h"
 #include "platform/widgets/qvlistbox.h"
 
 #include <QComboBox>
 #include <QLabel>
+#include <QScopeGuard>
 #include <QTest>
 
 using platform::MsgButtons;
@@ -562,6 +564,47 @@ private slots:
             "UPDATE MAGAZZINO SET QUANTITA_PRECEDENTE=0, QUANTITA_ATTUALE=0 WHERE ID>1"));
         QVERIFY(!warehouse::RicalcolaQuantitaMovimenti(id, eliminazione).has_value());
         QCOMPARE(this->catena(), catena);
+    }
+
+    // End reads the newest page alone; the pages before it come back in the list's order, across
+    // a tie on the moment and movements without a date (first on the file, last on the server).
+    void endShowsTheNewestMovements_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QStringList>("ordine");
+        QTest::newRow("sqlcipher") << db::testing::SqlCipher
+                                   << QStringList{"8", "9", "1", "2", "3", "5", "6", "4", "7"};
+        QTest::newRow("postgres") << db::testing::Postgres
+                                  << QStringList{"1", "2", "3", "5", "6", "4", "7", "9", "8"};
+    }
+
+    void endShowsTheNewestMovements()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QStringList, ordine);
+        VENDARO_TEST_DATABASE(database, engine);
+        const auto chiudi = qScopeGuard([this] { programma.reset(); });
+        programma->usa(database);
+        dati();
+        // 7 at movement 4's very moment, written after it; 8 and 9 without a date.
+        QVERIFY(programma->esegui(
+            "INSERT INTO MAGAZZINO (DATA, ldata, ORA, lORA, TIPO_MOVIMENTO, CODICE_ARTICOLO) VALUES "
+            "('05/03/2026', 20260305, '18:30:00', 183000, 'CARICO', 'A1'), "
+            "(NULL, NULL, NULL, NULL, 'CARICO', 'A1'), (NULL, NULL, '08:00:00', 80000, 'SCARICO', 'A2')"));
+        apri();
+        lista()->setPageSize(2);
+        premi(QStringLiteral("Filtra"));
+        QCOMPARE(ids(), ordine.mid(0, 2));
+
+        lista()->setFocus();
+        QTest::keyClick(lista(), Qt::Key_End);
+        QCOMPARE(ids(), ordine.mid(7));
+        QCOMPARE(lista()->selectedKey(), ordine.last());
+        while (lista()->earlierPending())
+            lista()->fetchPreviousPage();
+        QCOMPARE(lista()->lastError(), QString());
+        QCOMPARE(ids(), ordine);
+        QCOMPARE(lista()->selectedKey(), ordine.last());
     }
 
     void sameMomentKeepsWrittenOrder()

@@ -490,37 +490,47 @@ void tst_QV_ListBox::pagesGiveTheRowsOfOneQuery_data()
     QTest::addColumn<QString>("engine");
     QTest::addColumn<int>("pageSize");
     QTest::addColumn<QString>("where");
+    QTest::addColumn<QStringList>("order");
+    const QStringList byCategory{"CATEGORIA", "LINK", "CODICE"}, byLink{"LINK", "CATEGORIA", "CODICE"};
     for (const QString &engine : db::testing::engines()) {
         for (int size : {1, 2, 4, 9, 50}) {
-            QTest::newRow(qPrintable(QString("%1/%2 a page").arg(engine).arg(size))) << engine << size << QString();
+            QTest::newRow(qPrintable(QString("%1/%2 a page").arg(engine).arg(size)))
+                    << engine << size << QString() << byCategory;
             QTest::newRow(qPrintable(QString("%1/%2 a page, filtered").arg(engine).arg(size)))
-                    << engine << size << QString(" WHERE STATO = 'x'");
+                    << engine << size << QString(" WHERE STATO = 'x'") << byCategory;
         }
+        for (int size : {1, 2, 4})
+            QTest::newRow(qPrintable(QString("%1/%2 a page, by link").arg(engine).arg(size)))
+                    << engine << size << QString() << byLink;
     }
 }
 
-// Read page by page, the list holds exactly the rows of the whole query in its order, across
-// ties and Nulls on the order columns.
+// Read page by page, forwards from the first row or backwards from the last (End), the list
+// holds exactly the rows of the whole query in its order, across ties and Nulls on the order
+// columns.
 void tst_QV_ListBox::pagesGiveTheRowsOfOneQuery()
 {
     QFETCH(QString, engine);
     QFETCH(int, pageSize);
     QFETCH(QString, where);
+    QFETCH(QStringList, order);
     VENDARO_TEST_DATABASE(database, engine);
     QVERIFY(creaPaginabili(database.db()));
     const QString select = "SELECT CODICE, DESCRIZIONE, CATEGORIA, LINK FROM ARTICOLI_PROVA" + where;
 
     QV_ListBox whole;
-    QVERIFY(whole.Connetti(database.db(), SqlFragment{select + " ORDER BY CATEGORIA, LINK, CODICE", {}},
+    QVERIFY(whole.Connetti(database.db(), SqlFragment{select + " ORDER BY " + order.join(", "), {}},
                            "CODICE,DESCRIZIONE", false));
     const QStringList expected = keys(whole);
     QCOMPARE(expected.size(), where.isEmpty() ? 9 : 6);
 
     QV_ListBox paged;
     paged.setPageSize(pageSize);
-    QVERIFY(paged.ConnettiPaginato(database.db(), SqlFragment{select, {}}, {"CATEGORIA", "LINK", "CODICE"},
-                                   "CODICE,DESCRIZIONE", false, QString(), QString(),
-                                   QV_ListBox::SixthColumn::Picture));
+    const auto fill = [&] {
+        QVERIFY(paged.ConnettiPaginato(database.db(), SqlFragment{select, {}}, order, "CODICE,DESCRIZIONE",
+                                       false, QString(), QString(), QV_ListBox::SixthColumn::Picture));
+    };
+    fill();
     QCOMPARE(paged.rowCount(), qMin(pageSize, int(expected.size())));
     paged.fetchAll();
     QCOMPARE(paged.lastError(), QString());
@@ -528,6 +538,21 @@ void tst_QV_ListBox::pagesGiveTheRowsOfOneQuery()
     QVERIFY(!paged.morePending());
     for (int r = 0; r < paged.rowCount(); ++r)
         QCOMPARE(paged.item(r).Text, whole.item(r).Text);
+
+    // End holds the last page alone; the pages before it come back one at a time.
+    fill();
+    paged.moveTo(3);
+    const int tail = qMin(pageSize, int(expected.size()));
+    QCOMPARE(keys(paged), expected.mid(expected.size() - tail));
+    QCOMPARE(paged.selectedKey(), expected.last().mid(2));
+    // As forwards, a full page leaves rows to look for.
+    QCOMPARE(paged.earlierPending(), tail == pageSize);
+    QVERIFY(!paged.morePending());
+    while (paged.earlierPending())
+        paged.fetchPreviousPage();
+    QCOMPARE(paged.lastError(), QString());
+    QCOMPARE(keys(paged), expected);
+    QCOMPARE(paged.selectedKey(), expected.last().mid(2));
 }
 
 // The next page comes when the list scrolls to its end; the members that need rows not read
@@ -560,10 +585,38 @@ void tst_QV_ListBox::pagesComeWhenNeeded()
     bar->setValue(bar->maximum());
     QCOMPARE(keys(list), (QStringList{"IDP4", "IDP5", "IDP2", "IDP7", "IDP8", "IDP3"}));
 
-    // Moving past the last row read, to the last row, and to a key not read yet.
-    list.moveTo(3);
-    QCOMPARE(list.rowCount(), 9);
+    // End reads the last page alone, in place of the rows held; scrolling to their top reads the
+    // page before them, and Home the first page again.
+    QTest::keyClick(&list, Qt::Key_End);
+    QCOMPARE(keys(list), (QStringList{"IDP9", "IDP6", "IDP1"}));
     QCOMPARE(list.selectedKey(), QString("P1"));
+    QVERIFY(list.earlierPending());
+    QVERIFY(!list.morePending());
+    QTRY_VERIFY(bar->maximum() > 0);
+    bar->setValue(bar->minimum());
+    QCOMPARE(keys(list), (QStringList{"IDP7", "IDP8", "IDP3", "IDP9", "IDP6", "IDP1"}));
+    QCOMPARE(list.selectedKey(), QString("P1"));
+    QCOMPARE(bar->value(), 3);
+    QTest::keyClick(&list, Qt::Key_Home);
+    QCOMPARE(keys(list), (QStringList{"IDP4", "IDP5", "IDP2"}));
+    QCOMPARE(list.selectedKey(), QString("P4"));
+    QVERIFY(!list.earlierPending());
+    QVERIFY(list.morePending());
+
+    // Moving to the last row, before the first row held, and to keys not read yet either side.
+    list.moveTo(3);
+    QCOMPARE(list.selectedKey(), QString("P1"));
+    QCOMPARE(list.rowCount(), 3);
+    list.moveTo(0);
+    QCOMPARE(list.selectedKey(), QString("P4"));
+    list.moveTo(3);
+    list.moveTo(1);
+    list.moveTo(1);
+    list.moveTo(1);
+    QCOMPARE(list.selectedKey(), QString("P3"));
+    QVERIFY(list.selectByKey("P4"));
+    QCOMPARE(keys(list).first(), QString("IDP4"));
+    QCOMPARE(list.SelectedItem().Index, 1);
     fill(list);
     QVERIFY(list.selectByKey("P1"));
     QCOMPARE(list.SelectedItem().Index, 9);
@@ -577,8 +630,9 @@ void tst_QV_ListBox::pagesComeWhenNeeded()
     QCOMPARE(hidden.selectedKey(), QString("P7"));
     QCOMPARE(hidden.rowCount(), 6);
 
-    // The export holds every row.
+    // The export holds every row, also from the last page.
     fill(list);
+    list.moveTo(3);
     QTemporaryDir dir;
     QVERIFY(list.exportCsv(dir.filePath("elenco.csv")));
     QFile file(dir.filePath("elenco.csv"));
