@@ -3,7 +3,9 @@
 // program on each as a user does and times: the start-up to the main window shown; opening the
 // movement list, up to its first rows painted, and the rest (its totals) apart; one key typed in each
 // of its four look-ups, up to the drop-down shown, and the rest of a long list apart; picking the
-// busiest article in its filter; opening the stock
+// busiest article in its filter; End in it, up to the newest movement shown, with the memory
+// before the list opens and what it keeps after it is closed; paging through it, with the page
+// at its middle and the slowest page apart; opening the stock
 // situation, the under-stock list and the deadline register (unpaid, then all); the article
 // and subject searches with an empty filter; re-chaining an article of many movements after a
 // movement dated in the middle of them, and once more with nothing left to change; saving a
@@ -18,10 +20,13 @@
 // again only when their sizes change; each run works on a copy. With --server (a connection text
 // as the setting ConnessioneServer takes, e.g. Driver=QPSQL;Host=...;Database=postgres;User=...;
 // Password=...) the same data go into a fresh database on that PostgreSQL server for each size,
-// made and dropped by the benchmark, and the program works on it through ConnessioneServer. Goals in a release build on the full size: movement
-// list 0.15 s, one look-up key 20 ms, picking an article 50 ms, re-chaining 0.3 s (0.1 s
-// with nothing to change), every list's first screenful 0.2 s, start-up 0.4 s; full ÷ half
-// at most 1.2 for the first screenfuls, the look-ups and the start-up.
+// made and dropped by the benchmark, and the program works on it through ConnessioneServer
+// (--solo-genera has nothing to do there).
+//
+// Goals in a release build on the full size: movement list 0.15 s, one look-up key 20 ms, picking an article 50 ms, re-chaining 0.3 s (0.1 s
+// with nothing to change), every list's first screenful 0.2 s, start-up 0.4 s, End in the
+// movement list 0.2 s, any page of it 15 ms, its memory back within 20 MB once it is closed;
+// full ÷ half at most 1.2 for the first screenfuls, the look-ups, the pages and the start-up.
 
 #include "bench/generaarchivio.h"
 
@@ -61,7 +66,10 @@
 #include <QTimer>
 #include <QTreeView>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -311,6 +319,92 @@ void movimenti(Risultati &r)
     r.aggiungi(QStringLiteral("movimenti: scelta dell'articolo più movimentato"), primo);
     r.aggiungi(QStringLiteral("movimenti: scelta dell'articolo più movimentato, totali"),
                t.nsecsElapsed() / 1e9 - primo);
+    chiudiFinestra(nome);
+}
+
+// The program's resident memory, in MB.
+double memoriaResidente()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return -1;
+    const QList<QByteArray> campi = statm.readAll().split(' ');
+    return campi.value(1).toDouble() * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+// "End" in the movement list, as a key pressed, up to the newest movement selected and painted;
+// and the memory before the list opens and after it is closed (MB, in the column of the
+// milliseconds).
+void movimentiFine(Risultati &r)
+{
+    const QString nome = QStringLiteral("frmMagazzinoMovimenti");
+    eventi();
+    const double prima = memoriaResidente();
+    Generale::ApriFinestra(QStringLiteral("Movimenti Articoli"), nome);
+    QWidget *f = finestra(nome);
+    auto *l = f ? f->findChild<widgets::QV_ListBox *>(QStringLiteral("lstvwMovimenti")) : nullptr;
+    if (!l) {
+        problema(QStringLiteral("movimenti: finestra o elenco mancante"));
+        return;
+    }
+    eventi();
+    l->setFocus();
+    QElapsedTimer t;
+    t.start();
+    QKeyEvent fine(QEvent::KeyPress, Qt::Key_End, Qt::NoModifier);
+    QCoreApplication::sendEvent(l, &fine);
+    l->viewport()->repaint();
+    r.aggiungi(QStringLiteral("movimenti: Fine, fino all'ultimo movimento mostrato"),
+               t.nsecsElapsed() / 1e9);
+    QSqlQuery q(Generale::vars().cnnDatabase);
+    q.exec(QStringLiteral("SELECT ID FROM MAGAZZINO ORDER BY ldata DESC, lORA DESC, ID DESC LIMIT 1"));
+    const QString ultimo = q.next() ? q.value(0).toString() : QString();
+    q.finish();
+    if (l->selectedKey() != ultimo)
+        problema(QStringLiteral("movimenti: Fine su %1 invece di %2").arg(l->selectedKey(), ultimo));
+    chiudiFinestra(nome);
+    const double dopo = memoriaResidente();
+    r.aggiungi(QStringLiteral("movimenti: memoria prima dell'apertura (MB)"), prima / 1000);
+    r.aggiungi(QStringLiteral("movimenti: memoria dopo la chiusura, in più (MB)"), (dopo - prima) / 1000);
+}
+
+// Paging through the whole movement list, a page at a time as scrolling reads them: the whole,
+// the slowest page and the page that starts nearest the middle of the list.
+void movimentiPagine(Risultati &r)
+{
+    const QString nome = QStringLiteral("frmMagazzinoMovimenti");
+    Generale::ApriFinestra(QStringLiteral("Movimenti Articoli"), nome);
+    QWidget *f = finestra(nome);
+    auto *l = f ? f->findChild<widgets::QV_ListBox *>(QStringLiteral("lstvwMovimenti")) : nullptr;
+    if (!l) {
+        problema(QStringLiteral("movimenti: finestra o elenco mancante"));
+        return;
+    }
+    eventi();
+    QSqlQuery q(Generale::vars().cnnDatabase);
+    q.exec(QStringLiteral("SELECT COUNT(*) FROM MAGAZZINO"));
+    const int totale = q.next() ? q.value(0).toInt() : 0;
+    q.finish();
+    double tutto = 0, peggiore = 0, meta = 0;
+    int distanza = totale;
+    while (l->morePending()) {
+        const int inizio = l->rowCount();
+        QElapsedTimer t;
+        t.start();
+        l->fetchNextPage();
+        const double s = t.nsecsElapsed() / 1e9;
+        tutto += s;
+        peggiore = std::max(peggiore, s);
+        if (std::abs(inizio - totale / 2) < distanza) {
+            distanza = std::abs(inizio - totale / 2);
+            meta = s;
+        }
+    }
+    if (l->rowCount() != totale)
+        problema(QStringLiteral("movimenti: %1 righe lette su %2").arg(l->rowCount()).arg(totale));
+    r.aggiungi(QStringLiteral("movimenti: una pagina a metà elenco"), meta);
+    r.aggiungi(QStringLiteral("movimenti: la pagina più lenta"), peggiore);
+    r.aggiungi(QStringLiteral("movimenti: tutto l'elenco, pagina dopo pagina"), tutto);
     chiudiFinestra(nome);
 }
 
@@ -602,6 +696,8 @@ Risultati misura(const QString &cartella, int ripetizioni, const QString &server
     platform::FakePrompter prompter;
     for (int i = 0; i < ripetizioni; ++i) {
         movimenti(r);
+        movimentiFine(r);
+        movimentiPagine(r);
         apriLista(r, QStringLiteral("situazione magazzino: apertura"), QStringLiteral("Situazione magazzino"),
                   QStringLiteral("frmMagazzinoSituazione"), QStringLiteral("lstvwMovimenti"));
         chiudiFinestra(QStringLiteral("frmMagazzinoSituazione"));
@@ -731,9 +827,11 @@ int main(int argc, char **argv)
         if (soloGenera)
             return 0;
         ri = misuraServer(*amministrazione, cartella + QStringLiteral("/server-intero"), d, ripetizioni);
-        rm = misuraServer(*amministrazione, cartella + QStringLiteral("/server-meta"), d.meta(), ripetizioni);
+        rm = misuraServer(*amministrazione, cartella + QStringLiteral("/server-meta"), d.meta(),
+                          ripetizioni);
     } else {
-        const QString intero = cartella + QStringLiteral("/intero"), meta = cartella + QStringLiteral("/meta");
+        const QString intero = cartella + QStringLiteral("/intero");
+        const QString meta = cartella + QStringLiteral("/meta");
         for (const auto &[c, dim] : {std::pair{intero, d}, std::pair{meta, d.meta()}}) {
             if (const QString e = preparaCartella(c, dim); !e.isEmpty()) {
                 std::fprintf(stderr, "generazione non riuscita: %s\n", qPrintable(e));
