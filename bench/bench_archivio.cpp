@@ -332,22 +332,28 @@ double memoriaResidente()
     return campi.value(1).toDouble() * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
 }
 
+// Opens the movement list and lets its totals run; its list, or null (a problem noted).
+widgets::QV_ListBox *apriMovimentiSoli()
+{
+    Generale::ApriFinestra(QStringLiteral("Movimenti Articoli"), QStringLiteral("frmMagazzinoMovimenti"));
+    QWidget *f = finestra(QStringLiteral("frmMagazzinoMovimenti"));
+    auto *l = f ? f->findChild<widgets::QV_ListBox *>(QStringLiteral("lstvwMovimenti")) : nullptr;
+    if (!l)
+        problema(QStringLiteral("movimenti: finestra o elenco mancante"));
+    eventi();
+    return l;
+}
+
 // "End" in the movement list, as a key pressed, up to the newest movement selected and painted;
-// and the memory before the list opens and after it is closed (MB, in the column of the
-// milliseconds).
+// and the memory before the list opens, what it adds with End and what stays after it is closed
+// (MB, in the column of the milliseconds). It runs before anything else opens the list.
 void movimentiFine(Risultati &r)
 {
-    const QString nome = QStringLiteral("frmMagazzinoMovimenti");
     eventi();
     const double prima = memoriaResidente();
-    Generale::ApriFinestra(QStringLiteral("Movimenti Articoli"), nome);
-    QWidget *f = finestra(nome);
-    auto *l = f ? f->findChild<widgets::QV_ListBox *>(QStringLiteral("lstvwMovimenti")) : nullptr;
-    if (!l) {
-        problema(QStringLiteral("movimenti: finestra o elenco mancante"));
+    widgets::QV_ListBox *l = apriMovimentiSoli();
+    if (!l)
         return;
-    }
-    eventi();
     l->setFocus();
     QElapsedTimer t;
     t.start();
@@ -362,30 +368,27 @@ void movimentiFine(Risultati &r)
     q.finish();
     if (l->selectedKey() != ultimo)
         problema(QStringLiteral("movimenti: Fine su %1 invece di %2").arg(l->selectedKey(), ultimo));
-    chiudiFinestra(nome);
+    const double aperta = memoriaResidente();
+    chiudiFinestra(QStringLiteral("frmMagazzinoMovimenti"));
     const double dopo = memoriaResidente();
     r.aggiungi(QStringLiteral("movimenti: memoria prima dell'apertura (MB)"), prima / 1000);
+    r.aggiungi(QStringLiteral("movimenti: memoria dopo Fine, in più (MB)"), (aperta - prima) / 1000);
     r.aggiungi(QStringLiteral("movimenti: memoria dopo la chiusura, in più (MB)"), (dopo - prima) / 1000);
 }
 
 // Paging through the whole movement list, a page at a time as scrolling reads them: the whole,
-// the slowest page and the page that starts nearest the middle of the list.
+// the page that starts nearest the middle of the list, the median page and the slowest one.
 void movimentiPagine(Risultati &r)
 {
-    const QString nome = QStringLiteral("frmMagazzinoMovimenti");
-    Generale::ApriFinestra(QStringLiteral("Movimenti Articoli"), nome);
-    QWidget *f = finestra(nome);
-    auto *l = f ? f->findChild<widgets::QV_ListBox *>(QStringLiteral("lstvwMovimenti")) : nullptr;
-    if (!l) {
-        problema(QStringLiteral("movimenti: finestra o elenco mancante"));
+    widgets::QV_ListBox *l = apriMovimentiSoli();
+    if (!l)
         return;
-    }
-    eventi();
     QSqlQuery q(Generale::vars().cnnDatabase);
     q.exec(QStringLiteral("SELECT COUNT(*) FROM MAGAZZINO"));
     const int totale = q.next() ? q.value(0).toInt() : 0;
     q.finish();
-    double tutto = 0, peggiore = 0, meta = 0;
+    double tutto = 0, meta = 0;
+    Risultati pagine;
     int distanza = totale;
     while (l->morePending()) {
         const int inizio = l->rowCount();
@@ -394,7 +397,7 @@ void movimentiPagine(Risultati &r)
         l->fetchNextPage();
         const double s = t.nsecsElapsed() / 1e9;
         tutto += s;
-        peggiore = std::max(peggiore, s);
+        pagine.aggiungi(QString(), s);
         if (std::abs(inizio - totale / 2) < distanza) {
             distanza = std::abs(inizio - totale / 2);
             meta = s;
@@ -403,9 +406,12 @@ void movimentiPagine(Risultati &r)
     if (l->rowCount() != totale)
         problema(QStringLiteral("movimenti: %1 righe lette su %2").arg(l->rowCount()).arg(totale));
     r.aggiungi(QStringLiteral("movimenti: una pagina a metà elenco"), meta);
-    r.aggiungi(QStringLiteral("movimenti: la pagina più lenta"), peggiore);
+    const std::vector<double> tempi = pagine.tempi[QString()];
+    r.aggiungi(QStringLiteral("movimenti: la pagina mediana"), pagine.mediana(QString()));
+    r.aggiungi(QStringLiteral("movimenti: la pagina più lenta"),
+               tempi.empty() ? 0 : *std::max_element(tempi.begin(), tempi.end()));
     r.aggiungi(QStringLiteral("movimenti: tutto l'elenco, pagina dopo pagina"), tutto);
-    chiudiFinestra(nome);
+    chiudiFinestra(QStringLiteral("frmMagazzinoMovimenti"));
 }
 
 void scadenziario(Risultati &r)
@@ -695,8 +701,8 @@ Risultati misura(const QString &cartella, int ripetizioni, const QString &server
     }
     platform::FakePrompter prompter;
     for (int i = 0; i < ripetizioni; ++i) {
-        movimenti(r);
         movimentiFine(r);
+        movimenti(r);
         movimentiPagine(r);
         apriLista(r, QStringLiteral("situazione magazzino: apertura"), QStringLiteral("Situazione magazzino"),
                   QStringLiteral("frmMagazzinoSituazione"), QStringLiteral("lstvwMovimenti"));
