@@ -12,10 +12,13 @@
 //
 //   bench_archivio [--cartella=DIR] [--articoli=N] [--soggetti=N] [--movimenti=N]
 //                  [--fatture=N] [--scadenze=N] [--principale=N] [--ripetizioni=N]
-//                  [--solo-genera]
+//                  [--solo-genera] [--server=CONNESSIONE]
 //
 // The databases stay in DIR (by default under the system's temporary folder) and are made
-// again only when their sizes change; each run works on a copy. Goals in a release build on the full size: movement
+// again only when their sizes change; each run works on a copy. With --server (a connection text
+// as the setting ConnessioneServer takes, e.g. Driver=QPSQL;Host=...;Database=postgres;User=...;
+// Password=...) the same data go into a fresh database on that PostgreSQL server for each size,
+// made and dropped by the benchmark, and the program works on it through ConnessioneServer. Goals in a release build on the full size: movement
 // list 0.15 s, one look-up key 20 ms, picking an article 50 ms, re-chaining 0.3 s (0.1 s
 // with nothing to change), every list's first screenful 0.2 s, start-up 0.4 s; full ÷ half
 // at most 1.2 for the first screenfuls, the look-ups and the start-up.
@@ -25,6 +28,7 @@
 #include "app/core/adojet_conn.h"
 #include "app/core/avvio.h"
 #include "app/core/connessione.h"
+#include "app/core/crypt.h"
 #include "app/core/finestre.h"
 #include "app/core/frmmain.h"
 #include "app/core/generale.h"
@@ -52,12 +56,14 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRandomGenerator>
 #include <QSqlQuery>
 #include <QTimer>
 #include <QTreeView>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <vector>
@@ -474,18 +480,119 @@ void fattura(Risultati &r, const QString &etichetta, int n)
     r.aggiungi(etichetta, t.nsecsElapsed() / 1e9);
 }
 
-Risultati misura(const QString &cartella, int ripetizioni)
+// A database of its own on a PostgreSQL server, made from the administration connection and
+// dropped at the end.
+class DatabaseServer
+{
+public:
+    explicit DatabaseServer(const db::ConnectionText &amministrazione)
+        : m_amministrazione(amministrazione)
+    {
+        m_nomeAmministrazione = QStringLiteral("bench_server_amministrazione");
+        if (const QSqlError e = db::openDatabase(amministrazione, m_nomeAmministrazione); e.isValid()) {
+            problema(QStringLiteral("server: ") + e.text());
+            return;
+        }
+        const QString nome = QStringLiteral("vendaro_bench_%1_%2")
+                                     .arg(QCoreApplication::applicationPid())
+                                     .arg(QRandomGenerator::global()->generate() & 0xffffff, 6, 16,
+                                          QLatin1Char('0'));
+        QSqlQuery q(QSqlDatabase::database(m_nomeAmministrazione));
+        // Case-insensitive text needs a character type that knows accented letters.
+        if (!q.exec(QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 ENCODING 'UTF8' "
+                                   "LC_COLLATE 'C.UTF-8' LC_CTYPE 'C.UTF-8'")
+                            .arg(nome))) {
+            problema(QStringLiteral("CREATE DATABASE: ") + q.lastError().text());
+            return;
+        }
+        m_nome = nome;
+    }
+    ~DatabaseServer()
+    {
+        if (!m_nome.isEmpty()) {
+            QSqlQuery q(QSqlDatabase::database(m_nomeAmministrazione));
+            if (!q.exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_nome)))
+                problema(QStringLiteral("DROP DATABASE: ") + q.lastError().text());
+        }
+        db::closeDatabase(m_nomeAmministrazione);
+    }
+    DatabaseServer(const DatabaseServer &) = delete;
+    DatabaseServer &operator=(const DatabaseServer &) = delete;
+
+    bool valido() const { return !m_nome.isEmpty(); }
+    db::ConnectionText connessione() const
+    {
+        db::ConnectionText c = m_amministrazione;
+        c.database = m_nome;
+        return c;
+    }
+
+private:
+    db::ConnectionText m_amministrazione;
+    QString m_nomeAmministrazione, m_nome;
+};
+
+// Fills the server database with the data of `d`, then has the server gather its statistics, as
+// it does by itself on a database in use.
+bool generaServer(const DatabaseServer &database, const archivio::Dimensioni &d)
+{
+    const QString nome = QStringLiteral("genera_archivio_server");
+    if (const QSqlError e = db::openDatabase(database.connessione(), nome); e.isValid()) {
+        problema(QStringLiteral("server: ") + e.text());
+        return false;
+    }
+    QElapsedTimer t;
+    t.start();
+    QString esito = archivio::genera(QSqlDatabase::database(nome, false), d);
+    if (esito.isEmpty()) {
+        QSqlQuery q(QSqlDatabase::database(nome, false));
+        if (!q.exec(QStringLiteral("ANALYZE")))
+            esito = q.lastError().text();
+    }
+    db::closeDatabase(nome);
+    if (!esito.isEmpty()) {
+        problema(QStringLiteral("generazione sul server: ") + esito);
+        return false;
+    }
+    std::printf("generato %s in %.1f s (%d articoli, %d soggetti, %d movimenti, %d fatture)\n",
+                qPrintable(database.connessione().database), t.nsecsElapsed() / 1e9, d.articoli, d.soggetti,
+                d.movimenti, d.fatture);
+    return true;
+}
+
+// The program folder `cartella` gets a registro.ini that sends the program to `server`.
+bool usaServer(const QString &cartella, const QString &server)
+{
+    QDir().mkpath(cartella);
+    for (const char *file : {"/registro.ini", "/db.mdb"})
+        QFile::remove(cartella + QLatin1String(file));
+    qputenv("VENDARO_HOME", QFile::encodeName(cartella));
+    if (!Crypt::ScriviRegistro(Crypt::HKEY_LOCAL_MACHINE, QString::fromLatin1(Generale::ChiaveProgramma),
+                               QStringLiteral("ConnessioneServer"), server, Crypt::REG_SZ)) {
+        problema(QStringLiteral("ConnessioneServer non scritta in ") + cartella);
+        return false;
+    }
+    return true;
+}
+
+// `server`, when given, is the connection text of the server database the program works on.
+Risultati misura(const QString &cartella, int ripetizioni, const QString &server = QString())
 {
     Risultati r;
-    // Every run starts from the database as it was made: the program works on a copy.
-    const QString copia = cartella + QStringLiteral("/db.mdb");
-    for (const char *coda : {"", "-wal", "-shm"})
-        QFile::remove(copia + QLatin1String(coda));
-    if (!QFile::copy(cartella + QStringLiteral("/archivio.mdb"), copia)) {
-        problema(QStringLiteral("copia non riuscita: ") + copia);
-        return r;
+    if (!server.isEmpty()) {
+        if (!usaServer(cartella, server))
+            return r;
+    } else {
+        // Every run starts from the database as it was made: the program works on a copy.
+        const QString copia = cartella + QStringLiteral("/db.mdb");
+        for (const char *coda : {"", "-wal", "-shm"})
+            QFile::remove(copia + QLatin1String(coda));
+        if (!QFile::copy(cartella + QStringLiteral("/archivio.mdb"), copia)) {
+            problema(QStringLiteral("copia non riuscita: ") + copia);
+            return r;
+        }
+        qputenv("VENDARO_HOME", QFile::encodeName(cartella));
     }
-    qputenv("VENDARO_HOME", QFile::encodeName(cartella));
     for (int i = 0; i < ripetizioni; ++i) {
         if (!avviaProgramma(r))
             return r;
@@ -519,6 +626,16 @@ Risultati misura(const QString &cartella, int ripetizioni)
         problema(QStringLiteral("messaggio: ") + m.text);
     chiudiProgramma();
     return r;
+}
+
+// The same measurements as misura(), on a fresh server database of the sizes `d`.
+Risultati misuraServer(const db::ConnectionText &amministrazione, const QString &cartella,
+                       const archivio::Dimensioni &d, int ripetizioni)
+{
+    DatabaseServer database(amministrazione);
+    if (!database.valido() || !generaServer(database, d))
+        return {};
+    return misura(cartella, ripetizioni, database.connessione().toString());
 }
 
 QString preparaCartella(const QString &cartella, const archivio::Dimensioni &d)
@@ -562,6 +679,7 @@ int main(int argc, char **argv)
     QString cartella = QDir::tempPath() + QStringLiteral("/vendaro_archivio");
     int ripetizioni = 3;
     bool soloGenera = false;
+    QString server;
     for (int i = 1; i < argc; ++i) {
         const QString a = QString::fromLocal8Bit(argv[i]);
         const QString valore = a.section(u'=', 1);
@@ -581,6 +699,8 @@ int main(int argc, char **argv)
             d.movimentiArticoloPrincipale = valore.toInt();
         else if (a.startsWith(QLatin1String("--ripetizioni=")))
             ripetizioni = std::max(1, valore.toInt());
+        else if (a.startsWith(QLatin1String("--server=")))
+            server = a.mid(int(std::strlen("--server=")));
         else if (a == QLatin1String("--solo-genera"))
             soloGenera = true;
         else {
@@ -599,18 +719,32 @@ int main(int argc, char **argv)
     registerSqlCipherDriver();
     warehouse::RegistraTutteLeTabelle(db::registry());
 
-    const QString intero = cartella + QStringLiteral("/intero"), meta = cartella + QStringLiteral("/meta");
-    for (const auto &[c, dim] : {std::pair{intero, d}, std::pair{meta, d.meta()}}) {
-        if (const QString e = preparaCartella(c, dim); !e.isEmpty()) {
-            std::fprintf(stderr, "generazione non riuscita: %s\n", qPrintable(e));
-            return 1;
+    Risultati ri, rm;
+    if (!server.isEmpty()) {
+        QString errore;
+        const std::optional<db::ConnectionText> amministrazione = db::ConnectionText::parse(server, &errore);
+        if (!amministrazione || amministrazione->engine() != db::Engine::PostgreSQL) {
+            std::fprintf(stderr, "--server: %s\n",
+                         qPrintable(amministrazione ? QStringLiteral("non è PostgreSQL") : errore));
+            return 2;
         }
+        if (soloGenera)
+            return 0;
+        ri = misuraServer(*amministrazione, cartella + QStringLiteral("/server-intero"), d, ripetizioni);
+        rm = misuraServer(*amministrazione, cartella + QStringLiteral("/server-meta"), d.meta(), ripetizioni);
+    } else {
+        const QString intero = cartella + QStringLiteral("/intero"), meta = cartella + QStringLiteral("/meta");
+        for (const auto &[c, dim] : {std::pair{intero, d}, std::pair{meta, d.meta()}}) {
+            if (const QString e = preparaCartella(c, dim); !e.isEmpty()) {
+                std::fprintf(stderr, "generazione non riuscita: %s\n", qPrintable(e));
+                return 1;
+            }
+        }
+        if (soloGenera)
+            return 0;
+        ri = misura(intero, ripetizioni);
+        rm = misura(meta, ripetizioni);
     }
-    if (soloGenera)
-        return 0;
-
-    const Risultati ri = misura(intero, ripetizioni);
-    const Risultati rm = misura(meta, ripetizioni);
     std::printf("\n%-70s %10s %10s %8s\n", "mediana di ogni misura", "intero ms", "metà ms", "rapporto");
     for (const QString &nome : ri.ordine) {
         const double a = ri.mediana(nome), b = rm.mediana(nome);
