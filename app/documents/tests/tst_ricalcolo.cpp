@@ -7,6 +7,7 @@
 #include "platform/db/schema.h"
 #include "platform/db/testsupport/testdatabase.h"
 
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
 
@@ -42,6 +43,22 @@ QList<Movimento> leggi(const QString &testo)
         out.append({c.at(0), c.at(1).toInt(), c.at(2), c.at(3), c.at(4), c.at(5)});
     }
     return out;
+}
+
+// Writes the movements; empty on success, else the engine's error.
+QString scrivi(QSqlQuery &sql, const QString &movimenti)
+{
+    for (const Movimento &m : leggi(movimenti)) {
+        sql.prepare(QStringLiteral("INSERT INTO MAGAZZINO (CODICE_ARTICOLO, ldata, lORA, TIPO_MOVIMENTO, "
+                                   "QUANTITA_MOVIMENTO, QUANTITA_PRECEDENTE, QUANTITA_ATTUALE) "
+                                   "VALUES (?, ?, ?, 'CARICO', ?, ?, ?)"));
+        for (const QVariant &v : QVariantList{m.articolo, m.data, valore(m.ora, false), q(m.mosso),
+                                              valore(m.prima), valore(m.dopo)})
+            sql.addBindValue(v);
+        if (!sql.exec())
+            return sql.lastError().text();
+    }
+    return {};
 }
 
 } // namespace
@@ -141,16 +158,8 @@ private slots:
             sql.addBindValue(q(QStringLiteral("99")));
             QVERIFY2(sql.exec(), qPrintable(sql.lastError().text()));
         }
-        for (const Movimento &m : leggi(movimenti)) {
-            sql.prepare(
-                    QStringLiteral("INSERT INTO MAGAZZINO (CODICE_ARTICOLO, ldata, lORA, TIPO_MOVIMENTO, "
-                                   "QUANTITA_MOVIMENTO, QUANTITA_PRECEDENTE, QUANTITA_ATTUALE) "
-                                   "VALUES (?, ?, ?, 'CARICO', ?, ?, ?)"));
-            for (const QVariant &v : QVariantList{m.articolo, m.data, valore(m.ora, false), q(m.mosso),
-                                                  valore(m.prima), valore(m.dopo)})
-                sql.addBindValue(v);
-            QVERIFY2(sql.exec(), qPrintable(sql.lastError().text()));
-        }
+        const QString scritti = scrivi(sql, movimenti);
+        QVERIFY2(scritti.isEmpty(), qPrintable(scritti));
 
         Generale::ADOjetInstallato installato(cnn);
 
@@ -275,14 +284,8 @@ private slots:
                 "A 20260105 100000 1 0 1; A 20260105 110000 1 1 2; A 20260106 090000 1 2 3;"
                 "A 20260106 090000 1 3 4; A 20260106 100000 1 4 5; A 20260107 null 1 5 6;"
                 "A 20260108 080000 1 6 7; B 20260106 090000 1 0 0; A 20260105 103000 1 1 2");
-        for (const Movimento &m : leggi(movimenti)) {
-            sql.prepare(QStringLiteral("INSERT INTO MAGAZZINO (CODICE_ARTICOLO, ldata, lORA, QUANTITA_MOVIMENTO, "
-                                       "QUANTITA_PRECEDENTE, QUANTITA_ATTUALE) VALUES (?, ?, ?, ?, ?, ?)"));
-            for (const QVariant &v : QVariantList{m.articolo, m.data, valore(m.ora, false), q(m.mosso),
-                                                  valore(m.prima), valore(m.dopo)})
-                sql.addBindValue(v);
-            QVERIFY2(sql.exec(), qPrintable(sql.lastError().text()));
-        }
+        const QString scritti = scrivi(sql, movimenti);
+        QVERIFY2(scritti.isEmpty(), qPrintable(scritti));
 
         Generale::ADOjetInstallato installato(cnn);
         ADOjet_Conn &ado = *installato;
