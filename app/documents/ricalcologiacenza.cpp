@@ -194,8 +194,8 @@ bool PerTrattiDiCatena(ADOjet_Conn &ado, const SqlFragment &primi, const SqlFrag
                        const std::function<bool(const QList<AnelloCatena> &)> &tratto, Errore *errore,
                        int righe)
 {
-    const QString colonne = QStringLiteral("SELECT ID,QUANTITA_PRECEDENTE,QUANTITA_MOVIMENTO,QUANTITA_ATTUALE,"
-                                           "ldata,lORA FROM MAGAZZINO WHERE ");
+    const QString colonne = QStringLiteral("SELECT ID,QUANTITA_PRECEDENTE,QUANTITA_MOVIMENTO,"
+                                           "QUANTITA_ATTUALE,ldata,lORA FROM MAGAZZINO WHERE ");
     const QString ordine = QStringLiteral(" ORDER BY ldata, lORA, ID");
     SqlFragment condizione = primi;
     QList<AnelloCatena> catena;
@@ -264,8 +264,9 @@ bool RicalcolaGiacenzaArticolo(const QString &codiceArticolo, qint32 lData, qint
 
     // Every movement from the moment on, the one at the moment itself included, oldest first.
     const SqlFragment movimentiArticolo{QStringLiteral("CODICE_ARTICOLO=?"), {codiceArticolo}};
-    const SqlFragment primi{QStringLiteral("CODICE_ARTICOLO=? AND lDATA>=? AND ((lDATA=? AND lORA>=?) OR (lDATA>?))"),
-                            {codiceArticolo, lData, lData, lOra, lData}};
+    const SqlFragment primi{
+            QStringLiteral("CODICE_ARTICOLO=? AND lDATA>=? AND ((lDATA=? AND lORA>=?) OR (lDATA>?))"),
+            {codiceArticolo, lData, lData, lOra, lData}};
     if (!PerTrattiDiCatena(
                 *ado, primi, movimentiArticolo,
                 [&](const QList<AnelloCatena> &tratto) {

@@ -10,7 +10,6 @@
 #include <QVariant>
 
 #include <functional>
-
 #include <optional>
 
 class ADOjet_Conn;
@@ -63,10 +62,10 @@ bool LeggiCatena(ADOjet_Conn &ado, const SqlFragment &query, QList<AnelloCatena>
 // are written. Consecutive rows that both figures move by the same amounts (a movement added,
 // changed or removed before them shifts the whole rest of the chain alike) are written by one
 // statement over their stretch of the article's chain; the others one by one through one
-// prepared statement. `catena` must hold consecutive movements of the article's chain (all of it
-// from `catena[da]` on, or one slice of it), as read in the caller's transaction. False when a write failed, with the cause in
-// `errore` when one is given; `corrente` is then the quantity before the first row of the
-// failed write.
+// prepared statement. `catena` must hold consecutive movements of the article's chain (all of
+// it from `catena[da]` on, or one slice of it), as read in the caller's transaction. False when
+// a write failed, with the cause in `errore` when one is given; `corrente` is then the quantity
+// before the first row of the failed write.
 bool RiconcatenaMovimenti(ADOjet_Conn &ado, const QList<AnelloCatena> &catena, qsizetype da, Money &corrente,
                           Errore *errore = nullptr);
 

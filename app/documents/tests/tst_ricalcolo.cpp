@@ -254,10 +254,12 @@ private slots:
             const QByteArray e = engine.toLatin1();
             QTest::newRow(e + " two at a time: one date overflows each slice")
                     << engine << 20260101 << 0 << 2 << "1 9 2 | 3 4 5 | 6 | 7" << tutti;
-            QTest::newRow(e + " four at a time") << engine << 20260101 << 0 << 4 << "1 9 2 | 3 4 5 | 6 7" << tutti;
+            QTest::newRow(e + " four at a time")
+                    << engine << 20260101 << 0 << 4 << "1 9 2 | 3 4 5 | 6 7" << tutti;
             QTest::newRow(e + " the limit reached by the whole chain")
                     << engine << 20260101 << 0 << 8 << "1 9 2 3 4 5 6 | 7" << tutti;
-            QTest::newRow(e + " all in one read") << engine << 20260101 << 0 << 100 << "1 9 2 3 4 5 6 7" << tutti;
+            QTest::newRow(e + " all in one read")
+                    << engine << 20260101 << 0 << 100 << "1 9 2 3 4 5 6 7" << tutti;
             QTest::newRow(e + " from a moment within a date")
                     << engine << 20260105 << 103000 << 2 << "9 2 | 3 4 5 | 6 | 7"
                     << "0 1; 2 3; 3 4; 4 5; 5 6; 6 7; 7 8; 0 0; 1 2";
