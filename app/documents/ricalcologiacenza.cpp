@@ -190,6 +190,55 @@ bool RiconcatenaMovimenti(ADOjet_Conn &ado, const QList<AnelloCatena> &catena, q
     return scriviTratto();
 }
 
+bool PerTrattiDiCatena(ADOjet_Conn &ado, const SqlFragment &primi, const SqlFragment &articolo,
+                       const std::function<bool(const QList<AnelloCatena> &)> &tratto, Errore *errore,
+                       int righe)
+{
+    const QString colonne = QStringLiteral("SELECT ID,QUANTITA_PRECEDENTE,QUANTITA_MOVIMENTO,"
+                                           "QUANTITA_ATTUALE,ldata,lORA FROM MAGAZZINO WHERE ");
+    const QString ordine = QStringLiteral(" ORDER BY ldata, lORA, ID");
+    SqlFragment condizione = primi;
+    QList<AnelloCatena> catena;
+    for (;;) {
+        SqlFragment query{colonne, {}};
+        query.append(QStringLiteral("(")).append(condizione).append(QStringLiteral(")")).append(ordine);
+        query.append(QStringLiteral(" LIMIT ") + QString::number(righe));
+        if (!LeggiCatena(ado, query, catena, errore))
+            return false;
+        if (catena.size() < righe)
+            return catena.isEmpty() || tratto(catena);
+        if (!catena.last().data) {
+            // Conditions without a bound on the date: the rest in one read.
+            if (!LeggiCatena(ado, SqlFragment{colonne, {}}.append(condizione).append(ordine), catena, errore))
+                return false;
+            return catena.isEmpty() || tratto(catena);
+        }
+        // The last date read may go on past the limit: it comes whole with the next slice.
+        const std::optional<qint32> ultimaData = catena.last().data;
+        qsizetype fine = catena.size();
+        while (fine > 0 && catena.at(fine - 1).data == ultimaData)
+            --fine;
+        SqlFragment seguenti{QStringLiteral("("), {}};
+        seguenti.append(articolo);
+        if (fine > 0) {
+            catena.resize(fine);
+            seguenti.append(QStringLiteral(") AND ldata>=?"));
+        } else {
+            // One date fills the whole slice: that date is read whole on its own.
+            SqlFragment data{colonne, {}};
+            data.append(QStringLiteral("(")).append(condizione).append(QStringLiteral(") AND ldata=?"));
+            data.values.append(*ultimaData);
+            if (!LeggiCatena(ado, data.append(ordine), catena, errore))
+                return false;
+            seguenti.append(QStringLiteral(") AND ldata>?"));
+        }
+        seguenti.values.append(*ultimaData);
+        if (!tratto(catena))
+            return false;
+        condizione = seguenti;
+    }
+}
+
 bool RicalcolaGiacenzaArticolo(const QString &codiceArticolo, qint32 lData, qint32 lOra, Errore *errore)
 {
     ADOjet_Conn *ado = Generale::ado();
@@ -214,17 +263,17 @@ bool RicalcolaGiacenzaArticolo(const QString &codiceArticolo, qint32 lData, qint
     }
 
     // Every movement from the moment on, the one at the moment itself included, oldest first.
-    {
-        QList<AnelloCatena> catena;
-        if (!LeggiCatena(*ado,
-                         SqlFragment{QStringLiteral("SELECT ID,QUANTITA_PRECEDENTE,QUANTITA_MOVIMENTO,QUANTITA_ATTUALE,"
-                                                    "lDATA,lORA FROM MAGAZZINO WHERE CODICE_ARTICOLO=? AND lDATA>=? "
-                                                    "AND ((lDATA=? AND lORA>=?) OR (lDATA>?)) ORDER BY lDATA, lORA, ID"),
-                                     {codiceArticolo, lData, lData, lOra, lData}},
-                         catena, errore)
-            || !RiconcatenaMovimenti(*ado, catena, 0, corrente, errore))
-            return false;
-    }
+    const SqlFragment movimentiArticolo{QStringLiteral("CODICE_ARTICOLO=?"), {codiceArticolo}};
+    const SqlFragment primi{
+            QStringLiteral("CODICE_ARTICOLO=? AND lDATA>=? AND ((lDATA=? AND lORA>=?) OR (lDATA>?))"),
+            {codiceArticolo, lData, lData, lOra, lData}};
+    if (!PerTrattiDiCatena(
+                *ado, primi, movimentiArticolo,
+                [&](const QList<AnelloCatena> &tratto) {
+                    return RiconcatenaMovimenti(*ado, tratto, 0, corrente, errore);
+                },
+                errore))
+        return false;
 
     // The article's stock on hand follows its latest movement.
     std::unique_ptr<db::Recordset> articolo = ado->RSLock(SqlFragment{

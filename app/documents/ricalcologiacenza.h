@@ -9,6 +9,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
 #include <optional>
 
 class ADOjet_Conn;
@@ -61,11 +62,28 @@ bool LeggiCatena(ADOjet_Conn &ado, const SqlFragment &query, QList<AnelloCatena>
 // are written. Consecutive rows that both figures move by the same amounts (a movement added,
 // changed or removed before them shifts the whole rest of the chain alike) are written by one
 // statement over their stretch of the article's chain; the others one by one through one
-// prepared statement. `catena` must hold every movement of the article from `catena[da]` to its
-// last, as read in the caller's transaction. False when a write failed, with the cause in
-// `errore` when one is given; `corrente` is then the quantity before the first row of the
-// failed write.
+// prepared statement. `catena` must hold consecutive movements of the article's chain (all of
+// it from `catena[da]` on, or one slice of it), as read in the caller's transaction. False when
+// a write failed, with the cause in `errore` when one is given; `corrente` is then the quantity
+// before the first row of the failed write.
 bool RiconcatenaMovimenti(ADOjet_Conn &ado, const QList<AnelloCatena> &catena, qsizetype da, Money &corrente,
                           Errore *errore = nullptr);
+
+// How many movements one read of a chain asks for at most.
+inline constexpr int MovimentiPerLettura = 4096;
+
+// The movements of one article's chain from a point on, read a slice at a time in the chain's
+// order and handed to `tratto` slice by slice, each one as soon as it is read, so that what
+// `tratto` writes finds the rows' pages still in the engine's cache. `primi` is the condition
+// on MAGAZZINO that picks the first movements (the article and where its chain starts),
+// `articolo` the one that picks every movement of the article; a slice ends at the end of a
+// date, so that the movements of one date, whatever their times, always come in one slice
+// (one date with more movements than `righe` makes a longer slice). Together the slices are the
+// movements that `primi` picks, in the order date, time, ID; an empty chain calls `tratto`
+// never. Reads lock as LeggiCatena does. False when a read failed (the cause in `errore` when
+// one is given) or when `tratto` returned false.
+bool PerTrattiDiCatena(ADOjet_Conn &ado, const SqlFragment &primi, const SqlFragment &articolo,
+                       const std::function<bool(const QList<AnelloCatena> &)> &tratto,
+                       Errore *errore = nullptr, int righe = MovimentiPerLettura);
 
 } // namespace modDocumenti

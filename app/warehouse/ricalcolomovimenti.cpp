@@ -17,23 +17,31 @@ std::optional<Errore> RicalcolaQuantitaMovimenti(qint64 idMovimento, bool elimin
     // lets the engine start at the moment in the article's chain index instead of reading the
     // whole chain.
     const QString moment = QStringLiteral("(SELECT %1 FROM MAGAZZINO WHERE ID=?)");
-    const SqlFragment query{
-        QStringLiteral("SELECT ID, QUANTITA_PRECEDENTE, QUANTITA_MOVIMENTO, QUANTITA_ATTUALE, ldata, lORA "
-                       "From MAGAZZINO WHERE "
-                       "CODICE_ARTICOLO = (SELECT CODICE_ARTICOLO FROM MAGAZZINO WHERE ID=?) AND ldata >= %1 AND "
-                       "(ldata > %1 OR (ldata = %1 AND (lORA > %2 OR (lORA = %2 AND ID >= ?)))) "
-                       "ORDER BY ldata, lORA, ID")
-            .arg(moment.arg(QStringLiteral("ldata")), moment.arg(QStringLiteral("lORA"))),
+    const QString codice = moment.arg(QStringLiteral("CODICE_ARTICOLO"));
+    const SqlFragment primi{
+        QStringLiteral("CODICE_ARTICOLO = %3 AND ldata >= %1 AND "
+                       "(ldata > %1 OR (ldata = %1 AND (lORA > %2 OR (lORA = %2 AND ID >= ?))))")
+            .arg(moment.arg(QStringLiteral("ldata")), moment.arg(QStringLiteral("lORA")), codice),
         {idMovimento, idMovimento, idMovimento, idMovimento, idMovimento, idMovimento, idMovimento}};
-    QList<modDocumenti::AnelloCatena> catena;
+    const SqlFragment articolo{QStringLiteral("CODICE_ARTICOLO = ") + codice, {idMovimento}};
     Errore errore;
-    if (!modDocumenti::LeggiCatena(*ado, query, catena, &errore))
-        return errore;
-    if (catena.isEmpty())
-        return std::nullopt; // no movement with that ID
-    const std::optional<Money> partenza = eliminazione ? catena.first().prima : catena.first().dopo;
-    Money corrente = partenza.value_or(Money());
-    if (!modDocumenti::RiconcatenaMovimenti(*ado, catena, 1, corrente, &errore))
+    bool primo = true;
+    Money corrente;
+    const bool fatto = modDocumenti::PerTrattiDiCatena(
+            *ado, primi, articolo,
+            [&](const QList<modDocumenti::AnelloCatena> &tratto) {
+                qsizetype da = 0;
+                if (primo) {
+                    primo = false;
+                    const std::optional<Money> partenza = eliminazione ? tratto.first().prima
+                                                                       : tratto.first().dopo;
+                    corrente = partenza.value_or(Money());
+                    da = 1;
+                }
+                return modDocumenti::RiconcatenaMovimenti(*ado, tratto, da, corrente, &errore);
+            },
+            &errore);
+    if (!fatto)
         return errore;
     return std::nullopt;
 }

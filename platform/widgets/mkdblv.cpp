@@ -426,10 +426,12 @@ SqlFragment mkDBLV::distinctStepSql(const QString &prefix, bool postgres, int li
     from(QStringLiteral("%1 = lstcoppie.n AND %2 IS NULL LIMIT 1").arg(name, k));
     sql.text += QStringLiteral(") ELSE (SELECT %1").arg(n);
     from(QStringLiteral("%1 = lstcoppie.n AND %2 = lstcoppie.k LIMIT 1").arg(name, k));
-    sql.text += QStringLiteral(") END AS %1, k AS %2 FROM lstcoppie WHERE k IS NOT NULL OR (j < 0 AND EXISTS "
+    // The Null key is probed per name by a scalar subquery: PostgreSQL may run an EXISTS here as
+    // one hashed pass over every Null key of the table, which reads its whole index each time.
+    sql.text += QStringLiteral(") END AS %1, k AS %2 FROM lstcoppie WHERE k IS NOT NULL OR (j < 0 AND "
                                "(SELECT 1").arg(n, k);
-    from(QStringLiteral("%1 = lstcoppie.n AND %2 IS NULL").arg(name, k));
-    sql.text += QStringLiteral(")) ORDER BY i, j");
+    from(QStringLiteral("%1 = lstcoppie.n AND %2 IS NULL LIMIT 1").arg(name, k));
+    sql.text += QStringLiteral(") = 1) ORDER BY i, j");
     if (limit > 0)
         sql.text += QStringLiteral(" LIMIT ") + QString::number(limit);
     return sql;

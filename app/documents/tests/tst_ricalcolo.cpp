@@ -7,6 +7,7 @@
 #include "platform/db/schema.h"
 #include "platform/db/testsupport/testdatabase.h"
 
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
 
@@ -42,6 +43,22 @@ QList<Movimento> leggi(const QString &testo)
         out.append({c.at(0), c.at(1).toInt(), c.at(2), c.at(3), c.at(4), c.at(5)});
     }
     return out;
+}
+
+// Writes the movements; empty on success, else the engine's error.
+QString scrivi(QSqlQuery &sql, const QString &movimenti)
+{
+    for (const Movimento &m : leggi(movimenti)) {
+        sql.prepare(QStringLiteral("INSERT INTO MAGAZZINO (CODICE_ARTICOLO, ldata, lORA, TIPO_MOVIMENTO, "
+                                   "QUANTITA_MOVIMENTO, QUANTITA_PRECEDENTE, QUANTITA_ATTUALE) "
+                                   "VALUES (?, ?, ?, 'CARICO', ?, ?, ?)"));
+        for (const QVariant &v : QVariantList{m.articolo, m.data, valore(m.ora, false), q(m.mosso),
+                                              valore(m.prima), valore(m.dopo)})
+            sql.addBindValue(v);
+        if (!sql.exec())
+            return sql.lastError().text();
+    }
+    return {};
 }
 
 } // namespace
@@ -141,16 +158,8 @@ private slots:
             sql.addBindValue(q(QStringLiteral("99")));
             QVERIFY2(sql.exec(), qPrintable(sql.lastError().text()));
         }
-        for (const Movimento &m : leggi(movimenti)) {
-            sql.prepare(
-                    QStringLiteral("INSERT INTO MAGAZZINO (CODICE_ARTICOLO, ldata, lORA, TIPO_MOVIMENTO, "
-                                   "QUANTITA_MOVIMENTO, QUANTITA_PRECEDENTE, QUANTITA_ATTUALE) "
-                                   "VALUES (?, ?, ?, 'CARICO', ?, ?, ?)"));
-            for (const QVariant &v : QVariantList{m.articolo, m.data, valore(m.ora, false), q(m.mosso),
-                                                  valore(m.prima), valore(m.dopo)})
-                sql.addBindValue(v);
-            QVERIFY2(sql.exec(), qPrintable(sql.lastError().text()));
-        }
+        const QString scritti = scrivi(sql, movimenti);
+        QVERIFY2(scritti.isEmpty(), qPrintable(scritti));
 
         Generale::ADOjetInstallato installato(cnn);
 
@@ -227,6 +236,91 @@ private slots:
         while (sql.next())
             dopo << sql.value(0).toLongLong();
         QCOMPARE(dopo, (QList<qint64>{30000, 20000, 70000, 80000}));
+    }
+
+    // A chain read a few movements at a time comes in slices that end with a date, and the
+    // re-chain over the slices gives every movement the figures one read would.
+    void slicesEndWithADate_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<qint32>("data");
+        QTest::addColumn<qint32>("ora");
+        QTest::addColumn<int>("righe");
+        QTest::addColumn<QString>("tratti"); // the IDs of each slice, '|' between slices
+        QTest::addColumn<QString>("attesi"); // "before after" per movement, in ID order
+
+        const QString tutti = QStringLiteral("0 1; 2 3; 3 4; 4 5; 5 6; 6 7; 7 8; 0 0; 1 2");
+        for (const QString &engine : db::testing::engines()) {
+            const QByteArray e = engine.toLatin1();
+            QTest::newRow(e + " two at a time: one date overflows each slice")
+                    << engine << 20260101 << 0 << 2 << "1 9 2 | 3 4 5 | 6 | 7" << tutti;
+            QTest::newRow(e + " four at a time")
+                    << engine << 20260101 << 0 << 4 << "1 9 2 | 3 4 5 | 6 7" << tutti;
+            QTest::newRow(e + " the limit reached by the whole chain")
+                    << engine << 20260101 << 0 << 8 << "1 9 2 3 4 5 6 | 7" << tutti;
+            QTest::newRow(e + " all in one read")
+                    << engine << 20260101 << 0 << 100 << "1 9 2 3 4 5 6 7" << tutti;
+            QTest::newRow(e + " from a moment within a date")
+                    << engine << 20260105 << 103000 << 2 << "9 2 | 3 4 5 | 6 | 7"
+                    << "0 1; 2 3; 3 4; 4 5; 5 6; 6 7; 7 8; 0 0; 1 2";
+            QTest::newRow(e + " nothing after the moment")
+                    << engine << 20260109 << 0 << 2 << "" << "0 1; 1 2; 2 3; 3 4; 4 5; 5 6; 6 7; 0 0; 1 2";
+        }
+    }
+
+    void slicesEndWithADate()
+    {
+        QFETCH(QString, engine);
+        QFETCH(qint32, data);
+        QFETCH(qint32, ora);
+        QFETCH(int, righe);
+        QFETCH(QString, tratti);
+        QFETCH(QString, attesi);
+        VENDARO_TEST_DATABASE(database, engine);
+        QSqlDatabase cnn = database.db();
+        QVERIFY(!db::createSchema(cnn, masterfixture::schemaCompleto()).isValid());
+        // Movements of one each, chained as they were before movement 9 was written in the
+        // middle; 6 has no time; 8 is another article's.
+        QSqlQuery sql(cnn);
+        const QString movimenti = QStringLiteral(
+                "A 20260105 100000 1 0 1; A 20260105 110000 1 1 2; A 20260106 090000 1 2 3;"
+                "A 20260106 090000 1 3 4; A 20260106 100000 1 4 5; A 20260107 null 1 5 6;"
+                "A 20260108 080000 1 6 7; B 20260106 090000 1 0 0; A 20260105 103000 1 1 2");
+        const QString scritti = scrivi(sql, movimenti);
+        QVERIFY2(scritti.isEmpty(), qPrintable(scritti));
+
+        Generale::ADOjetInstallato installato(cnn);
+        ADOjet_Conn &ado = *installato;
+        QVERIFY(ado.GestioneCommit(ADOjet_Conn::BeginTransaction));
+        QStringList letti;
+        Money corrente;
+        Errore errore;
+        const bool fatto = modDocumenti::PerTrattiDiCatena(
+                ado,
+                SqlFragment{QStringLiteral("CODICE_ARTICOLO=? AND ldata>=? AND (ldata>? OR lORA>=?)"),
+                            {QStringLiteral("A"), data, data, ora}},
+                SqlFragment{QStringLiteral("CODICE_ARTICOLO=?"), {QStringLiteral("A")}},
+                [&](const QList<modDocumenti::AnelloCatena> &tratto) {
+                    QStringList id;
+                    for (const modDocumenti::AnelloCatena &m : tratto)
+                        id << QString::number(m.id);
+                    letti << id.join(u' ');
+                    if (letti.size() == 1 && !tratto.isEmpty())
+                        corrente = tratto.first().prima.value_or(Money());
+                    return modDocumenti::RiconcatenaMovimenti(ado, tratto, 0, corrente, &errore);
+                },
+                &errore, righe);
+        QVERIFY(ado.GestioneCommit(ADOjet_Conn::CommitTransaction));
+        QVERIFY2(fatto, qPrintable(errore.descrizione));
+        QCOMPARE(letti.join(QStringLiteral(" | ")), tratti);
+
+        QStringList figure;
+        QVERIFY(sql.exec(
+                QStringLiteral("SELECT QUANTITA_PRECEDENTE, QUANTITA_ATTUALE FROM MAGAZZINO ORDER BY ID")));
+        while (sql.next())
+            figure << QString::number(sql.value(0).toLongLong() / 10000) + u' '
+                            + QString::number(sql.value(1).toLongLong() / 10000);
+        QCOMPARE(figure.join(QStringLiteral("; ")), attesi);
     }
 
     void aFailureReachesTheCaller()
