@@ -1,11 +1,11 @@
 #include "support/ambiente.h"
 
 #include "app/core/modricerca.h"
+#include "app/reports/vistapagine.h"
 #include "platform/ui/testsupport/doubles.h"
 #include "platform/ui/testsupport/nextmodal.h"
 
 #include <QDir>
-#include <QPrintPreviewWidget>
 
 using namespace reports;
 using reportfixture::Ambiente;
