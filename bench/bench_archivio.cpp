@@ -5,7 +5,8 @@
 // of its four look-ups, up to the drop-down shown, and the rest of a long list apart; picking the
 // busiest article in its filter; opening the stock
 // situation, the under-stock list and the deadline register (unpaid, then all); the article
-// and subject searches with an empty filter; re-chaining an article of many movements after a
+// and subject searches with an empty filter; printing every movement (the preview up to its
+// first page painted, the PDF of every page, and the memory the print takes at its peak); re-chaining an article of many movements after a
 // movement dated in the middle of them, and once more with nothing left to change; saving a
 // stock load and a 20-line invoice. Every figure is the median of a few runs; for each one
 // the ratio of full to half size follows.
@@ -18,7 +19,8 @@
 // again only when their sizes change; each run works on a copy. Goals in a release build on the full size: movement
 // list 0.15 s, one look-up key 20 ms, picking an article 50 ms, re-chaining 0.3 s (0.1 s
 // with nothing to change), every list's first screenful 0.2 s, start-up 0.4 s; full ÷ half
-// at most 1.2 for the first screenfuls, the look-ups and the start-up.
+// at most 1.2 for the first screenfuls, the look-ups and the start-up; the movement print's
+// preview 1 s and under 300 MB, its PDF linear in the movements (full ÷ half about 2).
 
 #include "bench/generaarchivio.h"
 
@@ -31,6 +33,9 @@
 #include "app/core/unitadilavoro.h"
 #include "app/documents/salvarighe.h"
 #include "app/documents/testadocumento.h"
+#include "app/reports/anteprima.h"
+#include "app/reports/registrastampe.h"
+#include "app/reports/vistapagine.h"
 #include "app/masterdata/frmarticolicerca.h"
 #include "app/masterdata/frmsoggetticerca.h"
 #include "app/warehouse/frmmagazzinoaggiungi.h"
@@ -60,6 +65,7 @@
 #include <cstdio>
 #include <functional>
 #include <map>
+#include <malloc.h>
 #include <vector>
 
 namespace {
@@ -474,6 +480,60 @@ void fattura(Risultati &r, const QString &etichetta, int n)
     r.aggiungi(etichetta, t.nsecsElapsed() / 1e9);
 }
 
+// The process's resident memory in MB: its peak (VmHWM) or now (VmRSS).
+double memoriaMb(const char *voce)
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &riga : f.readAll().split('\n')) {
+        if (riga.startsWith(voce))
+            return riga.mid(int(qstrlen(voce)) + 1).trimmed().split(' ').value(0).toDouble() / 1024;
+    }
+    return -1;
+}
+
+// Printing every movement from the main menu: the time up to the preview's first page painted,
+// then the PDF of every page, and the peak memory over both above what the process held before
+// (VmHWM, its peak first brought down to the memory in use). The megabytes go in the column
+// of the milliseconds, with the label saying so.
+void stampaMovimenti(Risultati &r, const QString &cartella)
+{
+    reports::RegistraStampe();
+    eventi();
+    // What the process freed goes back to the system, so that the peak counts from here.
+    malloc_trim(0);
+    QFile azzera(QStringLiteral("/proc/self/clear_refs"));
+    if (!azzera.open(QIODevice::WriteOnly) || azzera.write("5") != 1)
+        problema(QStringLiteral("picco di memoria non azzerabile"));
+    azzera.close();
+    const double prima = memoriaMb("VmRSS:");
+    QElapsedTimer t;
+    t.start();
+    serviziPrincipali().StampaMovimenti(SqlFragment(), QString());
+    reports::ReportPreview *p = reports::Anteprima(QStringLiteral("rptMovimenti"));
+    if (!p) {
+        problema(QStringLiteral("stampa movimenti: nessuna anteprima"));
+        return;
+    }
+    p->vista()->viewport()->repaint();
+    r.aggiungi(QStringLiteral("stampa movimenti: anteprima fino alla prima pagina"), t.nsecsElapsed() / 1e9);
+    const double piccoAnteprima = memoriaMb("VmHWM:");
+    t.restart();
+    QString perche;
+    if (!p->layout().writePdf(cartella + QStringLiteral("/movimenti.pdf"), &perche))
+        problema(QStringLiteral("stampa movimenti, PDF: ") + perche);
+    r.aggiungi(QStringLiteral("stampa movimenti: PDF di ogni pagina"), t.nsecsElapsed() / 1e9);
+    r.aggiungi(QStringLiteral("stampa movimenti: pagine (numero, non ms)"), p->layout().pageCount() / 1000.0);
+    r.aggiungi(QStringLiteral("stampa movimenti: memoria in più, anteprima (MB, non ms)"),
+               (piccoAnteprima - prima) / 1000);
+    r.aggiungi(QStringLiteral("stampa movimenti: memoria in più, con il PDF (MB, non ms)"),
+               (memoriaMb("VmHWM:") - prima) / 1000);
+    reports::ChiudiAnteprime();
+    eventi();
+    QFile::remove(cartella + QStringLiteral("/movimenti.pdf"));
+}
+
 Risultati misura(const QString &cartella, int ripetizioni)
 {
     Risultati r;
@@ -495,6 +555,7 @@ Risultati misura(const QString &cartella, int ripetizioni)
     platform::FakePrompter prompter;
     for (int i = 0; i < ripetizioni; ++i) {
         movimenti(r);
+        stampaMovimenti(r, cartella);
         apriLista(r, QStringLiteral("situazione magazzino: apertura"), QStringLiteral("Situazione magazzino"),
                   QStringLiteral("frmMagazzinoSituazione"), QStringLiteral("lstvwMovimenti"));
         chiudiFinestra(QStringLiteral("frmMagazzinoSituazione"));

@@ -51,8 +51,9 @@ PageProgress avanzamento(platform::ProgressScope &box)
 {
     return [&box](int fatte, int totale) {
         const QLocale italiano(QLocale::Italian, QLocale::Italy);
-        return box.step(fatte, totale, QStringLiteral("Pagina %1 di %2").arg(italiano.toString(fatte),
-                                                                      italiano.toString(totale)));
+        const QString testo = QStringLiteral("Pagina %1 di %2").arg(italiano.toString(fatte),
+                                                                    italiano.toString(totale));
+        return box.step(fatte, totale, testo);
     };
 }
 

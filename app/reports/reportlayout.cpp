@@ -55,27 +55,27 @@ public:
                            [](const ReportItem &item) { return item.canGrow; });
     }
 
-    // The band's height over the row, without making its items when it cannot grow.
+    // The band's height over the row, with the texts of its growing items only.
     double height(const ReportBand &band, const ReportNode &node)
     {
-        return grows(band) ? arrange(band, node, m_scratch) : band.height;
+        return grows(band) ? arrange(band, node, m_scratch, false) : band.height;
     }
 
     // The band's items in `out`, at their places in the band; the band's height comes back.
-    double arrange(const ReportBand &band, const ReportNode &node, QList<PlacedItem> &out)
+    // Without `texts` only the growing items get theirs.
+    double arrange(const ReportBand &band, const ReportNode &node, QList<PlacedItem> &out, bool texts = true)
     {
         out.clear();
         out.reserve(band.items.size());
         QList<QPair<double, double>> growths; // bottom of a grown item, its growth
         for (const ReportItem &item : band.items) {
-            PlacedItem placed{&item, band.name, item.rect, textOf(item, node)};
+            const bool text = texts || item.canGrow;
+            PlacedItem placed{&item, band.name, item.rect, text ? textOf(item, node) : QString()};
             if (item.canGrow && !placed.text.isEmpty()) {
-                QFontMetricsF &metrics = metricsFor(item.font);
-                const QRectF needed = metrics.boundingRect(QRectF(0, 0, item.rect.width(), 1e9),
-                                                           textFlags(item), placed.text);
-                if (needed.height() > item.rect.height()) {
-                    growths.append({item.rect.bottom(), needed.height() - item.rect.height()});
-                    placed.rect.setHeight(needed.height());
+                const double needed = neededHeight(item, placed.text);
+                if (needed > item.rect.height()) {
+                    growths.append({item.rect.bottom(), needed - item.rect.height()});
+                    placed.rect.setHeight(needed);
                 }
             }
             out.append(placed);
@@ -109,6 +109,22 @@ private:
         }
     }
 
+    // The height of a growing item's text wrapped in its width; a text met before is not
+    // measured again.
+    double neededHeight(const ReportItem &item, const QString &text)
+    {
+        QHash<QString, double> &known = m_heights[&item];
+        auto it = known.constFind(text);
+        if (it != known.cend())
+            return *it;
+        if (known.size() >= 10000) // a column of all different texts
+            known.clear();
+        const QRectF needed = metricsFor(item.font).boundingRect(QRectF(0, 0, item.rect.width(), 1e9),
+                                                                  textFlags(item), text);
+        known.insert(text, needed.height());
+        return needed.height();
+    }
+
     QFontMetricsF &metricsFor(const QFont &font)
     {
         const QString key = font.key();
@@ -119,6 +135,7 @@ private:
     }
 
     QHash<QString, QFontMetricsF> m_metrics;
+    QHash<const ReportItem *, QHash<QString, double>> m_heights;
     QList<PlacedItem> m_scratch;
 };
 
