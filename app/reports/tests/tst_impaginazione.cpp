@@ -381,6 +381,7 @@ private slots:
         QCOMPARE(pagina.size(), QSize(827, 583));
         QVERIFY(pagina.save(png));
     }
+
     // The preview paints the pages it shows, as the layout paints them: the page count, the
     // first and the last page and the page in sight after each move.
     void anteprimaMostraLePagine()
@@ -519,6 +520,7 @@ private slots:
                     .contains(QRegularExpression("Pages:\\s+3\\n")));
         ChiudiAnteprime();
     }
+
     // The preview opens over the whole work area of its screen, each button of its toolbar
     // carries a picture, and the page is shown as wide as the window.
     void finestraAnteprima()
