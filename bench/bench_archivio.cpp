@@ -7,7 +7,8 @@
 // before the list opens and what it keeps after it is closed; paging through it, with the page
 // at its middle and the slowest page apart; opening the stock
 // situation, the under-stock list and the deadline register (unpaid, then all); the article
-// and subject searches with an empty filter; re-chaining an article of many movements after a
+// and subject searches with an empty filter; printing every movement (the preview up to its
+// first page painted, the PDF of every page, and the memory the print takes at its peak); re-chaining an article of many movements after a
 // movement dated in the middle of them, and once more with nothing left to change; saving a
 // stock load and a 20-line invoice. Every figure is the median of a few runs; for each one
 // the ratio of full to half size follows.
@@ -26,7 +27,8 @@
 // Goals in a release build on the full size: movement list 0.15 s, one look-up key 20 ms, picking an article 50 ms, re-chaining 0.3 s (0.1 s
 // with nothing to change), every list's first screenful 0.2 s, start-up 0.4 s, End in the
 // movement list 0.2 s, any page of it 15 ms, its memory back within 20 MB once it is closed;
-// full ÷ half at most 1.2 for the first screenfuls, the look-ups, the pages and the start-up.
+// full ÷ half at most 1.2 for the first screenfuls, the look-ups, the pages and the start-up; the
+// movement print's preview 1 s and under 300 MB, its PDF linear in the movements (full ÷ half about 2).
 
 #include "bench/generaarchivio.h"
 
@@ -40,6 +42,9 @@
 #include "app/core/unitadilavoro.h"
 #include "app/documents/salvarighe.h"
 #include "app/documents/testadocumento.h"
+#include "app/reports/anteprima.h"
+#include "app/reports/registrastampe.h"
+#include "app/reports/vistapagine.h"
 #include "app/masterdata/frmarticolicerca.h"
 #include "app/masterdata/frmsoggetticerca.h"
 #include "app/warehouse/frmmagazzinoaggiungi.h"
@@ -74,6 +79,7 @@
 #include <cstring>
 #include <functional>
 #include <map>
+#include <malloc.h>
 #include <vector>
 
 namespace {
@@ -675,6 +681,60 @@ bool usaServer(const QString &cartella, const QString &server)
     return true;
 }
 
+// The process's resident memory in MB: its peak (VmHWM) or now (VmRSS).
+double memoriaMb(const char *voce)
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &riga : f.readAll().split('\n')) {
+        if (riga.startsWith(voce))
+            return riga.mid(int(qstrlen(voce)) + 1).trimmed().split(' ').value(0).toDouble() / 1024;
+    }
+    return -1;
+}
+
+// Printing every movement from the main menu: the time up to the preview's first page painted,
+// then the PDF of every page, and the peak memory over both above what the process held before
+// (VmHWM, its peak first brought down to the memory in use). The megabytes go in the column
+// of the milliseconds, with the label saying so.
+void stampaMovimenti(Risultati &r, const QString &cartella)
+{
+    reports::RegistraStampe();
+    eventi();
+    // What the process freed goes back to the system, so that the peak counts from here.
+    malloc_trim(0);
+    QFile azzera(QStringLiteral("/proc/self/clear_refs"));
+    if (!azzera.open(QIODevice::WriteOnly) || azzera.write("5") != 1)
+        problema(QStringLiteral("picco di memoria non azzerabile"));
+    azzera.close();
+    const double prima = memoriaMb("VmRSS:");
+    QElapsedTimer t;
+    t.start();
+    serviziPrincipali().StampaMovimenti(SqlFragment(), QString());
+    reports::ReportPreview *p = reports::Anteprima(QStringLiteral("rptMovimenti"));
+    if (!p) {
+        problema(QStringLiteral("stampa movimenti: nessuna anteprima"));
+        return;
+    }
+    p->vista()->viewport()->repaint();
+    r.aggiungi(QStringLiteral("stampa movimenti: anteprima fino alla prima pagina"), t.nsecsElapsed() / 1e9);
+    const double piccoAnteprima = memoriaMb("VmHWM:");
+    t.restart();
+    QString perche;
+    if (!p->layout().writePdf(cartella + QStringLiteral("/movimenti.pdf"), &perche))
+        problema(QStringLiteral("stampa movimenti, PDF: ") + perche);
+    r.aggiungi(QStringLiteral("stampa movimenti: PDF di ogni pagina"), t.nsecsElapsed() / 1e9);
+    r.aggiungi(QStringLiteral("stampa movimenti: pagine (numero, non ms)"), p->layout().pageCount() / 1000.0);
+    r.aggiungi(QStringLiteral("stampa movimenti: memoria in più, anteprima (MB, non ms)"),
+               (piccoAnteprima - prima) / 1000);
+    r.aggiungi(QStringLiteral("stampa movimenti: memoria in più, con il PDF (MB, non ms)"),
+               (memoriaMb("VmHWM:") - prima) / 1000);
+    reports::ChiudiAnteprime();
+    eventi();
+    QFile::remove(cartella + QStringLiteral("/movimenti.pdf"));
+}
+
 // `server`, when given, is the connection text of the server database the program works on.
 Risultati misura(const QString &cartella, int ripetizioni, const QString &server = QString())
 {
@@ -704,6 +764,7 @@ Risultati misura(const QString &cartella, int ripetizioni, const QString &server
         movimentiFine(r);
         movimenti(r);
         movimentiPagine(r);
+        stampaMovimenti(r, cartella);
         apriLista(r, QStringLiteral("situazione magazzino: apertura"), QStringLiteral("Situazione magazzino"),
                   QStringLiteral("frmMagazzinoSituazione"), QStringLiteral("lstvwMovimenti"));
         chiudiFinestra(QStringLiteral("frmMagazzinoSituazione"));

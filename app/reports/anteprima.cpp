@@ -4,15 +4,17 @@
 #include "app/core/generale.h"
 #include "app/core/gestioneerrori.h"
 #include "app/reports/connessionereport.h"
+#include "app/reports/vistapagine.h"
 #include "platform/ui/cursoreattesa.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/progressbox.h"
 
 #include <QDir>
 #include <QFile>
 #include <QHash>
 #include <QLabel>
+#include <QLocale>
 #include <QPointer>
-#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QScreen>
 #include <QStyle>
@@ -44,6 +46,17 @@ QIcon icona(const QWidget *finestra, const char *nome, QStyle::StandardPixmap ri
     return icon.isNull() ? finestra->style()->standardIcon(riserva) : icon;
 }
 
+// What the progress box of a print or a PDF shows: "Pagina 120 di 9.091".
+PageProgress avanzamento(platform::ProgressScope &box)
+{
+    return [&box](int fatte, int totale) {
+        const QLocale italiano(QLocale::Italian, QLocale::Italy);
+        const QString testo = QStringLiteral("Pagina %1 di %2").arg(italiano.toString(fatte),
+                                                                    italiano.toString(totale));
+        return box.step(fatte, totale, testo);
+    };
+}
+
 void chiudi(ReportPreview *preview)
 {
     if (!preview)
@@ -57,21 +70,15 @@ void chiudi(ReportPreview *preview)
 ReportPreview::ReportPreview(ReportLayout layout, QWidget *parent)
     : QDialog(parent)
     , m_layout(std::move(layout))
-    , m_printer(std::make_unique<QPrinter>(QPrinter::HighResolution))
 {
     setObjectName(m_layout.design().name);
     setWindowTitle(m_layout.design().caption);
     setWindowFlags(Qt::Window | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
     setAttribute(Qt::WA_DeleteOnClose);
 
-    m_printer->setPageLayout(m_layout.pageLayout());
-    m_printer->setFullPage(true);
-    m_vista = new QPrintPreviewWidget(m_printer.get(), this);
+    m_vista = new VistaPagine(m_layout, this);
     m_vista->setObjectName(QStringLiteral("vista"));
-    connect(m_vista, &QPrintPreviewWidget::paintRequested, this, [this](QPrinter *printer) {
-        m_layout.print(*printer);
-    });
-    connect(m_vista, &QPrintPreviewWidget::previewChanged, this, &ReportPreview::aggiornaPagina);
+    connect(m_vista, &VistaPagine::previewChanged, this, &ReportPreview::aggiornaPagina);
 
     auto *barra = new QToolBar(this);
     barra->setObjectName(QStringLiteral("barra"));
@@ -111,7 +118,8 @@ ReportPreview::ReportPreview(ReportLayout layout, QWidget *parent)
     barra->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     barra->setIconSize(QSize(24, 24));
     // The page opens as wide as the window.
-    m_vista->setZoomMode(QPrintPreviewWidget::FitToWidth);
+    m_vista->setZoomMode(VistaPagine::Zoom::LarghezzaPagina);
+    aggiornaPagina();
 
     auto *layoutFinestra = new QVBoxLayout(this);
     layoutFinestra->setContentsMargins(0, 0, 0, 0);
@@ -128,7 +136,7 @@ ReportPreview::ReportPreview(ReportLayout layout, QWidget *parent)
 
 ReportPreview::~ReportPreview()
 {
-    // The view paints on the printer: it goes first.
+    // The view paints the layout: it goes first.
     delete m_vista;
 }
 
@@ -164,7 +172,8 @@ void ReportPreview::stampa()
     printer.setDocName(m_layout.design().caption);
     if (!platform::printDialog().choosePrinter(printer, QStringLiteral("Stampa")))
         return;
-    if (!m_layout.print(printer))
+    platform::ProgressScope box(QStringLiteral("Stampa"));
+    if (!m_layout.print(printer, avanzamento(box)) && !box.stopped())
         GestioneErrori::ErroreGenerico(Errore(0, QStringLiteral("Impossibile stampare su %1").arg(printer.printerName())));
 }
 
@@ -184,7 +193,8 @@ void ReportPreview::salvaPdf()
         percorso += QStringLiteral(".pdf");
     QString errore;
     int numero = 0;
-    if (!m_layout.writePdf(percorso, &errore, &numero))
+    platform::ProgressScope box(QStringLiteral("Salva come PDF"));
+    if (!m_layout.writePdf(percorso, &errore, &numero, avanzamento(box)) && !box.stopped())
         GestioneErrori::ErroreGenerico(Errore(numero, errore));
 }
 
@@ -210,8 +220,7 @@ bool MostraReport(const ReportDesign &design, ReportTree dati, Visualizzazione m
     const platform::PrinterSettings &scelta = Generale::vars().sceltaStampante;
     const QPageLayout pagina(QPageSize(scelta.paper), design.orientation.value_or(scelta.orientation),
                              QMarginsF());
-    ReportLayout layout(design, dati, pagina);
-    dati = ReportTree();
+    ReportLayout layout(design, std::move(dati), pagina);
 
     chiudi(Anteprima(design.name));
     // Over the main window, never over another preview, which may close first.

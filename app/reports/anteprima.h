@@ -9,10 +9,10 @@
 #include <memory>
 
 class QLabel;
-class QPrinter;
-class QPrintPreviewWidget;
 
 namespace reports {
+
+class VistaPagine;
 
 // How a report shows, as the print procedures pass it: 0 modeless, 1 modal.
 enum class Visualizzazione { NonModale = 0, Modale = 1 };
@@ -27,12 +27,14 @@ public:
     ~ReportPreview() override;
 
     const ReportLayout &layout() const { return m_layout; }
-    QPrintPreviewWidget *vista() const { return m_vista; }
+    VistaPagine *vista() const { return m_vista; }
 
     // The print dialog opens on the printer and paper of "Imposta Stampante" and the report's
-    // orientation; a confirmed dialog prints the chosen pages.
+    // orientation; a confirmed dialog prints the chosen pages. The pages printed show in the
+    // progress box, whose "Annulla" stops the print.
     void stampa();
-    // Asks for the file name and writes every page to it.
+    // Asks for the file name and writes every page to it, with the pages written in the
+    // progress box; "Annulla" there leaves the file as it was.
     void salvaPdf();
 
 protected:
@@ -42,8 +44,7 @@ private:
     void aggiornaPagina();
 
     ReportLayout m_layout;
-    std::unique_ptr<QPrinter> m_printer;
-    QPrintPreviewWidget *m_vista = nullptr;
+    VistaPagine *m_vista = nullptr;
     QLabel *m_pagina = nullptr;
 };
 

@@ -29,12 +29,78 @@ QSqlError amountError(const QString &level, const QString &field, const QString 
 
 } // namespace
 
+// The values a query read, column by column: an amount as its units, anything else as where
+// it stands among the column's values, where a text that comes again is kept once. A long
+// report's columns repeat few texts (a date, a kind of movement, an article's name), and its
+// rows stay small.
+struct LevelCells
+{
+    struct Column
+    {
+        bool amount = false;
+        std::vector<qint64> units;
+        std::vector<quint32> index;
+        QVariantList values;
+        QHash<QString, quint32> texts;
+        bool textsFull = false;
+
+        void append(const QVariant &value)
+        {
+            if (amount) {
+                units.push_back(value.value<Money>().units());
+                return;
+            }
+            // A column whose texts seldom repeat keeps them as they come.
+            constexpr qsizetype Limit = 10000;
+            const bool text = !textsFull && value.metaType() == QMetaType::fromType<QString>();
+            const QString *s = text ? static_cast<const QString *>(value.constData()) : nullptr;
+            if (s && !s->isNull()) {
+                const auto it = texts.constFind(*s);
+                if (it != texts.constEnd()) {
+                    index.push_back(*it);
+                    return;
+                }
+                textsFull = texts.size() >= Limit;
+                if (textsFull)
+                    texts.clear();
+                else
+                    texts.insert(*s, quint32(values.size()));
+            }
+            index.push_back(quint32(values.size()));
+            values.append(value);
+        }
+
+        QVariant at(qsizetype row) const
+        {
+            if (amount)
+                return QVariant::fromValue(Money::fromUnits(units[size_t(row)]));
+            return values.at(index[size_t(row)]);
+        }
+    };
+
+    std::vector<Column> columns;
+    qsizetype rows = 0;
+};
+
+QVariant ReportNode::cell(int index) const
+{
+    if (!m_cells)
+        return m_values.value(index);
+    const int read = int(m_cells->columns.size());
+    return index < read ? m_cells->columns[size_t(index)].at(m_row) : m_values.value(index - read);
+}
+
+void ReportNode::setCell(int index, const QVariant &value)
+{
+    m_values[m_cells ? index - int(m_cells->columns.size()) : index] = value;
+}
+
 QVariant ReportNode::value(const QString &field) const
 {
     for (const ReportNode *node = this; node; node = node->m_parent) {
         const auto it = node->m_columns->constFind(field.toUpper());
         if (it != node->m_columns->constEnd())
-            return node->m_values.value(*it);
+            return node->cell(*it);
     }
     return {};
 }
@@ -113,7 +179,7 @@ struct TreeBuilder
             for (ReportNode *parent : std::as_const(rowsOfLevel[anchorLevel])) {
                 QVariantList key;
                 for (int i : std::as_const(anchorKeyIndexes))
-                    key.append(parent->m_values.value(i));
+                    key.append(parent->cell(i));
                 anchors.insert(keyOf(key), parent);
             }
         }
@@ -159,11 +225,15 @@ struct TreeBuilder
         QHash<QPair<const ReportNode *, QString>, ReportNode *> groups;
         QList<ReportNode *> &mine = rowsOfLevel[index];
         const int extra = int(cols->size()) - fieldCount;
+        tree.m_cells.push_back(std::make_unique<LevelCells>());
+        LevelCells *cells = tree.m_cells.back().get();
+        cells->columns.resize(size_t(fieldCount));
+        for (int i : std::as_const(amountIndexes))
+            cells->columns[size_t(i)].amount = true;
+        QVariantList values(fieldCount);
         while (q.next()) {
-            QVariantList values;
-            values.reserve(fieldCount + extra);
             for (int i = 0; i < fieldCount; ++i)
-                values.append(q.value(i));
+                values[i] = q.value(i);
             for (int i : std::as_const(amountIndexes)) {
                 QString why;
                 const std::optional<Money> amount = Money::fromDatabase(values.at(i), &why);
@@ -173,8 +243,6 @@ struct TreeBuilder
                 }
                 values[i] = QVariant::fromValue(*amount);
             }
-            for (int i = 0; i < extra; ++i)
-                values.append(QVariant());
 
             ReportNode *parent = tree.m_root;
             if (anchorLevel >= 0) {
@@ -199,7 +267,12 @@ struct TreeBuilder
                 }
                 parent = group;
             }
-            mine.append(node(parent, index, cols, std::move(values)));
+            for (int i = 0; i < fieldCount; ++i)
+                cells->columns[size_t(i)].append(values.at(i));
+            ReportNode *row = node(parent, index, cols, QVariantList(extra));
+            row->m_cells = cells;
+            row->m_row = cells->rows++;
+            mine.append(row);
         }
         q.finish();
         return true;
@@ -224,7 +297,7 @@ struct TreeBuilder
                                       QSqlError::StatementError);
                     return false;
                 }
-                const QVariant v = child->m_values.value(*column);
+                const QVariant v = child->cell(*column);
                 if (v.metaType() == QMetaType::fromType<Money>()) {
                     total += v.value<Money>();
                     continue;
@@ -237,7 +310,7 @@ struct TreeBuilder
                 }
                 total += *amount;
             }
-            n->m_values[n->m_columns->value(sum.name.toUpper())] = QVariant::fromValue(total);
+            n->setCell(n->m_columns->value(sum.name.toUpper()), QVariant::fromValue(total));
         }
         return true;
     }

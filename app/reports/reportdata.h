@@ -64,6 +64,8 @@ struct ReportSource
     QVariantMap values;        // fields of the report as a whole, such as a filter's description
 };
 
+struct LevelCells;
+
 class ReportNode
 {
 public:
@@ -77,7 +79,15 @@ public:
 private:
     friend class ReportTree;
     friend struct TreeBuilder;
+    QVariant cell(int index) const;
+    void setCell(int index, const QVariant &value);
+
     const QHash<QString, int> *m_columns = nullptr;
+    // A row read from a query keeps the values it read in its level's `m_cells` (row `m_row`)
+    // and only the ones after them (its sums) in `m_values`; any other node keeps all of them
+    // in `m_values`.
+    const LevelCells *m_cells = nullptr;
+    qsizetype m_row = 0;
     QVariantList m_values;
     std::vector<ReportNode *> m_children;
     const ReportNode *m_parent = nullptr;
@@ -106,6 +116,7 @@ public:
 private:
     friend struct TreeBuilder;
     std::vector<std::unique_ptr<QHash<QString, int>>> m_columns;
+    std::vector<std::unique_ptr<LevelCells>> m_cells;
     std::deque<ReportNode> m_nodes; // stable addresses as it grows
     ReportNode *m_root = nullptr;
     QStringList m_levelNames;

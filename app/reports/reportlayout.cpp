@@ -1,6 +1,7 @@
 #include "app/reports/reportlayout.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QFontMetricsF>
 #include <QHash>
 #include <QPainter>
@@ -43,78 +44,38 @@ bool hasPageCounters(const QString &text)
     return text.contains(QLatin1String("%p")) || text.contains(QLatin1String("%P"));
 }
 
-class Paginator
+// A band's items over a row, with their texts, grown where a can-grow field needs more lines.
+class Arranger
 {
 public:
-    Paginator(const ReportDesign &design, const ReportTree &tree, QSizeF size, QList<ReportPage> &pages)
-        : m_design(design), m_tree(tree), m_size(size), m_pages(pages)
+    // True when the band's height may depend on its row.
+    static bool grows(const ReportBand &band)
     {
+        return std::any_of(band.items.cbegin(), band.items.cend(),
+                           [](const ReportItem &item) { return item.canGrow; });
     }
 
-    void run()
+    // The band's height over the row, with the texts of its growing items only.
+    double height(const ReportBand &band, const ReportNode &node)
     {
-        const ReportNode &root = m_tree.root();
-        m_bottom = m_size.height() - m_design.marginBottom - m_design.pageFooter.height;
-        startPage(root, true);
-        walk(root);
-        place(m_design.reportFooter, root);
-        finishPage(root);
-        // Second pass: the page count is known.
-        const QString count = QString::number(m_pages.size());
-        for (int p = 0; p < m_pages.size(); ++p) {
-            const QString number = QString::number(p + 1);
-            for (PlacedItem &placed : m_pages[p].items) {
-                if (placed.item->kind == ReportItem::Kind::Label && hasPageCounters(placed.text))
-                    placed.text = QString(placed.text).replace(QLatin1String("%P"), count)
-                                      .replace(QLatin1String("%p"), number);
-            }
-        }
+        return grows(band) ? arrange(band, node, m_scratch, false) : band.height;
     }
 
-private:
-    void walk(const ReportNode &node)
-    {
-        const int inner = m_tree.levelCount() - 1;
-        for (const ReportNode *child : node.children()) {
-            const int level = child->level();
-            if (level >= inner) {
-                place(m_design.detail, *child);
-                continue;
-            }
-            const GroupBands *bands = level < m_design.groups.size() ? &m_design.groups.at(level) : nullptr;
-            if (bands)
-                place(bands->header, *child);
-            walk(*child);
-            if (bands)
-                place(bands->footer, *child);
-        }
-    }
-
-    QString textOf(const ReportItem &item, const ReportNode &node) const
-    {
-        switch (item.kind) {
-        case ReportItem::Kind::Label: return item.text;
-        case ReportItem::Kind::Field: return formatValue(node.value(item.text), item.format);
-        default: return {};
-        }
-    }
-
-    // The band's items with their texts, grown where a can-grow field needs more lines; the
-    // band's height comes back.
-    double arrange(const ReportBand &band, const ReportNode &node, QList<PlacedItem> &out)
+    // The band's items in `out`, at their places in the band; the band's height comes back.
+    // Without `texts` only the growing items get theirs.
+    double arrange(const ReportBand &band, const ReportNode &node, QList<PlacedItem> &out, bool texts = true)
     {
         out.clear();
         out.reserve(band.items.size());
         QList<QPair<double, double>> growths; // bottom of a grown item, its growth
         for (const ReportItem &item : band.items) {
-            PlacedItem placed{&item, band.name, item.rect, textOf(item, node)};
+            const bool text = texts || item.canGrow;
+            PlacedItem placed{&item, band.name, item.rect, text ? textOf(item, node) : QString()};
             if (item.canGrow && !placed.text.isEmpty()) {
-                QFontMetricsF &metrics = metricsFor(item.font);
-                const QRectF needed = metrics.boundingRect(QRectF(0, 0, item.rect.width(), 1e9),
-                                                           textFlags(item), placed.text);
-                if (needed.height() > item.rect.height()) {
-                    growths.append({item.rect.bottom(), needed.height() - item.rect.height()});
-                    placed.rect.setHeight(needed.height());
+                const double needed = neededHeight(item, placed.text);
+                if (needed > item.rect.height()) {
+                    growths.append({item.rect.bottom(), needed - item.rect.height()});
+                    placed.rect.setHeight(needed);
                 }
             }
             out.append(placed);
@@ -138,6 +99,32 @@ private:
         return height;
     }
 
+private:
+    static QString textOf(const ReportItem &item, const ReportNode &node)
+    {
+        switch (item.kind) {
+        case ReportItem::Kind::Label: return item.text;
+        case ReportItem::Kind::Field: return formatValue(node.value(item.text), item.format);
+        default: return {};
+        }
+    }
+
+    // The height of a growing item's text wrapped in its width; a text met before is not
+    // measured again.
+    double neededHeight(const ReportItem &item, const QString &text)
+    {
+        QHash<QString, double> &known = m_heights[&item];
+        auto it = known.constFind(text);
+        if (it != known.cend())
+            return *it;
+        if (known.size() >= 10000) // a column of all different texts
+            known.clear();
+        const QRectF needed = metricsFor(item.font).boundingRect(QRectF(0, 0, item.rect.width(), 1e9),
+                                                                  textFlags(item), text);
+        known.insert(text, needed.height());
+        return needed.height();
+    }
+
     QFontMetricsF &metricsFor(const QFont &font)
     {
         const QString key = font.key();
@@ -147,12 +134,49 @@ private:
         return *it;
     }
 
-    void put(const QList<PlacedItem> &items, double y)
+    QHash<QString, QFontMetricsF> m_metrics;
+    QHash<const ReportItem *, QHash<QString, double>> m_heights;
+    QList<PlacedItem> m_scratch;
+};
+
+// Places the bands on pages: a band that does not fit goes whole to the next page.
+class Paginator
+{
+public:
+    using PlacedBand = ReportLayout::PlacedBand;
+
+    Paginator(const ReportDesign &design, const ReportTree &tree, QSizeF size, std::vector<PlacedBand> &bands,
+              std::vector<qsizetype> &pageStarts)
+        : m_design(design), m_tree(tree), m_size(size), m_bands(bands), m_pageStarts(pageStarts)
     {
-        ReportPage &page = m_pages.last();
-        for (PlacedItem placed : items) {
-            placed.rect.translate(m_design.marginLeft, y);
-            page.items.append(std::move(placed));
+    }
+
+    void run()
+    {
+        const ReportNode &root = m_tree.root();
+        m_bottom = m_size.height() - m_design.marginBottom - m_design.pageFooter.height;
+        startPage(root, true);
+        walk(root);
+        place(m_design.reportFooter, root);
+        finishPage(root);
+    }
+
+private:
+    void walk(const ReportNode &node)
+    {
+        const int inner = m_tree.levelCount() - 1;
+        for (const ReportNode *child : node.children()) {
+            const int level = child->level();
+            if (level >= inner) {
+                place(m_design.detail, *child);
+                continue;
+            }
+            const GroupBands *bands = level < m_design.groups.size() ? &m_design.groups.at(level) : nullptr;
+            if (bands)
+                place(bands->header, *child);
+            walk(*child);
+            if (bands)
+                place(bands->footer, *child);
         }
     }
 
@@ -160,29 +184,27 @@ private:
     {
         if (band.isEmpty())
             return;
-        const double height = arrange(band, node, m_items);
+        const double height = m_arranger.height(band, node);
         // A band that does not fit goes whole to the next page, unless it starts a page already.
         if (m_y + height > m_bottom && m_y > m_pageStart) {
             finishPage(m_tree.root());
             startPage(m_tree.root(), false);
         }
-        put(m_items, m_y);
+        m_bands.push_back({&band, &node, m_y});
         m_y += height;
     }
 
     void startPage(const ReportNode &root, bool first)
     {
-        m_pages.append(ReportPage());
+        m_pageStarts.push_back(qsizetype(m_bands.size()));
         m_y = m_design.marginTop;
-        m_pageStart = m_y;
         if (first && !m_design.reportHeader.isEmpty()) {
-            m_y += arrange(m_design.reportHeader, root, m_fixed);
-            put(m_fixed, m_pageStart);
+            m_bands.push_back({&m_design.reportHeader, &root, m_y});
+            m_y += m_arranger.height(m_design.reportHeader, root);
         }
         if (!m_design.pageHeader.isEmpty()) {
-            const double top = m_y;
-            m_y += arrange(m_design.pageHeader, root, m_fixed);
-            put(m_fixed, top);
+            m_bands.push_back({&m_design.pageHeader, &root, m_y});
+            m_y += m_arranger.height(m_design.pageHeader, root);
         }
         m_pageStart = m_y;
     }
@@ -191,20 +213,19 @@ private:
     {
         if (m_design.pageFooter.isEmpty())
             return;
-        arrange(m_design.pageFooter, root, m_fixed);
-        put(m_fixed, m_size.height() - m_design.marginBottom - m_design.pageFooter.height);
+        m_bands.push_back({&m_design.pageFooter, &root,
+                           m_size.height() - m_design.marginBottom - m_design.pageFooter.height});
     }
 
     const ReportDesign &m_design;
     const ReportTree &m_tree;
     QSizeF m_size;
-    QList<ReportPage> &m_pages;
+    std::vector<PlacedBand> &m_bands;
+    std::vector<qsizetype> &m_pageStarts;
     double m_y = 0;
     double m_pageStart = 0;
     double m_bottom = 0;
-    QList<PlacedItem> m_items; // the band being placed
-    QList<PlacedItem> m_fixed; // page and report headers and footers, placed meanwhile
-    QHash<QString, QFontMetricsF> m_metrics;
+    Arranger m_arranger;
 };
 
 QRectF scaled(const QRectF &r, double k)
@@ -215,20 +236,68 @@ QRectF scaled(const QRectF &r, double k)
 } // namespace
 
 ReportLayout::ReportLayout(const ReportDesign &design, const ReportTree &tree, const QPageLayout &page)
-    : m_design(std::make_shared<const ReportDesign>(design))
-    , m_page(page.pageSize(), page.orientation(), QMarginsF(0, 0, 0, 0))
+    : m_tree(&tree, [](const ReportTree *) {})
 {
+    layOut(design, page);
+}
+
+ReportLayout::ReportLayout(const ReportDesign &design, ReportTree &&tree, const QPageLayout &page)
+    : m_tree(std::make_shared<const ReportTree>(std::move(tree)))
+{
+    layOut(design, page);
+}
+
+void ReportLayout::layOut(const ReportDesign &design, const QPageLayout &page)
+{
+    m_design = std::make_shared<const ReportDesign>(design);
+    m_page = QPageLayout(page.pageSize(), page.orientation(), QMarginsF(0, 0, 0, 0));
     // In millimetres: points are rounded to whole ones.
     const QRectF paper = m_page.fullRect(QPageLayout::Millimeter);
     m_size = QSizeF(paper.width() * TwipsPerMm, paper.height() * TwipsPerMm);
-    Paginator(*m_design, tree, m_size, m_pages).run();
+    Paginator(*m_design, *m_tree, m_size, m_bands, m_pageStarts).run();
+    m_bands.shrink_to_fit();
+    m_pageStarts.shrink_to_fit();
+}
+
+ReportPage ReportLayout::page(int index) const
+{
+    ReportPage out;
+    if (index < 0 || index >= pageCount())
+        return out;
+    const qsizetype first = m_pageStarts[size_t(index)];
+    const qsizetype end =
+        index + 1 < pageCount() ? m_pageStarts[size_t(index) + 1] : qsizetype(m_bands.size());
+    const QString number = QString::number(index + 1);
+    const QString count = QString::number(pageCount());
+    Arranger arranger;
+    QList<PlacedItem> items;
+    for (qsizetype b = first; b < end; ++b) {
+        const PlacedBand &placed = m_bands[size_t(b)];
+        arranger.arrange(*placed.band, *placed.node, items);
+        for (PlacedItem &item : items) {
+            item.rect.translate(m_design->marginLeft, placed.top);
+            if (item.item->kind == ReportItem::Kind::Label && hasPageCounters(item.text))
+                item.text.replace(QLatin1String("%P"), count).replace(QLatin1String("%p"), number);
+            out.items.append(std::move(item));
+        }
+    }
+    return out;
+}
+
+QList<ReportPage> ReportLayout::pages() const
+{
+    QList<ReportPage> out;
+    out.reserve(pageCount());
+    for (int p = 0; p < pageCount(); ++p)
+        out.append(page(p));
+    return out;
 }
 
 QString ReportLayout::dump() const
 {
     QString out;
-    for (int p = 0; p < m_pages.size(); ++p) {
-        for (const PlacedItem &placed : m_pages.at(p).items) {
+    for (int p = 0; p < pageCount(); ++p) {
+        for (const PlacedItem &placed : page(p).items) {
             const QRect r = placed.rect.toRect();
             const QString rect = QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
             // One pass, so that a '%' in a text is never taken for a place of the format.
@@ -241,11 +310,12 @@ QString ReportLayout::dump() const
 
 void ReportLayout::paintPage(QPainter &painter, int page, double dotsPerTwip) const
 {
-    if (page < 0 || page >= m_pages.size())
+    if (page < 0 || page >= pageCount())
         return;
     const double k = dotsPerTwip;
     painter.save();
-    for (const PlacedItem &placed : m_pages.at(page).items) {
+    const ReportPage items = this->page(page);
+    for (const PlacedItem &placed : items.items) {
         const ReportItem &item = *placed.item;
         const QRectF r = scaled(placed.rect, k);
         switch (item.kind) {
@@ -297,7 +367,7 @@ QImage ReportLayout::pageImage(int page, int dpi) const
     return image;
 }
 
-bool ReportLayout::print(QPrinter &printer) const
+bool ReportLayout::print(QPrinter &printer, const PageProgress &progress) const
 {
     printer.setFullPage(true);
     QPainter painter;
@@ -311,15 +381,26 @@ bool ReportLayout::print(QPrinter &printer) const
     }
     to = std::min(to, pageCount());
     const double k = printer.resolution() / TwipsPerInch;
+    const int total = to - from + 1;
     for (int p = from; p <= to; ++p) {
         if (p > from)
             printer.newPage();
         paintPage(painter, p - 1, k);
+        if (progress && !progress(p - from + 1, total)) {
+            // A print to a file leaves none; a printer that cannot drop the job prints what it
+            // has been given.
+            printer.abort();
+            painter.end();
+            if (!printer.outputFileName().isEmpty())
+                QFile::remove(printer.outputFileName());
+            return false;
+        }
     }
     return painter.end();
 }
 
-bool ReportLayout::writePdf(const QString &path, QString *error, int *errorNumber) const
+bool ReportLayout::writePdf(const QString &path, QString *error, int *errorNumber,
+                            const PageProgress &progress) const
 {
     // The pages are made in memory and written in one go: QPdfWriter says nothing of a write
     // that fails (a full disk), the file does. An existing file is replaced only by a whole PDF.
@@ -337,6 +418,13 @@ bool ReportLayout::writePdf(const QString &path, QString *error, int *errorNumbe
             if (p > 0)
                 writer.newPage();
             paintPage(painter, p, k);
+            if (progress && !progress(p + 1, pageCount())) {
+                if (error)
+                    error->clear();
+                if (errorNumber)
+                    *errorNumber = 0;
+                return false;
+            }
         }
     }
     QSaveFile file(path);

@@ -1,11 +1,11 @@
 #include "support/ambiente.h"
 
 #include "app/core/modricerca.h"
+#include "app/reports/vistapagine.h"
 #include "platform/ui/testsupport/doubles.h"
 #include "platform/ui/testsupport/nextmodal.h"
 
 #include <QDir>
-#include <QPrintPreviewWidget>
 
 using namespace reports;
 using reportfixture::Ambiente;
@@ -226,6 +226,57 @@ private slots:
         QCOMPARE(controllati, relazione ? 6 : 5);
         QCOMPARE(reportfixture::testi(stampate, "totale"), QStringList{QStringLiteral("€ ") + totale.toString()});
         QCOMPARE(reportfixture::importo(reportfixture::testi(stampate, "totale").value(0)), complessivo);
+    }
+
+    void valoriLetti_data() { db::testing::addEngineRows(); }
+
+    // Every row gives back each value as the query read it: a text that repeats, an empty text
+    // apart from a missing one, more distinct texts in a column than a long report usually has
+    // (10,050, some seen again after the 10,000th), whole numbers and amounts.
+    void valoriLetti()
+    {
+        QFETCH(QString, engine);
+        VENDARO_TEST_DATABASE(database, engine);
+        Ambiente ambiente(database);
+        const QString select = QStringLiteral(
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 10050) "
+            "SELECT i AS NUMERO, "
+            "CASE i % 4 WHEN 0 THEN 'Carico' WHEN 1 THEN 'Scarico' WHEN 2 THEN '' END AS TIPO, "
+            "'Articolo ' || CAST(i % 10020 AS VARCHAR(10)) AS DESCRIZIONE, i * 125 - 500000 AS IMPORTO "
+            "FROM n");
+        ReportLevel righe;
+        righe.name = QStringLiteral("Righe");
+        righe.select = select;
+        righe.orderBy = QStringLiteral("ORDER BY i");
+        righe.amounts = {QStringLiteral("IMPORTO")};
+        ReportSource source;
+        source.levels = {righe};
+        QVERIFY(!dteGenerale::ApriConnessioneReport().isValid());
+        QSqlError errore;
+        const std::optional<ReportTree> tree = ReportTree::load(dteGenerale::dteCnn(), source, &errore);
+        QVERIFY2(tree, qPrintable(errore.text()));
+        QCOMPARE(tree->root().children().size(), size_t(10050));
+
+        QSqlQuery q(dteGenerale::dteCnn());
+        QVERIFY2(q.exec(select + QStringLiteral(" ORDER BY i")), qPrintable(q.lastError().text()));
+        for (const ReportNode *riga : tree->root().children()) {
+            QVERIFY(q.next());
+            const QString dove = QStringLiteral("riga %1").arg(q.value(0).toLongLong());
+            for (const char *nome : {"NUMERO", "TIPO", "DESCRIZIONE"}) {
+                const QVariant letto = riga->value(QLatin1String(nome));
+                const QVariant atteso = q.value(QLatin1String(nome));
+                QVERIFY2(letto.metaType() == atteso.metaType() && letto.isNull() == atteso.isNull()
+                             && letto.toString() == atteso.toString()
+                             && letto.toString().isNull() == atteso.toString().isNull(),
+                         qPrintable(dove + u' ' + QLatin1String(nome)));
+            }
+            QCOMPARE(riga->value(QStringLiteral("IMPORTO")).value<Money>().units(), q.value(3).toLongLong());
+        }
+        QVERIFY(!q.next());
+        QCOMPARE(tree->root().children().at(3)->value(QStringLiteral("TIPO")).toString(),
+                 QStringLiteral("Carico"));
+        QCOMPARE(tree->root().children().at(10049)->value(QStringLiteral("DESCRIZIONE")).toString(),
+                 QStringLiteral("Articolo 30"));
     }
 
     void connessione_data() { db::testing::addEngineRows(); }

@@ -1,11 +1,13 @@
 #include "support/ambiente.h"
 
+#include "app/reports/vistapagine.h"
 #include "platform/ui/testsupport/doubles.h"
 
-#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QProcess>
+#include <QLabel>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QToolBar>
 #include <QWidgetAction>
@@ -379,6 +381,146 @@ private slots:
         QCOMPARE(pagina.size(), QSize(827, 583));
         QVERIFY(pagina.save(png));
     }
+
+    // The preview paints the pages it shows, as the layout paints them: the page count, the
+    // first and the last page and the page in sight after each move.
+    void anteprimaMostraLePagine()
+    {
+        VENDARO_TEST_DATABASE(database, db::testing::SqlCipher);
+        Ambiente ambiente(database);
+        QVERIFY(creaRighe(ambiente, 100));
+        QVERIFY(MostraReport(progetto(), righe()));
+        ReportPreview *p = Anteprima("rptRighe");
+        QVERIFY(p);
+        VistaPagine *vista = p->vista();
+        const auto etichetta = [p] { return p->findChild<QLabel *>("lblPagina")->text(); };
+        QCOMPARE(vista->pageCount(), 3);
+        QCOMPARE(p->layout().pageCount(), 3);
+        QCOMPARE(etichetta(), QStringLiteral(" 1 di 3 "));
+        // At its own size the page on the screen is the layout's picture of it at the screen's
+        // resolution, pixel for pixel.
+        vista->setZoomFactor(1);
+        const int dpi = vista->viewport()->logicalDpiY();
+        const auto confronta = [&](int numero) {
+            const QRect pagina = vista->pageRect(numero);
+            const QRect visibile = pagina.intersected(vista->viewport()->rect());
+            if (visibile.height() < 200)
+                return QStringLiteral("page %1 hardly in sight: %2").arg(numero).arg(visibile.height());
+            const QImage schermo = vista->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            const QImage attesa = p->layout().pageImage(numero - 1, dpi);
+            if (attesa.size() != pagina.size())
+                return QStringLiteral("page size %1x%2").arg(pagina.width()).arg(pagina.height());
+            if (schermo.copy(visibile) != attesa.copy(visibile.translated(-pagina.topLeft())))
+                return QStringLiteral("page %1 differs").arg(numero);
+            return QString();
+        };
+        QCOMPARE(confronta(1), QString());
+        p->findChild<QAction *>("actUltima")->trigger();
+        QCOMPARE(vista->currentPage(), 3);
+        QCOMPARE(etichetta(), QStringLiteral(" 3 di 3 "));
+        QCOMPARE(confronta(3), QString());
+        p->findChild<QAction *>("actPrecedente")->trigger();
+        QCOMPARE(etichetta(), QStringLiteral(" 2 di 3 "));
+        QCOMPARE(confronta(2), QString());
+        // Scrolling to the end shows the last page.
+        vista->verticalScrollBar()->setValue(0);
+        QCOMPARE(etichetta(), QStringLiteral(" 1 di 3 "));
+        vista->verticalScrollBar()->setValue(vista->verticalScrollBar()->maximum());
+        QCOMPARE(etichetta(), QStringLiteral(" 3 di 3 "));
+        ChiudiAnteprime();
+    }
+
+    // "Annulla" in the progress box of "Salva come PDF" stops at the page it was pressed on:
+    // no file is written, a PDF of the same name stays as it was, and no error shows. Each
+    // page counts in the box, with the thousands marked.
+    void annullaPdf()
+    {
+        VENDARO_TEST_DATABASE(database, db::testing::SqlCipher);
+        Ambiente ambiente(database);
+        QVERIFY(creaRighe(ambiente, 1));
+        // A detail as high as a page: one row a page, the total on a page of its own.
+        QVERIFY(ambiente.esegui("INSERT INTO RIGHE WITH RECURSIVE n(i) AS (SELECT 2 UNION ALL SELECT i + 1 "
+                                "FROM n WHERE i < 1000) SELECT printf('R%04d', i), 'Riga', 100, 20240101, 1 "
+                                "FROM n"));
+        ReportDesign d = progetto();
+        d.detail.height = 15000;
+        QVERIFY(MostraReport(d, righe()));
+        ReportPreview *p = Anteprima("rptRighe");
+        QVERIFY(p);
+        QCOMPARE(p->layout().pageCount(), 1001);
+        platform::FakePrompter prompter;
+        platform::FakeFileChooser chooser;
+        platform::FakeProgressBox box;
+        QTemporaryDir cartella;
+        const QString pdf = cartella.filePath("righe.pdf");
+        {
+            QFile precedente(pdf);
+            QVERIFY(precedente.open(QIODevice::WriteOnly));
+            precedente.write("%PDF precedente");
+        }
+        box.cancelAt = 1000;
+        chooser.answers.enqueue(pdf);
+        p->findChild<QAction *>("actSalvaPdf")->trigger();
+        QCOMPARE(box.tasks.size(), 1);
+        QCOMPARE(box.tasks.first().title, QStringLiteral("Salva come PDF"));
+        QCOMPARE(box.tasks.first().steps.size(), 1000);
+        QCOMPARE(box.tasks.first().steps.first(), QStringLiteral("Pagina 1 di 1.001"));
+        QCOMPARE(box.tasks.first().steps.last(), QStringLiteral("Pagina 1.000 di 1.001"));
+        QVERIFY(box.tasks.first().ended);
+        QCOMPARE(prompter.messages.size(), 0);
+        QCOMPARE(QDir(cartella.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"righe.pdf"});
+        QFile precedente(pdf);
+        QVERIFY(precedente.open(QIODevice::ReadOnly));
+        QCOMPARE(precedente.readAll(), QByteArray("%PDF precedente"));
+        precedente.close();
+
+        // Let run, it writes every page.
+        box.cancelAt = 0;
+        chooser.answers.enqueue(pdf);
+        p->findChild<QAction *>("actSalvaPdf")->trigger();
+        QCOMPARE(box.tasks.size(), 2);
+        QCOMPARE(box.tasks.last().steps.size(), 1001);
+        QCOMPARE(box.tasks.last().steps.last(), QStringLiteral("Pagina 1.001 di 1.001"));
+        QVERIFY(box.tasks.last().ended);
+        QVERIFY(reportfixture::poppler("pdfinfo", {pdf}).contains(QRegularExpression("Pages:\\s+1001\\n")));
+        QCOMPARE(prompter.messages.size(), 0);
+        ChiudiAnteprime();
+    }
+
+    // "Annulla" in the progress box of "Stampa" stops the print at the page it was pressed on,
+    // with no error; a print to a file leaves no file.
+    void annullaStampa()
+    {
+        VENDARO_TEST_DATABASE(database, db::testing::SqlCipher);
+        Ambiente ambiente(database);
+        QVERIFY(creaRighe(ambiente, 100));
+        platform::FakePrompter prompter;
+        platform::FakePrintDialog dialogo;
+        platform::FakeProgressBox box;
+        QTemporaryDir cartella;
+        dialogo.outputFile = cartella.filePath("stampa.pdf");
+        QVERIFY(MostraReport(progetto(), righe()));
+        ReportPreview *p = Anteprima("rptRighe");
+        QVERIFY(p);
+        box.cancelAt = 2;
+        dialogo.answers.enqueue(true);
+        p->findChild<QAction *>("actStampa")->trigger();
+        QCOMPARE(box.tasks.size(), 1);
+        QCOMPARE(box.tasks.first().title, QStringLiteral("Stampa"));
+        QCOMPARE(box.tasks.first().steps, (QStringList{"Pagina 1 di 3", "Pagina 2 di 3"}));
+        QVERIFY(box.tasks.first().ended);
+        QCOMPARE(prompter.messages.size(), 0);
+        QCOMPARE(QDir(cartella.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+        // Let run, it prints every page.
+        box.cancelAt = 0;
+        dialogo.answers.enqueue(true);
+        p->findChild<QAction *>("actStampa")->trigger();
+        QCOMPARE(box.tasks.last().steps, (QStringList{"Pagina 1 di 3", "Pagina 2 di 3", "Pagina 3 di 3"}));
+        QVERIFY(reportfixture::poppler("pdfinfo", {dialogo.outputFile})
+                    .contains(QRegularExpression("Pages:\\s+3\\n")));
+        ChiudiAnteprime();
+    }
+
     // The preview opens over the whole work area of its screen, each button of its toolbar
     // carries a picture, and the page is shown as wide as the window.
     void finestraAnteprima()
@@ -395,7 +537,7 @@ private slots:
         QCOMPARE(p->frameGeometry(), area);
         if (area.width() > 900 && area.height() > 700)
             QVERIFY(p->width() > 900 && p->height() > 700);
-        QCOMPARE(p->vista()->zoomMode(), QPrintPreviewWidget::FitToWidth);
+        QCOMPARE(p->vista()->zoomMode(), VistaPagine::Zoom::LarghezzaPagina);
         QStringList senzaFigura;
         QStringList pulsanti;
         for (QAction *a : p->findChild<QToolBar *>("barra")->actions()) {

@@ -94,7 +94,7 @@ QList<Riga> di(const QList<Riga> &righe, const QString &elemento)
 
 QImage figura(int pagina, const QString &nome)
 {
-    for (const PlacedItem &p : Anteprima(Nome)->layout().pages().at(pagina).items) {
+    for (const PlacedItem &p : Anteprima(Nome)->layout().page(pagina).items) {
         if (p.item->name == nome)
             return p.item->picture;
     }

@@ -118,6 +118,33 @@ bool FakePrintDialog::choosePrinter(QPrinter &printer, const QString &title)
     return confirmed;
 }
 
+FakeProgressBox::FakeProgressBox()
+    : m_previous(setProgressBox(this))
+{
+}
+
+FakeProgressBox::~FakeProgressBox()
+{
+    setProgressBox(m_previous);
+}
+
+void FakeProgressBox::begin(const QString &title)
+{
+    tasks.append({title, {}, false});
+}
+
+bool FakeProgressBox::step(int, int, const QString &text)
+{
+    QStringList &steps = tasks.last().steps;
+    steps.append(text);
+    return cancelAt <= 0 || steps.size() < cancelAt;
+}
+
+void FakeProgressBox::end()
+{
+    tasks.last().ended = true;
+}
+
 FakeShellOpener::FakeShellOpener()
     : m_previous(setShellOpener(this))
 {

@@ -4,6 +4,7 @@
 // what was installed before when destroyed, so a test simply declares the ones it needs.
 
 #include "platform/ui/dialogs.h"
+#include "platform/ui/progressbox.h"
 #include "platform/ui/prompter.h"
 #include "platform/ui/shell.h"
 #include "platform/ui/system.h"
@@ -116,6 +117,31 @@ public:
 
 private:
     PrintDialog *m_previous;
+};
+
+// Records each task's box (its title, the texts of its steps and whether it was closed) and
+// presses "Annulla" at the step numbered `cancelAt` (from 1; 0: never).
+class FakeProgressBox final : public ProgressBox
+{
+public:
+    FakeProgressBox();
+    ~FakeProgressBox() override;
+
+    struct Task
+    {
+        QString title;
+        QStringList steps;
+        bool ended = false;
+    };
+    QList<Task> tasks;
+    int cancelAt = 0;
+
+    void begin(const QString &title) override;
+    bool step(int done, int total, const QString &text) override;
+    void end() override;
+
+private:
+    ProgressBox *m_previous;
 };
 
 class FakeShellOpener final : public ShellOpener
