@@ -59,7 +59,7 @@ QString testo(const QVariant &valore)
 
 Money importo(const QVariant &valore)
 {
-    return valore.isValid() && !valore.isNull() ? valore.value<Money>() : Money();
+    return db::amountOrZero(valore);
 }
 
 // A quantity as a label shows it: the decimals it has, a decimal comma.
@@ -241,8 +241,9 @@ void frmDocumentiInserisciArticolo::cboDescrizione_RowChosen(const QString &Key)
         m_disponibile = importo(r[QStringLiteral("QUANTITA_DISPONIBILE")]);
         lblQuantitaAttuale->setText(testoQuantita(m_disponibile));
         const QVariant prezzo = r[QStringLiteral("PREZZO_IMPONIBILE")];
-        m_prezzoRiferimento = prezzo.isValid() && !prezzo.isNull() ? std::optional<Money>(prezzo.value<Money>())
-                                                                   : std::nullopt;
+        m_prezzoRiferimento = prezzo.isValid() && !prezzo.isNull()
+                ? std::optional<Money>(db::amountOrZero(prezzo))
+                : std::nullopt;
         txtPrezzo->setValue(m_prezzoRiferimento.value_or(Money()));
         m_costo = importo(r[QStringLiteral("COSTO_IMPONIBILE")]).rounded(2, Money::Rounding::HalfAwayFromZero);
         lblCosto->setText(m_costo.toString(2));

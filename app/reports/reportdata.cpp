@@ -2,6 +2,7 @@
 
 #include "platform/db/money.h"
 #include "platform/db/query.h"
+#include "platform/db/recordset.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -166,7 +167,7 @@ struct TreeBuilder
                 values.append(q.value(i));
             for (int i : std::as_const(amountIndexes)) {
                 QString why;
-                const std::optional<Money> amount = Money::fromDatabase(values.at(i), &why);
+                const std::optional<Money> amount = db::readAmount(values.at(i), &why);
                 if (!amount) {
                     error = amountError(level.name, record.fieldName(i), why);
                     return false;
@@ -224,13 +225,8 @@ struct TreeBuilder
                                       QSqlError::StatementError);
                     return false;
                 }
-                const QVariant v = child->m_values.value(*column);
-                if (v.metaType() == QMetaType::fromType<Money>()) {
-                    total += v.value<Money>();
-                    continue;
-                }
                 QString why;
-                const std::optional<Money> amount = Money::fromDatabase(v, &why);
+                const std::optional<Money> amount = db::readAmount(child->m_values.value(*column), &why);
                 if (!amount) {
                     error = amountError(tree.levelName(child->m_level), sum.field, why);
                     return false;

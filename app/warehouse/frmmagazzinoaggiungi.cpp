@@ -46,7 +46,7 @@ QString testoQuantita(const QVariant &valore)
 {
     if (!valore.isValid())
         return QString();
-    QString text = valore.value<Money>().toSqlText();
+    QString text = db::amountOrZero(valore).toSqlText();
     text.replace(u'.', u',');
     return text;
 }
@@ -54,7 +54,7 @@ QString testoQuantita(const QVariant &valore)
 // "#,##0.00"
 QString testoImporto(const QVariant &valore)
 {
-    return (valore.isValid() ? valore.value<Money>() : Money()).toString(2);
+    return db::amountOrZero(valore).toString(2);
 }
 
 QString testo(const QVariant &valore)
@@ -336,12 +336,12 @@ void CaricoScaricoForm::cboDescrizione_RowChosen(const QString &Key)
         const QString tipoAltro = carico() ? QStringLiteral("PREZZO") : QStringLiteral("COSTO");
         const QVariant imponibile = r[tipoImporto + QStringLiteral("_IMPONIBILE")];
         // The stored amount, as stored, for the comparison before saving; Null stays empty.
-        txtImporto->setTag(imponibile.isValid() ? imponibile.value<Money>().toSqlText() : QString());
-        txtImporto->setValue(imponibile.isValid() ? imponibile.value<Money>() : Money());
+        txtImporto->setTag(imponibile.isValid() ? db::amountOrZero(imponibile).toSqlText() : QString());
+        txtImporto->setValue(db::amountOrZero(imponibile));
         const QVariant ivato = r[tipoImporto + QStringLiteral("_IVATO")];
         const QVariant iva = r[tipoImporto + QStringLiteral("_IVA")];
-        txtImportoIvato->setValue(ivato.isValid() ? ivato.value<Money>() : Money());
-        txtImportoIva->setValue(iva.isValid() ? iva.value<Money>() : Money());
+        txtImportoIvato->setValue(db::amountOrZero(ivato));
+        txtImportoIva->setValue(db::amountOrZero(iva));
         lblAltro->setText(testoImporto(r[tipoAltro + QStringLiteral("_IMPONIBILE")]));
         lblAltroIva->setText(testoImporto(r[tipoAltro + QStringLiteral("_IVA")]));
         lblAltroIvato->setText(testoImporto(r[tipoAltro + QStringLiteral("_IVATO")]));
