@@ -339,12 +339,7 @@ void frmDocumentiInserisciArticolo::ControllaRigaArticolo()
     }
     if (!cboIva->text().isEmpty() && !ControllaCodiceIva(cboIva))
         return;
-    // Without a VAT code there is nothing to copy: the article stays as it is. A missing list
-    // price differs from any price typed.
-    const bool diverso = !m_prezzoRiferimento
-            || m_prezzoRiferimento->rounded(2, Money::Rounding::HalfEven) != prezzo
-            || cboIva->text() != m_ivaRiferimento;
-    if (diverso && !cboIva->text().isEmpty()) {
+    if (masterdata::diversoDaAnagrafica(m_prezzoRiferimento, m_ivaRiferimento, prezzo, cboIva->text())) {
         const MsgResult risposta = platform::MsgBox(
                 QStringLiteral("Il prezzo è/o l'aliquota iva che si sta cercando di inserire è diverso "
                                "dall'anagrafica!\nInserire questi valori anche nella Anagrafica Articoli?"),

@@ -335,8 +335,9 @@ void CaricoScaricoForm::cboDescrizione_RowChosen(const QString &Key)
         const QString tipoImporto = carico() ? QStringLiteral("COSTO") : QStringLiteral("PREZZO");
         const QString tipoAltro = carico() ? QStringLiteral("PREZZO") : QStringLiteral("COSTO");
         const QVariant imponibile = r[tipoImporto + QStringLiteral("_IMPONIBILE")];
-        // The stored amount, as stored, for the comparison before saving; Null stays empty.
-        txtImporto->setTag(imponibile.isValid() ? db::amountOrZero(imponibile).toSqlText() : QString());
+        // The stored amount, as stored, for the comparison before saving; Null is none.
+        m_importoAnagrafica = imponibile.isValid() ? std::optional<Money>(db::amountOrZero(imponibile))
+                                                   : std::nullopt;
         txtImporto->setValue(db::amountOrZero(imponibile));
         const QVariant ivato = r[tipoImporto + QStringLiteral("_IVATO")];
         const QVariant iva = r[tipoImporto + QStringLiteral("_IVA")];
@@ -457,13 +458,8 @@ void CaricoScaricoForm::ControllaInserimento()
             return;
         }
     }
-    // An article without a stored amount counts as different from whatever is typed. Without a
-    // VAT code there is nothing to copy: the article stays as it is.
-    const std::optional<Money> memorizzato = Money::parse(txtImporto->tag());
-    const bool diverso = !memorizzato
-            || memorizzato->rounded(2, Money::Rounding::HalfEven) != txtImporto->value()
-            || cboIva->tag() != cboIva->text();
-    if (diverso && !cboIva->text().isEmpty()) {
+    if (masterdata::diversoDaAnagrafica(m_importoAnagrafica, cboIva->tag(), txtImporto->value(),
+                                        cboIva->text())) {
         const QString domanda = carico()
                 ? QStringLiteral("Il costo è/o l'aliquota iva che si sta cercando di inserire è diverso "
                                  "dall'anagrafica!\nInserire questi valori anche nella Anagrafica Articoli?")
