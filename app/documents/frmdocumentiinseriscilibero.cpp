@@ -9,7 +9,7 @@
 #include "app/documents/frmdocumentiinserisciarticolo.h"
 #include "app/documents/salvarighe.h"
 #include "app/masterdata/limiticampi.h"
-#include "app/masterdata/tabelle.h"
+#include "app/core/tabelle/masterdata.h"
 #include "platform/db/recordset.h"
 #include "platform/ui/prompter.h"
 #include "platform/widgets/listitem.h"
