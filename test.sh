@@ -12,6 +12,7 @@ source "$(dirname "$0")/scripts/checks.sh"
 install_packages
 build_project
 check_no_test_code_in_product
+check_amounts_read_checked
 
 PGBIN=/usr/lib/postgresql/15/bin
 PGROOT="$(mktemp -d /tmp/vendaro-pg.XXXXXX)"

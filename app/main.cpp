@@ -1,7 +1,7 @@
 #include "app/core/avvio.h"
 #include "app/reports/registrastampe.h"
 #include "app/warehouse/registrafinestre.h"
-#include "app/warehouse/tabelle.h"
+#include "app/core/tabelle/warehouse.h"
 #include "platform/db/schema.h"
 #include "platform/sqlcipher/qsqlcipher.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/warehouse/tabelle.h"
+#include "app/core/tabelle/warehouse.h"
 #include "platform/db/connection.h"
 #include "platform/db/schema.h"
 

@@ -13,7 +13,7 @@
 #include "app/core/unitadilavoro.h"
 #include "app/documents/salvarighe.h"
 #include "app/documents/testadocumento.h"
-#include "app/warehouse/tabelle.h"
+#include "app/core/tabelle/warehouse.h"
 #include "bench/archiviobench.h"
 #include "platform/db/connection.h"
 #include "platform/db/money.h"

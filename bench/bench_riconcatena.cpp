@@ -10,7 +10,7 @@
 #include "app/core/generale.h"
 #include "app/core/unitadilavoro.h"
 #include "app/documents/ricalcologiacenza.h"
-#include "app/warehouse/tabelle.h"
+#include "app/core/tabelle/warehouse.h"
 #include "bench/archiviobench.h"
 #include "bench/benchtools.h"
 #include "platform/db/connection.h"

@@ -12,7 +12,7 @@
 // the list's order meets ties) while there are invoices left, three are loads and four
 // unloads. Each article's stock on hand is its last running quantity.
 
-#include "app/warehouse/tabelle.h"
+#include "app/core/tabelle/warehouse.h"
 #include "platform/db/connection.h"
 #include "platform/db/schema.h"
 

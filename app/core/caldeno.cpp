@@ -2,6 +2,7 @@
 
 #include "app/core/generale.h"
 #include "platform/db/money.h"
+#include "platform/db/recordset.h"
 
 #include <QWidget>
 
@@ -85,7 +86,7 @@ QString FormattaNumero(const QVariant &valore, int modo)
 
     QString plain;
     if (valore.metaType() == QMetaType::fromType<Money>()) {
-        plain = valore.value<Money>().toSqlText();
+        plain = db::amountOrZero(valore).toSqlText();
     } else {
         switch (valore.typeId()) {
         case QMetaType::Double:

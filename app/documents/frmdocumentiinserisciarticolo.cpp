@@ -59,7 +59,7 @@ QString testo(const QVariant &valore)
 
 Money importo(const QVariant &valore)
 {
-    return valore.isValid() && !valore.isNull() ? valore.value<Money>() : Money();
+    return db::amountOrZero(valore);
 }
 
 // A quantity as a label shows it: the decimals it has, a decimal comma.
@@ -241,8 +241,9 @@ void frmDocumentiInserisciArticolo::cboDescrizione_RowChosen(const QString &Key)
         m_disponibile = importo(r[QStringLiteral("QUANTITA_DISPONIBILE")]);
         lblQuantitaAttuale->setText(testoQuantita(m_disponibile));
         const QVariant prezzo = r[QStringLiteral("PREZZO_IMPONIBILE")];
-        m_prezzoRiferimento = prezzo.isValid() && !prezzo.isNull() ? std::optional<Money>(prezzo.value<Money>())
-                                                                   : std::nullopt;
+        m_prezzoRiferimento = prezzo.isValid() && !prezzo.isNull()
+                ? std::optional<Money>(db::amountOrZero(prezzo))
+                : std::nullopt;
         txtPrezzo->setValue(m_prezzoRiferimento.value_or(Money()));
         m_costo = importo(r[QStringLiteral("COSTO_IMPONIBILE")]).rounded(2, Money::Rounding::HalfAwayFromZero);
         lblCosto->setText(m_costo.toString(2));
@@ -338,12 +339,7 @@ void frmDocumentiInserisciArticolo::ControllaRigaArticolo()
     }
     if (!cboIva->text().isEmpty() && !ControllaCodiceIva(cboIva))
         return;
-    // Without a VAT code there is nothing to copy: the article stays as it is. A missing list
-    // price differs from any price typed.
-    const bool diverso = !m_prezzoRiferimento
-            || m_prezzoRiferimento->rounded(2, Money::Rounding::HalfEven) != prezzo
-            || cboIva->text() != m_ivaRiferimento;
-    if (diverso && !cboIva->text().isEmpty()) {
+    if (masterdata::diversoDaAnagrafica(m_prezzoRiferimento, m_ivaRiferimento, prezzo, cboIva->text())) {
         const MsgResult risposta = platform::MsgBox(
                 QStringLiteral("Il prezzo è/o l'aliquota iva che si sta cercando di inserire è diverso "
                                "dall'anagrafica!\nInserire questi valori anche nella Anagrafica Articoli?"),

@@ -9,7 +9,7 @@
 #include "app/documents/frmdocumentiinserisciarticolo.h"
 #include "app/documents/salvarighe.h"
 #include "app/masterdata/limiticampi.h"
-#include "app/masterdata/tabelle.h"
+#include "app/core/tabelle/masterdata.h"
 #include "platform/db/recordset.h"
 #include "platform/ui/prompter.h"
 #include "platform/widgets/listitem.h"
@@ -165,7 +165,7 @@ void frmDocumentiInserisciLibero::CaricaRigaLibera()
     txtUM->setText(testo(r[QStringLiteral("ARTICOLO_UM")]));
     const QVariant prezzo = r[QStringLiteral("PREZZO_UNITARIO")];
     if (prezzo.isValid() && !prezzo.isNull())
-        txtPrezzoArticolo->setValue(prezzo.value<Money>());
+        txtPrezzoArticolo->setValue(db::amountOrZero(prezzo));
     else
         txtPrezzoArticolo->setText(QString());
     cboIva->setText(testo(r[QStringLiteral("IVA_CODICE")]));
@@ -175,7 +175,7 @@ void frmDocumentiInserisciLibero::CaricaRigaLibera()
     lblIvaDescrizione->setText(testo(r[QStringLiteral("IVA_DESCRIZIONE")]));
     const QVariant quantita = r[QStringLiteral("QTA")];
     if (quantita.isValid() && !quantita.isNull())
-        txtQuantitaArticoli->setValue(quantita.value<Money>());
+        txtQuantitaArticoli->setValue(db::amountOrZero(quantita));
     else
         txtQuantitaArticoli->setText(QString());
     // A line without a rate is descriptive.

@@ -1,6 +1,6 @@
 #include "app/masterdata/campisoggetto.h"
 
-#include "app/masterdata/tabelle.h"
+#include "app/core/tabelle/masterdata.h"
 #include "platform/widgets/mkdblv.h"
 #include "platform/widgets/qvcbopagamenti.h"
 

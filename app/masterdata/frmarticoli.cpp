@@ -80,7 +80,7 @@ QString testoNumero(Money importo)
 // the box back gives the same amount.
 QString testoImporto(const QVariant &valore, int minimi)
 {
-    const Money importo = valore.isValid() ? valore.value<Money>() : Money();
+    const Money importo = db::amountOrZero(valore);
     return importo.toString(qMax(minimi, decimaliUsati(importo)));
 }
 
@@ -619,10 +619,10 @@ void frmArticoli::mostraArticolo(const db::Recordset &rs)
     chkInattivo->setValue(testo(rs[QStringLiteral("INATTIVO")]) == u"SI" ? 1 : 0);
     txtDescrizione->setText(testo(rs[QStringLiteral("DESCRIZIONE")]));
     txtCostoImponibile->setText(testoImporto(rs[QStringLiteral("COSTO_IMPONIBILE")], 2));
-    lblCostoIva->setText(testoNumero(rs[QStringLiteral("COSTO_IVA")].value<Money>()));
+    lblCostoIva->setText(testoNumero(db::amountOrZero(rs[QStringLiteral("COSTO_IVA")])));
     txtCostoIvato->setText(testoImporto(rs[QStringLiteral("COSTO_IVATO")], 2));
     txtPrezzoImponibile->setText(testoImporto(rs[QStringLiteral("PREZZO_IMPONIBILE")], 2));
-    lblPrezzoIva->setText(testoNumero(rs[QStringLiteral("PREZZO_IVA")].value<Money>()));
+    lblPrezzoIva->setText(testoNumero(db::amountOrZero(rs[QStringLiteral("PREZZO_IVA")])));
     txtPrezzoIvato->setText(testoImporto(rs[QStringLiteral("PREZZO_IVATO")], 2));
     txtScortaMinima->setText(testoImporto(rs[QStringLiteral("SCORTA_MINIMA")], 0));
     txtQuantitaDisponibile->setText(testoImporto(rs[QStringLiteral("QUANTITA_DISPONIBILE")], 0));
@@ -744,7 +744,7 @@ bool frmArticoli::SalvaRecord()
                     return false;
                 QString motivo;
                 const std::optional<Money> giacenza
-                        = Money::fromDatabase(salvato->value(QStringLiteral("QUANTITA_DISPONIBILE")), &motivo);
+                        = db::readAmount(salvato->value(QStringLiteral("QUANTITA_DISPONIBILE")), &motivo);
                 if (!giacenza) {
                     erroreLettura = Errore(0, motivo);
                     return false;

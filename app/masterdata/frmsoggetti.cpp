@@ -528,7 +528,7 @@ void frmSoggetti::CaricaAnagrafica()
         txtDataNascita1->setData(nascita > 0 ? Generale::NumeroInData(nascita) : QString());
         const QVariant fatturato = rs.value(QStringLiteral("Fatturato"));
         if (fatturato.isValid())
-            txtFatturato->setValue(fatturato.value<Money>());
+            txtFatturato->setValue(db::amountOrZero(fatturato));
         else
             txtFatturato->clear();
         txtNote->setPlainText(Caldeno::Testo(rs, QStringLiteral("Notes")));

@@ -136,4 +136,13 @@ void SceltaArticolo::filtra(const QString &baseArticoli, bool letterale) const
     articolo->setListQuery(articoli);
 }
 
+bool diversoDaAnagrafica(std::optional<Money> importoAnagrafica, const QString &ivaAnagrafica,
+                         Money importo, const QString &iva)
+{
+    if (iva.isEmpty())
+        return false;
+    return !importoAnagrafica || importoAnagrafica->rounded(2, Money::Rounding::HalfEven) != importo
+            || iva != ivaAnagrafica;
+}
+
 } // namespace masterdata

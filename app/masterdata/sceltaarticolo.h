@@ -1,9 +1,12 @@
 #pragma once
 
+#include "platform/db/money.h"
+
 #include <QList>
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 class QObject;
 class QSqlDatabase;
@@ -49,5 +52,12 @@ struct SceltaArticolo
     // and '!' in a name stand for themselves.
     void filtra(const QString &baseArticoli, bool letterale) const;
 };
+
+// Whether the amount and VAT code typed for an article differ from its register's, so that the
+// user is asked whether to copy them there. The register's amount counts rounded to cents,
+// halves to even; an article without one differs from any amount. Without a typed VAT code there
+// is nothing to copy, so nothing differs.
+bool diversoDaAnagrafica(std::optional<Money> importoAnagrafica, const QString &ivaAnagrafica,
+                         Money importo, const QString &iva);
 
 } // namespace masterdata

@@ -195,8 +195,16 @@ bool TotaliFattura(const QString &codiceFattura, Money *imponibile, Money *iva, 
     QList<RigaImporti> righe;
     for (bool riga = rs->hasCurrentRow(); riga; riga = rs->moveNext() && rs->hasCurrentRow()) {
         RigaImporti r;
-        if (const QVariant v = valore("PREZZO_RIGA"); v.isValid())
-            r.prezzoRiga = v.value<Money>();
+        if (const QVariant v = valore("PREZZO_RIGA"); v.isValid()) {
+            QString motivo;
+            const std::optional<Money> prezzo = db::readAmount(v, &motivo);
+            if (!prezzo) {
+                impostaCausa(causa, Errore(0, motivo));
+                Caldeno::ChiudiRecordset(rs);
+                return false;
+            }
+            r.prezzoRiga = *prezzo;
+        }
         if (const QVariant v = valore("IVA_CODICE"); v.isValid())
             r.ivaCodice = v.toString();
         if (const QVariant v = valore("IVA_DESCRIZIONE"); v.isValid())

@@ -2,6 +2,7 @@
 
 #include "platform/db/money.h"
 #include "platform/db/query.h"
+#include "platform/db/recordset.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -236,7 +237,7 @@ struct TreeBuilder
                 values[i] = q.value(i);
             for (int i : std::as_const(amountIndexes)) {
                 QString why;
-                const std::optional<Money> amount = Money::fromDatabase(values.at(i), &why);
+                const std::optional<Money> amount = db::readAmount(values.at(i), &why);
                 if (!amount) {
                     error = amountError(level.name, record.fieldName(i), why);
                     return false;
@@ -298,12 +299,8 @@ struct TreeBuilder
                     return false;
                 }
                 const QVariant v = child->cell(*column);
-                if (v.metaType() == QMetaType::fromType<Money>()) {
-                    total += v.value<Money>();
-                    continue;
-                }
                 QString why;
-                const std::optional<Money> amount = Money::fromDatabase(v, &why);
+                const std::optional<Money> amount = db::readAmount(v, &why);
                 if (!amount) {
                     error = amountError(tree.levelName(child->m_level), sum.field, why);
                     return false;

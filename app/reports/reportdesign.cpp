@@ -1,6 +1,7 @@
 #include "app/reports/reportdesign.h"
 
 #include "platform/db/money.h"
+#include "platform/db/recordset.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -43,15 +44,16 @@ QString formatValue(const QVariant &value, Format format)
     const bool isMoney = value.metaType() == QMetaType::fromType<Money>();
     switch (format) {
     case Format::Euro: {
-        std::optional<Money> amount = isMoney ? value.value<Money>() : Money::fromDatabase(value);
+        std::optional<Money> amount = db::readAmount(value);
         if (!amount && value.canConvert<double>())
             amount = Money::fromDouble(value.toDouble());
         return amount ? QStringLiteral("€ ") + amount->toString(2) : value.toString();
     }
     case Format::Whole: {
-        if (isMoney)
-            return QString::number(value.value<Money>().rounded(0, Money::Rounding::HalfAwayFromZero).units()
-                                   / Money::Scale);
+        if (isMoney) {
+            const Money whole = db::amountOrZero(value).rounded(0, Money::Rounding::HalfAwayFromZero);
+            return QString::number(whole.units() / Money::Scale);
+        }
         bool ok = false;
         const double number = value.toDouble(&ok);
         return ok ? QString::number(qint64(std::round(number))) : value.toString();
@@ -71,7 +73,7 @@ QString formatValue(const QVariant &value, Format format)
         break;
     }
     if (isMoney)
-        return value.value<Money>().toSqlText().replace(u'.', u',');
+        return db::amountOrZero(value).toSqlText().replace(u'.', u',');
     switch (value.metaType().id()) {
     case QMetaType::Double:
     case QMetaType::Float:

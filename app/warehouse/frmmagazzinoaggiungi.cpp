@@ -46,7 +46,7 @@ QString testoQuantita(const QVariant &valore)
 {
     if (!valore.isValid())
         return QString();
-    QString text = valore.value<Money>().toSqlText();
+    QString text = db::amountOrZero(valore).toSqlText();
     text.replace(u'.', u',');
     return text;
 }
@@ -54,7 +54,7 @@ QString testoQuantita(const QVariant &valore)
 // "#,##0.00"
 QString testoImporto(const QVariant &valore)
 {
-    return (valore.isValid() ? valore.value<Money>() : Money()).toString(2);
+    return db::amountOrZero(valore).toString(2);
 }
 
 QString testo(const QVariant &valore)
@@ -335,13 +335,14 @@ void CaricoScaricoForm::cboDescrizione_RowChosen(const QString &Key)
         const QString tipoImporto = carico() ? QStringLiteral("COSTO") : QStringLiteral("PREZZO");
         const QString tipoAltro = carico() ? QStringLiteral("PREZZO") : QStringLiteral("COSTO");
         const QVariant imponibile = r[tipoImporto + QStringLiteral("_IMPONIBILE")];
-        // The stored amount, as stored, for the comparison before saving; Null stays empty.
-        txtImporto->setTag(imponibile.isValid() ? imponibile.value<Money>().toSqlText() : QString());
-        txtImporto->setValue(imponibile.isValid() ? imponibile.value<Money>() : Money());
+        // The stored amount, as stored, for the comparison before saving; Null is none.
+        m_importoAnagrafica = imponibile.isValid() ? std::optional<Money>(db::amountOrZero(imponibile))
+                                                   : std::nullopt;
+        txtImporto->setValue(db::amountOrZero(imponibile));
         const QVariant ivato = r[tipoImporto + QStringLiteral("_IVATO")];
         const QVariant iva = r[tipoImporto + QStringLiteral("_IVA")];
-        txtImportoIvato->setValue(ivato.isValid() ? ivato.value<Money>() : Money());
-        txtImportoIva->setValue(iva.isValid() ? iva.value<Money>() : Money());
+        txtImportoIvato->setValue(db::amountOrZero(ivato));
+        txtImportoIva->setValue(db::amountOrZero(iva));
         lblAltro->setText(testoImporto(r[tipoAltro + QStringLiteral("_IMPONIBILE")]));
         lblAltroIva->setText(testoImporto(r[tipoAltro + QStringLiteral("_IVA")]));
         lblAltroIvato->setText(testoImporto(r[tipoAltro + QStringLiteral("_IVATO")]));
@@ -457,13 +458,8 @@ void CaricoScaricoForm::ControllaInserimento()
             return;
         }
     }
-    // An article without a stored amount counts as different from whatever is typed. Without a
-    // VAT code there is nothing to copy: the article stays as it is.
-    const std::optional<Money> memorizzato = Money::parse(txtImporto->tag());
-    const bool diverso = !memorizzato
-            || memorizzato->rounded(2, Money::Rounding::HalfEven) != txtImporto->value()
-            || cboIva->tag() != cboIva->text();
-    if (diverso && !cboIva->text().isEmpty()) {
+    if (masterdata::diversoDaAnagrafica(m_importoAnagrafica, cboIva->tag(), txtImporto->value(),
+                                        cboIva->text())) {
         const QString domanda = carico()
                 ? QStringLiteral("Il costo è/o l'aliquota iva che si sta cercando di inserire è diverso "
                                  "dall'anagrafica!\nInserire questi valori anche nella Anagrafica Articoli?")

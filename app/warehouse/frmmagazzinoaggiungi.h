@@ -114,6 +114,9 @@ private:
 
     Verso m_verso;
     masterdata::SceltaArticolo m_scelta;
+    // The chosen article's stored amount (cost for a load, price for an unload); none when it
+    // has none or no article is chosen.
+    std::optional<Money> m_importoAnagrafica;
 };
 
 // "Aggiungi in Magazzino": a stock load valued at its purchase cost.

@@ -1,6 +1,7 @@
 #include "controls/transdoc/mk_trasdoc.h"
 
 #include "platform/controlkit/twips.h"
+#include "platform/db/recordset.h"
 #include "platform/ui/prompter.h"
 #include "platform/widgets/txteuroqv.h"
 
@@ -56,7 +57,7 @@ std::optional<Money> amountOf(const QVariant &value)
     if (value.isNull())
         return Money();
     if (value.metaType() == QMetaType::fromType<Money>())
-        return value.value<Money>();
+        return db::readAmount(value);
     switch (value.typeId()) {
     case QMetaType::Int:
     case QMetaType::UInt:

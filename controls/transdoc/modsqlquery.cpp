@@ -1,6 +1,7 @@
 #include "controls/transdoc/modsqlquery.h"
 
 #include "platform/db/money.h"
+#include "platform/db/recordset.h"
 
 namespace mkTrasformaDocumenti {
 
@@ -60,7 +61,7 @@ SqlFragment filtroDdt(const QString &colonnaCausale)
 QString plainNumber(const QVariant &value)
 {
     if (value.metaType() == QMetaType::fromType<Money>())
-        return value.value<Money>().toSqlText();
+        return db::amountOrZero(value).toSqlText();
     return value.toString();
 }
 

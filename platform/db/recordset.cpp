@@ -1,9 +1,9 @@
 #include "platform/db/recordset.h"
 
 #include "platform/db/connection.h"
-#include "platform/db/money.h"
 #include "platform/db/query.h"
 
+#include <QDebug>
 #include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlQuery>
@@ -1044,6 +1044,20 @@ bool Recordset::deleteCurrent()
     m_onDeleted = true; // stays "on" the deleted row until the next move
     m_error = QSqlError();
     return true;
+}
+
+std::optional<Money> readAmount(const QVariant &value, QString *error)
+{
+    return Money::fromDatabase(value, error);
+}
+
+Money amountOrZero(const QVariant &value)
+{
+    QString why;
+    if (const std::optional<Money> amount = Money::fromDatabase(value, &why))
+        return *amount;
+    qWarning().noquote() << why;
+    return Money();
 }
 
 } // namespace db

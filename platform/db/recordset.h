@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/db/compactrows.h"
+#include "platform/db/money.h"
 #include "platform/db/schema.h"
 #include "platform/db/sqlfragment.h"
 
@@ -223,5 +224,14 @@ private:
 // The one table a query reads from ("SELECT ... FROM T [alias] [WHERE ...]"), or an
 // empty text when it reads several, joins or has sub-queries.
 QString singleSourceTable(const QString &sql);
+
+// The amount a value read from a row holds, as Money::fromDatabase reads it: Null is 0, Money
+// is itself, an integer or a plain decimal text is a count of ten-thousandths. Anything else
+// (a double, junk text) gives nothing and the reason in `error`: never a silent 0.
+std::optional<Money> readAmount(const QVariant &value, QString *error = nullptr);
+
+// readAmount for a place that has no refusal to give (a label, a cell, a column the query
+// already read as money): a value that is no amount reads as 0 and leaves its reason in the log.
+Money amountOrZero(const QVariant &value);
 
 } // namespace db

@@ -14,7 +14,7 @@ QString cellText(const QVariant &value, std::optional<db::ColumnType> type)
     if (!value.isValid() || value.isNull())
         return QString();
     if (value.metaType() == QMetaType::fromType<Money>())
-        return value.value<Money>().toString();
+        return db::amountOrZero(value).toString();
     // Decimals as the program writes plain numbers: a decimal comma, no grouping.
     static const QLocale italian = [] {
         QLocale l(QLocale::Italian, QLocale::Italy);
@@ -25,7 +25,7 @@ QString cellText(const QVariant &value, std::optional<db::ColumnType> type)
         switch (*type) {
         case db::ColumnType::Money: {
             // Stored units, or an amount a query or the program already wrote as text.
-            if (const std::optional<Money> stored = Money::fromDatabase(value))
+            if (const std::optional<Money> stored = db::readAmount(value))
                 return stored->toString();
             if (const std::optional<Money> written = Money::parse(value.toString().trimmed()))
                 return written->toString();

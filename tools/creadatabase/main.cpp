@@ -6,7 +6,7 @@
 // existing file is never touched; a half-made one is removed again.
 
 #include "app/core/connessione.h"
-#include "app/warehouse/tabelle.h"
+#include "app/core/tabelle/warehouse.h"
 #include "platform/db/connection.h"
 #include "platform/db/schema.h"
 #include "platform/sqlcipher/qsqlcipher.h"

@@ -14,7 +14,7 @@
 #include "app/documents/frmdocumenticerca.h"
 #include "app/documents/frmdocumentiinserisciarticolo.h"
 #include "app/warehouse/registrafinestre.h"
-#include "app/warehouse/tabelle.h"
+#include "app/core/tabelle/warehouse.h"
 #include "platform/db/schema.h"
 #include "platform/sqlcipher/qsqlcipher.h"
 #include "platform/widgets/mkdblv.h"

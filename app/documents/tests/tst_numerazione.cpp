@@ -1,7 +1,7 @@
 #include "app/core/adojet_conn.h"
 #include "app/core/generale.h"
 #include "app/documents/numerazione.h"
-#include "app/documents/tabelle.h"
+#include "app/core/tabelle/documents.h"
 #include "controls/dateentry/newdatacontrol.h"
 #include "platform/db/schema.h"
 #include "platform/db/testsupport/testdatabase.h"

@@ -1,6 +1,6 @@
 #include "app/core/adojet_conn.h"
 #include "app/core/generale.h"
-#include "app/documents/tabelle.h"
+#include "app/core/tabelle/documents.h"
 #include "app/documents/totali.h"
 #include "platform/db/schema.h"
 #include "platform/db/testsupport/testdatabase.h"

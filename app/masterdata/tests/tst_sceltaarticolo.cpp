@@ -5,6 +5,9 @@
 #include <QTest>
 
 #include <memory>
+#include <optional>
+
+Q_DECLARE_METATYPE(std::optional<Money>)
 
 // The article pickers: the lists the filters narrow to, and what a choice or a clear does.
 class tst_SceltaArticolo : public QObject
@@ -111,6 +114,40 @@ private slots:
         emit s.iva->selectionCleared();
         QCOMPARE(scelti, (QStringList{"A1", "22", "-"}));
         QCOMPARE(aggiornamenti, 3);
+    }
+
+    void diversoDaAnagrafica_data()
+    {
+        QTest::addColumn<std::optional<Money>>("importoAnagrafica");
+        QTest::addColumn<QString>("ivaAnagrafica");
+        QTest::addColumn<QString>("importo");
+        QTest::addColumn<QString>("iva");
+        QTest::addColumn<bool>("diverso");
+
+        const auto euro = [](const char *testo) { return Money::parse(QString::fromLatin1(testo)); };
+        const std::optional<Money> nessuno;
+        QTest::newRow("the same") << euro("10") << "22" << "10" << "22" << false;
+        QTest::newRow("another amount") << euro("10") << "22" << "10,01" << "22" << true;
+        QTest::newRow("another VAT code") << euro("10") << "22" << "10" << "04" << true;
+        QTest::newRow("no stored amount") << nessuno << "22" << "0" << "22" << true;
+        QTest::newRow("no typed VAT code: nothing to copy") << euro("10") << "22" << "11" << "" << false;
+        QTest::newRow("no stored amount, no typed VAT code") << nessuno << "" << "0" << "" << false;
+        QTest::newRow("stored to the thousandth, compared to the cent")
+                << euro("1,234") << "22" << "1,23" << "22" << false;
+        QTest::newRow("half a cent to even, down") << euro("1,225") << "22" << "1,22" << "22" << false;
+        QTest::newRow("half a cent to even, up") << euro("1,235") << "22" << "1,24" << "22" << false;
+        QTest::newRow("half a cent, not away from zero") << euro("1,225") << "22" << "1,23" << "22" << true;
+        QTest::newRow("thousands") << euro("1.234,5") << "22" << "1234,5" << "22" << false;
+    }
+
+    void diversoDaAnagrafica()
+    {
+        QFETCH(std::optional<Money>, importoAnagrafica);
+        QFETCH(QString, ivaAnagrafica);
+        QFETCH(QString, importo);
+        QFETCH(QString, iva);
+        const Money digitato = Money::parse(importo).value();
+        QTEST(masterdata::diversoDaAnagrafica(importoAnagrafica, ivaAnagrafica, digitato, iva), "diverso");
     }
 };
 

@@ -7,7 +7,7 @@
 
 #include "app/core/testsupport/mainfixture.h"
 #include "app/core/adojet_conn.h"
-#include "app/warehouse/tabelle.h"
+#include "app/core/tabelle/warehouse.h"
 #include "platform/db/connection.h"
 #include "platform/db/schema.h"
 #include "platform/db/testsupport/testdatabase.h"

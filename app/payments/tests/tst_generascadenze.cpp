@@ -4,7 +4,7 @@
 #include "app/payments/calcolatotali.h"
 #include "app/payments/generascadenze.h"
 #include "app/payments/serviziscadenze.h"
-#include "app/warehouse/tabelle.h"
+#include "app/core/tabelle/warehouse.h"
 
 #include "platform/db/query.h"
 #include "platform/db/schema.h"

@@ -1,7 +1,7 @@
 #include "app/core/adojet_conn.h"
 #include "app/core/generale.h"
 #include "app/payments/pagamentiscadenze.h"
-#include "app/payments/tabelle.h"
+#include "app/core/tabelle/payments.h"
 #include "platform/db/query.h"
 #include "platform/db/schema.h"
 #include "platform/db/testsupport/testdatabase.h"

@@ -443,6 +443,28 @@ private slots:
         }
     }
 
+    void aStoredCostIsComparedToTheCent()
+    {
+        // 1,234 is 1,23 to the cent: the same cost typed asks nothing; another one asks.
+        QVERIFY(programma->esegui("UPDATE ARTICOLI_ANAGRAFICA SET COSTO_IMPONIBILE=? WHERE CODICE='A1'",
+                                  {euro("1,234")}));
+        frmMagazzinoAggiungi *form = apri();
+        scegli(form->cboDescrizione, "Riso Arborio");
+        form->txtCosto->setText(QStringLiteral("1,23"));
+        form->txtInserimentoQuantita->setText(QStringLiteral("5"));
+        premi(form, "Inserire Quantita");
+        QCOMPARE(prompter->texts(), QStringList());
+        QCOMPARE(movimenti().size(), 1);
+
+        form->txtCosto->setText(QStringLiteral("1,24"));
+        form->txtInserimentoQuantita->setText(QStringLiteral("5"));
+        prompter->answers.enqueue(MsgResult::No);
+        premi(form, "Inserire Quantita");
+        QCOMPARE(prompter->texts(), QStringList{Differenza});
+        QCOMPARE(movimenti().size(), 2);
+        QCOMPARE(campoArticolo("A1", "COSTO_IMPONIBILE"), QString::number(euro("1,234")));
+    }
+
     void amountsThatCannotBeStored_data()
     {
         QTest::addColumn<QString>("engine");

@@ -27,6 +27,8 @@ private slots:
     void sourceTable();
     void criterion_data();
     void criterion();
+    void amounts_data();
+    void amounts();
 
     void positions_data() { db::testing::addEngineRows(); }
     void positions();
@@ -185,6 +187,45 @@ void tst_Recordset::criterion()
     QVERIFY(other == criterion);
     other.op = other.op == Criterion::Op::Like ? Criterion::Op::Equal : Criterion::Op::Like;
     QVERIFY(other != criterion);
+}
+
+void tst_Recordset::amounts_data()
+{
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<qint64>("units");
+    QTest::addColumn<QString>("error"); // empty: an amount
+
+    QTest::newRow("amount") << QVariant::fromValue(Money::fromUnits(-12345)) << qint64(-12345) << QString();
+    QTest::newRow("Null") << QVariant() << qint64(0) << QString();
+    QTest::newRow("typed Null") << QVariant(QMetaType::fromType<qlonglong>()) << qint64(0) << QString();
+    QTest::newRow("integer: ten-thousandths") << QVariant(qlonglong(125000)) << qint64(125000) << QString();
+    QTest::newRow("decimal text") << QVariant("16500.000") << qint64(16500) << QString();
+    QTest::newRow("decimal text with a fraction")
+            << QVariant("1.5") << qint64(0) << QString("Il valore 1.5 non è un importo");
+    QTest::newRow("junk text") << QVariant("abc") << qint64(0) << QString("Il valore abc non è un importo");
+    QTest::newRow("amount as the user writes it")
+            << QVariant("12,50") << qint64(0) << QString("Il valore 12,50 non è un importo");
+    QTest::newRow("double") << QVariant(12.5) << qint64(0) << QString("Il valore 12.5 non è un importo");
+    QTest::newRow("date") << QVariant(QDate(2024, 1, 5)) << qint64(0)
+                          << QString("Il valore 2024-01-05 non è un importo");
+}
+
+void tst_Recordset::amounts()
+{
+    QFETCH(QVariant, value);
+    QFETCH(qint64, units);
+    QFETCH(QString, error);
+
+    QString why = QStringLiteral("unchanged");
+    const std::optional<Money> read = db::readAmount(value, &why);
+    QCOMPARE(read.has_value(), error.isEmpty());
+    QCOMPARE(read.value_or(Money::fromUnits(-1)).units(), error.isEmpty() ? units : -1);
+    QCOMPARE(why, error.isEmpty() ? QStringLiteral("unchanged") : error);
+
+    // Where there is no refusal to give, a value that is no amount is 0 and is logged.
+    if (!error.isEmpty())
+        QTest::ignoreMessage(QtWarningMsg, error.toUtf8().constData());
+    QCOMPARE(db::amountOrZero(value).units(), units);
 }
 
 void tst_Recordset::positions()

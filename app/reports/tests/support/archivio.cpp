@@ -2,7 +2,7 @@
 
 #include "support/ambiente.h"
 
-#include "app/warehouse/tabelle.h"
+#include "app/core/tabelle/warehouse.h"
 #include "platform/db/schema.h"
 
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "app/warehouse/tabelle.h"
+#include "app/core/tabelle/warehouse.h"
 #include "platform/db/query.h"
 #include "platform/db/recordset.h"
 #include "platform/db/schema.h"

@@ -1,4 +1,4 @@
-#include "app/masterdata/tabelle.h"
+#include "app/core/tabelle/masterdata.h"
 
 namespace masterdata {
 

@@ -1,6 +1,6 @@
-#include "app/documents/tabelle.h"
+#include "app/core/tabelle/documents.h"
 
-#include "app/masterdata/tabelle.h"
+#include "app/core/tabelle/masterdata.h"
 
 namespace documents {
 

@@ -1,6 +1,6 @@
-#include "app/payments/tabelle.h"
+#include "app/core/tabelle/payments.h"
 
-#include "app/masterdata/tabelle.h"
+#include "app/core/tabelle/masterdata.h"
 
 namespace payments {
 

@@ -1,8 +1,8 @@
-#include "app/warehouse/tabelle.h"
+#include "app/core/tabelle/warehouse.h"
 
-#include "app/documents/tabelle.h"
-#include "app/masterdata/tabelle.h"
-#include "app/payments/tabelle.h"
+#include "app/core/tabelle/documents.h"
+#include "app/core/tabelle/masterdata.h"
+#include "app/core/tabelle/payments.h"
 
 namespace warehouse {
 
