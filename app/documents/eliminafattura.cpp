@@ -15,29 +15,17 @@ namespace modDocumenti {
 
 namespace {
 
-bool fallito(Errore *errore, const Errore &causa)
-{
-    if (errore)
-        *errore = causa;
-    return false;
-}
-
-Errore causaDi(ADOjet_Conn &ado)
-{
-    return ado.lastError().value_or(Errore(0, QStringLiteral("Recordset non disponibile")));
-}
-
 // The one number of a COUNT query, or -1 with the cause.
 int conta(const SqlFragment &sql, Errore *errore)
 {
     ADOjet_Conn *ado = Generale::ado();
     if (!ado) {
-        fallito(errore, Errore(0, QStringLiteral("Connessione nulla!")));
+        fallito(errore, connessioneNulla());
         return -1;
     }
     std::unique_ptr<db::Recordset> rs = ado->Recordset(sql, false);
     if (!rs) {
-        fallito(errore, causaDi(*ado));
+        fallito(errore, causaDi(ado));
         return -1;
     }
     return rs->hasCurrentRow() ? rs->value(QStringLiteral("CONTA")).toInt() : 0;
@@ -48,10 +36,10 @@ bool cancella(const SqlFragment &sql, Errore *errore)
 {
     ADOjet_Conn *ado = Generale::ado();
     if (!ado)
-        return fallito(errore, Errore(0, QStringLiteral("Connessione nulla!")));
+        return fallito(errore, connessioneNulla());
     std::unique_ptr<db::Recordset> rs = ado->RSDeleteReady(sql);
     if (!rs || !rs->isOpen())
-        return fallito(errore, rs ? Errore(rs->lastError()) : causaDi(*ado));
+        return fallito(errore, rs ? Errore(rs->lastError()) : causaDi(ado));
     // A deleted row stays current until the next move, which reaches the row after it.
     for (bool riga = rs->moveFirst(); riga && rs->hasCurrentRow(); riga = rs->moveNext()) {
         if (!rs->deleteCurrent())
@@ -106,7 +94,7 @@ bool EliminaRigheFattura(const QString &codiceFattura, Errore *errore)
 {
     ADOjet_Conn *ado = Generale::ado();
     if (!ado)
-        return fallito(errore, Errore(0, QStringLiteral("Connessione nulla!")));
+        return fallito(errore, connessioneNulla());
     QList<QPair<QString, QString>> righe;
     {
         std::unique_ptr<db::Recordset> rs = ado->Recordset(
@@ -116,7 +104,7 @@ bool EliminaRigheFattura(const QString &codiceFattura, Errore *errore)
                             {codiceFattura}},
                 false);
         if (!rs)
-            return fallito(errore, causaDi(*ado));
+            return fallito(errore, causaDi(ado));
         for (bool riga = rs->moveFirst(); riga && rs->hasCurrentRow(); riga = rs->moveNext())
             righe.append({rs->value(QStringLiteral("CODICE")).toString(),
                           rs->value(QStringLiteral("ORIGINE")).toString()});
@@ -171,13 +159,13 @@ bool BloccaFatturaDaEliminare(const QString &codiceFattura, Errore *errore)
 {
     ADOjet_Conn *ado = Generale::ado();
     if (!ado)
-        return fallito(errore, Errore(0, QStringLiteral("Connessione nulla!")));
+        return fallito(errore, connessioneNulla());
     if (!BloccaTestaFattura(codiceFattura, errore))
         return false;
     const SqlFragment scadenze{QStringLiteral("SELECT CODICE FROM SCADENZE WHERE CODICE_TABELLA_ORIGINE=?"),
                                {codiceFattura}};
     if (!ado->LeggiBloccato(scadenze, [](const QSqlQuery &) {}))
-        return fallito(errore, causaDi(*ado));
+        return fallito(errore, causaDi(ado));
     return ControllaPagamentiFattura(codiceFattura, errore);
 }
 
@@ -185,7 +173,7 @@ bool EliminaFatturaDati(const QString &codiceFattura, Errore *errore)
 {
     ADOjet_Conn *ado = Generale::ado();
     if (!ado)
-        return fallito(errore, Errore(0, QStringLiteral("Connessione nulla!")));
+        return fallito(errore, connessioneNulla());
     // The invoice window holds the transaction; the deletion is whole or nothing inside it.
     UnitaDiLavoro unita = UnitaDiLavoro::annidata(*ado);
     if (!unita)
@@ -197,7 +185,7 @@ bool EliminaFatturaDati(const QString &codiceFattura, Errore *errore)
     Errore mostrato;
     if (!EliminaScadenzeFattura(codiceFattura, &mostrato) || !EliminaTestaFattura(codiceFattura, &mostrato))
         return fallito(errore, Errore::giaMostrato());
-    return unita.conferma() || fallito(errore, unita.causa().value_or(causaDi(*ado)));
+    return unita.conferma() || fallito(errore, unita.causa().value_or(causaDi(ado)));
 }
 
 } // namespace modDocumenti

@@ -11,22 +11,6 @@
 
 namespace modDocumenti {
 
-namespace {
-
-bool fallito(Errore *errore, const Errore &causa)
-{
-    if (errore)
-        *errore = causa;
-    return false;
-}
-
-Errore causaDi(ADOjet_Conn &ado)
-{
-    return ado.lastError().value_or(Errore(0, QStringLiteral("Recordset non disponibile")));
-}
-
-} // namespace
-
 bool AggiornaMovimentoRiga(const Money &prezzo, const Money &prezzoIva, const Money &prezzoIvato,
                            const Money &differenzaQuantita, const QString &codiceRiga,
                            const QString &ivaCodice, const QString &ivaDescrizione,
@@ -34,7 +18,7 @@ bool AggiornaMovimentoRiga(const Money &prezzo, const Money &prezzoIva, const Mo
 {
     ADOjet_Conn *ado = Generale::ado();
     if (!ado)
-        return fallito(errore, Errore(0, QStringLiteral("Connessione nulla!")));
+        return fallito(errore, connessioneNulla());
 
     QString articolo;
     qint32 lData = 0;
@@ -43,7 +27,7 @@ bool AggiornaMovimentoRiga(const Money &prezzo, const Money &prezzoIva, const Mo
         std::unique_ptr<db::Recordset> mov = ado->RSLock(SqlFragment{
                 QStringLiteral("SELECT * FROM MAGAZZINO WHERE CODICE_ORIGINE_CORPO=?"), {codiceRiga}});
         if (!mov)
-            return fallito(errore, causaDi(*ado));
+            return fallito(errore, causaDi(ado));
         if (!mov->hasCurrentRow()) {
             GestioneErrori::ErroreAggiornamento(Errore());
             return false;
@@ -73,7 +57,7 @@ bool AggiornaMovimentoRiga(const Money &prezzo, const Money &prezzoIva, const Mo
         std::unique_ptr<db::Recordset> art = ado->RSLock(SqlFragment{
                 QStringLiteral("SELECT * FROM ARTICOLI_ANAGRAFICA WHERE CODICE=?"), {articolo}});
         if (!art)
-            return fallito(errore, causaDi(*ado));
+            return fallito(errore, causaDi(ado));
         if (!art->hasCurrentRow()) {
             platform::prompter().msgBox(
                     QStringLiteral("Codice articolo non trovato per l'aggiornamento delle quantita"));
@@ -94,7 +78,7 @@ bool EliminaMovimentoRiga(const QString &codiceRiga, Errore *errore)
 {
     ADOjet_Conn *ado = Generale::ado();
     if (!ado)
-        return fallito(errore, Errore(0, QStringLiteral("Connessione nulla!")));
+        return fallito(errore, connessioneNulla());
 
     QString articolo;
     qint32 lData = 0;
@@ -103,7 +87,7 @@ bool EliminaMovimentoRiga(const QString &codiceRiga, Errore *errore)
         std::unique_ptr<db::Recordset> mov = ado->RSDeleteReady(SqlFragment{
                 QStringLiteral("SELECT * FROM MAGAZZINO WHERE CODICE_ORIGINE_CORPO=?"), {codiceRiga}});
         if (!mov)
-            return fallito(errore, causaDi(*ado));
+            return fallito(errore, causaDi(ado));
         if (!mov->hasCurrentRow()) {
             // The line goes anyway: the stock has nothing to give back.
             GestioneErrori::ErroreDati(Errore());

@@ -37,13 +37,6 @@ QString nomeTabella(const QString &tabella)
     return {};
 }
 
-bool fallito(Errore *errore, const Errore &causa)
-{
-    if (errore)
-        *errore = causa;
-    return false;
-}
-
 Errore tabellaNonAmmessa(const QString &tabella)
 {
     return Errore(0, QStringLiteral("Tabella non ammessa: ") + tabella);
@@ -54,13 +47,6 @@ Errore tabellaNonAmmessa(const QString &tabella)
 QVariant testo(const QString &valore)
 {
     return valore.isNull() ? QVariant(QStringLiteral("")) : QVariant(valore);
-}
-
-Errore causaDi(ADOjet_Conn *ado)
-{
-    if (!ado)
-        return Errore(0, QStringLiteral("Connessione nulla!"));
-    return ado->lastError().value_or(Errore(0, QStringLiteral("Recordset non disponibile")));
 }
 
 // DOCUMENTO_DATA is a yyyymmdd number, so "its first four digits are the year" is the range

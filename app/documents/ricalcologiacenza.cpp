@@ -12,22 +12,6 @@
 
 namespace modDocumenti {
 
-namespace {
-
-bool fallito(Errore *errore, const Errore &causa)
-{
-    if (errore)
-        *errore = causa;
-    return false;
-}
-
-Errore causaDi(ADOjet_Conn &ado)
-{
-    return ado.lastError().value_or(Errore(0, QStringLiteral("Recordset non disponibile")));
-}
-
-} // namespace
-
 Money QuantitaMagazzino(const QVariant &valore)
 {
     const std::optional<Money> letto = Money::fromDatabase(valore);
@@ -194,7 +178,7 @@ bool RicalcolaGiacenzaArticolo(const QString &codiceArticolo, qint32 lData, qint
 {
     ADOjet_Conn *ado = Generale::ado();
     if (!ado)
-        return fallito(errore, Errore(0, QStringLiteral("Connessione nulla!")));
+        return fallito(errore, connessioneNulla());
 
     // The quantity after the article's latest movement strictly before the moment. Both reads
     // repeat the date as a plain bound so that the engine reads only that stretch of the
@@ -208,7 +192,7 @@ bool RicalcolaGiacenzaArticolo(const QString &codiceArticolo, qint32 lData, qint
                             {codiceArticolo, lData, lData, lOra, lData}},
                 false);
         if (!precedente)
-            return fallito(errore, causaDi(*ado));
+            return fallito(errore, causaDi(ado));
         if (precedente->hasCurrentRow())
             corrente = QuantitaMagazzino(precedente->value(QStringLiteral("QUANTITA_ATTUALE")));
     }
@@ -231,7 +215,7 @@ bool RicalcolaGiacenzaArticolo(const QString &codiceArticolo, qint32 lData, qint
             QStringLiteral("SELECT CODICE,QUANTITA_DISPONIBILE FROM ARTICOLI_ANAGRAFICA WHERE CODICE=?"),
             {codiceArticolo}});
     if (!articolo)
-        return fallito(errore, causaDi(*ado));
+        return fallito(errore, causaDi(ado));
     if (articolo->hasCurrentRow()) {
         if (!articolo->setValue(QStringLiteral("QUANTITA_DISPONIBILE"), QVariant::fromValue(corrente))
             || !articolo->update())

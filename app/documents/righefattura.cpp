@@ -20,7 +20,7 @@ std::optional<qint32> ProssimoNrRiga(const QString &codiceFattura, Errore *error
     };
     ADOjet_Conn *ado = Generale::ado();
     if (!ado)
-        return fallito(Errore(0, QStringLiteral("Connessione nulla!")));
+        return fallito(connessioneNulla());
     db::RecordsetOptions tipi;
     tipi.columnTypes = {{QStringLiteral("ULTIMA"), db::ColumnType::Int64}};
     std::unique_ptr<db::Recordset> rs = ado->Recordset(
@@ -29,7 +29,7 @@ std::optional<qint32> ProssimoNrRiga(const QString &codiceFattura, Errore *error
                         {codiceFattura.isNull() ? QStringLiteral("") : codiceFattura}},
             false, tipi);
     if (!rs)
-        return fallito(ado->lastError().value_or(Errore(0, QStringLiteral("Recordset non disponibile"))));
+        return fallito(causaDi(ado));
     const QVariant ultima = rs->hasCurrentRow() ? rs->value(QStringLiteral("ULTIMA")) : QVariant();
     rs->close();
     const qint64 prossima = ultima.isValid() && !ultima.isNull() ? ultima.toLongLong() + 1 : 1;
@@ -43,7 +43,7 @@ bool BloccaTestaFattura(const QString &codiceFattura, Errore *errore)
     ADOjet_Conn *ado = Generale::ado();
     if (!ado) {
         if (errore)
-            *errore = Errore(0, QStringLiteral("Connessione nulla!"));
+            *errore = connessioneNulla();
         return false;
     }
     bool trovata = false;
@@ -51,7 +51,7 @@ bool BloccaTestaFattura(const QString &codiceFattura, Errore *errore)
                             {codiceFattura}};
     if (!ado->LeggiBloccato(testa, [&trovata](const QSqlQuery &) { trovata = true; })) {
         if (errore)
-            *errore = ado->lastError().value_or(Errore(0, QStringLiteral("Recordset non disponibile")));
+            *errore = causaDi(ado);
         return false;
     }
     if (!trovata) {

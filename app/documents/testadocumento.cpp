@@ -32,22 +32,6 @@ QString testo(const db::Recordset &rs, const QString &campo)
     return Caldeno::Nz(rs.value(campo)).toString();
 }
 
-Errore causaDi(ADOjet_Conn *ado, const db::Recordset *rs = nullptr)
-{
-    if (rs && rs->lastError().isValid())
-        return Errore(rs->lastError());
-    if (!ado)
-        return Errore(0, QStringLiteral("Connessione nulla!"));
-    return ado->lastError().value_or(Errore(0, QStringLiteral("Recordset non disponibile")));
-}
-
-bool fallito(Errore *causa, const Errore &errore)
-{
-    if (causa)
-        *causa = errore;
-    return false;
-}
-
 // A read-only recordset of one query; nothing, with the cause, when it failed.
 std::unique_ptr<db::Recordset> leggi(const SqlFragment &sql, Errore *causa)
 {

@@ -48,13 +48,6 @@ std::optional<QString> testoDi(const QVariant &v)
     return v.toString();
 }
 
-bool fallito(Errore *errore, const Errore &causa)
-{
-    if (errore)
-        *errore = causa;
-    return false;
-}
-
 // The query of the document's lines, its amounts typed; nothing, with the cause in `errore`, for
 // a line table that is not one of the program's own.
 std::optional<SqlFragment> queryRighe(const QString &codiceDocumento, const QString &tabellaRighe,
@@ -110,12 +103,12 @@ std::optional<TotaliDocumento> CalcolaTotaliDocumento(const QString &codiceDocum
 
     ADOjet_Conn *ado = Generale::ado();
     if (!ado) {
-        fallito(errore, Errore(0, QStringLiteral("Connessione nulla!")));
+        fallito(errore, connessioneNulla());
         return std::nullopt;
     }
     std::unique_ptr<db::Recordset> rs = ado->Recordset(*query, false, tipi);
     if (!rs) {
-        fallito(errore, ado->lastError().value_or(Errore(0, QStringLiteral("Recordset non disponibile"))));
+        fallito(errore, causaDi(ado));
         return std::nullopt;
     }
     return totaliDi(*rs);

@@ -96,12 +96,6 @@ void erroreRate(const Errore &errore)
                      + errore.descrizione);
 }
 
-bool erroreDati(const Errore &errore)
-{
-    GestioneErrori::ErroreDati(errore);
-    return false;
-}
-
 } // namespace
 
 QDate FineMese(const QDate &data)

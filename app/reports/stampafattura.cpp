@@ -34,13 +34,6 @@ using reports::ReportItem;
 
 const QString TabellaTesta = QStringLiteral("FATTURE_ATTIVE_TESTA");
 
-bool fallito(Errore *errore, const Errore &causa)
-{
-    if (errore)
-        *errore = causa;
-    return false;
-}
-
 // The rows of a query read on `cnn`; nothing, with the cause in `errore`, when it fails.
 std::unique_ptr<db::Recordset> leggi(const QSqlDatabase &cnn, const SqlFragment &query, Errore *errore,
                                      db::RecordsetOptions tipi = {})

@@ -11,7 +11,7 @@ std::optional<Errore> RicalcolaQuantitaMovimenti(qint64 idMovimento, bool elimin
 {
     ADOjet_Conn *ado = Generale::ado();
     if (!ado)
-        return Errore(0, QStringLiteral("Connessione nulla!"));
+        return connessioneNulla();
     // The starting movement comes first: later moments, and within its own moment the
     // movements written after it (the chain's order by ID). The date repeated as a plain bound
     // lets the engine start at the moment in the article's chain index instead of reading the
