@@ -436,8 +436,11 @@ void fattura(Risultati &r, const QString &etichetta, int n)
         cliente.ragioneSociale = QStringLiteral("Rossi Commerciale 1 Srl");
         cliente.pagamentoCodice = QStringLiteral("BB3060");
         cliente.pagamentoDescrizione = QStringLiteral("Bonifico 30-60 gg");
-        if (!unita || !modDocumenti::SalvaDocumento(rs, key, testa, cliente, {}, &causa) || !unita.conferma()) {
-            problema(QStringLiteral("fattura: ") + causa.descrizione);
+        Esito<> salvato = causa;
+        if (unita)
+            salvato = modDocumenti::SalvaDocumento(rs, key, testa, cliente, {});
+        if (!salvato || !unita.conferma()) {
+            problema(QStringLiteral("fattura: ") + salvato.causa().descrizione);
             return;
         }
     }

@@ -171,8 +171,11 @@ bool saveWithProgram(ADOjet_Conn &ado, int n, std::array<qint64, articleCount> &
         cliente.partitaIva = QStringLiteral("01234567890");
         cliente.pagamentoCodice = QStringLiteral("RB3");
         cliente.pagamentoDescrizione = QStringLiteral("Ri.Ba. 30-60-90");
-        if (!unita || !modDocumenti::SalvaDocumento(rs, key, testa, cliente, {}, &causa) || !unita.conferma()) {
-            *why = QStringLiteral("head: ") + causa.descrizione;
+        Esito<> salvato = causa;
+        if (unita)
+            salvato = modDocumenti::SalvaDocumento(rs, key, testa, cliente, {});
+        if (!salvato || !unita.conferma()) {
+            *why = QStringLiteral("head: ") + salvato.causa().descrizione;
             return false;
         }
     }

@@ -713,14 +713,13 @@ void frmFattureAttive::CaricaFattura()
         return;
     }
     lblUnivoco->setText(rsFatture->value(QStringLiteral("CODICE")).toString());
-    const modDocumenti::Lettura<modDocumenti::TestaDocumento> testa
-            = modDocumenti::LeggiTestaDocumento(lblUnivoco->text());
-    if (!testa.ok) {
-        GestioneErrori::ErroreGenerico(testa.causa);
+    const auto testa = modDocumenti::LeggiTestaDocumento(lblUnivoco->text());
+    if (!testa) {
+        GestioneErrori::ErroreGenerico(testa.causa());
         return;
     }
-    if (testa.valore)
-        mostraTesta(*testa.valore);
+    if (*testa)
+        mostraTesta(**testa);
     else
         MsgBox(QStringLiteral("Errore nel trasporto dei dati!"), MsgButtons::OkOnly, MsgIcon::Information);
     vMenu_MenuItemClick(vMenu->currentMenu(), vMenu->currentItem());
@@ -728,17 +727,16 @@ void frmFattureAttive::CaricaFattura()
 
 void frmFattureAttive::CaricaDatiCliente()
 {
-    const modDocumenti::Lettura<modDocumenti::ClienteDocumento> cliente
-            = modDocumenti::LeggiClienteDocumento(lblUnivoco->text());
-    if (!cliente.ok) {
-        GestioneErrori::ErroreGenerico(cliente.causa);
+    const auto cliente = modDocumenti::LeggiClienteDocumento(lblUnivoco->text());
+    if (!cliente) {
+        GestioneErrori::ErroreGenerico(cliente.causa());
         return;
     }
-    if (!cliente.valore) {
+    if (!*cliente) {
         MsgBox(QStringLiteral("Nessun dato restituito!"), MsgButtons::OkOnly, MsgIcon::Information);
         return;
     }
-    mostraCliente(*cliente.valore);
+    mostraCliente(**cliente);
 }
 
 void frmFattureAttive::aggiornaTitolo(const QString &suffisso)
@@ -836,12 +834,11 @@ void frmFattureAttive::CaricaImporti()
 {
     if (inModifica())
         return;
-    Errore errore;
-    const std::optional<modDocumenti::TotaliDocumento> totali = modDocumenti::CalcolaTotaliDocumento(
+    const Esito<modDocumenti::TotaliDocumento> totali = modDocumenti::CalcolaTotaliDocumento(
             lblUnivoco->text(), QStringLiteral("FATTURE"), TabellaTesta, QStringLiteral("FATTURE_ATTIVE_CORPO"),
-            QStringLiteral("CODICE_FATTURA_TESTA"), &errore);
+            QStringLiteral("CODICE_FATTURA_TESTA"));
     if (!totali) {
-        GestioneErrori::ErroreGenerico(errore);
+        GestioneErrori::ErroreGenerico(totali.causa());
         return;
     }
     lblImportiImponibileArticoli->setText(totali->testoImponibile());
@@ -849,8 +846,8 @@ void frmFattureAttive::CaricaImporti()
     lblImportiTotaleImponibile->setText(totali->testoImponibile());
     lblImportiTotaleIva->setText(totali->testoTotaleIva());
     lblImportiTotaleDocumento->setText(totali->testoTotaleDocumento());
-    if (!modDocumenti::MostraLegendaIva(*lstvwLegendaIVA, totali->legenda, &errore))
-        GestioneErrori::ErroreGenerico(errore);
+    if (const Esito<> legenda = modDocumenti::MostraLegendaIva(*lstvwLegendaIVA, totali->legenda); !legenda)
+        GestioneErrori::ErroreGenerico(legenda.causa());
 }
 
 void frmFattureAttive::cmdAggiungiArticolo_Click()
@@ -925,11 +922,10 @@ bool frmFattureAttive::EliminaRigaFattura(const QString &codiceRiga, const QStri
     UnitaDiLavoro unita = UnitaDiLavoro::propriaOAnnidata(*a, avvisoTransazione);
     if (!unita)
         return false;
-    Errore errore;
-    if (!modDocumenti::EliminaRigaFatturaDati(codiceRiga, origine, &errore)) {
+    if (const Esito<> eliminata = modDocumenti::EliminaRigaFatturaDati(codiceRiga, origine); !eliminata) {
         unita.annulla();
-        if (haCausa(errore))
-            GestioneErrori::ErroreDati(errore);
+        if (haCausa(eliminata.causa()))
+            GestioneErrori::ErroreDati(eliminata.causa());
         return false;
     }
     if (!unita.conferma()) {
@@ -961,7 +957,7 @@ void frmFattureAttive::CaricaScadenze()
     for (QPushButton *b : {cmdModificaScadenza, cmdEliminaScadenza, cmdRipristinaScadenze, cmdApriScadenza,
                            cmdPagaScadenza})
         b->setEnabled(righe);
-    if (const std::optional<bool> manuali = modDocumenti::ScadenzeManuali(codice))
+    if (const Esito<bool> manuali = modDocumenti::ScadenzeManuali(codice))
         cmdRipristinaScadenze->setEnabled(*manuali);
     Caldeno::SetFocusSicuro(cmdAggiungiScadenza);
 }
@@ -981,9 +977,8 @@ bool frmFattureAttive::confermaScadenzeManuali(const QString &domanda)
 
 void frmFattureAttive::segnaScadenzeManuali()
 {
-    Errore errore;
-    if (!modDocumenti::ImpostaScadenzeManuali(lblUnivoco->text(), true, &errore))
-        GestioneErrori::ErroreDati(errore);
+    if (const Esito<> impostate = modDocumenti::ImpostaScadenzeManuali(lblUnivoco->text(), true); !impostate)
+        GestioneErrori::ErroreDati(impostate.causa());
 }
 
 void frmFattureAttive::cmdAggiungiScadenza_Click()
@@ -1052,10 +1047,9 @@ void frmFattureAttive::cmdRipristinaScadenze_Click()
     const QString codice = lblUnivoco->text();
     if (inModifica() || codice.isEmpty())
         return;
-    Errore errore;
-    const std::optional<bool> impegnate = modDocumenti::ScadenzeFatturaImpegnate(codice, &errore);
+    const Esito<bool> impegnate = modDocumenti::ScadenzeFatturaImpegnate(codice);
     if (!impegnate) {
-        GestioneErrori::ErroreDati(errore);
+        GestioneErrori::ErroreDati(impegnate.causa());
         return;
     }
     if (*impegnate) {
@@ -1075,8 +1069,8 @@ void frmFattureAttive::cmdRipristinaScadenze_Click()
     if (ADOjet_Conn *a = ado()) {
         UnitaDiLavoro unita = UnitaDiLavoro::propriaOAnnidata(*a, avvisoTransazione);
         if (unita && payments::GeneraScadenzeFattura(codice, true)) {
-            if (!modDocumenti::ImpostaScadenzeManuali(codice, false, &errore))
-                GestioneErrori::ErroreDati(errore);
+            if (const Esito<> impostate = modDocumenti::ImpostaScadenzeManuali(codice, false); !impostate)
+                GestioneErrori::ErroreDati(impostate.causa());
             else if (!unita.conferma())
                 GestioneErrori::ErroreDati(unita.causa().value_or(Errore()));
         }
@@ -1139,11 +1133,12 @@ bool frmFattureAttive::ImpostaModalitaDocumento(bool nuovo, bool sfoglia)
         return true;
 
     if (nuovo) {
-        Errore errore;
-        const modDocumenti::NuovoNumeroDocumento numero = modDocumenti::ProssimoNumeroDocumento(
-                qint16(platform::clock().today().year()), TabellaTesta, &errore);
-        if (haCausa(errore))
-            GestioneErrori::ErroreGenerico(errore);
+        const Esito<modDocumenti::NuovoNumeroDocumento> proposto = modDocumenti::ProssimoNumeroDocumento(
+                qint16(platform::clock().today().year()), TabellaTesta);
+        if (!proposto)
+            GestioneErrori::ErroreGenerico(proposto.causa());
+        const modDocumenti::NuovoNumeroDocumento numero
+                = proposto ? *proposto : modDocumenti::NuovoNumeroDocumento();
         txtNrDoucmento->setText(QString::number(numero.numero));
         txtDataDocumento->setData(numero.data);
         txtVarNrDocumento->clear();
@@ -1184,12 +1179,11 @@ bool frmFattureAttive::ControllaDatiFattura()
         return false;
     }
     const qint64 numero = valore.units() / Money::Scale;
-    Errore errore;
-    if (!modDocumenti::ControllaNumeroDocumento(TabellaTesta, lblUnivoco->text(), qint32(numero),
-                                                txtDataDocumento->NumeroDaData(), txtVarNrDocumento->text(),
-                                                &errore)) {
-        if (haCausa(errore))
-            GestioneErrori::ErroreGenerico(errore);
+    if (const Esito<> ammesso = modDocumenti::ControllaNumeroDocumento(
+                TabellaTesta, lblUnivoco->text(), qint32(numero), txtDataDocumento->NumeroDaData(),
+                txtVarNrDocumento->text());
+        !ammesso) {
+        GestioneErrori::ErroreGenerico(ammesso.causa());
         Caldeno::SetFocusSicuro(txtNrDoucmento);
         return false;
     }
@@ -1237,22 +1231,19 @@ void frmFattureAttive::Conferma()
         if (rsTesta->editMode() != db::EditMode::Add && !rsTesta->hasCurrentRow()) {
             MsgBox(QStringLiteral("Il record non è in posizione corretta!"), MsgButtons::OkOnly, MsgIcon::Critical);
         } else {
-            Errore errore;
-            const bool salvato = modDocumenti::SalvaDocumento(
-                    rsTesta, codice, testaMostrata(), clienteMostrato(),
-                    [this](bool evidenzia) {
+            const Esito<> salvato = modDocumenti::SalvaDocumento(
+                    rsTesta, codice, testaMostrata(), clienteMostrato(), [this](bool evidenzia) {
                         chkSpedito->setStyleSheet(evidenzia ? QStringLiteral("background-color: #ff0000;")
                                                             : QString());
-                    },
-                    &errore);
+                    });
             if (salvato) {
                 numerazione.conferma();
                 if (m_unita && !m_unita->conferma())
                     GestioneErrori::ErroreDati(m_unita->causa().value_or(Errore()));
             } else {
                 numerazione.annulla();
-                if (haCausa(errore))
-                    GestioneErrori::ErroreDati(errore);
+                if (haCausa(salvato.causa()))
+                    GestioneErrori::ErroreDati(salvato.causa());
             }
             // A commit refused by the engine, and a failed save, are undone here.
             TornaInConsultazione();
@@ -1328,10 +1319,9 @@ void frmFattureAttive::EliminaFattura()
         return;
     // A recorded payment refuses the deletion before the question is asked; the deletion checks
     // again once it holds the invoice and its deadlines.
-    Errore errore;
-    if (!modDocumenti::ControllaPagamentiFattura(codice, &errore)) {
-        if (haCausa(errore))
-            GestioneErrori::ErroreOperazione(errore, QStringLiteral("Cancellazione Fattura"),
+    if (const Esito<> senzaPagamenti = modDocumenti::ControllaPagamentiFattura(codice); !senzaPagamenti) {
+        if (haCausa(senzaPagamenti.causa()))
+            GestioneErrori::ErroreOperazione(senzaPagamenti.causa(), QStringLiteral("Cancellazione Fattura"),
                                              QStringLiteral("Cancellazione Fattura"));
         return;
     }
@@ -1343,10 +1333,10 @@ void frmFattureAttive::EliminaFattura()
     UnitaDiLavoro unita = UnitaDiLavoro::propriaOAnnidata(*a, avvisoTransazione);
     if (!unita)
         return;
-    if (!modDocumenti::EliminaFatturaDati(codice, &errore)) {
+    if (const Esito<> eliminata = modDocumenti::EliminaFatturaDati(codice); !eliminata) {
         unita.annulla();
-        if (haCausa(errore))
-            GestioneErrori::ErroreOperazione(errore, QStringLiteral("Cancellazione Fattura"),
+        if (haCausa(eliminata.causa()))
+            GestioneErrori::ErroreOperazione(eliminata.causa(), QStringLiteral("Cancellazione Fattura"),
                                              QStringLiteral("Cancellazione Fattura"));
         return;
     }
@@ -1546,17 +1536,16 @@ bool frmFattureAttive::modificaImpedisceChiusura()
 
 void frmFattureAttive::CaricaClienteFattura(const QString &codiceSoggetto)
 {
-    const modDocumenti::Lettura<modDocumenti::ClienteDocumento> soggetto
-            = modDocumenti::ClienteDaSoggetto(codiceSoggetto);
-    if (!soggetto.ok) {
-        GestioneErrori::ErroreAggiornamento(soggetto.causa);
+    const auto soggetto = modDocumenti::ClienteDaSoggetto(codiceSoggetto);
+    if (!soggetto) {
+        GestioneErrori::ErroreAggiornamento(soggetto.causa());
         return;
     }
-    if (!soggetto.valore) {
+    if (!*soggetto) {
         GestioneErrori::ErroreAggiornamento(Errore());
         return;
     }
-    copiaSoggetto(*soggetto.valore);
+    copiaSoggetto(**soggetto);
 }
 
 void frmFattureAttive::cboSoggetto_RowChosen(const QString &key)

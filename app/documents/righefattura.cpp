@@ -11,16 +11,11 @@
 
 namespace modDocumenti {
 
-std::optional<qint32> ProssimoNrRiga(const QString &codiceFattura, Errore *errore)
+Esito<qint32> ProssimoNrRiga(const QString &codiceFattura)
 {
-    const auto fallito = [errore](const Errore &causa) -> std::optional<qint32> {
-        if (errore)
-            *errore = causa;
-        return std::nullopt;
-    };
     ADOjet_Conn *ado = Generale::ado();
     if (!ado)
-        return fallito(connessioneNulla());
+        return connessioneNulla();
     db::RecordsetOptions tipi;
     tipi.columnTypes = {{QStringLiteral("ULTIMA"), db::ColumnType::Int64}};
     std::unique_ptr<db::Recordset> rs = ado->Recordset(
@@ -29,39 +24,31 @@ std::optional<qint32> ProssimoNrRiga(const QString &codiceFattura, Errore *error
                         {codiceFattura.isNull() ? QStringLiteral("") : codiceFattura}},
             false, tipi);
     if (!rs)
-        return fallito(causaDi(ado));
+        return causaDi(ado);
     const QVariant ultima = rs->hasCurrentRow() ? rs->value(QStringLiteral("ULTIMA")) : QVariant();
     rs->close();
     const qint64 prossima = ultima.isValid() && !ultima.isNull() ? ultima.toLongLong() + 1 : 1;
     if (prossima > std::numeric_limits<qint32>::max())
-        return fallito(Errore(6, QStringLiteral("Overflow")));
+        return Errore(6, QStringLiteral("Overflow"));
     return qint32(prossima);
 }
 
-bool BloccaTestaFattura(const QString &codiceFattura, Errore *errore)
+Esito<> BloccaTestaFattura(const QString &codiceFattura)
 {
     ADOjet_Conn *ado = Generale::ado();
-    if (!ado) {
-        if (errore)
-            *errore = connessioneNulla();
-        return false;
-    }
+    if (!ado)
+        return connessioneNulla();
     bool trovata = false;
     const SqlFragment testa{QStringLiteral("SELECT CODICE FROM FATTURE_ATTIVE_TESTA WHERE CODICE=?"),
                             {codiceFattura}};
-    if (!ado->LeggiBloccato(testa, [&trovata](const QSqlQuery &) { trovata = true; })) {
-        if (errore)
-            *errore = causaDi(ado);
-        return false;
-    }
+    if (!ado->LeggiBloccato(testa, [&trovata](const QSqlQuery &) { trovata = true; }))
+        return causaDi(ado);
     if (!trovata) {
         platform::prompter().msgBox(QStringLiteral("Testa fattura non trovata"),
                                     platform::MsgButtons::OkOnly, platform::MsgIcon::Exclamation);
-        if (errore)
-            *errore = Errore();
-        return false;
+        return Errore();
     }
-    return true;
+    return {};
 }
 
 } // namespace modDocumenti

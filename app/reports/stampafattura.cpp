@@ -67,8 +67,13 @@ QString unisci(const QStringList &parti)
 std::optional<modDocumenti::TotaliDocumento> totaliFattura(const QSqlDatabase &cnn,
                                                            const QString &codiceFattura, Errore *errore)
 {
-    return modDocumenti::CalcolaTotaliDocumento(cnn, codiceFattura, QStringLiteral("FATTURE_ATTIVE_CORPO"),
-                                                QStringLiteral("CODICE_FATTURA_TESTA"), errore);
+    const Esito<modDocumenti::TotaliDocumento> totali = modDocumenti::CalcolaTotaliDocumento(
+            cnn, codiceFattura, QStringLiteral("FATTURE_ATTIVE_CORPO"), QStringLiteral("CODICE_FATTURA_TESTA"));
+    if (!totali) {
+        fallito(errore, totali.causa());
+        return std::nullopt;
+    }
+    return *totali;
 }
 
 QString leggiImpostazione(const QString &nome)

@@ -273,12 +273,11 @@ QString agisci(const QString &azione)
     } else {
         // The deletions run in the unit of work the invoice card opens for them.
         UnitaDiLavoro unita = UnitaDiLavoro::propriaOAnnidata(ado);
-        if (azione == QLatin1String("elimina L3"))
-            fatto = modDocumenti::EliminaRigaFatturaDati(QStringLiteral("L3"), QStringLiteral("MANUALE"),
-                                                         &errore);
-        else
-            fatto = modDocumenti::EliminaFatturaDati(azione.section(u' ', 1), &errore);
-        fatto = fatto && unita.conferma();
+        const Esito<> eliminata = azione == QLatin1String("elimina L3")
+                ? modDocumenti::EliminaRigaFatturaDati(QStringLiteral("L3"), QStringLiteral("MANUALE"))
+                : modDocumenti::EliminaFatturaDati(azione.section(u' ', 1));
+        errore = eliminata.causa();
+        fatto = eliminata && unita.conferma();
     }
     return fatto ? QStringLiteral("fatto") : errore.codice.isEmpty() ? QStringLiteral("no") : errore.codice;
 }
@@ -358,8 +357,9 @@ private slots:
         ADOjet_Conn &ado = *installato;
 
         QVERIFY(ado.GestioneCommit(ADOjet_Conn::BeginTransaction));
-        Errore errore;
-        const bool fatto = modDocumenti::EliminaFatturaDati(fattura, &errore);
+        const Esito<> eliminata = modDocumenti::EliminaFatturaDati(fattura);
+        const bool fatto = eliminata.riuscito();
+        const Errore errore = eliminata.causa();
         QVERIFY(ado.GestioneCommit(commit && fatto ? ADOjet_Conn::CommitTransaction
                                                    : ADOjet_Conn::RollbackTransaction));
 
@@ -383,9 +383,9 @@ private slots:
         QCOMPARE(riempi(cnn), QString());
         platform::FakePrompter prompter;
         Generale::ADOjetInstallato installato(cnn);
-        Errore errore;
-        QVERIFY(!modDocumenti::EliminaFatturaDati(QStringLiteral("F1"), &errore));
-        QVERIFY(!errore.descrizione.isEmpty());
+        const Esito<> eliminata = modDocumenti::EliminaFatturaDati(QStringLiteral("F1"));
+        QVERIFY(!eliminata);
+        QVERIFY(!eliminata.causa().descrizione.isEmpty());
         QCOMPARE(stato(cnn), Iniziale);
     }
 
@@ -529,7 +529,7 @@ private slots:
         }
         platform::FakePrompter prompter;
         Generale::ADOjetInstallato installato(cnn);
-        const bool libera = modDocumenti::ContaScadenzePagateFattura(QStringLiteral("F1"));
+        const bool libera = modDocumenti::ContaScadenzePagateFattura(QStringLiteral("F1")).riuscito();
         QCOMPARE(libera, messaggio.isEmpty());
         if (messaggio.isEmpty()) {
             QVERIFY(prompter.messages.isEmpty());

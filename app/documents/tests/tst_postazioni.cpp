@@ -108,9 +108,9 @@ int postazione(const QStringList &argomenti)
             for (const QString &testo : prompter.texts())
                 scrivi(QStringLiteral("BOX ") + QString(testo).replace(u'\n', QStringLiteral("\\n")));
             if (card->inModifica()) {
-                const modDocumenti::NuovoNumeroDocumento nuovo = modDocumenti::ProssimoNumeroDocumento(
+                const Esito<modDocumenti::NuovoNumeroDocumento> nuovo = modDocumenti::ProssimoNumeroDocumento(
                         qint16(QDate::currentDate().year()), QStringLiteral("FATTURE_ATTIVE_TESTA"));
-                card->txtNrDoucmento->setText(QString::number(nuovo.numero));
+                card->txtNrDoucmento->setText(QString::number(nuovo ? nuovo->numero : 0));
             }
         }
         scrivi(QStringLiteral("SALVATA"));
@@ -148,6 +148,7 @@ private:
             const bool pronta
                     = cnn.transaction()
                       && modDocumenti::BloccaNumerazione(cnn, QStringLiteral("FATTURE_ATTIVE_TESTA"), anno)
+                                 .riuscito()
                       && db::exec(q,
                                   QStringLiteral("INSERT INTO FATTURE_ATTIVE_TESTA (CODICE, DOCUMENTO_NR, "
                                                  "DOCUMENTO_NR_VAR, DOCUMENTO_DATA) "

@@ -148,7 +148,7 @@ private slots:
         QCOMPARE(c.ivaAliquota, QStringLiteral("22"));
         c.note = QStringLiteral("Nuova nota");
         c.pagamentoCodice = pagamento;
-        const bool salvato = modDocumenti::SalvaDocumento(rs, QStringLiteral("F1"), t, c, {}, &errore);
+        const bool salvato = modDocumenti::SalvaDocumento(rs, QStringLiteral("F1"), t, c, {}).riuscito();
         QCOMPARE(salvato, riuscita);
         QVERIFY(!rs);
         QVERIFY(ado.GestioneCommit(salvato ? ADOjet_Conn::CommitTransaction : ADOjet_Conn::RollbackTransaction));
@@ -194,8 +194,7 @@ private slots:
         ADOjet_Conn &ado = *installato;
 
         QVERIFY(ado.GestioneCommit(ADOjet_Conn::BeginTransaction));
-        Errore errore;
-        const bool eliminata = modDocumenti::EliminaRigaFatturaDati(riga, origine, &errore);
+        const bool eliminata = modDocumenti::EliminaRigaFatturaDati(riga, origine).riuscito();
         QCOMPARE(eliminata, riuscita);
         QVERIFY(ado.GestioneCommit(eliminata ? ADOjet_Conn::CommitTransaction : ADOjet_Conn::RollbackTransaction));
         QCOMPARE(prompter.messages.size(), riuscita ? 0 : 1);

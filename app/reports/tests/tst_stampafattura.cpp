@@ -194,9 +194,8 @@ private slots:
         QCOMPARE(testo("lblTotaleFattura"), QStringLiteral("1.146,06"));
         QCOMPARE(somma(reportfixture::testi(r, "lblIvaImporto")), somma({testo("lblTotaleIva")}));
         // The card's figures.
-        Errore errore;
-        const std::optional<modDocumenti::TotaliDocumento> card = modDocumenti::CalcolaTotaliDocumento(
-            "F1", "FATTURE", "FATTURE_ATTIVE_TESTA", "FATTURE_ATTIVE_CORPO", "CODICE_FATTURA_TESTA", &errore);
+        const Esito<modDocumenti::TotaliDocumento> card = modDocumenti::CalcolaTotaliDocumento(
+            "F1", "FATTURE", "FATTURE_ATTIVE_TESTA", "FATTURE_ATTIVE_CORPO", "CODICE_FATTURA_TESTA");
         QVERIFY(card);
         QCOMPARE(testo("lblTotaleIva"), card->testoTotaleIva());
         QCOMPARE(testo("lblTotaleFattura"), card->testoTotaleDocumento());
