@@ -3,6 +3,7 @@
 #include "app/core/caldeno.h"
 #include "app/core/connessione.h"
 #include "app/core/crypt.h"
+#include "app/core/esito.h"
 #include "app/core/fileutil.h"
 #include "app/core/frmmain.h"
 #include "app/core/generale.h"
@@ -64,16 +65,10 @@ QString unisci(const QStringList &parti)
 }
 
 // The invoice's amounts as its card computes them.
-std::optional<modDocumenti::TotaliDocumento> totaliFattura(const QSqlDatabase &cnn,
-                                                           const QString &codiceFattura, Errore *errore)
+Esito<modDocumenti::TotaliDocumento> totaliFattura(const QSqlDatabase &cnn, const QString &codiceFattura)
 {
-    const Esito<modDocumenti::TotaliDocumento> totali = modDocumenti::CalcolaTotaliDocumento(
-            cnn, codiceFattura, QStringLiteral("FATTURE_ATTIVE_CORPO"), QStringLiteral("CODICE_FATTURA_TESTA"));
-    if (!totali) {
-        fallito(errore, totali.causa());
-        return std::nullopt;
-    }
-    return *totali;
+    return modDocumenti::CalcolaTotaliDocumento(cnn, codiceFattura, QStringLiteral("FATTURE_ATTIVE_CORPO"),
+                                                QStringLiteral("CODICE_FATTURA_TESTA"));
 }
 
 QString leggiImpostazione(const QString &nome)
@@ -415,24 +410,22 @@ void piePagina(ReportDesign &d, const ContenutoFattura &c)
 
 } // namespace
 
-bool CalcolaImponibiliStampa(const QSqlDatabase &cnn, const QString &codiceFattura, DatiStampa &dati,
-                             Errore *errore)
+Esito<> CalcolaImponibiliStampa(const QSqlDatabase &cnn, const QString &codiceFattura, DatiStampa &dati)
 {
-    const std::optional<modDocumenti::TotaliDocumento> t = totaliFattura(cnn, codiceFattura, errore);
+    const Esito<modDocumenti::TotaliDocumento> t = totaliFattura(cnn, codiceFattura);
     if (!t)
-        return false;
+        return t.causa();
     dati.totaleNetto = t->imponibile;
-    return true;
+    return {};
 }
 
-bool CalcolaRiepilogoIva(const QSqlDatabase &cnn, const QString &codiceFattura, DatiStampa &dati,
-                         Errore *errore)
+Esito<> CalcolaRiepilogoIva(const QSqlDatabase &cnn, const QString &codiceFattura, DatiStampa &dati)
 {
     dati.totaleImponibile = dati.totaleNetto;
     // The same groups, rounding and totals as the invoice card shows.
-    const std::optional<modDocumenti::TotaliDocumento> t = totaliFattura(cnn, codiceFattura, errore);
+    const Esito<modDocumenti::TotaliDocumento> t = totaliFattura(cnn, codiceFattura);
     if (!t)
-        return false;
+        return t.causa();
     for (const modDocumenti::RigaLegendaIva &r : t->legenda) {
         dati.ivaCodice << r.codice;
         dati.ivaDescrizione << r.descrizione;
@@ -442,12 +435,12 @@ bool CalcolaRiepilogoIva(const QSqlDatabase &cnn, const QString &codiceFattura, 
         dati.totaleIva += r.importoIva;
     }
     dati.totaleFattura = dati.totaleImponibile + dati.totaleIva;
-    return true;
+    return {};
 }
 
-bool CaricaScadenzeStampa(const QSqlDatabase &cnn, const QString &codiceFattura, DatiStampa &dati,
-                          Errore *errore)
+Esito<> CaricaScadenzeStampa(const QSqlDatabase &cnn, const QString &codiceFattura, DatiStampa &dati)
 {
+    Errore errore;
     db::RecordsetOptions tipi;
     tipi.columnTypes = {{QStringLiteral("SCADENZA_IMPORTO_ATTIVO"), db::ColumnType::Money}};
     std::unique_ptr<db::Recordset> rs = leggi(
@@ -455,9 +448,9 @@ bool CaricaScadenzeStampa(const QSqlDatabase &cnn, const QString &codiceFattura,
         {QStringLiteral("SELECT SCADENZA_DATA, SCADENZA_IMPORTO_ATTIVO FROM SCADENZE WHERE TABELLA_ORIGINE = ? "
                         "AND CODICE_TABELLA_ORIGINE = ? ORDER BY SCADENZA_DATA, CODICE"),
          {TabellaTesta, codiceFattura}},
-        errore, tipi);
+        &errore, tipi);
     if (!rs)
-        return false;
+        return errore;
     for (bool riga = rs->moveFirst(); riga && rs->hasCurrentRow(); riga = rs->moveNext()) {
         dati.scadenzaData << reports::formatValue(rs->value(QStringLiteral("SCADENZA_DATA")),
                                                   reports::Format::Date);
@@ -465,11 +458,10 @@ bool CaricaScadenzeStampa(const QSqlDatabase &cnn, const QString &codiceFattura,
                                                         2);
     }
     rs->close();
-    return true;
+    return {};
 }
 
-std::optional<bool> VerificaTimbroPagato(const QSqlDatabase &cnn, const QString &codiceFattura,
-                                         Errore *errore)
+Esito<bool> VerificaTimbroPagato(const QSqlDatabase &cnn, const QString &codiceFattura)
 {
     const QString impostazione = leggiImpostazione(QStringLiteral("StampaPagato")).trimmed();
     bool numero = false;
@@ -481,34 +473,31 @@ std::optional<bool> VerificaTimbroPagato(const QSqlDatabase &cnn, const QString 
     if (numero && scelta != 0)
         return false;
     // Automatic: paid when no deadline of the invoice is still open.
+    Errore errore;
     std::unique_ptr<db::Recordset> rs = leggi(
         cnn,
         {QStringLiteral("SELECT COUNT(*) AS APERTE FROM SCADENZE WHERE TABELLA_ORIGINE = ? "
                         "AND CODICE_TABELLA_ORIGINE = ? AND (SALDATA IS NULL OR SALDATA <> 1)"),
          {TabellaTesta, codiceFattura}},
-        errore);
+        &errore);
     if (!rs)
-        return std::nullopt;
+        return errore;
     const bool pagata = rs->moveFirst() && rs->hasCurrentRow() && rs->value(QStringLiteral("APERTE")).toLongLong() == 0;
     rs->close();
     return pagata;
 }
 
-std::optional<bool> VerificaTimbroPagato(const QString &codiceFattura, Errore *errore)
+Esito<bool> VerificaTimbroPagato(const QString &codiceFattura)
 {
     const QSqlError aperta = dteGenerale::ApriConnessioneReport();
-    if (aperta.isValid()) {
-        fallito(errore, Errore(aperta));
-        return std::nullopt;
-    }
-    return VerificaTimbroPagato(dteGenerale::dteCnn(), codiceFattura, errore);
+    if (aperta.isValid())
+        return Errore(aperta);
+    return VerificaTimbroPagato(dteGenerale::dteCnn(), codiceFattura);
 }
 
-std::optional<TestataStampa> LeggiTestata(const QSqlDatabase &cnn, const QString &codiceFattura,
-                                          Errore *errore)
+Esito<std::optional<TestataStampa>> LeggiTestata(const QSqlDatabase &cnn, const QString &codiceFattura)
 {
-    if (errore)
-        *errore = Errore();
+    Errore errore;
     std::unique_ptr<db::Recordset> rs = leggi(
         cnn,
         {QStringLiteral("SELECT DOCUMENTO_NR, DOCUMENTO_NR_VAR, DOCUMENTO_DATA, CLI_RAGIONE_SOCIALE, "
@@ -517,12 +506,12 @@ std::optional<TestataStampa> LeggiTestata(const QSqlDatabase &cnn, const QString
                         "BANCA_CLI_NOME, BANCA_CLI_FILIALE, TRASPORTO_A_CURA FROM FATTURE_ATTIVE_TESTA "
                         "WHERE CODICE = ?"),
          {codiceFattura}},
-        errore);
+        &errore);
     if (!rs)
-        return std::nullopt;
+        return errore;
     if (!rs->moveFirst() || !rs->hasCurrentRow()) {
         rs->close();
-        return std::nullopt;
+        return std::optional<TestataStampa>();
     }
     const auto v = [&rs](const char *colonna) { return testo(rs->value(QString::fromLatin1(colonna))); };
     TestataStampa t;
@@ -542,7 +531,7 @@ std::optional<TestataStampa> LeggiTestata(const QSqlDatabase &cnn, const QString
     t.banca = unisci({v("BANCA_CLI_NOME"), v("BANCA_CLI_FILIALE")});
     t.trasportoACura = v("TRASPORTO_A_CURA");
     rs->close();
-    return t;
+    return std::optional<TestataStampa>(t);
 }
 
 QImage LogoPredefinito()
@@ -611,12 +600,23 @@ void StampaFattura(const QString &codiceFattura)
         const QSqlDatabase cnn = lettura.cnn();
         if (lettura.errore().isValid())
             errore = Errore(lettura.errore());
+        else if (const Esito<std::optional<TestataStampa>> letta = LeggiTestata(cnn, codiceFattura); !letta)
+            errore = letta.causa();
         else
-            testata = LeggiTestata(cnn, codiceFattura, &errore);
-        if (testata && CalcolaImponibiliStampa(cnn, codiceFattura, c.dati, &errore)
-            && CalcolaRiepilogoIva(cnn, codiceFattura, c.dati, &errore)
-            && CaricaScadenzeStampa(cnn, codiceFattura, c.dati, &errore)) {
-            const std::optional<bool> pagata = VerificaTimbroPagato(cnn, codiceFattura, &errore);
+            testata = *letta;
+        Esito<> cifre = Errore();
+        if (testata)
+            cifre = CalcolaImponibiliStampa(cnn, codiceFattura, c.dati);
+        if (cifre)
+            cifre = CalcolaRiepilogoIva(cnn, codiceFattura, c.dati);
+        if (cifre)
+            cifre = CaricaScadenzeStampa(cnn, codiceFattura, c.dati);
+        if (testata && !cifre)
+            errore = cifre.causa();
+        if (cifre) {
+            const Esito<bool> pagata = VerificaTimbroPagato(cnn, codiceFattura);
+            if (!pagata)
+                errore = pagata.causa();
             if (pagata) {
                 c.pagata = *pagata;
                 QSqlError letturaRighe;

@@ -310,7 +310,7 @@ private slots:
         if (impostazione.isValid())
             imposta("StampaPagato", impostazione.toString());
 
-        const std::optional<bool> verifica = modStampaFatture::VerificaTimbroPagato("F1");
+        const Esito<bool> verifica = modStampaFatture::VerificaTimbroPagato("F1");
         QVERIFY(verifica);
         QCOMPARE(*verifica, pagata);
         modStampaFatture::StampaFattura("F1");
