@@ -16,6 +16,7 @@
 #include "app/documents/frmdocumentiinserisciarticolo.h"
 #include "app/documents/frmdocumentiinseriscilibero.h"
 #include "app/documents/numerazione.h"
+#include "app/documents/righefattura.h"
 #include "app/documents/totali.h"
 #include "app/masterdata/campisoggetto.h"
 #include "app/masterdata/statoscadenze.h"
@@ -835,7 +836,7 @@ void frmFattureAttive::CaricaImporti()
     if (inModifica())
         return;
     const Esito<modDocumenti::TotaliDocumento> totali = modDocumenti::CalcolaTotaliDocumento(
-            lblUnivoco->text(), QStringLiteral("FATTURE"), TabellaTesta, QStringLiteral("FATTURE_ATTIVE_CORPO"),
+            lblUnivoco->text(), QStringLiteral("FATTURE_ATTIVE_CORPO"),
             QStringLiteral("CODICE_FATTURA_TESTA"));
     if (!totali) {
         GestioneErrori::ErroreGenerico(totali.causa());

@@ -1,7 +1,11 @@
 #include "app/documents/righefattura.h"
 
 #include "app/core/adojet_conn.h"
+#include "app/core/caldeno.h"
 #include "app/core/generale.h"
+#include "app/core/recordsetutil.h"
+#include "app/documents/movimentifattura.h"
+#include "app/payments/generascadenze.h"
 #include "platform/db/recordset.h"
 #include "platform/db/sqlfragment.h"
 #include "platform/ui/prompter.h"
@@ -48,6 +52,68 @@ Esito<> BloccaTestaFattura(const QString &codiceFattura)
                                     platform::MsgButtons::OkOnly, platform::MsgIcon::Exclamation);
         return Errore();
     }
+    return {};
+}
+
+Esito<> EliminaRigaFatturaDati(const QString &codiceRiga, const QString &origine)
+{
+    ADOjet_Conn *ado = Generale::ado();
+    if (!ado)
+        return causaDi(ado);
+    // A text bound as a text even when empty.
+    const QString riga = codiceRiga.isNull() ? QStringLiteral("") : codiceRiga;
+    const auto testaDi = [](const db::Recordset &rs) {
+        return Caldeno::Nz(rs.value(QStringLiteral("CODICE_FATTURA_TESTA"))).toString();
+    };
+    // The invoice's head is taken before the line, as every change of its lines takes it.
+    {
+        std::unique_ptr<db::Recordset> rs = ado->Recordset(
+                {QStringLiteral("SELECT CODICE_FATTURA_TESTA FROM FATTURE_ATTIVE_CORPO WHERE CODICE=?"), {riga}},
+                false);
+        if (!rs)
+            return causaDi(ado);
+        const bool trovata = rs->hasCurrentRow();
+        const QString testa = trovata ? testaDi(*rs) : QString();
+        Caldeno::ChiudiRecordset(rs);
+        if (trovata) {
+            if (const Esito<> presa = BloccaTestaFattura(testa); !presa)
+                return presa;
+        }
+    }
+    QString codiceTesta;
+    {
+        std::unique_ptr<db::Recordset> rs = ado->RSDeleteReady(
+                {QStringLiteral("SELECT * FROM FATTURE_ATTIVE_CORPO WHERE CODICE=?"), {riga}});
+        if (!rs || !rs->isOpen())
+            return causaDi(ado, rs.get());
+        if (!rs->hasCurrentRow()) {
+            Caldeno::ChiudiRecordset(rs);
+            GestioneErrori::ErroreDati(Errore());
+            return Errore::giaMostrato();
+        }
+        codiceTesta = testaDi(*rs);
+        if (!rs->deleteCurrent())
+            return causaDi(ado, rs.get());
+        Caldeno::ChiudiRecordset(rs);
+    }
+    if (origine == QLatin1String("ANAGRAFICA")) {
+        std::unique_ptr<db::Recordset> rs = ado->Recordset(
+                {QStringLiteral("SELECT COUNT(CODICE_ARTICOLO) AS CONTA FROM MAGAZZINO WHERE CODICE_ORIGINE_CORPO=?"),
+                 {riga}},
+                false);
+        if (!rs)
+            return causaDi(ado);
+        const bool movimento = rs->hasCurrentRow() && rs->value(QStringLiteral("CONTA")).toLongLong() > 0;
+        Caldeno::ChiudiRecordset(rs);
+        if (!movimento) {
+            GestioneErrori::ErroreDati(Errore());
+            return Errore::giaMostrato();
+        }
+        if (const Esito<> eliminato = EliminaMovimentoRiga(codiceRiga); !eliminato)
+            return eliminato;
+    }
+    if (!payments::GeneraScadenzeFattura(codiceTesta, false))
+        return Errore::giaMostrato();
     return {};
 }
 

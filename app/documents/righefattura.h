@@ -6,7 +6,8 @@
 #include <QtGlobal>
 
 
-// The order of a sales invoice's lines: the order in which they were added, kept in NR_RIGA.
+// The lines of a sales invoice: their order (the order in which they were added, kept in
+// NR_RIGA), the hold on their invoice while they change, and deleting one.
 namespace modDocumenti {
 
 // ORDER BY of a query on FATTURE_ATTIVE_CORPO that lists an invoice's lines: by NR_RIGA, the
@@ -23,5 +24,13 @@ Esito<qint32> ProssimoNrRiga(const QString &codiceFattura);
 // refuses at once with the engine's cause; the embedded file has one writer at a time already. A
 // head that is gone shows "Testa fattura non trovata" and fails with an empty cause.
 Esito<> BloccaTestaFattura(const QString &codiceFattura);
+
+// Deletes one invoice line, and for a catalogue-article line its stock movement (re-chaining the
+// article), then regenerates the invoice's deadlines; inside the caller's unit of work, taking
+// the invoice's head first (BloccaTestaFattura: on the server a head another workstation holds
+// refuses at once, with the cause). A line or movement no longer stored shows the data error
+// box. A failure when nothing may be kept: with its cause when the database failed, already shown
+// after a message.
+Esito<> EliminaRigaFatturaDati(const QString &codiceRiga, const QString &origine);
 
 } // namespace modDocumenti

@@ -5,7 +5,6 @@
 #include "app/core/generale.h"
 #include "app/core/recordsetutil.h"
 #include "app/documents/eliminafattura.h"
-#include "app/documents/movimentifattura.h"
 #include "app/documents/righefattura.h"
 #include "app/masterdata/campisoggetto.h"
 #include "app/payments/frmscadenziario.h"
@@ -342,65 +341,6 @@ SqlFragment sqlScadenzeFattura(const QString &codiceFattura, qint32 oggi)
                          payments::sqlImportoFormattato(QStringLiteral("SCADENZA_IMPORTO_PAGATO")),
                          payments::sqlImportoFormattato(QStringLiteral("ABBUONO"))),
             {oggi, TabellaFatture, chiave(codiceFattura)}};
-}
-
-Esito<> EliminaRigaFatturaDati(const QString &codiceRiga, const QString &origine)
-{
-    Errore causa;
-    ADOjet_Conn *ado = Generale::ado();
-    if (!ado)
-        return causaDi(ado);
-    // The invoice's head is taken before the line, as every change of its lines takes it.
-    {
-        std::unique_ptr<db::Recordset> rs = leggi(
-                {QStringLiteral("SELECT CODICE_FATTURA_TESTA FROM FATTURE_ATTIVE_CORPO WHERE CODICE=?"),
-                 {chiave(codiceRiga)}},
-                &causa);
-        if (!rs)
-            return causa;
-        const bool trovata = rs->hasCurrentRow();
-        const QString testa = trovata ? testo(*rs, QStringLiteral("CODICE_FATTURA_TESTA")) : QString();
-        Caldeno::ChiudiRecordset(rs);
-        if (trovata) {
-            if (const Esito<> presa = BloccaTestaFattura(testa); !presa)
-                return presa;
-        }
-    }
-    QString codiceTesta;
-    {
-        std::unique_ptr<db::Recordset> rs = ado->RSDeleteReady(
-                {QStringLiteral("SELECT * FROM FATTURE_ATTIVE_CORPO WHERE CODICE=?"), {chiave(codiceRiga)}});
-        if (!rs || !rs->isOpen())
-            return causaDi(ado, rs.get());
-        if (!rs->hasCurrentRow()) {
-            Caldeno::ChiudiRecordset(rs);
-            GestioneErrori::ErroreDati(Errore());
-            return Errore::giaMostrato();
-        }
-        codiceTesta = testo(*rs, QStringLiteral("CODICE_FATTURA_TESTA"));
-        if (!rs->deleteCurrent())
-            return causaDi(ado, rs.get());
-        Caldeno::ChiudiRecordset(rs);
-    }
-    if (origine == QLatin1String("ANAGRAFICA")) {
-        std::unique_ptr<db::Recordset> rs = leggi(
-                {QStringLiteral("SELECT COUNT(CODICE_ARTICOLO) AS CONTA FROM MAGAZZINO WHERE CODICE_ORIGINE_CORPO=?"),
-                 {chiave(codiceRiga)}},
-                &causa);
-        if (!rs)
-            return causa;
-        const bool movimento = rs->hasCurrentRow() && rs->value(QStringLiteral("CONTA")).toLongLong() > 0;
-        Caldeno::ChiudiRecordset(rs);
-        if (!movimento) {
-            GestioneErrori::ErroreDati(Errore());
-            return Errore::giaMostrato();
-        }
-        if (const Esito<> eliminato = EliminaMovimentoRiga(codiceRiga); !eliminato)
-            return eliminato;
-    }
-    if (!payments::GeneraScadenzeFattura(codiceTesta, false))
-        return Errore::giaMostrato();
-    return {};
 }
 
 } // namespace modDocumenti

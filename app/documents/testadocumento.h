@@ -99,12 +99,4 @@ SqlFragment sqlRigheFattura(const QString &codiceFattura);
 // "Data Scadenza", Importo, Pagato, Abbuono, Stato; by due date, then by key, on either engine.
 SqlFragment sqlScadenzeFattura(const QString &codiceFattura, qint32 oggi);
 
-// Deletes one invoice line, and for a catalogue-article line its stock movement (re-chaining the
-// article), then regenerates the invoice's deadlines; inside the caller's unit of work, taking
-// the invoice's head first (BloccaTestaFattura: on the server a head another workstation holds
-// refuses at once, with the cause). A line or movement no longer stored shows the data error
-// box. A failure when nothing may be kept: with its cause when the database failed, already shown
-// after a message.
-Esito<> EliminaRigaFatturaDati(const QString &codiceRiga, const QString &origine);
-
 } // namespace modDocumenti

@@ -86,12 +86,9 @@ TotaliDocumento totaliDi(db::Recordset &rs)
 
 } // namespace
 
-Esito<TotaliDocumento> CalcolaTotaliDocumento(const QString &codiceDocumento, const QString &tipo,
-                                              const QString &tabellaTesta, const QString &tabellaRighe,
+Esito<TotaliDocumento> CalcolaTotaliDocumento(const QString &codiceDocumento, const QString &tabellaRighe,
                                               const QString &campoChiave)
 {
-    Q_UNUSED(tipo);
-    Q_UNUSED(tabellaTesta);
     db::RecordsetOptions tipi;
     const Esito<SqlFragment> query = queryRighe(codiceDocumento, tabellaRighe, campoChiave, &tipi);
     if (!query)

@@ -24,12 +24,10 @@ using payments::RigaImporti;
 using payments::RigaLegendaIva;
 using payments::TotaliDocumento;
 
-// The amounts of the document whose key is `codiceDocumento`, read from its lines.
-// `tipo` and `tabellaTesta` are kept from the callers' interface and not used. The line table
-// and its head-key column must be a pair of the program's own (FATTURE_ATTIVE_CORPO,
+// The amounts of the document whose key is `codiceDocumento`, read from its lines. The line
+// table and its head-key column must be a pair of the program's own (FATTURE_ATTIVE_CORPO,
 // CODICE_FATTURA_TESTA). The cause when they are not or when the read fails.
-Esito<TotaliDocumento> CalcolaTotaliDocumento(const QString &codiceDocumento, const QString &tipo,
-                                              const QString &tabellaTesta, const QString &tabellaRighe,
+Esito<TotaliDocumento> CalcolaTotaliDocumento(const QString &codiceDocumento, const QString &tabellaRighe,
                                               const QString &campoChiave);
 // The same amounts read on `cnn` rather than through the program's data-access object, for a
 // reader that reads them inside a transaction of its own there (the invoice print).

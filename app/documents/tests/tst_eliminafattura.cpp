@@ -4,6 +4,7 @@
 #include "app/core/generale.h"
 #include "app/core/unitadilavoro.h"
 #include "app/documents/eliminafattura.h"
+#include "app/documents/righefattura.h"
 #include "app/documents/salvarighe.h"
 #include "app/documents/testadocumento.h"
 #include "app/payments/frmscadenzepaga.h"

@@ -2,6 +2,7 @@
 
 #include "app/core/adojet_conn.h"
 #include "app/core/generale.h"
+#include "app/documents/righefattura.h"
 #include "app/documents/testadocumento.h"
 #include "platform/db/money.h"
 #include "platform/db/recordset.h"

@@ -77,9 +77,7 @@ private slots:
         });
 
         const auto leggi = [](const QString &chiave) {
-            return modDocumenti::CalcolaTotaliDocumento(chiave, QStringLiteral("FATTURE"),
-                                                        QStringLiteral("FATTURE_ATTIVE_TESTA"),
-                                                        QStringLiteral("FATTURE_ATTIVE_CORPO"),
+            return modDocumenti::CalcolaTotaliDocumento(chiave, QStringLiteral("FATTURE_ATTIVE_CORPO"),
                                                         QStringLiteral("CODICE_FATTURA_TESTA"));
         };
         Esito<modDocumenti::TotaliDocumento> t = leggi(QStringLiteral("F1"));
@@ -136,8 +134,7 @@ private slots:
         });
 
         const Esito<modDocumenti::TotaliDocumento> t = modDocumenti::CalcolaTotaliDocumento(
-                QStringLiteral("F1"), QStringLiteral("FATTURE"), QStringLiteral("FATTURE_ATTIVE_TESTA"),
-                QStringLiteral("FATTURE_ATTIVE_CORPO"), QStringLiteral("CODICE"));
+                QStringLiteral("F1"), QStringLiteral("FATTURE_ATTIVE_CORPO"), QStringLiteral("CODICE"));
         QVERIFY(!t);
         QCOMPARE(t.causa().descrizione, QStringLiteral("Tabella non ammessa: FATTURE_ATTIVE_CORPO.CODICE"));
     }

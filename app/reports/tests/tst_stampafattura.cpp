@@ -195,7 +195,7 @@ private slots:
         QCOMPARE(somma(reportfixture::testi(r, "lblIvaImporto")), somma({testo("lblTotaleIva")}));
         // The card's figures.
         const Esito<modDocumenti::TotaliDocumento> card = modDocumenti::CalcolaTotaliDocumento(
-            "F1", "FATTURE", "FATTURE_ATTIVE_TESTA", "FATTURE_ATTIVE_CORPO", "CODICE_FATTURA_TESTA");
+            "F1", "FATTURE_ATTIVE_CORPO", "CODICE_FATTURA_TESTA");
         QVERIFY(card);
         QCOMPARE(testo("lblTotaleIva"), card->testoTotaleIva());
         QCOMPARE(testo("lblTotaleFattura"), card->testoTotaleDocumento());
