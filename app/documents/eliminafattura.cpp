@@ -12,7 +12,7 @@
 
 #include <memory>
 
-namespace modDocumenti {
+namespace documents {
 
 namespace {
 
@@ -184,4 +184,4 @@ Esito<> EliminaFatturaDati(const QString &codiceFattura)
     return {};
 }
 
-} // namespace modDocumenti
+} // namespace documents

@@ -6,7 +6,7 @@
 
 // Deleting a sales invoice and the checks on its paid deadlines. None of these begins or ends a
 // transaction: they run inside the caller's, which rolls back when one fails.
-namespace modDocumenti {
+namespace documents {
 
 // Success when no payment is recorded against the invoice's deadlines; otherwise the warning (a
 // failure already shown). A failed read gives its cause.
@@ -40,4 +40,4 @@ Esito<> BloccaFatturaDaEliminare(const QString &codiceFattura);
 // taking the invoice or deleting the lines); no transaction open is a failure too.
 Esito<> EliminaFatturaDati(const QString &codiceFattura);
 
-} // namespace modDocumenti
+} // namespace documents

@@ -358,7 +358,7 @@ void frmDocumentiInserisciArticolo::ControllaRigaArticolo()
 
 void frmDocumentiInserisciArticolo::SalvaRigaArticolo(bool aggiornaArticolo)
 {
-    modDocumenti::RigaArticolo r;
+    documents::RigaArticolo r;
     r.codiceTesta = m_codiceTesta;
     r.codiceRiga = m_codiceRiga;
     r.codiceArticolo = cboDescrizione->tag();
@@ -382,9 +382,9 @@ void frmDocumentiInserisciArticolo::SalvaRigaArticolo(bool aggiornaArticolo)
     r.aggiornaArticolo = aggiornaArticolo;
 
     Errore errore;
-    const modDocumenti::EsitoRiga esito = modDocumenti::SalvaRigaArticolo(r, &errore);
-    if (esito != modDocumenti::EsitoRiga::Salvata) {
-        if (esito == modDocumenti::EsitoRiga::Fallita && !errore.mostrato) {
+    const documents::EsitoRiga esito = documents::SalvaRigaArticolo(r, &errore);
+    if (esito != documents::EsitoRiga::Salvata) {
+        if (esito == documents::EsitoRiga::Fallita && !errore.mostrato) {
             QString messaggio = errore.numeroMostrato() + QStringLiteral("\n")
                     + QStringLiteral("Errore nel prelievo dati, controllare i dati inseriti e riprovare!");
             // The cause travels with the failure.

@@ -235,7 +235,7 @@ void frmDocumentiInserisciLibero::SalvaRigaLibera()
     QAction *conferma = pulsante(TastoInserisci);
     conferma->setEnabled(false);
 
-    modDocumenti::RigaLibera r;
+    documents::RigaLibera r;
     r.codiceTesta = m_codiceTesta;
     r.codiceRiga = m_codiceRiga;
     r.descrittiva = descrittiva;
@@ -247,13 +247,13 @@ void frmDocumentiInserisciLibero::SalvaRigaLibera()
     r.quantita = txtQuantitaArticoli->value();
     r.prezzo = txtPrezzoArticolo->value();
     Errore errore;
-    const modDocumenti::EsitoRiga esito = modDocumenti::SalvaRigaLibera(r, &errore);
-    if (esito == modDocumenti::EsitoRiga::Fallita) {
+    const documents::EsitoRiga esito = documents::SalvaRigaLibera(r, &errore);
+    if (esito == documents::EsitoRiga::Fallita) {
         // The confirm button stays off: the window can only be closed.
         GestioneErrori::ErroreDati(errore);
         return;
     }
-    if (esito == modDocumenti::EsitoRiga::NonAvviata) {
+    if (esito == documents::EsitoRiga::NonAvviata) {
         conferma->setEnabled(true);
         return;
     }

@@ -617,7 +617,7 @@ void frmFattureAttive::mostraScheda(int indice)
     m_cambioScheda = false;
 }
 
-void frmFattureAttive::mostraTesta(const modDocumenti::TestaDocumento &testa)
+void frmFattureAttive::mostraTesta(const documents::TestaDocumento &testa)
 {
     txtNrDoucmento->setText(QString::number(testa.numero));
     txtVarNrDocumento->setText(testa.suffisso);
@@ -627,7 +627,7 @@ void frmFattureAttive::mostraTesta(const modDocumenti::TestaDocumento &testa)
     txtTipoDocumento->setText(testa.tipo);
 }
 
-void frmFattureAttive::copiaSoggetto(const modDocumenti::ClienteDocumento &c)
+void frmFattureAttive::copiaSoggetto(const documents::ClienteDocumento &c)
 {
     cboCodice->setText(c.codiceSoggetto);
     cboRagioneSociale->setText(c.ragioneSociale);
@@ -652,7 +652,7 @@ void frmFattureAttive::copiaSoggetto(const modDocumenti::ClienteDocumento &c)
     lblPagamentoDESC->setText(c.pagamentoDescrizione);
 }
 
-void frmFattureAttive::mostraCliente(const modDocumenti::ClienteDocumento &c)
+void frmFattureAttive::mostraCliente(const documents::ClienteDocumento &c)
 {
     copiaSoggetto(c);
     lblRagioneSociale->setText(QStringLiteral("  ") + c.ragioneSociale);
@@ -661,9 +661,9 @@ void frmFattureAttive::mostraCliente(const modDocumenti::ClienteDocumento &c)
     txtNote->setText(c.note);
 }
 
-modDocumenti::TestaDocumento frmFattureAttive::testaMostrata() const
+documents::TestaDocumento frmFattureAttive::testaMostrata() const
 {
-    modDocumenti::TestaDocumento t;
+    documents::TestaDocumento t;
     t.numero = qint32(txtNrDoucmento->value().units() / Money::Scale);
     t.suffisso = txtVarNrDocumento->text();
     t.data = txtDataDocumento->NumeroDaData();
@@ -673,9 +673,9 @@ modDocumenti::TestaDocumento frmFattureAttive::testaMostrata() const
     return t;
 }
 
-modDocumenti::ClienteDocumento frmFattureAttive::clienteMostrato() const
+documents::ClienteDocumento frmFattureAttive::clienteMostrato() const
 {
-    modDocumenti::ClienteDocumento c;
+    documents::ClienteDocumento c;
     c.codiceSoggetto = cboCodice->text();
     c.ragioneSociale = cboRagioneSociale->text();
     c.indirizzo = txtIndirizzo->text();
@@ -714,7 +714,7 @@ void frmFattureAttive::CaricaFattura()
         return;
     }
     lblUnivoco->setText(rsFatture->value(QStringLiteral("CODICE")).toString());
-    const auto testa = modDocumenti::LeggiTestaDocumento(lblUnivoco->text());
+    const auto testa = documents::LeggiTestaDocumento(lblUnivoco->text());
     if (!testa) {
         GestioneErrori::ErroreGenerico(testa.causa());
         return;
@@ -728,7 +728,7 @@ void frmFattureAttive::CaricaFattura()
 
 void frmFattureAttive::CaricaDatiCliente()
 {
-    const auto cliente = modDocumenti::LeggiClienteDocumento(lblUnivoco->text());
+    const auto cliente = documents::LeggiClienteDocumento(lblUnivoco->text());
     if (!cliente) {
         GestioneErrori::ErroreGenerico(cliente.causa());
         return;
@@ -811,7 +811,7 @@ void frmFattureAttive::MuoviArticoli(bool bModifica)
     Q_UNUSED(bModifica);
     if (inModifica())
         return;
-    if (!lstvwArticoli->Connetti(Generale::vars().cnnDatabase, modDocumenti::sqlRigheFattura(lblUnivoco->text()),
+    if (!lstvwArticoli->Connetti(Generale::vars().cnnDatabase, documents::sqlRigheFattura(lblUnivoco->text()),
                                  QStringLiteral("CODICE,NOME,UM,Quantita,PREZZO,PREZZO TOTALE,IVA"), false,
                                  QStringLiteral("CODICE"), QStringLiteral("ORIGINE")))
         GestioneErrori::ErroreGenerico(Errore(lstvwArticoli->lastSqlError()));
@@ -835,7 +835,7 @@ void frmFattureAttive::CaricaImporti()
 {
     if (inModifica())
         return;
-    const Esito<modDocumenti::TotaliDocumento> totali = modDocumenti::CalcolaTotaliDocumento(
+    const Esito<documents::TotaliDocumento> totali = documents::CalcolaTotaliDocumento(
             lblUnivoco->text(), QStringLiteral("FATTURE_ATTIVE_CORPO"),
             QStringLiteral("CODICE_FATTURA_TESTA"));
     if (!totali) {
@@ -847,7 +847,7 @@ void frmFattureAttive::CaricaImporti()
     lblImportiTotaleImponibile->setText(totali->testoImponibile());
     lblImportiTotaleIva->setText(totali->testoTotaleIva());
     lblImportiTotaleDocumento->setText(totali->testoTotaleDocumento());
-    if (const Esito<> legenda = modDocumenti::MostraLegendaIva(*lstvwLegendaIVA, totali->legenda); !legenda)
+    if (const Esito<> legenda = documents::MostraLegendaIva(*lstvwLegendaIVA, totali->legenda); !legenda)
         GestioneErrori::ErroreGenerico(legenda.causa());
 }
 
@@ -923,7 +923,7 @@ bool frmFattureAttive::EliminaRigaFattura(const QString &codiceRiga, const QStri
     UnitaDiLavoro unita = UnitaDiLavoro::propriaOAnnidata(*a, avvisoTransazione);
     if (!unita)
         return false;
-    if (const Esito<> eliminata = modDocumenti::EliminaRigaFatturaDati(codiceRiga, origine); !eliminata) {
+    if (const Esito<> eliminata = documents::EliminaRigaFatturaDati(codiceRiga, origine); !eliminata) {
         unita.annulla();
         if (haCausa(eliminata.causa()))
             GestioneErrori::ErroreDati(eliminata.causa());
@@ -948,7 +948,7 @@ void frmFattureAttive::CaricaScadenze()
                                    {QStringLiteral("Pagato"), db::ColumnType::Money},
                                    {QStringLiteral("Abbuono"), db::ColumnType::Money}});
     if (!lstvwScadenze->Connetti(Generale::vars().cnnDatabase,
-                                 modDocumenti::sqlScadenzeFattura(
+                                 documents::sqlScadenzeFattura(
                                          codice, Generale::DataInNumero(platform::clock().today())),
                                  QStringLiteral("CODICE,Data Scadenza,Importo,Pagato,Abbuono,Stato"), false,
                                  QStringLiteral("Stato"), QStringLiteral("Stato")))
@@ -958,7 +958,7 @@ void frmFattureAttive::CaricaScadenze()
     for (QPushButton *b : {cmdModificaScadenza, cmdEliminaScadenza, cmdRipristinaScadenze, cmdApriScadenza,
                            cmdPagaScadenza})
         b->setEnabled(righe);
-    if (const Esito<bool> manuali = modDocumenti::ScadenzeManuali(codice))
+    if (const Esito<bool> manuali = documents::ScadenzeManuali(codice))
         cmdRipristinaScadenze->setEnabled(*manuali);
     Caldeno::SetFocusSicuro(cmdAggiungiScadenza);
 }
@@ -978,7 +978,7 @@ bool frmFattureAttive::confermaScadenzeManuali(const QString &domanda)
 
 void frmFattureAttive::segnaScadenzeManuali()
 {
-    if (const Esito<> impostate = modDocumenti::ImpostaScadenzeManuali(lblUnivoco->text(), true); !impostate)
+    if (const Esito<> impostate = documents::ImpostaScadenzeManuali(lblUnivoco->text(), true); !impostate)
         GestioneErrori::ErroreDati(impostate.causa());
 }
 
@@ -1048,7 +1048,7 @@ void frmFattureAttive::cmdRipristinaScadenze_Click()
     const QString codice = lblUnivoco->text();
     if (inModifica() || codice.isEmpty())
         return;
-    const Esito<bool> impegnate = modDocumenti::ScadenzeFatturaImpegnate(codice);
+    const Esito<bool> impegnate = documents::ScadenzeFatturaImpegnate(codice);
     if (!impegnate) {
         GestioneErrori::ErroreDati(impegnate.causa());
         return;
@@ -1070,7 +1070,7 @@ void frmFattureAttive::cmdRipristinaScadenze_Click()
     if (ADOjet_Conn *a = ado()) {
         UnitaDiLavoro unita = UnitaDiLavoro::propriaOAnnidata(*a, avvisoTransazione);
         if (unita && payments::GeneraScadenzeFattura(codice, true)) {
-            if (const Esito<> impostate = modDocumenti::ImpostaScadenzeManuali(codice, false); !impostate)
+            if (const Esito<> impostate = documents::ImpostaScadenzeManuali(codice, false); !impostate)
                 GestioneErrori::ErroreDati(impostate.causa());
             else if (!unita.conferma())
                 GestioneErrori::ErroreDati(unita.causa().value_or(Errore()));
@@ -1099,7 +1099,7 @@ bool frmFattureAttive::ImpostaModalitaDocumento(bool nuovo, bool sfoglia)
         const QString codice = nuovo ? Generale::GeneraCodice() : lblUnivoco->text();
         Errore errore;
         Caldeno::ChiudiRecordset(rsTesta);
-        rsTesta = modDocumenti::ApriTestaDocumento(nuovo, codice, &errore);
+        rsTesta = documents::ApriTestaDocumento(nuovo, codice, &errore);
         if (!rsTesta || (!nuovo && !rsTesta->hasCurrentRow())) {
             // Nothing to edit (the row is gone, or another workstation holds it): the transaction
             // ends here and the card stays browsing.
@@ -1134,12 +1134,12 @@ bool frmFattureAttive::ImpostaModalitaDocumento(bool nuovo, bool sfoglia)
         return true;
 
     if (nuovo) {
-        const Esito<modDocumenti::NuovoNumeroDocumento> proposto = modDocumenti::ProssimoNumeroDocumento(
+        const Esito<documents::NuovoNumeroDocumento> proposto = documents::ProssimoNumeroDocumento(
                 qint16(platform::clock().today().year()), TabellaTesta);
         if (!proposto)
             GestioneErrori::ErroreGenerico(proposto.causa());
-        const modDocumenti::NuovoNumeroDocumento numero
-                = proposto ? *proposto : modDocumenti::NuovoNumeroDocumento();
+        const documents::NuovoNumeroDocumento numero
+                = proposto ? *proposto : documents::NuovoNumeroDocumento();
         txtNrDoucmento->setText(QString::number(numero.numero));
         txtDataDocumento->setData(numero.data);
         txtVarNrDocumento->clear();
@@ -1160,12 +1160,12 @@ bool frmFattureAttive::ImpostaModalitaDocumento(bool nuovo, bool sfoglia)
         // A new invoice starts unshipped.
         chkSpedito->setValue(0);
     } else {
-        const modDocumenti::TestaDocumento testa = modDocumenti::TestaDaRecordset(*rsTesta);
+        const documents::TestaDocumento testa = documents::TestaDaRecordset(*rsTesta);
         txtNrDoucmento->setText(QString::number(testa.numero));
         txtVarNrDocumento->setText(testa.suffisso);
         txtDataDocumento->DataDaNumero(testa.data);
         txtCausale->setText(testa.causale);
-        copiaSoggetto(modDocumenti::ClienteDaRecordset(*rsTesta));
+        copiaSoggetto(documents::ClienteDaRecordset(*rsTesta));
     }
     return true;
 }
@@ -1180,7 +1180,7 @@ bool frmFattureAttive::ControllaDatiFattura()
         return false;
     }
     const qint64 numero = valore.units() / Money::Scale;
-    if (const Esito<> ammesso = modDocumenti::ControllaNumeroDocumento(
+    if (const Esito<> ammesso = documents::ControllaNumeroDocumento(
                 TabellaTesta, lblUnivoco->text(), qint32(numero), txtDataDocumento->NumeroDaData(),
                 txtVarNrDocumento->text());
         !ammesso) {
@@ -1232,7 +1232,7 @@ void frmFattureAttive::Conferma()
         if (rsTesta->editMode() != db::EditMode::Add && !rsTesta->hasCurrentRow()) {
             MsgBox(QStringLiteral("Il record non è in posizione corretta!"), MsgButtons::OkOnly, MsgIcon::Critical);
         } else {
-            const Esito<> salvato = modDocumenti::SalvaDocumento(
+            const Esito<> salvato = documents::SalvaDocumento(
                     rsTesta, codice, testaMostrata(), clienteMostrato(), [this](bool evidenzia) {
                         chkSpedito->setStyleSheet(evidenzia ? QStringLiteral("background-color: #ff0000;")
                                                             : QString());
@@ -1320,7 +1320,7 @@ void frmFattureAttive::EliminaFattura()
         return;
     // A recorded payment refuses the deletion before the question is asked; the deletion checks
     // again once it holds the invoice and its deadlines.
-    if (const Esito<> senzaPagamenti = modDocumenti::ControllaPagamentiFattura(codice); !senzaPagamenti) {
+    if (const Esito<> senzaPagamenti = documents::ControllaPagamentiFattura(codice); !senzaPagamenti) {
         if (haCausa(senzaPagamenti.causa()))
             GestioneErrori::ErroreOperazione(senzaPagamenti.causa(), QStringLiteral("Cancellazione Fattura"),
                                              QStringLiteral("Cancellazione Fattura"));
@@ -1334,7 +1334,7 @@ void frmFattureAttive::EliminaFattura()
     UnitaDiLavoro unita = UnitaDiLavoro::propriaOAnnidata(*a, avvisoTransazione);
     if (!unita)
         return;
-    if (const Esito<> eliminata = modDocumenti::EliminaFatturaDati(codice); !eliminata) {
+    if (const Esito<> eliminata = documents::EliminaFatturaDati(codice); !eliminata) {
         unita.annulla();
         if (haCausa(eliminata.causa()))
             GestioneErrori::ErroreOperazione(eliminata.causa(), QStringLiteral("Cancellazione Fattura"),
@@ -1537,7 +1537,7 @@ bool frmFattureAttive::modificaImpedisceChiusura()
 
 void frmFattureAttive::CaricaClienteFattura(const QString &codiceSoggetto)
 {
-    const auto soggetto = modDocumenti::ClienteDaSoggetto(codiceSoggetto);
+    const auto soggetto = documents::ClienteDaSoggetto(codiceSoggetto);
     if (!soggetto) {
         GestioneErrori::ErroreAggiornamento(soggetto.causa());
         return;

@@ -20,7 +20,7 @@ QString sqlData(const QString &colonna)
 
 } // namespace
 
-namespace modDocumenti {
+namespace documents {
 
 SqlFragment sqlScadenzeSoggetto(const QString &codiceSoggetto, const QString &filtroSaldati, qint32 oggi)
 {
@@ -89,4 +89,4 @@ void CaricaDocumentiSoggetto(widgets::QV_ListBox &lista, const QString &codiceSo
     lista.setColumnWidthText(QStringLiteral("25,45,30"));
 }
 
-} // namespace modDocumenti
+} // namespace documents

@@ -9,7 +9,7 @@
 
 #include <memory>
 
-namespace modDocumenti {
+namespace documents {
 
 namespace {
 
@@ -113,4 +113,4 @@ Esito<> EliminaMovimentoRiga(const QString &codiceRiga)
     return ricalcola(articolo, lData, lOra);
 }
 
-} // namespace modDocumenti
+} // namespace documents

@@ -6,7 +6,7 @@
 #include <QString>
 
 // The stock movements that the article lines of a sales invoice carry.
-namespace modDocumenti {
+namespace documents {
 
 // Rewrites the "FATTURA" movement of an edited invoice line (found by the line's key): the three
 // prices, the VAT columns, and the quantity difference (the line's old quantity minus its new
@@ -24,4 +24,4 @@ Esito<> AggiornaMovimentoRiga(const Money &prezzo, const Money &prezzoIva, const
 // read, write or the re-chaining failed.
 Esito<> EliminaMovimentoRiga(const QString &codiceRiga);
 
-} // namespace modDocumenti
+} // namespace documents

@@ -17,7 +17,7 @@
 #include <memory>
 #include <optional>
 
-namespace modDocumenti {
+namespace documents {
 
 namespace {
 
@@ -188,4 +188,4 @@ Esito<> ControllaNumeroDocumento(const QString &tabella, const QString &codice, 
     return {};
 }
 
-} // namespace modDocumenti
+} // namespace documents

@@ -9,7 +9,7 @@ class QSqlDatabase;
 
 // The numbering of a document table, per year: the next number of a new document and the
 // check that a head's number and date fit among the documents of its year.
-namespace modDocumenti {
+namespace documents {
 
 // The head tables whose numbering these routines keep. Table names are never taken from the
 // user: a name not in this list is refused before any SQL is built.
@@ -50,4 +50,4 @@ Esito<> BloccaNumerazione(const QSqlDatabase &cnn, const QString &tabella, qint3
 Esito<> ControllaNumeroDocumento(const QString &tabella, const QString &codice, qint32 numero,
                                  qint32 data, const QString &suffisso);
 
-} // namespace modDocumenti
+} // namespace documents

@@ -10,7 +10,7 @@
 
 #include <memory>
 
-namespace modDocumenti {
+namespace documents {
 
 Money QuantitaMagazzino(const QVariant &valore)
 {
@@ -224,4 +224,4 @@ bool RicalcolaGiacenzaArticolo(const QString &codiceArticolo, qint32 lData, qint
     return true;
 }
 
-} // namespace modDocumenti
+} // namespace documents

@@ -14,7 +14,7 @@
 class ADOjet_Conn;
 
 // The document routines that keep an article's stock figures in order.
-namespace modDocumenti {
+namespace documents {
 
 // Re-chains the running quantities of one article from the moment (lData yyyymmdd, lOra
 // hhnnss) on: every movement at or after it, oldest first (movements of one moment in the
@@ -68,4 +68,4 @@ bool LeggiCatena(ADOjet_Conn &ado, const SqlFragment &query, QList<AnelloCatena>
 bool RiconcatenaMovimenti(ADOjet_Conn &ado, const QList<AnelloCatena> &catena, qsizetype da, Money &corrente,
                           Errore *errore = nullptr);
 
-} // namespace modDocumenti
+} // namespace documents

@@ -13,7 +13,7 @@
 #include <limits>
 #include <memory>
 
-namespace modDocumenti {
+namespace documents {
 
 Esito<qint32> ProssimoNrRiga(const QString &codiceFattura)
 {
@@ -117,4 +117,4 @@ Esito<> EliminaRigaFatturaDati(const QString &codiceRiga, const QString &origine
     return {};
 }
 
-} // namespace modDocumenti
+} // namespace documents

@@ -8,7 +8,7 @@
 
 // The lines of a sales invoice: their order (the order in which they were added, kept in
 // NR_RIGA), the hold on their invoice while they change, and deleting one.
-namespace modDocumenti {
+namespace documents {
 
 // ORDER BY of a query on FATTURE_ATTIVE_CORPO that lists an invoice's lines: by NR_RIGA, the
 // lines without one after them by key; the same on both engines.
@@ -33,4 +33,4 @@ Esito<> BloccaTestaFattura(const QString &codiceFattura);
 // after a message.
 Esito<> EliminaRigaFatturaDati(const QString &codiceRiga, const QString &origine);
 
-} // namespace modDocumenti
+} // namespace documents

@@ -17,7 +17,7 @@
 
 #include <memory>
 
-namespace modDocumenti {
+namespace documents {
 
 namespace {
 
@@ -380,4 +380,4 @@ EsitoRiga SalvaRigaLibera(RigaLibera &riga, Errore *errore)
     return esito;
 }
 
-} // namespace modDocumenti
+} // namespace documents

@@ -14,7 +14,7 @@
 
 #include <QLocale>
 
-namespace modDocumenti {
+namespace documents {
 
 namespace {
 
@@ -343,4 +343,4 @@ SqlFragment sqlScadenzeFattura(const QString &codiceFattura, qint32 oggi)
             {oggi, TabellaFatture, chiave(codiceFattura)}};
 }
 
-} // namespace modDocumenti
+} // namespace documents

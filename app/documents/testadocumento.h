@@ -16,7 +16,7 @@ class Recordset;
 
 // The head of a sales invoice as the document routines move it between the database and the
 // invoice card: values in, values out; the card fills and reads its own controls.
-namespace modDocumenti {
+namespace documents {
 
 // Number, date and kind of a head.
 struct TestaDocumento
@@ -99,4 +99,4 @@ SqlFragment sqlRigheFattura(const QString &codiceFattura);
 // "Data Scadenza", Importo, Pagato, Abbuono, Stato; by due date, then by key, on either engine.
 SqlFragment sqlScadenzeFattura(const QString &codiceFattura, qint32 oggi);
 
-} // namespace modDocumenti
+} // namespace documents

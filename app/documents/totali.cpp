@@ -11,7 +11,7 @@
 
 #include <memory>
 
-namespace modDocumenti {
+namespace documents {
 
 namespace {
 
@@ -152,4 +152,4 @@ Esito<> MostraLegendaIva(widgets::QV_ListBox &lista, const QList<RigaLegendaIva>
     return {};
 }
 
-} // namespace modDocumenti
+} // namespace documents

@@ -16,7 +16,7 @@ class QV_ListBox;
 
 // The amounts section of a document form: taxable amount and cost of the lines, the VAT
 // legend with one row per VAT group, and the three totals.
-namespace modDocumenti {
+namespace documents {
 
 // The amounts of the lines are computed where the invoice's deadlines compute them too.
 using payments::CalcolaTotali;
@@ -42,4 +42,4 @@ SqlFragment sqlLegendaIva(const QList<RigaLegendaIva> &legenda);
 // when the list cannot fill itself.
 Esito<> MostraLegendaIva(widgets::QV_ListBox &lista, const QList<RigaLegendaIva> &legenda);
 
-} // namespace modDocumenti
+} // namespace documents

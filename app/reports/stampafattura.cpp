@@ -65,9 +65,9 @@ QString unisci(const QStringList &parti)
 }
 
 // The invoice's amounts as its card computes them.
-Esito<modDocumenti::TotaliDocumento> totaliFattura(const QSqlDatabase &cnn, const QString &codiceFattura)
+Esito<documents::TotaliDocumento> totaliFattura(const QSqlDatabase &cnn, const QString &codiceFattura)
 {
-    return modDocumenti::CalcolaTotaliDocumento(cnn, codiceFattura, QStringLiteral("FATTURE_ATTIVE_CORPO"),
+    return documents::CalcolaTotaliDocumento(cnn, codiceFattura, QStringLiteral("FATTURE_ATTIVE_CORPO"),
                                                 QStringLiteral("CODICE_FATTURA_TESTA"));
 }
 
@@ -88,7 +88,7 @@ reports::ReportSource sorgenteRighe(const QString &codiceFattura)
             "PREZZO_RIGA, PREZZO_UNITARIO AS PREZZO, CAST(IVA_ALIQUOTA AS VARCHAR(11)) || '%' AS IVA "
             "FROM FATTURE_ATTIVE_CORPO"),
         SqlFragment{QStringLiteral(" WHERE CODICE_FATTURA_TESTA = ?"), {codiceFattura}},
-        QStringLiteral("ORDER BY ") + QString::fromLatin1(modDocumenti::OrdineRigheFattura))};
+        QStringLiteral("ORDER BY ") + QString::fromLatin1(documents::OrdineRigheFattura))};
     return source;
 }
 
@@ -412,7 +412,7 @@ void piePagina(ReportDesign &d, const ContenutoFattura &c)
 
 Esito<> CalcolaImponibiliStampa(const QSqlDatabase &cnn, const QString &codiceFattura, DatiStampa &dati)
 {
-    const Esito<modDocumenti::TotaliDocumento> t = totaliFattura(cnn, codiceFattura);
+    const Esito<documents::TotaliDocumento> t = totaliFattura(cnn, codiceFattura);
     if (!t)
         return t.causa();
     dati.totaleNetto = t->imponibile;
@@ -423,10 +423,10 @@ Esito<> CalcolaRiepilogoIva(const QSqlDatabase &cnn, const QString &codiceFattur
 {
     dati.totaleImponibile = dati.totaleNetto;
     // The same groups, rounding and totals as the invoice card shows.
-    const Esito<modDocumenti::TotaliDocumento> t = totaliFattura(cnn, codiceFattura);
+    const Esito<documents::TotaliDocumento> t = totaliFattura(cnn, codiceFattura);
     if (!t)
         return t.causa();
-    for (const modDocumenti::RigaLegendaIva &r : t->legenda) {
+    for (const documents::RigaLegendaIva &r : t->legenda) {
         dati.ivaCodice << r.codice;
         dati.ivaDescrizione << r.descrizione;
         dati.ivaImponibile << r.imponibile;

@@ -665,7 +665,7 @@ bool CaricoScaricoForm::scriviMovimento(const Valori &v, std::optional<MsgResult
             return causa(rs.get());
     }
 
-    return modDocumenti::RicalcolaGiacenzaArticolo(v.codiceArticolo, v.lData, v.lOra, errore);
+    return documents::RicalcolaGiacenzaArticolo(v.codiceArticolo, v.lData, v.lOra, errore);
 }
 
 void CaricoScaricoForm::fallimento(const Errore &errore, UnitaDiLavoro *unita)

@@ -25,15 +25,15 @@ std::optional<Errore> RicalcolaQuantitaMovimenti(qint64 idMovimento, bool elimin
                        "ORDER BY ldata, lORA, ID")
             .arg(moment.arg(QStringLiteral("ldata")), moment.arg(QStringLiteral("lORA"))),
         {idMovimento, idMovimento, idMovimento, idMovimento, idMovimento, idMovimento, idMovimento}};
-    QList<modDocumenti::AnelloCatena> catena;
+    QList<documents::AnelloCatena> catena;
     Errore errore;
-    if (!modDocumenti::LeggiCatena(*ado, query, catena, &errore))
+    if (!documents::LeggiCatena(*ado, query, catena, &errore))
         return errore;
     if (catena.isEmpty())
         return std::nullopt; // no movement with that ID
     const std::optional<Money> partenza = eliminazione ? catena.first().prima : catena.first().dopo;
     Money corrente = partenza.value_or(Money());
-    if (!modDocumenti::RiconcatenaMovimenti(*ado, catena, 1, corrente, &errore))
+    if (!documents::RiconcatenaMovimenti(*ado, catena, 1, corrente, &errore))
         return errore;
     return std::nullopt;
 }

@@ -111,8 +111,8 @@ private slots:
         platform::FakeClock orologio(QDateTime(QDate(2026, 3, 7), QTime(9, 30)));
         platform::FakePrompter prompter;
 
-        const Esito<modDocumenti::NuovoNumeroDocumento> nuovo
-                = modDocumenti::ProssimoNumeroDocumento(qint16(anno), QStringLiteral("FATTURE_ATTIVE_TESTA"));
+        const Esito<documents::NuovoNumeroDocumento> nuovo
+                = documents::ProssimoNumeroDocumento(qint16(anno), QStringLiteral("FATTURE_ATTIVE_TESTA"));
         QVERIFY2(nuovo.causa().descrizione.isEmpty(), qPrintable(nuovo.causa().descrizione));
         const bool rifiutato = atteso == 0;
         // A refusal has shown its own box.
@@ -127,7 +127,7 @@ private slots:
             QCOMPARE(prompter.last().icon, platform::MsgIcon::Exclamation);
         // The table's name is matched ignoring case.
         const auto minuscolo
-                = modDocumenti::ProssimoNumeroDocumento(qint16(anno), QStringLiteral("fatture_attive_testa"));
+                = documents::ProssimoNumeroDocumento(qint16(anno), QStringLiteral("fatture_attive_testa"));
         QCOMPARE(minuscolo ? minuscolo->numero : 0, atteso);
     }
 
@@ -138,15 +138,15 @@ private slots:
         QVERIFY2(documenti.problema().isEmpty(), qPrintable(documenti.problema()));
         platform::FakePrompter prompter;
 
-        Esito<modDocumenti::NuovoNumeroDocumento> nuovo
-                = modDocumenti::ProssimoNumeroDocumento(qint16(999), QStringLiteral("FATTURE_ATTIVE_TESTA"));
+        Esito<documents::NuovoNumeroDocumento> nuovo
+                = documents::ProssimoNumeroDocumento(qint16(999), QStringLiteral("FATTURE_ATTIVE_TESTA"));
         QVERIFY(nuovo.giaMostrato());
         QCOMPARE(prompter.messages.size(), 1);
         QCOMPARE(prompter.last().text, QStringLiteral("Inserire L'anno con 4 cifre!"));
         QCOMPARE(prompter.last().icon, platform::MsgIcon::Critical);
 
         // A name that is not one of the program's head tables never reaches the SQL.
-        nuovo = modDocumenti::ProssimoNumeroDocumento(qint16(2026),
+        nuovo = documents::ProssimoNumeroDocumento(qint16(2026),
                                                       QStringLiteral("FATTURE_ATTIVE_TESTA WHERE 1=1 --"));
         QVERIFY(!nuovo);
         QVERIFY(!nuovo.giaMostrato());
@@ -213,7 +213,7 @@ private slots:
         QVERIFY2(documenti.problema().isEmpty(), qPrintable(documenti.problema()));
         platform::FakePrompter prompter;
 
-        const Esito<> ammesso = modDocumenti::ControllaNumeroDocumento(
+        const Esito<> ammesso = documents::ControllaNumeroDocumento(
                 QStringLiteral("FATTURE_ATTIVE_TESTA"), codice, qint16(numero), data, suffisso);
         QVERIFY2(ammesso.causa().descrizione.isEmpty(), qPrintable(ammesso.causa().descrizione));
         QCOMPARE(ammesso.riuscito(), messaggio.isEmpty());
@@ -234,7 +234,7 @@ private slots:
         Documenti documenti(database.db(), QString());
         QVERIFY2(documenti.problema().isEmpty(), qPrintable(documenti.problema()));
         platform::FakePrompter prompter;
-        const Esito<> ammesso = modDocumenti::ControllaNumeroDocumento(
+        const Esito<> ammesso = documents::ControllaNumeroDocumento(
                 QStringLiteral("SOGGETTI"), QStringLiteral("N"), 1, 20260101, QString());
         QVERIFY(!ammesso);
         QCOMPARE(ammesso.causa().descrizione, QStringLiteral("Tabella non ammessa: SOGGETTI"));
@@ -246,7 +246,7 @@ private slots:
         VENDARO_TEST_DATABASE(database, db::testing::SqlCipher);
         Generale::ADOjetInstallato installato(database.db()); // no tables
         platform::FakePrompter prompter;
-        const Esito<> ammesso = modDocumenti::ControllaNumeroDocumento(
+        const Esito<> ammesso = documents::ControllaNumeroDocumento(
                 QStringLiteral("FATTURE_ATTIVE_TESTA"), QStringLiteral("N"), 1, 20260101, QString());
         QVERIFY(!ammesso);
         const Errore errore = ammesso.causa();

@@ -108,7 +108,7 @@ int postazione(const QStringList &argomenti)
             for (const QString &testo : prompter.texts())
                 scrivi(QStringLiteral("BOX ") + QString(testo).replace(u'\n', QStringLiteral("\\n")));
             if (card->inModifica()) {
-                const Esito<modDocumenti::NuovoNumeroDocumento> nuovo = modDocumenti::ProssimoNumeroDocumento(
+                const Esito<documents::NuovoNumeroDocumento> nuovo = documents::ProssimoNumeroDocumento(
                         qint16(QDate::currentDate().year()), QStringLiteral("FATTURE_ATTIVE_TESTA"));
                 card->txtNrDoucmento->setText(QString::number(nuovo ? nuovo->numero : 0));
             }
@@ -147,7 +147,7 @@ private:
             QSqlQuery q(cnn);
             const bool pronta
                     = cnn.transaction()
-                      && modDocumenti::BloccaNumerazione(cnn, QStringLiteral("FATTURE_ATTIVE_TESTA"), anno)
+                      && documents::BloccaNumerazione(cnn, QStringLiteral("FATTURE_ATTIVE_TESTA"), anno)
                                  .riuscito()
                       && db::exec(q,
                                   QStringLiteral("INSERT INTO FATTURE_ATTIVE_TESTA (CODICE, DOCUMENTO_NR, "
@@ -386,7 +386,7 @@ private slots:
             QCOMPARE(f->lblInformazione->text(), QStringLiteral("Impossibile effettuare l'aggiornamento!"));
             QCOMPARE(colonna(QStringLiteral("SELECT COUNT(*) FROM FATTURE_ATTIVE_CORPO")), QStringList{"0"});
         } else {
-            QVERIFY(modDocumenti::BloccaNumerazione(altraDb, QStringLiteral("FATTURE_ATTIVE_TESTA"), 2024));
+            QVERIFY(documents::BloccaNumerazione(altraDb, QStringLiteral("FATTURE_ATTIVE_TESTA"), 2024));
             frmFattureAttive *card = apriCard(programma->main);
             QVERIFY(card);
             card->tlbBase_ButtonClick(QStringLiteral("Aggiungi"));

@@ -146,7 +146,7 @@ private slots:
                                                      " PREZZO_RIGA, NR_RIGA FROM FATTURE_ATTIVE_CORPO"
                                                      " ORDER BY CODICE")),
                  QStringList({"R1|F1|Vite|12345|NULL", "R2|F1|Dado|NULL|NULL"}));
-        QCOMPARE(numero(modDocumenti::ProssimoNrRiga(QStringLiteral("F1"))), std::optional<qint32>(1));
+        QCOMPARE(numero(documents::ProssimoNrRiga(QStringLiteral("F1"))), std::optional<qint32>(1));
         fixture::pulisci();
     }
 
@@ -170,17 +170,17 @@ private slots:
         QCOMPARE(db::testing::rows(d,
                                    QStringLiteral("SELECT CODICE FROM FATTURE_ATTIVE_CORPO"
                                                   " WHERE CODICE_FATTURA_TESTA = ? ORDER BY ")
-                                           + QLatin1String(modDocumenti::OrdineRigheFattura),
+                                           + QLatin1String(documents::OrdineRigheFattura),
                                    {QStringLiteral("F1")}),
                  QStringList({"R3", "R5", "R0", "R4", "R1", "r2"}));
 
         Generale::ADOjetInstallato installato(d);
         Generale::vars().cnnDatabase = d;
         auto fine = qScopeGuard([] { Generale::vars().cnnDatabase = QSqlDatabase(); });
-        QCOMPARE(numero(modDocumenti::ProssimoNrRiga(QStringLiteral("F1"))), std::optional<qint32>(11));
-        QCOMPARE(numero(modDocumenti::ProssimoNrRiga(QStringLiteral("F3"))), std::optional<qint32>(1));
-        QCOMPARE(numero(modDocumenti::ProssimoNrRiga(QStringLiteral("NESSUNA"))), std::optional<qint32>(1));
-        const Esito<qint32> oltre = modDocumenti::ProssimoNrRiga(QStringLiteral("F4"));
+        QCOMPARE(numero(documents::ProssimoNrRiga(QStringLiteral("F1"))), std::optional<qint32>(11));
+        QCOMPARE(numero(documents::ProssimoNrRiga(QStringLiteral("F3"))), std::optional<qint32>(1));
+        QCOMPARE(numero(documents::ProssimoNrRiga(QStringLiteral("NESSUNA"))), std::optional<qint32>(1));
+        const Esito<qint32> oltre = documents::ProssimoNrRiga(QStringLiteral("F4"));
         QVERIFY(!oltre);
         const Errore errore = oltre.causa();
         QCOMPARE(int(errore.numero), 6);

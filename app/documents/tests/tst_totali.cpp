@@ -14,10 +14,10 @@
 
 namespace {
 
-QString legenda(const QList<modDocumenti::RigaLegendaIva> &righe)
+QString legenda(const QList<documents::RigaLegendaIva> &righe)
 {
     QStringList out;
-    for (const modDocumenti::RigaLegendaIva &r : righe)
+    for (const documents::RigaLegendaIva &r : righe)
         out << QStringList{r.codice, r.descrizione, r.aliquota, r.imponibile, r.iva}.join(u'|');
     return out.join(QStringLiteral("; "));
 }
@@ -77,10 +77,10 @@ private slots:
         });
 
         const auto leggi = [](const QString &chiave) {
-            return modDocumenti::CalcolaTotaliDocumento(chiave, QStringLiteral("FATTURE_ATTIVE_CORPO"),
+            return documents::CalcolaTotaliDocumento(chiave, QStringLiteral("FATTURE_ATTIVE_CORPO"),
                                                         QStringLiteral("CODICE_FATTURA_TESTA"));
         };
-        Esito<modDocumenti::TotaliDocumento> t = leggi(QStringLiteral("F1"));
+        Esito<documents::TotaliDocumento> t = leggi(QStringLiteral("F1"));
         QVERIFY2(t, qPrintable(t.causa().descrizione));
         // 125,50 at 22 % = 27,61; 99,9999 at 10 % = 9,99999 -> 10,00.
         QCOMPARE(t->testoImponibile(), QStringLiteral("225,50"));
@@ -91,7 +91,7 @@ private slots:
         QCOMPARE(t->testoTotaleDocumento(), QStringLiteral("263,11"));
 
         widgets::QV_ListBox lista;
-        Esito<> mostrata = modDocumenti::MostraLegendaIva(lista, t->legenda);
+        Esito<> mostrata = documents::MostraLegendaIva(lista, t->legenda);
         QVERIFY2(mostrata, qPrintable(mostrata.causa().descrizione));
         QCOMPARE(legenda(lista),
                  QStringLiteral("10|Iva 10%|10 %|100,00|10,00; 22|Iva 22%|22 %|125,50|27,61"));
@@ -114,7 +114,7 @@ private slots:
         QVERIFY(t->legenda.isEmpty());
         QCOMPARE(t->testoTotaleIva(), QStringLiteral("0,00"));
         QCOMPARE(t->testoTotaleDocumento(), QStringLiteral("0,00"));
-        mostrata = modDocumenti::MostraLegendaIva(lista, t->legenda);
+        mostrata = documents::MostraLegendaIva(lista, t->legenda);
         QVERIFY2(mostrata, qPrintable(mostrata.causa().descrizione));
         QCOMPARE(lista.ListItems().Count(), 0);
     }
@@ -133,7 +133,7 @@ private slots:
             Generale::vars().cnnDatabase = QSqlDatabase();
         });
 
-        const Esito<modDocumenti::TotaliDocumento> t = modDocumenti::CalcolaTotaliDocumento(
+        const Esito<documents::TotaliDocumento> t = documents::CalcolaTotaliDocumento(
                 QStringLiteral("F1"), QStringLiteral("FATTURE_ATTIVE_CORPO"), QStringLiteral("CODICE"));
         QVERIFY(!t);
         QCOMPARE(t.causa().descrizione, QStringLiteral("Tabella non ammessa: FATTURE_ATTIVE_CORPO.CODICE"));

@@ -194,7 +194,7 @@ private slots:
         QCOMPARE(testo("lblTotaleFattura"), QStringLiteral("1.146,06"));
         QCOMPARE(somma(reportfixture::testi(r, "lblIvaImporto")), somma({testo("lblTotaleIva")}));
         // The card's figures.
-        const Esito<modDocumenti::TotaliDocumento> card = modDocumenti::CalcolaTotaliDocumento(
+        const Esito<documents::TotaliDocumento> card = documents::CalcolaTotaliDocumento(
             "F1", "FATTURE_ATTIVE_CORPO", "CODICE_FATTURA_TESTA");
         QVERIFY(card);
         QCOMPARE(testo("lblTotaleIva"), card->testoTotaleIva());
