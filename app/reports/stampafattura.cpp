@@ -25,7 +25,7 @@
 #include <algorithm>
 #include <memory>
 
-namespace modStampaFatture {
+namespace reports {
 
 namespace {
 
@@ -103,13 +103,13 @@ constexpr double AltezzaRiga = 225; // a row of the VAT summary and of the deadl
 
 QFont sans(double punti, bool grassetto = false)
 {
-    return reports::layout::carattere(punti, grassetto);
+    return reports::carattere(punti, grassetto);
 }
 
 // The small captions over the boxes, narrow so that the longer ones fit their box.
 QFont serif(double punti = 6, bool grassetto = false)
 {
-    QFont f = reports::layout::carattere(QStringLiteral("DejaVu Serif"), punti, grassetto);
+    QFont f = reports::carattere(QStringLiteral("DejaVu Serif"), punti, grassetto);
     f.setStretch(87);
     return f;
 }
@@ -150,13 +150,13 @@ public:
     ReportItem &etichetta(const QString &nome, const QRectF &r, const QString &t, const QFont &f,
                           Qt::Alignment allineamento = Qt::AlignLeft | Qt::AlignVCenter)
     {
-        return reports::layout::etichetta(m_banda, nome, r, t, f, allineamento);
+        return reports::etichetta(m_banda, nome, r, t, f, allineamento);
     }
 
     ReportItem &campo(const QString &nome, double x, double w, const QString &campo, reports::Format formato,
                       Qt::Alignment allineamento)
     {
-        ReportItem &i = reports::layout::campo(m_banda, nome, {x, 30, w, 225}, campo, formato, sans(8));
+        ReportItem &i = reports::campo(m_banda, nome, {x, 30, w, 225}, campo, formato, sans(8));
         i.alignment = allineamento | Qt::AlignVCenter;
         return i;
     }
@@ -489,10 +489,10 @@ Esito<bool> VerificaTimbroPagato(const QSqlDatabase &cnn, const QString &codiceF
 
 Esito<bool> VerificaTimbroPagato(const QString &codiceFattura)
 {
-    const QSqlError aperta = dteGenerale::ApriConnessioneReport();
+    const QSqlError aperta = reports::ApriConnessioneReport();
     if (aperta.isValid())
         return Errore(aperta);
-    return VerificaTimbroPagato(dteGenerale::dteCnn(), codiceFattura);
+    return VerificaTimbroPagato(reports::dteCnn(), codiceFattura);
 }
 
 Esito<std::optional<TestataStampa>> LeggiTestata(const QSqlDatabase &cnn, const QString &codiceFattura)
@@ -545,7 +545,7 @@ QImage TimbroPagata()
 {
     // A red rubber stamp, slightly turned, on a transparent ground.
     constexpr int larghezza = 711, altezza = 390;
-    return reports::layout::disegno(larghezza, altezza, [](QPainter &p) {
+    return reports::disegno(larghezza, altezza, [](QPainter &p) {
         p.setRenderHint(QPainter::TextAntialiasing);
         p.translate(larghezza / 2.0, altezza / 2.0);
         p.rotate(-12);
@@ -596,7 +596,7 @@ void StampaFattura(const QString &codiceFattura)
         platform::CursoreAttesa attesa;
         // Every read of the print in one snapshot: a line saved in another window's open
         // transaction reaches neither the lines nor the totals, and all of them once committed.
-        const dteGenerale::LetturaReport lettura;
+        const reports::LetturaReport lettura;
         const QSqlDatabase cnn = lettura.cnn();
         if (lettura.errore().isValid())
             errore = Errore(lettura.errore());
@@ -651,4 +651,4 @@ void StampaFattura(const QString &codiceFattura)
     reports::MostraReport(rptFatture(c), std::move(*righe));
 }
 
-} // namespace modStampaFatture
+} // namespace reports

@@ -13,7 +13,7 @@
 
 // The printed sales invoice: its head, lines, VAT summary, deadlines and the paid stamp, laid
 // out on an A4 page and shown in the report preview.
-namespace modStampaFatture {
+namespace reports {
 
 inline constexpr char NomeReport[] = "rptFatture";
 inline constexpr char TitoloAnteprima[] = "Anteprima di stampa  Fatture accompagnatorie emesse ";
@@ -95,4 +95,4 @@ QImage TimbroPagata();
 // failed read shows the error box.
 void StampaFattura(const QString &codiceFattura);
 
-} // namespace modStampaFatture
+} // namespace reports
