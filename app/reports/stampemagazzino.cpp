@@ -12,7 +12,7 @@
 
 namespace reports {
 
-using warehouse::liste::ProdottoSql;
+using warehouse::ProdottoSql;
 
 namespace {
 
