@@ -152,8 +152,8 @@ void frmDocumentiInserisciArticolo::creaControlli()
     txtInserimentoQuantita->setNrdecimali(0);
     txtInserimentoQuantita->setAlignment(Qt::AlignCenter);
     txtInserimentoQuantita->setText(QStringLiteral("0"));
-    LimitiCampi::Limita(txtPrezzo);
-    LimitiCampi::Limita(txtInserimentoQuantita);
+    masterdata::Limita(txtPrezzo);
+    masterdata::Limita(txtInserimentoQuantita);
     txtOra = new widgets::mkTxtOra;
     txtOra->setObjectName(QStringLiteral("txtOra"));
     txtOra->setOra(QTime(0, 0, 0));
@@ -312,8 +312,8 @@ void frmDocumentiInserisciArticolo::ControllaRigaArticolo()
         Caldeno::SetFocusSicuro(cboDescrizione);
         return;
     }
-    if (!LimitiCampi::ControllaLimite(txtInserimentoQuantita, QStringLiteral("Inserimento"))
-        || !LimitiCampi::ControllaLimite(txtPrezzo, QStringLiteral("Prezzo")))
+    if (!masterdata::ControllaLimite(txtInserimentoQuantita, QStringLiteral("Inserimento"))
+        || !masterdata::ControllaLimite(txtPrezzo, QStringLiteral("Prezzo")))
         return;
     if (!txtInserimentoQuantita->isValidText()) {
         Controlli::ValoreNonValido(txtInserimentoQuantita, QStringLiteral("Inserimento"));

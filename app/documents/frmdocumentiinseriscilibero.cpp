@@ -111,8 +111,8 @@ void frmDocumentiInserisciLibero::creaControlli()
     txtPrezzoArticolo = new widgets::txtEuroQV;
     txtPrezzoArticolo->setObjectName(QStringLiteral("txtPrezzoArticolo"));
     txtPrezzoArticolo->setNrdecimali(-1);
-    LimitiCampi::Limita(txtQuantitaArticoli);
-    LimitiCampi::Limita(txtPrezzoArticolo);
+    masterdata::Limita(txtQuantitaArticoli);
+    masterdata::Limita(txtPrezzoArticolo);
     cboIva = new widgets::mkDBLV;
     cboIva->setObjectName(QStringLiteral("cboIva"));
     cboIva->setNomequery(QStringLiteral("SELECT CODICE,DESCRIZIONE,ALIQUOTA FROM CODICI_IVA"));
@@ -203,8 +203,8 @@ void frmDocumentiInserisciLibero::SalvaRigaLibera()
         return;
     }
     if (!descrittiva) {
-        if (!LimitiCampi::ControllaLimite(txtQuantitaArticoli, QStringLiteral("Quantità"))
-            || !LimitiCampi::ControllaLimite(txtPrezzoArticolo, QStringLiteral("Prezzo")))
+        if (!masterdata::ControllaLimite(txtQuantitaArticoli, QStringLiteral("Quantità"))
+            || !masterdata::ControllaLimite(txtPrezzoArticolo, QStringLiteral("Prezzo")))
             return;
         if (!txtQuantitaArticoli->isValidText()) {
             Controlli::ValoreNonValido(txtQuantitaArticoli, QStringLiteral("Quantità"));

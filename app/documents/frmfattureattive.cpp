@@ -460,7 +460,7 @@ void frmFattureAttive::creaIcone()
 {
     imlElencoArticoli = new widgets::ImageList(this);
     imlElencoArticoli->setObjectName(QStringLiteral("imlElencoArticoli"));
-    StatoScadenze::AggiungiIcone(imlElencoArticoli);
+    masterdata::AggiungiIcone(imlElencoArticoli);
     const struct
     {
         const char *key;

@@ -252,7 +252,7 @@ bool entroScala(const RigaArticolo &r)
         cosa = QStringLiteral("La quantità disponibile dell'articolo");
     if (cosa.isEmpty())
         return true;
-    LimitiCampi::ValoreTroppoGrande(cosa);
+    masterdata::ValoreTroppoGrande(cosa);
     return false;
 }
 
@@ -322,7 +322,7 @@ EsitoRiga SalvaRigaLibera(RigaLibera &riga, Errore *errore)
     if (!ado)
         return EsitoRiga::NonAvviata;
     if (!riga.descrittiva && !riga.quantita.checkedTimes(riga.prezzo)) {
-        LimitiCampi::ValoreTroppoGrande(QStringLiteral("L'importo della riga"));
+        masterdata::ValoreTroppoGrande(QStringLiteral("L'importo della riga"));
         return EsitoRiga::NonAvviata;
     }
     UnitaDiLavoro unita

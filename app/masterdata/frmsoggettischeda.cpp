@@ -29,7 +29,7 @@
 #include <QPlainTextEdit>
 #include <QSqlQuery>
 
-namespace modSoggetti {
+namespace masterdata {
 
 namespace {
 
@@ -289,4 +289,4 @@ QString CreaContattoRapido(const QString &nome)
     return codice;
 }
 
-} // namespace modSoggetti
+} // namespace masterdata

@@ -413,7 +413,7 @@ bool GeneraScadenzeFattura(const QString &codiceFattura, bool forza)
     if (!TotaliFattura(codiceFattura, &imponibile, &iva, &causa, &fuoriScala)) {
         if (!fuoriScala)
             return erroreDati(causa);
-        LimitiCampi::ValoreTroppoGrande(QStringLiteral("Il totale della fattura"));
+        masterdata::ValoreTroppoGrande(QStringLiteral("Il totale della fattura"));
         return false;
     }
 
