@@ -44,7 +44,7 @@ class NewDataControl;
 
 class frmSoggetti;
 
-// Opening and writing the subject card's record (module modSoggetti).
+// Opening and writing the subject card's record.
 namespace masterdata {
 
 // Puts the card in its browse state (bSfoglia) or in its edit state on a new (bNuovo) or the

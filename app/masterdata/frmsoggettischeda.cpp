@@ -1,4 +1,4 @@
-// Opening and writing the subject card's record, and the quick contact (module modSoggetti).
+// Opening and writing the subject card's record, and the quick contact.
 
 #include "app/masterdata/frmsoggetti.h"
 

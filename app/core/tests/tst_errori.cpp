@@ -83,12 +83,12 @@ private slots:
         QCOMPARE(causaDi(ado).descrizione, QStringLiteral("Recordset non disponibile"));
         VENDARO_TEST_DATABASE(database, db::testing::SqlCipher);
         ado.Connetti(database.db());
-        QVERIFY(!ado.Recordset(SqlFragment{QStringLiteral("SELECT * FROM NESSUNA_TABELLA")}, false));
+        QVERIFY(!ado.Recordset(SqlFragment{QStringLiteral("SELECT * FROM NESSUNA_TABELLA"), {}}, false));
         const Errore causa = causaDi(ado);
         QVERIFY2(causa.descrizione.contains(QStringLiteral("NESSUNA_TABELLA")),
                  qPrintable(causa.descrizione));
         db::Recordset rs;
-        QVERIFY(!rs.open(database.db(), SqlFragment{QStringLiteral("SELECT * FROM ALTRA_TABELLA")}));
+        QVERIFY(!rs.open(database.db(), SqlFragment{QStringLiteral("SELECT * FROM ALTRA_TABELLA"), {}}));
         QVERIFY2(causaDi(&ado, &rs).descrizione.contains(QStringLiteral("ALTRA_TABELLA")),
                  qPrintable(causaDi(&ado, &rs).descrizione));
     }
