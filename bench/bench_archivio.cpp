@@ -537,19 +537,22 @@ void fattura(Risultati &r, const QString &etichetta, int n)
     {
         UnitaDiLavoro unita = UnitaDiLavoro::propria(ado);
         Errore causa;
-        std::unique_ptr<db::Recordset> rs = modDocumenti::ApriTestaDocumento(true, key, &causa);
-        modDocumenti::TestaDocumento testa;
+        std::unique_ptr<db::Recordset> rs = documents::ApriTestaDocumento(true, key, &causa);
+        documents::TestaDocumento testa;
         testa.numero = 90000 + n;
         testa.data = oggi.year() * 10000 + oggi.month() * 100 + oggi.day();
         testa.causale = QStringLiteral("Vendita");
         testa.tipo = QStringLiteral("Fattura Immediata");
-        modDocumenti::ClienteDocumento cliente;
+        documents::ClienteDocumento cliente;
         cliente.codiceSoggetto = QStringLiteral("SOG00001");
         cliente.ragioneSociale = QStringLiteral("Rossi Commerciale 1 Srl");
         cliente.pagamentoCodice = QStringLiteral("BB3060");
         cliente.pagamentoDescrizione = QStringLiteral("Bonifico 30-60 gg");
-        if (!unita || !modDocumenti::SalvaDocumento(rs, key, testa, cliente, {}, &causa) || !unita.conferma()) {
-            problema(QStringLiteral("fattura: ") + causa.descrizione);
+        Esito<> salvato = causa;
+        if (unita)
+            salvato = documents::SalvaDocumento(rs, key, testa, cliente, {});
+        if (!salvato || !unita.conferma()) {
+            problema(QStringLiteral("fattura: ") + salvato.causa().descrizione);
             return;
         }
     }
@@ -562,7 +565,7 @@ void fattura(Risultati &r, const QString &etichetta, int n)
             problema(QStringLiteral("fattura: articolo mancante"));
             return;
         }
-        modDocumenti::RigaArticolo riga;
+        documents::RigaArticolo riga;
         riga.codiceTesta = key;
         riga.codiceArticolo = archivio::codiceArticolo(a);
         riga.descrizione = q.value(0).toString();
@@ -578,7 +581,7 @@ void fattura(Risultati &r, const QString &etichetta, int n)
         riga.ora = QTime::currentTime();
         q.finish();
         Errore errore;
-        if (modDocumenti::SalvaRigaArticolo(riga, &errore) != modDocumenti::EsitoRiga::Salvata) {
+        if (documents::SalvaRigaArticolo(riga, &errore) != documents::EsitoRiga::Salvata) {
             problema(QStringLiteral("riga di fattura: ") + errore.descrizione);
             return;
         }

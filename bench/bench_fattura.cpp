@@ -155,13 +155,13 @@ bool saveWithProgram(ADOjet_Conn &ado, int n, std::array<qint64, articleCount> &
     {
         UnitaDiLavoro unita = UnitaDiLavoro::propria(ado);
         Errore causa;
-        std::unique_ptr<db::Recordset> rs = modDocumenti::ApriTestaDocumento(true, key, &causa);
-        modDocumenti::TestaDocumento testa;
+        std::unique_ptr<db::Recordset> rs = documents::ApriTestaDocumento(true, key, &causa);
+        documents::TestaDocumento testa;
         testa.numero = n;
         testa.data = invoiceDate.year() * 10000 + invoiceDate.month() * 100 + invoiceDate.day();
         testa.causale = QStringLiteral("Vendita");
         testa.tipo = QStringLiteral("Fattura Immediata");
-        modDocumenti::ClienteDocumento cliente;
+        documents::ClienteDocumento cliente;
         cliente.codiceSoggetto = QStringLiteral("CLI001");
         cliente.ragioneSociale = QStringLiteral("Rossi Forniture Srl");
         cliente.indirizzo = QStringLiteral("Via Roma 1");
@@ -171,13 +171,16 @@ bool saveWithProgram(ADOjet_Conn &ado, int n, std::array<qint64, articleCount> &
         cliente.partitaIva = QStringLiteral("01234567890");
         cliente.pagamentoCodice = QStringLiteral("RB3");
         cliente.pagamentoDescrizione = QStringLiteral("Ri.Ba. 30-60-90");
-        if (!unita || !modDocumenti::SalvaDocumento(rs, key, testa, cliente, {}, &causa) || !unita.conferma()) {
-            *why = QStringLiteral("head: ") + causa.descrizione;
+        Esito<> salvato = causa;
+        if (unita)
+            salvato = documents::SalvaDocumento(rs, key, testa, cliente, {});
+        if (!salvato || !unita.conferma()) {
+            *why = QStringLiteral("head: ") + salvato.causa().descrizione;
             return false;
         }
     }
     for (int a = 0; a < articleCount; ++a) {
-        modDocumenti::RigaArticolo r;
+        documents::RigaArticolo r;
         r.codiceTesta = key;
         r.codiceArticolo = articleCode(a);
         r.descrizione = QStringLiteral("Articolo di prova %1").arg(a + 1);
@@ -192,7 +195,7 @@ bool saveWithProgram(ADOjet_Conn &ado, int n, std::array<qint64, articleCount> &
         r.data = invoiceDate;
         r.ora = QTime(9, 0, n % 60);
         Errore errore;
-        if (modDocumenti::SalvaRigaArticolo(r, &errore) != modDocumenti::EsitoRiga::Salvata) {
+        if (documents::SalvaRigaArticolo(r, &errore) != documents::EsitoRiga::Salvata) {
             *why = QStringLiteral("line: ") + errore.descrizione;
             return false;
         }

@@ -109,7 +109,7 @@ bool rechain(ADOjet_Conn &ado, const Moment &from, QString *why)
         *why = QStringLiteral("begin");
         return false;
     }
-    if (!modDocumenti::RicalcolaGiacenzaArticolo(article, from.date, from.time, &errore)) {
+    if (!documents::RicalcolaGiacenzaArticolo(article, from.date, from.time, &errore)) {
         *why = errore.descrizione; // the unit undoes the work as it goes
         return false;
     }

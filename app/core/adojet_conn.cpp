@@ -544,6 +544,20 @@ bool ADOjet_Conn::SalvaImmagineSuFile(db::Recordset *pRsOrigine, const QString &
     return true;
 }
 
+Errore connessioneNulla()
+{
+    return Errore(0, QStringLiteral("Connessione nulla!"));
+}
+
+Errore causaDi(const ADOjet_Conn *ado, const db::Recordset *rs)
+{
+    if (rs && rs->lastError().isValid())
+        return Errore(rs->lastError());
+    if (!ado)
+        return connessioneNulla();
+    return ado->lastError().value_or(Errore(0, QStringLiteral("Recordset non disponibile")));
+}
+
 // ---------------------------------------------------------------------------------------------
 // The connection
 
@@ -552,7 +566,7 @@ void ADOjet_Conn::Connetti(const QSqlDatabase &ac)
     m_db = ac;
     if (!ac.isValid()) {
         Connesso = false;
-        avviso(QStringLiteral("Connessione nulla!"), platform::MsgIcon::Exclamation,
+        avviso(connessioneNulla().descrizione, platform::MsgIcon::Exclamation,
                QStringLiteral("ADOCONN.DLL"));
         return;
     }

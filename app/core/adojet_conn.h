@@ -189,6 +189,17 @@ private:
     std::shared_ptr<const int> m_presenza = std::make_shared<const int>(0);
 };
 
+// The refusal of a routine that finds no data-access object (or an invalid connection).
+Errore connessioneNulla();
+// The cause of a failure met through `ado`: the recordset's own error when it has one, then
+// "Connessione nulla!" without an object, its last error, or "Recordset non disponibile" when it
+// recorded none.
+Errore causaDi(const ADOjet_Conn *ado, const db::Recordset *rs = nullptr);
+inline Errore causaDi(const ADOjet_Conn &ado)
+{
+    return causaDi(&ado);
+}
+
 // A savepoint for one handler's work: opened on construction, undone on leaving the scope
 // unless confirmed.
 class ADOjet_Conn::SavepointGuard

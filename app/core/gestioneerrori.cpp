@@ -163,3 +163,16 @@ void ErroreOperazione(const Errore &errore, const QString &testo, const QString 
 }
 
 } // namespace GestioneErrori
+
+bool fallito(Errore *errore, const Errore &causa)
+{
+    if (errore)
+        *errore = causa;
+    return false;
+}
+
+bool erroreDati(const Errore &errore)
+{
+    GestioneErrori::ErroreDati(errore);
+    return false;
+}

@@ -54,3 +54,8 @@ void ErroreDati(const Errore &errore, const QString &contesto = {});
 void ErroreOperazione(const Errore &errore, const QString &testo, const QString &titolo = {});
 
 } // namespace GestioneErrori
+
+// Keeps `causa` where the caller asked for it (`errore` may be null) and gives false.
+bool fallito(Errore *errore, const Errore &causa);
+// Shows the data error box for `errore` and gives false.
+bool erroreDati(const Errore &errore);

@@ -1,6 +1,7 @@
 #include "app/documents/eliminafattura.h"
 
 #include "app/core/adojet_conn.h"
+#include "app/core/esito.h"
 #include "app/core/generale.h"
 #include "app/core/unitadilavoro.h"
 #include "app/documents/movimentifattura.h"
@@ -11,102 +12,84 @@
 
 #include <memory>
 
-namespace modDocumenti {
+namespace documents {
 
 namespace {
 
-bool fallito(Errore *errore, const Errore &causa)
-{
-    if (errore)
-        *errore = causa;
-    return false;
-}
-
-Errore causaDi(ADOjet_Conn &ado)
-{
-    return ado.lastError().value_or(Errore(0, QStringLiteral("Recordset non disponibile")));
-}
-
-// The one number of a COUNT query, or -1 with the cause.
-int conta(const SqlFragment &sql, Errore *errore)
-{
-    ADOjet_Conn *ado = Generale::ado();
-    if (!ado) {
-        fallito(errore, Errore(0, QStringLiteral("Connessione nulla!")));
-        return -1;
-    }
-    std::unique_ptr<db::Recordset> rs = ado->Recordset(sql, false);
-    if (!rs) {
-        fallito(errore, causaDi(*ado));
-        return -1;
-    }
-    return rs->hasCurrentRow() ? rs->value(QStringLiteral("CONTA")).toInt() : 0;
-}
-
-// Deletes, one after the other, the rows a bound SELECT gives; false with the cause.
-bool cancella(const SqlFragment &sql, Errore *errore)
+// The one number of a COUNT query.
+Esito<int> conta(const SqlFragment &sql)
 {
     ADOjet_Conn *ado = Generale::ado();
     if (!ado)
-        return fallito(errore, Errore(0, QStringLiteral("Connessione nulla!")));
+        return connessioneNulla();
+    std::unique_ptr<db::Recordset> rs = ado->Recordset(sql, false);
+    if (!rs)
+        return causaDi(ado);
+    return rs->hasCurrentRow() ? rs->value(QStringLiteral("CONTA")).toInt() : 0;
+}
+
+// Deletes, one after the other, the rows a bound SELECT gives.
+Esito<> cancella(const SqlFragment &sql)
+{
+    ADOjet_Conn *ado = Generale::ado();
+    if (!ado)
+        return connessioneNulla();
     std::unique_ptr<db::Recordset> rs = ado->RSDeleteReady(sql);
     if (!rs || !rs->isOpen())
-        return fallito(errore, rs ? Errore(rs->lastError()) : causaDi(*ado));
+        return rs ? Errore(rs->lastError()) : causaDi(ado);
     // A deleted row stays current until the next move, which reaches the row after it.
     for (bool riga = rs->moveFirst(); riga && rs->hasCurrentRow(); riga = rs->moveNext()) {
         if (!rs->deleteCurrent())
-            return fallito(errore, Errore(rs->lastError()));
+            return Errore(rs->lastError());
     }
-    return true;
+    return {};
 }
 
 } // namespace
 
-bool ControllaPagamentiFattura(const QString &codiceFattura, Errore *errore)
+Esito<> ControllaPagamentiFattura(const QString &codiceFattura)
 {
-    const int n = conta(SqlFragment{QStringLiteral(
-                                "SELECT COUNT(CODICE) AS CONTA FROM SCADENZE_PAGAMENTI "
-                                "WHERE CODICE_SCADENZA IN "
-                                "(SELECT CODICE FROM SCADENZE WHERE CODICE_TABELLA_ORIGINE=?)"),
-                                   {codiceFattura}},
-                        errore);
-    if (n < 0)
-        return false;
-    if (n >= 1) {
+    const Esito<int> n = conta(SqlFragment{QStringLiteral(
+                                       "SELECT COUNT(CODICE) AS CONTA FROM SCADENZE_PAGAMENTI "
+                                       "WHERE CODICE_SCADENZA IN "
+                                       "(SELECT CODICE FROM SCADENZE WHERE CODICE_TABELLA_ORIGINE=?)"),
+                                          {codiceFattura}});
+    if (!n)
+        return n.causa();
+    if (*n >= 1) {
         platform::prompter().msgBox(
                 QStringLiteral("Sono stati registrati dei pagamenti dalle scadenze di questa fattura\n"
                                "Prima di procedere è necessario eliminare i pagamenti"),
                 platform::MsgButtons::OkOnly, platform::MsgIcon::Exclamation);
-        return false;
+        return Errore::giaMostrato();
     }
-    return true;
+    return {};
 }
 
-bool ContaScadenzePagateFattura(const QString &codiceFattura, Errore *errore)
+Esito<> ContaScadenzePagateFattura(const QString &codiceFattura)
 {
-    const int n = conta(SqlFragment{QStringLiteral(
-                                "SELECT COUNT(CODICE) AS CONTA FROM SCADENZE WHERE "
-                                "TABELLA_ORIGINE='FATTURE_ATTIVE_TESTA' AND CODICE_TABELLA_ORIGINE=? "
-                                "AND (SCADENZA_IMPORTO_PAGATO<>0 OR ABBUONO<>0)"),
-                                   {codiceFattura}},
-                        errore);
-    if (n < 0)
-        return false;
-    if (n > 0) {
+    const Esito<int> n = conta(SqlFragment{QStringLiteral(
+                                       "SELECT COUNT(CODICE) AS CONTA FROM SCADENZE WHERE "
+                                       "TABELLA_ORIGINE='FATTURE_ATTIVE_TESTA' AND CODICE_TABELLA_ORIGINE=? "
+                                       "AND (SCADENZA_IMPORTO_PAGATO<>0 OR ABBUONO<>0)"),
+                                          {codiceFattura}});
+    if (!n)
+        return n.causa();
+    if (*n > 0) {
         platform::prompter().msgBox(QStringLiteral("Risultano %1 scadenze pagate da questa fattura!\n"
                                                    "L'azione intrapresa non può proseguire!")
-                                            .arg(n),
+                                            .arg(*n),
                                     platform::MsgButtons::OkOnly, platform::MsgIcon::Exclamation);
-        return false;
+        return Errore::giaMostrato();
     }
-    return true;
+    return {};
 }
 
-bool EliminaRigheFattura(const QString &codiceFattura, Errore *errore)
+Esito<> EliminaRigheFattura(const QString &codiceFattura)
 {
     ADOjet_Conn *ado = Generale::ado();
     if (!ado)
-        return fallito(errore, Errore(0, QStringLiteral("Connessione nulla!")));
+        return connessioneNulla();
     QList<QPair<QString, QString>> righe;
     {
         std::unique_ptr<db::Recordset> rs = ado->Recordset(
@@ -116,88 +99,89 @@ bool EliminaRigheFattura(const QString &codiceFattura, Errore *errore)
                             {codiceFattura}},
                 false);
         if (!rs)
-            return fallito(errore, causaDi(*ado));
+            return causaDi(ado);
         for (bool riga = rs->moveFirst(); riga && rs->hasCurrentRow(); riga = rs->moveNext())
             righe.append({rs->value(QStringLiteral("CODICE")).toString(),
                           rs->value(QStringLiteral("ORIGINE")).toString()});
     }
     for (const auto &[codice, origine] : righe) {
-        if (origine == QLatin1String("ANAGRAFICA") && !EliminaMovimentoRiga(codice, errore))
-            return false;
-        if (!cancella(SqlFragment{QStringLiteral("SELECT * FROM FATTURE_ATTIVE_CORPO WHERE CODICE=?"),
-                                  {codice}},
-                      errore))
-            return false;
+        if (origine == QLatin1String("ANAGRAFICA")) {
+            if (const Esito<> movimento = EliminaMovimentoRiga(codice); !movimento)
+                return movimento;
+        }
+        const SqlFragment riga{QStringLiteral("SELECT * FROM FATTURE_ATTIVE_CORPO WHERE CODICE=?"), {codice}};
+        if (const Esito<> cancellata = cancella(riga); !cancellata)
+            return cancellata;
     }
-    return true;
+    return {};
 }
 
-bool EliminaScadenzeFattura(const QString &codiceFattura, Errore *errore)
+Esito<> EliminaScadenzeFattura(const QString &codiceFattura)
 {
-    Errore causa;
-    if (!cancella(SqlFragment{QStringLiteral("SELECT * FROM SCADENZE WHERE CODICE_TABELLA_ORIGINE=?"),
-                              {codiceFattura}},
-                  &causa)) {
+    const Esito<> cancellate = cancella(SqlFragment{
+            QStringLiteral("SELECT * FROM SCADENZE WHERE CODICE_TABELLA_ORIGINE=?"), {codiceFattura}});
+    if (!cancellate) {
         platform::prompter().msgBox(QStringLiteral("Errore nella cancellazione delle scadenze!\n")
-                                    + causa.descrizione);
-        return fallito(errore, causa);
+                                    + cancellate.causa().descrizione);
+        return Errore::giaMostrato();
     }
-    return true;
+    return {};
 }
 
-bool EliminaTestaFattura(const QString &codiceFattura, Errore *errore)
+Esito<> EliminaTestaFattura(const QString &codiceFattura)
 {
-    Errore causa;
-    const int n = conta(SqlFragment{QStringLiteral(
-                                "SELECT COUNT(CODICE) AS CONTA FROM FATTURE_ATTIVE_TESTA WHERE CODICE=?"),
-                                   {codiceFattura}},
-                        &causa);
-    if (n == 0) {
+    const Esito<int> n = conta(SqlFragment{
+            QStringLiteral("SELECT COUNT(CODICE) AS CONTA FROM FATTURE_ATTIVE_TESTA WHERE CODICE=?"),
+            {codiceFattura}});
+    if (n && *n == 0) {
         platform::prompter().msgBox(QStringLiteral("Testa fattura non trovata"),
                                     platform::MsgButtons::OkOnly, platform::MsgIcon::Exclamation);
-        return false;
+        return Errore::giaMostrato();
     }
-    if (n < 0 || !cancella(SqlFragment{QStringLiteral("SELECT * FROM FATTURE_ATTIVE_TESTA WHERE CODICE=?"),
-                                       {codiceFattura}},
-                           &causa)) {
+    const SqlFragment testa{QStringLiteral("SELECT * FROM FATTURE_ATTIVE_TESTA WHERE CODICE=?"),
+                            {codiceFattura}};
+    const Esito<> cancellata = n ? cancella(testa) : Esito<>(n.causa());
+    if (!cancellata) {
         platform::prompter().msgBox(QStringLiteral("Errore nella cancellazione della testa della fattura!\n")
-                                    + causa.descrizione);
-        return fallito(errore, causa);
+                                    + cancellata.causa().descrizione);
+        return Errore::giaMostrato();
     }
-    return true;
+    return {};
 }
 
-bool BloccaFatturaDaEliminare(const QString &codiceFattura, Errore *errore)
+Esito<> BloccaFatturaDaEliminare(const QString &codiceFattura)
 {
     ADOjet_Conn *ado = Generale::ado();
     if (!ado)
-        return fallito(errore, Errore(0, QStringLiteral("Connessione nulla!")));
-    if (!BloccaTestaFattura(codiceFattura, errore))
-        return false;
+        return connessioneNulla();
+    if (const Esito<> testa = BloccaTestaFattura(codiceFattura); !testa)
+        return testa;
     const SqlFragment scadenze{QStringLiteral("SELECT CODICE FROM SCADENZE WHERE CODICE_TABELLA_ORIGINE=?"),
                                {codiceFattura}};
     if (!ado->LeggiBloccato(scadenze, [](const QSqlQuery &) {}))
-        return fallito(errore, causaDi(*ado));
-    return ControllaPagamentiFattura(codiceFattura, errore);
+        return causaDi(ado);
+    return ControllaPagamentiFattura(codiceFattura);
 }
 
-bool EliminaFatturaDati(const QString &codiceFattura, Errore *errore)
+Esito<> EliminaFatturaDati(const QString &codiceFattura)
 {
     ADOjet_Conn *ado = Generale::ado();
     if (!ado)
-        return fallito(errore, Errore(0, QStringLiteral("Connessione nulla!")));
+        return connessioneNulla();
     // The invoice window holds the transaction; the deletion is whole or nothing inside it.
     UnitaDiLavoro unita = UnitaDiLavoro::annidata(*ado);
     if (!unita)
-        return fallito(errore, unita.causa().value_or(
-                                       Errore(0, QStringLiteral("Nessuna transazione aperta"))));
-    if (!BloccaFatturaDaEliminare(codiceFattura, errore) || !EliminaRigheFattura(codiceFattura, errore))
-        return false;
-    // These two have shown their own box with the cause.
-    Errore mostrato;
-    if (!EliminaScadenzeFattura(codiceFattura, &mostrato) || !EliminaTestaFattura(codiceFattura, &mostrato))
-        return fallito(errore, Errore::giaMostrato());
-    return unita.conferma() || fallito(errore, unita.causa().value_or(causaDi(*ado)));
+        return unita.causa().value_or(Errore(0, QStringLiteral("Nessuna transazione aperta")));
+    if (const Esito<> presa = BloccaFatturaDaEliminare(codiceFattura); !presa)
+        return presa;
+    if (const Esito<> righe = EliminaRigheFattura(codiceFattura); !righe)
+        return righe;
+    // These two show their own box with the cause.
+    if (!EliminaScadenzeFattura(codiceFattura) || !EliminaTestaFattura(codiceFattura))
+        return Errore::giaMostrato();
+    if (!unita.conferma())
+        return unita.causa().value_or(causaDi(ado));
+    return {};
 }
 
-} // namespace modDocumenti
+} // namespace documents

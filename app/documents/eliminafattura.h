@@ -1,42 +1,43 @@
 #pragma once
 
-#include "app/core/gestioneerrori.h"
+#include "app/core/esito.h"
 
 #include <QString>
 
 // Deleting a sales invoice and the checks on its paid deadlines. None of these begins or ends a
-// transaction: they run inside the caller's, which rolls back when one gives false.
-namespace modDocumenti {
+// transaction: they run inside the caller's, which rolls back when one fails.
+namespace documents {
 
-// True when no payment is recorded against the invoice's deadlines; otherwise the warning and
-// false. A failed read gives false with the cause in `errore`.
-bool ControllaPagamentiFattura(const QString &codiceFattura, Errore *errore = nullptr);
+// Success when no payment is recorded against the invoice's deadlines; otherwise the warning (a
+// failure already shown). A failed read gives its cause.
+Esito<> ControllaPagamentiFattura(const QString &codiceFattura);
 
-// True when no deadline of the invoice is paid or allowed; otherwise the warning with their count.
-bool ContaScadenzePagateFattura(const QString &codiceFattura, Errore *errore = nullptr);
+// Success when no deadline of the invoice is paid or allowed; otherwise the warning with their
+// count (a failure already shown).
+Esito<> ContaScadenzePagateFattura(const QString &codiceFattura);
 
 // Deletes every line of the invoice and the movement of each catalogue-article line (giving its
 // quantity back and re-chaining the article).
-bool EliminaRigheFattura(const QString &codiceFattura, Errore *errore = nullptr);
+Esito<> EliminaRigheFattura(const QString &codiceFattura);
 
 // Deletes the invoice's deadlines (none is no failure); a failure shows its box.
-bool EliminaScadenzeFattura(const QString &codiceFattura, Errore *errore = nullptr);
+Esito<> EliminaScadenzeFattura(const QString &codiceFattura);
 
 // Deletes the invoice head; a missing head shows "Testa fattura non trovata".
-bool EliminaTestaFattura(const QString &codiceFattura, Errore *errore = nullptr);
+Esito<> EliminaTestaFattura(const QString &codiceFattura);
 
 // Inside the deletion's unit of work, before anything is deleted: takes the invoice's head
 // (BloccaTestaFattura) and its deadlines, so that no line and no payment can join them on another
 // workstation meanwhile, then checks again that no payment is recorded against the deadlines (a
 // payment posted since the check before the unit refuses now, with the warning). On the server a
-// head or deadline another workstation holds refuses at once, with the cause in `errore`.
-bool BloccaFatturaDaEliminare(const QString &codiceFattura, Errore *errore = nullptr);
+// head or deadline another workstation holds refuses at once, with its cause.
+Esito<> BloccaFatturaDaEliminare(const QString &codiceFattura);
 
 // The whole deletion: the invoice taken (BloccaFatturaDaEliminare), then lines with their
 // movements, deadlines and head, inside a savepoint of the caller's open transaction so that a
-// failure leaves nothing half done even before the caller rolls back. False when it was refused or
-// a step failed: with the cause in `errore` when no box has told it yet (a failure of the engine
-// while taking the invoice or deleting the lines); no transaction open is a failure too.
-bool EliminaFatturaDati(const QString &codiceFattura, Errore *errore = nullptr);
+// failure leaves nothing half done even before the caller rolls back. A failure when it was refused
+// or a step failed: with its cause when no box has told it yet (a failure of the engine while
+// taking the invoice or deleting the lines); no transaction open is a failure too.
+Esito<> EliminaFatturaDati(const QString &codiceFattura);
 
-} // namespace modDocumenti
+} // namespace documents

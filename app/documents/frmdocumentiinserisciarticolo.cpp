@@ -152,8 +152,8 @@ void frmDocumentiInserisciArticolo::creaControlli()
     txtInserimentoQuantita->setNrdecimali(0);
     txtInserimentoQuantita->setAlignment(Qt::AlignCenter);
     txtInserimentoQuantita->setText(QStringLiteral("0"));
-    LimitiCampi::Limita(txtPrezzo);
-    LimitiCampi::Limita(txtInserimentoQuantita);
+    masterdata::Limita(txtPrezzo);
+    masterdata::Limita(txtInserimentoQuantita);
     txtOra = new widgets::mkTxtOra;
     txtOra->setObjectName(QStringLiteral("txtOra"));
     txtOra->setOra(QTime(0, 0, 0));
@@ -313,8 +313,8 @@ void frmDocumentiInserisciArticolo::ControllaRigaArticolo()
         Caldeno::SetFocusSicuro(cboDescrizione);
         return;
     }
-    if (!LimitiCampi::ControllaLimite(txtInserimentoQuantita, QStringLiteral("Inserimento"))
-        || !LimitiCampi::ControllaLimite(txtPrezzo, QStringLiteral("Prezzo")))
+    if (!masterdata::ControllaLimite(txtInserimentoQuantita, QStringLiteral("Inserimento"))
+        || !masterdata::ControllaLimite(txtPrezzo, QStringLiteral("Prezzo")))
         return;
     if (!txtInserimentoQuantita->isValidText()) {
         Controlli::ValoreNonValido(txtInserimentoQuantita, QStringLiteral("Inserimento"));
@@ -354,7 +354,7 @@ void frmDocumentiInserisciArticolo::ControllaRigaArticolo()
 
 void frmDocumentiInserisciArticolo::SalvaRigaArticolo(bool aggiornaArticolo)
 {
-    modDocumenti::RigaArticolo r;
+    documents::RigaArticolo r;
     r.codiceTesta = m_codiceTesta;
     r.codiceRiga = m_codiceRiga;
     r.codiceArticolo = cboDescrizione->tag();
@@ -378,9 +378,9 @@ void frmDocumentiInserisciArticolo::SalvaRigaArticolo(bool aggiornaArticolo)
     r.aggiornaArticolo = aggiornaArticolo;
 
     Errore errore;
-    const modDocumenti::EsitoRiga esito = modDocumenti::SalvaRigaArticolo(r, &errore);
-    if (esito != modDocumenti::EsitoRiga::Salvata) {
-        if (esito == modDocumenti::EsitoRiga::Fallita && !errore.mostrato) {
+    const documents::EsitoRiga esito = documents::SalvaRigaArticolo(r, &errore);
+    if (esito != documents::EsitoRiga::Salvata) {
+        if (esito == documents::EsitoRiga::Fallita && !errore.mostrato) {
             QString messaggio = errore.numeroMostrato() + QStringLiteral("\n")
                     + QStringLiteral("Errore nel prelievo dati, controllare i dati inseriti e riprovare!");
             // The cause travels with the failure.

@@ -111,8 +111,8 @@ void frmDocumentiInserisciLibero::creaControlli()
     txtPrezzoArticolo = new widgets::txtEuroQV;
     txtPrezzoArticolo->setObjectName(QStringLiteral("txtPrezzoArticolo"));
     txtPrezzoArticolo->setNrdecimali(-1);
-    LimitiCampi::Limita(txtQuantitaArticoli);
-    LimitiCampi::Limita(txtPrezzoArticolo);
+    masterdata::Limita(txtQuantitaArticoli);
+    masterdata::Limita(txtPrezzoArticolo);
     cboIva = new widgets::mkDBLV;
     cboIva->setObjectName(QStringLiteral("cboIva"));
     cboIva->setNomequery(QStringLiteral("SELECT CODICE,DESCRIZIONE,ALIQUOTA FROM CODICI_IVA"));
@@ -203,8 +203,8 @@ void frmDocumentiInserisciLibero::SalvaRigaLibera()
         return;
     }
     if (!descrittiva) {
-        if (!LimitiCampi::ControllaLimite(txtQuantitaArticoli, QStringLiteral("Quantità"))
-            || !LimitiCampi::ControllaLimite(txtPrezzoArticolo, QStringLiteral("Prezzo")))
+        if (!masterdata::ControllaLimite(txtQuantitaArticoli, QStringLiteral("Quantità"))
+            || !masterdata::ControllaLimite(txtPrezzoArticolo, QStringLiteral("Prezzo")))
             return;
         if (!txtQuantitaArticoli->isValidText()) {
             Controlli::ValoreNonValido(txtQuantitaArticoli, QStringLiteral("Quantità"));
@@ -235,7 +235,7 @@ void frmDocumentiInserisciLibero::SalvaRigaLibera()
     QAction *conferma = pulsante(TastoInserisci);
     conferma->setEnabled(false);
 
-    modDocumenti::RigaLibera r;
+    documents::RigaLibera r;
     r.codiceTesta = m_codiceTesta;
     r.codiceRiga = m_codiceRiga;
     r.descrittiva = descrittiva;
@@ -247,13 +247,13 @@ void frmDocumentiInserisciLibero::SalvaRigaLibera()
     r.quantita = txtQuantitaArticoli->value();
     r.prezzo = txtPrezzoArticolo->value();
     Errore errore;
-    const modDocumenti::EsitoRiga esito = modDocumenti::SalvaRigaLibera(r, &errore);
-    if (esito == modDocumenti::EsitoRiga::Fallita) {
+    const documents::EsitoRiga esito = documents::SalvaRigaLibera(r, &errore);
+    if (esito == documents::EsitoRiga::Fallita) {
         // The confirm button stays off: the window can only be closed.
         GestioneErrori::ErroreDati(errore);
         return;
     }
-    if (esito == modDocumenti::EsitoRiga::NonAvviata) {
+    if (esito == documents::EsitoRiga::NonAvviata) {
         conferma->setEnabled(true);
         return;
     }

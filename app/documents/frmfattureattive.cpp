@@ -16,6 +16,7 @@
 #include "app/documents/frmdocumentiinserisciarticolo.h"
 #include "app/documents/frmdocumentiinseriscilibero.h"
 #include "app/documents/numerazione.h"
+#include "app/documents/righefattura.h"
 #include "app/documents/totali.h"
 #include "app/masterdata/campisoggetto.h"
 #include "app/masterdata/statoscadenze.h"
@@ -459,7 +460,7 @@ void frmFattureAttive::creaIcone()
 {
     imlElencoArticoli = new widgets::ImageList(this);
     imlElencoArticoli->setObjectName(QStringLiteral("imlElencoArticoli"));
-    StatoScadenze::AggiungiIcone(imlElencoArticoli);
+    masterdata::AggiungiIcone(imlElencoArticoli);
     const struct
     {
         const char *key;
@@ -616,7 +617,7 @@ void frmFattureAttive::mostraScheda(int indice)
     m_cambioScheda = false;
 }
 
-void frmFattureAttive::mostraTesta(const modDocumenti::TestaDocumento &testa)
+void frmFattureAttive::mostraTesta(const documents::TestaDocumento &testa)
 {
     txtNrDoucmento->setText(QString::number(testa.numero));
     txtVarNrDocumento->setText(testa.suffisso);
@@ -626,7 +627,7 @@ void frmFattureAttive::mostraTesta(const modDocumenti::TestaDocumento &testa)
     txtTipoDocumento->setText(testa.tipo);
 }
 
-void frmFattureAttive::copiaSoggetto(const modDocumenti::ClienteDocumento &c)
+void frmFattureAttive::copiaSoggetto(const documents::ClienteDocumento &c)
 {
     cboCodice->setText(c.codiceSoggetto);
     cboRagioneSociale->setText(c.ragioneSociale);
@@ -651,7 +652,7 @@ void frmFattureAttive::copiaSoggetto(const modDocumenti::ClienteDocumento &c)
     lblPagamentoDESC->setText(c.pagamentoDescrizione);
 }
 
-void frmFattureAttive::mostraCliente(const modDocumenti::ClienteDocumento &c)
+void frmFattureAttive::mostraCliente(const documents::ClienteDocumento &c)
 {
     copiaSoggetto(c);
     lblRagioneSociale->setText(QStringLiteral("  ") + c.ragioneSociale);
@@ -660,9 +661,9 @@ void frmFattureAttive::mostraCliente(const modDocumenti::ClienteDocumento &c)
     txtNote->setText(c.note);
 }
 
-modDocumenti::TestaDocumento frmFattureAttive::testaMostrata() const
+documents::TestaDocumento frmFattureAttive::testaMostrata() const
 {
-    modDocumenti::TestaDocumento t;
+    documents::TestaDocumento t;
     t.numero = qint32(txtNrDoucmento->value().units() / Money::Scale);
     t.suffisso = txtVarNrDocumento->text();
     t.data = txtDataDocumento->NumeroDaData();
@@ -672,9 +673,9 @@ modDocumenti::TestaDocumento frmFattureAttive::testaMostrata() const
     return t;
 }
 
-modDocumenti::ClienteDocumento frmFattureAttive::clienteMostrato() const
+documents::ClienteDocumento frmFattureAttive::clienteMostrato() const
 {
-    modDocumenti::ClienteDocumento c;
+    documents::ClienteDocumento c;
     c.codiceSoggetto = cboCodice->text();
     c.ragioneSociale = cboRagioneSociale->text();
     c.indirizzo = txtIndirizzo->text();
@@ -713,14 +714,13 @@ void frmFattureAttive::CaricaFattura()
         return;
     }
     lblUnivoco->setText(rsFatture->value(QStringLiteral("CODICE")).toString());
-    const modDocumenti::Lettura<modDocumenti::TestaDocumento> testa
-            = modDocumenti::LeggiTestaDocumento(lblUnivoco->text());
-    if (!testa.ok) {
-        GestioneErrori::ErroreGenerico(testa.causa);
+    const auto testa = documents::LeggiTestaDocumento(lblUnivoco->text());
+    if (!testa) {
+        GestioneErrori::ErroreGenerico(testa.causa());
         return;
     }
-    if (testa.valore)
-        mostraTesta(*testa.valore);
+    if (*testa)
+        mostraTesta(**testa);
     else
         MsgBox(QStringLiteral("Errore nel trasporto dei dati!"), MsgButtons::OkOnly, MsgIcon::Information);
     vMenu_MenuItemClick(vMenu->currentMenu(), vMenu->currentItem());
@@ -728,17 +728,16 @@ void frmFattureAttive::CaricaFattura()
 
 void frmFattureAttive::CaricaDatiCliente()
 {
-    const modDocumenti::Lettura<modDocumenti::ClienteDocumento> cliente
-            = modDocumenti::LeggiClienteDocumento(lblUnivoco->text());
-    if (!cliente.ok) {
-        GestioneErrori::ErroreGenerico(cliente.causa);
+    const auto cliente = documents::LeggiClienteDocumento(lblUnivoco->text());
+    if (!cliente) {
+        GestioneErrori::ErroreGenerico(cliente.causa());
         return;
     }
-    if (!cliente.valore) {
+    if (!*cliente) {
         MsgBox(QStringLiteral("Nessun dato restituito!"), MsgButtons::OkOnly, MsgIcon::Information);
         return;
     }
-    mostraCliente(*cliente.valore);
+    mostraCliente(**cliente);
 }
 
 void frmFattureAttive::aggiornaTitolo(const QString &suffisso)
@@ -812,7 +811,7 @@ void frmFattureAttive::MuoviArticoli(bool bModifica)
     Q_UNUSED(bModifica);
     if (inModifica())
         return;
-    if (!lstvwArticoli->Connetti(Generale::vars().cnnDatabase, modDocumenti::sqlRigheFattura(lblUnivoco->text()),
+    if (!lstvwArticoli->Connetti(Generale::vars().cnnDatabase, documents::sqlRigheFattura(lblUnivoco->text()),
                                  QStringLiteral("CODICE,NOME,UM,Quantita,PREZZO,PREZZO TOTALE,IVA"), false,
                                  QStringLiteral("CODICE"), QStringLiteral("ORIGINE")))
         GestioneErrori::ErroreGenerico(Errore(lstvwArticoli->lastSqlError()));
@@ -836,12 +835,11 @@ void frmFattureAttive::CaricaImporti()
 {
     if (inModifica())
         return;
-    Errore errore;
-    const std::optional<modDocumenti::TotaliDocumento> totali = modDocumenti::CalcolaTotaliDocumento(
-            lblUnivoco->text(), QStringLiteral("FATTURE"), TabellaTesta, QStringLiteral("FATTURE_ATTIVE_CORPO"),
-            QStringLiteral("CODICE_FATTURA_TESTA"), &errore);
+    const Esito<documents::TotaliDocumento> totali = documents::CalcolaTotaliDocumento(
+            lblUnivoco->text(), QStringLiteral("FATTURE_ATTIVE_CORPO"),
+            QStringLiteral("CODICE_FATTURA_TESTA"));
     if (!totali) {
-        GestioneErrori::ErroreGenerico(errore);
+        GestioneErrori::ErroreGenerico(totali.causa());
         return;
     }
     lblImportiImponibileArticoli->setText(totali->testoImponibile());
@@ -849,8 +847,8 @@ void frmFattureAttive::CaricaImporti()
     lblImportiTotaleImponibile->setText(totali->testoImponibile());
     lblImportiTotaleIva->setText(totali->testoTotaleIva());
     lblImportiTotaleDocumento->setText(totali->testoTotaleDocumento());
-    if (!modDocumenti::MostraLegendaIva(*lstvwLegendaIVA, totali->legenda, &errore))
-        GestioneErrori::ErroreGenerico(errore);
+    if (const Esito<> legenda = documents::MostraLegendaIva(*lstvwLegendaIVA, totali->legenda); !legenda)
+        GestioneErrori::ErroreGenerico(legenda.causa());
 }
 
 void frmFattureAttive::cmdAggiungiArticolo_Click()
@@ -925,11 +923,10 @@ bool frmFattureAttive::EliminaRigaFattura(const QString &codiceRiga, const QStri
     UnitaDiLavoro unita = UnitaDiLavoro::propriaOAnnidata(*a, avvisoTransazione);
     if (!unita)
         return false;
-    Errore errore;
-    if (!modDocumenti::EliminaRigaFatturaDati(codiceRiga, origine, &errore)) {
+    if (const Esito<> eliminata = documents::EliminaRigaFatturaDati(codiceRiga, origine); !eliminata) {
         unita.annulla();
-        if (haCausa(errore))
-            GestioneErrori::ErroreDati(errore);
+        if (haCausa(eliminata.causa()))
+            GestioneErrori::ErroreDati(eliminata.causa());
         return false;
     }
     if (!unita.conferma()) {
@@ -951,7 +948,7 @@ void frmFattureAttive::CaricaScadenze()
                                    {QStringLiteral("Pagato"), db::ColumnType::Money},
                                    {QStringLiteral("Abbuono"), db::ColumnType::Money}});
     if (!lstvwScadenze->Connetti(Generale::vars().cnnDatabase,
-                                 modDocumenti::sqlScadenzeFattura(
+                                 documents::sqlScadenzeFattura(
                                          codice, Generale::DataInNumero(platform::clock().today())),
                                  QStringLiteral("CODICE,Data Scadenza,Importo,Pagato,Abbuono,Stato"), false,
                                  QStringLiteral("Stato"), QStringLiteral("Stato")))
@@ -961,7 +958,7 @@ void frmFattureAttive::CaricaScadenze()
     for (QPushButton *b : {cmdModificaScadenza, cmdEliminaScadenza, cmdRipristinaScadenze, cmdApriScadenza,
                            cmdPagaScadenza})
         b->setEnabled(righe);
-    if (const std::optional<bool> manuali = modDocumenti::ScadenzeManuali(codice))
+    if (const Esito<bool> manuali = documents::ScadenzeManuali(codice))
         cmdRipristinaScadenze->setEnabled(*manuali);
     Caldeno::SetFocusSicuro(cmdAggiungiScadenza);
 }
@@ -981,9 +978,8 @@ bool frmFattureAttive::confermaScadenzeManuali(const QString &domanda)
 
 void frmFattureAttive::segnaScadenzeManuali()
 {
-    Errore errore;
-    if (!modDocumenti::ImpostaScadenzeManuali(lblUnivoco->text(), true, &errore))
-        GestioneErrori::ErroreDati(errore);
+    if (const Esito<> impostate = documents::ImpostaScadenzeManuali(lblUnivoco->text(), true); !impostate)
+        GestioneErrori::ErroreDati(impostate.causa());
 }
 
 void frmFattureAttive::cmdAggiungiScadenza_Click()
@@ -1052,10 +1048,9 @@ void frmFattureAttive::cmdRipristinaScadenze_Click()
     const QString codice = lblUnivoco->text();
     if (inModifica() || codice.isEmpty())
         return;
-    Errore errore;
-    const std::optional<bool> impegnate = modDocumenti::ScadenzeFatturaImpegnate(codice, &errore);
+    const Esito<bool> impegnate = documents::ScadenzeFatturaImpegnate(codice);
     if (!impegnate) {
-        GestioneErrori::ErroreDati(errore);
+        GestioneErrori::ErroreDati(impegnate.causa());
         return;
     }
     if (*impegnate) {
@@ -1075,8 +1070,8 @@ void frmFattureAttive::cmdRipristinaScadenze_Click()
     if (ADOjet_Conn *a = ado()) {
         UnitaDiLavoro unita = UnitaDiLavoro::propriaOAnnidata(*a, avvisoTransazione);
         if (unita && payments::GeneraScadenzeFattura(codice, true)) {
-            if (!modDocumenti::ImpostaScadenzeManuali(codice, false, &errore))
-                GestioneErrori::ErroreDati(errore);
+            if (const Esito<> impostate = documents::ImpostaScadenzeManuali(codice, false); !impostate)
+                GestioneErrori::ErroreDati(impostate.causa());
             else if (!unita.conferma())
                 GestioneErrori::ErroreDati(unita.causa().value_or(Errore()));
         }
@@ -1104,7 +1099,7 @@ bool frmFattureAttive::ImpostaModalitaDocumento(bool nuovo, bool sfoglia)
         const QString codice = nuovo ? Generale::GeneraCodice() : lblUnivoco->text();
         Errore errore;
         Caldeno::ChiudiRecordset(rsTesta);
-        rsTesta = modDocumenti::ApriTestaDocumento(nuovo, codice, &errore);
+        rsTesta = documents::ApriTestaDocumento(nuovo, codice, &errore);
         if (!rsTesta || (!nuovo && !rsTesta->hasCurrentRow())) {
             // Nothing to edit (the row is gone, or another workstation holds it): the transaction
             // ends here and the card stays browsing.
@@ -1139,11 +1134,12 @@ bool frmFattureAttive::ImpostaModalitaDocumento(bool nuovo, bool sfoglia)
         return true;
 
     if (nuovo) {
-        Errore errore;
-        const modDocumenti::NuovoNumeroDocumento numero = modDocumenti::ProssimoNumeroDocumento(
-                qint16(platform::clock().today().year()), TabellaTesta, &errore);
-        if (haCausa(errore))
-            GestioneErrori::ErroreGenerico(errore);
+        const Esito<documents::NuovoNumeroDocumento> proposto = documents::ProssimoNumeroDocumento(
+                qint16(platform::clock().today().year()), TabellaTesta);
+        if (!proposto)
+            GestioneErrori::ErroreGenerico(proposto.causa());
+        const documents::NuovoNumeroDocumento numero
+                = proposto ? *proposto : documents::NuovoNumeroDocumento();
         txtNrDoucmento->setText(QString::number(numero.numero));
         txtDataDocumento->setData(numero.data);
         txtVarNrDocumento->clear();
@@ -1164,12 +1160,12 @@ bool frmFattureAttive::ImpostaModalitaDocumento(bool nuovo, bool sfoglia)
         // A new invoice starts unshipped.
         chkSpedito->setValue(0);
     } else {
-        const modDocumenti::TestaDocumento testa = modDocumenti::TestaDaRecordset(*rsTesta);
+        const documents::TestaDocumento testa = documents::TestaDaRecordset(*rsTesta);
         txtNrDoucmento->setText(QString::number(testa.numero));
         txtVarNrDocumento->setText(testa.suffisso);
         txtDataDocumento->DataDaNumero(testa.data);
         txtCausale->setText(testa.causale);
-        copiaSoggetto(modDocumenti::ClienteDaRecordset(*rsTesta));
+        copiaSoggetto(documents::ClienteDaRecordset(*rsTesta));
     }
     return true;
 }
@@ -1184,12 +1180,11 @@ bool frmFattureAttive::ControllaDatiFattura()
         return false;
     }
     const qint64 numero = valore.units() / Money::Scale;
-    Errore errore;
-    if (!modDocumenti::ControllaNumeroDocumento(TabellaTesta, lblUnivoco->text(), qint32(numero),
-                                                txtDataDocumento->NumeroDaData(), txtVarNrDocumento->text(),
-                                                &errore)) {
-        if (haCausa(errore))
-            GestioneErrori::ErroreGenerico(errore);
+    if (const Esito<> ammesso = documents::ControllaNumeroDocumento(
+                TabellaTesta, lblUnivoco->text(), qint32(numero), txtDataDocumento->NumeroDaData(),
+                txtVarNrDocumento->text());
+        !ammesso) {
+        GestioneErrori::ErroreGenerico(ammesso.causa());
         Caldeno::SetFocusSicuro(txtNrDoucmento);
         return false;
     }
@@ -1237,22 +1232,19 @@ void frmFattureAttive::Conferma()
         if (rsTesta->editMode() != db::EditMode::Add && !rsTesta->hasCurrentRow()) {
             MsgBox(QStringLiteral("Il record non è in posizione corretta!"), MsgButtons::OkOnly, MsgIcon::Critical);
         } else {
-            Errore errore;
-            const bool salvato = modDocumenti::SalvaDocumento(
-                    rsTesta, codice, testaMostrata(), clienteMostrato(),
-                    [this](bool evidenzia) {
+            const Esito<> salvato = documents::SalvaDocumento(
+                    rsTesta, codice, testaMostrata(), clienteMostrato(), [this](bool evidenzia) {
                         chkSpedito->setStyleSheet(evidenzia ? QStringLiteral("background-color: #ff0000;")
                                                             : QString());
-                    },
-                    &errore);
+                    });
             if (salvato) {
                 numerazione.conferma();
                 if (m_unita && !m_unita->conferma())
                     GestioneErrori::ErroreDati(m_unita->causa().value_or(Errore()));
             } else {
                 numerazione.annulla();
-                if (haCausa(errore))
-                    GestioneErrori::ErroreDati(errore);
+                if (haCausa(salvato.causa()))
+                    GestioneErrori::ErroreDati(salvato.causa());
             }
             // A commit refused by the engine, and a failed save, are undone here.
             TornaInConsultazione();
@@ -1328,10 +1320,9 @@ void frmFattureAttive::EliminaFattura()
         return;
     // A recorded payment refuses the deletion before the question is asked; the deletion checks
     // again once it holds the invoice and its deadlines.
-    Errore errore;
-    if (!modDocumenti::ControllaPagamentiFattura(codice, &errore)) {
-        if (haCausa(errore))
-            GestioneErrori::ErroreOperazione(errore, QStringLiteral("Cancellazione Fattura"),
+    if (const Esito<> senzaPagamenti = documents::ControllaPagamentiFattura(codice); !senzaPagamenti) {
+        if (haCausa(senzaPagamenti.causa()))
+            GestioneErrori::ErroreOperazione(senzaPagamenti.causa(), QStringLiteral("Cancellazione Fattura"),
                                              QStringLiteral("Cancellazione Fattura"));
         return;
     }
@@ -1343,10 +1334,10 @@ void frmFattureAttive::EliminaFattura()
     UnitaDiLavoro unita = UnitaDiLavoro::propriaOAnnidata(*a, avvisoTransazione);
     if (!unita)
         return;
-    if (!modDocumenti::EliminaFatturaDati(codice, &errore)) {
+    if (const Esito<> eliminata = documents::EliminaFatturaDati(codice); !eliminata) {
         unita.annulla();
-        if (haCausa(errore))
-            GestioneErrori::ErroreOperazione(errore, QStringLiteral("Cancellazione Fattura"),
+        if (haCausa(eliminata.causa()))
+            GestioneErrori::ErroreOperazione(eliminata.causa(), QStringLiteral("Cancellazione Fattura"),
                                              QStringLiteral("Cancellazione Fattura"));
         return;
     }
@@ -1546,17 +1537,16 @@ bool frmFattureAttive::modificaImpedisceChiusura()
 
 void frmFattureAttive::CaricaClienteFattura(const QString &codiceSoggetto)
 {
-    const modDocumenti::Lettura<modDocumenti::ClienteDocumento> soggetto
-            = modDocumenti::ClienteDaSoggetto(codiceSoggetto);
-    if (!soggetto.ok) {
-        GestioneErrori::ErroreAggiornamento(soggetto.causa);
+    const auto soggetto = documents::ClienteDaSoggetto(codiceSoggetto);
+    if (!soggetto) {
+        GestioneErrori::ErroreAggiornamento(soggetto.causa());
         return;
     }
-    if (!soggetto.valore) {
+    if (!*soggetto) {
         GestioneErrori::ErroreAggiornamento(Errore());
         return;
     }
-    copiaSoggetto(*soggetto.valore);
+    copiaSoggetto(**soggetto);
 }
 
 void frmFattureAttive::cboSoggetto_RowChosen(const QString &key)

@@ -165,13 +165,13 @@ private:
     void CaricaDatiCliente();
     void CaricaImporti();
     void CaricaScadenze();
-    void mostraTesta(const modDocumenti::TestaDocumento &testa);
-    void mostraCliente(const modDocumenti::ClienteDocumento &cliente);
+    void mostraTesta(const documents::TestaDocumento &testa);
+    void mostraCliente(const documents::ClienteDocumento &cliente);
     // The copy of a subject into the customer fields (address, tax, VAT, bank, payment).
-    void copiaSoggetto(const modDocumenti::ClienteDocumento &soggetto);
+    void copiaSoggetto(const documents::ClienteDocumento &soggetto);
     void CaricaClienteFattura(const QString &codiceSoggetto);
-    modDocumenti::TestaDocumento testaMostrata() const;
-    modDocumenti::ClienteDocumento clienteMostrato() const;
+    documents::TestaDocumento testaMostrata() const;
+    documents::ClienteDocumento clienteMostrato() const;
     void PulisciDocumento();
     void svuotaCard();
     void AbilitaControlliRighe();

@@ -20,7 +20,7 @@ QString sqlData(const QString &colonna)
 
 } // namespace
 
-namespace modDocumenti {
+namespace documents {
 
 SqlFragment sqlScadenzeSoggetto(const QString &codiceSoggetto, const QString &filtroSaldati, qint32 oggi)
 {
@@ -70,7 +70,7 @@ void CaricaScadenzeSoggetto(widgets::QV_ListBox &lista, const QString &codiceSog
     constexpr int colonnaPagato = 6;
     QAbstractItemDelegate *delegato = lista.itemDelegateForColumn(colonnaPagato);
     if (!delegato || delegato->objectName() != QLatin1String("DelegatoADestra"))
-        lista.setItemDelegateForColumn(colonnaPagato, new StatoScadenze::DelegatoADestra(&lista));
+        lista.setItemDelegateForColumn(colonnaPagato, new masterdata::DelegatoADestra(&lista));
 
     const QString colonne = QStringLiteral("CODICE,Documento,Descrizione,Data,Tipo,Entrate,Uscite,Pagato");
     if (!lista.Connetti(Generale::vars().cnnDatabase, sql, colonne, false, QStringLiteral("Collegamento"),
@@ -89,4 +89,4 @@ void CaricaDocumentiSoggetto(widgets::QV_ListBox &lista, const QString &codiceSo
     lista.setColumnWidthText(QStringLiteral("25,45,30"));
 }
 
-} // namespace modDocumenti
+} // namespace documents

@@ -9,7 +9,7 @@ class QV_ListBox;
 }
 
 // The subject card's lists of its deadlines and of its sales invoices.
-namespace modDocumenti {
+namespace documents {
 
 // The subject's deadlines, as the filter text says: "Tutte" every one, "Pagate" the settled
 // ones, any other text the ones still to be paid. `oggi` (yyyymmdd) tells due from overdue.
@@ -28,4 +28,4 @@ void CaricaScadenzeSoggetto(widgets::QV_ListBox &lista, const QString &codiceSog
 // error box.
 void CaricaDocumentiSoggetto(widgets::QV_ListBox &lista, const QString &codiceSoggetto, const QString &anno);
 
-} // namespace modDocumenti
+} // namespace documents

@@ -9,32 +9,27 @@
 
 #include <memory>
 
-namespace modDocumenti {
+namespace documents {
 
 namespace {
 
-bool fallito(Errore *errore, const Errore &causa)
+Esito<> ricalcola(const QString &articolo, qint32 lData, qint32 lOra)
 {
-    if (errore)
-        *errore = causa;
-    return false;
-}
-
-Errore causaDi(ADOjet_Conn &ado)
-{
-    return ado.lastError().value_or(Errore(0, QStringLiteral("Recordset non disponibile")));
+    Errore causa;
+    if (!RicalcolaGiacenzaArticolo(articolo, lData, lOra, &causa))
+        return causa;
+    return {};
 }
 
 } // namespace
 
-bool AggiornaMovimentoRiga(const Money &prezzo, const Money &prezzoIva, const Money &prezzoIvato,
-                           const Money &differenzaQuantita, const QString &codiceRiga,
-                           const QString &ivaCodice, const QString &ivaDescrizione,
-                           int ivaAliquota, Errore *errore)
+Esito<> AggiornaMovimentoRiga(const Money &prezzo, const Money &prezzoIva, const Money &prezzoIvato,
+                              const Money &differenzaQuantita, const QString &codiceRiga,
+                              const QString &ivaCodice, const QString &ivaDescrizione, int ivaAliquota)
 {
     ADOjet_Conn *ado = Generale::ado();
     if (!ado)
-        return fallito(errore, Errore(0, QStringLiteral("Connessione nulla!")));
+        return connessioneNulla();
 
     QString articolo;
     qint32 lData = 0;
@@ -43,10 +38,10 @@ bool AggiornaMovimentoRiga(const Money &prezzo, const Money &prezzoIva, const Mo
         std::unique_ptr<db::Recordset> mov = ado->RSLock(SqlFragment{
                 QStringLiteral("SELECT * FROM MAGAZZINO WHERE CODICE_ORIGINE_CORPO=?"), {codiceRiga}});
         if (!mov)
-            return fallito(errore, causaDi(*ado));
+            return causaDi(ado);
         if (!mov->hasCurrentRow()) {
             GestioneErrori::ErroreAggiornamento(Errore());
-            return false;
+            return Errore();
         }
         articolo = mov->value(QStringLiteral("CODICE_ARTICOLO")).toString();
         lData = mov->value(QStringLiteral("ldata")).toInt();
@@ -57,7 +52,7 @@ bool AggiornaMovimentoRiga(const Money &prezzo, const Money &prezzoIva, const Mo
         const std::optional<Money> mosso = piuDifferenza(mov->value(QStringLiteral("QUANTITA_MOVIMENTO")));
         const std::optional<Money> dopo = piuDifferenza(mov->value(QStringLiteral("QUANTITA_ATTUALE")));
         if (!mosso || !dopo)
-            return fallito(errore, GiacenzaFuoriScala());
+            return GiacenzaFuoriScala();
         if (!mov->setValue(QStringLiteral("PREZZO_ARTICOLO"), QVariant::fromValue(prezzo))
             || !mov->setValue(QStringLiteral("PREZZO_IVA"), QVariant::fromValue(prezzoIva))
             || !mov->setValue(QStringLiteral("PREZZO_IVATO"), QVariant::fromValue(prezzoIvato))
@@ -67,34 +62,34 @@ bool AggiornaMovimentoRiga(const Money &prezzo, const Money &prezzoIva, const Mo
             || !mov->setValue(QStringLiteral("IVA_DESCRIZIONE"), ivaDescrizione)
             || !mov->setValue(QStringLiteral("IVA_ALIQUOTA"), ivaAliquota)
             || !mov->update())
-            return fallito(errore, Errore(mov->lastError()));
+            return Errore(mov->lastError());
     }
     {
         std::unique_ptr<db::Recordset> art = ado->RSLock(SqlFragment{
                 QStringLiteral("SELECT * FROM ARTICOLI_ANAGRAFICA WHERE CODICE=?"), {articolo}});
         if (!art)
-            return fallito(errore, causaDi(*ado));
+            return causaDi(ado);
         if (!art->hasCurrentRow()) {
             platform::prompter().msgBox(
                     QStringLiteral("Codice articolo non trovato per l'aggiornamento delle quantita"));
-            return false;
+            return Errore();
         }
         const std::optional<Money> disponibile = QuantitaMagazzino(
                 art->value(QStringLiteral("QUANTITA_DISPONIBILE"))).checkedPlus(differenzaQuantita);
         if (!disponibile)
-            return fallito(errore, GiacenzaFuoriScala());
+            return GiacenzaFuoriScala();
         if (!art->setValue(QStringLiteral("QUANTITA_DISPONIBILE"), QVariant::fromValue(*disponibile))
             || !art->update())
-            return fallito(errore, Errore(art->lastError()));
+            return Errore(art->lastError());
     }
-    return RicalcolaGiacenzaArticolo(articolo, lData, lOra, errore);
+    return ricalcola(articolo, lData, lOra);
 }
 
-bool EliminaMovimentoRiga(const QString &codiceRiga, Errore *errore)
+Esito<> EliminaMovimentoRiga(const QString &codiceRiga)
 {
     ADOjet_Conn *ado = Generale::ado();
     if (!ado)
-        return fallito(errore, Errore(0, QStringLiteral("Connessione nulla!")));
+        return connessioneNulla();
 
     QString articolo;
     qint32 lData = 0;
@@ -103,19 +98,19 @@ bool EliminaMovimentoRiga(const QString &codiceRiga, Errore *errore)
         std::unique_ptr<db::Recordset> mov = ado->RSDeleteReady(SqlFragment{
                 QStringLiteral("SELECT * FROM MAGAZZINO WHERE CODICE_ORIGINE_CORPO=?"), {codiceRiga}});
         if (!mov)
-            return fallito(errore, causaDi(*ado));
+            return causaDi(ado);
         if (!mov->hasCurrentRow()) {
             // The line goes anyway: the stock has nothing to give back.
             GestioneErrori::ErroreDati(Errore());
-            return true;
+            return {};
         }
         articolo = mov->value(QStringLiteral("CODICE_ARTICOLO")).toString();
         lData = mov->value(QStringLiteral("lDATA")).toInt();
         lOra = mov->value(QStringLiteral("lORA")).toInt();
         if (!mov->deleteCurrent())
-            return fallito(errore, Errore(mov->lastError()));
+            return Errore(mov->lastError());
     }
-    return RicalcolaGiacenzaArticolo(articolo, lData, lOra, errore);
+    return ricalcola(articolo, lData, lOra);
 }
 
-} // namespace modDocumenti
+} // namespace documents

@@ -1,27 +1,27 @@
 #pragma once
 
-#include "app/core/gestioneerrori.h"
+#include "app/core/esito.h"
 #include "platform/db/money.h"
 
 #include <QString>
 
 // The stock movements that the article lines of a sales invoice carry.
-namespace modDocumenti {
+namespace documents {
 
 // Rewrites the "FATTURA" movement of an edited invoice line (found by the line's key): the three
 // prices, the VAT columns, and the quantity difference (the line's old quantity minus its new
 // one) added to the quantity moved, to the quantity after and to the article's stock on hand;
 // then the article is re-chained from the movement's moment. Runs inside the caller's
-// transaction. False, after the program's message, when the movement or the article is missing,
-// or with the cause in `errore` when a read or write failed; the caller then rolls back.
-bool AggiornaMovimentoRiga(const Money &prezzo, const Money &prezzoIva, const Money &prezzoIvato,
-                           const Money &differenzaQuantita, const QString &codiceRiga,
-                           const QString &ivaCodice, const QString &ivaDescrizione,
-                           int ivaAliquota, Errore *errore = nullptr);
+// transaction. A failure with an empty cause, after the program's message, when the movement or
+// the article is missing, or with its cause when a read or write failed; the caller then rolls
+// back.
+Esito<> AggiornaMovimentoRiga(const Money &prezzo, const Money &prezzoIva, const Money &prezzoIvato,
+                              const Money &differenzaQuantita, const QString &codiceRiga,
+                              const QString &ivaCodice, const QString &ivaDescrizione, int ivaAliquota);
 
 // Deletes the movement of one invoice line and re-chains its article from the deleted movement's
-// moment. A line without a movement shows the data error box and is no failure. False with the
-// cause when a read, write or the re-chaining failed.
-bool EliminaMovimentoRiga(const QString &codiceRiga, Errore *errore = nullptr);
+// moment. A line without a movement shows the data error box and is no failure. The cause when a
+// read, write or the re-chaining failed.
+Esito<> EliminaMovimentoRiga(const QString &codiceRiga);
 
-} // namespace modDocumenti
+} // namespace documents

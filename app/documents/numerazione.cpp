@@ -17,7 +17,7 @@
 #include <memory>
 #include <optional>
 
-namespace modDocumenti {
+namespace documents {
 
 namespace {
 
@@ -37,13 +37,6 @@ QString nomeTabella(const QString &tabella)
     return {};
 }
 
-bool fallito(Errore *errore, const Errore &causa)
-{
-    if (errore)
-        *errore = causa;
-    return false;
-}
-
 Errore tabellaNonAmmessa(const QString &tabella)
 {
     return Errore(0, QStringLiteral("Tabella non ammessa: ") + tabella);
@@ -56,13 +49,6 @@ QVariant testo(const QString &valore)
     return valore.isNull() ? QVariant(QStringLiteral("")) : QVariant(valore);
 }
 
-Errore causaDi(ADOjet_Conn *ado)
-{
-    if (!ado)
-        return Errore(0, QStringLiteral("Connessione nulla!"));
-    return ado->lastError().value_or(Errore(0, QStringLiteral("Recordset non disponibile")));
-}
-
 // DOCUMENTO_DATA is a yyyymmdd number, so "its first four digits are the year" is the range
 // of the year's days, which the date index serves.
 QVariantList annoDa(qint32 anno)
@@ -71,21 +57,21 @@ QVariantList annoDa(qint32 anno)
 }
 
 // The first value of a one-row count, or nothing when the query failed.
-std::optional<qint64> conta(ADOjet_Conn *ado, const SqlFragment &query, Errore *errore)
+Esito<qint64> conta(ADOjet_Conn *ado, const SqlFragment &query)
 {
     std::unique_ptr<db::Recordset> rs = ado ? ado->RSLockHIDE(query) : nullptr;
-    if (!rs) {
-        fallito(errore, causaDi(ado));
-        return std::nullopt;
-    }
+    if (!rs)
+        return causaDi(ado);
     const qint64 n = rs->hasCurrentRow() ? rs->value(QStringLiteral("NrErrori")).toLongLong() : 0;
     rs->close();
     return n;
 }
 
-void avvisa(const QString &testo)
+// A refusal with its box.
+Errore avvisa(const QString &testo)
 {
     platform::prompter().msgBox(testo, platform::MsgButtons::OkOnly, platform::MsgIcon::Exclamation);
+    return Errore::giaMostrato();
 }
 
 } // namespace
@@ -95,43 +81,41 @@ bool TabellaTestaAmmessa(const QString &tabella)
     return !nomeTabella(tabella).isEmpty();
 }
 
-bool BloccaNumerazione(const QSqlDatabase &cnn, const QString &tabella, qint32 anno, Errore *errore)
+Esito<> BloccaNumerazione(const QSqlDatabase &cnn, const QString &tabella, qint32 anno)
 {
     const QString nome = nomeTabella(tabella);
     if (nome.isEmpty())
-        return fallito(errore, tabellaNonAmmessa(tabella));
+        return tabellaNonAmmessa(tabella);
     if (db::engineOf(cnn) != db::Engine::PostgreSQL)
-        return true;
+        return {};
     QSqlQuery q(cnn);
     if (!db::exec(q, QStringLiteral("SELECT current_setting('lock_timeout')")) || !q.next())
-        return fallito(errore, Errore(q.lastError()));
+        return Errore(q.lastError());
     const QString attesaPrima = q.value(0).toString();
     // The wait is bounded: a workstation that stops on a box while it holds the year must not
     // freeze the others.
     if (!db::exec(q, QStringLiteral("SELECT set_config('lock_timeout', ?, true)"),
                   {QStringLiteral("%1s").arg(AttesaNumerazioneSecondi)}))
-        return fallito(errore, Errore(q.lastError()));
+        return Errore(q.lastError());
     // Its own name space, apart from the row claims of the same table.
     if (!db::exec(q, QStringLiteral("SELECT pg_advisory_xact_lock(hashtext(CAST(? AS text)), ?)"),
                   {QStringLiteral("NUMERAZIONE ") + nome, int(anno)}))
-        return fallito(errore, Errore(q.lastError()));
+        return Errore(q.lastError());
     if (!db::exec(q, QStringLiteral("SELECT set_config('lock_timeout', ?, true)"), {attesaPrima}))
-        return fallito(errore, Errore(q.lastError()));
-    return true;
+        return Errore(q.lastError());
+    return {};
 }
 
-NuovoNumeroDocumento ProssimoNumeroDocumento(qint16 anno, const QString &tabella, Errore *errore)
+Esito<NuovoNumeroDocumento> ProssimoNumeroDocumento(qint16 anno, const QString &tabella)
 {
     if (QString::number(anno).size() < 4) {
         platform::prompter().msgBox(QStringLiteral("Inserire L'anno con 4 cifre!"),
                                     platform::MsgButtons::OkOnly, platform::MsgIcon::Critical);
-        return {};
+        return Errore::giaMostrato();
     }
     const QString nome = nomeTabella(tabella);
-    if (nome.isEmpty()) {
-        fallito(errore, tabellaNonAmmessa(tabella));
-        return {};
-    }
+    if (nome.isEmpty())
+        return tabellaNonAmmessa(tabella);
 
     ADOjet_Conn *ado = Generale::ado();
     std::unique_ptr<db::Recordset> rs = ado
@@ -140,82 +124,68 @@ NuovoNumeroDocumento ProssimoNumeroDocumento(qint16 anno, const QString &tabella
                                          annoDa(anno)},
                              false)
             : nullptr;
-    if (!rs) {
-        fallito(errore, causaDi(ado));
-        return {};
-    }
+    if (!rs)
+        return causaDi(ado);
     const QVariant massimo = rs->hasCurrentRow() ? rs->value(QStringLiteral("NrDoc")) : QVariant();
     rs->close();
     const qint64 prossimo = massimo.isValid() && !massimo.isNull() ? massimo.toLongLong() + 1 : 1;
     // The number column stops at 2147483647: there is no number after it to propose.
-    if (prossimo > std::numeric_limits<qint32>::max()) {
-        avvisa(QStringLiteral("Impossibile proporre il numero del documento: è già stato usato il numero "
-                              "massimo %1!")
-                       .arg(std::numeric_limits<qint32>::max()));
-        return {};
-    }
+    if (prossimo > std::numeric_limits<qint32>::max())
+        return avvisa(QStringLiteral("Impossibile proporre il numero del documento: è già stato usato il "
+                                     "numero massimo %1!")
+                              .arg(std::numeric_limits<qint32>::max()));
     NuovoNumeroDocumento nuovo;
     nuovo.numero = qint32(prossimo);
     nuovo.data = platform::clock().today().toString(QStringLiteral("dd/MM/yyyy"));
     return nuovo;
 }
 
-bool ControllaNumeroDocumento(const QString &tabella, const QString &codice, qint32 numero, qint32 data,
-                              const QString &suffisso, Errore *errore)
+Esito<> ControllaNumeroDocumento(const QString &tabella, const QString &codice, qint32 numero, qint32 data,
+                                 const QString &suffisso)
 {
-    if (numero == 0) {
-        avvisa(QStringLiteral("Inserite il numero del documento!"));
-        return false;
-    }
-    if (data == 0) {
-        avvisa(QStringLiteral("Inserire la data del documento!"));
-        return false;
-    }
+    if (numero == 0)
+        return avvisa(QStringLiteral("Inserite il numero del documento!"));
+    if (data == 0)
+        return avvisa(QStringLiteral("Inserire la data del documento!"));
     const QString nome = nomeTabella(tabella);
     if (nome.isEmpty())
-        return fallito(errore, tabellaNonAmmessa(tabella));
+        return tabellaNonAmmessa(tabella);
 
     ADOjet_Conn *ado = Generale::ado();
     if (!ado)
-        return fallito(errore, causaDi(ado));
-    if (!BloccaNumerazione(ado->database(), nome, data / 10000, errore))
-        return false;
+        return causaDi(ado);
+    if (const Esito<> bloccata = BloccaNumerazione(ado->database(), nome, data / 10000); !bloccata)
+        return bloccata;
     const QVariantList anno = annoDa(data / 10000);
 
     // Documents of the year out of order with the new number and date. Both bounds include
     // equality, so two numbers that differ only by suffix must share their date.
-    const std::optional<qint64> incoerenti = conta(
+    const Esito<qint64> incoerenti = conta(
             ado,
             SqlFragment{QStringLiteral("SELECT COUNT(CODICE) AS NrErrori FROM ") + nome
                                 + QStringLiteral(" WHERE CODICE <> ? AND DOCUMENTO_DATA BETWEEN ? AND ? AND "
                                                  "((DOCUMENTO_NR <= ? AND DOCUMENTO_DATA > ?) OR "
                                                  "(DOCUMENTO_NR >= ? AND DOCUMENTO_DATA < ?))"),
-                        {testo(codice), anno.at(0), anno.at(1), int(numero), data, int(numero), data}},
-            errore);
+                        {testo(codice), anno.at(0), anno.at(1), int(numero), data, int(numero), data}});
     if (!incoerenti)
-        return false;
-    if (*incoerenti > 0) {
-        avvisa(QStringLiteral("Il numero e la data del documento non sono coerenti con la "
-                              "numerazione/data dei documenti gia inseriti!"));
-        return false;
-    }
+        return incoerenti.causa();
+    if (*incoerenti > 0)
+        return avvisa(QStringLiteral("Il numero e la data del documento non sono coerenti con la "
+                                     "numerazione/data dei documenti gia inseriti!"));
 
-    const std::optional<qint64> doppi = conta(
+    const Esito<qint64> doppi = conta(
             ado,
             SqlFragment{QStringLiteral("SELECT COUNT(CODICE) AS NrErrori FROM ") + nome
                                 + QStringLiteral(" WHERE CODICE <> ? AND DOCUMENTO_NR = ? AND "
                                                  "DOCUMENTO_NR_VAR = ? AND DOCUMENTO_DATA BETWEEN ? AND ?"),
-                        {testo(codice), int(numero), testo(suffisso), anno.at(0), anno.at(1)}},
-            errore);
+                        {testo(codice), int(numero), testo(suffisso), anno.at(0), anno.at(1)}});
     if (!doppi)
-        return false;
-    if (*doppi > 0) {
-        avvisa(QStringLiteral("Il numero inserito è gia presente per l'anno selezionato!\n"
-                              "Prima di procedere inserite un valore aggiuntivo di fianco al numero del "
-                              "documento"));
-        return false;
-    }
-    return true;
+        return doppi.causa();
+    if (*doppi > 0)
+        return avvisa(QStringLiteral("Il numero inserito è gia presente per l'anno selezionato!\n"
+                                     "Prima di procedere inserite un valore aggiuntivo di fianco al numero "
+                                     "del documento"));
+    return {};
 }
 
-} // namespace modDocumenti
+} // namespace documents

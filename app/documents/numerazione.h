@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/core/gestioneerrori.h"
+#include "app/core/esito.h"
 
 #include <QString>
 #include <QtGlobal>
@@ -9,7 +9,7 @@ class QSqlDatabase;
 
 // The numbering of a document table, per year: the next number of a new document and the
 // check that a head's number and date fit among the documents of its year.
-namespace modDocumenti {
+namespace documents {
 
 // The head tables whose numbering these routines keep. Table names are never taken from the
 // user: a name not in this list is refused before any SQL is built.
@@ -18,17 +18,16 @@ bool TabellaTestaAmmessa(const QString &tabella);
 // The number for a new document and the date it is proposed with.
 struct NuovoNumeroDocumento
 {
-    qint32 numero = 0; // 0 when refused
-    QString data;      // today as dd/mm/yyyy; empty when refused
+    qint32 numero = 0;
+    QString data; // today as dd/mm/yyyy
 };
 
 // The number for a new document of the year: the year's highest DOCUMENTO_NR plus one, 1 for
 // a year without documents (a suffix plays no part: "12/A" counts as 12), with today's date.
 // A year written with fewer than four digits, and a year whose highest number is already the
-// column's largest, are refused with their box (0). A database failure
-// or a table that is not a document head table gives 0 with the cause in `errore`, for the
-// caller's error box.
-NuovoNumeroDocumento ProssimoNumeroDocumento(qint16 anno, const QString &tabella, Errore *errore = nullptr);
+// column's largest, are refused with their box (a failure already shown). A database failure
+// or a table that is not a document head table gives its cause, for the caller's error box.
+Esito<NuovoNumeroDocumento> ProssimoNumeroDocumento(qint16 anno, const QString &tabella);
 
 // Holds the numbering of a head table's year on `cnn` until its transaction ends, so that one
 // workstation's number check and head write see everything another wrote before: a second
@@ -38,8 +37,7 @@ NuovoNumeroDocumento ProssimoNumeroDocumento(qint16 anno, const QString &tabella
 // taken. Taken inside a savepoint, it ends when that is undone; a failed wait spoils the
 // transaction as any failed statement does on the server, so callers take it in a savepoint.
 inline constexpr int AttesaNumerazioneSecondi = 10;
-bool BloccaNumerazione(const QSqlDatabase &cnn, const QString &tabella, qint32 anno,
-                       Errore *errore = nullptr);
+Esito<> BloccaNumerazione(const QSqlDatabase &cnn, const QString &tabella, qint32 anno);
 
 // Whether a head (key `codice`, its own row left out) may be saved with this number, date
 // (yyyymmdd, 0 when none) and suffix: the number and date must be given, no document of the
@@ -47,9 +45,9 @@ bool BloccaNumerazione(const QSqlDatabase &cnn, const QString &tabella, qint32 a
 // not below with an earlier date), and no other document of the year may have the same
 // number and suffix. Before counting it holds the year's numbering (BloccaNumerazione) for the
 // open transaction, in which the caller then writes the head. A refusal shows its exclamation
-// box and gives false. A database failure or a table that is not a document head table gives
-// false, without a box, with the cause in `errore`.
-bool ControllaNumeroDocumento(const QString &tabella, const QString &codice, qint32 numero,
-                              qint32 data, const QString &suffisso, Errore *errore = nullptr);
+// box (a failure already shown). A database failure or a table that is not a document head table
+// gives its cause, without a box.
+Esito<> ControllaNumeroDocumento(const QString &tabella, const QString &codice, qint32 numero,
+                                 qint32 data, const QString &suffisso);
 
-} // namespace modDocumenti
+} // namespace documents

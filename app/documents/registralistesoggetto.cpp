@@ -8,8 +8,8 @@ namespace documents {
 void RegistraListeSoggetto()
 {
     masterdata::ServiziSoggetti &servizi = masterdata::serviziSoggetti();
-    servizi.CaricaScadenzeSoggetto = &modDocumenti::CaricaScadenzeSoggetto;
-    servizi.CaricaDocumentiSoggetto = &modDocumenti::CaricaDocumentiSoggetto;
+    servizi.CaricaScadenzeSoggetto = &documents::CaricaScadenzeSoggetto;
+    servizi.CaricaDocumentiSoggetto = &documents::CaricaDocumentiSoggetto;
 }
 
 } // namespace documents

@@ -10,23 +10,7 @@
 
 #include <memory>
 
-namespace modDocumenti {
-
-namespace {
-
-bool fallito(Errore *errore, const Errore &causa)
-{
-    if (errore)
-        *errore = causa;
-    return false;
-}
-
-Errore causaDi(ADOjet_Conn &ado)
-{
-    return ado.lastError().value_or(Errore(0, QStringLiteral("Recordset non disponibile")));
-}
-
-} // namespace
+namespace documents {
 
 Money QuantitaMagazzino(const QVariant &valore)
 {
@@ -243,7 +227,7 @@ bool RicalcolaGiacenzaArticolo(const QString &codiceArticolo, qint32 lData, qint
 {
     ADOjet_Conn *ado = Generale::ado();
     if (!ado)
-        return fallito(errore, Errore(0, QStringLiteral("Connessione nulla!")));
+        return fallito(errore, connessioneNulla());
 
     // The quantity after the article's latest movement strictly before the moment. Both reads
     // repeat the date as a plain bound so that the engine reads only that stretch of the
@@ -257,7 +241,7 @@ bool RicalcolaGiacenzaArticolo(const QString &codiceArticolo, qint32 lData, qint
                             {codiceArticolo, lData, lData, lOra, lData}},
                 false);
         if (!precedente)
-            return fallito(errore, causaDi(*ado));
+            return fallito(errore, causaDi(ado));
         if (precedente->hasCurrentRow())
             corrente = QuantitaMagazzino(precedente->value(QStringLiteral("QUANTITA_ATTUALE")));
     }
@@ -280,7 +264,7 @@ bool RicalcolaGiacenzaArticolo(const QString &codiceArticolo, qint32 lData, qint
             QStringLiteral("SELECT CODICE,QUANTITA_DISPONIBILE FROM ARTICOLI_ANAGRAFICA WHERE CODICE=?"),
             {codiceArticolo}});
     if (!articolo)
-        return fallito(errore, causaDi(*ado));
+        return fallito(errore, causaDi(ado));
     if (articolo->hasCurrentRow()) {
         if (!articolo->setValue(QStringLiteral("QUANTITA_DISPONIBILE"), QVariant::fromValue(corrente))
             || !articolo->update())
@@ -289,4 +273,4 @@ bool RicalcolaGiacenzaArticolo(const QString &codiceArticolo, qint32 lData, qint
     return true;
 }
 
-} // namespace modDocumenti
+} // namespace documents

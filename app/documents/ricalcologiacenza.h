@@ -15,7 +15,7 @@
 class ADOjet_Conn;
 
 // The document routines that keep an article's stock figures in order.
-namespace modDocumenti {
+namespace documents {
 
 // Re-chains the running quantities of one article from the moment (lData yyyymmdd, lOra
 // hhnnss) on: every movement at or after it, oldest first (movements of one moment in the
@@ -86,4 +86,4 @@ bool PerTrattiDiCatena(ADOjet_Conn &ado, const SqlFragment &primi, const SqlFrag
                        const std::function<bool(const QList<AnelloCatena> &)> &tratto,
                        Errore *errore = nullptr, int righe = MovimentiPerLettura);
 
-} // namespace modDocumenti
+} // namespace documents

@@ -1,7 +1,11 @@
 #include "app/documents/righefattura.h"
 
 #include "app/core/adojet_conn.h"
+#include "app/core/caldeno.h"
 #include "app/core/generale.h"
+#include "app/core/recordsetutil.h"
+#include "app/documents/movimentifattura.h"
+#include "app/payments/generascadenze.h"
 #include "platform/db/recordset.h"
 #include "platform/db/sqlfragment.h"
 #include "platform/ui/prompter.h"
@@ -9,18 +13,13 @@
 #include <limits>
 #include <memory>
 
-namespace modDocumenti {
+namespace documents {
 
-std::optional<qint32> ProssimoNrRiga(const QString &codiceFattura, Errore *errore)
+Esito<qint32> ProssimoNrRiga(const QString &codiceFattura)
 {
-    const auto fallito = [errore](const Errore &causa) -> std::optional<qint32> {
-        if (errore)
-            *errore = causa;
-        return std::nullopt;
-    };
     ADOjet_Conn *ado = Generale::ado();
     if (!ado)
-        return fallito(Errore(0, QStringLiteral("Connessione nulla!")));
+        return connessioneNulla();
     db::RecordsetOptions tipi;
     tipi.columnTypes = {{QStringLiteral("ULTIMA"), db::ColumnType::Int64}};
     std::unique_ptr<db::Recordset> rs = ado->Recordset(
@@ -29,39 +28,93 @@ std::optional<qint32> ProssimoNrRiga(const QString &codiceFattura, Errore *error
                         {codiceFattura.isNull() ? QStringLiteral("") : codiceFattura}},
             false, tipi);
     if (!rs)
-        return fallito(ado->lastError().value_or(Errore(0, QStringLiteral("Recordset non disponibile"))));
+        return causaDi(ado);
     const QVariant ultima = rs->hasCurrentRow() ? rs->value(QStringLiteral("ULTIMA")) : QVariant();
     rs->close();
     const qint64 prossima = ultima.isValid() && !ultima.isNull() ? ultima.toLongLong() + 1 : 1;
     if (prossima > std::numeric_limits<qint32>::max())
-        return fallito(Errore(6, QStringLiteral("Overflow")));
+        return Errore(6, QStringLiteral("Overflow"));
     return qint32(prossima);
 }
 
-bool BloccaTestaFattura(const QString &codiceFattura, Errore *errore)
+Esito<> BloccaTestaFattura(const QString &codiceFattura)
 {
     ADOjet_Conn *ado = Generale::ado();
-    if (!ado) {
-        if (errore)
-            *errore = Errore(0, QStringLiteral("Connessione nulla!"));
-        return false;
-    }
+    if (!ado)
+        return connessioneNulla();
     bool trovata = false;
     const SqlFragment testa{QStringLiteral("SELECT CODICE FROM FATTURE_ATTIVE_TESTA WHERE CODICE=?"),
                             {codiceFattura}};
-    if (!ado->LeggiBloccato(testa, [&trovata](const QSqlQuery &) { trovata = true; })) {
-        if (errore)
-            *errore = ado->lastError().value_or(Errore(0, QStringLiteral("Recordset non disponibile")));
-        return false;
-    }
+    if (!ado->LeggiBloccato(testa, [&trovata](const QSqlQuery &) { trovata = true; }))
+        return causaDi(ado);
     if (!trovata) {
         platform::prompter().msgBox(QStringLiteral("Testa fattura non trovata"),
                                     platform::MsgButtons::OkOnly, platform::MsgIcon::Exclamation);
-        if (errore)
-            *errore = Errore();
-        return false;
+        return Errore();
     }
-    return true;
+    return {};
 }
 
-} // namespace modDocumenti
+Esito<> EliminaRigaFatturaDati(const QString &codiceRiga, const QString &origine)
+{
+    ADOjet_Conn *ado = Generale::ado();
+    if (!ado)
+        return causaDi(ado);
+    // A text bound as a text even when empty.
+    const QString riga = codiceRiga.isNull() ? QStringLiteral("") : codiceRiga;
+    const auto testaDi = [](const db::Recordset &rs) {
+        return Caldeno::Nz(rs.value(QStringLiteral("CODICE_FATTURA_TESTA"))).toString();
+    };
+    // The invoice's head is taken before the line, as every change of its lines takes it.
+    {
+        std::unique_ptr<db::Recordset> rs = ado->Recordset(
+                {QStringLiteral("SELECT CODICE_FATTURA_TESTA FROM FATTURE_ATTIVE_CORPO WHERE CODICE=?"), {riga}},
+                false);
+        if (!rs)
+            return causaDi(ado);
+        const bool trovata = rs->hasCurrentRow();
+        const QString testa = trovata ? testaDi(*rs) : QString();
+        Caldeno::ChiudiRecordset(rs);
+        if (trovata) {
+            if (const Esito<> presa = BloccaTestaFattura(testa); !presa)
+                return presa;
+        }
+    }
+    QString codiceTesta;
+    {
+        std::unique_ptr<db::Recordset> rs = ado->RSDeleteReady(
+                {QStringLiteral("SELECT * FROM FATTURE_ATTIVE_CORPO WHERE CODICE=?"), {riga}});
+        if (!rs || !rs->isOpen())
+            return causaDi(ado, rs.get());
+        if (!rs->hasCurrentRow()) {
+            Caldeno::ChiudiRecordset(rs);
+            GestioneErrori::ErroreDati(Errore());
+            return Errore::giaMostrato();
+        }
+        codiceTesta = testaDi(*rs);
+        if (!rs->deleteCurrent())
+            return causaDi(ado, rs.get());
+        Caldeno::ChiudiRecordset(rs);
+    }
+    if (origine == QLatin1String("ANAGRAFICA")) {
+        std::unique_ptr<db::Recordset> rs = ado->Recordset(
+                {QStringLiteral("SELECT COUNT(CODICE_ARTICOLO) AS CONTA FROM MAGAZZINO WHERE CODICE_ORIGINE_CORPO=?"),
+                 {riga}},
+                false);
+        if (!rs)
+            return causaDi(ado);
+        const bool movimento = rs->hasCurrentRow() && rs->value(QStringLiteral("CONTA")).toLongLong() > 0;
+        Caldeno::ChiudiRecordset(rs);
+        if (!movimento) {
+            GestioneErrori::ErroreDati(Errore());
+            return Errore::giaMostrato();
+        }
+        if (const Esito<> eliminato = EliminaMovimentoRiga(codiceRiga); !eliminato)
+            return eliminato;
+    }
+    if (!payments::GeneraScadenzeFattura(codiceTesta, false))
+        return Errore::giaMostrato();
+    return {};
+}
+
+} // namespace documents

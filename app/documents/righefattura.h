@@ -1,28 +1,36 @@
 #pragma once
 
-#include "app/core/gestioneerrori.h"
+#include "app/core/esito.h"
 
 #include <QString>
 #include <QtGlobal>
 
-#include <optional>
 
-// The order of a sales invoice's lines: the order in which they were added, kept in NR_RIGA.
-namespace modDocumenti {
+// The lines of a sales invoice: their order (the order in which they were added, kept in
+// NR_RIGA), the hold on their invoice while they change, and deleting one.
+namespace documents {
 
 // ORDER BY of a query on FATTURE_ATTIVE_CORPO that lists an invoice's lines: by NR_RIGA, the
 // lines without one after them by key; the same on both engines.
 inline constexpr char OrdineRigheFattura[] = "CASE WHEN NR_RIGA IS NULL THEN 1 ELSE 0 END, NR_RIGA, CODICE";
 
 // The NR_RIGA of a new line of the invoice: its highest one plus one, 1 when it has none.
-// Nothing, with the cause in `errore`, when the read failed or the number would not fit.
-std::optional<qint32> ProssimoNrRiga(const QString &codiceFattura, Errore *errore = nullptr);
+// The cause when the read failed or the number would not fit.
+Esito<qint32> ProssimoNrRiga(const QString &codiceFattura);
 
 // Takes the invoice's head for the unit of work that changes its lines or deletes it: every such
 // unit takes it first, so two workstations never work on one invoice at once. On the server the
 // row is locked (FOR UPDATE NOWAIT) until the unit ends, and a head another workstation holds
-// refuses at once with the engine's cause in `errore`; the embedded file has one writer at a time
-// already. A head that is gone shows "Testa fattura non trovata" and gives false with no cause.
-bool BloccaTestaFattura(const QString &codiceFattura, Errore *errore = nullptr);
+// refuses at once with the engine's cause; the embedded file has one writer at a time already. A
+// head that is gone shows "Testa fattura non trovata" and fails with an empty cause.
+Esito<> BloccaTestaFattura(const QString &codiceFattura);
 
-} // namespace modDocumenti
+// Deletes one invoice line, and for a catalogue-article line its stock movement (re-chaining the
+// article), then regenerates the invoice's deadlines; inside the caller's unit of work, taking
+// the invoice's head first (BloccaTestaFattura: on the server a head another workstation holds
+// refuses at once, with the cause). A line or movement no longer stored shows the data error
+// box. A failure when nothing may be kept: with its cause when the database failed, already shown
+// after a message.
+Esito<> EliminaRigaFatturaDati(const QString &codiceRiga, const QString &origine);
+
+} // namespace documents

@@ -17,7 +17,7 @@
 
 #include <memory>
 
-namespace modDocumenti {
+namespace documents {
 
 namespace {
 
@@ -51,6 +51,8 @@ public:
     }
     // The step has shown its own box: the failure goes out as already told.
     bool segnalato() { return causa(Errore::giaMostrato()); }
+    // Whether a step succeeded; its cause goes out when it failed.
+    bool riuscito(const Esito<> &passo) { return passo || causa(passo.causa()); }
 
     // Opens the line to rewrite (`codice` given) or a new one, for writing.
     std::unique_ptr<db::Recordset> riga(const QString &codice)
@@ -73,10 +75,9 @@ public:
     // A new line of the invoice: its key, its invoice and its place after the last line.
     bool nuovaRiga(db::Recordset &rs, const QString &codiceTesta, QString *codice)
     {
-        Errore e;
-        const std::optional<qint32> nr = ProssimoNrRiga(codiceTesta, &e);
+        const Esito<qint32> nr = ProssimoNrRiga(codiceTesta);
         if (!nr)
-            return causa(e);
+            return causa(nr.causa());
         if (!rs.addNew())
             return causa(&rs);
         *codice = Generale::GeneraCodice();
@@ -251,7 +252,7 @@ bool entroScala(const RigaArticolo &r)
         cosa = QStringLiteral("La quantità disponibile dell'articolo");
     if (cosa.isEmpty())
         return true;
-    LimitiCampi::ValoreTroppoGrande(cosa);
+    masterdata::ValoreTroppoGrande(cosa);
     return false;
 }
 
@@ -297,18 +298,16 @@ EsitoRiga SalvaRigaArticolo(RigaArticolo &riga, Errore *errore)
     Scrittura s(*ado, errore);
     QString codice;
     Money quantitaSalvata;
-    bool fatto = BloccaTestaFattura(riga.codiceTesta, errore)
+    bool fatto = s.riuscito(BloccaTestaFattura(riga.codiceTesta))
             && (!riga.aggiornaArticolo || scriviArticolo(s, riga, iva, ivato, bloccoArticolo))
             && scriviRigaArticolo(s, riga, &codice, &quantitaSalvata);
     if (fatto) {
         if (riga.codiceRiga.isEmpty()) {
             fatto = scriviMovimento(s, riga, codice, iva, ivato);
         } else {
-            Errore e;
-            fatto = AggiornaMovimentoRiga(riga.prezzo, iva, ivato, quantitaSalvata - riga.quantita,
-                                          riga.codiceRiga, riga.ivaCodice, riga.ivaDescrizione,
-                                          riga.aliquota, &e)
-                    || s.causa(e);
+            fatto = s.riuscito(AggiornaMovimentoRiga(riga.prezzo, iva, ivato, quantitaSalvata - riga.quantita,
+                                                     riga.codiceRiga, riga.ivaCodice, riga.ivaDescrizione,
+                                                     riga.aliquota));
         }
     }
     const EsitoRiga esito = chiudi(unita, fatto, errore);
@@ -323,7 +322,7 @@ EsitoRiga SalvaRigaLibera(RigaLibera &riga, Errore *errore)
     if (!ado)
         return EsitoRiga::NonAvviata;
     if (!riga.descrittiva && !riga.quantita.checkedTimes(riga.prezzo)) {
-        LimitiCampi::ValoreTroppoGrande(QStringLiteral("L'importo della riga"));
+        masterdata::ValoreTroppoGrande(QStringLiteral("L'importo della riga"));
         return EsitoRiga::NonAvviata;
     }
     UnitaDiLavoro unita
@@ -333,7 +332,7 @@ EsitoRiga SalvaRigaLibera(RigaLibera &riga, Errore *errore)
 
     Scrittura s(*ado, errore);
     const auto scrivi = [&]() -> bool {
-        if (!BloccaTestaFattura(riga.codiceTesta, errore))
+        if (!s.riuscito(BloccaTestaFattura(riga.codiceTesta)))
             return false;
         std::unique_ptr<db::Recordset> rs = s.riga(riga.codiceRiga);
         if (!rs)
@@ -381,4 +380,4 @@ EsitoRiga SalvaRigaLibera(RigaLibera &riga, Errore *errore)
     return esito;
 }
 
-} // namespace modDocumenti
+} // namespace documents

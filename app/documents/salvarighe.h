@@ -12,7 +12,7 @@
 // re-chained stock, all in one unit of work that takes the invoice's head first
 // (BloccaTestaFattura). While another window holds the program's transaction the work goes in a
 // savepoint of it and stands or falls with that window's.
-namespace modDocumenti {
+namespace documents {
 
 // The VAT of a unit amount: rate × amount / 100 rounded to cents, halves to even.
 Money IvaUnitaria(Money importo, int aliquota);
@@ -65,4 +65,4 @@ struct RigaLibera
 // error box.
 EsitoRiga SalvaRigaLibera(RigaLibera &riga, Errore *errore);
 
-} // namespace modDocumenti
+} // namespace documents

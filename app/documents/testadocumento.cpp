@@ -5,7 +5,6 @@
 #include "app/core/generale.h"
 #include "app/core/recordsetutil.h"
 #include "app/documents/eliminafattura.h"
-#include "app/documents/movimentifattura.h"
 #include "app/documents/righefattura.h"
 #include "app/masterdata/campisoggetto.h"
 #include "app/payments/frmscadenziario.h"
@@ -15,7 +14,7 @@
 
 #include <QLocale>
 
-namespace modDocumenti {
+namespace documents {
 
 namespace {
 
@@ -32,22 +31,6 @@ QString testo(const db::Recordset &rs, const QString &campo)
     return Caldeno::Nz(rs.value(campo)).toString();
 }
 
-Errore causaDi(ADOjet_Conn *ado, const db::Recordset *rs = nullptr)
-{
-    if (rs && rs->lastError().isValid())
-        return Errore(rs->lastError());
-    if (!ado)
-        return Errore(0, QStringLiteral("Connessione nulla!"));
-    return ado->lastError().value_or(Errore(0, QStringLiteral("Recordset non disponibile")));
-}
-
-bool fallito(Errore *causa, const Errore &errore)
-{
-    if (causa)
-        *causa = errore;
-    return false;
-}
-
 // A read-only recordset of one query; nothing, with the cause, when it failed.
 std::unique_ptr<db::Recordset> leggi(const SqlFragment &sql, Errore *causa)
 {
@@ -59,17 +42,17 @@ std::unique_ptr<db::Recordset> leggi(const SqlFragment &sql, Errore *causa)
 }
 
 template<class T>
-Lettura<T> leggiRiga(const SqlFragment &sql, T (*da)(const db::Recordset &))
+Esito<std::optional<T>> leggiRiga(const SqlFragment &sql, T (*da)(const db::Recordset &))
 {
-    Lettura<T> lettura;
-    std::unique_ptr<db::Recordset> rs = leggi(sql, &lettura.causa);
+    Errore causa;
+    std::unique_ptr<db::Recordset> rs = leggi(sql, &causa);
     if (!rs)
-        return lettura;
-    lettura.ok = true;
+        return causa;
+    std::optional<T> valore;
     if (rs->hasCurrentRow())
-        lettura.valore = da(*rs);
+        valore = da(*rs);
     Caldeno::ChiudiRecordset(rs);
-    return lettura;
+    return valore;
 }
 
 // Where each customer field is read: from the subject's own row, or from the copy an invoice
@@ -155,7 +138,7 @@ ClienteDocumento ClienteDaRecordset(const db::Recordset &rs)
     return clienteDa(rs, &ColonnaCliente::testa);
 }
 
-Lettura<TestaDocumento> LeggiTestaDocumento(const QString &codice)
+Esito<std::optional<TestaDocumento>> LeggiTestaDocumento(const QString &codice)
 {
     return leggiRiga<TestaDocumento>(
             {QStringLiteral("SELECT DOCUMENTO_NR, DOCUMENTO_NR_VAR, DOCUMENTO_DATA, DOCUMENTO_TIPO, "
@@ -164,7 +147,7 @@ Lettura<TestaDocumento> LeggiTestaDocumento(const QString &codice)
             &TestaDaRecordset);
 }
 
-Lettura<ClienteDocumento> LeggiClienteDocumento(const QString &codice)
+Esito<std::optional<ClienteDocumento>> LeggiClienteDocumento(const QString &codice)
 {
     return leggiRiga<ClienteDocumento>(
             {QStringLiteral("SELECT CLI_CODICE_SOGGETTO, CLI_RAGIONE_SOCIALE, CLI_INDIRIZZO, CLI_CITTA, "
@@ -177,7 +160,7 @@ Lettura<ClienteDocumento> LeggiClienteDocumento(const QString &codice)
             &ClienteDaRecordset);
 }
 
-Lettura<ClienteDocumento> ClienteDaSoggetto(const QString &codiceSoggetto)
+Esito<std::optional<ClienteDocumento>> ClienteDaSoggetto(const QString &codiceSoggetto)
 {
     return leggiRiga<ClienteDocumento>(
             {QStringLiteral("SELECT * FROM SOGGETTI_ANAGRAFICA WHERE CODICE_SOGGETTO=?"), {chiave(codiceSoggetto)}},
@@ -205,12 +188,11 @@ std::unique_ptr<db::Recordset> ApriTestaDocumento(bool nuovo, const QString &cod
     return rs;
 }
 
-bool SalvaDocumento(std::unique_ptr<db::Recordset> &rs, const QString &codice, const TestaDocumento &testa,
-                    const ClienteDocumento &cliente, const std::function<void(bool)> &evidenziaSpedito,
-                    Errore *causa)
+Esito<> SalvaDocumento(std::unique_ptr<db::Recordset> &rs, const QString &codice, const TestaDocumento &testa,
+                       const ClienteDocumento &cliente, const std::function<void(bool)> &evidenziaSpedito)
 {
     if (!rs || !rs->isOpen())
-        return fallito(causa, causaDi(Generale::ado(), rs.get()));
+        return causaDi(Generale::ado(), rs.get());
     const bool nuovo = rs->editMode() == db::EditMode::Add;
     if (!nuovo && rs->value(QStringLiteral("DOCUMENTO_SPEDITO")).toInt() != 0 && testa.spedito) {
         if (evidenziaSpedito)
@@ -223,7 +205,7 @@ bool SalvaDocumento(std::unique_ptr<db::Recordset> &rs, const QString &codice, c
             evidenziaSpedito(false);
         rs->cancelUpdate();
         Caldeno::ChiudiRecordset(rs);
-        return fallito(causa, Errore::giaMostrato());
+        return Errore::giaMostrato();
     }
     const QString pagamentoSalvato = nuovo ? QString() : testo(*rs, QStringLiteral("CLI_PAGAMENTO_CODICE"));
     const bool pagamentoCambiato = !pagamentoSalvato.isEmpty() && pagamentoSalvato != cliente.pagamentoCodice;
@@ -265,70 +247,75 @@ bool SalvaDocumento(std::unique_ptr<db::Recordset> &rs, const QString &codice, c
             const Errore errore = causaDi(Generale::ado(), rs.get());
             rs->cancelUpdate();
             Caldeno::ChiudiRecordset(rs);
-            return fallito(causa, errore);
+            return errore;
         }
     }
     if (!rs->update()) {
         const Errore errore = causaDi(Generale::ado(), rs.get());
         rs->cancelUpdate();
         Caldeno::ChiudiRecordset(rs);
-        return fallito(causa, errore);
+        return errore;
     }
     Caldeno::ChiudiRecordset(rs);
 
     if (!pagamentoCambiato)
-        return true;
-    Errore errore;
-    if (!ContaScadenzePagateFattura(codice, &errore))
-        return fallito(causa, errore);
+        return {};
+    if (const Esito<> nessunaPagata = ContaScadenzePagateFattura(codice); !nessunaPagata)
+        return nessunaPagata;
     // The generator shows its own messages.
-    return payments::GeneraScadenzeFattura(codice, false) || fallito(causa, Errore::giaMostrato());
+    if (!payments::GeneraScadenzeFattura(codice, false))
+        return Errore::giaMostrato();
+    return {};
 }
 
-std::optional<bool> ScadenzeManuali(const QString &codiceFattura, Errore *causa)
+Esito<bool> ScadenzeManuali(const QString &codiceFattura)
 {
+    Errore causa;
     std::unique_ptr<db::Recordset> rs = leggi(
             {QStringLiteral("SELECT SCADENZE_MANUALI FROM FATTURE_ATTIVE_TESTA WHERE CODICE=?"), {chiave(codiceFattura)}},
-            causa);
+            &causa);
     if (!rs || !rs->hasCurrentRow())
-        return std::nullopt;
+        return causa;
     const bool manuali = rs->value(QStringLiteral("SCADENZE_MANUALI")).toInt() != 0;
     Caldeno::ChiudiRecordset(rs);
     return manuali;
 }
 
-bool ImpostaScadenzeManuali(const QString &codiceFattura, bool manuali, Errore *causa)
+Esito<> ImpostaScadenzeManuali(const QString &codiceFattura, bool manuali)
 {
     ADOjet_Conn *ado = Generale::ado();
     if (!ado)
-        return fallito(causa, causaDi(ado));
+        return causaDi(ado);
     std::unique_ptr<db::Recordset> rs = ado->RSLockHIDE(
             {QStringLiteral("SELECT * FROM FATTURE_ATTIVE_TESTA WHERE CODICE=?"), {chiave(codiceFattura)}});
     if (!rs)
-        return fallito(causa, causaDi(ado));
+        return causaDi(ado);
     if (rs->hasCurrentRow()
         && (!rs->setValue(QStringLiteral("SCADENZE_MANUALI"), manuali) || !rs->update())) {
         const Errore errore = causaDi(ado, rs.get());
         rs->cancelUpdate();
         Caldeno::ChiudiRecordset(rs);
-        return fallito(causa, errore);
+        return errore;
     }
     Caldeno::ChiudiRecordset(rs);
-    return true;
+    return {};
 }
 
-std::optional<bool> ScadenzeFatturaImpegnate(const QString &codiceFattura, Errore *causa)
+Esito<bool> ScadenzeFatturaImpegnate(const QString &codiceFattura)
 {
-    const std::optional<bool> pagate = payments::ScadenzeFatturaConPagamenti(codiceFattura, causa);
-    if (!pagate || *pagate)
-        return pagate;
+    Errore causa;
+    const std::optional<bool> pagate = payments::ScadenzeFatturaConPagamenti(codiceFattura, &causa);
+    if (!pagate)
+        return causa;
+    if (*pagate)
+        return true;
     std::unique_ptr<db::Recordset> rs
             = leggi({QStringLiteral("SELECT COUNT(CODICE) AS CONTA FROM SCADENZE WHERE TABELLA_ORIGINE=? "
                                     "AND CODICE_TABELLA_ORIGINE=? AND RIBA_EMESSA<>0"),
                      {TabellaFatture, chiave(codiceFattura)}},
-                    causa);
+                    &causa);
     if (!rs)
-        return std::nullopt;
+        return causa;
     const bool riba = rs->hasCurrentRow() && rs->value(QStringLiteral("CONTA")).toLongLong() > 0;
     Caldeno::ChiudiRecordset(rs);
     return riba;
@@ -356,58 +343,4 @@ SqlFragment sqlScadenzeFattura(const QString &codiceFattura, qint32 oggi)
             {oggi, TabellaFatture, chiave(codiceFattura)}};
 }
 
-bool EliminaRigaFatturaDati(const QString &codiceRiga, const QString &origine, Errore *causa)
-{
-    ADOjet_Conn *ado = Generale::ado();
-    if (!ado)
-        return fallito(causa, causaDi(ado));
-    // The invoice's head is taken before the line, as every change of its lines takes it.
-    {
-        std::unique_ptr<db::Recordset> rs = leggi(
-                {QStringLiteral("SELECT CODICE_FATTURA_TESTA FROM FATTURE_ATTIVE_CORPO WHERE CODICE=?"),
-                 {chiave(codiceRiga)}},
-                causa);
-        if (!rs)
-            return false;
-        const bool trovata = rs->hasCurrentRow();
-        const QString testa = trovata ? testo(*rs, QStringLiteral("CODICE_FATTURA_TESTA")) : QString();
-        Caldeno::ChiudiRecordset(rs);
-        if (trovata && !BloccaTestaFattura(testa, causa))
-            return false;
-    }
-    QString codiceTesta;
-    {
-        std::unique_ptr<db::Recordset> rs = ado->RSDeleteReady(
-                {QStringLiteral("SELECT * FROM FATTURE_ATTIVE_CORPO WHERE CODICE=?"), {chiave(codiceRiga)}});
-        if (!rs || !rs->isOpen())
-            return fallito(causa, causaDi(ado, rs.get()));
-        if (!rs->hasCurrentRow()) {
-            Caldeno::ChiudiRecordset(rs);
-            GestioneErrori::ErroreDati(Errore());
-            return fallito(causa, Errore::giaMostrato());
-        }
-        codiceTesta = testo(*rs, QStringLiteral("CODICE_FATTURA_TESTA"));
-        if (!rs->deleteCurrent())
-            return fallito(causa, causaDi(ado, rs.get()));
-        Caldeno::ChiudiRecordset(rs);
-    }
-    if (origine == QLatin1String("ANAGRAFICA")) {
-        std::unique_ptr<db::Recordset> rs = leggi(
-                {QStringLiteral("SELECT COUNT(CODICE_ARTICOLO) AS CONTA FROM MAGAZZINO WHERE CODICE_ORIGINE_CORPO=?"),
-                 {chiave(codiceRiga)}},
-                causa);
-        if (!rs)
-            return false;
-        const bool movimento = rs->hasCurrentRow() && rs->value(QStringLiteral("CONTA")).toLongLong() > 0;
-        Caldeno::ChiudiRecordset(rs);
-        if (!movimento) {
-            GestioneErrori::ErroreDati(Errore());
-            return fallito(causa, Errore::giaMostrato());
-        }
-        if (!EliminaMovimentoRiga(codiceRiga, causa))
-            return false;
-    }
-    return payments::GeneraScadenzeFattura(codiceTesta, false) || fallito(causa, Errore::giaMostrato());
-}
-
-} // namespace modDocumenti
+} // namespace documents

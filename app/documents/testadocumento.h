@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/core/gestioneerrori.h"
+#include "app/core/esito.h"
 #include "platform/db/sqlfragment.h"
 
 #include <QString>
@@ -16,7 +16,7 @@ class Recordset;
 
 // The head of a sales invoice as the document routines move it between the database and the
 // invoice card: values in, values out; the card fills and reads its own controls.
-namespace modDocumenti {
+namespace documents {
 
 // Number, date and kind of a head.
 struct TestaDocumento
@@ -57,27 +57,19 @@ struct ClienteDocumento
     QString note;
 };
 
-// What a read gives: ok false when the database failed (cause in `causa`); ok true and no
-// value when the row is not there.
-template<class T>
-struct Lettura
-{
-    bool ok = false;
-    std::optional<T> valore;
-    Errore causa;
-};
+// A read gives the cause when the database failed, and no value when the row is not there.
 
 // The head's number, date and kind by its key.
-Lettura<TestaDocumento> LeggiTestaDocumento(const QString &codice);
+Esito<std::optional<TestaDocumento>> LeggiTestaDocumento(const QString &codice);
 // The head's customer columns by its key.
-Lettura<ClienteDocumento> LeggiClienteDocumento(const QString &codice);
+Esito<std::optional<ClienteDocumento>> LeggiClienteDocumento(const QString &codice);
 // The same two from the row a head recordset stands on.
 TestaDocumento TestaDaRecordset(const db::Recordset &rs);
 ClienteDocumento ClienteDaRecordset(const db::Recordset &rs);
 
 // A subject of SOGGETTI_ANAGRAFICA as the invoice copies it (address, tax identifiers, VAT
 // code, bank and payment type); transport and notes are left empty.
-Lettura<ClienteDocumento> ClienteDaSoggetto(const QString &codiceSoggetto);
+Esito<std::optional<ClienteDocumento>> ClienteDaSoggetto(const QString &codiceSoggetto);
 
 // The locked head recordset of new or edit mode: a pending new row whose CODICE is `codice`,
 // or the stored row of that key (no current row when it is gone). Nothing, with the cause, when
@@ -87,20 +79,19 @@ std::unique_ptr<db::Recordset> ApriTestaDocumento(bool nuovo, const QString &cod
 // Writes the head into its locked row and, when the stored payment code was set and changes,
 // checks the paid deadlines and regenerates them. A shipped head whose box stays ticked is
 // refused with its box, during which `evidenziaSpedito(true)` marks the box (and false puts it
-// back). The recordset is always closed. False after the refusal's message, or with the cause
-// in `causa` (numero 0 and empty text when a message has been shown already). Runs inside the
-// caller's transaction, which the caller rolls back on false.
-bool SalvaDocumento(std::unique_ptr<db::Recordset> &rs, const QString &codice, const TestaDocumento &testa,
-                    const ClienteDocumento &cliente, const std::function<void(bool)> &evidenziaSpedito,
-                    Errore *causa);
+// back). The recordset is always closed. A failure already shown after the refusal's message, or
+// with its cause. Runs inside the caller's transaction, which the caller rolls back on a failure.
+Esito<> SalvaDocumento(std::unique_ptr<db::Recordset> &rs, const QString &codice, const TestaDocumento &testa,
+                       const ClienteDocumento &cliente, const std::function<void(bool)> &evidenziaSpedito);
 
-// Whether the invoice's deadlines are manual; nothing when the head is gone or the read failed.
-std::optional<bool> ScadenzeManuali(const QString &codiceFattura, Errore *causa = nullptr);
-// Sets the invoice's manual-deadlines flag. False with the cause.
-bool ImpostaScadenzeManuali(const QString &codiceFattura, bool manuali, Errore *causa = nullptr);
+// Whether the invoice's deadlines are manual; a failure when the read failed (with its cause) or
+// the head is gone (with an empty one).
+Esito<bool> ScadenzeManuali(const QString &codiceFattura);
+// Sets the invoice's manual-deadlines flag.
+Esito<> ImpostaScadenzeManuali(const QString &codiceFattura, bool manuali);
 // Whether a deadline of the invoice has a payment row, an allowance, a paid amount or an issued
-// bank receipt: such deadlines cannot be restored. Nothing when the read failed.
-std::optional<bool> ScadenzeFatturaImpegnate(const QString &codiceFattura, Errore *causa = nullptr);
+// bank receipt: such deadlines cannot be restored. The cause when the read failed.
+Esito<bool> ScadenzeFatturaImpegnate(const QString &codiceFattura);
 
 // The line list of an invoice: CODICE, NOME, UM, Quantita, PREZZO, "PREZZO TOTALE", IVA, ORIGINE.
 SqlFragment sqlRigheFattura(const QString &codiceFattura);
@@ -108,12 +99,4 @@ SqlFragment sqlRigheFattura(const QString &codiceFattura);
 // "Data Scadenza", Importo, Pagato, Abbuono, Stato; by due date, then by key, on either engine.
 SqlFragment sqlScadenzeFattura(const QString &codiceFattura, qint32 oggi);
 
-// Deletes one invoice line, and for a catalogue-article line its stock movement (re-chaining the
-// article), then regenerates the invoice's deadlines; inside the caller's unit of work, taking
-// the invoice's head first (BloccaTestaFattura: on the server a head another workstation holds
-// refuses at once, with the cause). A line or movement no longer stored shows the data error
-// box. False when nothing may be kept: the cause in `causa` when the database failed (numero 0
-// and empty text after a message).
-bool EliminaRigaFatturaDati(const QString &codiceRiga, const QString &origine, Errore *causa);
-
-} // namespace modDocumenti
+} // namespace documents

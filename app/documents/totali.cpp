@@ -11,7 +11,7 @@
 
 #include <memory>
 
-namespace modDocumenti {
+namespace documents {
 
 namespace {
 
@@ -48,24 +48,15 @@ std::optional<QString> testoDi(const QVariant &v)
     return v.toString();
 }
 
-bool fallito(Errore *errore, const Errore &causa)
-{
-    if (errore)
-        *errore = causa;
-    return false;
-}
-
-// The query of the document's lines, its amounts typed; nothing, with the cause in `errore`, for
-// a line table that is not one of the program's own.
-std::optional<SqlFragment> queryRighe(const QString &codiceDocumento, const QString &tabellaRighe,
-                                      const QString &campoChiave, db::RecordsetOptions *tipi, Errore *errore)
+// The query of the document's lines, its amounts typed; the refusal of a line table that is not
+// one of the program's own.
+Esito<SqlFragment> queryRighe(const QString &codiceDocumento, const QString &tabellaRighe,
+                              const QString &campoChiave, db::RecordsetOptions *tipi)
 {
     QString tabella, campo;
-    if (!righeAmmesse(tabellaRighe, campoChiave, &tabella, &campo)) {
-        fallito(errore, Errore(0, QStringLiteral("Tabella non ammessa: ") + tabellaRighe + QStringLiteral(".")
-                                          + campoChiave));
-        return std::nullopt;
-    }
+    if (!righeAmmesse(tabellaRighe, campoChiave, &tabella, &campo))
+        return Errore(0, QStringLiteral("Tabella non ammessa: ") + tabellaRighe + QStringLiteral(".")
+                                 + campoChiave);
     tipi->columnTypes = {{QStringLiteral("COSTO_RIGA"), db::ColumnType::Money},
                          {QStringLiteral("PREZZO_RIGA"), db::ColumnType::Money},
                          {QStringLiteral("IVA_ALIQUOTA"), db::ColumnType::Int32}};
@@ -95,47 +86,34 @@ TotaliDocumento totaliDi(db::Recordset &rs)
 
 } // namespace
 
-std::optional<TotaliDocumento> CalcolaTotaliDocumento(const QString &codiceDocumento, const QString &tipo,
-                                                      const QString &tabellaTesta,
-                                                      const QString &tabellaRighe,
-                                                      const QString &campoChiave, Errore *errore)
+Esito<TotaliDocumento> CalcolaTotaliDocumento(const QString &codiceDocumento, const QString &tabellaRighe,
+                                              const QString &campoChiave)
 {
-    Q_UNUSED(tipo);
-    Q_UNUSED(tabellaTesta);
     db::RecordsetOptions tipi;
-    const std::optional<SqlFragment> query =
-            queryRighe(codiceDocumento, tabellaRighe, campoChiave, &tipi, errore);
+    const Esito<SqlFragment> query = queryRighe(codiceDocumento, tabellaRighe, campoChiave, &tipi);
     if (!query)
-        return std::nullopt;
+        return query.causa();
 
     ADOjet_Conn *ado = Generale::ado();
-    if (!ado) {
-        fallito(errore, Errore(0, QStringLiteral("Connessione nulla!")));
-        return std::nullopt;
-    }
+    if (!ado)
+        return connessioneNulla();
     std::unique_ptr<db::Recordset> rs = ado->Recordset(*query, false, tipi);
-    if (!rs) {
-        fallito(errore, ado->lastError().value_or(Errore(0, QStringLiteral("Recordset non disponibile"))));
-        return std::nullopt;
-    }
+    if (!rs)
+        return causaDi(ado);
     return totaliDi(*rs);
 }
 
-std::optional<TotaliDocumento> CalcolaTotaliDocumento(const QSqlDatabase &cnn, const QString &codiceDocumento,
-                                                      const QString &tabellaRighe, const QString &campoChiave,
-                                                      Errore *errore)
+Esito<TotaliDocumento> CalcolaTotaliDocumento(const QSqlDatabase &cnn, const QString &codiceDocumento,
+                                              const QString &tabellaRighe, const QString &campoChiave)
 {
     db::RecordsetOptions tipi;
-    const std::optional<SqlFragment> query =
-            queryRighe(codiceDocumento, tabellaRighe, campoChiave, &tipi, errore);
+    const Esito<SqlFragment> query = queryRighe(codiceDocumento, tabellaRighe, campoChiave, &tipi);
     if (!query)
-        return std::nullopt;
+        return query.causa();
     tipi.readOnly = true;
     db::Recordset rs;
-    if (!rs.open(cnn, *query, tipi)) {
-        fallito(errore, Errore(rs.lastError()));
-        return std::nullopt;
-    }
+    if (!rs.open(cnn, *query, tipi))
+        return Errore(rs.lastError());
     return totaliDi(rs);
 }
 
@@ -163,15 +141,15 @@ SqlFragment sqlLegendaIva(const QList<RigaLegendaIva> &legenda)
     return q;
 }
 
-bool MostraLegendaIva(widgets::QV_ListBox &lista, const QList<RigaLegendaIva> &legenda, Errore *errore)
+Esito<> MostraLegendaIva(widgets::QV_ListBox &lista, const QList<RigaLegendaIva> &legenda)
 {
     lista.setColumnTypes({{QStringLiteral("ImponibilePrezzo"), db::ColumnType::Money},
                           {QStringLiteral("TotIva"), db::ColumnType::Money}});
     if (!lista.Connetti(Generale::vars().cnnDatabase, sqlLegendaIva(legenda),
                         QStringLiteral("IVA_CODICE,IVA_DESCRIZIONE,%,ImponibilePrezzo,TotIva"), true))
-        return fallito(errore, Errore(lista.lastSqlError()));
+        return Errore(lista.lastSqlError());
     lista.setColumnWidthText(QStringLiteral("15,45,10,15,15"));
-    return true;
+    return {};
 }
 
-} // namespace modDocumenti
+} // namespace documents

@@ -287,12 +287,6 @@ void CodeTableForm::filtraTastoCodice(QLineEdit *box)
     box->installEventFilter(new FiltroTastoCodice(box));
 }
 
-bool CodeTableForm::erroreDati(const Errore &errore)
-{
-    GestioneErrori::ErroreDati(errore);
-    return false;
-}
-
 Errore CodeTableForm::nessunRecordCorrente()
 {
     return Errore(3021,

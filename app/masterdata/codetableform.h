@@ -85,8 +85,6 @@ protected:
     // Lets only letters, digits, '-', '_' and Backspace be typed into the box (FiltraTastoCodice).
     static void filtraTastoCodice(QLineEdit *box);
 
-    // Shows the data-error box with an empty context and gives false.
-    static bool erroreDati(const Errore &errore);
     // The failure of reading a row that is no longer there.
     static Errore nessunRecordCorrente();
     // The cause the data-access object left, or a generic one when it left none.

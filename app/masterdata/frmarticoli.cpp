@@ -267,7 +267,7 @@ void frmArticoli::creaControlli()
     txtScortaMinima = euro(QStringLiteral("txtScortaMinima"), false, 0);
     txtScortaMinima->setText(QStringLiteral("0"));
     for (widgets::txtEuroQV *box : {txtCostoImponibile, txtPrezzoImponibile, txtScortaMinima})
-        LimitiCampi::Limita(box);
+        masterdata::Limita(box);
     txtQuantitaDisponibile = euro(QStringLiteral("txtQuantitaDisponibile"), true, 0);
     txtQuantitaDisponibile->setText(QStringLiteral("0"));
     etichettato(grid, 10, 0, QStringLiteral("Scorta Minima:"), txtScortaMinima);
@@ -659,9 +659,9 @@ bool frmArticoli::SalvaRecord()
                MsgIcon::Information);
         return false;
     }
-    if (!LimitiCampi::ControllaLimite(txtCostoImponibile, QStringLiteral("Costo Imponibile"))
-        || !LimitiCampi::ControllaLimite(txtPrezzoImponibile, QStringLiteral("Prezzo Imponibile"))
-        || !LimitiCampi::ControllaLimite(txtScortaMinima, QStringLiteral("Scorta Minima")))
+    if (!masterdata::ControllaLimite(txtCostoImponibile, QStringLiteral("Costo Imponibile"))
+        || !masterdata::ControllaLimite(txtPrezzoImponibile, QStringLiteral("Prezzo Imponibile"))
+        || !masterdata::ControllaLimite(txtScortaMinima, QStringLiteral("Scorta Minima")))
         return false;
     const bool senzaFornitore = cboFornitore->tag().isEmpty();
     const bool senzaIva = cboCodiceIva->text().isEmpty();

@@ -294,7 +294,7 @@ QWidget *frmSoggetti::creaScadenze()
     layout->addWidget(tlbScadenze);
 
     imlstICONE = new widgets::ImageList(this);
-    StatoScadenze::AggiungiIcone(imlstICONE);
+    masterdata::AggiungiIcone(imlstICONE);
     lstvwScadenze = new widgets::QV_ListBox(page);
     lstvwScadenze->setObjectName(QStringLiteral("lstvwScadenze"));
     lstvwScadenze->setFullrowselect(true);
@@ -415,7 +415,7 @@ void frmSoggetti::Form_Load()
         MostraRecord();
     else
         sstClienti->setCurrentIndex(0);
-    modSoggetti::ApriSchedaSoggetto(*this, false, true, rsScheda);
+    masterdata::ApriSchedaSoggetto(*this, false, true, rsScheda);
 }
 
 void frmSoggetti::ApriElenco(const std::optional<QString> &tipo)
@@ -726,7 +726,7 @@ void frmSoggetti::tlbBase_ButtonClick(const QString &key)
         int item = 1;
         vMenu_MenuItemClick(&menu, &item);
         bNuovoSoggetto = true;
-        const bool aperto = modSoggetti::ApriSchedaSoggetto(*this, true, false, rsScheda);
+        const bool aperto = masterdata::ApriSchedaSoggetto(*this, true, false, rsScheda);
         bNuovoSoggetto = false;
         bModificaSoggetto = aperto;
         if (aperto) {
@@ -739,7 +739,7 @@ void frmSoggetti::tlbBase_ButtonClick(const QString &key)
         if (!rsElenco || rsElenco->isEOF() || lblCodice->text().isEmpty())
             return;
         bModificaSoggetto = true;
-        if (!modSoggetti::ApriSchedaSoggetto(*this, false, false, rsScheda))
+        if (!masterdata::ApriSchedaSoggetto(*this, false, false, rsScheda))
             bModificaSoggetto = false;
     } else if (key == QLatin1String("Conferma")) {
         if (!bModificaSoggetto && !rsScheda)
@@ -755,11 +755,11 @@ void frmSoggetti::tlbBase_ButtonClick(const QString &key)
                    MsgIcon::Critical);
             codice = QStringLiteral("0");
         } else {
-            codice = modSoggetti::SalvaSchedaSoggetto(*this, rsScheda);
+            codice = masterdata::SalvaSchedaSoggetto(*this, rsScheda);
             const bool salvato = !codice.isEmpty();
             bNuovoSoggetto = false;
             bModificaSoggetto = false;
-            modSoggetti::ApriSchedaSoggetto(*this, false, true, rsScheda);
+            masterdata::ApriSchedaSoggetto(*this, false, true, rsScheda);
             if (!salvato)
                 return;
             if (m_unita && !m_unita->conferma()) {
@@ -791,7 +791,7 @@ void frmSoggetti::tlbBase_ButtonClick(const QString &key)
         m_unita.reset();
         bNuovoSoggetto = false;
         bModificaSoggetto = false;
-        modSoggetti::ApriSchedaSoggetto(*this, false, true, rsScheda);
+        masterdata::ApriSchedaSoggetto(*this, false, true, rsScheda);
         tlbBase_ButtonClick(QStringLiteral("Aggiorna"));
     } else if (key == QLatin1String("Aggiorna")) {
         const QString codice = codiceCorrente();

@@ -44,8 +44,8 @@ class NewDataControl;
 
 class frmSoggetti;
 
-// Opening and writing the subject card's record (module modSoggetti).
-namespace modSoggetti {
+// Opening and writing the subject card's record.
+namespace masterdata {
 
 // Puts the card in its browse state (bSfoglia) or in its edit state on a new (bNuovo) or the
 // shown subject. The edit state begins the card's own transaction; a new subject is inserted
@@ -64,7 +64,7 @@ QString SalvaSchedaSoggetto(frmSoggetti &frm, std::unique_ptr<db::Recordset> &rs
 // is empty or the write failed (reported).
 QString CreaContattoRapido(const QString &nome);
 
-} // namespace modSoggetti
+} // namespace masterdata
 
 // The subject card: customers, suppliers and contacts, one at a time out of the list of all
 // subjects by name, with its sections (main data, means of contact, addresses, bank, deadlines,
@@ -164,8 +164,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    friend bool modSoggetti::ApriSchedaSoggetto(frmSoggetti &, bool, bool, std::unique_ptr<db::Recordset> &);
-    friend QString modSoggetti::SalvaSchedaSoggetto(frmSoggetti &, std::unique_ptr<db::Recordset> &);
+    friend bool masterdata::ApriSchedaSoggetto(frmSoggetti &, bool, bool, std::unique_ptr<db::Recordset> &);
+    friend QString masterdata::SalvaSchedaSoggetto(frmSoggetti &, std::unique_ptr<db::Recordset> &);
 
     void creaIntestazione();
     QWidget *creaAnagrafica();

@@ -1,4 +1,4 @@
-// Opening and writing the subject card's record, and the quick contact (module modSoggetti).
+// Opening and writing the subject card's record, and the quick contact.
 
 #include "app/masterdata/frmsoggetti.h"
 
@@ -29,7 +29,7 @@
 #include <QPlainTextEdit>
 #include <QSqlQuery>
 
-namespace modSoggetti {
+namespace masterdata {
 
 namespace {
 
@@ -289,4 +289,4 @@ QString CreaContattoRapido(const QString &nome)
     return codice;
 }
 
-} // namespace modSoggetti
+} // namespace masterdata

@@ -4,7 +4,7 @@
 #include "platform/ui/prompter.h"
 #include "platform/widgets/txteuroqv.h"
 
-namespace LimitiCampi {
+namespace masterdata {
 
 void Limita(widgets::txtEuroQV *box, Money massimo)
 {
@@ -34,4 +34,4 @@ void ValoreTroppoGrande(const QString &cosa)
                      platform::MsgButtons::OkOnly, platform::MsgIcon::Exclamation);
 }
 
-} // namespace LimitiCampi
+} // namespace masterdata

@@ -14,7 +14,7 @@ class txtEuroQV;
 // 822 % it stays below Money::max() (922.337.203.685.477,5807), and at 100 % four such lines
 // still make an invoice total that fits. Totals and stocks that add up beyond the range are
 // refused where they are stored.
-namespace LimitiCampi {
+namespace masterdata {
 
 // The largest quantity or price, of either sign, a box accepts: 9.999.999,9999.
 inline constexpr Money Massimo = Money::fromUnits(99'999'999'999);
@@ -31,4 +31,4 @@ bool ControllaLimite(widgets::txtEuroQV *box, const QString &campo);
 // grande: l'operazione è annullata!", exclamation icon).
 void ValoreTroppoGrande(const QString &cosa);
 
-} // namespace LimitiCampi
+} // namespace masterdata

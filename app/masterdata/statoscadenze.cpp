@@ -6,7 +6,7 @@
 #include <QPen>
 #include <QPixmap>
 
-namespace StatoScadenze {
+namespace masterdata {
 
 namespace {
 
@@ -43,4 +43,4 @@ void DelegatoADestra::initStyleOption(QStyleOptionViewItem *option, const QModel
     option->displayAlignment = Qt::AlignRight | Qt::AlignVCenter;
 }
 
-} // namespace StatoScadenze
+} // namespace masterdata

@@ -7,7 +7,7 @@ class ImageList;
 } // namespace widgets
 
 // What the deadline lists share: the state marks and the right-aligned paid column.
-namespace StatoScadenze {
+namespace masterdata {
 
 // Adds the round marks of the deadline states under their keys: "SALDATA" green, "SALDARE"
 // yellow, "SCADUTA" red.
@@ -25,4 +25,4 @@ protected:
     void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override;
 };
 
-} // namespace StatoScadenze
+} // namespace masterdata

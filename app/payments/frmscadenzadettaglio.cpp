@@ -384,7 +384,7 @@ void frmScadenzaDettaglio::cmdRagiioneSocialeNuova_Click()
             QStringLiteral("Nome e Cognome o Ragione sociale del Nuovo Contatto"));
     if (nome.isEmpty())
         return;
-    const QString codice = modSoggetti::CreaContattoRapido(nome);
+    const QString codice = masterdata::CreaContattoRapido(nome);
     cboRagioneSociale->setTag(codice);
     if (!codice.isEmpty())
         cboRagioneSociale->setText(nome);

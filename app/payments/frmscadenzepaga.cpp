@@ -128,8 +128,8 @@ void frmScadenzePaga::costruisci()
     txtImportoPagamento->setValue(Money());
     txtAbbuono->setValue(Money());
     // A payment is bounded by its deadline's residual; the boxes only by what an amount holds.
-    LimitiCampi::Limita(txtImportoPagamento, Money::max());
-    LimitiCampi::Limita(txtAbbuono, Money::max());
+    masterdata::Limita(txtImportoPagamento, Money::max());
+    masterdata::Limita(txtAbbuono, Money::max());
     auto *gridPagamento = new QGridLayout(fraPagamento);
     gridPagamento->addWidget(new QLabel(QStringLiteral("Data:"), fraPagamento), 0, 0);
     gridPagamento->addWidget(txtDataPagamento, 0, 1);
@@ -389,8 +389,8 @@ bool frmScadenzePaga::CheckDati()
         aggiungi(QStringLiteral("Inserire una Descrizione!"));
     if (txtDataPagamento->NumeroDaData() < 1)
         aggiungi(QStringLiteral("Inserire una data valida!"));
-    if (!LimitiCampi::ControllaLimite(txtImportoPagamento, QStringLiteral("Importo"))
-        || !LimitiCampi::ControllaLimite(txtAbbuono, QStringLiteral("Abbuono")))
+    if (!masterdata::ControllaLimite(txtImportoPagamento, QStringLiteral("Importo"))
+        || !masterdata::ControllaLimite(txtAbbuono, QStringLiteral("Abbuono")))
         return false;
     const Money importoBox = txtImportoPagamento->value();
     const Money abbuonoBox = txtAbbuono->value();

@@ -333,14 +333,14 @@ void frmScadenziario::creaControlli()
     outer->addLayout(top);
 
     imlstICONE = new widgets::ImageList(this);
-    StatoScadenze::AggiungiIcone(imlstICONE);
+    masterdata::AggiungiIcone(imlstICONE);
     lstvwScadenze = new widgets::QV_ListBox(this);
     lstvwScadenze->setObjectName(QStringLiteral("lstvwScadenze"));
     lstvwScadenze->setFullrowselect(true);
     lstvwScadenze->setColumnTypes({{QStringLiteral("Entrate"), db::ColumnType::Money},
                                    {QStringLiteral("Uscite"), db::ColumnType::Money}});
     // The eighth shown column, "Pagato".
-    lstvwScadenze->setItemDelegateForColumn(7, new StatoScadenze::DelegatoADestra(lstvwScadenze));
+    lstvwScadenze->setItemDelegateForColumn(7, new masterdata::DelegatoADestra(lstvwScadenze));
     outer->addWidget(lstvwScadenze, 3);
 
     auto *pagamenti = new QHBoxLayout;

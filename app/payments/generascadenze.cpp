@@ -96,12 +96,6 @@ void erroreRate(const Errore &errore)
                      + errore.descrizione);
 }
 
-bool erroreDati(const Errore &errore)
-{
-    GestioneErrori::ErroreDati(errore);
-    return false;
-}
-
 } // namespace
 
 QDate FineMese(const QDate &data)
@@ -427,7 +421,7 @@ bool GeneraScadenzeFattura(const QString &codiceFattura, bool forza)
     if (!TotaliFattura(codiceFattura, &imponibile, &iva, &causa, &fuoriScala)) {
         if (!fuoriScala)
             return erroreDati(causa);
-        LimitiCampi::ValoreTroppoGrande(QStringLiteral("Il totale della fattura"));
+        masterdata::ValoreTroppoGrande(QStringLiteral("Il totale della fattura"));
         return false;
     }
 

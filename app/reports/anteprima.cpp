@@ -203,9 +203,9 @@ bool MostraReport(const ReportDesign &design, const ReportSource &source, Visual
     std::optional<ReportTree> dati;
     {
         platform::CursoreAttesa attesa;
-        QSqlError errore = dteGenerale::ApriConnessioneReport();
+        QSqlError errore = reports::ApriConnessioneReport();
         if (!errore.isValid())
-            dati = ReportTree::load(dteGenerale::dteCnn(), source, &errore);
+            dati = ReportTree::load(reports::dteCnn(), source, &errore);
         if (!dati) {
             attesa.ripristina();
             GestioneErrori::ErroreGenerico(Errore(errore));

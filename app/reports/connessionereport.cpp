@@ -5,7 +5,7 @@
 
 #include <QSqlQuery>
 
-namespace dteGenerale {
+namespace reports {
 
 namespace {
 
@@ -69,4 +69,4 @@ void Rilascia()
     db::closeDatabase(nome());
 }
 
-} // namespace dteGenerale
+} // namespace reports

@@ -6,7 +6,7 @@
 // The report data environment's connection dteCnn: a second connection to the program's
 // database that only reads. Reports read through it, never through the working connection, so
 // they see only committed rows and take part in no transaction.
-namespace dteGenerale {
+namespace reports {
 
 inline constexpr char NomeConnessione[] = "dteCnn";
 
@@ -24,4 +24,4 @@ QSqlDatabase dteCnn();
 // Releases the environment: dteCnn closes, and the next report opens it again.
 void Rilascia();
 
-} // namespace dteGenerale
+} // namespace reports

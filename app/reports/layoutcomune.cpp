@@ -4,7 +4,7 @@
 #include <QImage>
 #include <QPainter>
 
-namespace reports::layout {
+namespace reports {
 
 namespace {
 
@@ -184,4 +184,4 @@ void colonne(ReportBand &intestazione, double y, ReportBand &dettaglio, const QL
     }
 }
 
-} // namespace reports::layout
+} // namespace reports

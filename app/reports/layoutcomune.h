@@ -15,7 +15,7 @@ class QPainter;
 
 // Pieces that the report designs share: fonts, the title row with the page counter, column
 // headings over their fields, rules and shaded group bars. Every measure is in twips.
-namespace reports::layout {
+namespace reports {
 
 // The width inside the designs' 10 mm margins on an A4 sheet.
 inline constexpr double LarghezzaVerticale = mm(190);
@@ -115,4 +115,4 @@ struct Colonna
 // heading aligned as its field; lines of AltezzaRigaElenco.
 void colonne(ReportBand &intestazione, double y, ReportBand &dettaglio, const QList<Colonna> &elenco);
 
-} // namespace reports::layout
+} // namespace reports

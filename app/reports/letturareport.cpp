@@ -5,7 +5,7 @@
 
 #include <QSqlQuery>
 
-namespace dteGenerale {
+namespace reports {
 
 namespace {
 
@@ -42,4 +42,4 @@ QSqlDatabase LetturaReport::cnn() const
     return dteCnn();
 }
 
-} // namespace dteGenerale
+} // namespace reports

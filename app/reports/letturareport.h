@@ -3,7 +3,7 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 
-namespace dteGenerale {
+namespace reports {
 
 // One read transaction on dteCnn for as long as the object lives: every read made through cnn()
 // meanwhile sees the same committed state of the database, so the parts of one report that are
@@ -29,4 +29,4 @@ private:
     bool m_iniziata = false;
 };
 
-} // namespace dteGenerale
+} // namespace reports

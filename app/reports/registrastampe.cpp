@@ -20,18 +20,18 @@ void RegistraStampe()
     principali.StampaArticoli = &StampaArticoli;
     principali.StampaElencoSoggetti = &StampaElencoSoggetti;
     principali.StampaRubrica = &StampaRubrica;
-    principali.StampaMovimenti = &Stampa::StampaMovimenti;
+    principali.StampaMovimenti = &reports::StampaMovimenti;
     // From the main menu the stock-situation reports list every article in stock.
     principali.MostraReport = [](const QString &report) {
         if (report == u"rptSituazione")
-            Stampa::StampaSituazione({});
+            reports::StampaSituazione({});
         else if (report == u"rptSituazioneCategorie")
-            Stampa::StampaSituazioneCategorie({});
+            reports::StampaSituazioneCategorie({});
         else if (report == u"rptSituazioneFornitori")
-            Stampa::StampaSituazioneFornitori({});
+            reports::StampaSituazioneFornitori({});
     };
 
-    principali.RilasciaConnessioneReport = &dteGenerale::Rilascia;
+    principali.RilasciaConnessioneReport = &reports::Rilascia;
 
     masterdata::serviziSoggetti().StampaSchedaSoggetto = &StampaSchedaSoggetto;
 
@@ -42,13 +42,13 @@ void RegistraStampe()
     scadenziario.StampaScadenzaDettaglio = &StampaScadenzaDettaglio;
 
     warehouse::ServiziListeMagazzino &liste = warehouse::serviziListeMagazzino();
-    liste.StampaSottoscorta = &Stampa::StampaSottoscorta;
-    liste.StampaSituazione = &Stampa::StampaSituazione;
-    liste.StampaSituazioneCategorie = &Stampa::StampaSituazioneCategorie;
-    liste.StampaSituazioneFornitori = &Stampa::StampaSituazioneFornitori;
+    liste.StampaSottoscorta = &reports::StampaSottoscorta;
+    liste.StampaSituazione = &reports::StampaSituazione;
+    liste.StampaSituazioneCategorie = &reports::StampaSituazioneCategorie;
+    liste.StampaSituazioneFornitori = &reports::StampaSituazioneFornitori;
 
     documents::serviziFattureAttive().StampaFattura = [](const QString &codiceFattura) {
-        modStampaFatture::StampaFattura(codiceFattura);
+        reports::StampaFattura(codiceFattura);
     };
 }
 

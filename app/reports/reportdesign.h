@@ -21,7 +21,6 @@ constexpr double TwipsPerInch = 1440.0;
 constexpr double TwipsPerMm = TwipsPerInch / 25.4;
 
 constexpr double mm(double millimetres) { return millimetres * TwipsPerMm; }
-constexpr double twips(double value) { return value; }
 
 // How a field shows its value.
 enum class Format {

@@ -3,6 +3,7 @@
 #include "app/core/caldeno.h"
 #include "app/core/connessione.h"
 #include "app/core/crypt.h"
+#include "app/core/esito.h"
 #include "app/core/fileutil.h"
 #include "app/core/frmmain.h"
 #include "app/core/generale.h"
@@ -24,7 +25,7 @@
 #include <algorithm>
 #include <memory>
 
-namespace modStampaFatture {
+namespace reports {
 
 namespace {
 
@@ -33,13 +34,6 @@ using reports::ReportDesign;
 using reports::ReportItem;
 
 const QString TabellaTesta = QStringLiteral("FATTURE_ATTIVE_TESTA");
-
-bool fallito(Errore *errore, const Errore &causa)
-{
-    if (errore)
-        *errore = causa;
-    return false;
-}
 
 // The rows of a query read on `cnn`; nothing, with the cause in `errore`, when it fails.
 std::unique_ptr<db::Recordset> leggi(const QSqlDatabase &cnn, const SqlFragment &query, Errore *errore,
@@ -71,11 +65,10 @@ QString unisci(const QStringList &parti)
 }
 
 // The invoice's amounts as its card computes them.
-std::optional<modDocumenti::TotaliDocumento> totaliFattura(const QSqlDatabase &cnn,
-                                                           const QString &codiceFattura, Errore *errore)
+Esito<documents::TotaliDocumento> totaliFattura(const QSqlDatabase &cnn, const QString &codiceFattura)
 {
-    return modDocumenti::CalcolaTotaliDocumento(cnn, codiceFattura, QStringLiteral("FATTURE_ATTIVE_CORPO"),
-                                                QStringLiteral("CODICE_FATTURA_TESTA"), errore);
+    return documents::CalcolaTotaliDocumento(cnn, codiceFattura, QStringLiteral("FATTURE_ATTIVE_CORPO"),
+                                                QStringLiteral("CODICE_FATTURA_TESTA"));
 }
 
 QString leggiImpostazione(const QString &nome)
@@ -95,7 +88,7 @@ reports::ReportSource sorgenteRighe(const QString &codiceFattura)
             "PREZZO_RIGA, PREZZO_UNITARIO AS PREZZO, CAST(IVA_ALIQUOTA AS VARCHAR(11)) || '%' AS IVA "
             "FROM FATTURE_ATTIVE_CORPO"),
         SqlFragment{QStringLiteral(" WHERE CODICE_FATTURA_TESTA = ?"), {codiceFattura}},
-        QStringLiteral("ORDER BY ") + QString::fromLatin1(modDocumenti::OrdineRigheFattura))};
+        QStringLiteral("ORDER BY ") + QString::fromLatin1(documents::OrdineRigheFattura))};
     return source;
 }
 
@@ -110,13 +103,13 @@ constexpr double AltezzaRiga = 225; // a row of the VAT summary and of the deadl
 
 QFont sans(double punti, bool grassetto = false)
 {
-    return reports::layout::carattere(punti, grassetto);
+    return reports::carattere(punti, grassetto);
 }
 
 // The small captions over the boxes, narrow so that the longer ones fit their box.
 QFont serif(double punti = 6, bool grassetto = false)
 {
-    QFont f = reports::layout::carattere(QStringLiteral("DejaVu Serif"), punti, grassetto);
+    QFont f = reports::carattere(QStringLiteral("DejaVu Serif"), punti, grassetto);
     f.setStretch(87);
     return f;
 }
@@ -157,13 +150,13 @@ public:
     ReportItem &etichetta(const QString &nome, const QRectF &r, const QString &t, const QFont &f,
                           Qt::Alignment allineamento = Qt::AlignLeft | Qt::AlignVCenter)
     {
-        return reports::layout::etichetta(m_banda, nome, r, t, f, allineamento);
+        return reports::etichetta(m_banda, nome, r, t, f, allineamento);
     }
 
     ReportItem &campo(const QString &nome, double x, double w, const QString &campo, reports::Format formato,
                       Qt::Alignment allineamento)
     {
-        ReportItem &i = reports::layout::campo(m_banda, nome, {x, 30, w, 225}, campo, formato, sans(8));
+        ReportItem &i = reports::campo(m_banda, nome, {x, 30, w, 225}, campo, formato, sans(8));
         i.alignment = allineamento | Qt::AlignVCenter;
         return i;
     }
@@ -417,25 +410,23 @@ void piePagina(ReportDesign &d, const ContenutoFattura &c)
 
 } // namespace
 
-bool CalcolaImponibiliStampa(const QSqlDatabase &cnn, const QString &codiceFattura, DatiStampa &dati,
-                             Errore *errore)
+Esito<> CalcolaImponibiliStampa(const QSqlDatabase &cnn, const QString &codiceFattura, DatiStampa &dati)
 {
-    const std::optional<modDocumenti::TotaliDocumento> t = totaliFattura(cnn, codiceFattura, errore);
+    const Esito<documents::TotaliDocumento> t = totaliFattura(cnn, codiceFattura);
     if (!t)
-        return false;
+        return t.causa();
     dati.totaleNetto = t->imponibile;
-    return true;
+    return {};
 }
 
-bool CalcolaRiepilogoIva(const QSqlDatabase &cnn, const QString &codiceFattura, DatiStampa &dati,
-                         Errore *errore)
+Esito<> CalcolaRiepilogoIva(const QSqlDatabase &cnn, const QString &codiceFattura, DatiStampa &dati)
 {
     dati.totaleImponibile = dati.totaleNetto;
     // The same groups, rounding and totals as the invoice card shows.
-    const std::optional<modDocumenti::TotaliDocumento> t = totaliFattura(cnn, codiceFattura, errore);
+    const Esito<documents::TotaliDocumento> t = totaliFattura(cnn, codiceFattura);
     if (!t)
-        return false;
-    for (const modDocumenti::RigaLegendaIva &r : t->legenda) {
+        return t.causa();
+    for (const documents::RigaLegendaIva &r : t->legenda) {
         dati.ivaCodice << r.codice;
         dati.ivaDescrizione << r.descrizione;
         dati.ivaImponibile << r.imponibile;
@@ -444,12 +435,12 @@ bool CalcolaRiepilogoIva(const QSqlDatabase &cnn, const QString &codiceFattura, 
         dati.totaleIva += r.importoIva;
     }
     dati.totaleFattura = dati.totaleImponibile + dati.totaleIva;
-    return true;
+    return {};
 }
 
-bool CaricaScadenzeStampa(const QSqlDatabase &cnn, const QString &codiceFattura, DatiStampa &dati,
-                          Errore *errore)
+Esito<> CaricaScadenzeStampa(const QSqlDatabase &cnn, const QString &codiceFattura, DatiStampa &dati)
 {
+    Errore errore;
     db::RecordsetOptions tipi;
     tipi.columnTypes = {{QStringLiteral("SCADENZA_IMPORTO_ATTIVO"), db::ColumnType::Money}};
     std::unique_ptr<db::Recordset> rs = leggi(
@@ -457,9 +448,9 @@ bool CaricaScadenzeStampa(const QSqlDatabase &cnn, const QString &codiceFattura,
         {QStringLiteral("SELECT SCADENZA_DATA, SCADENZA_IMPORTO_ATTIVO FROM SCADENZE WHERE TABELLA_ORIGINE = ? "
                         "AND CODICE_TABELLA_ORIGINE = ? ORDER BY SCADENZA_DATA, CODICE"),
          {TabellaTesta, codiceFattura}},
-        errore, tipi);
+        &errore, tipi);
     if (!rs)
-        return false;
+        return errore;
     for (bool riga = rs->moveFirst(); riga && rs->hasCurrentRow(); riga = rs->moveNext()) {
         dati.scadenzaData << reports::formatValue(rs->value(QStringLiteral("SCADENZA_DATA")),
                                                   reports::Format::Date);
@@ -467,11 +458,10 @@ bool CaricaScadenzeStampa(const QSqlDatabase &cnn, const QString &codiceFattura,
                                                         2);
     }
     rs->close();
-    return true;
+    return {};
 }
 
-std::optional<bool> VerificaTimbroPagato(const QSqlDatabase &cnn, const QString &codiceFattura,
-                                         Errore *errore)
+Esito<bool> VerificaTimbroPagato(const QSqlDatabase &cnn, const QString &codiceFattura)
 {
     const QString impostazione = leggiImpostazione(QStringLiteral("StampaPagato")).trimmed();
     bool numero = false;
@@ -483,34 +473,31 @@ std::optional<bool> VerificaTimbroPagato(const QSqlDatabase &cnn, const QString 
     if (numero && scelta != 0)
         return false;
     // Automatic: paid when no deadline of the invoice is still open.
+    Errore errore;
     std::unique_ptr<db::Recordset> rs = leggi(
         cnn,
         {QStringLiteral("SELECT COUNT(*) AS APERTE FROM SCADENZE WHERE TABELLA_ORIGINE = ? "
                         "AND CODICE_TABELLA_ORIGINE = ? AND (SALDATA IS NULL OR SALDATA <> 1)"),
          {TabellaTesta, codiceFattura}},
-        errore);
+        &errore);
     if (!rs)
-        return std::nullopt;
+        return errore;
     const bool pagata = rs->moveFirst() && rs->hasCurrentRow() && rs->value(QStringLiteral("APERTE")).toLongLong() == 0;
     rs->close();
     return pagata;
 }
 
-std::optional<bool> VerificaTimbroPagato(const QString &codiceFattura, Errore *errore)
+Esito<bool> VerificaTimbroPagato(const QString &codiceFattura)
 {
-    const QSqlError aperta = dteGenerale::ApriConnessioneReport();
-    if (aperta.isValid()) {
-        fallito(errore, Errore(aperta));
-        return std::nullopt;
-    }
-    return VerificaTimbroPagato(dteGenerale::dteCnn(), codiceFattura, errore);
+    const QSqlError aperta = reports::ApriConnessioneReport();
+    if (aperta.isValid())
+        return Errore(aperta);
+    return VerificaTimbroPagato(reports::dteCnn(), codiceFattura);
 }
 
-std::optional<TestataStampa> LeggiTestata(const QSqlDatabase &cnn, const QString &codiceFattura,
-                                          Errore *errore)
+Esito<std::optional<TestataStampa>> LeggiTestata(const QSqlDatabase &cnn, const QString &codiceFattura)
 {
-    if (errore)
-        *errore = Errore();
+    Errore errore;
     std::unique_ptr<db::Recordset> rs = leggi(
         cnn,
         {QStringLiteral("SELECT DOCUMENTO_NR, DOCUMENTO_NR_VAR, DOCUMENTO_DATA, CLI_RAGIONE_SOCIALE, "
@@ -519,12 +506,12 @@ std::optional<TestataStampa> LeggiTestata(const QSqlDatabase &cnn, const QString
                         "BANCA_CLI_NOME, BANCA_CLI_FILIALE, TRASPORTO_A_CURA FROM FATTURE_ATTIVE_TESTA "
                         "WHERE CODICE = ?"),
          {codiceFattura}},
-        errore);
+        &errore);
     if (!rs)
-        return std::nullopt;
+        return errore;
     if (!rs->moveFirst() || !rs->hasCurrentRow()) {
         rs->close();
-        return std::nullopt;
+        return std::optional<TestataStampa>();
     }
     const auto v = [&rs](const char *colonna) { return testo(rs->value(QString::fromLatin1(colonna))); };
     TestataStampa t;
@@ -544,7 +531,7 @@ std::optional<TestataStampa> LeggiTestata(const QSqlDatabase &cnn, const QString
     t.banca = unisci({v("BANCA_CLI_NOME"), v("BANCA_CLI_FILIALE")});
     t.trasportoACura = v("TRASPORTO_A_CURA");
     rs->close();
-    return t;
+    return std::optional<TestataStampa>(t);
 }
 
 QImage LogoPredefinito()
@@ -558,7 +545,7 @@ QImage TimbroPagata()
 {
     // A red rubber stamp, slightly turned, on a transparent ground.
     constexpr int larghezza = 711, altezza = 390;
-    return reports::layout::disegno(larghezza, altezza, [](QPainter &p) {
+    return reports::disegno(larghezza, altezza, [](QPainter &p) {
         p.setRenderHint(QPainter::TextAntialiasing);
         p.translate(larghezza / 2.0, altezza / 2.0);
         p.rotate(-12);
@@ -609,16 +596,27 @@ void StampaFattura(const QString &codiceFattura)
         platform::CursoreAttesa attesa;
         // Every read of the print in one snapshot: a line saved in another window's open
         // transaction reaches neither the lines nor the totals, and all of them once committed.
-        const dteGenerale::LetturaReport lettura;
+        const reports::LetturaReport lettura;
         const QSqlDatabase cnn = lettura.cnn();
         if (lettura.errore().isValid())
             errore = Errore(lettura.errore());
+        else if (const Esito<std::optional<TestataStampa>> letta = LeggiTestata(cnn, codiceFattura); !letta)
+            errore = letta.causa();
         else
-            testata = LeggiTestata(cnn, codiceFattura, &errore);
-        if (testata && CalcolaImponibiliStampa(cnn, codiceFattura, c.dati, &errore)
-            && CalcolaRiepilogoIva(cnn, codiceFattura, c.dati, &errore)
-            && CaricaScadenzeStampa(cnn, codiceFattura, c.dati, &errore)) {
-            const std::optional<bool> pagata = VerificaTimbroPagato(cnn, codiceFattura, &errore);
+            testata = *letta;
+        Esito<> cifre = Errore();
+        if (testata)
+            cifre = CalcolaImponibiliStampa(cnn, codiceFattura, c.dati);
+        if (cifre)
+            cifre = CalcolaRiepilogoIva(cnn, codiceFattura, c.dati);
+        if (cifre)
+            cifre = CaricaScadenzeStampa(cnn, codiceFattura, c.dati);
+        if (testata && !cifre)
+            errore = cifre.causa();
+        if (cifre) {
+            const Esito<bool> pagata = VerificaTimbroPagato(cnn, codiceFattura);
+            if (!pagata)
+                errore = pagata.causa();
             if (pagata) {
                 c.pagata = *pagata;
                 QSqlError letturaRighe;
@@ -653,4 +651,4 @@ void StampaFattura(const QString &codiceFattura)
     reports::MostraReport(rptFatture(c), std::move(*righe));
 }
 
-} // namespace modStampaFatture
+} // namespace reports

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/core/gestioneerrori.h"
+#include "app/core/esito.h"
 #include "app/reports/reportdesign.h"
 #include "platform/db/money.h"
 
@@ -13,7 +13,7 @@
 
 // The printed sales invoice: its head, lines, VAT summary, deadlines and the paid stamp, laid
 // out on an A4 page and shown in the report preview.
-namespace modStampaFatture {
+namespace reports {
 
 inline constexpr char NomeReport[] = "rptFatture";
 inline constexpr char TitoloAnteprima[] = "Anteprima di stampa  Fatture accompagnatorie emesse ";
@@ -57,28 +57,22 @@ struct TestataStampa
 // The readers of one print. Each reads on `cnn`: the print passes the report connection inside
 // its one read transaction, so that head, lines, totals, deadlines and stamp agree.
 
-// The net total. False, with the cause in `errore`, when the lines cannot be read.
-bool CalcolaImponibiliStampa(const QSqlDatabase &cnn, const QString &codiceFattura, DatiStampa &dati,
-                             Errore *errore = nullptr);
+// The net total. The cause when the lines cannot be read.
+Esito<> CalcolaImponibiliStampa(const QSqlDatabase &cnn, const QString &codiceFattura, DatiStampa &dati);
 // The taxable total, the VAT summary, the VAT total and the invoice total; after
 // CalcolaImponibiliStampa.
-bool CalcolaRiepilogoIva(const QSqlDatabase &cnn, const QString &codiceFattura, DatiStampa &dati,
-                         Errore *errore = nullptr);
+Esito<> CalcolaRiepilogoIva(const QSqlDatabase &cnn, const QString &codiceFattura, DatiStampa &dati);
 // The deadlines' dates and amounts.
-bool CaricaScadenzeStampa(const QSqlDatabase &cnn, const QString &codiceFattura, DatiStampa &dati,
-                          Errore *errore = nullptr);
+Esito<> CaricaScadenzeStampa(const QSqlDatabase &cnn, const QString &codiceFattura, DatiStampa &dati);
 // Whether the paid stamp prints, by the setting "StampaPagato": "0" (and anything that is not
 // a number) when the invoice has no open deadline, "1" never, "2" always, another number never.
-// Nothing, with the cause in `errore`, when the deadlines cannot be read.
-std::optional<bool> VerificaTimbroPagato(const QSqlDatabase &cnn, const QString &codiceFattura,
-                                         Errore *errore = nullptr);
+// The cause when the deadlines cannot be read.
+Esito<bool> VerificaTimbroPagato(const QSqlDatabase &cnn, const QString &codiceFattura);
 // The same on the report connection, outside any print.
-std::optional<bool> VerificaTimbroPagato(const QString &codiceFattura, Errore *errore = nullptr);
+Esito<bool> VerificaTimbroPagato(const QString &codiceFattura);
 
-// The head of the invoice; nothing when there is no such invoice (`errore` stays empty) or the
-// read failed (the cause in `errore`).
-std::optional<TestataStampa> LeggiTestata(const QSqlDatabase &cnn, const QString &codiceFattura,
-                                          Errore *errore = nullptr);
+// The head of the invoice; no value when there is no such invoice, the cause when the read failed.
+Esito<std::optional<TestataStampa>> LeggiTestata(const QSqlDatabase &cnn, const QString &codiceFattura);
 
 // The design of the invoice filled with one print run's head and figures.
 struct ContenutoFattura
@@ -101,4 +95,4 @@ QImage TimbroPagata();
 // failed read shows the error box.
 void StampaFattura(const QString &codiceFattura);
 
-} // namespace modStampaFatture
+} // namespace reports

@@ -18,8 +18,6 @@ namespace reports {
 
 namespace {
 
-using namespace layout;
-
 // The same clause closing the sub-query that it ends.
 SqlFragment clausolaChiusa(const SqlFragment &filtro)
 {
@@ -446,10 +444,10 @@ ReportDesign progettoScheda(const QString &reperibili)
 // of an address). Nothing when the connection or the query fails.
 std::optional<QString> reperibiliPropri(const QString &codice, QSqlError *errore)
 {
-    *errore = dteGenerale::ApriConnessioneReport();
+    *errore = reports::ApriConnessioneReport();
     if (errore->isValid())
         return std::nullopt;
-    QSqlQuery q(dteGenerale::dteCnn());
+    QSqlQuery q(reports::dteCnn());
     q.setForwardOnly(true);
     if (!db::exec(q, QStringLiteral("SELECT ConstReperibile, Numero, Descrizione FROM REPERIBILI "
                                     "WHERE CODICE_SOGGETTO = ? AND CODICE_DEPOSITO = '0' "

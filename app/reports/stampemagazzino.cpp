@@ -10,11 +10,9 @@
 
 #include <algorithm>
 
-namespace Stampa {
+namespace reports {
 
-using namespace reports;
-using namespace reports::layout;
-using warehouse::liste::ProdottoSql;
+using warehouse::ProdottoSql;
 
 namespace {
 
@@ -462,4 +460,4 @@ void StampaSottoscorta(const SqlFragment &filtro, const warehouse::RiepilogoSott
     MostraReport(rptSottoScorta(riepilogo, oggi), datiSottoscorta(filtro));
 }
 
-} // namespace Stampa
+} // namespace reports

@@ -11,7 +11,7 @@ struct RiepilogoSottoscorta;
 // The warehouse prints of the printing module. Each closes its own preview left open by an
 // earlier run, reads its rows on the report connection and shows its report modeless; a failure
 // shows the error box and no report.
-namespace Stampa {
+namespace reports {
 
 // The stock movements, newest first, with the overall, load and unload totals. `filtro` is the
 // movement list's " WHERE ..." condition (empty: every movement), `testoFiltro` its description
@@ -30,4 +30,4 @@ void StampaSituazioneFornitori(const SqlFragment &filtro);
 // footer.
 void StampaSottoscorta(const SqlFragment &filtro, const warehouse::RiepilogoSottoscorta &riepilogo);
 
-} // namespace Stampa
+} // namespace reports

@@ -8,8 +8,6 @@ namespace reports {
 
 namespace {
 
-using namespace layout;
-
 // A yyyymmdd number as dd/mm/yyyy text.
 QString dataTesto(const QString &colonna)
 {

@@ -75,7 +75,7 @@ QList<widgets::mkDBLV *> FiltroArticoli::lookUps() const
 void FiltroArticoli::Apri()
 {
     if (frmMain *main = frmMain::instance())
-        main->ImpostaPannello(1, QString::fromUtf8(liste::TestoCaricamento));
+        main->ImpostaPannello(1, QString::fromUtf8(warehouse::TestoCaricamento));
     const QSqlDatabase cnn = Generale::vars().cnnDatabase;
     for (widgets::mkDBLV *c : lookUps())
         c->setConnessione(cnn);

@@ -186,8 +186,8 @@ void CaricoScaricoForm::creaControlli()
     txtInserimentoQuantita->setNrdecimali(0);
     txtInserimentoQuantita->setAlignment(Qt::AlignCenter);
     txtInserimentoQuantita->setText(QStringLiteral("0"));
-    LimitiCampi::Limita(txtImporto);
-    LimitiCampi::Limita(txtInserimentoQuantita);
+    masterdata::Limita(txtImporto);
+    masterdata::Limita(txtInserimentoQuantita);
     txtData = new NewDataControlMarnok::NewDataControl;
     txtData->setObjectName(QStringLiteral("txtData"));
     txtData->setStyleSheet(modificabili);
@@ -430,11 +430,11 @@ void CaricoScaricoForm::ControllaInserimento()
         Caldeno::SetFocusSicuro(cboDescrizione);
         return;
     }
-    if (!LimitiCampi::ControllaLimite(txtInserimentoQuantita, QStringLiteral("Quantità"))
-        || !LimitiCampi::ControllaLimite(txtImporto,
+    if (!masterdata::ControllaLimite(txtInserimentoQuantita, QStringLiteral("Quantità"))
+        || !masterdata::ControllaLimite(txtImporto,
                                          carico() ? QStringLiteral("Costo") : QStringLiteral("Prezzo"))
-        || !LimitiCampi::ControllaLimite(txtImportoIva, QStringLiteral("IVA"))
-        || !LimitiCampi::ControllaLimite(txtImportoIvato, QStringLiteral("Ivato")))
+        || !masterdata::ControllaLimite(txtImportoIva, QStringLiteral("IVA"))
+        || !masterdata::ControllaLimite(txtImportoIvato, QStringLiteral("Ivato")))
         return;
     if (txtInserimentoQuantita->value() == Money()) {
         platform::MsgBox(QStringLiteral("Inserire un valore nel campo Inserimento!"));
@@ -510,7 +510,7 @@ void CaricoScaricoForm::SalvaMovimento(std::optional<MsgResult> risposta)
     v.quantita = carico() ? txtInserimentoQuantita->value() : -txtInserimentoQuantita->value();
     const std::optional<Money> nuova = v.precedente.checkedPlus(v.quantita);
     if (!nuova) {
-        LimitiCampi::ValoreTroppoGrande(QStringLiteral("La quantità disponibile dell'articolo"));
+        masterdata::ValoreTroppoGrande(QStringLiteral("La quantità disponibile dell'articolo"));
         lblInformazione->setText(QStringLiteral("Impossibile effettuare l'aggiornamento!"));
         return;
     }
@@ -661,7 +661,7 @@ bool CaricoScaricoForm::scriviMovimento(const Valori &v, std::optional<MsgResult
             return causa(rs.get());
     }
 
-    return modDocumenti::RicalcolaGiacenzaArticolo(v.codiceArticolo, v.lData, v.lOra, errore);
+    return documents::RicalcolaGiacenzaArticolo(v.codiceArticolo, v.lData, v.lOra, errore);
 }
 
 void CaricoScaricoForm::fallimento(const Errore &errore, UnitaDiLavoro *unita)

@@ -288,7 +288,7 @@ void frmMagazzinoMovimenti::CaricaMovimenti(bool primoCaricamento)
                        "NOME_SUBCATEGORIA AS SUBCATEGORIA,RAGIONE_SOCIALE AS FORNITORE,"
                        "DESCRIZIONE_ARTICOLO AS DESCRIZIONE,COSTO_ARTICOLO AS COSTO,"
                        "COSTO_IVA AS IVA, ARTICOLO_UM AS UM,COSTO_IVATO AS IMPORTO,")
-            + warehouse::liste::ProdottoSql(QStringLiteral("COSTO_ARTICOLO"),
+            + warehouse::ProdottoSql(QStringLiteral("COSTO_ARTICOLO"),
                                             QStringLiteral("QUANTITA_MOVIMENTO"))
             + QStringLiteral(" AS \"TOTALE IMPONIBILE\","
                              "QUANTITA_PRECEDENTE AS PRECEDENTE,QUANTITA_MOVIMENTO AS MOVIMENTO,"
@@ -349,13 +349,13 @@ void frmMagazzinoMovimenti::CalcolaTotali()
         return;
     }
     const auto valore = [&rs](const char *nome) {
-        return rs->hasCurrentRow() ? warehouse::liste::DaSommaProdotti(rs->value(QString::fromLatin1(nome)))
+        return rs->hasCurrentRow() ? warehouse::DaSommaProdotti(rs->value(QString::fromLatin1(nome)))
                                    : Money();
     };
     const Money c = valore("CARICO"), ci = valore("CARICO_IVA"), cv = valore("CARICO_IVATO");
     const Money s = valore("SCARICO"), si = valore("SCARICO_IVA"), sv = valore("SCARICO_IVATO");
     rs->close();
-    using warehouse::liste::TestoImporto;
+    using warehouse::TestoImporto;
     lblTotaleCarico->setText(TestoImporto(c));
     lblTotaleCaricoIva->setText(TestoImporto(ci));
     lblTotaleCaricoImporto->setText(TestoImporto(cv));
@@ -470,14 +470,14 @@ void frmMagazzinoMovimenti::cboDescrizione_RowChosen(const QString &codice)
         return v.isValid() ? v.toString() : QString();
     };
     const auto importo = [&rsArticolo](const char *campo) {
-        return warehouse::liste::TestoImporto(
-            warehouse::liste::DaSomma(rsArticolo->value(QString::fromLatin1(campo))));
+        return warehouse::TestoImporto(
+            warehouse::DaSomma(rsArticolo->value(QString::fromLatin1(campo))));
     };
     lblDescrizione->setText(testo("DESCRIZIONE"));
     lblFornitore->setText(testo("NOME_FORNITORE"));
     const QVariant scorta = rsArticolo->value(QStringLiteral("SCORTA_MINIMA"));
     lblScortaMinima->setText(scorta.isValid()
-                                 ? warehouse::liste::TestoNumero(warehouse::liste::DaSomma(scorta))
+                                 ? warehouse::TestoNumero(warehouse::DaSomma(scorta))
                                  : QString());
     lblCosto->setText(importo("COSTO_IMPONIBILE"));
     lblCostoIva->setText(importo("COSTO_IVA"));
@@ -580,7 +580,7 @@ void frmMagazzinoMovimenti::EliminaMovimento()
         annulla();
         return;
     }
-    const Money movimento = warehouse::liste::DaSomma(rs->value(QStringLiteral("QUANTITA_MOVIMENTO")));
+    const Money movimento = warehouse::DaSomma(rs->value(QStringLiteral("QUANTITA_MOVIMENTO")));
     const QString tipo = rs->value(QStringLiteral("TIPO_MOVIMENTO")).toString();
     const QString articolo = rs->value(QStringLiteral("CODICE_ARTICOLO")).toString();
     if (!rs->deleteCurrent()) {
@@ -609,7 +609,7 @@ void frmMagazzinoMovimenti::EliminaMovimento()
         return;
     }
     const Money disponibile =
-        warehouse::liste::DaSomma(rsArt->value(QStringLiteral("QUANTITA_DISPONIBILE"))) - movimento;
+        warehouse::DaSomma(rsArt->value(QStringLiteral("QUANTITA_DISPONIBILE"))) - movimento;
     if (!rsArt->setValue(QStringLiteral("QUANTITA_DISPONIBILE"), QVariant::fromValue(disponibile))
         || !rsArt->update()) {
         critico(Errore(rsArt->lastError()));

@@ -149,7 +149,7 @@ void frmMagazzinoSituazione::CaricaLista()
 
 void frmMagazzinoSituazione::CaricaSituazione()
 {
-    using warehouse::liste::ProdottoSql;
+    using warehouse::ProdottoSql;
     SqlFragment lista{
         QStringLiteral("SELECT CODICE,Descrizione, NOME_CATEGORIA AS Categoria, NOME_SUBCATEGORIA AS "
                        "SubCategoria, NOME_FORNITORE AS Fornitore, QUANTITA_DISPONIBILE AS \"Qta "
@@ -194,7 +194,7 @@ void frmMagazzinoSituazione::CalcolaTotali()
         GestioneErrori::ErroreGenerico(ado->lastError().value_or(Errore()));
         return;
     }
-    using namespace warehouse::liste;
+    using namespace warehouse;
     lblTotaleNrArticoli->setText(TestoNumero(DaSomma(rs->value(QStringLiteral("TotaleArticoli")))));
     lblTotaleCostoImponibile->setText(
         TestoImporto(DaSommaProdotti(rs->value(QStringLiteral("TotaleCarico")))));

@@ -127,7 +127,7 @@ void frmMagazzinoSottoscorta::CaricaSottoscorta(bool primoCaricamento)
     else
         strFiltro.append(QStringLiteral(" AND ") + SottoScorta + u' ');
 
-    using warehouse::liste::ProdottoSql;
+    using warehouse::ProdottoSql;
     const QString differenza = QStringLiteral("(QUANTITA_DISPONIBILE-SCORTA_MINIMA)");
     // The articles under their stock are usually few and lie scattered along the description
     // index: SQLite finds them by reading the table through and sorting them, rather than by
@@ -182,8 +182,8 @@ void frmMagazzinoSottoscorta::CalcolaTotali()
         GestioneErrori::ErroreGenerico(ado->lastError().value_or(Errore()));
         return;
     }
-    using warehouse::liste::DaSommaProdotti;
-    const auto euro = [](Money m) { return QStringLiteral("€ ") + warehouse::liste::TestoImporto(m); };
+    using warehouse::DaSommaProdotti;
+    const auto euro = [](Money m) { return QStringLiteral("€ ") + warehouse::TestoImporto(m); };
     lblRiordino->setText(euro(DaSommaProdotti(rs->value(QStringLiteral("TOTALE")))));
     lblRiordinoIva->setText(euro(DaSommaProdotti(rs->value(QStringLiteral("TOTALE_IVA")))));
     lblRiordinoIvato->setText(euro(DaSommaProdotti(rs->value(QStringLiteral("TOTALE_IVATO")))));
@@ -241,7 +241,7 @@ void frmMagazzinoSottoscorta::StampaSottoscorta()
         GestioneErrori::ErroreGenerico(ado->lastError().value_or(Errore()));
         return;
     }
-    using namespace warehouse::liste;
+    using namespace warehouse;
     const auto euro = [](Money m) { return QStringLiteral("€ ") + TestoImporto(m); };
     // The rate is in whole percent: those sums carry two more decimals.
     const auto percento = [](const QVariant &v) { return DaSommaProdotti(v, Money::Scale * 100); };

@@ -23,8 +23,6 @@ void RegistraListeMagazzino()
                                  [] { return new frmMagazzinoSituazione; });
 }
 
-namespace liste {
-
 QString ProdottoSql(const QString &a, const QString &b, int decimals)
 {
     // The exact product has eight decimals; keep `decimals` of them, then back to four.
@@ -67,7 +65,5 @@ QString TestoImporto(Money valore)
 {
     return valore.toString(2, Money::Rounding::HalfAwayFromZero);
 }
-
-} // namespace liste
 
 } // namespace warehouse

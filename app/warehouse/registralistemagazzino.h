@@ -41,7 +41,6 @@ ServiziListeMagazzino &serviziListeMagazzino();
 void RegistraListeMagazzino();
 
 // What the lists share.
-namespace liste {
 
 // The status-bar text every warehouse list shows while it loads.
 inline constexpr char TestoCaricamento[] = "Movimenti Articoli";
@@ -62,7 +61,5 @@ Money DaSomma(const QVariant &somma);
 QString TestoNumero(Money valore);
 // "#,##0.00".
 QString TestoImporto(Money valore);
-
-} // namespace liste
 
 } // namespace warehouse

@@ -11,7 +11,7 @@ std::optional<Errore> RicalcolaQuantitaMovimenti(qint64 idMovimento, bool elimin
 {
     ADOjet_Conn *ado = Generale::ado();
     if (!ado)
-        return Errore(0, QStringLiteral("Connessione nulla!"));
+        return connessioneNulla();
     // The starting movement comes first: later moments, and within its own moment the
     // movements written after it (the chain's order by ID). The date repeated as a plain bound
     // lets the engine start at the moment in the article's chain index instead of reading the
@@ -27,9 +27,9 @@ std::optional<Errore> RicalcolaQuantitaMovimenti(qint64 idMovimento, bool elimin
     Errore errore;
     bool primo = true;
     Money corrente;
-    const bool fatto = modDocumenti::PerTrattiDiCatena(
+    const bool fatto = documents::PerTrattiDiCatena(
             *ado, primi, articolo,
-            [&](const QList<modDocumenti::AnelloCatena> &tratto) {
+            [&](const QList<documents::AnelloCatena> &tratto) {
                 qsizetype da = 0;
                 if (primo) {
                     primo = false;
@@ -38,7 +38,7 @@ std::optional<Errore> RicalcolaQuantitaMovimenti(qint64 idMovimento, bool elimin
                     corrente = partenza.value_or(Money());
                     da = 1;
                 }
-                return modDocumenti::RiconcatenaMovimenti(*ado, tratto, da, corrente, &errore);
+                return documents::RiconcatenaMovimenti(*ado, tratto, da, corrente, &errore);
             },
             &errore);
     if (!fatto)

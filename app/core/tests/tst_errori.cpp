@@ -1,5 +1,8 @@
 #include "app/core/gestioneerrori.h"
 
+#include "app/core/adojet_conn.h"
+#include "app/core/esito.h"
+
 #include "platform/db/connection.h"
 #include "platform/db/testsupport/testdatabase.h"
 #include "platform/ui/testsupport/doubles.h"
@@ -46,6 +49,48 @@ private slots:
                                     "Intercettazione Errori DATI", "Intercettazione errori"};
             QCOMPARE(titoli, mostrato ? QStringList() : tutti);
         }
+    }
+
+    // A result is its value or its cause; only a failure whose box was shown is already told.
+    void esito()
+    {
+        const Esito<int> sette = 7;
+        QVERIFY(sette);
+        QCOMPARE(*sette, 7);
+        QVERIFY(!sette.giaMostrato());
+        const Esito<std::optional<int>> assente = std::optional<int>();
+        QVERIFY(assente);
+        QVERIFY(!assente->has_value());
+        const Esito<int> rotto = Errore(3021, QStringLiteral("Nessun record"));
+        QVERIFY(!rotto);
+        QCOMPARE(rotto.causa().numero, 3021L);
+        QCOMPARE(rotto.causa().descrizione, QStringLiteral("Nessun record"));
+        QVERIFY(!rotto.giaMostrato());
+        QVERIFY(Esito<>());
+        const Esito<> detto = Errore::giaMostrato();
+        QVERIFY(!detto);
+        QVERIFY(detto.giaMostrato());
+    }
+
+    // The cause of a failure met through the data-access object: the recordset's own error
+    // first, then the object's last error; without an object, or without an error, the
+    // program's own words.
+    void causaDiUnFallimento()
+    {
+        QCOMPARE(causaDi(nullptr).descrizione, QStringLiteral("Connessione nulla!"));
+        QCOMPARE(connessioneNulla().descrizione, QStringLiteral("Connessione nulla!"));
+        ADOjet_Conn ado;
+        QCOMPARE(causaDi(ado).descrizione, QStringLiteral("Recordset non disponibile"));
+        VENDARO_TEST_DATABASE(database, db::testing::SqlCipher);
+        ado.Connetti(database.db());
+        QVERIFY(!ado.Recordset(SqlFragment{QStringLiteral("SELECT * FROM NESSUNA_TABELLA"), {}}, false));
+        const Errore causa = causaDi(ado);
+        QVERIFY2(causa.descrizione.contains(QStringLiteral("NESSUNA_TABELLA")),
+                 qPrintable(causa.descrizione));
+        db::Recordset rs;
+        QVERIFY(!rs.open(database.db(), SqlFragment{QStringLiteral("SELECT * FROM ALTRA_TABELLA"), {}}));
+        QVERIFY2(causaDi(&ado, &rs).descrizione.contains(QStringLiteral("ALTRA_TABELLA")),
+                 qPrintable(causaDi(&ado, &rs).descrizione));
     }
 
     void codiceDelMotore_data()

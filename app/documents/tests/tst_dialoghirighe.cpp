@@ -321,7 +321,7 @@ private slots:
         QVERIFY(f);
         QVERIFY(f->txtInserimentoQuantita->value() == Money::fromWhole(5));
         QCOMPARE(altraPostazione(), !server);
-        modDocumenti::RigaArticolo altrove;
+        documents::RigaArticolo altrove;
         altrove.codiceTesta = QStringLiteral("F1");
         altrove.codiceRiga = QStringLiteral("RA");
         altrove.codiceArticolo = QStringLiteral("A");
@@ -331,7 +331,7 @@ private slots:
         altrove.quantita = Money::fromWhole(2);
         altrove.prezzo = Money::parse(u"3,45").value();
         Errore errore;
-        QCOMPARE(modDocumenti::SalvaRigaArticolo(altrove, &errore), modDocumenti::EsitoRiga::Salvata);
+        QCOMPARE(documents::SalvaRigaArticolo(altrove, &errore), documents::EsitoRiga::Salvata);
         QCOMPARE(quantitaRA(), QStringLiteral("20000 -20000 80000 80000"));
 
         f->txtInserimentoQuantita->setText(QStringLiteral("3"));
@@ -372,7 +372,7 @@ private slots:
         QVERIFY(scheda->inModifica());
 
         // The other workstation's line of 1 at 5,00 with Yes to the copy.
-        modDocumenti::RigaArticolo r;
+        documents::RigaArticolo r;
         r.codiceTesta = QStringLiteral("F1");
         r.codiceArticolo = QStringLiteral("A");
         r.descrizione = QStringLiteral("Vite");
@@ -388,9 +388,9 @@ private slots:
         const auto altraPostazione = [&r, &altroAdo] {
             std::swap(Generale::vars().objADOjet, altroAdo);
             Errore errore;
-            const modDocumenti::EsitoRiga esito = modDocumenti::SalvaRigaArticolo(r, &errore);
+            const documents::EsitoRiga esito = documents::SalvaRigaArticolo(r, &errore);
             std::swap(Generale::vars().objADOjet, altroAdo);
-            return esito == modDocumenti::EsitoRiga::Salvata ? QStringLiteral("salvata") : errore.descrizione;
+            return esito == documents::EsitoRiga::Salvata ? QStringLiteral("salvata") : errore.descrizione;
         };
         QCOMPARE(altraPostazione(), QStringLiteral("Il record è già in modifica su un'altra postazione"));
         QCOMPARE(articolo(), QStringLiteral("34500 nota"));

@@ -4,6 +4,7 @@
 #include "app/core/generale.h"
 #include "app/core/unitadilavoro.h"
 #include "app/documents/eliminafattura.h"
+#include "app/documents/righefattura.h"
 #include "app/documents/salvarighe.h"
 #include "app/documents/testadocumento.h"
 #include "app/payments/frmscadenzepaga.h"
@@ -252,7 +253,7 @@ QString agisci(const QString &azione)
     Errore errore;
     bool fatto = false;
     if (azione == QLatin1String("riga F3")) {
-        modDocumenti::RigaArticolo r;
+        documents::RigaArticolo r;
         r.codiceTesta = QStringLiteral("F3");
         r.codiceArticolo = QStringLiteral("C");
         r.descrizione = QStringLiteral("Dado");
@@ -260,25 +261,24 @@ QString agisci(const QString &azione)
         r.disponibile = Money::fromWhole(10);
         r.data = QDate(2026, 3, 10);
         r.ora = QTime(10, 0, 0);
-        fatto = modDocumenti::SalvaRigaArticolo(r, &errore) == modDocumenti::EsitoRiga::Salvata;
+        fatto = documents::SalvaRigaArticolo(r, &errore) == documents::EsitoRiga::Salvata;
     } else if (azione == QLatin1String("libera F3")) {
-        modDocumenti::RigaLibera r;
+        documents::RigaLibera r;
         r.codiceTesta = QStringLiteral("F3");
         r.descrittiva = true;
         r.descrizione = QStringLiteral("Consegna");
-        fatto = modDocumenti::SalvaRigaLibera(r, &errore) == modDocumenti::EsitoRiga::Salvata;
+        fatto = documents::SalvaRigaLibera(r, &errore) == documents::EsitoRiga::Salvata;
     } else if (azione == QLatin1String("pagamento S1")) {
         // The dialog tells its refusals in its boxes.
         fatto = paga(QStringLiteral("S1"));
     } else {
         // The deletions run in the unit of work the invoice card opens for them.
         UnitaDiLavoro unita = UnitaDiLavoro::propriaOAnnidata(ado);
-        if (azione == QLatin1String("elimina L3"))
-            fatto = modDocumenti::EliminaRigaFatturaDati(QStringLiteral("L3"), QStringLiteral("MANUALE"),
-                                                         &errore);
-        else
-            fatto = modDocumenti::EliminaFatturaDati(azione.section(u' ', 1), &errore);
-        fatto = fatto && unita.conferma();
+        const Esito<> eliminata = azione == QLatin1String("elimina L3")
+                ? documents::EliminaRigaFatturaDati(QStringLiteral("L3"), QStringLiteral("MANUALE"))
+                : documents::EliminaFatturaDati(azione.section(u' ', 1));
+        errore = eliminata.causa();
+        fatto = eliminata && unita.conferma();
     }
     return fatto ? QStringLiteral("fatto") : errore.codice.isEmpty() ? QStringLiteral("no") : errore.codice;
 }
@@ -358,8 +358,9 @@ private slots:
         ADOjet_Conn &ado = *installato;
 
         QVERIFY(ado.GestioneCommit(ADOjet_Conn::BeginTransaction));
-        Errore errore;
-        const bool fatto = modDocumenti::EliminaFatturaDati(fattura, &errore);
+        const Esito<> eliminata = documents::EliminaFatturaDati(fattura);
+        const bool fatto = eliminata.riuscito();
+        const Errore errore = eliminata.causa();
         QVERIFY(ado.GestioneCommit(commit && fatto ? ADOjet_Conn::CommitTransaction
                                                    : ADOjet_Conn::RollbackTransaction));
 
@@ -383,9 +384,9 @@ private slots:
         QCOMPARE(riempi(cnn), QString());
         platform::FakePrompter prompter;
         Generale::ADOjetInstallato installato(cnn);
-        Errore errore;
-        QVERIFY(!modDocumenti::EliminaFatturaDati(QStringLiteral("F1"), &errore));
-        QVERIFY(!errore.descrizione.isEmpty());
+        const Esito<> eliminata = documents::EliminaFatturaDati(QStringLiteral("F1"));
+        QVERIFY(!eliminata);
+        QVERIFY(!eliminata.causa().descrizione.isEmpty());
         QCOMPARE(stato(cnn), Iniziale);
     }
 
@@ -529,7 +530,7 @@ private slots:
         }
         platform::FakePrompter prompter;
         Generale::ADOjetInstallato installato(cnn);
-        const bool libera = modDocumenti::ContaScadenzePagateFattura(QStringLiteral("F1"));
+        const bool libera = documents::ContaScadenzePagateFattura(QStringLiteral("F1")).riuscito();
         QCOMPARE(libera, messaggio.isEmpty());
         if (messaggio.isEmpty()) {
             QVERIFY(prompter.messages.isEmpty());

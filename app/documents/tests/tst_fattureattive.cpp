@@ -682,10 +682,10 @@ private slots:
         QFETCH(QList<Riga>, righe);
         QFETCH(QString, totale);
         fattura(QStringLiteral("T1"), 1, 20240105, QStringLiteral("R3"));
-        QList<modDocumenti::RigaImporti> importi;
+        QList<documents::RigaImporti> importi;
         for (int i = 0; i < righe.size(); ++i) {
             riga(QStringLiteral("R%1").arg(i), QStringLiteral("T1"), righe.at(i));
-            modDocumenti::RigaImporti r;
+            documents::RigaImporti r;
             if (righe.at(i).prezzoCent) {
                 r.prezzoRiga = Money::fromUnits(cent(*righe.at(i).prezzoCent));
                 r.costoRiga = Money::fromUnits(0);
@@ -705,8 +705,8 @@ private slots:
         QVERIFY(card);
         card->vMenu_MenuItemClick(1, 3);
         QCOMPARE(card->lblImportiTotaleDocumento->text(), totale);
-        QCOMPARE(rate.units(), modDocumenti::CalcolaTotali(importi).totaleDocumento.units());
-        QCOMPARE(modDocumenti::CalcolaTotali(importi).testoTotaleDocumento(), totale);
+        QCOMPARE(rate.units(), documents::CalcolaTotali(importi).totaleDocumento.units());
+        QCOMPARE(documents::CalcolaTotali(importi).testoTotaleDocumento(), totale);
         card->vMenu_MenuItemClick(1, 4);
         QCOMPARE(card->lstvwScadenze->ListItems().Count(), 3);
     }

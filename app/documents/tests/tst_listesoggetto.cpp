@@ -223,7 +223,7 @@ private slots:
         card->mostraSezione(5);
         QCOMPARE(card->lstvwScadenze->rowCount(), 4);
         card->lblCodice->setText(QStringLiteral("NESSUNO"));
-        modDocumenti::CaricaScadenzeSoggetto(*card->lstvwScadenze, card->lblCodice->text(),
+        documents::CaricaScadenzeSoggetto(*card->lstvwScadenze, card->lblCodice->text(),
                                              card->cboFSaldati->currentText());
         QCOMPARE(card->lstvwScadenze->rowCount(), 0);
         card->mostraSezione(6);
@@ -243,23 +243,23 @@ private slots:
         riempi(db);
 
         const QStringList scadenze{"CODICE", "Documento", "Data", "Tipo", "Pagato", "Stato", "Collegamento"};
-        QCOMPARE(leggi(db, modDocumenti::sqlScadenzeSoggetto("SZ", "Pagare", 20240615), scadenze),
+        QCOMPARE(leggi(db, documents::sqlScadenzeSoggetto("SZ", "Pagare", 20240615), scadenze),
                  QStringList({"D1|Fattura Immediata 1 del 10/03/2023|15/06/2024|Entrata|0,00|SALDARE|FA-F1",
                               "D2|Fattura Immediata 7/B del 05/11/2024|14/06/2024|Entrata|"
                               "(5,00 abb.)  95,00|"
                               "SCADUTA|FA-F2"}));
-        QCOMPARE(leggi(db, modDocumenti::sqlScadenzeSoggetto("SZ", "Pagate", 20240615), scadenze),
+        QCOMPARE(leggi(db, documents::sqlScadenzeSoggetto("SZ", "Pagate", 20240615), scadenze),
                  QStringList({"D3|SCADENZA MANUALE |01/01/2020|Uscita|50,00|SALDATA|",
                               "D4|Fattura Immediata 2 del 02/01/2024|01/01/2024|Entrata|12.345,68|"
                               "SALDATA|FA-F3"}));
-        QCOMPARE(leggi(db, modDocumenti::sqlScadenzeSoggetto("S1", "Tutte", 20240615), {"CODICE"}),
+        QCOMPARE(leggi(db, documents::sqlScadenzeSoggetto("S1", "Tutte", 20240615), {"CODICE"}),
                  QStringList{"D9"});
 
         const QStringList documenti{"Kiave", "Origine", "Documento", "Causale", "CodiceDocumentoTesta"};
-        QCOMPARE(leggi(db, modDocumenti::sqlDocumentiSoggetto("SZ", " 2024 "), documenti),
+        QCOMPARE(leggi(db, documents::sqlDocumentiSoggetto("SZ", " 2024 "), documenti),
                  QStringList({"F2|FATTURA ATTIVA |7/B del 05/11/2024|Reso|FA-F2",
                               "F3|FATTURA ATTIVA |2 del 02/01/2024|Vendita|FA-F3"}));
-        QCOMPARE(leggi(db, modDocumenti::sqlDocumentiSoggetto("SZ", "Tutti"), {"Kiave"}),
+        QCOMPARE(leggi(db, documents::sqlDocumentiSoggetto("SZ", "Tutti"), {"Kiave"}),
                  QStringList({"F1", "F2", "F3"}));
     }
 };

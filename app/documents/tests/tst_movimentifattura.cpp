@@ -154,16 +154,17 @@ private slots:
 
         const QStringList a = azione.split(u' ');
         QVERIFY(ado.GestioneCommit(ADOjet_Conn::BeginTransaction));
-        Errore errore;
-        const bool fatto = a.at(0) == QLatin1String("aggiorna")
-                ? modDocumenti::AggiornaMovimentoRiga(Money::parse(u"12,5").value(),
+        const Esito<> esito = a.at(0) == QLatin1String("aggiorna")
+                ? documents::AggiornaMovimentoRiga(Money::parse(u"12,5").value(),
                                                       Money::parse(u"2,75").value(),
                                                       Money::parse(u"15,25").value(),
                                                       Money::parse(a.at(2)).value(), a.at(1),
                                                       QStringLiteral("10"), QStringLiteral("Dieci"),
-                                                      10, &errore)
-                : modDocumenti::EliminaMovimentoRiga(a.at(1), &errore);
+                                                      10)
+                : documents::EliminaMovimentoRiga(a.at(1));
         QVERIFY(ado.GestioneCommit(ADOjet_Conn::CommitTransaction));
+        const Errore errore = esito.causa();
+        const bool fatto = esito.riuscito();
 
         QVERIFY2(errore.descrizione.isEmpty(), qPrintable(errore.descrizione));
         QCOMPARE(fatto, riuscita);
@@ -183,7 +184,7 @@ private slots:
         Generale::ADOjetInstallato installato(cnn);
         ADOjet_Conn &ado = *installato;
         QVERIFY(ado.GestioneCommit(ADOjet_Conn::BeginTransaction));
-        const bool fatto = modDocumenti::AggiornaMovimentoRiga(Money(), Money(), Money(),
+        const Esito<> fatto = documents::AggiornaMovimentoRiga(Money(), Money(), Money(),
                                                                Money::fromWhole(1),
                                                                QStringLiteral("R1"), {}, {}, 0);
         QVERIFY(ado.GestioneCommit(ADOjet_Conn::RollbackTransaction));

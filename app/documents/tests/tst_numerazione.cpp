@@ -111,20 +111,24 @@ private slots:
         platform::FakeClock orologio(QDateTime(QDate(2026, 3, 7), QTime(9, 30)));
         platform::FakePrompter prompter;
 
-        Errore errore;
-        const modDocumenti::NuovoNumeroDocumento nuovo = modDocumenti::ProssimoNumeroDocumento(
-                qint16(anno), QStringLiteral("FATTURE_ATTIVE_TESTA"), &errore);
-        QVERIFY2(errore.descrizione.isEmpty(), qPrintable(errore.descrizione));
-        QCOMPARE(nuovo.numero, atteso);
+        const Esito<documents::NuovoNumeroDocumento> nuovo
+                = documents::ProssimoNumeroDocumento(qint16(anno), QStringLiteral("FATTURE_ATTIVE_TESTA"));
+        QVERIFY2(nuovo.causa().descrizione.isEmpty(), qPrintable(nuovo.causa().descrizione));
         const bool rifiutato = atteso == 0;
-        QCOMPARE(nuovo.data, rifiutato ? QString() : QStringLiteral("07/03/2026"));
+        // A refusal has shown its own box.
+        QCOMPARE(nuovo.riuscito(), !rifiutato);
+        QCOMPARE(nuovo.giaMostrato(), rifiutato);
+        if (!rifiutato) {
+            QCOMPARE(nuovo->numero, atteso);
+            QCOMPARE(nuovo->data, QStringLiteral("07/03/2026"));
+        }
         QCOMPARE(prompter.texts(), rifiutato ? QStringList{OltreIlMassimo} : QStringList());
         if (rifiutato)
             QCOMPARE(prompter.last().icon, platform::MsgIcon::Exclamation);
         // The table's name is matched ignoring case.
-        QCOMPARE(modDocumenti::ProssimoNumeroDocumento(qint16(anno), QStringLiteral("fatture_attive_testa"))
-                         .numero,
-                 atteso);
+        const auto minuscolo
+                = documents::ProssimoNumeroDocumento(qint16(anno), QStringLiteral("fatture_attive_testa"));
+        QCOMPARE(minuscolo ? minuscolo->numero : 0, atteso);
     }
 
     void nextNumberRefusals()
@@ -134,21 +138,19 @@ private slots:
         QVERIFY2(documenti.problema().isEmpty(), qPrintable(documenti.problema()));
         platform::FakePrompter prompter;
 
-        modDocumenti::NuovoNumeroDocumento nuovo =
-                modDocumenti::ProssimoNumeroDocumento(qint16(999), QStringLiteral("FATTURE_ATTIVE_TESTA"));
-        QCOMPARE(nuovo.numero, 0);
-        QCOMPARE(nuovo.data, QString());
+        Esito<documents::NuovoNumeroDocumento> nuovo
+                = documents::ProssimoNumeroDocumento(qint16(999), QStringLiteral("FATTURE_ATTIVE_TESTA"));
+        QVERIFY(nuovo.giaMostrato());
         QCOMPARE(prompter.messages.size(), 1);
         QCOMPARE(prompter.last().text, QStringLiteral("Inserire L'anno con 4 cifre!"));
         QCOMPARE(prompter.last().icon, platform::MsgIcon::Critical);
 
         // A name that is not one of the program's head tables never reaches the SQL.
-        Errore errore;
-        nuovo = modDocumenti::ProssimoNumeroDocumento(
-                qint16(2026), QStringLiteral("FATTURE_ATTIVE_TESTA WHERE 1=1 --"), &errore);
-        QCOMPARE(nuovo.numero, 0);
-        QCOMPARE(nuovo.data, QString());
-        QCOMPARE(errore.descrizione,
+        nuovo = documents::ProssimoNumeroDocumento(qint16(2026),
+                                                      QStringLiteral("FATTURE_ATTIVE_TESTA WHERE 1=1 --"));
+        QVERIFY(!nuovo);
+        QVERIFY(!nuovo.giaMostrato());
+        QCOMPARE(nuovo.causa().descrizione,
                  QStringLiteral("Tabella non ammessa: FATTURE_ATTIVE_TESTA WHERE 1=1 --"));
         QCOMPARE(prompter.messages.size(), 1);
     }
@@ -211,11 +213,11 @@ private slots:
         QVERIFY2(documenti.problema().isEmpty(), qPrintable(documenti.problema()));
         platform::FakePrompter prompter;
 
-        Errore errore;
-        const bool ammesso = modDocumenti::ControllaNumeroDocumento(
-                QStringLiteral("FATTURE_ATTIVE_TESTA"), codice, qint16(numero), data, suffisso, &errore);
-        QVERIFY2(errore.descrizione.isEmpty(), qPrintable(errore.descrizione));
-        QCOMPARE(ammesso, messaggio.isEmpty());
+        const Esito<> ammesso = documents::ControllaNumeroDocumento(
+                QStringLiteral("FATTURE_ATTIVE_TESTA"), codice, qint16(numero), data, suffisso);
+        QVERIFY2(ammesso.causa().descrizione.isEmpty(), qPrintable(ammesso.causa().descrizione));
+        QCOMPARE(ammesso.riuscito(), messaggio.isEmpty());
+        QCOMPARE(ammesso.giaMostrato(), !messaggio.isEmpty());
         if (messaggio.isEmpty()) {
             QVERIFY(prompter.messages.isEmpty());
         } else {
@@ -232,10 +234,10 @@ private slots:
         Documenti documenti(database.db(), QString());
         QVERIFY2(documenti.problema().isEmpty(), qPrintable(documenti.problema()));
         platform::FakePrompter prompter;
-        Errore errore;
-        QVERIFY(!modDocumenti::ControllaNumeroDocumento(QStringLiteral("SOGGETTI"), QStringLiteral("N"), 1,
-                                                        20260101, QString(), &errore));
-        QCOMPARE(errore.descrizione, QStringLiteral("Tabella non ammessa: SOGGETTI"));
+        const Esito<> ammesso = documents::ControllaNumeroDocumento(
+                QStringLiteral("SOGGETTI"), QStringLiteral("N"), 1, 20260101, QString());
+        QVERIFY(!ammesso);
+        QCOMPARE(ammesso.causa().descrizione, QStringLiteral("Tabella non ammessa: SOGGETTI"));
         QVERIFY(prompter.messages.isEmpty());
     }
 
@@ -244,11 +246,10 @@ private slots:
         VENDARO_TEST_DATABASE(database, db::testing::SqlCipher);
         Generale::ADOjetInstallato installato(database.db()); // no tables
         platform::FakePrompter prompter;
-        Errore errore;
-        const bool ammesso = modDocumenti::ControllaNumeroDocumento(
-                QStringLiteral("FATTURE_ATTIVE_TESTA"), QStringLiteral("N"), 1, 20260101, QString(),
-                &errore);
+        const Esito<> ammesso = documents::ControllaNumeroDocumento(
+                QStringLiteral("FATTURE_ATTIVE_TESTA"), QStringLiteral("N"), 1, 20260101, QString());
         QVERIFY(!ammesso);
+        const Errore errore = ammesso.causa();
         QVERIFY2(errore.descrizione.contains(QStringLiteral("FATTURE_ATTIVE_TESTA"), Qt::CaseInsensitive),
                  qPrintable(errore.descrizione));
         QVERIFY(prompter.messages.isEmpty());

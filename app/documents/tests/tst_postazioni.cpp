@@ -108,9 +108,9 @@ int postazione(const QStringList &argomenti)
             for (const QString &testo : prompter.texts())
                 scrivi(QStringLiteral("BOX ") + QString(testo).replace(u'\n', QStringLiteral("\\n")));
             if (card->inModifica()) {
-                const modDocumenti::NuovoNumeroDocumento nuovo = modDocumenti::ProssimoNumeroDocumento(
+                const Esito<documents::NuovoNumeroDocumento> nuovo = documents::ProssimoNumeroDocumento(
                         qint16(QDate::currentDate().year()), QStringLiteral("FATTURE_ATTIVE_TESTA"));
-                card->txtNrDoucmento->setText(QString::number(nuovo.numero));
+                card->txtNrDoucmento->setText(QString::number(nuovo ? nuovo->numero : 0));
             }
         }
         scrivi(QStringLiteral("SALVATA"));
@@ -147,7 +147,8 @@ private:
             QSqlQuery q(cnn);
             const bool pronta
                     = cnn.transaction()
-                      && modDocumenti::BloccaNumerazione(cnn, QStringLiteral("FATTURE_ATTIVE_TESTA"), anno)
+                      && documents::BloccaNumerazione(cnn, QStringLiteral("FATTURE_ATTIVE_TESTA"), anno)
+                                 .riuscito()
                       && db::exec(q,
                                   QStringLiteral("INSERT INTO FATTURE_ATTIVE_TESTA (CODICE, DOCUMENTO_NR, "
                                                  "DOCUMENTO_NR_VAR, DOCUMENTO_DATA) "
@@ -385,7 +386,7 @@ private slots:
             QCOMPARE(f->lblInformazione->text(), QStringLiteral("Impossibile effettuare l'aggiornamento!"));
             QCOMPARE(colonna(QStringLiteral("SELECT COUNT(*) FROM FATTURE_ATTIVE_CORPO")), QStringList{"0"});
         } else {
-            QVERIFY(modDocumenti::BloccaNumerazione(altraDb, QStringLiteral("FATTURE_ATTIVE_TESTA"), 2024));
+            QVERIFY(documents::BloccaNumerazione(altraDb, QStringLiteral("FATTURE_ATTIVE_TESTA"), 2024));
             frmFattureAttive *card = apriCard(programma->main);
             QVERIFY(card);
             card->tlbBase_ButtonClick(QStringLiteral("Aggiungi"));

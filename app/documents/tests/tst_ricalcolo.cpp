@@ -166,7 +166,7 @@ private slots:
         ADOjet_Conn &ado = *installato;
         QVERIFY(ado.GestioneCommit(ADOjet_Conn::BeginTransaction));
         Errore errore;
-        const bool fatto = modDocumenti::RicalcolaGiacenzaArticolo(QStringLiteral("A"), data, ora, &errore);
+        const bool fatto = documents::RicalcolaGiacenzaArticolo(QStringLiteral("A"), data, ora, &errore);
         QVERIFY(ado.GestioneCommit(ADOjet_Conn::CommitTransaction));
         QVERIFY2(fatto, qPrintable(errore.descrizione));
 
@@ -197,7 +197,7 @@ private slots:
                 "INSERT INTO MAGAZZINO (CODICE_ARTICOLO, ldata, lORA, QUANTITA_MOVIMENTO, "
                 "QUANTITA_PRECEDENTE, QUANTITA_ATTUALE) VALUES ('X', 20260105, 100000, 30000, 0, 0)")));
         Generale::ADOjetInstallato installato(cnn);
-        const bool fatto = modDocumenti::RicalcolaGiacenzaArticolo(QStringLiteral("X"), 20260101, 0);
+        const bool fatto = documents::RicalcolaGiacenzaArticolo(QStringLiteral("X"), 20260101, 0);
         QVERIFY(fatto);
         QVERIFY(sql.exec(QStringLiteral("SELECT QUANTITA_ATTUALE FROM MAGAZZINO")));
         QVERIFY(sql.next());
@@ -227,7 +227,7 @@ private slots:
         const int prima = scritture();
         Generale::ADOjetInstallato installato(cnn);
         Errore errore;
-        QVERIFY2(modDocumenti::RicalcolaGiacenzaArticolo(QStringLiteral("A"), 20260101, 0, &errore),
+        QVERIFY2(documents::RicalcolaGiacenzaArticolo(QStringLiteral("A"), 20260101, 0, &errore),
                  qPrintable(errore.descrizione));
         // The third movement's figure after and the article's stock on hand.
         QCOMPARE(scritture() - prima, 2);
@@ -295,19 +295,19 @@ private slots:
         QStringList letti;
         Money corrente;
         Errore errore;
-        const bool fatto = modDocumenti::PerTrattiDiCatena(
+        const bool fatto = documents::PerTrattiDiCatena(
                 ado,
                 SqlFragment{QStringLiteral("CODICE_ARTICOLO=? AND ldata>=? AND (ldata>? OR lORA>=?)"),
                             {QStringLiteral("A"), data, data, ora}},
                 SqlFragment{QStringLiteral("CODICE_ARTICOLO=?"), {QStringLiteral("A")}},
-                [&](const QList<modDocumenti::AnelloCatena> &tratto) {
+                [&](const QList<documents::AnelloCatena> &tratto) {
                     QStringList id;
-                    for (const modDocumenti::AnelloCatena &m : tratto)
+                    for (const documents::AnelloCatena &m : tratto)
                         id << QString::number(m.id);
                     letti << id.join(u' ');
                     if (letti.size() == 1 && !tratto.isEmpty())
                         corrente = tratto.first().prima.value_or(Money());
-                    return modDocumenti::RiconcatenaMovimenti(ado, tratto, 0, corrente, &errore);
+                    return documents::RiconcatenaMovimenti(ado, tratto, 0, corrente, &errore);
                 },
                 &errore, righe);
         QVERIFY(ado.GestioneCommit(ADOjet_Conn::CommitTransaction));
@@ -330,7 +330,7 @@ private slots:
         Generale::ADOjetInstallato installato(cnn); // no tables at all
         Errore errore;
         const bool fatto
-                = modDocumenti::RicalcolaGiacenzaArticolo(QStringLiteral("A"), 20260101, 0, &errore);
+                = documents::RicalcolaGiacenzaArticolo(QStringLiteral("A"), 20260101, 0, &errore);
         QVERIFY(!fatto);
         QVERIFY2(errore.descrizione.contains(QStringLiteral("MAGAZZINO")), qPrintable(errore.descrizione));
     }

@@ -53,6 +53,12 @@ bool riga(QSqlDatabase d, const QString &codice, const QString &fattura, const Q
                   {codice, fattura, nrRiga});
 }
 
+// The number a successful ProssimoNrRiga gives; nothing after a failure.
+std::optional<qint32> numero(const Esito<qint32> &esito)
+{
+    return esito ? std::optional<qint32>(*esito) : std::nullopt;
+}
+
 } // namespace
 
 // The order of an invoice's lines: the column that keeps it, brought to older databases at
@@ -140,7 +146,7 @@ private slots:
                                                      " PREZZO_RIGA, NR_RIGA FROM FATTURE_ATTIVE_CORPO"
                                                      " ORDER BY CODICE")),
                  QStringList({"R1|F1|Vite|12345|NULL", "R2|F1|Dado|NULL|NULL"}));
-        QCOMPARE(modDocumenti::ProssimoNrRiga(QStringLiteral("F1")), std::optional<qint32>(1));
+        QCOMPARE(numero(documents::ProssimoNrRiga(QStringLiteral("F1"))), std::optional<qint32>(1));
         fixture::pulisci();
     }
 
@@ -164,18 +170,19 @@ private slots:
         QCOMPARE(db::testing::rows(d,
                                    QStringLiteral("SELECT CODICE FROM FATTURE_ATTIVE_CORPO"
                                                   " WHERE CODICE_FATTURA_TESTA = ? ORDER BY ")
-                                           + QLatin1String(modDocumenti::OrdineRigheFattura),
+                                           + QLatin1String(documents::OrdineRigheFattura),
                                    {QStringLiteral("F1")}),
                  QStringList({"R3", "R5", "R0", "R4", "R1", "r2"}));
 
         Generale::ADOjetInstallato installato(d);
         Generale::vars().cnnDatabase = d;
         auto fine = qScopeGuard([] { Generale::vars().cnnDatabase = QSqlDatabase(); });
-        Errore errore;
-        QCOMPARE(modDocumenti::ProssimoNrRiga(QStringLiteral("F1"), &errore), std::optional<qint32>(11));
-        QCOMPARE(modDocumenti::ProssimoNrRiga(QStringLiteral("F3"), &errore), std::optional<qint32>(1));
-        QCOMPARE(modDocumenti::ProssimoNrRiga(QStringLiteral("NESSUNA"), &errore), std::optional<qint32>(1));
-        QCOMPARE(modDocumenti::ProssimoNrRiga(QStringLiteral("F4"), &errore), std::nullopt);
+        QCOMPARE(numero(documents::ProssimoNrRiga(QStringLiteral("F1"))), std::optional<qint32>(11));
+        QCOMPARE(numero(documents::ProssimoNrRiga(QStringLiteral("F3"))), std::optional<qint32>(1));
+        QCOMPARE(numero(documents::ProssimoNrRiga(QStringLiteral("NESSUNA"))), std::optional<qint32>(1));
+        const Esito<qint32> oltre = documents::ProssimoNrRiga(QStringLiteral("F4"));
+        QVERIFY(!oltre);
+        const Errore errore = oltre.causa();
         QCOMPARE(int(errore.numero), 6);
         QCOMPARE(errore.descrizione, QStringLiteral("Overflow"));
     }

@@ -14,7 +14,7 @@
 #include <QSqlRecord>
 #include <QTest>
 
-using modDocumenti::EsitoRiga;
+using documents::EsitoRiga;
 
 namespace {
 
@@ -135,9 +135,9 @@ QString corpo(QSqlDatabase cnn)
 }
 
 // A new line of A at 10:00 on the invoice's day, stock shown 4.
-modDocumenti::RigaArticolo rigaA(const char *quantita, const char *prezzo)
+documents::RigaArticolo rigaA(const char *quantita, const char *prezzo)
 {
-    modDocumenti::RigaArticolo r;
+    documents::RigaArticolo r;
     r.codiceTesta = QStringLiteral("F1");
     r.codiceArticolo = QStringLiteral("A");
     r.descrizione = QStringLiteral("Vite");
@@ -235,7 +235,7 @@ private slots:
         QFETCH(QString, prezzo);
         QFETCH(int, aliquota);
         QFETCH(QString, iva);
-        QCOMPARE(modDocumenti::IvaUnitaria(Money::parse(prezzo).value(), aliquota).toString(2), iva);
+        QCOMPARE(documents::IvaUnitaria(Money::parse(prezzo).value(), aliquota).toString(2), iva);
     }
 
     void articleLine_data()
@@ -288,9 +288,9 @@ private slots:
         QFETCH(QString, scad);
         APRI(engine);
         QCOMPARE(magazzino(cnn()), StatoIniziale);
-        modDocumenti::RigaArticolo r = rigaA(qPrintable(quantita), qPrintable(prezzo));
+        documents::RigaArticolo r = rigaA(qPrintable(quantita), qPrintable(prezzo));
         Errore errore;
-        const EsitoRiga esito = modDocumenti::SalvaRigaArticolo(r, &errore);
+        const EsitoRiga esito = documents::SalvaRigaArticolo(r, &errore);
         QCOMPARE(prompter->texts(), QStringList());
         QVERIFY2(esito == EsitoRiga::Salvata, qPrintable(errore.descrizione));
         QVERIFY(!r.codiceRiga.isEmpty());
@@ -314,10 +314,10 @@ private slots:
     {
         QFETCH(QString, engine);
         APRI(engine);
-        modDocumenti::RigaArticolo r = rigaA("2", "3,45");
+        documents::RigaArticolo r = rigaA("2", "3,45");
         r.codiceRiga = QStringLiteral("RA");
         Errore errore;
-        QCOMPARE(modDocumenti::SalvaRigaArticolo(r, &errore), EsitoRiga::Salvata);
+        QCOMPARE(documents::SalvaRigaArticolo(r, &errore), EsitoRiga::Salvata);
         QCOMPARE(r.codiceRiga, QStringLiteral("RA"));
         QCOMPARE(magazzino(cnn()),
                  QStringLiteral("-:10,0000:0,0000:10,0000:-:- | RA:-2,0000:10,0000:8,0000:0,3400:3,7900 | "
@@ -326,7 +326,7 @@ private slots:
         QCOMPARE(scadenze(cnn()), QStringLiteral("1:129,5900"));
 
         r.quantita = m("5");
-        QCOMPARE(modDocumenti::SalvaRigaArticolo(r, &errore), EsitoRiga::Salvata);
+        QCOMPARE(documents::SalvaRigaArticolo(r, &errore), EsitoRiga::Salvata);
         QCOMPARE(magazzino(cnn()),
                  QStringLiteral("-:10,0000:0,0000:10,0000:-:- | RA:-5,0000:10,0000:5,0000:0,3400:3,7900 | "
                                 "-:-1,0000:5,0000:4,0000:-:- || 4,0000"));
@@ -353,13 +353,13 @@ private slots:
         QFETCH(bool, copia);
         QFETCH(QString, articolo);
         APRI(engine);
-        modDocumenti::RigaArticolo r = rigaA("1", "4");
+        documents::RigaArticolo r = rigaA("1", "4");
         r.ivaCodice = QStringLiteral("22");
         r.ivaDescrizione = QStringLiteral("IVA 22");
         r.aliquota = 22;
         r.aggiornaArticolo = copia;
         Errore errore;
-        QCOMPARE(modDocumenti::SalvaRigaArticolo(r, &errore), EsitoRiga::Salvata);
+        QCOMPARE(documents::SalvaRigaArticolo(r, &errore), EsitoRiga::Salvata);
         QCOMPARE(righe(cnn(),
                        QStringLiteral("SELECT PREZZO_IMPONIBILE, PREZZO_IVA, PREZZO_IVATO, IVA_CODICE, "
                                       "IVA_DESCRIZIONE, IVA_ALIQUOTA FROM ARTICOLI_ANAGRAFICA"),
@@ -406,16 +406,16 @@ private slots:
         EsitoRiga esito;
         QString chiave;
         if (caso.startsWith(QLatin1String("libera"))) {
-            modDocumenti::RigaLibera r;
+            documents::RigaLibera r;
             r.codiceTesta = QStringLiteral("F1");
             r.codiceRiga = caso == QLatin1String("libera") ? QString() : QStringLiteral("R9");
             r.descrizione = QStringLiteral("Trasporto");
             r.quantita = m("1");
             r.prezzo = m("10");
-            esito = modDocumenti::SalvaRigaLibera(r, &errore);
+            esito = documents::SalvaRigaLibera(r, &errore);
             chiave = r.codiceRiga;
         } else {
-            modDocumenti::RigaArticolo r = rigaA("1", "4");
+            documents::RigaArticolo r = rigaA("1", "4");
             if (caso == QLatin1String("modifica")) {
                 r.codiceRiga = QStringLiteral("RA");
             }
@@ -423,7 +423,7 @@ private slots:
                 r.codiceArticolo = QStringLiteral("Z");
                 r.aggiornaArticolo = true;
             }
-            esito = modDocumenti::SalvaRigaArticolo(r, &errore);
+            esito = documents::SalvaRigaArticolo(r, &errore);
             chiave = r.codiceRiga;
         }
         QCOMPARE(esito, EsitoRiga::Fallita);
@@ -477,7 +477,7 @@ private slots:
         QFETCH(QString, riga);
         QFETCH(QString, scad);
         APRI(engine);
-        modDocumenti::RigaLibera r;
+        documents::RigaLibera r;
         r.codiceTesta = QStringLiteral("F1");
         r.descrittiva = descrittiva;
         r.descrizione = QStringLiteral("Trasporto");
@@ -488,7 +488,7 @@ private slots:
         r.quantita = Money::parse(quantita).value();
         r.prezzo = Money::parse(prezzo).value();
         Errore errore;
-        QCOMPARE(modDocumenti::SalvaRigaLibera(r, &errore), EsitoRiga::Salvata);
+        QCOMPARE(documents::SalvaRigaLibera(r, &errore), EsitoRiga::Salvata);
         QCOMPARE(corpo(cnn()).section(QStringLiteral(" | "), 1), riga);
         QCOMPARE(scadenze(cnn()), scad);
         QCOMPARE(righe(cnn(), QStringLiteral("SELECT ARTICOLO_CATEGORIA_CODICE, ARTICOLO_CATEGORIA_NOME, "
@@ -505,7 +505,7 @@ private slots:
         r.quantita = m("2");
         r.prezzo = m("1");
         const QString chiave = r.codiceRiga;
-        QCOMPARE(modDocumenti::SalvaRigaLibera(r, &errore), EsitoRiga::Salvata);
+        QCOMPARE(documents::SalvaRigaLibera(r, &errore), EsitoRiga::Salvata);
         QCOMPARE(r.codiceRiga, chiave);
         QCOMPARE(corpo(cnn()).section(QStringLiteral(" | "), 1),
                  QStringLiteral("3:MANUALE:...:Trasporto urgente:Kg:2,0000:1,0000:2,0000:0,0000:0,0000:22:IVA 22:22"));
@@ -537,15 +537,15 @@ private slots:
         QVERIFY(masterfixture::esegui(cnn(), QStringLiteral("UPDATE FATTURE_ATTIVE_TESTA SET DOCUMENTO_NR=8")));
         Errore errore;
         if (articolo) {
-            modDocumenti::RigaArticolo r = rigaA("2", "3,45");
-            QCOMPARE(modDocumenti::SalvaRigaArticolo(r, &errore), EsitoRiga::Salvata);
+            documents::RigaArticolo r = rigaA("2", "3,45");
+            QCOMPARE(documents::SalvaRigaArticolo(r, &errore), EsitoRiga::Salvata);
         } else {
-            modDocumenti::RigaLibera r;
+            documents::RigaLibera r;
             r.codiceTesta = QStringLiteral("F1");
             r.descrizione = QStringLiteral("Trasporto");
             r.quantita = m("1");
             r.prezzo = m("10");
-            QCOMPARE(modDocumenti::SalvaRigaLibera(r, &errore), EsitoRiga::Salvata);
+            QCOMPARE(documents::SalvaRigaLibera(r, &errore), EsitoRiga::Salvata);
         }
         QCOMPARE(prompter->texts(), messaggi);
         QVERIFY(scheda.isAperta());
@@ -562,12 +562,12 @@ private slots:
         platform::FakeClock clock(QDateTime(QDate(2026, 3, 10), QTime(10, 0, 0)));
         QSet<QString> chiavi;
         for (int i = 0; i < 30; ++i) {
-            modDocumenti::RigaLibera r;
+            documents::RigaLibera r;
             r.codiceTesta = QStringLiteral("F1");
             r.descrittiva = true;
             r.descrizione = QStringLiteral("Nota %1").arg(i);
             Errore errore;
-            QCOMPARE(modDocumenti::SalvaRigaLibera(r, &errore), EsitoRiga::Salvata);
+            QCOMPARE(documents::SalvaRigaLibera(r, &errore), EsitoRiga::Salvata);
             chiavi.insert(r.codiceRiga);
         }
         QCOMPARE(chiavi.size(), 30);

@@ -2,6 +2,7 @@
 
 #include "app/core/adojet_conn.h"
 #include "app/core/generale.h"
+#include "app/documents/righefattura.h"
 #include "app/documents/testadocumento.h"
 #include "platform/db/money.h"
 #include "platform/db/recordset.h"
@@ -139,16 +140,16 @@ private slots:
 
         QVERIFY(ado.GestioneCommit(ADOjet_Conn::BeginTransaction));
         Errore errore;
-        std::unique_ptr<db::Recordset> rs = modDocumenti::ApriTestaDocumento(false, QStringLiteral("F1"), &errore);
+        std::unique_ptr<db::Recordset> rs = documents::ApriTestaDocumento(false, QStringLiteral("F1"), &errore);
         QVERIFY(rs && rs->hasCurrentRow());
-        const modDocumenti::TestaDocumento t = modDocumenti::TestaDaRecordset(*rs);
+        const documents::TestaDocumento t = documents::TestaDaRecordset(*rs);
         QCOMPARE(t.numero, 1);
         QCOMPARE(t.data, 20240105);
-        modDocumenti::ClienteDocumento c = modDocumenti::ClienteDaRecordset(*rs);
+        documents::ClienteDocumento c = documents::ClienteDaRecordset(*rs);
         QCOMPARE(c.ivaAliquota, QStringLiteral("22"));
         c.note = QStringLiteral("Nuova nota");
         c.pagamentoCodice = pagamento;
-        const bool salvato = modDocumenti::SalvaDocumento(rs, QStringLiteral("F1"), t, c, {}, &errore);
+        const bool salvato = documents::SalvaDocumento(rs, QStringLiteral("F1"), t, c, {}).riuscito();
         QCOMPARE(salvato, riuscita);
         QVERIFY(!rs);
         QVERIFY(ado.GestioneCommit(salvato ? ADOjet_Conn::CommitTransaction : ADOjet_Conn::RollbackTransaction));
@@ -194,8 +195,7 @@ private slots:
         ADOjet_Conn &ado = *installato;
 
         QVERIFY(ado.GestioneCommit(ADOjet_Conn::BeginTransaction));
-        Errore errore;
-        const bool eliminata = modDocumenti::EliminaRigaFatturaDati(riga, origine, &errore);
+        const bool eliminata = documents::EliminaRigaFatturaDati(riga, origine).riuscito();
         QCOMPARE(eliminata, riuscita);
         QVERIFY(ado.GestioneCommit(eliminata ? ADOjet_Conn::CommitTransaction : ADOjet_Conn::RollbackTransaction));
         QCOMPARE(prompter.messages.size(), riuscita ? 0 : 1);
@@ -227,7 +227,7 @@ private slots:
                                       "20000, 0, 0, 0, 0), ('S4', 'ALTRA', 'F1', 20240203, 20000, 0, 0, 0, "
                                       "0), ('S0', 'FATTURE_ATTIVE_TESTA', 'F1', 20240203, 30000, 0, 0, 0, "
                                       "0)")));
-        const SqlFragment sql = modDocumenti::sqlScadenzeFattura(QStringLiteral("F1"), 20240204);
+        const SqlFragment sql = documents::sqlScadenzeFattura(QStringLiteral("F1"), 20240204);
         QSqlQuery lista(cnn);
         // Listed by due date, then by key, whatever order the rows were written in.
         lista.prepare(sql.text);

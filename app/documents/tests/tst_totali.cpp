@@ -14,10 +14,10 @@
 
 namespace {
 
-QString legenda(const QList<modDocumenti::RigaLegendaIva> &righe)
+QString legenda(const QList<documents::RigaLegendaIva> &righe)
 {
     QStringList out;
-    for (const modDocumenti::RigaLegendaIva &r : righe)
+    for (const documents::RigaLegendaIva &r : righe)
         out << QStringList{r.codice, r.descrizione, r.aliquota, r.imponibile, r.iva}.join(u'|');
     return out.join(QStringLiteral("; "));
 }
@@ -76,15 +76,12 @@ private slots:
             Generale::vars().cnnDatabase = QSqlDatabase();
         });
 
-        Errore errore;
-        const auto leggi = [&errore](const QString &chiave) {
-            return modDocumenti::CalcolaTotaliDocumento(chiave, QStringLiteral("FATTURE"),
-                                                        QStringLiteral("FATTURE_ATTIVE_TESTA"),
-                                                        QStringLiteral("FATTURE_ATTIVE_CORPO"),
-                                                        QStringLiteral("CODICE_FATTURA_TESTA"), &errore);
+        const auto leggi = [](const QString &chiave) {
+            return documents::CalcolaTotaliDocumento(chiave, QStringLiteral("FATTURE_ATTIVE_CORPO"),
+                                                        QStringLiteral("CODICE_FATTURA_TESTA"));
         };
-        std::optional<modDocumenti::TotaliDocumento> t = leggi(QStringLiteral("F1"));
-        QVERIFY2(t, qPrintable(errore.descrizione));
+        Esito<documents::TotaliDocumento> t = leggi(QStringLiteral("F1"));
+        QVERIFY2(t, qPrintable(t.causa().descrizione));
         // 125,50 at 22 % = 27,61; 99,9999 at 10 % = 9,99999 -> 10,00.
         QCOMPARE(t->testoImponibile(), QStringLiteral("225,50"));
         QCOMPARE(t->testoCosto(), QStringLiteral("60,00"));
@@ -94,7 +91,8 @@ private slots:
         QCOMPARE(t->testoTotaleDocumento(), QStringLiteral("263,11"));
 
         widgets::QV_ListBox lista;
-        QVERIFY2(modDocumenti::MostraLegendaIva(lista, t->legenda, &errore), qPrintable(errore.descrizione));
+        Esito<> mostrata = documents::MostraLegendaIva(lista, t->legenda);
+        QVERIFY2(mostrata, qPrintable(mostrata.causa().descrizione));
         QCOMPARE(legenda(lista),
                  QStringLiteral("10|Iva 10%|10 %|100,00|10,00; 22|Iva 22%|22 %|125,50|27,61"));
         QCOMPARE(lista.columnTitles(),
@@ -110,13 +108,14 @@ private slots:
 
         // A document without lines has no amounts and empties the legend.
         t = leggi(QStringLiteral("VUOTA"));
-        QVERIFY2(t, qPrintable(errore.descrizione));
+        QVERIFY2(t, qPrintable(t.causa().descrizione));
         QCOMPARE(t->testoImponibile(), QStringLiteral("0,00"));
         QCOMPARE(t->testoCosto(), QStringLiteral("0"));
         QVERIFY(t->legenda.isEmpty());
         QCOMPARE(t->testoTotaleIva(), QStringLiteral("0,00"));
         QCOMPARE(t->testoTotaleDocumento(), QStringLiteral("0,00"));
-        QVERIFY2(modDocumenti::MostraLegendaIva(lista, t->legenda, &errore), qPrintable(errore.descrizione));
+        mostrata = documents::MostraLegendaIva(lista, t->legenda);
+        QVERIFY2(mostrata, qPrintable(mostrata.causa().descrizione));
         QCOMPARE(lista.ListItems().Count(), 0);
     }
 
@@ -134,12 +133,10 @@ private slots:
             Generale::vars().cnnDatabase = QSqlDatabase();
         });
 
-        Errore errore;
-        QVERIFY(!modDocumenti::CalcolaTotaliDocumento(QStringLiteral("F1"), QStringLiteral("FATTURE"),
-                                                      QStringLiteral("FATTURE_ATTIVE_TESTA"),
-                                                      QStringLiteral("FATTURE_ATTIVE_CORPO"),
-                                                      QStringLiteral("CODICE"), &errore));
-        QCOMPARE(errore.descrizione, QStringLiteral("Tabella non ammessa: FATTURE_ATTIVE_CORPO.CODICE"));
+        const Esito<documents::TotaliDocumento> t = documents::CalcolaTotaliDocumento(
+                QStringLiteral("F1"), QStringLiteral("FATTURE_ATTIVE_CORPO"), QStringLiteral("CODICE"));
+        QVERIFY(!t);
+        QCOMPARE(t.causa().descrizione, QStringLiteral("Tabella non ammessa: FATTURE_ATTIVE_CORPO.CODICE"));
     }
 };
 

@@ -838,9 +838,9 @@ private slots:
     void quickContact()
     {
         platform::FakePrompter prompter;
-        QCOMPARE(modSoggetti::CreaContattoRapido(QString()), QString());
+        QCOMPARE(masterdata::CreaContattoRapido(QString()), QString());
         QCOMPARE(conta(QStringLiteral("SELECT COUNT(*) FROM SOGGETTI_ANAGRAFICA")), 3);
-        const QString codice = modSoggetti::CreaContattoRapido(QStringLiteral("Mario D'Amico"));
+        const QString codice = masterdata::CreaContattoRapido(QStringLiteral("Mario D'Amico"));
         QVERIFY(!codice.isEmpty());
         const QStringList riga = programma->colonna(
                 QStringLiteral("SELECT RAGIONE_SOCIALE || '|' || TipoSoggetto || '|' || TipoSoggettoAction "

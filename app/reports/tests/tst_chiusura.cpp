@@ -25,11 +25,11 @@ private slots:
                                                 "DOCUMENTO_DATA) VALUES ('F1', 1, 20240615)")));
         serviziPrincipali().StampaArticoli(SqlFragment(), 0);
         QVERIFY(reports::Anteprima(QStringLiteral("rptArticoli")));
-        QVERIFY(dteGenerale::ConnessioneAperta());
+        QVERIFY(reports::ConnessioneAperta());
 
         QVERIFY(programma.main->close());
         QVERIFY(prompter.messages.isEmpty());
-        QVERIFY(!dteGenerale::ConnessioneAperta());
+        QVERIFY(!reports::ConnessioneAperta());
         const QString cartella = Generale::ProgramFolder();
         QVERIFY(!QFile::exists(cartella + QStringLiteral("db.mdb-wal")));
         QVERIFY(!QFile::exists(cartella + QStringLiteral("db.mdb-shm")));

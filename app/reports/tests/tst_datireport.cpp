@@ -194,9 +194,9 @@ private slots:
             : QStringList{"CATEGORIA", "FORNITORE", "DESCRIZIONE"};
         const QStringList somme = relazione ? QStringList{"SOMMA_CLIENTE", "SOMMA_SEDE", "IMPORTO"}
                                             : QStringList{"SOMMA_CATEGORIA", "SOMMA_FORNITORE", "VALORE"};
-        QVERIFY(!dteGenerale::ApriConnessioneReport().isValid());
+        QVERIFY(!reports::ApriConnessioneReport().isValid());
         QSqlError errore;
-        const std::optional<ReportTree> tree = ReportTree::load(dteGenerale::dteCnn(), source, &errore);
+        const std::optional<ReportTree> tree = ReportTree::load(reports::dteCnn(), source, &errore);
         QVERIFY2(tree, qPrintable(errore.text()));
         QCOMPARE(albero(tree->root(), titoli, somme), atteso);
         const Money totale = tree->root().value(QStringLiteral("TOTALE")).value<Money>();
@@ -291,11 +291,11 @@ private slots:
         QVERIFY(creaTabelle(ambiente));
         platform::FakePrompter prompter;
 
-        QVERIFY(!dteGenerale::ConnessioneAperta());
-        QVERIFY(!dteGenerale::ApriConnessioneReport().isValid());
-        QVERIFY(dteGenerale::ConnessioneAperta());
+        QVERIFY(!reports::ConnessioneAperta());
+        QVERIFY(!reports::ApriConnessioneReport().isValid());
+        QVERIFY(reports::ConnessioneAperta());
         {
-            QSqlQuery q(dteGenerale::dteCnn());
+            QSqlQuery q(reports::dteCnn());
             QVERIFY(!q.exec("INSERT INTO RIGHE (CODICE, VALORE) VALUES ('X', 0)"));
             QVERIFY(!q.exec("UPDATE RIGHE SET VALORE = 0"));
             QVERIFY(!q.exec("DELETE FROM RIGHE"));
@@ -345,10 +345,10 @@ private slots:
         filtro.description = QStringLiteral("Fornitore inizia con D'Arco 100%");
         ReportDesign d = progetto(righeRaggruppate(filtro), titoli);
         d.item(QStringLiteral("lblFiltro"))->text = filtro.description;
-        dteGenerale::Rilascia();
-        QVERIFY(!dteGenerale::ConnessioneAperta());
+        reports::Rilascia();
+        QVERIFY(!reports::ConnessioneAperta());
         QVERIFY(MostraReport(d, righeRaggruppate(filtro)));
-        QVERIFY(dteGenerale::ConnessioneAperta());
+        QVERIFY(reports::ConnessioneAperta());
         reportfixture::eliminaChiuse();
         QVERIFY(prima.isNull());
         QCOMPARE(reportfixture::anteprimeVisibili().size(), 1);

@@ -17,7 +17,7 @@ using reportfixture::Riga;
 
 namespace {
 
-const QString Nome = QString::fromLatin1(modStampaFatture::NomeReport);
+const QString Nome = QString::fromLatin1(reports::NomeReport);
 
 // The program on a test database of either engine, with its main window, the report
 // connection and one invoice head.
@@ -194,9 +194,8 @@ private slots:
         QCOMPARE(testo("lblTotaleFattura"), QStringLiteral("1.146,06"));
         QCOMPARE(somma(reportfixture::testi(r, "lblIvaImporto")), somma({testo("lblTotaleIva")}));
         // The card's figures.
-        Errore errore;
-        const std::optional<modDocumenti::TotaliDocumento> card = modDocumenti::CalcolaTotaliDocumento(
-            "F1", "FATTURE", "FATTURE_ATTIVE_TESTA", "FATTURE_ATTIVE_CORPO", "CODICE_FATTURA_TESTA", &errore);
+        const Esito<documents::TotaliDocumento> card = documents::CalcolaTotaliDocumento(
+            "F1", "FATTURE_ATTIVE_CORPO", "CODICE_FATTURA_TESTA");
         QVERIFY(card);
         QCOMPARE(testo("lblTotaleIva"), card->testoTotaleIva());
         QCOMPARE(testo("lblTotaleFattura"), card->testoTotaleDocumento());
@@ -260,7 +259,7 @@ private slots:
         Banco banco(database);
         platform::FakePrompter prompter;
         QVERIFY(banco.testata("F1", variante, provinciaEFiliale, provinciaEFiliale));
-        modStampaFatture::StampaFattura("F1");
+        reports::StampaFattura("F1");
         QVERIFY(prompter.messages.isEmpty());
         const QList<Riga> r = stampata();
         QCOMPARE(reportfixture::testi(r, "lblNrDocumento"), QStringList{numero});
@@ -311,10 +310,10 @@ private slots:
         if (impostazione.isValid())
             imposta("StampaPagato", impostazione.toString());
 
-        const std::optional<bool> verifica = modStampaFatture::VerificaTimbroPagato("F1");
+        const Esito<bool> verifica = reports::VerificaTimbroPagato("F1");
         QVERIFY(verifica);
         QCOMPARE(*verifica, pagata);
-        modStampaFatture::StampaFattura("F1");
+        reports::StampaFattura("F1");
         QVERIFY(prompter.messages.isEmpty());
         const QList<Riga> r = stampata();
         QCOMPARE(di(r, "imgPagata").size(), pagata ? 1 : 0);
@@ -334,7 +333,7 @@ private slots:
         Banco banco(database);
         platform::FakePrompter prompter;
         QVERIFY(banco.testata("F1"));
-        modStampaFatture::StampaFattura("F1");
+        reports::StampaFattura("F1");
         QVERIFY(prompter.messages.isEmpty());
         const QList<Riga> r = stampata();
         for (const char *totale : {"lblTotaleMerce", "lblTotaleNetto", "lblTotaleImponibile", "lblTotaleIva",
@@ -353,11 +352,11 @@ private slots:
         Banco banco(database);
         platform::FakePrompter prompter;
         QVERIFY(banco.testata("F1"));
-        modStampaFatture::StampaFattura("F1");
+        reports::StampaFattura("F1");
         QPointer<ReportPreview> prima = Anteprima(Nome);
         QVERIFY(prima);
 
-        modStampaFatture::StampaFattura("NESSUNA");
+        reports::StampaFattura("NESSUNA");
         QCOMPARE(prompter.messages.size(), 1);
         QCOMPARE(prompter.last().title, QStringLiteral("Errore di aggiornamento"));
         QCOMPARE(prompter.last().icon, platform::MsgIcon::Information);
@@ -367,7 +366,7 @@ private slots:
         QCOMPARE(Anteprima(Nome), prima.data());
         QCOMPARE(reportfixture::anteprimeVisibili().size(), 1);
 
-        modStampaFatture::StampaFattura("F1");
+        reports::StampaFattura("F1");
         QCOMPARE(prompter.messages.size(), 1);
         QVERIFY(Anteprima(Nome) && Anteprima(Nome)->isVisible());
     }
@@ -388,7 +387,7 @@ private slots:
         const auto centro = [](const QImage &i) { return QColor(i.pixel(i.width() / 2, i.height() / 2)); };
 
         imposta("Riga1", "Prima");
-        modStampaFatture::StampaFattura("F1");
+        reports::StampaFattura("F1");
         const QImage predefinito = figura(0, "imgLogo");
         QVERIFY(!predefinito.isNull());
         QVERIFY(centro(predefinito) != QColor(0x12, 0x34, 0x56));
@@ -397,14 +396,14 @@ private slots:
         imposta("Riga1", "Seconda");
         imposta("Riga3", "Terza");
         imposta("Logo", file);
-        modStampaFatture::StampaFattura("F1");
+        reports::StampaFattura("F1");
         QCOMPARE(centro(figura(0, "imgLogo")), QColor(0x12, 0x34, 0x56));
         QCOMPARE(reportfixture::testi(stampata(), "lblRiga1"), QStringList{"Seconda"});
         QCOMPARE(reportfixture::testi(stampata(), "lblRiga3"), QStringList{"Terza"});
 
         for (const QString &percorso : {cartella.filePath("manca.png"), QString()}) {
             imposta("Logo", percorso);
-            modStampaFatture::StampaFattura("F1");
+            reports::StampaFattura("F1");
             QCOMPARE(figura(0, "imgLogo"), predefinito);
         }
         QVERIFY(prompter.messages.isEmpty());
@@ -428,7 +427,7 @@ private slots:
         for (int i = 1; i <= 8; ++i)
             QVERIFY(banco.scadenza(QStringLiteral("S%1").arg(i), 20240100 + i, 6100, true));
         imposta("StampaPagato", "2");
-        modStampaFatture::StampaFattura("F1");
+        reports::StampaFattura("F1");
         QVERIFY(prompter.messages.isEmpty());
         ReportPreview *p = Anteprima(Nome);
         QCOMPARE(p->layout().pageCount(), 3);
@@ -476,7 +475,7 @@ private slots:
                                        "WHERE CODICE = 'S1'"));
 
         const auto stampa = [] {
-            modStampaFatture::StampaFattura("F1");
+            reports::StampaFattura("F1");
             QStringList out;
             const QList<Riga> r = stampata();
             for (const char *elemento : {"lblCausale", "txtDescrizioneArticolo", "TextBox3",
@@ -521,13 +520,13 @@ private slots:
                 ? q.value(0).toInt() : -1;
         };
         {
-            const dteGenerale::LetturaReport lettura;
+            const reports::LetturaReport lettura;
             QVERIFY2(!lettura.errore().isValid(), qPrintable(lettura.errore().text()));
             QCOMPARE(righe(lettura.cnn()), 1);
             QVERIFY(banco.riga("R2", 2, "Viti"));
             QCOMPARE(righe(lettura.cnn()), 1);
         }
-        const dteGenerale::LetturaReport seguente;
+        const reports::LetturaReport seguente;
         QVERIFY2(!seguente.errore().isValid(), qPrintable(seguente.errore().text()));
         QCOMPARE(righe(seguente.cnn()), 2);
     }

@@ -114,7 +114,7 @@ private:
                 const bool testo = p.item->kind == ReportItem::Kind::Label
                                    || p.item->kind == ReportItem::Kind::Field;
                 if (testo && !p.item->canGrow
-                    && layout::larghezzaTesto(p.item->font, p.text) > p.rect.width())
+                    && reports::larghezzaTesto(p.item->font, p.text) > p.rect.width())
                     out.append(p.item->name + QStringLiteral(": ") + p.text);
             }
         }
@@ -236,7 +236,7 @@ private slots:
                            "testa svasata acciaio inox, dal fornitore: Verdi Forniture Industriali per "
                            "l'Edilizia e la Ferramenta S.r.l., della categoria: Ferramenta e utensileria per "
                            "l'edilizia, della subcategoria: Viteria e bulloneria zincata, relative a CARICO");
-        Stampa::StampaMovimenti(SqlFragment(), descrizione);
+        reports::StampaMovimenti(SqlFragment(), descrizione);
         QVERIFY(Anteprima(QStringLiteral("rptMovimenti")));
         const QList<reportfixture::Riga> stampa = reportfixture::stampato(QStringLiteral("rptMovimenti"));
         QCOMPARE(reportfixture::testi(stampa, "lblFiltro"), QStringList{"Elenco movimenti " + descrizione});

@@ -55,7 +55,7 @@ Ambiente::~Ambiente()
 {
     reports::ChiudiAnteprime();
     eliminaChiuse();
-    dteGenerale::Rilascia();
+    reports::Rilascia();
     Generale::vars().cnnDatabase = QSqlDatabase();
 }
 
