@@ -38,13 +38,11 @@
 #include "platform/widgets/verticalmenu.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -188,10 +186,7 @@ frmFattureAttive::frmFattureAttive(QWidget *parent)
 }
 
 // A card destroyed without its close still leaves no transaction behind: m_unita undoes it.
-frmFattureAttive::~frmFattureAttive()
-{
-    qApp->removeEventFilter(this);
-}
+frmFattureAttive::~frmFattureAttive() = default;
 
 // ---- building ------------------------------------------------------------------------------
 
@@ -538,8 +533,14 @@ void frmFattureAttive::collega()
     connect(cmdPagaScadenza, &QPushButton::clicked, this, &frmFattureAttive::cmdPagaScadenza_Click);
     connect(cmdRipristinaScadenze, &QPushButton::clicked, this, &frmFattureAttive::cmdRipristinaScadenze_Click);
 
-    // The card sees its keys before its controls do.
-    qApp->installEventFilter(this);
+    cmdPagaScadenza->installEventFilter(this);
+    // The card's Ctrl+Alt keys: the sections and the toolbar's buttons.
+    for (const int tasto : {Qt::Key_Tab, Qt::Key_Backtab, Qt::Key_P, Qt::Key_N, Qt::Key_V, Qt::Key_U, Qt::Key_E,
+                            Qt::Key_L, Qt::Key_A, Qt::Key_M, Qt::Key_C, Qt::Key_R}) {
+        Controlli::tastoCtrlAlt(this, tasto, [this, tasto](Qt::KeyboardModifiers modifiers) {
+            tastoScheda(tasto, modifiers);
+        });
+    }
 }
 
 // ---- opening and the key list --------------------------------------------------------------
@@ -1503,26 +1504,8 @@ bool frmFattureAttive::tastoScheda(int key, Qt::KeyboardModifiers modifiers)
 
 bool frmFattureAttive::eventFilter(QObject *watched, QEvent *event)
 {
-    const QEvent::Type type = event->type();
-    if (type == QEvent::FocusOut && watched == cmdPagaScadenza) {
+    if (event->type() == QEvent::FocusOut && watched == cmdPagaScadenza)
         Caldeno::SetFocusSicuro(lstvwScadenze);
-    } else if (type == QEvent::KeyPress || type == QEvent::ShortcutOverride) {
-        auto *ke = static_cast<QKeyEvent *>(event);
-        auto *widget = qobject_cast<QWidget *>(watched);
-        const Qt::KeyboardModifiers mods = ke->modifiers();
-        if (widget && (widget == this || isAncestorOf(widget)) && mods.testFlag(Qt::ControlModifier)
-            && mods.testFlag(Qt::AltModifier)) {
-            static const QList<int> tasti = {Qt::Key_Tab, Qt::Key_Backtab, Qt::Key_P, Qt::Key_N, Qt::Key_V,
-                                             Qt::Key_U,   Qt::Key_E,       Qt::Key_L, Qt::Key_A, Qt::Key_M,
-                                             Qt::Key_C,   Qt::Key_R};
-            if (!tasti.contains(ke->key()))
-                return false;
-            ke->accept();
-            if (type == QEvent::KeyPress)
-                tastoScheda(ke->key(), mods);
-            return true;
-        }
-    }
     return ChildForm::eventFilter(watched, event);
 }
 
@@ -1538,7 +1521,6 @@ bool frmFattureAttive::modificaImpedisceChiusura()
         bInModifica = false;
     }
     Caldeno::ChiudiRecordset(rsFatture);
-    qApp->removeEventFilter(this);
     return false;
 }
 

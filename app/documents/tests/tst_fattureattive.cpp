@@ -248,6 +248,8 @@ private slots:
         QCOMPARE(card->sstDocumento->currentIndex(), 2);
         QCOMPARE(card->windowTitle(), QStringLiteral("Fatture Attive (Importi). Record 2 su 3"));
         // Ctrl+Alt+P is "Primo"; Ctrl+Alt+Tab goes to the next section.
+        QVERIFY(QTest::qWaitForWindowActive(card->window()));
+        card->lblUnivoco->setFocus();
         QTest::keyClick(card->lblUnivoco, Qt::Key_P, Qt::ControlModifier | Qt::AltModifier);
         QCOMPARE(card->lblUnivoco->text(), QStringLiteral("N4"));
         QTest::keyClick(card->lblUnivoco, Qt::Key_Tab, Qt::ControlModifier | Qt::AltModifier);
