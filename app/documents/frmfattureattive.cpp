@@ -643,7 +643,7 @@ void frmFattureAttive::vMenu_MenuItemClick(int sezione, int voce)
         break;
     case 1:
         suffisso = QStringLiteral("(Elenco articoli)");
-        MuoviArticoli(true);
+        MuoviArticoli();
         if (chkSpedito->value() == 0 && !inModifica())
             Caldeno::SetFocusSicuro(schedaRighe->cmdAggiungiLibero);
         break;
@@ -662,9 +662,8 @@ void frmFattureAttive::vMenu_MenuItemClick(int sezione, int voce)
 
 // ---- lines ---------------------------------------------------------------------------------
 
-void frmFattureAttive::MuoviArticoli(bool bModifica)
+void frmFattureAttive::MuoviArticoli()
 {
-    Q_UNUSED(bModifica);
     schedaRighe->MuoviArticoli();
 }
 

@@ -80,7 +80,7 @@ public:
     // nothing while the card adds or edits.
     void CercaDocumento(int sezione, int voce);
     // Refills the line list of the shown invoice (browse mode only).
-    void MuoviArticoli(bool bModifica);
+    void MuoviArticoli();
 
     void tlbBase_ButtonClick(const QString &key);
     // Section handling: item `voce` (1 to 4) of the section menu shows tab voce - 1.
