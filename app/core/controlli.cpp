@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QShortcut>
 #include <QToolBar>
 #include <QWidget>
 
@@ -106,6 +107,20 @@ bool handleToolbarKey(QKeyEvent *event, QToolBar *toolbar, const ButtonHandler &
     }
     event->accept();
     return true;
+}
+
+QList<QShortcut *> tastoCtrlAlt(QWidget *finestra, int tasto, const AzioneTasto &azione)
+{
+    QList<QShortcut *> tasti;
+    for (const Qt::KeyboardModifiers modifiers :
+         {Qt::ControlModifier | Qt::AltModifier, Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier}) {
+        auto *shortcut = new QShortcut(QKeySequence(QKeyCombination(modifiers, Qt::Key(tasto))), finestra, nullptr,
+                                       nullptr, Qt::WidgetWithChildrenShortcut);
+        QObject::connect(shortcut, &QShortcut::activated, finestra,
+                         [azione, modifiers] { azione(modifiers); });
+        tasti << shortcut;
+    }
+    return tasti;
 }
 
 ToolbarKeys::ToolbarKeys(QWidget *form, QToolBar *toolbar, ButtonHandler handler)

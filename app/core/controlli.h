@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -9,6 +10,7 @@
 
 class QAction;
 class QKeyEvent;
+class QShortcut;
 class QToolBar;
 class QWidget;
 
@@ -29,6 +31,14 @@ void ImpostaModificaToolbar(bool browse, QToolBar *toolbar);
 // while shown, else "Chiudi". A disabled button still counts. On a hit keyCode becomes 0 so that
 // no control receives the key; otherwise the result is empty and keyCode is left alone.
 QString TastoToolbar(int &keyCode, QToolBar *toolbar);
+
+// What a Ctrl+Alt key does; it receives the modifiers of the press (Shift held or not).
+using AzioneTasto = std::function<void(Qt::KeyboardModifiers modifiers)>;
+
+// Ctrl+Alt+`tasto` of a window: pressed, with or without Shift, while the focus is on `finestra`
+// or one of its controls, it runs `azione`; pressed in another window, it is left to that window.
+// The two shortcuts (without and with Shift) belong to the window.
+QList<QShortcut *> tastoCtrlAlt(QWidget *finestra, int tasto, const AzioneTasto &azione);
 
 // What a form does with the button a shortcut picked; by default the button's click handling.
 using ButtonHandler = std::function<void(QAction *button)>;

@@ -1,6 +1,7 @@
 #include "app/documents/frmdocumenticerca.h"
 
 #include "app/core/caldeno.h"
+#include "app/core/controlli.h"
 #include "app/core/finestre.h"
 #include "app/core/frmmain.h"
 #include "app/core/generale.h"
@@ -25,7 +26,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
-#include <QShortcut>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -345,21 +345,18 @@ void frmDocumentiCerca::collegaEventi()
     });
 
     // Ctrl+Alt+letter presses the toolbar's buttons, Shift may be held too.
-    const QList<QPair<QChar, void (frmDocumentiCerca::*)()>> tasti
-            = {{u'A', &frmDocumentiCerca::Annulla},
-               {u'C', &frmDocumentiCerca::ConfermaDocumento},
-               {u'F', &frmDocumentiCerca::Filtra},
-               {u'P', &frmDocumentiCerca::PulisciCriteri}};
-    for (const auto &[lettera, azione] : tasti) {
-        for (const QString &prefisso : {QStringLiteral("Ctrl+Alt+"), QStringLiteral("Ctrl+Alt+Shift+")}) {
-            auto *s = new QShortcut(QKeySequence(prefisso + lettera), this);
-            connect(s, &QShortcut::activated, this, azione);
-        }
-    }
-    auto *avanti = new QShortcut(QKeySequence(QStringLiteral("Ctrl+Alt+Tab")), this);
-    connect(avanti, &QShortcut::activated, this, [this] { MostraSezione(sstCerca->currentIndex() + 2); });
-    auto *indietro = new QShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::SHIFT | Qt::Key_Backtab), this);
-    connect(indietro, &QShortcut::activated, this, [this] { MostraSezione(sstCerca->currentIndex()); });
+    const QList<QPair<int, void (frmDocumentiCerca::*)()>> tasti
+            = {{Qt::Key_A, &frmDocumentiCerca::Annulla},
+               {Qt::Key_C, &frmDocumentiCerca::ConfermaDocumento},
+               {Qt::Key_F, &frmDocumentiCerca::Filtra},
+               {Qt::Key_P, &frmDocumentiCerca::PulisciCriteri}};
+    for (const auto &[tasto, azione] : tasti)
+        Controlli::tastoCtrlAlt(this, tasto, [this, azione](Qt::KeyboardModifiers) { (this->*azione)(); });
+    Controlli::tastoCtrlAlt(this, Qt::Key_Tab, [this](Qt::KeyboardModifiers modifiers) {
+        MostraSezione(sstCerca->currentIndex() + (modifiers.testFlag(Qt::ShiftModifier) ? 0 : 2));
+    });
+    Controlli::tastoCtrlAlt(this, Qt::Key_Backtab,
+                            [this](Qt::KeyboardModifiers) { MostraSezione(sstCerca->currentIndex()); });
 }
 
 void frmDocumentiCerca::Display(const QString &tipoDocumento, const SqlFragment &filtroBase)

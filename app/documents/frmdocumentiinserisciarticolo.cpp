@@ -34,7 +34,7 @@ void AggiornaCardFattura()
 {
     // Only an open card is refreshed: a line saved after the card was closed does not reopen it.
     if (auto *card = qobject_cast<frmFattureAttive *>(WindowRegistry::loaded(QStringLiteral("frmFattureAttive"))))
-        card->MuoviArticoli(false);
+        card->MuoviArticoli();
 }
 
 } // namespace documents

@@ -5,7 +5,6 @@
 #include "app/core/connessione.h"
 #include "app/core/controlli.h"
 #include "app/core/crypt.h"
-#include "app/core/frmavvisotransazione.h"
 #include "app/core/frmmain.h"
 #include "app/core/generale.h"
 #include "app/core/gestioneerrori.h"
@@ -13,17 +12,12 @@
 #include "app/core/recordtoolbar.h"
 #include "app/documents/eliminafattura.h"
 #include "app/documents/frmdocumenticerca.h"
-#include "app/documents/frmdocumentiinserisciarticolo.h"
-#include "app/documents/frmdocumentiinseriscilibero.h"
 #include "app/documents/numerazione.h"
-#include "app/documents/righefattura.h"
-#include "app/documents/totali.h"
+#include "app/documents/schedaimportifattura.h"
+#include "app/documents/schedarighefattura.h"
+#include "app/documents/schedascadenzefattura.h"
 #include "app/masterdata/campisoggetto.h"
 #include "app/masterdata/statoscadenze.h"
-#include "app/payments/frmscadenzadettaglio.h"
-#include "app/payments/frmscadenzavisualizza.h"
-#include "app/payments/frmscadenzepaga.h"
-#include "app/payments/generascadenze.h"
 #include "controls/dateentry/newdatacontrol.h"
 #include "platform/db/money.h"
 #include "platform/db/recordset.h"
@@ -39,13 +33,10 @@
 #include "platform/widgets/verticalmenu.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QComboBox>
-#include <QFocusEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -82,30 +73,13 @@ namespace {
 const QString Titolo = QStringLiteral("Fatture Attive ");
 const QString TabellaTesta = QStringLiteral("FATTURE_ATTIVE_TESTA");
 
-const QString AvvisoScadenzeManuali = QStringLiteral(
-        "ATTENZIONE\n\n"
-        "Una fattura con scadenze create o modificate manualmente, non sarà più gestita dal calcolo in base "
-        "al tipo di pagamento\n"
-        "Questo significa che qualsiasi modifica alla fattura che comporti la modifica dell'importo, non avrà "
-        "alcun effetto sulle scadenze\n"
-        "ne quella creata o modificata manualmente ne quelle già create dal calcolo del tipo di pagamento!\n\n");
-
 ADOjet_Conn *ado()
 {
     return Generale::ado();
 }
 
-bool haCausa(const Errore &e)
-{
-    return e.numero != 0 || !e.descrizione.isEmpty() || !e.codice.isEmpty();
-}
-
-// The notice the line delete and the deletion show while another window holds the transaction.
-void avvisoTransazione()
-{
-    frmAvvisoTransazione::showBeforeEdit(true);
-}
-
+using documents::avvisoTransazione;
+using documents::haCausa;
 using masterdata::casella;
 using masterdata::comboBloccato;
 using masterdata::etichetta;
@@ -169,9 +143,12 @@ frmFattureAttive::frmFattureAttive(QWidget *parent)
     sstDocumento = new QTabWidget(this);
     sstDocumento->setObjectName(QStringLiteral("sstDocumento"));
     sstDocumento->addTab(creaAnagrafica(), QStringLiteral("Anagrafica"));
-    sstDocumento->addTab(creaArticoli(), QStringLiteral("Articoli"));
-    sstDocumento->addTab(creaRiepilogo(), QStringLiteral("Riepilogo"));
-    sstDocumento->addTab(creaScadenze(), QStringLiteral("Scadenze"));
+    schedaRighe = new documents::SchedaRigheFattura(*this);
+    sstDocumento->addTab(schedaRighe, QStringLiteral("Articoli"));
+    schedaImporti = new documents::SchedaImportiFattura(*this);
+    sstDocumento->addTab(schedaImporti, QStringLiteral("Riepilogo"));
+    schedaScadenze = new documents::SchedaScadenzeFattura(*this);
+    sstDocumento->addTab(schedaScadenze, QStringLiteral("Scadenze"));
 
     auto *destra = new QVBoxLayout;
     destra->addWidget(creaIntestazione());
@@ -189,10 +166,7 @@ frmFattureAttive::frmFattureAttive(QWidget *parent)
 }
 
 // A card destroyed without its close still leaves no transaction behind: m_unita undoes it.
-frmFattureAttive::~frmFattureAttive()
-{
-    qApp->removeEventFilter(this);
-}
+frmFattureAttive::~frmFattureAttive() = default;
 
 // ---- building ------------------------------------------------------------------------------
 
@@ -340,122 +314,6 @@ QWidget *frmFattureAttive::creaAnagrafica()
     return page;
 }
 
-QWidget *frmFattureAttive::creaArticoli()
-{
-    auto *page = new QWidget;
-    auto *layout = new QVBoxLayout(page);
-    auto *riga = new QHBoxLayout;
-    tlbArticoli = new widgets::mkToolbarEdit(page);
-    tlbArticoli->setObjectName(QStringLiteral("tlbArticoli"));
-    // Lines are added through the two buttons beside it and edited in their dialogs: the
-    // toolbar keeps its change and delete buttons in place whatever is clicked.
-    tlbArticoli->setFixedButtons({widgets::mkToolbarEdit::Modifica, widgets::mkToolbarEdit::Elimina});
-    RecordToolbar::dress(tlbArticoli);
-    riga->addWidget(tlbArticoli);
-    riga->addStretch(1);
-    auto aggiungi = [page](const QString &name, const QString &caption) {
-        auto *button = new QPushButton(RecordToolbar::picture(QStringLiteral("Aggiungi")), caption, page);
-        button->setObjectName(name);
-        button->setIconSize(QSize(RecordToolbar::PictureSize, RecordToolbar::PictureSize));
-        return button;
-    };
-    cmdAggiungiArticolo = aggiungi(QStringLiteral("cmdAggiungiArticolo"),
-                                   QStringLiteral("Aggiungi articolo da anagrafica"));
-    cmdAggiungiLibero = aggiungi(QStringLiteral("cmdAggiungiLibero"),
-                                 QStringLiteral("Aggiungi descrizione libera in fattura"));
-    riga->addWidget(cmdAggiungiArticolo);
-    riga->addWidget(cmdAggiungiLibero);
-    layout->addLayout(riga);
-
-    lstvwArticoli = new widgets::QV_ListBox(page);
-    lstvwArticoli->setObjectName(QStringLiteral("lstvwArticoli"));
-    lstvwArticoli->setFullrowselect(true);
-    lstvwArticoli->setHideselection(false);
-    lstvwArticoli->setAllowcolumnreorder(true);
-    lstvwArticoli->setColumnTypes({{QStringLiteral("Quantita"), db::ColumnType::Money},
-                                   {QStringLiteral("PREZZO"), db::ColumnType::Money},
-                                   {QStringLiteral("PREZZO TOTALE"), db::ColumnType::Money}});
-    layout->addWidget(lstvwArticoli, 1);
-    return page;
-}
-
-QWidget *frmFattureAttive::creaRiepilogo()
-{
-    auto *page = new QWidget;
-    auto *layout = new QVBoxLayout(page);
-    auto importo = [page](const QString &name) {
-        QLabel *label = etichetta(page, name);
-        label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        label->setFrameShape(QFrame::StyledPanel);
-        label->setMinimumWidth(120);
-        return label;
-    };
-
-    auto *articoli = new QGroupBox(QStringLiteral("Immponibile Articoli"), page);
-    lblImportiImponibileArticoli = importo(QStringLiteral("lblImportiImponibileArticoli"));
-    lblImportiImponibileArticoliCOSTO = importo(QStringLiteral("lblImportiImponibileArticoliCOSTO"));
-    auto *gridArticoli = new QGridLayout(articoli);
-    gridArticoli->addWidget(new QLabel(QStringLiteral("Imponibile articoli  ")), 0, 0);
-    gridArticoli->addWidget(lblImportiImponibileArticoli, 0, 1);
-    gridArticoli->addWidget(new QLabel(QStringLiteral("Imponibile costo articoli  ")), 1, 0);
-    gridArticoli->addWidget(lblImportiImponibileArticoliCOSTO, 1, 1);
-    gridArticoli->setColumnStretch(2, 1);
-
-    auto *legenda = new QGroupBox(QStringLiteral("Legenda Iva"), page);
-    lstvwLegendaIVA = new widgets::QV_ListBox(legenda);
-    lstvwLegendaIVA->setObjectName(QStringLiteral("lstvwLegendaIVA"));
-    lstvwLegendaIVA->setHidecolumnheaders(true);
-    lstvwLegendaIVA->setFullrowselect(true);
-    auto *boxLegenda = new QVBoxLayout(legenda);
-    boxLegenda->addWidget(lstvwLegendaIVA);
-
-    auto *totali = new QGroupBox(QStringLiteral("Totali documento "), page);
-    lblImportiTotaleImponibile = importo(QStringLiteral("lblImportiTotaleImponibile"));
-    lblImportiTotaleIva = importo(QStringLiteral("lblImportiTotaleIva"));
-    lblImportiTotaleDocumento = importo(QStringLiteral("lblImportiTotaleDocumento"));
-    auto *gridTotali = new QGridLayout(totali);
-    gridTotali->addWidget(new QLabel(QStringLiteral("Imponibile")), 0, 0);
-    gridTotali->addWidget(lblImportiTotaleImponibile, 0, 1);
-    gridTotali->addWidget(new QLabel(QStringLiteral("Iva ")), 1, 0);
-    gridTotali->addWidget(lblImportiTotaleIva, 1, 1);
-    gridTotali->addWidget(new QLabel(QStringLiteral("Totale Fattura")), 2, 0);
-    gridTotali->addWidget(lblImportiTotaleDocumento, 2, 1);
-    gridTotali->setColumnStretch(2, 1);
-
-    layout->addWidget(articoli);
-    layout->addWidget(legenda, 1);
-    layout->addWidget(totali);
-    return page;
-}
-
-QWidget *frmFattureAttive::creaScadenze()
-{
-    auto *page = new QWidget;
-    auto *layout = new QVBoxLayout(page);
-    layout->addWidget(new QLabel(QStringLiteral("Elenco scadenze create da questa fattura"), page));
-    lstvwScadenze = new widgets::QV_ListBox(page);
-    lstvwScadenze->setObjectName(QStringLiteral("lstvwScadenze"));
-    lstvwScadenze->setFullrowselect(true);
-    lstvwScadenze->setHideselection(false);
-    layout->addWidget(lstvwScadenze, 1);
-    auto *pulsanti = new QHBoxLayout;
-    auto pulsante = [page, pulsanti](const QString &name, const QString &caption) {
-        auto *button = new QPushButton(caption, page);
-        button->setObjectName(name);
-        pulsanti->addWidget(button);
-        return button;
-    };
-    cmdAggiungiScadenza = pulsante(QStringLiteral("cmdAggiungiScadenza"), QStringLiteral("Aggiungi"));
-    cmdModificaScadenza = pulsante(QStringLiteral("cmdModificaScadenza"), QStringLiteral("Modifica"));
-    cmdEliminaScadenza = pulsante(QStringLiteral("cmdEliminaScadenza"), QStringLiteral("Elimina"));
-    cmdApriScadenza = pulsante(QStringLiteral("cmdApriScadenza"), QStringLiteral("Visualizza"));
-    cmdPagaScadenza = pulsante(QStringLiteral("cmdPagaScadenza"), QStringLiteral("Paga"));
-    pulsanti->addStretch(1);
-    cmdRipristinaScadenze = pulsante(QStringLiteral("cmdRipristinaScadenze"), QStringLiteral("Ripristina"));
-    layout->addLayout(pulsanti);
-    return page;
-}
-
 void frmFattureAttive::creaIcone()
 {
     imlElencoArticoli = new widgets::ImageList(this);
@@ -514,33 +372,13 @@ void frmFattureAttive::collega()
             lblPagamentoDESC->clear();
     });
 
-    connect(tlbArticoli, &widgets::mkToolbarEdit::ButtonClick, this, [this](int button) {
-        // The toolbar edits nothing in place: its edit flag stays off.
-        tlbArticoli->setEditenabled(false);
-        tlbArticoli_ButtonClick(button);
-    });
-    connect(lstvwArticoli, &widgets::QV_ListBox::KeyDown, this, [this](int *keyCode, int) {
-        const bool righe = lstvwArticoli->ListItems().Count() > 0;
-        if (*keyCode == 13)
-            tlbArticoli_ButtonClick(righe ? 2 : 1);
-        else if (*keyCode == 46 && righe)
-            tlbArticoli_ButtonClick(3);
-    });
-    connect(cmdAggiungiArticolo, &QPushButton::clicked, this, &frmFattureAttive::cmdAggiungiArticolo_Click);
-    connect(cmdAggiungiLibero, &QPushButton::clicked, this, &frmFattureAttive::cmdAggiungiLibero_Click);
-
-    connect(lstvwScadenze, &widgets::QV_ListBox::ItemClick, this, [this](ListItem *item) {
-        cmdPagaScadenza->setEnabled(item->SmallIcon != QLatin1String("SALDATA"));
-    });
-    connect(cmdAggiungiScadenza, &QPushButton::clicked, this, &frmFattureAttive::cmdAggiungiScadenza_Click);
-    connect(cmdModificaScadenza, &QPushButton::clicked, this, &frmFattureAttive::cmdModificaScadenza_Click);
-    connect(cmdEliminaScadenza, &QPushButton::clicked, this, &frmFattureAttive::cmdEliminaScadenza_Click);
-    connect(cmdApriScadenza, &QPushButton::clicked, this, &frmFattureAttive::cmdApriScadenza_Click);
-    connect(cmdPagaScadenza, &QPushButton::clicked, this, &frmFattureAttive::cmdPagaScadenza_Click);
-    connect(cmdRipristinaScadenze, &QPushButton::clicked, this, &frmFattureAttive::cmdRipristinaScadenze_Click);
-
-    // The card sees its keys before its controls do.
-    qApp->installEventFilter(this);
+    // The card's Ctrl+Alt keys: the sections and the toolbar's buttons.
+    for (const int tasto : {Qt::Key_Tab, Qt::Key_Backtab, Qt::Key_P, Qt::Key_N, Qt::Key_V, Qt::Key_U, Qt::Key_E,
+                            Qt::Key_L, Qt::Key_A, Qt::Key_M, Qt::Key_C, Qt::Key_R}) {
+        Controlli::tastoCtrlAlt(this, tasto, [this, tasto](Qt::KeyboardModifiers modifiers) {
+            tastoScheda(tasto, modifiers);
+        });
+    }
 }
 
 // ---- opening and the key list --------------------------------------------------------------
@@ -549,9 +387,9 @@ void frmFattureAttive::Form_Load()
 {
     ChildForm::Form_Load();
     chkAnnoCorrente->setValue(1);
-    lstvwArticoli->setSmallIcons(imlElencoArticoli);
-    lstvwArticoli->setIcons(imlElencoArticoli);
-    lstvwScadenze->setSmallIcons(imlElencoArticoli);
+    schedaRighe->lstvwArticoli->setSmallIcons(imlElencoArticoli);
+    schedaRighe->lstvwArticoli->setIcons(imlElencoArticoli);
+    schedaScadenze->lstvwScadenze->setSmallIcons(imlElencoArticoli);
     ImpostaModalitaDocumento(false, true);
     chkAnnoCorrente_Click();
 }
@@ -591,9 +429,17 @@ void frmFattureAttive::svuotaCard()
     lblRagioneSociale->setText(QStringLiteral(" "));
 }
 
+void frmFattureAttive::mostraCodice(const QString &codice)
+{
+    lblUnivoco->setText(codice);
+    schedaRighe->setCodiceFattura(codice);
+    schedaImporti->setCodiceFattura(codice);
+    schedaScadenze->setCodiceFattura(codice);
+}
+
 void frmFattureAttive::PulisciDocumento()
 {
-    lblUnivoco->clear();
+    mostraCodice(QString());
     txtDataDocumento->setData(QString());
     for (QLineEdit *box : {static_cast<QLineEdit *>(txtNrDoucmento), txtVarNrDocumento, txtTipoDocumento,
                            txtCausale, txtIndirizzo, txtIDStato, txtPartitaIva, txtCodiceFiscale, txtNomeBanca,
@@ -673,6 +519,14 @@ documents::TestaDocumento frmFattureAttive::testaMostrata() const
     return t;
 }
 
+QString frmFattureAttive::numeroMostrato() const
+{
+    QString numero = txtNrDoucmento->text();
+    if (!txtVarNrDocumento->text().isEmpty())
+        numero += QLatin1Char('/') + txtVarNrDocumento->text();
+    return numero;
+}
+
 documents::ClienteDocumento frmFattureAttive::clienteMostrato() const
 {
     documents::ClienteDocumento c;
@@ -713,7 +567,7 @@ void frmFattureAttive::CaricaFattura()
         aggiornaTitolo(QStringLiteral("(Anagrafica)"));
         return;
     }
-    lblUnivoco->setText(rsFatture->value(QStringLiteral("CODICE")).toString());
+    mostraCodice(rsFatture->value(QStringLiteral("CODICE")).toString());
     const auto testa = documents::LeggiTestaDocumento(lblUnivoco->text());
     if (!testa) {
         GestioneErrori::ErroreGenerico(testa.causa());
@@ -787,296 +641,28 @@ void frmFattureAttive::vMenu_MenuItemClick(int sezione, int voce)
         break;
     case 1:
         suffisso = QStringLiteral("(Elenco articoli)");
-        MuoviArticoli(true);
+        MuoviArticoli();
         if (chkSpedito->value() == 0 && !inModifica())
-            Caldeno::SetFocusSicuro(cmdAggiungiLibero);
+            Caldeno::SetFocusSicuro(schedaRighe->cmdAggiungiLibero);
         break;
     case 2:
         suffisso = QStringLiteral("(Importi)");
-        CaricaImporti();
+        schedaImporti->CaricaImporti();
         break;
     default:
         suffisso = QStringLiteral("(Scadenze)");
-        CaricaScadenze();
-        Caldeno::SetFocusSicuro(cmdAggiungiScadenza);
+        schedaScadenze->CaricaScadenze();
+        Caldeno::SetFocusSicuro(schedaScadenze->cmdAggiungiScadenza);
         break;
     }
     aggiornaTitolo(suffisso);
 }
 
-// ---- lines and amounts ---------------------------------------------------------------------
+// ---- lines ---------------------------------------------------------------------------------
 
-void frmFattureAttive::MuoviArticoli(bool bModifica)
+void frmFattureAttive::MuoviArticoli()
 {
-    Q_UNUSED(bModifica);
-    if (inModifica())
-        return;
-    if (!lstvwArticoli->Connetti(Generale::vars().cnnDatabase, documents::sqlRigheFattura(lblUnivoco->text()),
-                                 QStringLiteral("CODICE,NOME,UM,Quantita,PREZZO,PREZZO TOTALE,IVA"), false,
-                                 QStringLiteral("CODICE"), QStringLiteral("ORIGINE")))
-        GestioneErrori::ErroreGenerico(Errore(lstvwArticoli->lastSqlError()));
-    AbilitaControlliRighe();
-}
-
-void frmFattureAttive::AbilitaControlliRighe()
-{
-    const bool bloccate = chkSpedito->value() != 0;
-    for (QWidget *w : {static_cast<QWidget *>(lstvwArticoli), static_cast<QWidget *>(tlbArticoli),
-                       static_cast<QWidget *>(cmdAggiungiArticolo), static_cast<QWidget *>(cmdAggiungiLibero)})
-        w->setEnabled(!bloccate);
-}
-
-QDate frmFattureAttive::dataDocumento() const
-{
-    return QDate::fromString(QString::number(txtDataDocumento->NumeroDaData()), QStringLiteral("yyyyMMdd"));
-}
-
-void frmFattureAttive::CaricaImporti()
-{
-    if (inModifica())
-        return;
-    const Esito<documents::TotaliDocumento> totali = documents::CalcolaTotaliDocumento(
-            lblUnivoco->text(), QStringLiteral("FATTURE_ATTIVE_CORPO"),
-            QStringLiteral("CODICE_FATTURA_TESTA"));
-    if (!totali) {
-        GestioneErrori::ErroreGenerico(totali.causa());
-        return;
-    }
-    lblImportiImponibileArticoli->setText(totali->testoImponibile());
-    lblImportiImponibileArticoliCOSTO->setText(totali->testoCosto());
-    lblImportiTotaleImponibile->setText(totali->testoImponibile());
-    lblImportiTotaleIva->setText(totali->testoTotaleIva());
-    lblImportiTotaleDocumento->setText(totali->testoTotaleDocumento());
-    if (const Esito<> legenda = documents::MostraLegendaIva(*lstvwLegendaIVA, totali->legenda); !legenda)
-        GestioneErrori::ErroreGenerico(legenda.causa());
-}
-
-void frmFattureAttive::cmdAggiungiArticolo_Click()
-{
-    if (lblUnivoco->text().isEmpty())
-        return;
-    frmDocumentiInserisciArticolo::Avvia(cboIva->text(), lblUnivoco->text(), dataDocumento(), QString());
-}
-
-void frmFattureAttive::cmdAggiungiLibero_Click()
-{
-    if (lblUnivoco->text().isEmpty())
-        return;
-    frmDocumentiInserisciLibero::Avvia(cboIva->text(), lblUnivoco->text(), QString());
-}
-
-void frmFattureAttive::tlbArticoli_ButtonClick(int button)
-{
-    if (inModifica())
-        return;
-    const bool righe = lstvwArticoli->ListItems().Count() > 0;
-    QString origine;
-    QString codiceRiga;
-    if (righe) {
-        lstvwArticoli->rememberSelection();
-        const widgets::ListItem scelta = lstvwArticoli->SelectedItem();
-        origine = scelta.SmallIcon;
-        codiceRiga = scelta.Tag;
-    }
-    if ((button == 2 || button == 3) && !righe)
-        return;
-    if (button == 2) {
-        if (origine == QLatin1String("MANUALE")) {
-            frmDocumentiInserisciLibero::Avvia(cboIva->text(), lblUnivoco->text(), codiceRiga);
-        } else if (origine == QLatin1String("ANAGRAFICA")) {
-            frmDocumentiInserisciArticolo::Avvia(cboIva->text(), lblUnivoco->text(), dataDocumento(), codiceRiga);
-        } else if (origine == QLatin1String("DDT")) {
-            MsgBox(QStringLiteral("Riga creata da DDT\nnon è possibile modificare questa riga"), MsgButtons::OkOnly,
-                   MsgIcon::Information);
-        } else if (origine == QLatin1String("ORDINE")) {
-            MsgBox(QStringLiteral("Riga creata da ordine\nnon è possibile modificare questa riga"),
-                   MsgButtons::OkOnly, MsgIcon::Information);
-        } else {
-            MsgBox(QStringLiteral("Stato riga = ") + origine + QStringLiteral(", parametro non riconosciuto!"),
-                   MsgButtons::OkOnly, MsgIcon::Exclamation);
-            return;
-        }
-    } else if (button == 3) {
-        if (EliminaRigaFattura(codiceRiga, origine)) {
-            if (origine == QLatin1String("ANAGRAFICA"))
-                MsgBox(QStringLiteral("Riga correttamente eliminata\n"
-                                      "La quantità eliminata è stata ripristinata nei movimenti di Magazzino!"),
-                       MsgButtons::OkOnly, MsgIcon::Information);
-            else if (origine == QLatin1String("MANUALE"))
-                MsgBox(QStringLiteral("Riga correttamente eliminata"), MsgButtons::OkOnly, MsgIcon::Information);
-        }
-    }
-    MuoviArticoli(true);
-    lstvwArticoli->restoreSelection();
-}
-
-bool frmFattureAttive::EliminaRigaFattura(const QString &codiceRiga, const QString &origine)
-{
-    if (MsgBox(QStringLiteral("Eliminare definitivamente la riga della Fattura selezionata"), MsgButtons::YesNo,
-               MsgIcon::Question, QString(), platform::DefaultNo)
-        != MsgResult::Yes)
-        return false;
-    ADOjet_Conn *a = ado();
-    if (!a)
-        return false;
-    // Inside another window's transaction the delete is a savepoint of it.
-    UnitaDiLavoro unita = UnitaDiLavoro::propriaOAnnidata(*a, avvisoTransazione);
-    if (!unita)
-        return false;
-    if (const Esito<> eliminata = documents::EliminaRigaFatturaDati(codiceRiga, origine); !eliminata) {
-        unita.annulla();
-        if (haCausa(eliminata.causa()))
-            GestioneErrori::ErroreDati(eliminata.causa());
-        return false;
-    }
-    if (!unita.conferma()) {
-        GestioneErrori::ErroreDati(unita.causa().value_or(Errore()));
-        return false;
-    }
-    MuoviArticoli(false);
-    return true;
-}
-
-// ---- deadlines -----------------------------------------------------------------------------
-
-void frmFattureAttive::CaricaScadenze()
-{
-    if (inModifica())
-        return;
-    const QString codice = lblUnivoco->text();
-    lstvwScadenze->setColumnTypes({{QStringLiteral("Importo"), db::ColumnType::Money},
-                                   {QStringLiteral("Pagato"), db::ColumnType::Money},
-                                   {QStringLiteral("Abbuono"), db::ColumnType::Money}});
-    if (!lstvwScadenze->Connetti(Generale::vars().cnnDatabase,
-                                 documents::sqlScadenzeFattura(
-                                         codice, Generale::DataInNumero(platform::clock().today())),
-                                 QStringLiteral("CODICE,Data Scadenza,Importo,Pagato,Abbuono,Stato"), false,
-                                 QStringLiteral("Stato"), QStringLiteral("Stato")))
-        GestioneErrori::ErroreGenerico(Errore(lstvwScadenze->lastSqlError()));
-    lstvwScadenze->setColumnWidthText(QStringLiteral("20,20,20,20,20"));
-    const bool righe = lstvwScadenze->ListItems().Count() > 0;
-    for (QPushButton *b : {cmdModificaScadenza, cmdEliminaScadenza, cmdRipristinaScadenze, cmdApriScadenza,
-                           cmdPagaScadenza})
-        b->setEnabled(righe);
-    if (const Esito<bool> manuali = documents::ScadenzeManuali(codice))
-        cmdRipristinaScadenze->setEnabled(*manuali);
-    Caldeno::SetFocusSicuro(cmdAggiungiScadenza);
-}
-
-QString frmFattureAttive::codiceScadenzaScelta() const
-{
-    return lstvwScadenze->selectedKey();
-}
-
-bool frmFattureAttive::confermaScadenzeManuali(const QString &domanda)
-{
-    if (cmdRipristinaScadenze->isEnabled())
-        return true;
-    return MsgBox(AvvisoScadenzeManuali + domanda, MsgButtons::YesNo, MsgIcon::Question,
-                  QString(), platform::DefaultNo) == MsgResult::Yes;
-}
-
-void frmFattureAttive::segnaScadenzeManuali()
-{
-    if (const Esito<> impostate = documents::ImpostaScadenzeManuali(lblUnivoco->text(), true); !impostate)
-        GestioneErrori::ErroreDati(impostate.causa());
-}
-
-void frmFattureAttive::cmdAggiungiScadenza_Click()
-{
-    if (inModifica() || lblUnivoco->text().isEmpty())
-        return;
-    if (!confermaScadenzeManuali(QStringLiteral("Procedere con la preparazione di una nuova scadenza?")))
-        return;
-    QString numero = txtNrDoucmento->text();
-    if (!txtVarNrDocumento->text().isEmpty())
-        numero += QLatin1Char('/') + txtVarNrDocumento->text();
-    const QDate giorno = dataDocumento();
-    if (frmScadenzaDettaglio::istanza()->DisplayAggiungiDaDocumento(
-                QStringLiteral("MANUALE"), TabellaTesta, lblUnivoco->text(), cboCodice->text(),
-                cboRagioneSociale->text(), true, numero, giorno, txtTipoDocumento->text())) {
-        segnaScadenzeManuali();
-        CaricaScadenze();
-    }
-}
-
-void frmFattureAttive::cmdModificaScadenza_Click()
-{
-    const QString codice = codiceScadenzaScelta();
-    if (codice.isEmpty()
-        || !confermaScadenzeManuali(QStringLiteral("Procedere con la preparazione della modifica per scadenza "
-                                                   "selezionata?")))
-        return;
-    if (frmScadenzaDettaglio::istanza()->DisplayModifica(codice)) {
-        segnaScadenzeManuali();
-        CaricaScadenze();
-    }
-}
-
-void frmFattureAttive::cmdEliminaScadenza_Click()
-{
-    const QString codice = codiceScadenzaScelta();
-    if (codice.isEmpty()
-        || !confermaScadenzeManuali(QStringLiteral("Procedere con l'eliminazione della scadenza selezionata!")))
-        return;
-    if (frmScadenzaVisualizza::istanza()->Display(codice, true)) {
-        segnaScadenzeManuali();
-        CaricaScadenze();
-    }
-}
-
-void frmFattureAttive::cmdApriScadenza_Click()
-{
-    const QString codice = codiceScadenzaScelta();
-    if (codice.isEmpty())
-        return;
-    if (frmScadenzaVisualizza::istanza()->Display(codice, false))
-        CaricaScadenze();
-}
-
-void frmFattureAttive::cmdPagaScadenza_Click()
-{
-    const QString codice = codiceScadenzaScelta();
-    if (codice.isEmpty())
-        return;
-    frmScadenzePaga::DisplayDaScadenza(codice);
-    CaricaScadenze();
-}
-
-void frmFattureAttive::cmdRipristinaScadenze_Click()
-{
-    const QString codice = lblUnivoco->text();
-    if (inModifica() || codice.isEmpty())
-        return;
-    const Esito<bool> impegnate = documents::ScadenzeFatturaImpegnate(codice);
-    if (!impegnate) {
-        GestioneErrori::ErroreDati(impegnate.causa());
-        return;
-    }
-    if (*impegnate) {
-        MsgBox(QStringLiteral("Non è possibile ripristinare scadenze con pagamenti registrati o Ri.Ba. create!\n"
-                              "Prima del ripristino è necessario annullare i pagamenti!"),
-               MsgButtons::OkOnly, MsgIcon::Information);
-        return;
-    }
-    if (MsgBox(QStringLiteral("Attenzione\n"
-                              "Tutte le scadenze saranno ripristinate con il calcolo automatico in base al "
-                              "pagamento selezionato\n"
-                              "Procdere con il ripristino?"),
-               MsgButtons::YesNo, MsgIcon::Question, QString(), platform::DefaultNo)
-        != MsgResult::Yes)
-        return;
-    // The regeneration deletes and writes again: all of it or nothing.
-    if (ADOjet_Conn *a = ado()) {
-        UnitaDiLavoro unita = UnitaDiLavoro::propriaOAnnidata(*a, avvisoTransazione);
-        if (unita && payments::GeneraScadenzeFattura(codice, true)) {
-            if (const Esito<> impostate = documents::ImpostaScadenzeManuali(codice, false); !impostate)
-                GestioneErrori::ErroreDati(impostate.causa());
-            else if (!unita.conferma())
-                GestioneErrori::ErroreDati(unita.causa().value_or(Errore()));
-        }
-    }
-    CaricaScadenze();
+    schedaRighe->MuoviArticoli();
 }
 
 // ---- modes ---------------------------------------------------------------------------------
@@ -1112,7 +698,7 @@ bool frmFattureAttive::ImpostaModalitaDocumento(bool nuovo, bool sfoglia)
             Controlli::ImpostaModificaToolbar(true, tlbBase);
             return false;
         }
-        lblUnivoco->setText(codice);
+        mostraCodice(codice);
     }
 
     vMenu->setEnabled(sfoglia);
@@ -1123,7 +709,7 @@ bool frmFattureAttive::ImpostaModalitaDocumento(bool nuovo, bool sfoglia)
     chkAnnoCorrente->setEnabled(sfoglia);
     chkSpedito->setEnabled(!sfoglia);
     fraLocked0->setEnabled(!sfoglia);
-    tlbArticoli->setEnabled(sfoglia);
+    schedaRighe->tlbArticoli->setEnabled(sfoglia);
 
     const QSqlDatabase cnn = sfoglia ? QSqlDatabase() : Generale::vars().cnnDatabase;
     for (widgets::mkDBLV *combo :
@@ -1152,11 +738,8 @@ bool frmFattureAttive::ImpostaModalitaDocumento(bool nuovo, bool sfoglia)
         cboCodice->setTag(QString());
         txtNote->clear();
         cboTrasportoACura->setCurrentIndex(2);
-        lstvwArticoli->clearRows();
-        lstvwLegendaIVA->clearRows();
-        for (QLabel *l : {lblImportiImponibileArticoli, lblImportiImponibileArticoliCOSTO, lblImportiTotaleImponibile,
-                          lblImportiTotaleIva, lblImportiTotaleDocumento})
-            l->clear();
+        schedaRighe->lstvwArticoli->clearRows();
+        schedaImporti->svuota();
         // A new invoice starts unshipped.
         chkSpedito->setValue(0);
     } else {
@@ -1356,12 +939,9 @@ void frmFattureAttive::EliminaFattura()
     PulisciDocumento();
     lblRagioneSociale->setText(QStringLiteral(" "));
     chkSpedito->setValue(0);
-    lstvwArticoli->clearRows();
-    lstvwLegendaIVA->clearRows();
-    lstvwScadenze->clearRows();
-    for (QLabel *l : {lblImportiImponibileArticoli, lblImportiImponibileArticoliCOSTO, lblImportiTotaleImponibile,
-                      lblImportiTotaleIva, lblImportiTotaleDocumento})
-        l->clear();
+    schedaRighe->lstvwArticoli->clearRows();
+    schedaImporti->svuota();
+    schedaScadenze->lstvwScadenze->clearRows();
     vMenu_MenuItemClick(1, 1);
     aggiornaTitolo(QStringLiteral("(Anagrafica)"));
 }
@@ -1492,31 +1072,6 @@ bool frmFattureAttive::tastoScheda(int key, Qt::KeyboardModifiers modifiers)
     }
 }
 
-bool frmFattureAttive::eventFilter(QObject *watched, QEvent *event)
-{
-    const QEvent::Type type = event->type();
-    if (type == QEvent::FocusOut && watched == cmdPagaScadenza) {
-        Caldeno::SetFocusSicuro(lstvwScadenze);
-    } else if (type == QEvent::KeyPress || type == QEvent::ShortcutOverride) {
-        auto *ke = static_cast<QKeyEvent *>(event);
-        auto *widget = qobject_cast<QWidget *>(watched);
-        const Qt::KeyboardModifiers mods = ke->modifiers();
-        if (widget && (widget == this || isAncestorOf(widget)) && mods.testFlag(Qt::ControlModifier)
-            && mods.testFlag(Qt::AltModifier)) {
-            static const QList<int> tasti = {Qt::Key_Tab, Qt::Key_Backtab, Qt::Key_P, Qt::Key_N, Qt::Key_V,
-                                             Qt::Key_U,   Qt::Key_E,       Qt::Key_L, Qt::Key_A, Qt::Key_M,
-                                             Qt::Key_C,   Qt::Key_R};
-            if (!tasti.contains(ke->key()))
-                return false;
-            ke->accept();
-            if (type == QEvent::KeyPress)
-                tastoScheda(ke->key(), mods);
-            return true;
-        }
-    }
-    return ChildForm::eventFilter(watched, event);
-}
-
 bool frmFattureAttive::modificaImpedisceChiusura()
 {
     if (inModifica()) {
@@ -1529,7 +1084,6 @@ bool frmFattureAttive::modificaImpedisceChiusura()
         bInModifica = false;
     }
     Caldeno::ChiudiRecordset(rsFatture);
-    qApp->removeEventFilter(this);
     return false;
 }
 

@@ -3,6 +3,7 @@
 #include "app/core/adojet_conn.h"
 #include "app/core/caldeno.h"
 #include "app/core/caricaimmagini.h"
+#include "app/core/controlli.h"
 #include "app/core/frmmain.h"
 #include "app/core/generale.h"
 #include "app/core/gestioneerrori.h"
@@ -29,7 +30,6 @@
 #include "platform/widgets/verticalmenu.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
@@ -378,10 +378,18 @@ void frmSoggetti::collega()
     connect(lstvwDocumenti, &widgets::QV_ListBox::DblClick, this, &frmSoggetti::lstvwDocumenti_DblClick);
     connect(cmdDocumentiOrigine, &QPushButton::clicked, this, &frmSoggetti::lstvwDocumenti_DblClick);
 
-    // The boxes whose focus the card follows, and the keys the form sees first.
-    // (one filter on the application: it sees them all before the controls do)
+    // The boxes whose focus and keys the card follows, seen before the boxes' own handling.
     new KindComboKeys(ImgCboReperibile);
-    qApp->installEventFilter(this);
+    for (QWidget *box : std::initializer_list<QWidget *>{cboRagioneSociale->lineEdit(), txtCodiceFiscale,
+                                                         txtPartitaIva, txtDescRep, txtDepIntestazione})
+        box->installEventFilter(this);
+    // The card's Ctrl+Alt keys: the sections and the toolbar's buttons.
+    for (const int tasto : {Qt::Key_Tab, Qt::Key_Backtab, Qt::Key_P, Qt::Key_N, Qt::Key_V, Qt::Key_U, Qt::Key_E,
+                            Qt::Key_L, Qt::Key_A, Qt::Key_M, Qt::Key_C, Qt::Key_R, Qt::Key_S}) {
+        Controlli::tastoCtrlAlt(this, tasto, [this, tasto](Qt::KeyboardModifiers modifiers) {
+            tastoScheda(tasto, modifiers);
+        });
+    }
 }
 
 // ---- load, browse list, header -------------------------------------------------------------
@@ -1078,36 +1086,15 @@ bool frmSoggetti::eventFilter(QObject *watched, QEvent *event)
         validaCodiceFiscale();
     } else if (type == QEvent::FocusOut && watched == txtPartitaIva) {
         validaPartitaIva();
-    } else if (type == QEvent::KeyPress || type == QEvent::ShortcutOverride) {
-        auto *ke = static_cast<QKeyEvent *>(event);
-        auto *widget = qobject_cast<QWidget *>(watched);
-        const bool nostro = widget && (widget == this || isAncestorOf(widget));
-        const Qt::KeyboardModifiers mods = ke->modifiers();
-        // The form sees Ctrl+Alt keys before its controls, while the section menu shows.
-        if (nostro && mods.testFlag(Qt::ControlModifier) && mods.testFlag(Qt::AltModifier)
-            && vMenu->isVisible()) {
-            if (type == QEvent::ShortcutOverride) {
-                // Claimed from the application's shortcuts only for the card's own keys.
-                static const QList<int> tasti = {
-                        Qt::Key_Tab, Qt::Key_Backtab, Qt::Key_P, Qt::Key_N, Qt::Key_V, Qt::Key_U, Qt::Key_E,
-                        Qt::Key_L,   Qt::Key_A,       Qt::Key_M, Qt::Key_C, Qt::Key_R, Qt::Key_S};
-                if (!tasti.contains(ke->key()))
-                    return false;
-                ke->accept();
-                return true;
-            }
-            if (tastoScheda(ke->key(), mods))
-                return true;
-        }
-        if (type == QEvent::KeyPress && (watched == txtDescRep || watched == txtDepIntestazione)) {
-            bool consumed = false;
-            if (watched == txtDescRep)
-                txtDescRep_KeyPress(ke->key(), &consumed);
-            else
-                txtDepIntestazione_KeyPress(ke->key(), &consumed);
-            if (consumed)
-                return true;
-        }
+    } else if (type == QEvent::KeyPress && (watched == txtDescRep || watched == txtDepIntestazione)) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        bool consumed = false;
+        if (watched == txtDescRep)
+            txtDescRep_KeyPress(key, &consumed);
+        else
+            txtDepIntestazione_KeyPress(key, &consumed);
+        if (consumed)
+            return true;
     }
     return ChildForm::eventFilter(watched, event);
 }
@@ -1137,7 +1124,6 @@ bool frmSoggetti::modificaImpedisceChiusura()
         rsReperibileDeposito->cancelUpdate();
         Caldeno::ChiudiRecordset(rsReperibileDeposito);
     }
-    qApp->removeEventFilter(this);
     return false;
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/core/adojet_conn.h"
 #include "app/core/caldeno.h"
+#include "app/core/controlli.h"
 #include "app/core/finestre.h"
 #include "app/core/frmmain.h"
 #include "app/core/generale.h"
@@ -17,11 +18,9 @@
 #include "platform/widgets/verticalmenu.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -74,11 +73,6 @@ SqlFragment contiene(const QString &campo, const QString &testo)
     return modRicerca::CondizioneTesto(QStringLiteral("Simile a"), campo, testo);
 }
 
-bool ctrlEAlt(Qt::KeyboardModifiers modifiers)
-{
-    return modifiers.testFlag(Qt::ControlModifier) && modifiers.testFlag(Qt::AltModifier);
-}
-
 } // namespace
 
 frmSoggettiCerca::frmSoggettiCerca(QWidget *parent)
@@ -88,14 +82,10 @@ frmSoggettiCerca::frmSoggettiCerca(QWidget *parent)
     setWindowTitle(Titolo);
     setModal(true);
     creaInterfaccia();
-    // The form sees its keys before its controls do.
-    qApp->installEventFilter(this);
+    creaTastiControlloAlt();
 }
 
-frmSoggettiCerca::~frmSoggettiCerca()
-{
-    qApp->removeEventFilter(this);
-}
+frmSoggettiCerca::~frmSoggettiCerca() = default;
 
 frmSoggettiCerca *frmSoggettiCerca::istanza()
 {
@@ -571,59 +561,26 @@ void frmSoggettiCerca::scarica()
     done(QDialog::Accepted);
 }
 
-bool frmSoggettiCerca::eventFilter(QObject *watched, QEvent *event)
+// Keys held with Ctrl and Alt together, Shift or not.
+void frmSoggettiCerca::creaTastiControlloAlt()
 {
-    if (event->type() != QEvent::KeyPress || !isVisible())
-        return false;
-    auto *widget = qobject_cast<QWidget *>(watched);
-    if (!widget || !(widget == this || isAncestorOf(widget)))
-        return false;
-    auto *keyEvent = static_cast<QKeyEvent *>(event);
-    if (!ctrlEAlt(keyEvent->modifiers()))
-        return false;
-    return tastoControlloAlt(keyEvent, widget);
-}
-
-// Keys held with Ctrl and Alt together; true when the key was used up.
-bool frmSoggettiCerca::tastoControlloAlt(QKeyEvent *event, const QWidget *attivo)
-{
-    const int keyCode = controlkit::virtualKey(event);
-    switch (keyCode) {
-    case controlkit::vk::Return:
-        // The key goes to the control that has the focus.
-        if (attivo->objectName() == ListaSoggetti) {
-            scegliDallaLista();
-            return true;
-        }
-        return false;
-    case controlkit::vk::Escape:
+    // Enter chooses only where the focus is on the list; elsewhere the key goes to the control.
+    for (const int invio : {Qt::Key_Return, Qt::Key_Enter})
+        Controlli::tastoCtrlAlt(lstvwSoggetti, invio, [this](Qt::KeyboardModifiers) { scegliDallaLista(); });
+    Controlli::tastoCtrlAlt(this, Qt::Key_Escape, [this](Qt::KeyboardModifiers) {
         Toolbar1_ButtonClick(pulsante(QStringLiteral("Annulla")));
-        return true;
-    case controlkit::vk::Tab:
-        VerticalMenu1->clickItem(sstSoggetti->currentIndex() == 0 ? 2 : 1);
-        return true;
-    default:
-        break;
+    });
+    for (const int tab : {Qt::Key_Tab, Qt::Key_Backtab}) {
+        Controlli::tastoCtrlAlt(this, tab, [this](Qt::KeyboardModifiers) {
+            VerticalMenu1->clickItem(sstSoggetti->currentIndex() == 0 ? 2 : 1);
+        });
     }
     // Toolbar positions 1, 2, 4 and 6; the design's E and S name buttons this toolbar lacks.
-    const QList<QAction *> buttons = Toolbar1->actions();
-    int posizione = 0;
-    switch (keyCode) {
-    case 'A':
-        posizione = 1;
-        break;
-    case 'C':
-        posizione = 2;
-        break;
-    case 'F':
-        posizione = 4;
-        break;
-    case 'P':
-        posizione = 6;
-        break;
-    default:
-        return false;
+    const QList<std::pair<int, int>> posizioni
+            = {{Qt::Key_A, 1}, {Qt::Key_C, 2}, {Qt::Key_F, 4}, {Qt::Key_P, 6}};
+    for (const auto &[tasto, posizione] : posizioni) {
+        Controlli::tastoCtrlAlt(this, tasto, [this, posizione = posizione](Qt::KeyboardModifiers) {
+            Toolbar1_ButtonClick(Toolbar1->actions().value(posizione - 1));
+        });
     }
-    Toolbar1_ButtonClick(buttons.value(posizione - 1));
-    return true;
 }

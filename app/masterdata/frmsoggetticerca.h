@@ -87,9 +87,6 @@ public:
     // The close box (and Esc): the search is abandoned, its filter and choice emptied.
     void reject() override;
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
     void creaInterfaccia();
     widgets::mkDBLV *creaCombo(const QString &name);
@@ -97,7 +94,7 @@ private:
     bool ComponiFiltro();
     void scegliDallaLista();
     void sstSoggetti_Click(int tab);
-    bool tastoControlloAlt(QKeyEvent *event, const QWidget *attivo);
+    void creaTastiControlloAlt();
     void scarica();
 
     SqlFragment m_filtroBase;

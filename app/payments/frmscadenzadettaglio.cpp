@@ -2,6 +2,7 @@
 
 #include "app/core/adojet_conn.h"
 #include "app/core/caldeno.h"
+#include "app/core/controlli.h"
 #include "app/core/frmmain.h"
 #include "app/core/generale.h"
 #include "app/core/gestioneerrori.h"
@@ -16,11 +17,10 @@
 #include "platform/widgets/mkdblv.h"
 #include "platform/widgets/txteuroqv.h"
 
-#include <QApplication>
 #include <QCheckBox>
+#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -63,13 +63,13 @@ frmScadenzaDettaglio::frmScadenzaDettaglio(QWidget *parent)
     setModal(true);
     costruisci();
     cboRagioneSociale->setConnessione(Generale::vars().cnnDatabase);
-    // The dialog sees its keys (Ctrl+Alt+C, Ctrl+Alt+A) before its controls do.
-    qApp->installEventFilter(this);
+    txtImportoScadenza->installEventFilter(this);
+    Controlli::tastoCtrlAlt(this, Qt::Key_C, [this](Qt::KeyboardModifiers) { cmdConferma_Click(); });
+    Controlli::tastoCtrlAlt(this, Qt::Key_A, [this](Qt::KeyboardModifiers) { cmdAnnulla_Click(); });
 }
 
 frmScadenzaDettaglio::~frmScadenzaDettaglio()
 {
-    qApp->removeEventFilter(this);
     Caldeno::ChiudiRecordset(rsModifica);
 }
 
@@ -491,26 +491,7 @@ void frmScadenzaDettaglio::showEvent(QShowEvent *event)
 
 bool frmScadenzaDettaglio::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == txtImportoScadenza && event->type() == QEvent::FocusOut) {
+    if (watched == txtImportoScadenza && event->type() == QEvent::FocusOut)
         RicalcolaAbbuono();
-        return false;
-    }
-    if (event->type() != QEvent::KeyPress || !isVisible())
-        return false;
-    auto *widget = qobject_cast<QWidget *>(watched);
-    if (!widget || !(widget == this || isAncestorOf(widget)))
-        return false;
-    auto *tasto = static_cast<QKeyEvent *>(event);
-    const Qt::KeyboardModifiers m = tasto->modifiers();
-    if (!m.testFlag(Qt::ControlModifier) || !m.testFlag(Qt::AltModifier))
-        return false;
-    if (tasto->key() == Qt::Key_C) {
-        cmdConferma_Click();
-        return true;
-    }
-    if (tasto->key() == Qt::Key_A) {
-        cmdAnnulla_Click();
-        return true;
-    }
     return false;
 }

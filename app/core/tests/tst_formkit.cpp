@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QFile>
 #include <QLineEdit>
+#include <QShortcut>
 #include <QImage>
 #include <QSqlError>
 #include <QTest>
@@ -93,6 +94,8 @@ private slots:
     void keyEvents_data();
     void keyEvents();
     void keysOfOtherWindowsAreLeftAlone();
+    void tastoCtrlAlt_data();
+    void tastoCtrlAlt();
     void impostaModificaToolbar();
     void errorBoxes_data();
     void errorBoxes();
@@ -350,6 +353,63 @@ void TestFormKit::keysOfOtherWindowsAreLeftAlone()
                                   [&handled](QAction *button) { handled << button->objectName(); });
     QTest::keyClick(&txt, Qt::Key_U, Qt::ControlModifier | Qt::AltModifier);
     QCOMPARE(handled, QStringList{"Ultimo"});
+}
+
+void TestFormKit::tastoCtrlAlt_data()
+{
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QStringList>("azioni");
+
+    const int ctrlAlt = Qt::ControlModifier | Qt::AltModifier;
+    QTest::newRow("Ctrl+Alt+Tab") << ctrlAlt << int(Qt::Key_Tab) << QStringList{"Tab"};
+    QTest::newRow("Ctrl+Alt+Shift+Tab") << int(ctrlAlt | Qt::ShiftModifier) << int(Qt::Key_Tab)
+                                        << QStringList{"Tab+Shift"};
+    QTest::newRow("Ctrl+Alt+Shift+Backtab") << int(ctrlAlt | Qt::ShiftModifier) << int(Qt::Key_Backtab)
+                                            << QStringList{"Backtab+Shift"};
+    QTest::newRow("Ctrl+Alt+P") << ctrlAlt << int(Qt::Key_P) << QStringList{"P"};
+    QTest::newRow("Ctrl+Tab") << int(Qt::ControlModifier) << int(Qt::Key_Tab) << QStringList();
+    QTest::newRow("Alt+P") << int(Qt::AltModifier) << int(Qt::Key_P) << QStringList();
+    QTest::newRow("Ctrl+Alt+Q, not a key of the window") << ctrlAlt << int(Qt::Key_Q) << QStringList();
+}
+
+// A key of the window, pressed in a control of a panel of the window, runs its action; the
+// same key pressed in another window is left to that window's control.
+void TestFormKit::tastoCtrlAlt()
+{
+    QFETCH(int, modifiers);
+    QFETCH(int, key);
+    QFETCH(QStringList, azioni);
+
+    QWidget finestra;
+    auto *pannello = new QWidget(&finestra);
+    auto *txtNome = new QLineEdit(pannello);
+    (new QVBoxLayout(pannello))->addWidget(txtNome);
+    (new QVBoxLayout(&finestra))->addWidget(pannello);
+    QStringList eseguite;
+    for (const int tasto : {Qt::Key_Tab, Qt::Key_Backtab, Qt::Key_P}) {
+        const QList<QShortcut *> scorciatoie
+                = Controlli::tastoCtrlAlt(&finestra, tasto, [&eseguite, tasto](Qt::KeyboardModifiers premuti) {
+                      eseguite << QKeySequence(tasto).toString()
+                                          + (premuti.testFlag(Qt::ShiftModifier) ? "+Shift" : "");
+                  });
+        QCOMPARE(scorciatoie.size(), 2);
+    }
+    finestra.show();
+    QVERIFY(QTest::qWaitForWindowActive(&finestra));
+    txtNome->setFocus();
+    QTest::keyClick(txtNome, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(eseguite, azioni);
+
+    eseguite.clear();
+    QLineEdit altrove;
+    KeyRecorder recorder;
+    altrove.installEventFilter(&recorder);
+    altrove.show();
+    QVERIFY(QTest::qWaitForWindowActive(&altrove));
+    QTest::keyClick(&altrove, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(eseguite, QStringList());
+    QVERIFY(recorder.keys.contains(key));
 }
 
 void TestFormKit::impostaModificaToolbar()

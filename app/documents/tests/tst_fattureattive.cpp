@@ -8,6 +8,9 @@
 #include "app/documents/frmdocumentiinseriscilibero.h"
 #include "app/documents/frmfattureattive.h"
 #include "app/documents/registracercadocumenti.h"
+#include "app/documents/schedaimportifattura.h"
+#include "app/documents/schedarighefattura.h"
+#include "app/documents/schedascadenzefattura.h"
 #include "app/documents/totali.h"
 #include "app/masterdata/frmsoggettiservizi.h"
 #include "app/payments/frmscadenziario.h"
@@ -35,6 +38,7 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QScopeGuard>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 
@@ -248,6 +252,8 @@ private slots:
         QCOMPARE(card->sstDocumento->currentIndex(), 2);
         QCOMPARE(card->windowTitle(), QStringLiteral("Fatture Attive (Importi). Record 2 su 3"));
         // Ctrl+Alt+P is "Primo"; Ctrl+Alt+Tab goes to the next section.
+        QVERIFY(QTest::qWaitForWindowActive(card->window()));
+        card->lblUnivoco->setFocus();
         QTest::keyClick(card->lblUnivoco, Qt::Key_P, Qt::ControlModifier | Qt::AltModifier);
         QCOMPARE(card->lblUnivoco->text(), QStringLiteral("N4"));
         QTest::keyClick(card->lblUnivoco, Qt::Key_Tab, Qt::ControlModifier | Qt::AltModifier);
@@ -479,10 +485,12 @@ private slots:
         frmFattureAttive *card = apri();
         QVERIFY(card);
         card->vMenu_MenuItemClick(1, 2);
-        QCOMPARE(card->lstvwArticoli->ListItems().Count(), 1);
-        for (QWidget *w : {static_cast<QWidget *>(card->lstvwArticoli), static_cast<QWidget *>(card->tlbArticoli),
-                           static_cast<QWidget *>(card->cmdAggiungiArticolo),
-                           static_cast<QWidget *>(card->cmdAggiungiLibero)})
+        QCOMPARE(card->schedaRighe->lstvwArticoli->ListItems().Count(), 1);
+        documents::SchedaRigheFattura *righe = card->schedaRighe;
+        for (QWidget *w : {static_cast<QWidget *>(righe->lstvwArticoli),
+                           static_cast<QWidget *>(righe->tlbArticoli),
+                           static_cast<QWidget *>(righe->cmdAggiungiArticolo),
+                           static_cast<QWidget *>(righe->cmdAggiungiLibero)})
             QVERIFY2(!w->isEnabled(), qPrintable(w->objectName()));
 
         clic(card, "Modifica");
@@ -504,8 +512,8 @@ private slots:
                                                    "FATTURE_ATTIVE_TESTA WHERE CODICE='S1'")),
                  QStringList{"Riaperta|0"});
         card->vMenu_MenuItemClick(1, 2);
-        QVERIFY(card->lstvwArticoli->isEnabled());
-        QVERIFY(card->cmdAggiungiLibero->isEnabled());
+        QVERIFY(card->schedaRighe->lstvwArticoli->isEnabled());
+        QVERIFY(card->schedaRighe->cmdAggiungiLibero->isEnabled());
     }
 
     void deletion_data()
@@ -572,9 +580,9 @@ private slots:
         frmFattureAttive *card = apri();
         QVERIFY(card);
         card->vMenu_MenuItemClick(1, 2);
-        QCOMPARE(card->lstvwArticoli->ListItems().Count(), 1);
+        QCOMPARE(card->schedaRighe->lstvwArticoli->ListItems().Count(), 1);
 
-        card->cmdAggiungiLibero->click();
+        card->schedaRighe->cmdAggiungiLibero->click();
         frmDocumentiInserisciLibero *libero = frmDocumentiInserisciLibero::istanza();
         QVERIFY(libero);
         QVERIFY(libero->isVisible());
@@ -582,17 +590,17 @@ private slots:
         libero->txtArticolo->setPlainText(QStringLiteral("Consegna a domicilio"));
         libero->ToolbarMain_ButtonClick(libero->pulsante(QStringLiteral("Inserire Quantita")));
         QCOMPARE(prompter->last().text, QStringLiteral("Inserimento effettuato correttamente"));
-        QCOMPARE(card->lstvwArticoli->ListItems().Count(), 2);
+        QCOMPARE(card->schedaRighe->lstvwArticoli->ListItems().Count(), 2);
         libero->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
-        QVERIFY(card->lstvwArticoli->selectByKey(QStringLiteral("R1")));
-        card->tlbArticoli_ButtonClick(2);
+        QVERIFY(card->schedaRighe->lstvwArticoli->selectByKey(QStringLiteral("R1")));
+        card->schedaRighe->tlbArticoli_ButtonClick(2);
         libero = frmDocumentiInserisciLibero::istanza();
         QVERIFY(libero);
         QCOMPARE(libero->txtArticolo->toPlainText(), QStringLiteral("Posa"));
 
-        card->cmdAggiungiArticolo->click();
+        card->schedaRighe->cmdAggiungiArticolo->click();
         frmDocumentiInserisciArticolo *articolo = frmDocumentiInserisciArticolo::istanza();
         QVERIFY(articolo);
         QCOMPARE(articolo->windowTitle(), QStringLiteral("Inserisci articolo da anagrafica"));
@@ -637,15 +645,15 @@ private slots:
         frmFattureAttive *card = apri();
         QVERIFY(card);
         card->vMenu_MenuItemClick(1, 2);
-        QCOMPARE(card->lstvwArticoli->ListItems().Count(), 2);
-        QVERIFY(card->lstvwArticoli->selectByKey(QStringLiteral("R1")));
-        card->tlbArticoli_ButtonClick(pulsante);
+        QCOMPARE(card->schedaRighe->lstvwArticoli->ListItems().Count(), 2);
+        QVERIFY(card->schedaRighe->lstvwArticoli->selectByKey(QStringLiteral("R1")));
+        card->schedaRighe->tlbArticoli_ButtonClick(pulsante);
         QCOMPARE(prompter->texts(), messaggi);
         QVERIFY(!transazioneAperta());
         QCOMPARE(programma->colonna(QStringLiteral("SELECT CODICE FROM FATTURE_ATTIVE_CORPO ORDER BY CODICE"))
                          .join(u' '),
                  righe);
-        QCOMPARE(card->lstvwArticoli->ListItems().Count(), righe.split(u' ').size());
+        QCOMPARE(card->schedaRighe->lstvwArticoli->ListItems().Count(), righe.split(u' ').size());
         QCOMPARE(giacenze(), stock);
         if (pulsante == 3) {
             // The deadlines follow the remaining lines: 20.00 + 22 %.
@@ -653,6 +661,40 @@ private slots:
                                            "CODICE_TABELLA_ORIGINE='L1'")),
                      QString::number(cent(2440)));
         }
+    }
+
+    // The lines tab says when a line went, the deadlines tab when the deadlines were restored;
+    // a refused question says nothing.
+    void tabsSayWhatChanged()
+    {
+        fattura(QStringLiteral("F1"), 1, 20240105, QStringLiteral("RD"));
+        riga(QStringLiteral("R1"), QStringLiteral("F1"),
+             {QStringLiteral("MANUALE"), QStringLiteral("Posa"), 1, 2000, 22});
+        riga(QStringLiteral("R2"), QStringLiteral("F1"),
+             {QStringLiteral("MANUALE"), QStringLiteral("Porto"), 1, 1000, 22});
+        esegui(QStringLiteral("UPDATE FATTURE_ATTIVE_TESTA SET SCADENZE_MANUALI=1"));
+        frmFattureAttive *card = apri();
+        QVERIFY(card);
+        QSignalSpy righe(card->schedaRighe, &documents::SchedaRigheFattura::righeCambiate);
+        QSignalSpy scadenze(card->schedaScadenze, &documents::SchedaScadenzeFattura::scadenzeCambiate);
+        card->vMenu_MenuItemClick(1, 2);
+        QVERIFY(card->schedaRighe->lstvwArticoli->selectByKey(QStringLiteral("R1")));
+        prompter->answers.enqueue(MsgResult::No);
+        card->schedaRighe->tlbArticoli_ButtonClick(3);
+        QCOMPARE(righe.count(), 0);
+        QVERIFY(card->schedaRighe->lstvwArticoli->selectByKey(QStringLiteral("R1")));
+        card->schedaRighe->tlbArticoli_ButtonClick(3);
+        QCOMPARE(righe.count(), 1);
+        QCOMPARE(card->schedaRighe->lstvwArticoli->ListItems().Count(), 1);
+
+        card->vMenu_MenuItemClick(1, 4);
+        prompter->answers.enqueue(MsgResult::No);
+        card->schedaScadenze->cmdRipristinaScadenze->click();
+        QCOMPARE(scadenze.count(), 0);
+        card->schedaScadenze->cmdRipristinaScadenze->click();
+        QCOMPARE(scadenze.count(), 1);
+        QCOMPARE(card->schedaScadenze->lstvwScadenze->ListItems().Count(), 1);
+        QCOMPARE(righe.count(), 1);
     }
 
     void totalsMatchTheInstalments_data()
@@ -704,11 +746,11 @@ private slots:
         frmFattureAttive *card = apri();
         QVERIFY(card);
         card->vMenu_MenuItemClick(1, 3);
-        QCOMPARE(card->lblImportiTotaleDocumento->text(), totale);
+        QCOMPARE(card->schedaImporti->lblImportiTotaleDocumento->text(), totale);
         QCOMPARE(rate.units(), documents::CalcolaTotali(importi).totaleDocumento.units());
         QCOMPARE(documents::CalcolaTotali(importi).testoTotaleDocumento(), totale);
         card->vMenu_MenuItemClick(1, 4);
-        QCOMPARE(card->lstvwScadenze->ListItems().Count(), 3);
+        QCOMPARE(card->schedaScadenze->lstvwScadenze->ListItems().Count(), 3);
     }
 
     void deadlinesTab()
@@ -722,8 +764,8 @@ private slots:
         QVERIFY(card);
         card->vMenu_MenuItemClick(1, 4);
         QStringList stati;
-        for (int i = 0; i < card->lstvwScadenze->rowCount(); ++i) {
-            const widgets::ListItem item = card->lstvwScadenze->item(i);
+        for (int i = 0; i < card->schedaScadenze->lstvwScadenze->rowCount(); ++i) {
+            const widgets::ListItem item = card->schedaScadenze->lstvwScadenze->item(i);
             stati << QStringList{item.Key.mid(2), item.Text, item.SubItems(1), item.SubItems(2),
                                  item.SubItems(3), item.SmallIcon}
                              .join(u'|');
@@ -734,20 +776,21 @@ private slots:
                                      "S1|15/06/2024|10,00|0,00|0,00|SALDARE"}));
         // Importo, Pagato and Abbuono stand right-aligned, the date and the state do not.
         QStringList destra;
-        for (int c = 0; c < card->lstvwScadenze->model()->columnCount(); ++c) {
-            const QModelIndex cella = card->lstvwScadenze->model()->index(0, c);
+        for (int c = 0; c < card->schedaScadenze->lstvwScadenze->model()->columnCount(); ++c) {
+            const QModelIndex cella = card->schedaScadenze->lstvwScadenze->model()->index(0, c);
             if (cella.data(Qt::TextAlignmentRole).toInt() & Qt::AlignRight)
-                destra << card->lstvwScadenze->columnTitles().value(c);
+                destra << card->schedaScadenze->lstvwScadenze->columnTitles().value(c);
         }
         QCOMPARE(destra, (QStringList{"Importo", "Pagato", "Abbuono"}));
-        QVERIFY(card->cmdModificaScadenza->isEnabled());
+        QVERIFY(card->schedaScadenze->cmdModificaScadenza->isEnabled());
         // Automatic deadlines: nothing to restore.
-        QVERIFY(!card->cmdRipristinaScadenze->isEnabled());
+        QVERIFY(!card->schedaScadenze->cmdRipristinaScadenze->isEnabled());
         // A settled deadline cannot be paid again.
-        for (int i = 0; i < card->lstvwScadenze->rowCount(); ++i) {
-            widgets::ListItem item = card->lstvwScadenze->item(i);
-            emit card->lstvwScadenze->ItemClick(&item);
-            QCOMPARE(card->cmdPagaScadenza->isEnabled(), item.SmallIcon != QLatin1String("SALDATA"));
+        for (int i = 0; i < card->schedaScadenze->lstvwScadenze->rowCount(); ++i) {
+            widgets::ListItem item = card->schedaScadenze->lstvwScadenze->item(i);
+            emit card->schedaScadenze->lstvwScadenze->ItemClick(&item);
+            QCOMPARE(card->schedaScadenze->cmdPagaScadenza->isEnabled(),
+                     item.SmallIcon != QLatin1String("SALDATA"));
         }
         QVERIFY(prompter->messages.isEmpty());
     }
@@ -771,8 +814,8 @@ private slots:
         frmFattureAttive *card = apri();
         QVERIFY(card);
         card->vMenu_MenuItemClick(1, 4);
-        QVERIFY(card->cmdRipristinaScadenze->isEnabled());
-        card->cmdRipristinaScadenze->click();
+        QVERIFY(card->schedaScadenze->cmdRipristinaScadenze->isEnabled());
+        card->schedaScadenze->cmdRipristinaScadenze->click();
         QCOMPARE(prompter->texts(),
                  QStringList{"Non è possibile ripristinare scadenze con pagamenti registrati o Ri.Ba. create!\n"
                              "Prima del ripristino è necessario annullare i pagamenti!"});
@@ -789,7 +832,7 @@ private slots:
         frmFattureAttive *card = apri();
         QVERIFY(card);
         card->vMenu_MenuItemClick(1, 4);
-        card->cmdRipristinaScadenze->click();
+        card->schedaScadenze->cmdRipristinaScadenze->click();
         QCOMPARE(prompter->texts(), QStringList{"Attenzione\nTutte le scadenze saranno ripristinate con il calcolo "
                                                 "automatico in base al pagamento selezionato\nProcdere con il "
                                                 "ripristino?"});
@@ -798,7 +841,7 @@ private slots:
                                                    "SCADENZE")),
                  QStringList{QStringLiteral("20240205|%1").arg(cent(12200))});
         QCOMPARE(valore(QStringLiteral("SELECT SCADENZE_MANUALI FROM FATTURE_ATTIVE_TESTA")), QStringLiteral("0"));
-        QVERIFY(!card->cmdRipristinaScadenze->isEnabled());
+        QVERIFY(!card->schedaScadenze->cmdRipristinaScadenze->isEnabled());
     }
 
     // Every question of the card whose "Sì" deletes or overwrites has "No" as its default button;
@@ -836,13 +879,14 @@ private slots:
             clic(card, "Elimina");
         } else if (azione == QLatin1String("riga")) {
             card->vMenu_MenuItemClick(1, 2);
-            QVERIFY(card->lstvwArticoli->selectByKey(QStringLiteral("R1")));
-            card->tlbArticoli_ButtonClick(3);
+            QVERIFY(card->schedaRighe->lstvwArticoli->selectByKey(QStringLiteral("R1")));
+            card->schedaRighe->tlbArticoli_ButtonClick(3);
         } else {
             card->vMenu_MenuItemClick(1, 4);
-            QVERIFY(card->lstvwScadenze->selectByKey(QStringLiteral("S1")));
-            QPushButton *pulsante = azione == QLatin1String("scadenza") ? card->cmdEliminaScadenza
-                                                                         : card->cmdRipristinaScadenze;
+            QVERIFY(card->schedaScadenze->lstvwScadenze->selectByKey(QStringLiteral("S1")));
+            documents::SchedaScadenzeFattura *scadenze = card->schedaScadenze;
+            QPushButton *pulsante = azione == QLatin1String("scadenza") ? scadenze->cmdEliminaScadenza
+                                                                         : scadenze->cmdRipristinaScadenze;
             pulsante->click();
         }
         QCOMPARE(prompter->messages.size(), 1);
@@ -866,7 +910,7 @@ private slots:
         masterdata::serviziSoggetti().CercaDocumento(1, 4);
         QCOMPARE(card->lblUnivoco->text(), QStringLiteral("E23"));
         QCOMPARE(card->sstDocumento->currentIndex(), 3);
-        QCOMPARE(card->lstvwScadenze->ListItems().Count(), 1);
+        QCOMPARE(card->schedaScadenze->lstvwScadenze->ListItems().Count(), 1);
         QCOMPARE(card->chkAnnoCorrente->value(), 0);
         QCOMPARE(Generale::vars().strDocumentoScelto, QString());
         QCOMPARE(card->windowTitle(), QStringLiteral("Fatture Attive (Scadenze). Record 1 su 2"));
@@ -927,8 +971,8 @@ private slots:
             frmAvvisoTransazione::release();
         });
         if (cosa == QLatin1String("riga")) {
-            QVERIFY(card->lstvwArticoli->selectByKey(QStringLiteral("R1")));
-            card->tlbArticoli_ButtonClick(3);
+            QVERIFY(card->schedaRighe->lstvwArticoli->selectByKey(QStringLiteral("R1")));
+            card->schedaRighe->tlbArticoli_ButtonClick(3);
             QCOMPARE(prompter->last().text, QStringLiteral("Riga correttamente eliminata"));
         } else {
             clic(card, "Elimina");
@@ -1053,12 +1097,12 @@ private slots:
         programma->main->resize(1000, 720);
         card->subWindow()->showMaximized();
         card->vMenu_MenuItemClick(1, 2);
-        QCOMPARE(card->lstvwArticoli->ListItems().Count(), 3);
+        QCOMPARE(card->schedaRighe->lstvwArticoli->ListItems().Count(), 3);
         QVERIFY(card->grab().save(QDir::current().filePath(QStringLiteral("frmFattureAttive.png"))));
         card->vMenu_MenuItemClick(1, 1);
         QVERIFY(card->grab().save(QDir::current().filePath(QStringLiteral("frmFattureAttive_anagrafica.png"))));
         card->vMenu_MenuItemClick(1, 3);
-        QCOMPARE(card->lblImportiTotaleDocumento->text(), QStringLiteral("269,10"));
+        QCOMPARE(card->schedaImporti->lblImportiTotaleDocumento->text(), QStringLiteral("269,10"));
         QVERIFY(card->grab().save(QDir::current().filePath(QStringLiteral("frmFattureAttive_riepilogo.png"))));
         card->vMenu_MenuItemClick(1, 4);
         QVERIFY(card->grab().save(QDir::current().filePath(QStringLiteral("frmFattureAttive_scadenze.png"))));

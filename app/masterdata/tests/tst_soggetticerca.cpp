@@ -381,6 +381,7 @@ private slots:
             } else if (come == u"conferma") {
                 premi(f, "Conferma");
             } else {
+                QVERIFY(QTest::qWaitForWindowActive(f));
                 QTest::keyClick(f->txtNome, Qt::Key_C, Qt::ControlModifier | Qt::AltModifier);
             }
             QVERIFY(!f->isVisible());
@@ -455,6 +456,7 @@ private slots:
             premi(f, "Filtra");
             QVERIFY(!Generale::vars().strFiltroSoggetti.isEmpty());
             const auto ctrlAlt = Qt::ControlModifier | Qt::AltModifier;
+            QVERIFY(QTest::qWaitForWindowActive(f));
             if (come == u"annulla")
                 premi(f, "Annulla");
             else if (come == u"ctrl+alt+esc")
@@ -544,6 +546,7 @@ private slots:
             for (widgets::mkDBLV *c : {f->cboTipologia, f->cboIva, f->cboPagamento, f->cboCitta, f->cboCAP,
                                        f->cboProvincia, f->cboRegione, f->cboStato})
                 c->setText(QStringLiteral("x"));
+            QVERIFY(QTest::qWaitForWindowActive(f));
             QTest::keyClick(f->txtNome, Qt::Key_P, Qt::ControlModifier | Qt::AltModifier);
 
             QCOMPARE(f->cboCondNome->currentText(), QStringLiteral("Simile a"));

@@ -225,6 +225,7 @@ private slots:
                     f->txtDataScadenza->DataDaNumero(20240503);
                     f->txtImportoScadenza->setText(QStringLiteral("50"));
                     // Ctrl+Alt+C confirms, from any control of the dialog.
+                    QVERIFY(QTest::qWaitForWindowActive(f));
                     QTest::keyClick(f->txtDescrizione, Qt::Key_C, Qt::ControlModifier | Qt::AltModifier);
                 });
         QVERIFY(risultato);
@@ -323,10 +324,12 @@ private slots:
         QVERIFY(scadenza("K1", "MANUALE", 1000000, 0, 0, false));
         const auto passi = [&](frmScadenzaDettaglio *f) {
             f->txtDescrizione->setText(QStringLiteral("cambiata"));
-            if (tastiera)
+            if (tastiera) {
+                QVERIFY(QTest::qWaitForWindowActive(f));
                 QTest::keyClick(f->txtDescrizione, Qt::Key_A, Qt::ControlModifier | Qt::AltModifier);
-            else
+            } else {
                 f->cmdAnnulla->click();
+            }
             QVERIFY(!f->isVisible());
         };
         const bool risultato = esegui(

@@ -251,13 +251,13 @@ private slots:
         righe.amounts = {QStringLiteral("IMPORTO")};
         ReportSource source;
         source.levels = {righe};
-        QVERIFY(!dteGenerale::ApriConnessioneReport().isValid());
+        QVERIFY(!reports::ApriConnessioneReport().isValid());
         QSqlError errore;
-        const std::optional<ReportTree> tree = ReportTree::load(dteGenerale::dteCnn(), source, &errore);
+        const std::optional<ReportTree> tree = ReportTree::load(reports::dteCnn(), source, &errore);
         QVERIFY2(tree, qPrintable(errore.text()));
         QCOMPARE(tree->root().children().size(), size_t(10050));
 
-        QSqlQuery q(dteGenerale::dteCnn());
+        QSqlQuery q(reports::dteCnn());
         QVERIFY2(q.exec(select + QStringLiteral(" ORDER BY i")), qPrintable(q.lastError().text()));
         for (const ReportNode *riga : tree->root().children()) {
             QVERIFY(q.next());

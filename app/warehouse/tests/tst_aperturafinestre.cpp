@@ -3,6 +3,7 @@
 #include "app/core/generale.h"
 #include "app/documents/frmdocumenticerca.h"
 #include "app/documents/frmfattureattive.h"
+#include "app/documents/schedarighefattura.h"
 #include "app/warehouse/registrafinestre.h"
 #include "controls/dateentry/newdatacontrol.h"
 #include "platform/widgets/mkdblv.h"
@@ -340,13 +341,14 @@ private slots:
 
         card->vMenu_MenuItemClick(1, 2);
         const QStringList righe{QStringLiteral("Modifica"), QStringLiteral("Elimina")};
-        QCOMPARE(mostrati(card->tlbArticoli), righe);
+        QCOMPARE(mostrati(card->schedaRighe->tlbArticoli), righe);
         for (int pulsante : {widgets::mkToolbarEdit::Modifica, widgets::mkToolbarEdit::Elimina}) {
-            card->tlbArticoli->clickButton(pulsante);
+            card->schedaRighe->tlbArticoli->clickButton(pulsante);
             QCoreApplication::processEvents();
-            QCOMPARE(mostrati(card->tlbArticoli), righe);
+            QCOMPARE(mostrati(card->schedaRighe->tlbArticoli), righe);
         }
-        for (const QPushButton *aggiungi : {card->cmdAggiungiArticolo, card->cmdAggiungiLibero})
+        for (const QPushButton *aggiungi :
+             {card->schedaRighe->cmdAggiungiArticolo, card->schedaRighe->cmdAggiungiLibero})
             QVERIFY2(!aggiungi->icon().isNull(), qPrintable(aggiungi->objectName()));
 
         card->vMenu_MenuItemClick(1, 1);

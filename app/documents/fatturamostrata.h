@@ -1,0 +1,37 @@
+#pragma once
+
+#include "app/documents/testadocumento.h"
+
+#include <QDate>
+#include <QString>
+
+struct Errore;
+
+namespace documents {
+
+// The invoice the card shows, as the card's tabs read it when they act: a tab keeps only the
+// invoice's key; the rest is what the head strip and the customer fields show at that moment.
+class FatturaMostrata
+{
+public:
+    // The card adds or edits an invoice: its tabs load nothing and change nothing meanwhile.
+    virtual bool inModifica() const = 0;
+    virtual documents::TestaDocumento testaMostrata() const = 0;
+    virtual documents::ClienteDocumento clienteMostrato() const = 0;
+    // The number as the head strip shows it, with "/suffix" when there is one ("12", "12/B").
+    virtual QString numeroMostrato() const = 0;
+
+    // The date in the head strip; invalid when the box holds no date.
+    QDate dataDocumento() const;
+
+protected:
+    ~FatturaMostrata() = default;
+};
+
+// Whether a failure carries a cause to show: a refusal already told to the user carries none.
+bool haCausa(const Errore &e);
+
+// The notice a delete of the card shows while another window holds the transaction.
+void avvisoTransazione();
+
+} // namespace documents

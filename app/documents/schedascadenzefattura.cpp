@@ -1,0 +1,243 @@
+#include "app/documents/schedascadenzefattura.h"
+
+#include "app/core/adojet_conn.h"
+#include "app/core/caldeno.h"
+#include "app/core/generale.h"
+#include "app/core/gestioneerrori.h"
+#include "app/core/unitadilavoro.h"
+#include "app/documents/fatturamostrata.h"
+#include "app/documents/testadocumento.h"
+#include "app/payments/frmscadenzadettaglio.h"
+#include "app/payments/frmscadenzavisualizza.h"
+#include "app/payments/frmscadenzepaga.h"
+#include "app/payments/generascadenze.h"
+#include "platform/ui/prompter.h"
+#include "platform/ui/system.h"
+#include "platform/widgets/qvlistbox.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+using platform::MsgBox;
+using platform::MsgButtons;
+using platform::MsgIcon;
+using platform::MsgResult;
+
+namespace documents {
+
+namespace {
+
+const QString AvvisoScadenzeManuali = QStringLiteral(
+        "ATTENZIONE\n\n"
+        "Una fattura con scadenze create o modificate manualmente, non sarà più gestita dal calcolo in base "
+        "al tipo di pagamento\n"
+        "Questo significa che qualsiasi modifica alla fattura che comporti la modifica dell'importo, non avrà "
+        "alcun effetto sulle scadenze\n"
+        "ne quella creata o modificata manualmente ne quelle già create dal calcolo del tipo di pagamento!\n\n");
+
+} // namespace
+
+SchedaScadenzeFattura::SchedaScadenzeFattura(const FatturaMostrata &fattura, QWidget *parent)
+    : QWidget(parent)
+    , m_fattura(fattura)
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(new QLabel(QStringLiteral("Elenco scadenze create da questa fattura"), this));
+    lstvwScadenze = new widgets::QV_ListBox(this);
+    lstvwScadenze->setObjectName(QStringLiteral("lstvwScadenze"));
+    lstvwScadenze->setFullrowselect(true);
+    lstvwScadenze->setHideselection(false);
+    layout->addWidget(lstvwScadenze, 1);
+    auto *pulsanti = new QHBoxLayout;
+    auto pulsante = [this, pulsanti](const QString &name, const QString &caption) {
+        auto *button = new QPushButton(caption, this);
+        button->setObjectName(name);
+        pulsanti->addWidget(button);
+        return button;
+    };
+    cmdAggiungiScadenza = pulsante(QStringLiteral("cmdAggiungiScadenza"), QStringLiteral("Aggiungi"));
+    cmdModificaScadenza = pulsante(QStringLiteral("cmdModificaScadenza"), QStringLiteral("Modifica"));
+    cmdEliminaScadenza = pulsante(QStringLiteral("cmdEliminaScadenza"), QStringLiteral("Elimina"));
+    cmdApriScadenza = pulsante(QStringLiteral("cmdApriScadenza"), QStringLiteral("Visualizza"));
+    cmdPagaScadenza = pulsante(QStringLiteral("cmdPagaScadenza"), QStringLiteral("Paga"));
+    pulsanti->addStretch(1);
+    cmdRipristinaScadenze = pulsante(QStringLiteral("cmdRipristinaScadenze"), QStringLiteral("Ripristina"));
+    layout->addLayout(pulsanti);
+
+    connect(lstvwScadenze, &widgets::QV_ListBox::ItemClick, this, [this](widgets::ListItem *item) {
+        cmdPagaScadenza->setEnabled(item->SmallIcon != QLatin1String("SALDATA"));
+    });
+    connect(cmdAggiungiScadenza, &QPushButton::clicked, this, &SchedaScadenzeFattura::cmdAggiungiScadenza_Click);
+    connect(cmdModificaScadenza, &QPushButton::clicked, this, &SchedaScadenzeFattura::cmdModificaScadenza_Click);
+    connect(cmdEliminaScadenza, &QPushButton::clicked, this, &SchedaScadenzeFattura::cmdEliminaScadenza_Click);
+    connect(cmdApriScadenza, &QPushButton::clicked, this, &SchedaScadenzeFattura::cmdApriScadenza_Click);
+    connect(cmdPagaScadenza, &QPushButton::clicked, this, &SchedaScadenzeFattura::cmdPagaScadenza_Click);
+    connect(cmdRipristinaScadenze, &QPushButton::clicked, this,
+            &SchedaScadenzeFattura::cmdRipristinaScadenze_Click);
+    cmdPagaScadenza->installEventFilter(this);
+}
+
+void SchedaScadenzeFattura::setCodiceFattura(const QString &codice)
+{
+    m_codice = codice;
+}
+
+void SchedaScadenzeFattura::CaricaScadenze()
+{
+    if (m_fattura.inModifica())
+        return;
+    lstvwScadenze->setColumnTypes({{QStringLiteral("Importo"), db::ColumnType::Money},
+                                   {QStringLiteral("Pagato"), db::ColumnType::Money},
+                                   {QStringLiteral("Abbuono"), db::ColumnType::Money}});
+    if (!lstvwScadenze->Connetti(Generale::vars().cnnDatabase,
+                                 documents::sqlScadenzeFattura(
+                                         m_codice, Generale::DataInNumero(platform::clock().today())),
+                                 QStringLiteral("CODICE,Data Scadenza,Importo,Pagato,Abbuono,Stato"), false,
+                                 QStringLiteral("Stato"), QStringLiteral("Stato")))
+        GestioneErrori::ErroreGenerico(Errore(lstvwScadenze->lastSqlError()));
+    lstvwScadenze->setColumnWidthText(QStringLiteral("20,20,20,20,20"));
+    const bool righe = lstvwScadenze->ListItems().Count() > 0;
+    for (QPushButton *b : {cmdModificaScadenza, cmdEliminaScadenza, cmdRipristinaScadenze, cmdApriScadenza,
+                           cmdPagaScadenza})
+        b->setEnabled(righe);
+    if (const Esito<bool> manuali = documents::ScadenzeManuali(m_codice))
+        cmdRipristinaScadenze->setEnabled(*manuali);
+    Caldeno::SetFocusSicuro(cmdAggiungiScadenza);
+}
+
+void SchedaScadenzeFattura::ricarica()
+{
+    CaricaScadenze();
+    emit scadenzeCambiate();
+}
+
+QString SchedaScadenzeFattura::codiceScadenzaScelta() const
+{
+    return lstvwScadenze->selectedKey();
+}
+
+bool SchedaScadenzeFattura::confermaScadenzeManuali(const QString &domanda)
+{
+    if (cmdRipristinaScadenze->isEnabled())
+        return true;
+    return MsgBox(AvvisoScadenzeManuali + domanda, MsgButtons::YesNo, MsgIcon::Question,
+                  QString(), platform::DefaultNo) == MsgResult::Yes;
+}
+
+void SchedaScadenzeFattura::segnaScadenzeManuali()
+{
+    if (const Esito<> impostate = documents::ImpostaScadenzeManuali(m_codice, true); !impostate)
+        GestioneErrori::ErroreDati(impostate.causa());
+}
+
+void SchedaScadenzeFattura::cmdAggiungiScadenza_Click()
+{
+    if (m_fattura.inModifica() || m_codice.isEmpty())
+        return;
+    if (!confermaScadenzeManuali(QStringLiteral("Procedere con la preparazione di una nuova scadenza?")))
+        return;
+    const documents::ClienteDocumento cliente = m_fattura.clienteMostrato();
+    if (frmScadenzaDettaglio::istanza()->DisplayAggiungiDaDocumento(
+                QStringLiteral("MANUALE"), QStringLiteral("FATTURE_ATTIVE_TESTA"), m_codice,
+                cliente.codiceSoggetto, cliente.ragioneSociale, true, m_fattura.numeroMostrato(),
+                m_fattura.dataDocumento(), m_fattura.testaMostrata().tipo)) {
+        segnaScadenzeManuali();
+        ricarica();
+    }
+}
+
+void SchedaScadenzeFattura::cmdModificaScadenza_Click()
+{
+    const QString codice = codiceScadenzaScelta();
+    if (codice.isEmpty()
+        || !confermaScadenzeManuali(QStringLiteral("Procedere con la preparazione della modifica per scadenza "
+                                                   "selezionata?")))
+        return;
+    if (frmScadenzaDettaglio::istanza()->DisplayModifica(codice)) {
+        segnaScadenzeManuali();
+        ricarica();
+    }
+}
+
+void SchedaScadenzeFattura::cmdEliminaScadenza_Click()
+{
+    const QString codice = codiceScadenzaScelta();
+    if (codice.isEmpty()
+        || !confermaScadenzeManuali(QStringLiteral("Procedere con l'eliminazione della scadenza selezionata!")))
+        return;
+    if (frmScadenzaVisualizza::istanza()->Display(codice, true)) {
+        segnaScadenzeManuali();
+        ricarica();
+    }
+}
+
+void SchedaScadenzeFattura::cmdApriScadenza_Click()
+{
+    const QString codice = codiceScadenzaScelta();
+    if (codice.isEmpty())
+        return;
+    if (frmScadenzaVisualizza::istanza()->Display(codice, false))
+        ricarica();
+}
+
+void SchedaScadenzeFattura::cmdPagaScadenza_Click()
+{
+    const QString codice = codiceScadenzaScelta();
+    if (codice.isEmpty())
+        return;
+    frmScadenzePaga::DisplayDaScadenza(codice);
+    ricarica();
+}
+
+void SchedaScadenzeFattura::cmdRipristinaScadenze_Click()
+{
+    const QString codice = m_codice;
+    if (m_fattura.inModifica() || codice.isEmpty())
+        return;
+    const Esito<bool> impegnate = documents::ScadenzeFatturaImpegnate(codice);
+    if (!impegnate) {
+        GestioneErrori::ErroreDati(impegnate.causa());
+        return;
+    }
+    if (*impegnate) {
+        MsgBox(QStringLiteral("Non è possibile ripristinare scadenze con pagamenti registrati o Ri.Ba. create!\n"
+                              "Prima del ripristino è necessario annullare i pagamenti!"),
+               MsgButtons::OkOnly, MsgIcon::Information);
+        return;
+    }
+    if (MsgBox(QStringLiteral("Attenzione\n"
+                              "Tutte le scadenze saranno ripristinate con il calcolo automatico in base al "
+                              "pagamento selezionato\n"
+                              "Procdere con il ripristino?"),
+               MsgButtons::YesNo, MsgIcon::Question, QString(), platform::DefaultNo)
+        != MsgResult::Yes)
+        return;
+    // The regeneration deletes and writes again: all of it or nothing.
+    bool ripristinate = false;
+    if (ADOjet_Conn *a = Generale::ado()) {
+        UnitaDiLavoro unita = UnitaDiLavoro::propriaOAnnidata(*a, avvisoTransazione);
+        if (unita && payments::GeneraScadenzeFattura(codice, true)) {
+            if (const Esito<> impostate = documents::ImpostaScadenzeManuali(codice, false); !impostate)
+                GestioneErrori::ErroreDati(impostate.causa());
+            else if (!unita.conferma())
+                GestioneErrori::ErroreDati(unita.causa().value_or(Errore()));
+            else
+                ripristinate = true;
+        }
+    }
+    CaricaScadenze();
+    if (ripristinate)
+        emit scadenzeCambiate();
+}
+
+bool SchedaScadenzeFattura::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::FocusOut && watched == cmdPagaScadenza)
+        Caldeno::SetFocusSicuro(lstvwScadenze);
+    return QWidget::eventFilter(watched, event);
+}
+
+} // namespace documents

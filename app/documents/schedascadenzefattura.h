@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+class QPushButton;
+
+namespace widgets {
+class QV_ListBox;
+}
+
+namespace documents {
+
+class FatturaMostrata;
+
+// The "Scadenze" tab of the invoice card: the deadlines the invoice created, with their state,
+// and the buttons that add, change, delete, show and pay one, and that restore the automatic
+// deadlines. The first manual change asks before the invoice's deadlines become manual.
+class SchedaScadenzeFattura : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit SchedaScadenzeFattura(const FatturaMostrata &fattura, QWidget *parent = nullptr);
+
+    // The invoice whose deadlines the tab shows and changes.
+    void setCodiceFattura(const QString &codice);
+    // Refills the list of the invoice's deadlines (not while the card adds or edits).
+    void CaricaScadenze();
+
+    void cmdAggiungiScadenza_Click();
+    void cmdModificaScadenza_Click();
+    void cmdEliminaScadenza_Click();
+    void cmdApriScadenza_Click();
+    void cmdPagaScadenza_Click();
+    void cmdRipristinaScadenze_Click();
+
+    widgets::QV_ListBox *lstvwScadenze = nullptr;
+    QPushButton *cmdAggiungiScadenza = nullptr;
+    QPushButton *cmdModificaScadenza = nullptr;
+    QPushButton *cmdEliminaScadenza = nullptr;
+    QPushButton *cmdApriScadenza = nullptr;
+    QPushButton *cmdPagaScadenza = nullptr;
+    QPushButton *cmdRipristinaScadenze = nullptr;
+
+signals:
+    // The invoice's deadlines may have changed: a dialog saved one, a payment was made or the
+    // automatic ones were restored.
+    void scadenzeCambiate();
+
+protected:
+    // The pay button hands the focus back to the list when it loses it.
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    // Asks the warning of the first manual change when the deadlines are still automatic.
+    bool confermaScadenzeManuali(const QString &domanda);
+    void segnaScadenzeManuali();
+    QString codiceScadenzaScelta() const;
+    // The list again after a change, and the word that it changed.
+    void ricarica();
+
+    const FatturaMostrata &m_fattura;
+    QString m_codice;
+};
+
+} // namespace documents
