@@ -55,6 +55,15 @@ QString csvField(const QString &value)
     return u'"' + quoted + u'"';
 }
 
+// A column of a paged list's order: its name, and whether it sorts descending (" DESC").
+std::pair<QString, bool> orderColumn(const QString &entry)
+{
+    static const QString desc = QStringLiteral(" DESC");
+    if (entry.endsWith(desc, Qt::CaseInsensitive))
+        return {entry.chopped(desc.size()).trimmed(), true};
+    return {entry.trimmed(), false};
+}
+
 } // namespace
 
 int ListItemsCollection::Count() const
@@ -176,7 +185,8 @@ bool QV_ListBox::fill(const QSqlDatabase &db, const SqlFragment &query, const QS
         if (fields.last() < 0)
             return missing(name);
     }
-    for (const QString &name : order) {
+    for (const QString &entry : order) {
+        const QString name = orderColumn(entry).first;
         m_paging.orderFields.append(indexOf(name));
         if (m_paging.orderFields.last() < 0)
             return missing(name);
@@ -257,13 +267,14 @@ int QV_ListBox::readRows(QSqlQuery &q, ListRowStore &store)
 
 namespace {
 
-// The rows that sort after the values `after` on the columns `names` (ascending, the last one
-// unique). SQLite sorts Nulls first and PostgreSQL last, so a Null value or column is placed
-// as each engine places it.
+// The rows that sort after the values `after` on the columns `names` (each ascending unless
+// marked " DESC", the last one unique). SQLite sorts Nulls as the lowest values and PostgreSQL as
+// the highest, so a Null value or column is placed as each engine places it.
 SqlFragment keysetAfter(db::Engine engine, const QStringList &names, const QVariantList &after, int k = 0)
 {
-    const bool nullsFirst = engine == db::Engine::SQLite;
-    const QString &name = names.at(k);
+    const auto [name, descending] = orderColumn(names.at(k));
+    const bool nullsFirst = (engine == db::Engine::SQLite) != descending;
+    const QString compare = descending ? QStringLiteral(" < ?") : QStringLiteral(" > ?");
     const QVariant &value = after.at(k);
     const bool last = k + 1 == names.size();
     SqlFragment s;
@@ -283,8 +294,8 @@ SqlFragment keysetAfter(db::Engine engine, const QStringList &names, const QVari
         }
         return s;
     }
-    s = nullsFirst ? SqlFragment{name + QStringLiteral(" > ?"), {value}}
-                   : SqlFragment{u'(' + name + QStringLiteral(" > ? OR ") + name + QStringLiteral(" IS NULL)"),
+    s = nullsFirst ? SqlFragment{name + compare, {value}}
+                   : SqlFragment{u'(' + name + compare + QStringLiteral(" OR ") + name + QStringLiteral(" IS NULL)"),
                                  {value}};
     if (last)
         return s;
@@ -305,8 +316,13 @@ SqlFragment QV_ListBox::pageSql(const QVariantList &after) const
         const db::Engine engine = db::engineOf(m_paging.db);
         sql.append(QStringLiteral(" WHERE "));
         // A range on the first column lets an index start at the last row.
-        if (engine == db::Engine::SQLite && !after.first().isNull())
-            sql.append(SqlFragment{m_paging.order.first() + QStringLiteral(" >= ? AND "), {after.first()}});
+        // (Descending, the Nulls SQLite sorts last still follow.)
+        if (engine == db::Engine::SQLite && !after.first().isNull()) {
+            const auto [first, descending] = orderColumn(m_paging.order.first());
+            const QString range = descending ? QStringLiteral("(%1 <= ? OR %1 IS NULL) AND ").arg(first)
+                                             : first + QStringLiteral(" >= ? AND ");
+            sql.append(SqlFragment{range, {after.first()}});
+        }
         sql.append(keysetAfter(engine, m_paging.order, after));
     }
     sql.append(QStringLiteral(" ORDER BY ") + m_paging.order.join(QStringLiteral(", ")) + QStringLiteral(" LIMIT ")
