@@ -22,8 +22,6 @@
 #include "platform/widgets/qvlistbox.h"
 
 #include <QCloseEvent>
-#include <QSqlDatabase>
-#include <QThread>
 #include <QComboBox>
 #include <QFont>
 #include <QGridLayout>
@@ -31,6 +29,8 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPixmap>
+#include <QSqlDatabase>
+#include <QThread>
 #include <QVBoxLayout>
 
 #include <array>
@@ -121,26 +121,6 @@ SommeMovimenti contaSomme(const QSqlDatabase &cnn, const SqlFragment &totali)
             rs.hasCurrentRow() ? warehouse::liste::DaSommaProdotti(rs.value(NomiSomme.at(i))) : Money();
     }
     return somme;
-}
-
-// The working connection's database for a connection that only reads it: the file opened
-// read-only with the same key, or the same server session parameters.
-db::ConnectionText testoConnessione(const QSqlDatabase &lavoro)
-{
-    db::ConnectionText testo;
-    testo.driver = lavoro.driverName();
-    testo.password = lavoro.password();
-    if (db::engineOf(lavoro) == db::Engine::SQLite) {
-        testo.file = lavoro.databaseName();
-        testo.options = QStringLiteral("QSQLITE_OPEN_READONLY");
-    } else {
-        testo.host = lavoro.hostName();
-        testo.port = std::max(lavoro.port(), 0);
-        testo.database = lavoro.databaseName();
-        testo.user = lavoro.userName();
-        testo.options = lavoro.connectOptions();
-    }
-    return testo;
 }
 
 } // namespace
@@ -452,7 +432,7 @@ void frmMagazzinoMovimenti::CalcolaTotali()
         m_threadTotali->start();
     }
     m_contatore->ultima.store(generazione);
-    const db::ConnectionText testo = testoConnessione(lavoro);
+    const db::ConnectionText testo = db::readOnlyTextOf(lavoro);
     QMetaObject::invokeMethod(m_contatore, [this, contatore = m_contatore, generazione, testo, totali] {
         if (contatore->ultima.load() != generazione)
             return; // a newer filter is waiting behind this one
