@@ -249,7 +249,8 @@ void apriLista(Risultati &r, const QString &etichetta, const QString &titolo, co
 // Runs `azione` on the movement list (opening it, picking an article) and times its first rows
 // painted, then how long after them an event posted at once is handled (the window takes input),
 // and when the totals, counted in the background, are on screen.
-void movimentiPronti(Risultati &r, const QString &etichetta, const std::function<frmMagazzinoMovimenti *()> &azione)
+void movimentiPronti(Risultati &r, const QString &etichetta,
+                     const std::function<frmMagazzinoMovimenti *()> &azione)
 {
     QElapsedTimer t;
     PrimoDisegno disegno(QStringLiteral("lstvwMovimenti"), t);

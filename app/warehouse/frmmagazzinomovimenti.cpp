@@ -100,7 +100,8 @@ SqlFragment queryTotali()
     for (int i = 0; i < NomiSomme.size(); ++i)
         somme << QStringLiteral("SUM(CASE WHEN %1 THEN %2*QUANTITA_MOVIMENTO ELSE 0 END) AS %3")
                      .arg(i < 3 ? carico : scarico, campi[i % 3], NomiSomme.at(i));
-    return {QStringLiteral("SELECT ") + somme.join(QStringLiteral(", ")) + QStringLiteral(" FROM MAGAZZINO "),
+    return {QStringLiteral("SELECT ") + somme.join(QStringLiteral(", "))
+                + QStringLiteral(" FROM MAGAZZINO "),
             {}};
 }
 

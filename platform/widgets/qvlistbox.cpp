@@ -295,7 +295,8 @@ SqlFragment keysetAfter(db::Engine engine, const QStringList &names, const QVari
         return s;
     }
     s = nullsFirst ? SqlFragment{name + compare, {value}}
-                   : SqlFragment{u'(' + name + compare + QStringLiteral(" OR ") + name + QStringLiteral(" IS NULL)"),
+                   : SqlFragment{u'(' + name + compare + QStringLiteral(" OR ") + name
+                                         + QStringLiteral(" IS NULL)"),
                                  {value}};
     if (last)
         return s;

@@ -455,10 +455,12 @@ private slots:
     {
         QTest::addColumn<QString>("engine");
         QTest::addColumn<QStringList>("attese");
-        QTest::newRow("sqlcipher") << db::testing::SqlCipher
-                                   << QStringList{"FA-D", "FA-G", "FA-E", "FA-F", "FA-B", "FA-C", "FA-A", "FA-H"};
-        QTest::newRow("postgres") << db::testing::Postgres
-                                  << QStringList{"FA-H", "FA-G", "FA-D", "FA-E", "FA-F", "FA-B", "FA-C", "FA-A"};
+        QTest::newRow("sqlcipher")
+                << db::testing::SqlCipher
+                << QStringList{"FA-D", "FA-G", "FA-E", "FA-F", "FA-B", "FA-C", "FA-A", "FA-H"};
+        QTest::newRow("postgres")
+                << db::testing::Postgres
+                << QStringList{"FA-H", "FA-G", "FA-D", "FA-E", "FA-F", "FA-B", "FA-C", "FA-A"};
     }
 
     void ordineAPagine()
@@ -471,10 +473,11 @@ private slots:
         semina();
         testa("E", 7, "", 20240115, "Neri", "Roma", "", "", "", "", "", "", "", "");
         testa("F", 5, "ter", 20240115, "Neri", "Roma", "", "", "", "", "", "", "", "");
-        for (const auto &[codice, nr, data] : {std::tuple<QString, QVariant, QVariant>{"G", QVariant(), 20240601},
-                                               {"H", 1, QVariant()}}) {
-            QVERIFY(programma->esegui(QStringLiteral("INSERT INTO FATTURE_ATTIVE_TESTA (CODICE, DOCUMENTO_NR, "
-                                                     "DOCUMENTO_DATA) VALUES (?, ?, ?)"),
+        using Testa = std::tuple<QString, QVariant, QVariant>;
+        // G has no number, H no date.
+        for (const auto &[codice, nr, data] : {Testa{"G", QVariant(), 20240601}, Testa{"H", 1, {}}}) {
+            QVERIFY(programma->esegui(QStringLiteral("INSERT INTO FATTURE_ATTIVE_TESTA (CODICE, "
+                                                     "DOCUMENTO_NR, DOCUMENTO_DATA) VALUES (?, ?, ?)"),
                                       {codice, nr, data}));
         }
         riga("A3", "A", "CAT2", "SUB3", "Pennello");

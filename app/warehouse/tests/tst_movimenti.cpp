@@ -606,10 +606,12 @@ private slots:
         for (const QString &engine : db::testing::engines()) {
             QTest::addRow("%s, tutti", qPrintable(engine))
                 << engine << ""
-                << QStringList{"50,00", "11,00", "61,00", "-21,50", "-5,83", "-32,33", "28,50", "5,17", "28,67"};
+                << QStringList{"50,00", "11,00", "61,00", "-21,50", "-5,83", "-32,33", "28,50", "5,17",
+                               "28,67"};
             QTest::addRow("%s, un articolo", qPrintable(engine))
                 << engine << "Vite"
-                << QStringList{"40,00", "8,80", "48,80", "-17,50", "-4,95", "-27,45", "22,50", "3,85", "21,35"};
+                << QStringList{"40,00", "8,80", "48,80", "-17,50", "-4,95", "-27,45", "22,50", "3,85",
+                               "21,35"};
         }
     }
 
@@ -631,8 +633,8 @@ private slots:
                                         {nulla, "A2", 40000, 10000}};
         for (const QVariantList &r : righe) {
             QVERIFY(programma->esegui(
-                "INSERT INTO MAGAZZINO (DATA, ldata, ORA, lORA, TIPO_MOVIMENTO, CODICE_ARTICOLO, COSTO_ARTICOLO, "
-                "COSTO_IVA, COSTO_IVATO, QUANTITA_MOVIMENTO) VALUES "
+                "INSERT INTO MAGAZZINO (DATA, ldata, ORA, lORA, TIPO_MOVIMENTO, CODICE_ARTICOLO, "
+                "COSTO_ARTICOLO, COSTO_IVA, COSTO_IVATO, QUANTITA_MOVIMENTO) VALUES "
                 "('05/03/2026', 20260305, '18:30:00', 183000, ?, ?, ?, 5500, 30500, ?)",
                 r));
         }
