@@ -1,11 +1,13 @@
 // The program on ten years of data. Makes (or reuses) two encrypted databases in the program's
 // own format, a full-size one and one of half its size (see generaarchivio.h), starts the
 // program on each as a user does and times: the start-up to the main window shown; opening the
-// movement list, up to its first rows painted, and the rest (its totals) apart; one key typed in each
+// movement list, up to its first rows painted, then until it takes input and until its totals
+// (counted in the background) are shown; one key typed in each
 // of its four look-ups, up to the drop-down shown, and the rest of a long list apart; picking the
 // busiest article in its filter; End in it, up to the newest movement shown, with the memory
 // before the list opens and what it keeps after it is closed; paging through it, with the page
-// at its middle and the slowest page apart; opening the stock
+// at its middle and the slowest page apart; the document search, up to its first screenful, and
+// a filter on an article's name in it; opening the stock
 // situation, the under-stock list and the deadline register (unpaid, then all); the article
 // and subject searches with an empty filter; printing every movement (the preview up to its
 // first page painted, the PDF of every page, and the memory the print takes at its peak); re-chaining an article of many movements after a
@@ -24,7 +26,8 @@
 // made and dropped by the benchmark, and the program works on it through ConnessioneServer
 // (--solo-genera has nothing to do there).
 //
-// Goals in a release build on the full size: movement list 0.15 s, one look-up key 20 ms, picking an article 50 ms, re-chaining 0.3 s (0.1 s
+// Goals in a release build on the full size: movement list 0.15 s and input 0.1 s after its first
+// paint (also after picking an article), document search 0.1 s, one look-up key 20 ms, picking an article 50 ms, re-chaining 0.3 s (0.1 s
 // with nothing to change), every list's first screenful 0.2 s, start-up 0.4 s, End in the
 // movement list 0.2 s, any page of it 15 ms, its memory back within 20 MB once it is closed;
 // full ÷ half at most 1.2 for the first screenfuls, the look-ups, the pages and the start-up; the
@@ -40,6 +43,7 @@
 #include "app/core/frmmain.h"
 #include "app/core/generale.h"
 #include "app/core/unitadilavoro.h"
+#include "app/documents/frmdocumenticerca.h"
 #include "app/documents/salvarighe.h"
 #include "app/documents/testadocumento.h"
 #include "app/reports/anteprima.h"
@@ -48,6 +52,7 @@
 #include "app/masterdata/frmarticolicerca.h"
 #include "app/masterdata/frmsoggetticerca.h"
 #include "app/warehouse/frmmagazzinoaggiungi.h"
+#include "app/warehouse/frmmagazzinomovimenti.h"
 #include "app/warehouse/registrafinestre.h"
 #include "app/warehouse/ricalcolomovimenti.h"
 #include "platform/db/money.h"
@@ -62,6 +67,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
@@ -260,6 +266,52 @@ void apriLista(Risultati &r, const QString &etichetta, const QString &titolo, co
     r.aggiungi(etichetta + QStringLiteral(", totali"), tutto - primo);
 }
 
+// Runs `azione` on the movement list (opening it, picking an article) and times its first rows
+// painted, then how long after them an event posted at once is handled (the window takes input),
+// and when the totals, counted in the background, are on screen.
+void movimentiPronti(Risultati &r, const QString &etichetta,
+                     const std::function<frmMagazzinoMovimenti *()> &azione)
+{
+    QElapsedTimer t;
+    PrimoDisegno disegno(QStringLiteral("lstvwMovimenti"), t);
+    double totali = -1;
+    t.start();
+    frmMagazzinoMovimenti *f = azione();
+    auto *l = f ? f->findChild<widgets::QV_ListBox *>(QStringLiteral("lstvwMovimenti")) : nullptr;
+    if (!l) {
+        problema(etichetta + QStringLiteral(": finestra o elenco mancante"));
+        return;
+    }
+    QEventLoop attesa;
+    const QMetaObject::Connection mostrati =
+        QObject::connect(f, &frmMagazzinoMovimenti::totaliMostrati, &attesa, [&] {
+            totali = t.nsecsElapsed() / 1e9;
+            attesa.quit();
+        });
+    // Totals already shown while the window opened.
+    if (!f->findChild<QLabel *>(QStringLiteral("lblTotaleCarico"))->text().isEmpty())
+        totali = t.nsecsElapsed() / 1e9;
+    if (disegno.secondi < 0)
+        l->viewport()->repaint();
+    const double primo = disegno.secondi < 0 ? t.nsecsElapsed() / 1e9 : disegno.secondi;
+    double input = -1;
+    QTimer::singleShot(0, &attesa, [&] { input = t.nsecsElapsed() / 1e9; });
+    while (input < 0)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    if (totali < 0) {
+        QTimer::singleShot(60000, &attesa, &QEventLoop::quit);
+        attesa.exec();
+    }
+    QObject::disconnect(mostrati);
+    if (l->rowCount() == 0)
+        problema(etichetta + QStringLiteral(": elenco vuoto"));
+    if (totali < 0)
+        problema(etichetta + QStringLiteral(": totali mai mostrati"));
+    r.aggiungi(etichetta, primo);
+    r.aggiungi(etichetta + QStringLiteral(", pronta all'input dopo il primo disegno"), input - primo);
+    r.aggiungi(etichetta + QStringLiteral(", totali mostrati"), totali);
+}
+
 // Types one character into a look-up, as a key press, and times the listing it makes.
 void tasto(Risultati &r, widgets::mkDBLV *c, QChar carattere, const QString &etichetta)
 {
@@ -282,8 +334,10 @@ void tasto(Risultati &r, widgets::mkDBLV *c, QChar carattere, const QString &eti
 void movimenti(Risultati &r)
 {
     const QString nome = QStringLiteral("frmMagazzinoMovimenti");
-    apriLista(r, QStringLiteral("movimenti: apertura"), QStringLiteral("Movimenti Articoli"), nome,
-              QStringLiteral("lstvwMovimenti"));
+    movimentiPronti(r, QStringLiteral("movimenti: apertura"), [&nome] {
+        Generale::ApriFinestra(QStringLiteral("Movimenti Articoli"), nome);
+        return qobject_cast<frmMagazzinoMovimenti *>(finestra(nome));
+    });
     QWidget *f = finestra(nome);
     if (!f)
         return;
@@ -307,24 +361,17 @@ void movimenti(Risultati &r)
 
     // Picking the busiest article: the list shows its movements alone.
     auto *articolo = f->findChild<widgets::mkDBLV *>(QStringLiteral("cboDescrizione"));
-    auto *l = f->findChild<widgets::QV_ListBox *>(QStringLiteral("lstvwMovimenti"));
     QSqlQuery q(Generale::vars().cnnDatabase);
     q.exec(QStringLiteral("SELECT DESCRIZIONE FROM ARTICOLI_ANAGRAFICA WHERE CODICE='ART00001'"));
     const QString descrizione = q.next() ? q.value(0).toString() : QString();
     q.finish();
-    QElapsedTimer t;
-    PrimoDisegno disegno(QStringLiteral("lstvwMovimenti"), t);
-    t.start();
-    articolo->setText(descrizione);
-    if (!articolo->lookUpText())
-        problema(QStringLiteral("articolo non trovato: ") + descrizione);
-    if (disegno.secondi < 0)
-        l->viewport()->repaint();
+    movimentiPronti(r, QStringLiteral("movimenti: scelta dell'articolo più movimentato"), [&] {
+        articolo->setText(descrizione);
+        if (!articolo->lookUpText())
+            problema(QStringLiteral("articolo non trovato: ") + descrizione);
+        return qobject_cast<frmMagazzinoMovimenti *>(f);
+    });
     eventi();
-    const double primo = disegno.secondi < 0 ? t.nsecsElapsed() / 1e9 : disegno.secondi;
-    r.aggiungi(QStringLiteral("movimenti: scelta dell'articolo più movimentato"), primo);
-    r.aggiungi(QStringLiteral("movimenti: scelta dell'articolo più movimentato, totali"),
-               t.nsecsElapsed() / 1e9 - primo);
     chiudiFinestra(nome);
 }
 
@@ -418,6 +465,42 @@ void movimentiPagine(Risultati &r)
                tempi.empty() ? 0 : *std::max_element(tempi.begin(), tempi.end()));
     r.aggiungi(QStringLiteral("movimenti: tutto l'elenco, pagina dopo pagina"), tutto);
     chiudiFinestra(QStringLiteral("frmMagazzinoMovimenti"));
+}
+
+// The document search as the invoice card opens it, up to its first screenful shown; then a
+// filter on the busiest article's name, up to its first screenful.
+void ricercaDocumenti(Risultati &r)
+{
+    QSqlQuery q(Generale::vars().cnnDatabase);
+    q.exec(QStringLiteral("SELECT DESCRIZIONE FROM ARTICOLI_ANAGRAFICA WHERE CODICE='ART00001'"));
+    const QString articolo = q.next() ? q.value(0).toString() : QString();
+    q.finish();
+    QElapsedTimer t;
+    double mostrata = -1, filtrata = -1;
+    QTimer::singleShot(0, [&] {
+        frmDocumentiCerca *f = frmDocumentiCerca::caricata();
+        if (!f) {
+            problema(QStringLiteral("ricerca documenti: non si è aperta"));
+            return;
+        }
+        f->lstvwSoggetti->viewport()->repaint();
+        mostrata = t.nsecsElapsed() / 1e9;
+        if (f->lstvwSoggetti->rowCount() == 0)
+            problema(QStringLiteral("ricerca documenti: elenco vuoto"));
+        t.restart();
+        f->cboNomeArticolo->setText(articolo);
+        f->Filtra();
+        f->lstvwSoggetti->viewport()->repaint();
+        filtrata = t.nsecsElapsed() / 1e9;
+        if (f->lstvwSoggetti->rowCount() == 0)
+            problema(QStringLiteral("ricerca documenti per articolo: elenco vuoto"));
+        f->Annulla();
+    });
+    t.start();
+    frmDocumentiCerca::istanza()->Display(QStringLiteral("FATTURE attive"), SqlFragment());
+    r.aggiungi(QStringLiteral("ricerca documenti, filtro vuoto"), mostrata);
+    r.aggiungi(QStringLiteral("ricerca documenti, per nome d'articolo"), filtrata);
+    eventi();
 }
 
 void scadenziario(Risultati &r)
@@ -778,6 +861,7 @@ Risultati misura(const QString &cartella, int ripetizioni, const QString &server
         ricerca(r, QStringLiteral("ricerca articoli, filtro vuoto"), [] { frmArticoliCerca::Display(SqlFragment()); });
         ricerca(r, QStringLiteral("ricerca soggetti, filtro vuoto"),
                 [] { frmSoggettiCerca::istanza()->Display(SqlFragment()); });
+        ricercaDocumenti(r);
         ricatena(r);
         carico(r, i);
         fattura(r, QStringLiteral("salvataggio di una fattura di 20 righe"), 2 * i);

@@ -37,11 +37,12 @@ QPointer<frmDocumentiCerca> istanzaGlobale;
 const QString FattureAttive = QStringLiteral("Fatture attive");
 
 // The invoices of the list: key, description and customer, with the current year's mark as
-// the row's tag. DOCUMENTO_DATA and DOCUMENTO_NR are there for the order.
+// the row's tag. DOCUMENTO_DATA, DOCUMENTO_NR and CODICE are there for the order. One row per
+// invoice: a criterion on the lines is a condition of its own (see ComponiFiltroDocumenti).
 SqlFragment queryFatture(int annoCorrente)
 {
     const QString testo = QStringLiteral(
-            "SELECT DISTINCT 'FA-' || FATTURE_ATTIVE_TESTA.CODICE AS Univoco, "
+            "SELECT 'FA-' || FATTURE_ATTIVE_TESTA.CODICE AS Univoco, "
             "'Fattura attiva Nr: ' || CAST(FATTURE_ATTIVE_TESTA.DOCUMENTO_NR AS TEXT) || "
             "CASE WHEN COALESCE(FATTURE_ATTIVE_TESTA.DOCUMENTO_NR_VAR, '') = '' THEN '' "
             "ELSE '/' || FATTURE_ATTIVE_TESTA.DOCUMENTO_NR_VAR END || "
@@ -52,9 +53,8 @@ SqlFragment queryFatture(int annoCorrente)
             "FATTURE_ATTIVE_TESTA.CLI_RAGIONE_SOCIALE AS \"Ragione Sociale\", "
             "FATTURE_ATTIVE_TESTA.CLI_CITTA AS Citta, "
             "CASE WHEN FATTURE_ATTIVE_TESTA.DOCUMENTO_DATA / 10000 = ? THEN 1 ELSE 0 END AS AnnoCorrente, "
-            "FATTURE_ATTIVE_TESTA.DOCUMENTO_DATA, FATTURE_ATTIVE_TESTA.DOCUMENTO_NR "
-            "FROM FATTURE_ATTIVE_TESTA LEFT OUTER JOIN FATTURE_ATTIVE_CORPO ON "
-            "FATTURE_ATTIVE_TESTA.CODICE = FATTURE_ATTIVE_CORPO.CODICE_FATTURA_TESTA");
+            "FATTURE_ATTIVE_TESTA.DOCUMENTO_DATA, FATTURE_ATTIVE_TESTA.DOCUMENTO_NR, "
+            "FATTURE_ATTIVE_TESTA.CODICE FROM FATTURE_ATTIVE_TESTA");
     return SqlFragment{testo, {annoCorrente}};
 }
 
@@ -370,8 +370,6 @@ void frmDocumentiCerca::Display(const QString &tipoDocumento, const SqlFragment 
     for (int i = 0; i < cboTipoDocumento->count(); ++i) {
         if (cboTipoDocumento->itemText(i).compare(tipoDocumento, Qt::CaseInsensitive) == 0) {
             cboTipoDocumento->setCurrentIndex(i);
-            ImpostaTipoDocumento();
-            CaricaDocumenti();
             break;
         }
     }
@@ -476,12 +474,20 @@ SqlFragment frmDocumentiCerca::ComponiFiltroDocumenti()
         if (!combo->text().isEmpty())
             condizioni << simile(h + campo, combo->text());
     }
+    // The criteria on the lines hold together on one line of the invoice.
+    QList<SqlFragment> righe{
+            SqlFragment{c + QStringLiteral("CODICE_FATTURA_TESTA = ") + h + QStringLiteral("CODICE"), {}}};
     if (!cboCategoria->text().isEmpty())
-        condizioni << uguale(c + QStringLiteral("ARTICOLO_CATEGORIA_CODICE"), cboCategoria->tag());
+        righe << uguale(c + QStringLiteral("ARTICOLO_CATEGORIA_CODICE"), cboCategoria->tag());
     if (!cboSubCategoria->text().isEmpty())
-        condizioni << uguale(c + QStringLiteral("ARTICOLO_SUBCATEGORIA_CODICE"), cboSubCategoria->tag());
+        righe << uguale(c + QStringLiteral("ARTICOLO_SUBCATEGORIA_CODICE"), cboSubCategoria->tag());
     if (!cboNomeArticolo->text().isEmpty())
-        condizioni << simile(c + QStringLiteral("ARTICOLO_NOME"), cboNomeArticolo->text());
+        righe << simile(c + QStringLiteral("ARTICOLO_NOME"), cboNomeArticolo->text());
+    if (righe.size() > 1) {
+        condizioni << SqlFragment{QStringLiteral("EXISTS (SELECT 1 FROM ") + m_tabellaCorpo, {}}
+                              .append(modRicerca::ComponiWhere(righe))
+                              .append(QStringLiteral(")"));
+    }
 
     m_filtro = modRicerca::ComponiWhere(condizioni);
     // The base filter is one condition of its own, whatever it holds.
@@ -500,10 +506,13 @@ void frmDocumentiCerca::CaricaDocumenti()
     try {
         SqlFragment query = m_query;
         query.append(ComponiFiltroDocumenti());
-        query.append(QStringLiteral(" ORDER BY DOCUMENTO_DATA DESC, DOCUMENTO_NR DESC"));
-        if (!lstvwSoggetti->Connetti(Generale::vars().cnnDatabase, query,
-                                     QStringLiteral("Univoco,Documento,Ragione Sociale,Citta"), false,
-                                     QStringLiteral("AnnoCorrente"))) {
+        // Newest first, read a page at a time.
+        const QStringList ordine{QStringLiteral("DOCUMENTO_DATA DESC"), QStringLiteral("DOCUMENTO_NR DESC"),
+                                 QStringLiteral("CODICE DESC")};
+        if (!lstvwSoggetti->ConnettiPaginato(
+                    Generale::vars().cnnDatabase, query, ordine,
+                    QStringLiteral("Univoco,Documento,Ragione Sociale,Citta"), false,
+                    QStringLiteral("AnnoCorrente"), QString(), widgets::QV_ListBox::SixthColumn::Picture)) {
             GestioneErrori::ErroreAggiornamento(Errore(lstvwSoggetti->lastSqlError()));
             return;
         }

@@ -26,19 +26,7 @@ QSqlError ApriConnessioneReport()
                          QStringLiteral("Il database non è aperto."), QSqlError::ConnectionError);
 
     // The same database as the working connection, and the key it was opened with.
-    db::ConnectionText testo;
-    testo.driver = lavoro.driverName();
-    testo.password = lavoro.password();
-    if (db::engineOf(lavoro) == db::Engine::SQLite) {
-        testo.file = lavoro.databaseName();
-        testo.options = QStringLiteral("QSQLITE_OPEN_READONLY");
-    } else {
-        testo.host = lavoro.hostName();
-        testo.port = std::max(lavoro.port(), 0);
-        testo.database = lavoro.databaseName();
-        testo.user = lavoro.userName();
-        testo.options = lavoro.connectOptions();
-    }
+    const db::ConnectionText testo = db::readOnlyTextOf(lavoro);
     const QSqlError errore = db::openDatabase(testo, nome());
     if (errore.isValid())
         return errore;

@@ -11,6 +11,7 @@
 #include "app/warehouse/registralistemagazzino.h"
 #include "app/warehouse/ricalcolomovimenti.h"
 #include "controls/dateentry/newdatacontrol.h"
+#include "platform/db/connection.h"
 #include "platform/db/money.h"
 #include "platform/db/recordset.h"
 #include "platform/ui/cursoreattesa.h"
@@ -28,7 +29,13 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPixmap>
+#include <QSqlDatabase>
+#include <QThread>
 #include <QVBoxLayout>
+
+#include <array>
+#include <atomic>
+#include <optional>
 
 using platform::MsgButtons;
 using platform::MsgIcon;
@@ -67,6 +74,87 @@ SqlFragment contiene(const QString &campo, const QString &testo)
 
 } // namespace
 
+// The load and unload sums of a filter's movements (loads, then unloads: imponibile, IVA,
+// ivato), or why they could not be counted.
+struct SommeMovimenti
+{
+    std::array<Money, 6> valori;
+    std::optional<Errore> errore;
+    bool senzaConnessione = false; // the counting connection could not be opened
+};
+
+namespace {
+
+const QStringList NomiSomme = {QStringLiteral("CARICO"),  QStringLiteral("CARICO_IVA"),
+                               QStringLiteral("CARICO_IVATO"), QStringLiteral("SCARICO"),
+                               QStringLiteral("SCARICO_IVA"), QStringLiteral("SCARICO_IVATO")};
+
+// The six sums over MAGAZZINO; the caller appends the filter.
+SqlFragment queryTotali()
+{
+    const QString carico = QStringLiteral("TIPO_MOVIMENTO='CARICO'");
+    const QString scarico = QStringLiteral("(TIPO_MOVIMENTO='SCARICO') OR (TIPO_MOVIMENTO='FATTURA')");
+    const QString campi[] = {QStringLiteral("COSTO_ARTICOLO"), QStringLiteral("COSTO_IVA"),
+                             QStringLiteral("COSTO_IVATO")};
+    QStringList somme;
+    for (int i = 0; i < NomiSomme.size(); ++i)
+        somme << QStringLiteral("SUM(CASE WHEN %1 THEN %2*QUANTITA_MOVIMENTO ELSE 0 END) AS %3")
+                     .arg(i < 3 ? carico : scarico, campi[i % 3], NomiSomme.at(i));
+    return {QStringLiteral("SELECT ") + somme.join(QStringLiteral(", "))
+                + QStringLiteral(" FROM MAGAZZINO "),
+            {}};
+}
+
+// Counts the sums on `cnn`, in the thread that opened it.
+SommeMovimenti contaSomme(const QSqlDatabase &cnn, const SqlFragment &totali)
+{
+    SommeMovimenti somme;
+    db::RecordsetOptions tipi;
+    for (const QString &nome : NomiSomme)
+        tipi.columnTypes.insert(nome, db::ColumnType::Money);
+    db::Recordset rs;
+    if (!rs.open(cnn, totali, tipi)) {
+        somme.errore = Errore(rs.lastError());
+        return somme;
+    }
+    for (int i = 0; i < NomiSomme.size(); ++i) {
+        somme.valori[size_t(i)] =
+            rs.hasCurrentRow() ? warehouse::DaSommaProdotti(rs.value(NomiSomme.at(i))) : Money();
+    }
+    return somme;
+}
+
+} // namespace
+
+// Lives in the window's counting thread and counts there, on a connection of its own opened on
+// the first count (again when the working connection has moved to another database).
+class ContatoreTotali : public QObject
+{
+public:
+    explicit ContatoreTotali(const QString &nomeConnessione) : nome(nomeConnessione) {}
+
+    SommeMovimenti conta(const db::ConnectionText &testo, const SqlFragment &totali)
+    {
+        if (!m_aperta || *m_aperta != testo) {
+            m_aperta.reset();
+            if (db::openDatabase(testo, nome, QStringLiteral("MAGAZZINO")).isValid()) {
+                SommeMovimenti nessuna;
+                nessuna.senzaConnessione = true;
+                return nessuna;
+            }
+            m_aperta = testo;
+        }
+        return contaSomme(QSqlDatabase::database(nome, false), totali);
+    }
+
+    const QString nome;
+    // The number of the latest count asked for: an older one still waiting is skipped.
+    std::atomic_int ultima{0};
+
+private:
+    std::optional<db::ConnectionText> m_aperta;
+};
+
 frmMagazzinoMovimenti::frmMagazzinoMovimenti(QWidget *parent)
     : ListaFiltroArticoli(parent)
 {
@@ -75,7 +163,15 @@ frmMagazzinoMovimenti::frmMagazzinoMovimenti(QWidget *parent)
     creaControlli();
 }
 
-frmMagazzinoMovimenti::~frmMagazzinoMovimenti() = default;
+frmMagazzinoMovimenti::~frmMagazzinoMovimenti()
+{
+    // A count still running finishes first; its answer is dropped with the window.
+    if (m_threadTotali) {
+        m_threadTotali->quit();
+        m_threadTotali->wait();
+        delete m_contatore;
+    }
+}
 
 void frmMagazzinoMovimenti::creaControlli()
 {
@@ -307,54 +403,62 @@ void frmMagazzinoMovimenti::CaricaMovimenti(bool primoCaricamento)
         return;
     }
     lstvwMovimenti->setColumnWidthText(QStringLiteral("11,8,18,8,7,9,7,8,8,8,8"));
+    // Empty until the count of this filter arrives: never another filter's totals.
+    for (QLabel *l : {lblTotaleCarico, lblTotaleCaricoIva, lblTotaleCaricoImporto, lblTotaleScarico,
+                      lblTotaleScaricoIva, lblTotaleScaricoIvato, lblTotaleDifferenza,
+                      lblTotaleDifferenzaIva, lblTotaleDifferenzaIvato})
+        l->clear();
     // The totals run over every movement of the filter: the rows come first.
     lstvwMovimenti->dopoIlPrimoDisegno(this, [this] { CalcolaTotali(); });
 }
 
 void frmMagazzinoMovimenti::CalcolaTotali()
 {
-
-    const QString carico = QStringLiteral("TIPO_MOVIMENTO='CARICO'");
-    const QString scarico =
-        QStringLiteral("(TIPO_MOVIMENTO='SCARICO') OR (TIPO_MOVIMENTO='FATTURA')");
-    const auto somma = [](const QString &quando, const QString &campo, const QString &nome) {
-        return QStringLiteral("SUM(CASE WHEN %1 THEN %2*QUANTITA_MOVIMENTO ELSE 0 END) AS %3")
-            .arg(quando, campo, nome);
-    };
-    SqlFragment totali{QStringLiteral("SELECT ")
-                           + QStringList{somma(carico, QStringLiteral("COSTO_ARTICOLO"),
-                                               QStringLiteral("CARICO")),
-                                         somma(carico, QStringLiteral("COSTO_IVA"),
-                                               QStringLiteral("CARICO_IVA")),
-                                         somma(carico, QStringLiteral("COSTO_IVATO"),
-                                               QStringLiteral("CARICO_IVATO")),
-                                         somma(scarico, QStringLiteral("COSTO_ARTICOLO"),
-                                               QStringLiteral("SCARICO")),
-                                         somma(scarico, QStringLiteral("COSTO_IVA"),
-                                               QStringLiteral("SCARICO_IVA")),
-                                         somma(scarico, QStringLiteral("COSTO_IVATO"),
-                                               QStringLiteral("SCARICO_IVATO"))}
-                                 .join(QStringLiteral(", "))
-                           + QStringLiteral(" FROM MAGAZZINO "),
-                       {}};
+    SqlFragment totali = queryTotali();
     totali.append(strFiltro);
-    ADOjet_Conn *ado = Generale::ado();
-    db::RecordsetOptions tipi;
-    for (const char *campo :
-         {"CARICO", "CARICO_IVA", "CARICO_IVATO", "SCARICO", "SCARICO_IVA", "SCARICO_IVATO"})
-        tipi.columnTypes.insert(QString::fromLatin1(campo), db::ColumnType::Money);
-    std::unique_ptr<db::Recordset> rs = ado->Recordset(totali, false, tipi);
-    if (!rs || !rs->isOpen()) {
-        GestioneErrori::ErroreGenerico(ado->lastError().value_or(Errore()));
+    const int generazione = ++m_generazione;
+    const QSqlDatabase lavoro = Generale::vars().cnnDatabase;
+    // Rows written in an open transaction exist only on the working connection.
+    if (Generale::ado()->GestioneCommit(ADOjet_Conn::AskTransaction)) {
+        mostraTotali(contaSomme(lavoro, totali));
         return;
     }
-    const auto valore = [&rs](const char *nome) {
-        return rs->hasCurrentRow() ? warehouse::DaSommaProdotti(rs->value(QString::fromLatin1(nome)))
-                                   : Money();
-    };
-    const Money c = valore("CARICO"), ci = valore("CARICO_IVA"), cv = valore("CARICO_IVATO");
-    const Money s = valore("SCARICO"), si = valore("SCARICO_IVA"), sv = valore("SCARICO_IVATO");
-    rs->close();
+    if (!m_threadTotali) {
+        m_contatore = new ContatoreTotali(QStringLiteral("totaliMovimenti_%1").arg(quintptr(this), 0, 16));
+        m_threadTotali = new QThread(this);
+        m_contatore->moveToThread(m_threadTotali);
+        // The connection ends in the thread that opened it.
+        connect(m_threadTotali, &QThread::finished, m_contatore,
+                [contatore = m_contatore] { db::closeDatabase(contatore->nome); }, Qt::DirectConnection);
+        m_threadTotali->start();
+    }
+    m_contatore->ultima.store(generazione);
+    const db::ConnectionText testo = db::readOnlyTextOf(lavoro);
+    QMetaObject::invokeMethod(m_contatore, [this, contatore = m_contatore, generazione, testo, totali] {
+        if (contatore->ultima.load() != generazione)
+            return; // a newer filter is waiting behind this one
+        if (primaDelConteggio())
+            primaDelConteggio()(generazione);
+        const SommeMovimenti somme = contatore->conta(testo, totali);
+        QMetaObject::invokeMethod(
+            this, [this, generazione, somme, totali] {
+                if (generazione != m_generazione)
+                    return; // the count of a filter since replaced
+                // Without a connection of their own the totals are counted here, as a last resort.
+                mostraTotali(somme.senzaConnessione ? contaSomme(Generale::vars().cnnDatabase, totali)
+                                                    : somme);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void frmMagazzinoMovimenti::mostraTotali(const SommeMovimenti &somme)
+{
+    if (somme.errore) {
+        GestioneErrori::ErroreGenerico(*somme.errore);
+        return;
+    }
+    const auto &[c, ci, cv, s, si, sv] = somme.valori;
     using warehouse::TestoImporto;
     lblTotaleCarico->setText(TestoImporto(c));
     lblTotaleCaricoIva->setText(TestoImporto(ci));
@@ -365,6 +469,13 @@ void frmMagazzinoMovimenti::CalcolaTotali()
     lblTotaleDifferenza->setText(TestoImporto(c + s));
     lblTotaleDifferenzaIva->setText(TestoImporto(ci + si));
     lblTotaleDifferenzaIvato->setText(TestoImporto(cv + sv));
+    emit totaliMostrati();
+}
+
+std::function<void(int)> &frmMagazzinoMovimenti::primaDelConteggio()
+{
+    static std::function<void(int)> seam;
+    return seam;
 }
 
 // ---------------------------------------------------------------- the filter

@@ -3,10 +3,15 @@
 #include "app/warehouse/filtroarticoli.h"
 #include "platform/db/sqlfragment.h"
 
+#include <functional>
+
 class QAction;
 class QComboBox;
 class QLabel;
+class QThread;
+class ContatoreTotali;
 class RecordToolbar;
+struct SommeMovimenti;
 
 namespace NewDataControlMarnok {
 class NewDataControl;
@@ -22,6 +27,8 @@ class QV_ListBox;
 // the load, unload and difference totals and goes to the printout. A load or unload can be
 // deleted here (the article's later movements are re-chained and its stock on hand
 // corrected, all in one transaction); an invoice's movement only from its invoice.
+// The totals are counted on a connection of their own in a thread of the window, so the
+// window answers while they run; only the count of the latest filter reaches the labels.
 class frmMagazzinoMovimenti : public warehouse::ListaFiltroArticoli
 {
     Q_OBJECT
@@ -30,6 +37,14 @@ public:
     explicit frmMagazzinoMovimenti(QWidget *parent = nullptr);
     ~frmMagazzinoMovimenti() override;
 
+    // Called in the counting thread before each count, with the count's number (each filter
+    // gets the next one); tests hold a count there. Empty in the program.
+    static std::function<void(int generazione)> &primaDelConteggio();
+
+signals:
+    // The totals of the current filter are on the labels.
+    void totaliMostrati();
+
 protected:
     void CaricaLista() override;
 
@@ -37,6 +52,7 @@ private:
     void creaControlli();
     void CaricaMovimenti(bool primoCaricamento);
     void CalcolaTotali();
+    void mostraTotali(const SommeMovimenti &somme);
     void ApplicaFiltro();
     void AzzeraFiltri();
     void EliminaMovimento();
@@ -79,4 +95,9 @@ private:
     widgets::QV_ListBox *lstvwMovimenti = nullptr;
     widgets::ImageList *imlRubrica = nullptr;
     RecordToolbar *ToolbarMain = nullptr;
+
+    // The counting thread, the object that counts in it, and the number of the latest count.
+    QThread *m_threadTotali = nullptr;
+    ContatoreTotali *m_contatore = nullptr;
+    int m_generazione = 0;
 };

@@ -3,6 +3,8 @@
 #include <QSqlDriver>
 #include <QSqlQuery>
 
+#include <algorithm>
+
 namespace db {
 
 namespace {
@@ -199,6 +201,24 @@ Engine ConnectionText::engine() const
 Engine engineOf(const QSqlDatabase &db)
 {
     return db.driverName() == QLatin1String("QPSQL") ? Engine::PostgreSQL : Engine::SQLite;
+}
+
+ConnectionText readOnlyTextOf(const QSqlDatabase &db)
+{
+    ConnectionText text;
+    text.driver = db.driverName();
+    text.password = db.password();
+    if (engineOf(db) == Engine::SQLite) {
+        text.file = db.databaseName();
+        text.options = QStringLiteral("QSQLITE_OPEN_READONLY");
+    } else {
+        text.host = db.hostName();
+        text.port = std::max(db.port(), 0);
+        text.database = db.databaseName();
+        text.user = db.userName();
+        text.options = db.connectOptions();
+    }
+    return text;
 }
 
 QSqlError openDatabase(const ConnectionText &conn, const QString &connectionName,

@@ -43,6 +43,10 @@ struct ConnectionText
 
 Engine engineOf(const QSqlDatabase &db);
 
+// The text of a second connection that only reads the database `db` is open on: the same file
+// opened read-only with the same key, or the same server, user and options.
+ConnectionText readOnlyTextOf(const QSqlDatabase &db);
+
 // Opens a connection named `connectionName` (an existing one of that name is replaced).
 // Returns an invalid QSqlError on success. On failure the connection is removed again and
 // the error's driver text says in Italian what could not be opened; its database text is

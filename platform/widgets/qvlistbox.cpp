@@ -55,6 +55,15 @@ QString csvField(const QString &value)
     return u'"' + quoted + u'"';
 }
 
+// A column of a paged list's order: its name, and whether it sorts descending (" DESC").
+std::pair<QString, bool> orderColumn(const QString &entry)
+{
+    static const QString desc = QStringLiteral(" DESC");
+    if (entry.endsWith(desc, Qt::CaseInsensitive))
+        return {entry.chopped(desc.size()).trimmed(), true};
+    return {entry.trimmed(), false};
+}
+
 } // namespace
 
 int ListItemsCollection::Count() const
@@ -181,7 +190,8 @@ bool QV_ListBox::fill(const QSqlDatabase &db, const SqlFragment &query, const QS
         if (fields.last() < 0)
             return missing(name);
     }
-    for (const QString &name : order) {
+    for (const QString &entry : order) {
+        const QString name = orderColumn(entry).first;
         m_paging.orderFields.append(indexOf(name));
         if (m_paging.orderFields.last() < 0)
             return missing(name);
@@ -265,36 +275,39 @@ int QV_ListBox::readRows(QSqlQuery &q, ListRowStore &store, QVariantList *firstV
 
 namespace {
 
-// The rows that come after the values `from` on the columns `names` (the order ascending, the
-// last column unique) when reading in `forward` order or in its reverse, as a list of
+// The rows that come after the values `from` on the columns `names` (each ascending unless
+// marked " DESC", the last column unique) when reading in `forward` order or in its reverse, as a list of
 // conditions whose rows follow one another in that order: the rows of the same values on all
 // columns but the last one and a later last one, then those of the same values on all but the
 // last two and a later last but one, and so on. Each condition is equalities on a head of the
 // columns and one range (or a Null test) on the next, which an index on the columns seeks to
-// directly. SQLite sorts Nulls first and PostgreSQL last; the Nulls of a column are a
-// condition of their own.
+// directly. SQLite sorts Nulls as the lowest values and PostgreSQL as the highest; the Nulls
+// of a column are a condition of their own.
 QList<SqlFragment> seekConditions(db::Engine engine, const QStringList &names, const QVariantList &from,
                                   bool forward)
 {
-    // Whether a column's Nulls come after its values in the reading order.
-    const bool nullsLast = forward != (engine == db::Engine::SQLite);
     QList<SqlFragment> conditions;
     for (qsizetype k = names.size() - 1; k >= 0; --k) {
         SqlFragment same;
         for (qsizetype j = 0; j < k; ++j) {
+            const QString column = orderColumn(names.at(j)).first;
             if (from.at(j).isNull())
-                same.append(names.at(j) + QStringLiteral(" IS NULL AND "));
+                same.append(column + QStringLiteral(" IS NULL AND "));
             else
-                same.append(SqlFragment{names.at(j) + QStringLiteral(" = ? AND "), {from.at(j)}});
+                same.append(SqlFragment{column + QStringLiteral(" = ? AND "), {from.at(j)}});
         }
-        const QString &name = names.at(k);
+        const auto [name, descending] = orderColumn(names.at(k));
+        // Whether this column is read from its lowest value up, and whether its Nulls come after
+        // its values in that reading.
+        const bool upward = forward != descending;
+        const bool nullsLast = upward != (engine == db::Engine::SQLite);
         const QVariant &value = from.at(k);
         if (value.isNull()) {
             if (!nullsLast)
                 conditions.append(SqlFragment(same).append(name + QStringLiteral(" IS NOT NULL")));
             continue;
         }
-        const QString comparison = forward ? QStringLiteral(" > ?") : QStringLiteral(" < ?");
+        const QString comparison = upward ? QStringLiteral(" > ?") : QStringLiteral(" < ?");
         conditions.append(SqlFragment(same).append(SqlFragment{name + comparison, {value}}));
         if (nullsLast)
             conditions.append(SqlFragment(same).append(name + QStringLiteral(" IS NULL")));
@@ -332,8 +345,10 @@ SqlFragment QV_ListBox::pageSql(const SqlFragment &condition, Direction directio
     QStringList by = m_paging.order;
     if (direction == Direction::Backward) {
         // The exact reverse, Nulls included: each engine puts them at the other end.
-        for (QString &column : by)
-            column += QStringLiteral(" DESC");
+        for (QString &column : by) {
+            const auto [name, descending] = orderColumn(column);
+            column = descending ? name : name + QStringLiteral(" DESC");
+        }
     }
     sql.append(QStringLiteral(" ORDER BY ") + by.join(QStringLiteral(", ")) + QStringLiteral(" LIMIT ")
                + QString::number(rows));

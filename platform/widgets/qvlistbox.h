@@ -86,7 +86,8 @@ public:
                   SixthColumn meaning, const bool *firstFill = nullptr);
     // The same, fed in pages: the first page at once, each further one when the user scrolls
     // to the end of the rows (or a member below needs rows not read yet). `query` has no ORDER
-    // BY: `order` names its result columns to sort by, ascending, the last of them unique, so
+    // BY: `order` names its result columns to sort by, ascending (descending for a name followed
+    // by " DESC"), the last of them unique, so
     // that each page is a query of its own that starts after the last row read (keyset), read
     // to its end at once; no statement stays open between pages. Going to the last row (End)
     // reads the last page alone, by the reverse order, in place of the rows held; the rows

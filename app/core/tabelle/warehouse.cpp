@@ -65,7 +65,13 @@ TableDef magazzino()
             .indexSince(3, QStringLiteral("IX_MAGAZZINO_RAGIONE_SOCIALE"),
                         {QStringLiteral("RAGIONE_SOCIALE"), QStringLiteral("CODICE_SOGGETTO")})
             .indexSince(3, QStringLiteral("IX_MAGAZZINO_DESCRIZIONE"),
-                        {QStringLiteral("DESCRIZIONE_ARTICOLO"), QStringLiteral("CODICE_ARTICOLO")});
+                        {QStringLiteral("DESCRIZIONE_ARTICOLO"), QStringLiteral("CODICE_ARTICOLO")})
+            // The movement list's totals (of one article, or of all) read this index alone, never
+            // the much larger rows.
+            .indexSince(5, QStringLiteral("IX_MAGAZZINO_TOTALI"),
+                        {QStringLiteral("CODICE_ARTICOLO"), QStringLiteral("TIPO_MOVIMENTO"),
+                         QStringLiteral("COSTO_ARTICOLO"), QStringLiteral("COSTO_IVA"),
+                         QStringLiteral("COSTO_IVATO"), QStringLiteral("QUANTITA_MOVIMENTO")});
 }
 
 } // namespace

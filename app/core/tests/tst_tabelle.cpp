@@ -34,6 +34,8 @@ private slots:
     void ibanColumnsHoldTheLongestIban();
     void lookUpsUseAnIndex_data();
     void lookUpsUseAnIndex();
+    void movementTotalsReadOnlyAnIndex_data();
+    void movementTotalsReadOnlyAnIndex();
     void registeringTwiceIsRefused();
 };
 
@@ -481,6 +483,40 @@ void tst_Tabelle::lookUpsUseAnIndex()
     const QRegularExpression scan(QStringLiteral("^SCAN "));
     QVERIFY2(!plan.filter(search).isEmpty(), qPrintable(plan.join(" / ")));
     QVERIFY2(plan.filter(scan).isEmpty(), qPrintable(plan.join(" / ")));
+}
+
+void tst_Tabelle::movementTotalsReadOnlyAnIndex_data()
+{
+    QTest::addColumn<QString>("filtro");
+    QTest::addColumn<QString>("piano");
+    QTest::newRow("tutti") << "" << "SCAN TABLE MAGAZZINO USING COVERING INDEX IX_MAGAZZINO_TOTALI";
+    QTest::newRow("un articolo")
+            << " WHERE (CODICE_ARTICOLO=?)"
+            << "SEARCH TABLE MAGAZZINO USING COVERING INDEX IX_MAGAZZINO_TOTALI (CODICE_ARTICOLO=?)";
+}
+
+// The movement list's load and unload sums never read the rows themselves: on ten years of
+// movements the rows outgrow the page cache, and an article's sums would read every page.
+void tst_Tabelle::movementTotalsReadOnlyAnIndex()
+{
+    QFETCH(QString, filtro);
+    QFETCH(QString, piano);
+    VENDARO_TEST_DATABASE(database, db::testing::SqlCipher);
+    QSqlDatabase conn = database.db();
+    const QSqlError error = createTables(conn);
+    QVERIFY2(!error.isValid(), qPrintable(error.text()));
+    const QString sql = QStringLiteral(
+            "EXPLAIN QUERY PLAN SELECT "
+            "SUM(CASE WHEN TIPO_MOVIMENTO='CARICO' THEN COSTO_ARTICOLO*QUANTITA_MOVIMENTO ELSE 0 END), "
+            "SUM(CASE WHEN TIPO_MOVIMENTO='SCARICO' THEN COSTO_IVA*QUANTITA_MOVIMENTO ELSE 0 END), "
+            "SUM(COSTO_IVATO*QUANTITA_MOVIMENTO) FROM MAGAZZINO") + filtro;
+    QSqlQuery q(conn);
+    QVERIFY2(db::exec(q, sql, QVariantList(sql.count(u'?'), QVariant("X"))),
+             qPrintable(q.lastError().text()));
+    QStringList plan;
+    while (q.next())
+        plan.append(q.value(3).toString());
+    QCOMPARE(plan, QStringList{piano});
 }
 
 void tst_Tabelle::registeringTwiceIsRefused()

@@ -3,6 +3,7 @@
 #include "app/documents/frmfattureattive.h"
 #include "app/core/generale.h"
 #include "controls/dateentry/newdatacontrol.h"
+#include "platform/db/testsupport/testdatabase.h"
 #include "platform/widgets/mkcheckbox.h"
 #include "platform/widgets/mkdblv.h"
 #include "platform/widgets/qvlistbox.h"
@@ -13,12 +14,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolBar>
 #include <QtTest>
 
 #include <functional>
+#include <tuple>
 
 using Passi = std::function<void(frmDocumentiCerca *)>;
 Q_DECLARE_METATYPE(Passi)
@@ -102,6 +105,23 @@ private slots:
         programma = std::make_unique<masterfixture::Programma>();
         orologio = std::make_unique<platform::FakeClock>(QDateTime(QDate(2024, 6, 20), QTime(9, 0)));
         prompter = std::make_unique<platform::FakePrompter>();
+        semina();
+    }
+
+    void cleanup()
+    {
+        Generale::vars().strDocumentoScelto.clear();
+        // The released dialog goes before the database it was connected to.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        prompter.reset();
+        orologio.reset();
+        programma.reset();
+    }
+
+private:
+    // Four invoices: A 1 of 10/03/2023, B 5/bis and C 2 of 15/01/2024, D 3 of 01/06/2024.
+    void semina()
+    {
         testa("A", 1, "", 20230310, "L'Ottica Srl", "Roma", "00100", "RM", "Lazio", "Italia", "22",
               "IT0123", "RB30", "Via Po 1");
         testa("B", 5, "bis", 20240115, "Bianchi Spa", "Milano", "20100", "MI", "Lombardia", "Italia", "10",
@@ -116,16 +136,7 @@ private slots:
         riga("C1", "C", "CAT2", "SUB3", "Pennello");
     }
 
-    void cleanup()
-    {
-        Generale::vars().strDocumentoScelto.clear();
-        // The released dialog goes before the database it was connected to.
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        prompter.reset();
-        orologio.reset();
-        programma.reset();
-    }
-
+private slots:
     void apertura()
     {
         Generale::vars().strDocumentoScelto = QStringLiteral("FA-vecchio");
@@ -423,6 +434,73 @@ private slots:
         });
         QCOMPARE(Generale::vars().strDocumentoScelto, QString());
         QVERIFY(!card());
+    }
+
+    // Opening lists the invoices once: the list is emptied and filled a single time.
+    void aperturaUnaSolaLettura()
+    {
+        int azzeramenti = 0;
+        connect(frmDocumentiCerca::istanza()->lstvwSoggetti->model(), &QAbstractItemModel::modelReset, this,
+                [&azzeramenti] { ++azzeramenti; });
+        esegui([&azzeramenti](frmDocumentiCerca *f) {
+            QCOMPARE(azzeramenti, 2);
+            QCOMPARE(chiavi(f), (QStringList{"FA-D", "FA-B", "FA-C", "FA-A"}));
+        });
+    }
+
+    // Newest first on either engine, whole and a page at a time: one day's invoices by number,
+    // one number twice by code, a missing date or number where the engine sorts Nulls (SQLite
+    // after every value, PostgreSQL before). The criteria on the lines hold on one line.
+    void ordineAPagine_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QStringList>("attese");
+        QTest::newRow("sqlcipher")
+                << db::testing::SqlCipher
+                << QStringList{"FA-D", "FA-G", "FA-E", "FA-F", "FA-B", "FA-C", "FA-A", "FA-H"};
+        QTest::newRow("postgres")
+                << db::testing::Postgres
+                << QStringList{"FA-H", "FA-G", "FA-D", "FA-E", "FA-F", "FA-B", "FA-C", "FA-A"};
+    }
+
+    void ordineAPagine()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QStringList, attese);
+        VENDARO_TEST_DATABASE(database, engine);
+        const auto chiudi = qScopeGuard([this] { cleanup(); });
+        programma->usa(database);
+        semina();
+        testa("E", 7, "", 20240115, "Neri", "Roma", "", "", "", "", "", "", "", "");
+        testa("F", 5, "ter", 20240115, "Neri", "Roma", "", "", "", "", "", "", "", "");
+        using Testa = std::tuple<QString, QVariant, QVariant>;
+        // G has no number, H no date.
+        for (const auto &[codice, nr, data] : {Testa{"G", QVariant(), 20240601}, Testa{"H", 1, {}}}) {
+            QVERIFY(programma->esegui(QStringLiteral("INSERT INTO FATTURE_ATTIVE_TESTA (CODICE, "
+                                                     "DOCUMENTO_NR, DOCUMENTO_DATA) VALUES (?, ?, ?)"),
+                                      {codice, nr, data}));
+        }
+        riga("A3", "A", "CAT2", "SUB3", "Pennello");
+        esegui([&attese](frmDocumentiCerca *f) {
+            QCOMPARE(chiavi(f), attese);
+            // A page of one row starts a page after every row, Null ones included.
+            for (int righe : {1, 3}) {
+                f->lstvwSoggetti->setPageSize(righe);
+                f->Filtra();
+                QCOMPARE(chiavi(f), attese.mid(0, righe));
+                f->lstvwSoggetti->fetchAll();
+                QCOMPARE(chiavi(f), attese);
+            }
+            // A has a line of category CAT1 and a "Pennello" of CAT2, but no line of both.
+            f->cboCategoria->setText("Viteria");
+            f->cboCategoria->setTag("CAT1");
+            f->Filtra();
+            QCOMPARE(chiavi(f), (QStringList{"FA-B", "FA-A"}));
+            f->cboNomeArticolo->setText("penn");
+            f->Filtra();
+            QCOMPARE(chiavi(f), QStringList());
+        });
+        QVERIFY(prompter->messages.isEmpty());
     }
 };
 

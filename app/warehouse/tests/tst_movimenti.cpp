@@ -4,16 +4,20 @@
 #include "app/core/finestre.h"
 #include "app/core/frmmain.h"
 #include "app/core/recordtoolbar.h"
+#include "app/warehouse/frmmagazzinomovimenti.h"
 #include "app/warehouse/registralistemagazzino.h"
 #include "app/warehouse/ricalcolomovimenti.h"
 #include "controls/dateentry/newdatacontrol.h"
 #include "platform/db/testsupport/testdatabase.h"
 #include "platform/widgets/mkdblv.h"
+#include "platform/db/testsupport/testdatabase.h"
 #include "platform/widgets/qvlistbox.h"
 
 #include <QComboBox>
 #include <QLabel>
 #include <QScopeGuard>
+#include <QSemaphore>
+#include <QSignalSpy>
 #include <QTest>
 
 using platform::MsgButtons;
@@ -67,6 +71,23 @@ private:
     T *c(const char *nome) { return form->findChild<T *>(QString::fromLatin1(nome)); }
     QString testo(const char *label) { return c<QLabel>(label)->text(); }
     widgets::QV_ListBox *lista() { return c<widgets::QV_ListBox>("lstvwMovimenti"); }
+
+    // The nine totals (loads, unloads, differences) once the count of the current filter is
+    // on the labels.
+    QStringList totali()
+    {
+        if (testo("lblTotaleCarico").isEmpty()) {
+            QSignalSpy mostrati(qobject_cast<frmMagazzinoMovimenti *>(form),
+                                &frmMagazzinoMovimenti::totaliMostrati);
+            mostrati.wait(10000);
+        }
+        QStringList letti;
+        for (const char *e : {"lblTotaleCarico", "lblTotaleCaricoIva", "lblTotaleCaricoImporto",
+                              "lblTotaleScarico", "lblTotaleScaricoIva", "lblTotaleScaricoIvato",
+                              "lblTotaleDifferenza", "lblTotaleDifferenzaIva", "lblTotaleDifferenzaIvato"})
+            letti.append(testo(e));
+        return letti;
+    }
 
     void premi(const QString &key)
     {
@@ -257,14 +278,7 @@ private slots:
         c<widgets::mkDBLV>("cboCategoria")->setText(categoria);
         premi("Filtra");
         QCOMPARE(this->ids(), ids);
-        const QStringList etichette{"lblTotaleCarico", "lblTotaleCaricoIva", "lblTotaleCaricoImporto",
-                                    "lblTotaleScarico", "lblTotaleScaricoIva", "lblTotaleScaricoIvato",
-                                    "lblTotaleDifferenza", "lblTotaleDifferenzaIva",
-                                    "lblTotaleDifferenzaIvato"};
-        QStringList letti;
-        for (const QString &e : etichette)
-            letti.append(form->findChild<QLabel *>(e)->text());
-        QCOMPARE(letti, totali);
+        QCOMPARE(this->totali(), totali);
         premi("Stampa");
         QCOMPARE(testoStampato, descrizione);
         QCOMPARE(stampato.isEmpty(), descrizione.isEmpty());
@@ -493,6 +507,9 @@ private slots:
         QVERIFY(prompter->last().text.startsWith("Impossibile avviare una transazione"));
         QVERIFY(ado->GestioneCommit(ADOjet_Conn::AskTransaction));
         QCOMPARE(disponibili(), (QStringList{"A1:120000", "A2:15000"}));
+        // The totals count the rows as this transaction sees them: the unload of 4 is gone.
+        QCOMPARE(totali(), (QStringList{"47,50", "10,45", "57,95", "-11,50", "-2,53", "-14,03", "36,00",
+                                        "7,92", "43,92"}));
         // The other window's roll-back takes the deletion with it.
         QVERIFY(ado->GestioneCommit(ADOjet_Conn::RollbackTransaction));
         QCOMPARE(catena().size(), 6);
@@ -530,8 +547,7 @@ private slots:
     {
         apri();
         QCOMPARE(lista()->rowCount(), 0);
-        for (const char *e : {"lblTotaleCarico", "lblTotaleScaricoIvato", "lblTotaleDifferenzaIvato"})
-            QCOMPARE(testo(e), QString("0,00"));
+        QCOMPARE(totali(), QStringList(9, "0,00"));
         premi("Elimina");
         QVERIFY(prompter->messages.isEmpty());
     }
@@ -619,6 +635,95 @@ private slots:
         QCOMPARE(programma->colonna("SELECT QUANTITA_PRECEDENTE || '/' || QUANTITA_ATTUALE FROM MAGAZZINO "
                                     "WHERE ID IN (1, 7, 3, 4) ORDER BY ID"),
                  (QStringList{"0/100000", "110000/160000", "160000/130000", "100000/110000"}));
+    }
+
+    // The totals, counted apart from the list on either engine, over all movements and over
+    // one article's: movements of one moment are each counted, a cost or quantity left Null
+    // adds nothing, a movement of no type counts in neither column.
+    void totalsCountTiesAndNullsOnBothEngines_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("articolo");
+        QTest::addColumn<QStringList>("attesi");
+        for (const QString &engine : db::testing::engines()) {
+            QTest::addRow("%s, tutti", qPrintable(engine))
+                << engine << ""
+                << QStringList{"50,00", "11,00", "61,00", "-21,50", "-5,83", "-32,33", "28,50", "5,17",
+                               "28,67"};
+            QTest::addRow("%s, un articolo", qPrintable(engine))
+                << engine << "Vite"
+                << QStringList{"40,00", "8,80", "48,80", "-17,50", "-4,95", "-27,45", "22,50", "3,85",
+                               "21,35"};
+        }
+    }
+
+    void totalsCountTiesAndNullsOnBothEngines()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QString, articolo);
+        QFETCH(QStringList, attesi);
+        VENDARO_TEST_DATABASE(database, engine);
+        const auto chiudi = qScopeGuard([this] { programma.reset(); });
+        programma->usa(database);
+        dati();
+        // At movement 4's moment: a load of 1, an unload of 2 without its cost, a load without
+        // its quantity and a movement of no type.
+        const QVariant nulla;
+        const QList<QVariantList> righe{{"CARICO", "A1", 25000, 10000},
+                                        {"SCARICO", "A1", nulla, -20000},
+                                        {"CARICO", "A2", 40000, nulla},
+                                        {nulla, "A2", 40000, 10000}};
+        for (const QVariantList &r : righe) {
+            QVERIFY(programma->esegui(
+                "INSERT INTO MAGAZZINO (DATA, ldata, ORA, lORA, TIPO_MOVIMENTO, CODICE_ARTICOLO, "
+                "COSTO_ARTICOLO, COSTO_IVA, COSTO_IVATO, QUANTITA_MOVIMENTO) VALUES "
+                "('05/03/2026', 20260305, '18:30:00', 183000, ?, ?, ?, 5500, 30500, ?)",
+                r));
+        }
+        apri();
+        if (!articolo.isEmpty()) {
+            auto *scelta = c<widgets::mkDBLV>("cboDescrizione");
+            QCOMPARE(totali().size(), 9); // the count of every movement first
+            scelta->setText(articolo);
+            QVERIFY(scelta->lookUpText());
+            QCOMPARE(ids(), (QStringList{"1", "2", "3", "4", "7", "8"}));
+        } else {
+            QCOMPARE(ids().size(), 10);
+        }
+        QCOMPARE(totali(), attesi);
+        QVERIFY(prompter->messages.isEmpty());
+    }
+
+    // Each filter's totals are a count of their own: the count of an earlier filter that ends
+    // after a newer filter was chosen never reaches the labels.
+    void olderCountNeverShowsForNewerFilter()
+    {
+        dati();
+        auto iniziati = std::make_shared<QSemaphore>(), via = std::make_shared<QSemaphore>();
+        QList<int> generazioni;
+        frmMagazzinoMovimenti::primaDelConteggio() = [=, &generazioni](int generazione) {
+            generazioni.append(generazione);
+            iniziati->release();
+            via->acquire();
+        };
+        const auto fine = qScopeGuard([this, via] {
+            via->release(100);
+            programma.reset(); // the counting thread ends with the window
+            frmMagazzinoMovimenti::primaDelConteggio() = nullptr;
+        });
+        apri(); // the count of every movement, held
+        QTRY_COMPARE(iniziati->available(), 1);
+        iniziati->acquire();
+        c<QComboBox>("cboTipoMovimento")->setCurrentText("FATTURA");
+        QCOMPARE(ids(), (QStringList{"6"}));
+        via->release(); // the first count ends and its answer is on its way ...
+        QVERIFY(iniziati->tryAcquire(1, 10000)); // ... while the second one starts
+        QCOMPARE(generazioni, (QList<int>{1, 2}));
+        QCoreApplication::sendPostedEvents(form, QEvent::MetaCall);
+        QCOMPARE(testo("lblTotaleCarico"), QString()); // not the first count's "47,50"
+        via->release();
+        QCOMPARE(totali(), (QStringList{"0,00", "0,00", "0,00", "-4,00", "-0,88", "-4,88", "-4,00", "-0,88",
+                                        "-4,88"}));
     }
 };
 

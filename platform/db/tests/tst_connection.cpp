@@ -25,6 +25,8 @@ private slots:
     void openSqlCipherCreatesAndReopens();
     void requiredTable_data();
     void requiredTable();
+    void readOnlyText_data();
+    void readOnlyText();
 };
 
 static ConnectionText pg(const QString &host, int port, const QString &database, const QString &user,
@@ -136,8 +138,8 @@ void tst_Connection::parseErrors()
     QString actual;
     QVERIFY(!ConnectionText::parse(text, &actual).has_value());
     QCOMPARE(actual, error);
-    for (const QString &piece : {"seg", "reto", "gre"})
-        QVERIFY2(!actual.contains(piece, Qt::CaseInsensitive), qPrintable(actual));
+    for (const char *piece : {"seg", "reto", "gre"})
+        QVERIFY2(!actual.contains(QLatin1String(piece), Qt::CaseInsensitive), qPrintable(actual));
 }
 
 void tst_Connection::writeBack_data()
@@ -313,4 +315,33 @@ void tst_Connection::requiredTable()
 }
 
 QTEST_GUILESS_MAIN(tst_Connection)
+// A second connection from the first one's text reaches the same database, and on the file
+// engine cannot write to it.
+void tst_Connection::readOnlyText_data()
+{
+    db::testing::addEngineRows();
+}
+
+void tst_Connection::readOnlyText()
+{
+    QFETCH(QString, engine);
+    VENDARO_TEST_DATABASE(database, engine);
+    QSqlQuery w(database.db());
+    QVERIFY(w.exec(QStringLiteral("CREATE TABLE T (N INTEGER)")));
+    QVERIFY(w.exec(QStringLiteral("INSERT INTO T VALUES (7)")));
+    const ConnectionText text = db::readOnlyTextOf(database.db());
+    QCOMPARE(text.describe(), database.connection().describe());
+    QCOMPARE(text.password, database.connection().password);
+    const QString name = database.connectionName() + QStringLiteral("_lettura");
+    QVERIFY(!db::openDatabase(text, name).isValid());
+    {
+        QSqlQuery r(QSqlDatabase::database(name, false));
+        QVERIFY(r.exec(QStringLiteral("SELECT N FROM T")));
+        QVERIFY(r.next());
+        QCOMPARE(r.value(0).toInt(), 7);
+        QCOMPARE(r.exec(QStringLiteral("INSERT INTO T VALUES (8)")), engine == db::testing::Postgres);
+    }
+    db::closeDatabase(name);
+}
+
 #include "tst_connection.moc"
