@@ -2,7 +2,25 @@
 
 #include "platform/widgets/imagelist.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace widgets {
+
+int ListRowStore::rowOfKey(const QString &key, int from, int to) const
+{
+    const int end = to < 0 ? rowCount() : std::min(to, rowCount());
+    for (int row = std::max(0, from); row < end; ++row)
+        if (keys.at(std::size_t(row)) == key)
+            return row;
+    return -1;
+}
+
+void appendTexts(RowTexts &to, RowTexts &&more)
+{
+    to.insert(to.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
+    more.clear();
+}
 
 void ListRowModel::replace(ListRowStore store)
 {
@@ -11,16 +29,16 @@ void ListRowModel::replace(ListRowStore store)
     endResetModel();
 }
 
-void ListRowModel::append(const ListRowStore &more)
+void ListRowModel::append(ListRowStore &&more)
 {
     if (more.rowCount() == 0)
         return;
     const int first = m_store.rowCount();
     beginInsertRows(QModelIndex(), first, first + more.rowCount() - 1);
-    m_store.cells.append(more.cells);
-    m_store.keys.append(more.keys);
-    m_store.tags.append(more.tags);
-    m_store.pictures.append(more.pictures);
+    appendTexts(m_store.cells, std::move(more.cells));
+    appendTexts(m_store.keys, std::move(more.keys));
+    appendTexts(m_store.tags, std::move(more.tags));
+    appendTexts(m_store.pictures, std::move(more.pictures));
     endInsertRows();
 }
 
@@ -69,7 +87,7 @@ QVariant ListRowModel::data(const QModelIndex &index, int role) const
         return m_store.cell(index.row(), index.column());
     case Qt::DecorationRole:
         if (index.column() == 0 && m_images) {
-            const QString &picture = m_store.pictures.at(index.row());
+            const QString &picture = m_store.pictures.at(std::size_t(index.row()));
             if (!picture.isEmpty() && m_images->contains(picture))
                 return m_images->icon(picture);
         }

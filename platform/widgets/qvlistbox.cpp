@@ -246,20 +246,14 @@ int QV_ListBox::readRows(QSqlQuery &q, ListRowStore &store, QVariantList *firstV
                          QVariantList *lastValues)
 {
     const Layout &l = m_layout;
-    const int size = q.size();
-    if (size > 0) {
-        store.keys.reserve(size);
-        store.tags.reserve(size);
-        store.pictures.reserve(size);
-        store.cells.reserve(qsizetype(size) * l.shown.size());
-    }
     int read = 0;
     while (q.next()) {
-        store.keys.append(KeyPrefix + cellText(q.value(l.keyField), l.types.value(l.keyField)));
-        store.tags.append(l.linkField < 0 ? QString() : cellText(q.value(l.linkField), l.types.value(l.linkField)));
-        store.pictures.append(l.sixthField < 0 ? QString() : q.value(l.sixthField).toString());
+        store.keys.push_back(KeyPrefix + cellText(q.value(l.keyField), l.types.value(l.keyField)));
+        store.tags.push_back(l.linkField < 0 ? QString()
+                                             : cellText(q.value(l.linkField), l.types.value(l.linkField)));
+        store.pictures.push_back(l.sixthField < 0 ? QString() : q.value(l.sixthField).toString());
         for (int f : l.shown)
-            store.cells.append(cellText(q.value(f), l.types.value(f)));
+            store.cells.push_back(cellText(q.value(f), l.types.value(f)));
         ++read;
         // The order values of the row: the next page starts from those of the last one.
         if (!m_paging.orderFields.isEmpty()) {
@@ -322,14 +316,12 @@ ListRowStore reversedRows(const ListRowStore &rows, const ListRowStore &columnsO
     r.titles = columnsOf.titles;
     r.rightAligned = columnsOf.rightAligned;
     const int columns = int(r.titles.size());
-    r.keys.reserve(rows.keys.size());
-    r.cells.reserve(rows.cells.size());
     for (int row = rows.rowCount() - 1; row >= 0; --row) {
-        r.keys.append(rows.keys.at(row));
-        r.tags.append(rows.tags.at(row));
-        r.pictures.append(rows.pictures.at(row));
+        r.keys.push_back(rows.keys.at(std::size_t(row)));
+        r.tags.push_back(rows.tags.at(std::size_t(row)));
+        r.pictures.push_back(rows.pictures.at(std::size_t(row)));
         for (int c = 0; c < columns; ++c)
-            r.cells.append(rows.cells.at(qsizetype(row) * columns + c));
+            r.cells.push_back(rows.cell(row, c));
     }
     return r;
 }
@@ -397,7 +389,7 @@ void QV_ListBox::fetchNextPage()
     m_paging.more = read == m_pageSize;
     if (read > 0)
         m_paging.last = last;
-    m_model->append(more);
+    m_model->append(std::move(more));
 }
 
 void QV_ListBox::fetchPreviousPage()
@@ -416,10 +408,10 @@ void QV_ListBox::fetchPreviousPage()
     m_paging.first = earliest;
     ListRowStore rows = reversedRows(earlier, m_model->store());
     const ListRowStore &held = m_model->store();
-    rows.keys.append(held.keys);
-    rows.tags.append(held.tags);
-    rows.pictures.append(held.pictures);
-    rows.cells.append(held.cells);
+    rows.keys.insert(rows.keys.end(), held.keys.begin(), held.keys.end());
+    rows.tags.insert(rows.tags.end(), held.tags.begin(), held.tags.end());
+    rows.pictures.insert(rows.pictures.end(), held.pictures.begin(), held.pictures.end());
+    rows.cells.insert(rows.cells.end(), held.cells.begin(), held.cells.end());
     // The same rows stay selected and in view, below the ones added.
     const int current = currentRowIndex();
     QScrollBar *bar = verticalScrollBar();
@@ -608,9 +600,9 @@ ListItem QV_ListBox::item(int index) const
     if (index < 0 || index >= s.rowCount())
         return it;
     it.Index = index + 1;
-    it.Key = s.keys.at(index);
-    it.Tag = s.tags.at(index);
-    it.SmallIcon = s.pictures.at(index);
+    it.Key = s.keys.at(std::size_t(index));
+    it.Tag = s.tags.at(std::size_t(index));
+    it.SmallIcon = s.pictures.at(std::size_t(index));
     if (s.columnCount() > 0)
         it.Text = s.cell(index, 0);
     for (int c = 1; c < s.columnCount(); ++c)
@@ -684,16 +676,16 @@ void QV_ListBox::moveTo(int where)
 bool QV_ListBox::selectByKey(const QString &keyValue, int, int)
 {
     const QString key = KeyPrefix + keyValue;
-    int row = int(m_model->store().keys.indexOf(key));
+    int row = m_model->store().rowOfKey(key);
     while (row < 0 && m_paging.more) {
         const int from = rowCount();
         fetchNextPage();
-        row = int(m_model->store().keys.indexOf(key, from));
+        row = m_model->store().rowOfKey(key, from);
     }
     while (row < 0 && m_paging.before) {
         const int before = rowCount();
         fetchPreviousPage();
-        row = int(m_model->store().keys.mid(0, rowCount() - before).indexOf(key));
+        row = m_model->store().rowOfKey(key, 0, rowCount() - before);
     }
     if (row < 0)
         return false;
@@ -748,7 +740,7 @@ bool QV_ListBox::exportCsv(const QString &filePath, QString *error) const
     const_cast<QV_ListBox *>(this)->fetchAll();
     const ListRowStore &s = m_model->store();
     QString text;
-    text.reserve(s.cells.size() * 12 + 64);
+    text.reserve(qsizetype(s.cells.size()) * 12 + 64);
     QStringList line;
     for (const QString &title : s.titles)
         line.append(csvField(title));
