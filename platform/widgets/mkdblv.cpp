@@ -425,14 +425,16 @@ SqlFragment mkDBLV::distinctStepSql(const QString &prefix, bool postgres, int li
     if (after)
         sql.values.append(after->key);
     from(QStringLiteral("1 = 0"));
-    sql.text += after ? QStringLiteral(") END, CASE WHEN i = 1 THEN -2 ELSE -1 END") : QStringLiteral("), -1");
+    sql.text += after ? QStringLiteral(") END, CASE WHEN i = 1 THEN -2 ELSE -1 END")
+                      : QStringLiteral("), -1");
     sql.text += QStringLiteral(" FROM lstnomi WHERE n IS NOT NULL "
                                "UNION ALL SELECT i, n, CASE WHEN k IS NULL THEN (SELECT MIN(%1)").arg(k);
     from(name + QStringLiteral(" = lstcoppie.n"));
     sql.text += QStringLiteral(") ELSE (SELECT MIN(%1)").arg(k);
     from(QStringLiteral("%1 = lstcoppie.n AND %2 > lstcoppie.k").arg(name, k));
     sql.text += QStringLiteral(") END, CASE WHEN j < 0 THEN 0 ELSE j + 1 END FROM lstcoppie "
-                               "WHERE j < 0 OR k IS NOT NULL) SELECT CASE WHEN k IS NULL THEN (SELECT %1").arg(n);
+                               "WHERE j < 0 OR k IS NOT NULL) "
+                               "SELECT CASE WHEN k IS NULL THEN (SELECT %1").arg(n);
     from(QStringLiteral("%1 = lstcoppie.n AND %2 IS NULL LIMIT 1").arg(name, k));
     sql.text += QStringLiteral(") ELSE (SELECT %1").arg(n);
     from(QStringLiteral("%1 = lstcoppie.n AND %2 = lstcoppie.k LIMIT 1").arg(name, k));

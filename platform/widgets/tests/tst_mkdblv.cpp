@@ -486,8 +486,9 @@ void tst_mkDBLV::longListInTwoParts()
         }
     }
     all = all.mid(0, 120);
-    QCOMPARE(all.mid(62, 4), nullKeyLast ? QStringList({"Nome 031|K2", "Nome 032|", "Nome 032|K1", "NOME 032|K2"})
-                                         : QStringList({"Nome 032|", "Nome 032|K1", "NOME 032|K2", "Nome 032|K3"}));
+    QCOMPARE(all.mid(62, 4), nullKeyLast
+                     ? QStringList({"Nome 031|K2", "Nome 032|", "Nome 032|K1", "NOME 032|K2"})
+                     : QStringList({"Nome 032|", "Nome 032|K1", "NOME 032|K2", "Nome 032|K3"}));
     QVERIFY(db::exec(q, "INSERT INTO MOVIMENTI_PROVA (NOME, CHIAVE) VALUES ('Altro', 'K9')"));
 
     mkDBLV box;
