@@ -257,6 +257,7 @@ mkDBLV::~mkDBLV()
 
 void mkDBLV::setConnessione(const QSqlDatabase &db)
 {
+    m_prepared.clear();
     m_db = db;
     m_codePointOrder = false;
     if (m_db.isValid() && m_db.isOpen() && db::engineOf(m_db) == db::Engine::PostgreSQL) {
@@ -375,12 +376,14 @@ bool mkDBLV::stepsDistinct(const QString &prefix) const
             && (db::engineOf(m_db) != db::Engine::PostgreSQL || m_codePointOrder);
 }
 
-SqlFragment mkDBLV::distinctStepSql(const QString &prefix, bool postgres, int limit) const
+SqlFragment mkDBLV::distinctStepSql(const QString &prefix, bool postgres, int limit, const Pair *after) const
 {
     // lstnomi: the distinct names from the prefix on, one index seek each (at most as many as
     // the rows wanted, each name giving at least one row); lstcoppie: each name's distinct keys
     // the same way; a Null key, which MIN passes over, is looked for apart. The shown text is
-    // taken from a row of the pair itself, as grouping would show it.
+    // taken from a row of the pair itself, as grouping would show it. The rest of a list starts
+    // at the name of the last row read and seeds that name's keys with the last key (j = -2, not
+    // listed again), so the steps go on from there.
     const QString base = m_query.text.trimmed().isEmpty()
             ? QStringLiteral("SELECT * FROM ") + m_nometabella
             : m_query.text;
@@ -404,44 +407,55 @@ SqlFragment mkDBLV::distinctStepSql(const QString &prefix, bool postgres, int li
     // own collation is the index's.
     sql.text = QStringLiteral("WITH RECURSIVE lstnomi(n, i) AS (SELECT (SELECT MIN(%1)").arg(n);
     from(name + QStringLiteral(" >= ?"));
-    sql.values.append(prefix);
+    sql.values.append(after ? after->name : QVariant(prefix));
     below();
     sql.text += QStringLiteral("), 1 UNION ALL SELECT (SELECT MIN(%1)").arg(n);
     from(name + QStringLiteral(" > lstnomi.n"));
     below();
     sql.text += QStringLiteral("), i + 1 FROM lstnomi WHERE n IS NOT NULL");
+    // The first name of the rest may have no row left.
     if (limit > 0)
-        sql.text += QStringLiteral(" AND i < ") + QString::number(limit);
+        sql.text += QStringLiteral(" AND i < ") + QString::number(after ? limit + 1 : limit);
     // Each name starts with a row for a Null key (j = -1), kept only where there is one; that
     // Null has the key's type, as PostgreSQL wants of a recursive column.
-    sql.text += QStringLiteral("), lstcoppie(i, n, k, j) AS (SELECT i, n, (SELECT %1").arg(k);
+    sql.text += QStringLiteral("), lstcoppie(i, n, k, j) AS (SELECT i, n, ");
+    if (after)
+        sql.text += QStringLiteral("CASE WHEN i = 1 THEN ? ELSE ");
+    sql.text += QStringLiteral("(SELECT %1").arg(k);
+    if (after)
+        sql.values.append(after->key);
     from(QStringLiteral("1 = 0"));
-    sql.text += QStringLiteral("), -1 FROM lstnomi WHERE n IS NOT NULL "
-                               "UNION ALL SELECT i, n, CASE WHEN j < 0 THEN (SELECT MIN(%1)").arg(k);
+    sql.text += after ? QStringLiteral(") END, CASE WHEN i = 1 THEN -2 ELSE -1 END")
+                      : QStringLiteral("), -1");
+    sql.text += QStringLiteral(" FROM lstnomi WHERE n IS NOT NULL "
+                               "UNION ALL SELECT i, n, CASE WHEN k IS NULL THEN (SELECT MIN(%1)").arg(k);
     from(name + QStringLiteral(" = lstcoppie.n"));
     sql.text += QStringLiteral(") ELSE (SELECT MIN(%1)").arg(k);
     from(QStringLiteral("%1 = lstcoppie.n AND %2 > lstcoppie.k").arg(name, k));
-    sql.text += QStringLiteral(") END, j + 1 FROM lstcoppie WHERE j < 0 OR k IS NOT NULL) "
+    sql.text += QStringLiteral(") END, CASE WHEN j < 0 THEN 0 ELSE j + 1 END FROM lstcoppie "
+                               "WHERE j < 0 OR k IS NOT NULL) "
                                "SELECT CASE WHEN k IS NULL THEN (SELECT %1").arg(n);
     from(QStringLiteral("%1 = lstcoppie.n AND %2 IS NULL LIMIT 1").arg(name, k));
     sql.text += QStringLiteral(") ELSE (SELECT %1").arg(n);
     from(QStringLiteral("%1 = lstcoppie.n AND %2 = lstcoppie.k LIMIT 1").arg(name, k));
     // The Null key is probed per name by a scalar subquery: PostgreSQL may run an EXISTS here as
     // one hashed pass over every Null key of the table, which reads its whole index each time.
-    sql.text += QStringLiteral(") END AS %1, k AS %2 FROM lstcoppie WHERE k IS NOT NULL OR (j < 0 AND "
-                               "(SELECT 1").arg(n, k);
+    sql.text += QStringLiteral(") END AS %1, k AS %2 FROM lstcoppie WHERE ").arg(n, k);
+    if (after)
+        sql.text += QStringLiteral("j > -2 AND ");
+    sql.text += QStringLiteral("(k IS NOT NULL OR (j = -1 AND (SELECT 1");
     from(QStringLiteral("%1 = lstcoppie.n AND %2 IS NULL LIMIT 1").arg(name, k));
-    sql.text += QStringLiteral(") = 1) ORDER BY i, j");
+    sql.text += QStringLiteral(") = 1)) ORDER BY i, j");
     if (limit > 0)
         sql.text += QStringLiteral(" LIMIT ") + QString::number(limit);
     return sql;
 }
 
-SqlFragment mkDBLV::listingSql(const QString &prefix, int limit) const
+SqlFragment mkDBLV::listingSql(const QString &prefix, int limit, const Pair *after) const
 {
     const bool postgres = db::engineOf(m_db) == db::Engine::PostgreSQL;
     if (stepsDistinct(prefix))
-        return distinctStepSql(prefix, postgres, limit);
+        return distinctStepSql(prefix, postgres, limit, after);
     SqlFragment sql;
     const QString base = m_query.text.trimmed().isEmpty()
             ? QStringLiteral("SELECT * FROM ") + m_nometabella
@@ -478,9 +492,9 @@ SqlFragment mkDBLV::listingSql(const QString &prefix, int limit) const
     return sql;
 }
 
-bool mkDBLV::fill(const QString &prefix, int limit, int skip)
+bool mkDBLV::fill(const QString &prefix, int limit, bool rest)
 {
-    if (skip == 0) {
+    if (!rest) {
         ++m_fills;
         m_model->clear();
     }
@@ -502,10 +516,12 @@ bool mkDBLV::fill(const QString &prefix, int limit, int skip)
         return false;
     }
 
-    QSqlQuery q(m_db);
-    q.setForwardOnly(true);
-    if (!db::exec(q, listingSql(prefix, limit))) {
+    std::shared_ptr<QSqlQuery> query;
+    const bool ran = runListing(query, listingSql(prefix, limit, rest ? &m_lastRead : nullptr));
+    QSqlQuery &q = *query;
+    if (!ran) {
         m_lastError = q.lastError().text();
+        q.finish();
         return false;
     }
     const QSqlRecord record = q.record();
@@ -532,15 +548,13 @@ bool mkDBLV::fill(const QString &prefix, int limit, int skip)
         return i < 0 ? QString() : cellText(q.value(i), types.value(i));
     };
 
-    if (skip == 0) {
+    if (!rest) {
         m_model->setColumnCount(int(headers.size()));
         m_model->setHorizontalHeaderLabels(headers);
     }
-    for (int skipped = 0; skipped < skip; ++skipped) {
-        if (!q.next())
-            break;
-    }
+    const int listed = m_model->rowCount();
     while (q.next()) {
+        m_lastRead = {q.value(shown), q.value(key)};
         QList<QStandardItem *> items;
         auto *first = new QStandardItem(cell(shown));
         first->setData(cell(key), KeyRole);
@@ -550,12 +564,44 @@ bool mkDBLV::fill(const QString &prefix, int limit, int skip)
             items.append(new QStandardItem(cell(i)));
         m_model->appendRow(items);
     }
-    if (q.lastError().isValid()) {
+    const bool failed = q.lastError().isValid();
+    if (failed) {
         m_lastError = q.lastError().text();
-        m_model->removeRows(skip, m_model->rowCount() - skip);
-        return false;
+        m_model->removeRows(listed, m_model->rowCount() - listed);
     }
-    return true;
+    q.finish(); // the statement stays prepared, its rows released
+    return !failed;
+}
+
+bool mkDBLV::runListing(std::shared_ptr<QSqlQuery> &q, const SqlFragment &sql)
+{
+    const auto fresh = [this] {
+        auto made = std::make_shared<QSqlQuery>(m_db);
+        made->setForwardOnly(true);
+        return made;
+    };
+    if (sql.values.isEmpty()) {
+        q = fresh();
+        return db::exec(*q, sql);
+    }
+    // A statement the connection no longer has (closed and opened again since) is prepared anew.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        q = m_prepared.value(sql.text);
+        if (!q) {
+            q = fresh();
+            if (!q->prepare(sql.text))
+                return false;
+            if (m_prepared.size() >= 8)
+                m_prepared.clear(); // a design changed at run time leaves texts no longer used
+            m_prepared.insert(sql.text, q);
+        }
+        for (int i = 0; i < sql.values.size(); ++i)
+            q->bindValue(i, db::bindable(sql.values.at(i)));
+        if (q->exec())
+            return true;
+        m_prepared.remove(sql.text);
+    }
+    return false;
 }
 
 void mkDBLV::fillRest(const QString &prefix, quint64 fillNumber)
@@ -566,7 +612,7 @@ void mkDBLV::fillRest(const QString &prefix, quint64 fillNumber)
     // stays highlighted or not as it was.
     const QModelIndex was = m_popup->isVisible() ? m_popup->currentIndex() : QModelIndex();
     const bool selected = was.isValid() && m_popup->selectionModel()->isSelected(was);
-    fill(prefix, m_nrresult, FirstRows);
+    fill(prefix, m_nrresult > 0 ? m_nrresult - FirstRows : 0, true);
     if (was.isValid()) {
         m_popup->selectionModel()->setCurrentIndex(
                 m_completer->completionModel()->index(was.row(), 0),

@@ -6,8 +6,11 @@
 
 #include <QHash>
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QString>
 #include <QWidget>
+
+#include <memory>
 
 class QCompleter;
 class QLineEdit;
@@ -171,15 +174,23 @@ private:
     // and the rest on the next turn of the event loop.
     static constexpr int FirstRows = 64;
 
-    // Lists the rows for the prefix, at most `limit` of them (0: all). With `skip`, the rows
-    // listed stay and the ones after the first `skip` are added to them.
-    bool fill(const QString &prefix, int limit, int skip = 0);
+    // The name and key of the last row a listing read, as the engine gave them.
+    struct Pair
+    {
+        QVariant name, key;
+    };
+
+    // Lists the rows for the prefix, at most `limit` of them (0: all). With `rest`, the rows
+    // listed stay and the ones after the last of them (a list stepped along the index) are
+    // added to them.
+    bool fill(const QString &prefix, int limit, bool rest = false);
     bool fill(const QString &prefix) { return fill(prefix, m_nrresult); }
     void fillRest(const QString &prefix, quint64 fillNumber);
-    SqlFragment listingSql(const QString &prefix, int limit) const;
+    SqlFragment listingSql(const QString &prefix, int limit, const Pair *after = nullptr) const;
+    bool runListing(std::shared_ptr<QSqlQuery> &q, const SqlFragment &sql);
     bool canStepDistinct() const;
     bool stepsDistinct(const QString &prefix) const;
-    SqlFragment distinctStepSql(const QString &prefix, bool postgres, int limit) const;
+    SqlFragment distinctStepSql(const QString &prefix, bool postgres, int limit, const Pair *after) const;
     QStringList wantedColumns() const;
     void showDropDown(const QString &current);
     void applyVisibleLength();
@@ -217,6 +228,10 @@ private:
     bool m_forwarding = false;
     quint64 m_fills = 0; // counts the fills; the rest of a list is added only to its own fill
     bool m_codePointOrder = false; // PostgreSQL only: the database orders texts by code point
+    Pair m_lastRead;               // of the current listing
+    // The listing statements prepared on the connection, by their text: a key press only binds
+    // its values, and the server plans a statement it has already seen.
+    QHash<QString, std::shared_ptr<QSqlQuery>> m_prepared;
 };
 
 } // namespace widgets

@@ -4,6 +4,7 @@
 
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QScreen>
 #include <QSignalSpy>
@@ -78,7 +79,7 @@ private slots:
     void listing();
     void distinctByIndex_data();
     void distinctByIndex();
-    void longListInTwoParts_data() { db::testing::addEngineRows(); }
+    void longListInTwoParts_data();
     void longListInTwoParts();
     void lookUpAndSwitches_data() { db::testing::addEngineRows(); }
     void lookUpAndSwitches();
@@ -438,12 +439,24 @@ void tst_mkDBLV::distinctByIndex()
     }
 }
 
+void tst_mkDBLV::longListInTwoParts_data()
+{
+    QTest::addColumn<QString>("engine");
+    QTest::addColumn<bool>("nullKeyLast"); // the first part ends on a name's Null key, else on a key
+    for (const QString &engine : db::testing::engines()) {
+        QTest::newRow(qPrintable(engine + "/ends on a key")) << engine << false;
+        QTest::newRow(qPrintable(engine + "/ends on a Null key")) << engine << true;
+    }
+}
+
 // A typed key lists at once what the drop-down can show and the rest on the next turn of
-// the event loop, in order and with the highlighted row kept; a list that a later key
-// replaced gets nothing added.
+// the event loop, in order and with the highlighted row kept, going on right after the last
+// row shown even within one name's keys; a list that a later key replaced gets nothing added.
+// The look-up prepares each of its statements once, however many keys are typed.
 void tst_mkDBLV::longListInTwoParts()
 {
     QFETCH(QString, engine);
+    QFETCH(bool, nullKeyLast);
     VENDARO_TEST_DATABASE(database, engine);
     db::Schema schema;
     schema.add(db::TableDef("MOVIMENTI_PROVA")
@@ -458,11 +471,24 @@ void tst_mkDBLV::longListInTwoParts()
     QStringList all; // text|key in the order listed
     for (int i = 150; i >= 1; --i) {
         const QString name = QString("Nome %1").arg(i, 3, 10, QChar('0'));
-        for (const char *key : {"K2", "K1"})
-            QVERIFY(db::exec(q, "INSERT INTO MOVIMENTI_PROVA (NOME, CHIAVE) VALUES (?, ?)", {name, key}));
-        if (i <= 60)
-            all.prepend(name + "|K2"), all.prepend(name + "|K1");
+        // "Nome 032" straddles the 64th row: a Null key, a pair stored twice, one spelled apart.
+        QList<std::pair<QString, QVariant>> pairs = {{name, "K1"}, {name, "K2"}};
+        if (i == 32)
+            pairs = {{name, QVariant()}, {name, "K1"}, {name, "K1"}, {"NOME 032", "K2"}, {name, "K3"}};
+        if (i == 1 && nullKeyLast)
+            pairs.append({name, "K3"});
+        for (auto it = pairs.crbegin(); it != pairs.crend(); ++it) {
+            QVERIFY(db::exec(q, "INSERT INTO MOVIMENTI_PROVA (NOME, CHIAVE) VALUES (?, ?)",
+                             {it->first, it->second}));
+            const QString text = it->first + '|' + it->second.toString();
+            if (all.isEmpty() || all.first() != text)
+                all.prepend(text);
+        }
     }
+    all = all.mid(0, 120);
+    QCOMPARE(all.mid(62, 4), nullKeyLast
+                     ? QStringList({"Nome 031|K2", "Nome 032|", "Nome 032|K1", "NOME 032|K2"})
+                     : QStringList({"Nome 032|", "Nome 032|K1", "NOME 032|K2", "Nome 032|K3"}));
     QVERIFY(db::exec(q, "INSERT INTO MOVIMENTI_PROVA (NOME, CHIAVE) VALUES ('Altro', 'K9')"));
 
     mkDBLV box;
@@ -499,8 +525,14 @@ void tst_mkDBLV::longListInTwoParts()
     box.setText(QString());
     fixture::type(box.lineEdit(), "nome 00");
     QTest::qWait(50);
-    QCOMPARE(listed(), all.mid(0, 18));
+    QCOMPARE(listed(), all.filter(QRegularExpression("^Nome 00")));
     QCOMPARE(box.lastError(), QString());
+    if (engine == db::testing::Postgres) {
+        // The first part's statement and the rest's, each prepared once on the server.
+        QVERIFY(q.exec("SELECT COUNT(*) FROM pg_prepared_statements WHERE statement LIKE '%lstnomi%'"));
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toInt(), 2);
+    }
 }
 
 void tst_mkDBLV::lookUpAndSwitches()
