@@ -30,9 +30,14 @@ QSqlError ApriConnessioneReport()
     const QSqlError errore = db::openDatabase(testo, nome());
     if (errore.isValid())
         return errore;
-    if (testo.engine() == db::Engine::PostgreSQL) {
+    // A print reads its rows once, in order: a small cache of decrypted pages serves it, and a
+    // large one only costs the memory it fills while a long report is read.
+    const QString impostazione = testo.engine() == db::Engine::PostgreSQL
+        ? QStringLiteral("SET default_transaction_read_only = on")
+        : QStringLiteral("PRAGMA cache_size=-2000");
+    {
         QSqlQuery q(dteCnn());
-        if (!q.exec(QStringLiteral("SET default_transaction_read_only = on"))) {
+        if (!q.exec(impostazione)) {
             const QSqlError rifiuto = q.lastError();
             q = QSqlQuery();
             db::closeDatabase(nome());
