@@ -48,7 +48,7 @@ struct LevelCells
         void append(const QVariant &value)
         {
             if (amount) {
-                units.push_back(value.value<Money>().units());
+                units.push_back(db::amountOrZero(value).units()); // already read as an amount
                 return;
             }
             // A column whose texts seldom repeat keeps them as they come.
