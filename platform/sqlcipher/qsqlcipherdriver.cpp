@@ -278,10 +278,12 @@ bool CipherDriver::open(const QString &db, const QString &, const QString &passw
     rc = registerUnicase(m_db);
     if (rc == SQLITE_OK)
         rc = sqlite3_exec(m_db, "PRAGMA foreign_keys=ON", nullptr, nullptr, nullptr);
-    // Every page read from the file is decrypted: a cache of 32 MiB rather than SQLite's 2 keeps
-    // the pages of a long history of movements decrypted between one save and the next.
+    // Every page read from the file is decrypted: a cache of up to 128 MiB rather than SQLite's 2
+    // keeps the pages of a long history of movements decrypted between one save and the next, and
+    // the chain of a busy article (read, then written back) stays in it on ten years of data. The
+    // cache grows only as pages are read.
     if (rc == SQLITE_OK)
-        rc = sqlite3_exec(m_db, "PRAGMA cache_size=-32768", nullptr, nullptr, nullptr);
+        rc = sqlite3_exec(m_db, "PRAGMA cache_size=-131072", nullptr, nullptr, nullptr);
     if (rc == SQLITE_OK && !readOnly)
         rc = sqlite3_exec(m_db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK)
