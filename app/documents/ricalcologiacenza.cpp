@@ -14,9 +14,7 @@ namespace documents {
 
 Money QuantitaMagazzino(const QVariant &valore)
 {
-    const std::optional<Money> letto = Money::fromDatabase(valore);
-    Q_ASSERT(letto);
-    return letto.value_or(Money());
+    return db::amountOrZero(valore);
 }
 
 bool LeggiCatena(ADOjet_Conn &ado, const SqlFragment &query, QList<AnelloCatena> &catena, Errore *errore)

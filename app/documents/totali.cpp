@@ -36,9 +36,7 @@ std::optional<Money> importoDi(const QVariant &v)
     if (!v.isValid() || v.isNull())
         return std::nullopt;
     // Typed as money in the query's options: a value that is no amount failed the query.
-    const std::optional<Money> letto = Money::fromDatabase(v);
-    Q_ASSERT(letto);
-    return letto;
+    return db::amountOrZero(v);
 }
 
 std::optional<QString> testoDi(const QVariant &v)

@@ -12,6 +12,7 @@
 #include "app/payments/pagamentiscadenze.h"
 #include "app/payments/serviziscadenze.h"
 #include "controls/dateentry/newdatacontrol.h"
+#include "platform/db/recordset.h"
 #include "platform/ui/prompter.h"
 #include "platform/ui/system.h"
 #include "platform/widgets/mkdblv.h"
@@ -48,9 +49,7 @@ QString testoImporto(Money importo)
 Money importo(const db::Recordset &rs, const QString &campo)
 {
     // The recordset reads this column as money: a value that is no amount failed its query.
-    const std::optional<Money> valore = Money::fromDatabase(rs.value(campo));
-    Q_ASSERT(valore);
-    return valore.value_or(Money());
+    return db::amountOrZero(rs.value(campo));
 }
 
 } // namespace

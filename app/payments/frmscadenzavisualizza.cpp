@@ -8,6 +8,7 @@
 #include "app/core/recordsetutil.h"
 #include "app/payments/frmscadenzepaga.h"
 #include "app/payments/serviziscadenze.h"
+#include "platform/db/recordset.h"
 #include "platform/ui/prompter.h"
 #include "platform/widgets/qvlistbox.h"
 
@@ -31,9 +32,7 @@ const Errore NessunRecord(3021,
 Money importo(const db::Recordset &rs, const QString &campo)
 {
     // The recordset reads this column as money: a value that is no amount failed its query.
-    const std::optional<Money> valore = Money::fromDatabase(rs.value(campo));
-    Q_ASSERT(valore);
-    return valore.value_or(Money());
+    return db::amountOrZero(rs.value(campo));
 }
 
 QString testoImporto(Money valore)

@@ -7,6 +7,7 @@
 #include "app/masterdata/limiticampi.h"
 #include "app/payments/pagamentiscadenze.h"
 #include "controls/dateentry/newdatacontrol.h"
+#include "platform/db/recordset.h"
 #include "platform/ui/prompter.h"
 #include "platform/ui/system.h"
 #include "platform/widgets/mkcheckbox.h"
@@ -34,9 +35,7 @@ QString etichettaImporto(Money importo)
 Money importo(const db::Recordset &rs, const QString &campo)
 {
     // The recordset reads this column as money: a value that is no amount failed its query.
-    const std::optional<Money> valore = Money::fromDatabase(rs.value(campo));
-    Q_ASSERT(valore);
-    return valore.value_or(Money());
+    return db::amountOrZero(rs.value(campo));
 }
 
 // As the amounts are brought to cents: formatted with two decimals and read back.

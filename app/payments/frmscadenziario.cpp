@@ -218,9 +218,7 @@ QVariant somma(const db::Recordset &rs, const QString &campo)
 Money importo(const QVariant &valore)
 {
     // The totals' columns are typed as money: a value that is no amount failed the query.
-    const std::optional<Money> letto = Money::fromDatabase(valore);
-    Q_ASSERT(letto);
-    return letto.value_or(Money());
+    return db::amountOrZero(valore);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "app/core/caldeno.h"
 #include "app/core/generale.h"
 #include "app/core/recordsetutil.h"
+#include "platform/db/recordset.h"
 #include "platform/ui/prompter.h"
 
 namespace payments {
@@ -42,9 +43,7 @@ bool fallisceRecordset(std::unique_ptr<db::Recordset> &rs, std::optional<Errore>
 Money importo(const db::Recordset &rs, const QString &campo)
 {
     // The recordset reads this column as money: a value that is no amount failed its query.
-    const std::optional<Money> valore = Money::fromDatabase(rs.value(campo));
-    Q_ASSERT(valore);
-    return valore.value_or(Money());
+    return db::amountOrZero(rs.value(campo));
 }
 
 void pagamentoNonTrovato()

@@ -4,6 +4,7 @@
 #include "app/warehouse/frmmagazzinomovimenti.h"
 #include "app/warehouse/frmmagazzinosituazione.h"
 #include "app/warehouse/frmmagazzinosottoscorta.h"
+#include "platform/db/recordset.h"
 
 namespace warehouse {
 
@@ -41,9 +42,7 @@ QString ProdottoSql(const QString &a, const QString &b, int decimals)
 // The recordset reads these columns as money: a value that is no amount failed its query.
 static Money importo(const QVariant &v)
 {
-    const std::optional<Money> valore = Money::fromDatabase(v);
-    Q_ASSERT(valore);
-    return valore.value_or(Money());
+    return db::amountOrZero(v);
 }
 
 Money DaSommaProdotti(const QVariant &somma, qint64 divisore)
