@@ -6,8 +6,9 @@
 // of its four look-ups, up to the drop-down shown, and the rest of a long list apart; picking the
 // busiest article in its filter; End in it, up to the newest movement shown, with the memory
 // before the list opens and what it keeps after it is closed; paging through it, with the page
-// at its middle and the slowest page apart; the document search, up to its first screenful, and
-// a filter on an article's name in it; opening the stock
+// at its middle and the slowest page apart, first the reads alone, then as scrolling down reads
+// them, each up to its rows laid out and painted; the document search, up to its first
+// screenful, and a filter on an article's name in it; opening the stock
 // situation, the under-stock list and the deadline register (unpaid, then all); the article
 // and subject searches with an empty filter; printing every movement (the preview up to its
 // first page painted, the PDF of every page, and the memory the print takes at its peak); re-chaining an article of many movements after a
@@ -74,6 +75,7 @@
 #include <QLineEdit>
 #include <QRandomGenerator>
 #include <QSqlQuery>
+#include <QScrollBar>
 #include <QTimer>
 #include <QTreeView>
 
@@ -467,6 +469,70 @@ void movimentiPagine(Risultati &r)
     chiudiFinestra(QStringLiteral("frmMagazzinoMovimenti"));
 }
 
+// How many movements the database holds.
+int contaMovimenti()
+{
+    QSqlQuery q(Generale::vars().cnnDatabase);
+    q.exec(QStringLiteral("SELECT COUNT(*) FROM MAGAZZINO"));
+    return q.next() ? q.value(0).toInt() : 0;
+}
+
+// Scrolling down through the whole movement list as a user does: each step moves the scroll bar
+// to its end, which reads the next page, and lasts until the view has laid the rows out and
+// painted them. The step nearest the middle of the list, the median one and the slowest one.
+void movimentiPagineScorrendo(Risultati &r)
+{
+    widgets::QV_ListBox *l = apriMovimentiSoli();
+    if (!l)
+        return;
+    // The totals, counted in the background as the list opens, are on screen first: the steps
+    // time the list alone.
+    const auto *totali = finestra(QStringLiteral("frmMagazzinoMovimenti"))->findChild<QLabel *>(
+            QStringLiteral("lblTotaleCarico"));
+    QElapsedTimer attesa;
+    attesa.start();
+    while (totali && totali->text().isEmpty() && attesa.elapsed() < 60000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+    if (!totali || totali->text().isEmpty())
+        problema(QStringLiteral("movimenti: scorrendo, totali mai mostrati"));
+    l->setFocus();
+    eventi();
+    QScrollBar *barra = l->verticalScrollBar();
+    const int totale = contaMovimenti();
+    Risultati passi;
+    double meta = 0;
+    int distanza = totale;
+    while (l->morePending()) {
+        const int inizio = l->rowCount();
+        QElapsedTimer t;
+        t.start();
+        barra->setValue(barra->maximum());
+        eventi();
+        l->viewport()->repaint();
+        const double s = t.nsecsElapsed() / 1e9;
+        if (l->rowCount() == inizio) {
+            // A list that ends on a whole page learns it only from one more read, which finds nothing.
+            if (l->morePending())
+                problema(QStringLiteral("movimenti: scorrendo, nessuna pagina dopo %1 righe").arg(inizio));
+            break;
+        }
+        passi.aggiungi(QString(), s);
+        if (std::abs(inizio - totale / 2) < distanza) {
+            distanza = std::abs(inizio - totale / 2);
+            meta = s;
+        }
+    }
+    if (l->rowCount() != totale)
+        problema(QStringLiteral("movimenti: scorrendo, %1 righe lette su %2").arg(l->rowCount()).arg(totale));
+    const std::vector<double> tempi = passi.tempi[QString()];
+    r.aggiungi(QStringLiteral("movimenti: scorrendo, la pagina a metà elenco fino al disegno"), meta);
+    r.aggiungi(QStringLiteral("movimenti: scorrendo, la pagina mediana fino al disegno"),
+               passi.mediana(QString()));
+    r.aggiungi(QStringLiteral("movimenti: scorrendo, la pagina più lenta fino al disegno"),
+               tempi.empty() ? 0 : *std::max_element(tempi.begin(), tempi.end()));
+    chiudiFinestra(QStringLiteral("frmMagazzinoMovimenti"));
+}
+
 // The document search as the invoice card opens it, up to its first screenful shown; then a
 // filter on the busiest article's name, up to its first screenful.
 void ricercaDocumenti(Risultati &r)
@@ -850,6 +916,7 @@ Risultati misura(const QString &cartella, int ripetizioni, const QString &server
         movimentiFine(r);
         movimenti(r);
         movimentiPagine(r);
+        movimentiPagineScorrendo(r);
         stampaMovimenti(r, cartella);
         apriLista(r, QStringLiteral("situazione magazzino: apertura"), QStringLiteral("Situazione magazzino"),
                   QStringLiteral("frmMagazzinoSituazione"), QStringLiteral("lstvwMovimenti"));
