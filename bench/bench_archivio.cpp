@@ -431,6 +431,48 @@ void movimentiFine(Risultati &r)
     r.aggiungi(QStringLiteral("movimenti: memoria dopo la chiusura, in più (MB)"), (dopo - prima) / 1000);
 }
 
+// How many movements the database holds.
+int contaMovimenti()
+{
+    QSqlQuery q(Generale::vars().cnnDatabase);
+    q.exec(QStringLiteral("SELECT COUNT(*) FROM MAGAZZINO"));
+    return q.next() ? q.value(0).toInt() : 0;
+}
+
+// The times of the pages of a list of `totale` rows, each noted with the row it starts at: the
+// page that starts nearest the middle of the list, the median page and the slowest one.
+struct TempiPagine
+{
+    explicit TempiPagine(int righe) : totale(righe), distanza(righe) {}
+
+    void aggiungi(int inizio, double secondi)
+    {
+        pagine.aggiungi(QString(), secondi);
+        if (std::abs(inizio - totale / 2) < distanza) {
+            distanza = std::abs(inizio - totale / 2);
+            meta = secondi;
+        }
+    }
+
+    // `lette` rows read in all: every row of the list, else a problem noted under `elenco`.
+    void riporta(Risultati &r, int lette, const QString &elenco, const QString &metaElenco,
+                 const QString &mediana, const QString &lenta) const
+    {
+        if (lette != totale)
+            problema(elenco + QStringLiteral("%1 righe lette su %2").arg(lette).arg(totale));
+        const std::vector<double> tempi = pagine.tempi.count(QString()) ? pagine.tempi.at(QString())
+                                                                       : std::vector<double>();
+        r.aggiungi(metaElenco, meta);
+        r.aggiungi(mediana, pagine.mediana(QString()));
+        r.aggiungi(lenta, tempi.empty() ? 0 : *std::max_element(tempi.begin(), tempi.end()));
+    }
+
+    int totale;
+    Risultati pagine;
+    double meta = 0;
+    int distanza;
+};
+
 // Paging through the whole movement list, a page at a time as scrolling reads them: the whole,
 // the page that starts nearest the middle of the list, the median page and the slowest one.
 void movimentiPagine(Risultati &r)
@@ -438,13 +480,8 @@ void movimentiPagine(Risultati &r)
     widgets::QV_ListBox *l = apriMovimentiSoli();
     if (!l)
         return;
-    QSqlQuery q(Generale::vars().cnnDatabase);
-    q.exec(QStringLiteral("SELECT COUNT(*) FROM MAGAZZINO"));
-    const int totale = q.next() ? q.value(0).toInt() : 0;
-    q.finish();
-    double tutto = 0, meta = 0;
-    Risultati pagine;
-    int distanza = totale;
+    double tutto = 0;
+    TempiPagine pagine(contaMovimenti());
     while (l->morePending()) {
         const int inizio = l->rowCount();
         QElapsedTimer t;
@@ -452,29 +489,14 @@ void movimentiPagine(Risultati &r)
         l->fetchNextPage();
         const double s = t.nsecsElapsed() / 1e9;
         tutto += s;
-        pagine.aggiungi(QString(), s);
-        if (std::abs(inizio - totale / 2) < distanza) {
-            distanza = std::abs(inizio - totale / 2);
-            meta = s;
-        }
+        pagine.aggiungi(inizio, s);
     }
-    if (l->rowCount() != totale)
-        problema(QStringLiteral("movimenti: %1 righe lette su %2").arg(l->rowCount()).arg(totale));
-    r.aggiungi(QStringLiteral("movimenti: una pagina a metà elenco"), meta);
-    const std::vector<double> tempi = pagine.tempi[QString()];
-    r.aggiungi(QStringLiteral("movimenti: la pagina mediana"), pagine.mediana(QString()));
-    r.aggiungi(QStringLiteral("movimenti: la pagina più lenta"),
-               tempi.empty() ? 0 : *std::max_element(tempi.begin(), tempi.end()));
+    pagine.riporta(r, l->rowCount(), QStringLiteral("movimenti: "),
+                   QStringLiteral("movimenti: una pagina a metà elenco"),
+                   QStringLiteral("movimenti: la pagina mediana"),
+                   QStringLiteral("movimenti: la pagina più lenta"));
     r.aggiungi(QStringLiteral("movimenti: tutto l'elenco, pagina dopo pagina"), tutto);
     chiudiFinestra(QStringLiteral("frmMagazzinoMovimenti"));
-}
-
-// How many movements the database holds.
-int contaMovimenti()
-{
-    QSqlQuery q(Generale::vars().cnnDatabase);
-    q.exec(QStringLiteral("SELECT COUNT(*) FROM MAGAZZINO"));
-    return q.next() ? q.value(0).toInt() : 0;
 }
 
 // Scrolling down through the whole movement list as a user does: each step moves the scroll bar
@@ -491,17 +513,17 @@ void movimentiPagineScorrendo(Risultati &r)
             QStringLiteral("lblTotaleCarico"));
     QElapsedTimer attesa;
     attesa.start();
+    QTimer battito; // wakes the wait now and then, should the totals never come
+    battito.start(100);
     while (totali && totali->text().isEmpty() && attesa.elapsed() < 60000)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    battito.stop();
     if (!totali || totali->text().isEmpty())
         problema(QStringLiteral("movimenti: scorrendo, totali mai mostrati"));
     l->setFocus();
     eventi();
     QScrollBar *barra = l->verticalScrollBar();
-    const int totale = contaMovimenti();
-    Risultati passi;
-    double meta = 0;
-    int distanza = totale;
+    TempiPagine passi(contaMovimenti());
     while (l->morePending()) {
         const int inizio = l->rowCount();
         QElapsedTimer t;
@@ -516,20 +538,12 @@ void movimentiPagineScorrendo(Risultati &r)
                 problema(QStringLiteral("movimenti: scorrendo, nessuna pagina dopo %1 righe").arg(inizio));
             break;
         }
-        passi.aggiungi(QString(), s);
-        if (std::abs(inizio - totale / 2) < distanza) {
-            distanza = std::abs(inizio - totale / 2);
-            meta = s;
-        }
+        passi.aggiungi(inizio, s);
     }
-    if (l->rowCount() != totale)
-        problema(QStringLiteral("movimenti: scorrendo, %1 righe lette su %2").arg(l->rowCount()).arg(totale));
-    const std::vector<double> tempi = passi.tempi[QString()];
-    r.aggiungi(QStringLiteral("movimenti: scorrendo, la pagina a metà elenco fino al disegno"), meta);
-    r.aggiungi(QStringLiteral("movimenti: scorrendo, la pagina mediana fino al disegno"),
-               passi.mediana(QString()));
-    r.aggiungi(QStringLiteral("movimenti: scorrendo, la pagina più lenta fino al disegno"),
-               tempi.empty() ? 0 : *std::max_element(tempi.begin(), tempi.end()));
+    passi.riporta(r, l->rowCount(), QStringLiteral("movimenti: scorrendo, "),
+                  QStringLiteral("movimenti: scorrendo, la pagina a metà elenco fino al disegno"),
+                  QStringLiteral("movimenti: scorrendo, la pagina mediana fino al disegno"),
+                  QStringLiteral("movimenti: scorrendo, la pagina più lenta fino al disegno"));
     chiudiFinestra(QStringLiteral("frmMagazzinoMovimenti"));
 }
 
@@ -916,7 +930,6 @@ Risultati misura(const QString &cartella, int ripetizioni, const QString &server
         movimentiFine(r);
         movimenti(r);
         movimentiPagine(r);
-        movimentiPagineScorrendo(r);
         stampaMovimenti(r, cartella);
         apriLista(r, QStringLiteral("situazione magazzino: apertura"), QStringLiteral("Situazione magazzino"),
                   QStringLiteral("frmMagazzinoSituazione"), QStringLiteral("lstvwMovimenti"));
@@ -938,6 +951,9 @@ Risultati misura(const QString &cartella, int ripetizioni, const QString &server
             platform::FakeWaiter senzaAttese;
             fattura(r, QStringLiteral("salvataggio di una fattura di 20 righe, senza attese"), 2 * i + 1);
         }
+        // Last, so that its reading the whole list again leaves the page cache of the measures
+        // above as it was.
+        movimentiPagineScorrendo(r);
     }
     for (const auto &m : prompter.messages)
         problema(QStringLiteral("messaggio: ") + m.text);
