@@ -8,8 +8,7 @@
 #include "platform/ui/prompter.h"
 
 #include <QAction>
-#include <QApplication>
-#include <QKeyEvent>
+#include <QEvent>
 #include <QShortcut>
 #include <QToolBar>
 #include <QWidget>
@@ -42,11 +41,6 @@ QString firstOrSecond(QToolBar *toolbar, const char *first, const char *second)
     if (!key.isEmpty() || !hasFirst)
         return key;
     return shownButton(toolbar, second);
-}
-
-bool ctrlAndAlt(Qt::KeyboardModifiers modifiers)
-{
-    return modifiers.testFlag(Qt::ControlModifier) && modifiers.testFlag(Qt::AltModifier);
 }
 
 } // namespace
@@ -86,29 +80,6 @@ QString TastoToolbar(int &keyCode, QToolBar *toolbar)
     return key;
 }
 
-bool handleToolbarKey(QKeyEvent *event, QToolBar *toolbar, const ButtonHandler &handler)
-{
-    if (!event || !ctrlAndAlt(event->modifiers()))
-        return false;
-    // Qt's codes of the letters A-Z are their upper-case character codes, as the virtual-key
-    // codes the kit compares with; every other key simply finds nothing.
-    int keyCode = event->key();
-    const QString key = TastoToolbar(keyCode, toolbar);
-    if (key.isEmpty())
-        return false;
-
-    QAction *button = RecordToolbar::button(toolbar, key);
-    if (handler) {
-        handler(button);
-    } else if (auto *recordToolbar = qobject_cast<RecordToolbar *>(toolbar)) {
-        recordToolbar->clickButton(button);
-    } else {
-        button->trigger();
-    }
-    event->accept();
-    return true;
-}
-
 QList<QShortcut *> tastoCtrlAlt(QWidget *finestra, int tasto, const AzioneTasto &azione)
 {
     QList<QShortcut *> tasti;
@@ -125,42 +96,54 @@ QList<QShortcut *> tastoCtrlAlt(QWidget *finestra, int tasto, const AzioneTasto 
 
 ToolbarKeys::ToolbarKeys(QWidget *form, QToolBar *toolbar, ButtonHandler handler)
     : QObject(form)
-    , m_form(form)
     , m_toolbar(toolbar)
     , m_handler(std::move(handler))
 {
-    // The application sees every key before the focused control does; the filter keeps only
-    // those meant for a control of this form.
-    qApp->installEventFilter(this);
-}
-
-ToolbarKeys::~ToolbarKeys()
-{
-    qApp->removeEventFilter(this);
+    // Every letter TastoToolbar may pick; those of no button stay switched off.
+    for (int lettera = Qt::Key_A; lettera <= Qt::Key_Z; ++lettera) {
+        m_tasti.append({lettera, tastoCtrlAlt(form, lettera, [this, lettera](Qt::KeyboardModifiers) {
+                             premiTasto(lettera);
+                         })});
+    }
+    if (toolbar)
+        toolbar->installEventFilter(this);
+    aggiornaTasti();
 }
 
 bool ToolbarKeys::eventFilter(QObject *watched, QEvent *event)
 {
     const QEvent::Type type = event->type();
-    if (type != QEvent::KeyPress && type != QEvent::ShortcutOverride)
-        return false;
-    auto *widget = qobject_cast<QWidget *>(watched);
-    if (!widget || !m_form || !m_toolbar || !(widget == m_form || m_form->isAncestorOf(widget)))
-        return false;
-    auto *keyEvent = static_cast<QKeyEvent *>(event);
-
-    if (type == QEvent::ShortcutOverride) {
-        // Claim the key from any application shortcut when it names one of our buttons;
-        // the button is pressed on the key press that follows.
-        if (!ctrlAndAlt(keyEvent->modifiers()))
-            return false;
-        int keyCode = keyEvent->key();
-        if (TastoToolbar(keyCode, m_toolbar).isEmpty())
-            return false;
-        keyEvent->accept();
-        return true;
+    if (watched == m_toolbar
+        && (type == QEvent::ActionAdded || type == QEvent::ActionChanged || type == QEvent::ActionRemoved)) {
+        aggiornaTasti();
     }
-    return handleToolbarKey(keyEvent, m_toolbar, m_handler);
+    return false;
+}
+
+void ToolbarKeys::aggiornaTasti()
+{
+    for (const auto &[lettera, scorciatoie] : std::as_const(m_tasti)) {
+        int keyCode = lettera;
+        const bool attivo = !TastoToolbar(keyCode, m_toolbar).isEmpty();
+        for (QShortcut *scorciatoia : scorciatoie)
+            scorciatoia->setEnabled(attivo);
+    }
+}
+
+void ToolbarKeys::premiTasto(int lettera)
+{
+    int keyCode = lettera;
+    const QString key = TastoToolbar(keyCode, m_toolbar);
+    if (key.isEmpty())
+        return;
+    QAction *button = RecordToolbar::button(m_toolbar, key);
+    if (m_handler) {
+        m_handler(button);
+    } else if (auto *recordToolbar = qobject_cast<RecordToolbar *>(m_toolbar)) {
+        recordToolbar->clickButton(button);
+    } else {
+        button->trigger();
+    }
 }
 
 ToolbarKeys *installToolbarKeys(QWidget *form, QToolBar *toolbar, ButtonHandler handler)

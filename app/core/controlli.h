@@ -7,9 +7,9 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 
 class QAction;
-class QKeyEvent;
 class QShortcut;
 class QToolBar;
 class QWidget;
@@ -43,28 +43,30 @@ QList<QShortcut *> tastoCtrlAlt(QWidget *finestra, int tasto, const AzioneTasto 
 // What a form does with the button a shortcut picked; by default the button's click handling.
 using ButtonHandler = std::function<void(QAction *button)>;
 
-// The record forms' key-down rule: only while Ctrl and Alt are both held (Shift or not) the
-// letter goes through TastoToolbar and the picked button is handled as if clicked. Returns true
-// when the key was used up.
-bool handleToolbarKey(QKeyEvent *event, QToolBar *toolbar, const ButtonHandler &handler = {});
-
-// Lets `form` see its keys before its controls do and applies handleToolbarKey to them.
-// The filter belongs to the form and ends with it.
+// The record forms' toolbar keys: Ctrl+Alt with a letter (Shift or not), pressed while the focus
+// is on `form` or one of its controls, goes through TastoToolbar and the picked button is handled
+// as if clicked. While the letter picks no button the key is left to the focused control. The
+// keys are shortcuts of the form (tastoCtrlAlt), switched on and off as the toolbar's buttons are
+// added, removed, shown and hidden; they end with the form.
 class ToolbarKeys : public QObject
 {
     Q_OBJECT
 
 public:
     ToolbarKeys(QWidget *form, QToolBar *toolbar, ButtonHandler handler = {});
-    ~ToolbarKeys() override;
 
 protected:
+    // Follows the toolbar's buttons.
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    QPointer<QWidget> m_form;
+    void aggiornaTasti();
+    void premiTasto(int lettera);
+
     QPointer<QToolBar> m_toolbar;
     ButtonHandler m_handler;
+    // Per letter, its two shortcuts.
+    QList<std::pair<int, QList<QShortcut *>>> m_tasti;
 };
 
 ToolbarKeys *installToolbarKeys(QWidget *form, QToolBar *toolbar, ButtonHandler handler = {});

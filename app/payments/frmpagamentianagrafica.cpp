@@ -20,14 +20,12 @@
 #include "platform/widgets/verticalmenu.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -99,10 +97,7 @@ frmPagamentiAnagrafica::frmPagamentiAnagrafica(QWidget *parent)
     creaControlli();
 }
 
-frmPagamentiAnagrafica::~frmPagamentiAnagrafica()
-{
-    qApp->removeEventFilter(this);
-}
+frmPagamentiAnagrafica::~frmPagamentiAnagrafica() = default;
 
 void frmPagamentiAnagrafica::creaControlli()
 {
@@ -292,8 +287,13 @@ void frmPagamentiAnagrafica::creaControlli()
         if (*KeyAscii >= 32)
             *KeyAscii = Generale::FiltraTastoCodice(qint16(qMin(*KeyAscii, 0x7FFF)));
     });
-    // The window sees its keys (Ctrl+Alt+Tab) and the code box's leaving before its controls.
-    qApp->installEventFilter(this);
+    // The code box's leaving is checked before the box's own handling.
+    cboCodice->lineEdit()->installEventFilter(this);
+    // Ctrl+Alt+Tab, forwards or back: two pages, the next and the previous one are the other.
+    for (const int tasto : {Qt::Key_Tab, Qt::Key_Backtab}) {
+        Controlli::tastoCtrlAlt(this, tasto,
+                                [this](Qt::KeyboardModifiers) { vMenu_MenuItemClick(1, iSezione == 0 ? 2 : 1); });
+    }
 }
 
 // ---------------------------------------------------------------- opening and closing
@@ -336,24 +336,8 @@ bool frmPagamentiAnagrafica::eventFilter(QObject *watched, QEvent *event)
         const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
         if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason)
             cboCodice_Validate();
-        return false;
     }
-    if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride)
-        return false;
-    auto *ke = static_cast<QKeyEvent *>(event);
-    auto *widget = qobject_cast<QWidget *>(watched);
-    const Qt::KeyboardModifiers mods = ke->modifiers();
-    if (!widget || !(widget == this || isAncestorOf(widget)) || !mods.testFlag(Qt::ControlModifier)
-        || !mods.testFlag(Qt::AltModifier) || (ke->key() != Qt::Key_Tab && ke->key() != Qt::Key_Backtab)) {
-        return false;
-    }
-    ke->accept();
-    if (event->type() == QEvent::KeyPress) {
-        // Two pages: the next and the previous one are the other.
-        const int voce = iSezione == 0 ? 2 : 1;
-        vMenu_MenuItemClick(1, voce);
-    }
-    return true;
+    return false;
 }
 
 // ---------------------------------------------------------------- browse

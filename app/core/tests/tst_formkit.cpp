@@ -94,6 +94,7 @@ private slots:
     void keyEvents_data();
     void keyEvents();
     void keysOfOtherWindowsAreLeftAlone();
+    void toolbarKeysFollowTheButtons();
     void tastoCtrlAlt_data();
     void tastoCtrlAlt();
     void impostaModificaToolbar();
@@ -321,6 +322,7 @@ void TestFormKit::keyEvents()
     prepare(*small.toolbar, keys, shown, hidden, disabled);
     small.form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&small.form));
+    QVERIFY(QTest::qWaitForWindowActive(&small.form));
     small.txtNome->setFocus();
 
     QTest::keyClick(small.txtNome, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
@@ -351,8 +353,43 @@ void TestFormKit::keysOfOtherWindowsAreLeftAlone()
     QStringList handled;
     Controlli::installToolbarKeys(&form, &toolbar,
                                   [&handled](QAction *button) { handled << button->objectName(); });
+    form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    txt.setFocus();
     QTest::keyClick(&txt, Qt::Key_U, Qt::ControlModifier | Qt::AltModifier);
     QCOMPARE(handled, QStringList{"Ultimo"});
+}
+
+// The keys follow the buttons after they were made: a letter whose button is hidden or gone is
+// left to the text box, and works again once its button is back.
+void TestFormKit::toolbarKeysFollowTheButtons()
+{
+    SmallForm small;
+    small.toolbar->addButtons(standardKeys);
+    small.form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&small.form));
+    small.txtNome->setFocus();
+    // Who took the key: the button pressed, or the text box.
+    const auto premi = [&small] {
+        small.clicked.clear();
+        small.recorder.keys.clear();
+        QTest::keyClick(small.txtNome, Qt::Key_P, Qt::ControlModifier | Qt::AltModifier);
+        QStringList presi = small.clicked;
+        if (small.recorder.keys.contains(Qt::Key_P))
+            presi << QStringLiteral("txtNome");
+        return presi;
+    };
+    QAction *primo = small.toolbar->button("Primo");
+
+    QCOMPARE(premi(), QStringList{"Primo"});
+    primo->setVisible(false);
+    QCOMPARE(premi(), QStringList{"txtNome"});
+    primo->setVisible(true);
+    QCOMPARE(premi(), QStringList{"Primo"});
+    small.toolbar->removeAction(primo);
+    QCOMPARE(premi(), QStringList{"txtNome"});
+    small.toolbar->addAction(primo);
+    QCOMPARE(premi(), QStringList{"Primo"});
 }
 
 void TestFormKit::tastoCtrlAlt_data()

@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QTest>
 #include <QTimer>
 
 #include <functional>
@@ -36,6 +37,15 @@ inline ChildForm *apri(const QString &titolo, const QString &nome)
 inline RecordToolbar *toolbar(QWidget *form)
 {
     return form->findChild<RecordToolbar *>(QStringLiteral("tlbBase"));
+}
+
+// Makes the form's window the active one, as the user's click does: a key reaches the focused
+// control of the active window only.
+inline void attiva(QWidget *form)
+{
+    form->activateWindow();
+    QApplication::setActiveWindow(form->window());
+    QVERIFY(QTest::qWaitForWindowActive(form->window()));
 }
 
 // Presses a toolbar button as a click does (also a hidden one: the test says which it means).

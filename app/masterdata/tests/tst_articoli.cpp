@@ -960,6 +960,10 @@ private slots:
         articolo("A2", "Zucchero");
         frmArticoli *form = apri();
         QCOMPARE(form->lstvwReperibile->selectedKey(), QStringLiteral("A1"));
+        form->activateWindow();
+        QApplication::setActiveWindow(form->window());
+        QVERIFY(QTest::qWaitForWindowActive(form->window()));
+        form->lstvwReperibile->setFocus();
         bool aperta = false;
         QTimer::singleShot(0, [&aperta] {
             frmArticoliCerca *cerca = frmArticoliCerca::corrente();

@@ -404,6 +404,7 @@ private slots:
     void lettersWithCtrlAndAltPressTheButtons()
     {
         form = apri("Categorie Articoli", "frmArticoliCategoria");
+        attiva(form);
         scorciatoia(lista(), 'A', Qt::ControlModifier);
         scorciatoia(lista(), 'A', Qt::AltModifier);
         QCOMPARE(pulsantiVisibili(form), Consultazione);

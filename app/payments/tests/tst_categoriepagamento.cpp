@@ -295,6 +295,7 @@ private slots:
     void shortcutsFollowTheMode()
     {
         apriFinestra();
+        attiva(form);
         scorciatoia(lista(), 'A', Qt::ControlModifier | Qt::AltModifier);
         QCOMPARE(pulsantiVisibili(form), Modifica);
         // The hidden buttons' letters do nothing while editing.

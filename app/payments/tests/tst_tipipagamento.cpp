@@ -447,6 +447,7 @@ private slots:
         QCOMPARE(form->sstPagamenti->currentIndex(), 1);
         QCOMPARE(form->windowTitle(), QString("Tipi di pagamenti (Cerca). Record 1 su 1"));
         // Ctrl+Alt+Tab goes to the other page.
+        attiva(form);
         QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::ControlModifier | Qt::AltModifier);
         QApplication::sendEvent(form->cboNome->lineEdit(), &tab);
         QCOMPARE(form->sstPagamenti->currentIndex(), 0);
@@ -506,6 +507,7 @@ private slots:
     {
         categoria("RB", "RICEVUTA BANCARIA");
         apriFinestra();
+        attiva(form);
         scorciatoia(form->cboCategoria->lineEdit(), 'A', Qt::ControlModifier | Qt::AltModifier);
         QCOMPARE(pulsantiVisibili(form), Modifica);
         scegliCategoria("RB");
