@@ -461,8 +461,8 @@ SqlFragment mkDBLV::serverStepSql(const QString &prefix, int limit, const Pair *
     // page holds entries that qualify. So one seek finds a name and its first pair at once (the
     // first entry after the previous name, in the index's order, which puts Null keys last),
     // with the end of the prefix tested on the row found rather than on every entry read; its
-    // text is that entry's own. Further keys of a name, and its Null key, listed first, are
-    // sought as before; those seeks stop at the first entry that does not qualify.
+    // text is that entry's own. A name's further keys and its Null key (listed before the others)
+    // are sought as before: those seeks stop at the first entry that does not qualify.
     const QString base = m_query.text.trimmed().isEmpty()
             ? QStringLiteral("SELECT * FROM ") + m_nometabella
             : m_query.text;
@@ -504,6 +504,7 @@ SqlFragment mkDBLV::serverStepSql(const QString &prefix, int limit, const Pair *
     sql.text += QStringLiteral("), lstcoppie(i, n, k, j) AS (SELECT i, n, k, 0 FROM lstnomi") + seeded
             + QStringLiteral(" UNION ALL SELECT i, n, NULL, -1 FROM lstnomi") + seeded;
     if (after) {
+        // The CASE gives the bound key the key column's type.
         sql.text += QStringLiteral(" UNION ALL SELECT i, n, CASE WHEN i = 1 THEN ? ELSE k END, -2 "
                                    "FROM lstnomi WHERE i = 1");
         sql.values.append(after->key);
