@@ -376,6 +376,51 @@ bool mkDBLV::stepsDistinct(const QString &prefix) const
             && (db::engineOf(m_db) != db::Engine::PostgreSQL || m_codePointOrder);
 }
 
+namespace {
+
+// What the steps along an index read: the look-up's rows (`base`, with its values), the shown
+// column `n`, the key column `k` and the shown column as the engine compares it.
+struct StepSource
+{
+    QString base;
+    QVariantList values;
+    QString n, k, name;
+};
+
+// The recursive step of lstcoppie (each name's next key; a Null key, which MIN passes over, is
+// looked for apart) and the listing of its pairs, each with a text taken from a row of the pair
+// itself. `shownText` may give a row's text without a look-up ("WHEN ... THEN ... "); `nextJ`
+// numbers a step's row from the row it steps from, which `stepsFrom` chooses.
+void appendKeyStepsAndListing(SqlFragment &sql, const StepSource &s, const QString &shownText,
+                              const QString &nextJ, const QString &stepsFrom, bool after, int limit)
+{
+    const auto from = [&](const QString &where) {
+        sql.text += QStringLiteral(" FROM (") + s.base + QStringLiteral(") lst WHERE ") + where;
+        sql.values += s.values;
+    };
+    sql.text += QStringLiteral("SELECT i, n, CASE WHEN k IS NULL THEN (SELECT MIN(%1)").arg(s.k);
+    from(s.name + QStringLiteral(" = lstcoppie.n"));
+    sql.text += QStringLiteral(") ELSE (SELECT MIN(%1)").arg(s.k);
+    from(QStringLiteral("%1 = lstcoppie.n AND %2 > lstcoppie.k").arg(s.name, s.k));
+    sql.text += QStringLiteral(") END, %1 FROM lstcoppie WHERE %2) SELECT CASE ").arg(nextJ, stepsFrom)
+            + shownText + QStringLiteral("WHEN k IS NULL THEN (SELECT %1").arg(s.n);
+    from(QStringLiteral("%1 = lstcoppie.n AND %2 IS NULL LIMIT 1").arg(s.name, s.k));
+    sql.text += QStringLiteral(") ELSE (SELECT %1").arg(s.n);
+    from(QStringLiteral("%1 = lstcoppie.n AND %2 = lstcoppie.k LIMIT 1").arg(s.name, s.k));
+    // The Null key is probed per name by a scalar subquery: PostgreSQL may run an EXISTS here as
+    // one hashed pass over every Null key of the table, which reads its whole index each time.
+    sql.text += QStringLiteral(") END AS %1, k AS %2 FROM lstcoppie WHERE ").arg(s.n, s.k);
+    if (after)
+        sql.text += QStringLiteral("j > -2 AND ");
+    sql.text += QStringLiteral("(k IS NOT NULL OR (j = -1 AND (SELECT 1");
+    from(QStringLiteral("%1 = lstcoppie.n AND %2 IS NULL LIMIT 1").arg(s.name, s.k));
+    sql.text += QStringLiteral(") = 1)) ORDER BY i, j");
+    if (limit > 0)
+        sql.text += QStringLiteral(" LIMIT ") + QString::number(limit);
+}
+
+} // namespace
+
 SqlFragment mkDBLV::distinctStepSql(const QString &prefix, bool postgres, int limit, const Pair *after) const
 {
     if (postgres)
@@ -429,27 +474,10 @@ SqlFragment mkDBLV::distinctStepSql(const QString &prefix, bool postgres, int li
     from(QStringLiteral("1 = 0"));
     sql.text += after ? QStringLiteral(") END, CASE WHEN i = 1 THEN -2 ELSE -1 END")
                       : QStringLiteral("), -1");
-    sql.text += QStringLiteral(" FROM lstnomi WHERE n IS NOT NULL "
-                               "UNION ALL SELECT i, n, CASE WHEN k IS NULL THEN (SELECT MIN(%1)").arg(k);
-    from(name + QStringLiteral(" = lstcoppie.n"));
-    sql.text += QStringLiteral(") ELSE (SELECT MIN(%1)").arg(k);
-    from(QStringLiteral("%1 = lstcoppie.n AND %2 > lstcoppie.k").arg(name, k));
-    sql.text += QStringLiteral(") END, CASE WHEN j < 0 THEN 0 ELSE j + 1 END FROM lstcoppie "
-                               "WHERE j < 0 OR k IS NOT NULL) "
-                               "SELECT CASE WHEN k IS NULL THEN (SELECT %1").arg(n);
-    from(QStringLiteral("%1 = lstcoppie.n AND %2 IS NULL LIMIT 1").arg(name, k));
-    sql.text += QStringLiteral(") ELSE (SELECT %1").arg(n);
-    from(QStringLiteral("%1 = lstcoppie.n AND %2 = lstcoppie.k LIMIT 1").arg(name, k));
-    // The Null key is probed per name by a scalar subquery: PostgreSQL may run an EXISTS here as
-    // one hashed pass over every Null key of the table, which reads its whole index each time.
-    sql.text += QStringLiteral(") END AS %1, k AS %2 FROM lstcoppie WHERE ").arg(n, k);
-    if (after)
-        sql.text += QStringLiteral("j > -2 AND ");
-    sql.text += QStringLiteral("(k IS NOT NULL OR (j = -1 AND (SELECT 1");
-    from(QStringLiteral("%1 = lstcoppie.n AND %2 IS NULL LIMIT 1").arg(name, k));
-    sql.text += QStringLiteral(") = 1)) ORDER BY i, j");
-    if (limit > 0)
-        sql.text += QStringLiteral(" LIMIT ") + QString::number(limit);
+    sql.text += QStringLiteral(" FROM lstnomi WHERE n IS NOT NULL UNION ALL ");
+    appendKeyStepsAndListing(sql, {base, m_query.values, n, k, name}, {},
+                             QStringLiteral("CASE WHEN j < 0 THEN 0 ELSE j + 1 END"),
+                             QStringLiteral("j < 0 OR k IS NOT NULL"), after, limit);
     return sql;
 }
 
@@ -509,24 +537,10 @@ SqlFragment mkDBLV::serverStepSql(const QString &prefix, int limit, const Pair *
                                    "FROM lstnomi WHERE i = 1");
         sql.values.append(after->key);
     }
-    sql.text += QStringLiteral(" UNION ALL SELECT i, n, CASE WHEN k IS NULL THEN (SELECT MIN(%1)").arg(k);
-    from(name + QStringLiteral(" = lstcoppie.n"));
-    sql.text += QStringLiteral(") ELSE (SELECT MIN(%1)").arg(k);
-    from(QStringLiteral("%1 = lstcoppie.n AND %2 > lstcoppie.k").arg(name, k));
-    sql.text += QStringLiteral(") END, CASE WHEN j < 0 THEN 1 ELSE j + 1 END FROM lstcoppie "
-                               "WHERE j = -2 OR (j >= 0 AND k IS NOT NULL)) "
-                               "SELECT CASE WHEN j = 0 THEN n WHEN k IS NULL THEN (SELECT %1").arg(n);
-    from(QStringLiteral("%1 = lstcoppie.n AND %2 IS NULL LIMIT 1").arg(name, k));
-    sql.text += QStringLiteral(") ELSE (SELECT %1").arg(n);
-    from(QStringLiteral("%1 = lstcoppie.n AND %2 = lstcoppie.k LIMIT 1").arg(name, k));
-    sql.text += QStringLiteral(") END AS %1, k AS %2 FROM lstcoppie WHERE ").arg(n, k);
-    if (after)
-        sql.text += QStringLiteral("j > -2 AND ");
-    sql.text += QStringLiteral("(k IS NOT NULL OR (j = -1 AND (SELECT 1");
-    from(QStringLiteral("%1 = lstcoppie.n AND %2 IS NULL LIMIT 1").arg(name, k));
-    sql.text += QStringLiteral(") = 1)) ORDER BY i, j");
-    if (limit > 0)
-        sql.text += QStringLiteral(" LIMIT ") + QString::number(limit);
+    sql.text += QStringLiteral(" UNION ALL ");
+    appendKeyStepsAndListing(sql, {base, m_query.values, n, k, name}, QStringLiteral("WHEN j = 0 THEN n "),
+                             QStringLiteral("CASE WHEN j < 0 THEN 1 ELSE j + 1 END"),
+                             QStringLiteral("j = -2 OR (j >= 0 AND k IS NOT NULL)"), after, limit);
     return sql;
 }
 
