@@ -10,6 +10,7 @@
 #include "app/core/recordtoolbar.h"
 #include "app/documents/frmfattureattive.h"
 #include "controls/dateentry/newdatacontrol.h"
+#include "platform/db/connection.h"
 #include "platform/ui/system.h"
 #include "platform/widgets/mkcheckbox.h"
 #include "platform/widgets/mkdblv.h"
@@ -481,8 +482,19 @@ SqlFragment frmDocumentiCerca::ComponiFiltroDocumenti()
         righe << uguale(c + QStringLiteral("ARTICOLO_CATEGORIA_CODICE"), cboCategoria->tag());
     if (!cboSubCategoria->text().isEmpty())
         righe << uguale(c + QStringLiteral("ARTICOLO_SUBCATEGORIA_CODICE"), cboSubCategoria->tag());
-    if (!cboNomeArticolo->text().isEmpty())
-        righe << simile(c + QStringLiteral("ARTICOLO_NOME"), cboNomeArticolo->text());
+    if (!cboNomeArticolo->text().isEmpty()) {
+        const QString nome = c + QStringLiteral("ARTICOLO_NOME");
+        const SqlFragment contiene = simile(nome, cboNomeArticolo->text());
+        // On the server LIKE on a case-insensitive column is the same match as ILIKE on its text,
+        // but only the latter is estimated from the column's statistics: with it the planner
+        // knows when an article is on most invoices and reads them newest first, stopping at
+        // the first page, instead of matching every line of the archive.
+        if (db::engineOf(Generale::vars().cnnDatabase) == db::Engine::PostgreSQL)
+            righe << SqlFragment{QStringLiteral("CAST(%1 AS TEXT) ILIKE ? ESCAPE '!'").arg(nome),
+                                 contiene.values};
+        else
+            righe << contiene;
+    }
     if (righe.size() > 1) {
         condizioni << SqlFragment{QStringLiteral("EXISTS (SELECT 1 FROM ") + m_tabellaCorpo, {}}
                               .append(modRicerca::ComponiWhere(righe))

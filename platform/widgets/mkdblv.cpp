@@ -376,8 +376,55 @@ bool mkDBLV::stepsDistinct(const QString &prefix) const
             && (db::engineOf(m_db) != db::Engine::PostgreSQL || m_codePointOrder);
 }
 
+namespace {
+
+// What the steps along an index read: the look-up's rows (`base`, with its values), the shown
+// column `n`, the key column `k` and the shown column as the engine compares it.
+struct StepSource
+{
+    QString base;
+    QVariantList values;
+    QString n, k, name;
+};
+
+// The recursive step of lstcoppie (each name's next key; a Null key, which MIN passes over, is
+// looked for apart) and the listing of its pairs, each with a text taken from a row of the pair
+// itself. `shownText` may give a row's text without a look-up ("WHEN ... THEN ... "); `nextJ`
+// numbers a step's row from the row it steps from, which `stepsFrom` chooses.
+void appendKeyStepsAndListing(SqlFragment &sql, const StepSource &s, const QString &shownText,
+                              const QString &nextJ, const QString &stepsFrom, bool after, int limit)
+{
+    const auto from = [&](const QString &where) {
+        sql.text += QStringLiteral(" FROM (") + s.base + QStringLiteral(") lst WHERE ") + where;
+        sql.values += s.values;
+    };
+    sql.text += QStringLiteral("SELECT i, n, CASE WHEN k IS NULL THEN (SELECT MIN(%1)").arg(s.k);
+    from(s.name + QStringLiteral(" = lstcoppie.n"));
+    sql.text += QStringLiteral(") ELSE (SELECT MIN(%1)").arg(s.k);
+    from(QStringLiteral("%1 = lstcoppie.n AND %2 > lstcoppie.k").arg(s.name, s.k));
+    sql.text += QStringLiteral(") END, %1 FROM lstcoppie WHERE %2) SELECT CASE ").arg(nextJ, stepsFrom)
+            + shownText + QStringLiteral("WHEN k IS NULL THEN (SELECT %1").arg(s.n);
+    from(QStringLiteral("%1 = lstcoppie.n AND %2 IS NULL LIMIT 1").arg(s.name, s.k));
+    sql.text += QStringLiteral(") ELSE (SELECT %1").arg(s.n);
+    from(QStringLiteral("%1 = lstcoppie.n AND %2 = lstcoppie.k LIMIT 1").arg(s.name, s.k));
+    // The Null key is probed per name by a scalar subquery: PostgreSQL may run an EXISTS here as
+    // one hashed pass over every Null key of the table, which reads its whole index each time.
+    sql.text += QStringLiteral(") END AS %1, k AS %2 FROM lstcoppie WHERE ").arg(s.n, s.k);
+    if (after)
+        sql.text += QStringLiteral("j > -2 AND ");
+    sql.text += QStringLiteral("(k IS NOT NULL OR (j = -1 AND (SELECT 1");
+    from(QStringLiteral("%1 = lstcoppie.n AND %2 IS NULL LIMIT 1").arg(s.name, s.k));
+    sql.text += QStringLiteral(") = 1)) ORDER BY i, j");
+    if (limit > 0)
+        sql.text += QStringLiteral(" LIMIT ") + QString::number(limit);
+}
+
+} // namespace
+
 SqlFragment mkDBLV::distinctStepSql(const QString &prefix, bool postgres, int limit, const Pair *after) const
 {
+    if (postgres)
+        return serverStepSql(prefix, limit, after);
     // lstnomi: the distinct names from the prefix on, one index seek each (at most as many as
     // the rows wanted, each name giving at least one row); lstcoppie: each name's distinct keys
     // the same way; a Null key, which MIN passes over, is looked for apart. The shown text is
@@ -427,27 +474,73 @@ SqlFragment mkDBLV::distinctStepSql(const QString &prefix, bool postgres, int li
     from(QStringLiteral("1 = 0"));
     sql.text += after ? QStringLiteral(") END, CASE WHEN i = 1 THEN -2 ELSE -1 END")
                       : QStringLiteral("), -1");
-    sql.text += QStringLiteral(" FROM lstnomi WHERE n IS NOT NULL "
-                               "UNION ALL SELECT i, n, CASE WHEN k IS NULL THEN (SELECT MIN(%1)").arg(k);
-    from(name + QStringLiteral(" = lstcoppie.n"));
-    sql.text += QStringLiteral(") ELSE (SELECT MIN(%1)").arg(k);
-    from(QStringLiteral("%1 = lstcoppie.n AND %2 > lstcoppie.k").arg(name, k));
-    sql.text += QStringLiteral(") END, CASE WHEN j < 0 THEN 0 ELSE j + 1 END FROM lstcoppie "
-                               "WHERE j < 0 OR k IS NOT NULL) "
-                               "SELECT CASE WHEN k IS NULL THEN (SELECT %1").arg(n);
-    from(QStringLiteral("%1 = lstcoppie.n AND %2 IS NULL LIMIT 1").arg(name, k));
-    sql.text += QStringLiteral(") ELSE (SELECT %1").arg(n);
-    from(QStringLiteral("%1 = lstcoppie.n AND %2 = lstcoppie.k LIMIT 1").arg(name, k));
-    // The Null key is probed per name by a scalar subquery: PostgreSQL may run an EXISTS here as
-    // one hashed pass over every Null key of the table, which reads its whole index each time.
-    sql.text += QStringLiteral(") END AS %1, k AS %2 FROM lstcoppie WHERE ").arg(n, k);
-    if (after)
-        sql.text += QStringLiteral("j > -2 AND ");
-    sql.text += QStringLiteral("(k IS NOT NULL OR (j = -1 AND (SELECT 1");
-    from(QStringLiteral("%1 = lstcoppie.n AND %2 IS NULL LIMIT 1").arg(name, k));
-    sql.text += QStringLiteral(") = 1)) ORDER BY i, j");
+    sql.text += QStringLiteral(" FROM lstnomi WHERE n IS NOT NULL UNION ALL ");
+    appendKeyStepsAndListing(sql, {base, m_query.values, n, k, name}, {},
+                             QStringLiteral("CASE WHEN j < 0 THEN 0 ELSE j + 1 END"),
+                             QStringLiteral("j < 0 OR k IS NOT NULL"), after, limit);
+    return sql;
+}
+
+SqlFragment mkDBLV::serverStepSql(const QString &prefix, int limit, const Pair *after) const
+{
+    // The same pairs as distinctStepSql(), in fewer seeks. The server reads an index a page at a
+    // time, testing every entry of the page that the seek's conditions allow, and a name repeated
+    // on hundreds of rows fills pages: each seek costs as many case-insensitive comparisons as a
+    // page holds entries that qualify. So one seek finds a name and its first pair at once (the
+    // first entry after the previous name, in the index's order, which puts Null keys last),
+    // with the end of the prefix tested on the row found rather than on every entry read; its
+    // text is that entry's own. A name's further keys and its Null key (listed before the others)
+    // are sought as before: those seeks stop at the first entry that does not qualify.
+    const QString base = m_query.text.trimmed().isEmpty()
+            ? QStringLiteral("SELECT * FROM ") + m_nometabella
+            : m_query.text;
+    const QString &n = m_nomecampo;
+    const QString &k = m_nomechiave;
+    const QString name = QStringLiteral("CAST(%1 AS CITEXT)").arg(n);
+    const QString next = prefixUpperBound(prefix, true);
+    SqlFragment sql;
+    const auto from = [&](const QString &where) {
+        sql.text += QStringLiteral(" FROM (") + base + QStringLiteral(") lst WHERE ") + where;
+        sql.values += m_query.values;
+    };
+    const auto firstPair = [&](const QString &where) {
+        sql.text += QStringLiteral("(SELECT %1 AS n, %2 AS k").arg(n, k);
+        from(where);
+        sql.text += QStringLiteral(" ORDER BY %1, %2 LIMIT 1) x").arg(name, k);
+    };
+    sql.text = QStringLiteral("WITH RECURSIVE lstnomi(i, n, k) AS (SELECT 1, x.n, x.k FROM ");
+    firstPair(name + QStringLiteral(" >= ?")
+              + (next.isEmpty() ? QString() : QStringLiteral(" AND %1 < ?").arg(name)));
+    sql.values.append(after ? after->name : QVariant(prefix));
+    if (!next.isEmpty())
+        sql.values.append(next);
+    sql.text += QStringLiteral(" UNION ALL SELECT i + 1, x.n, x.k FROM lstnomi, LATERAL ");
+    firstPair(name + QStringLiteral(" > lstnomi.n"));
+    QStringList more;
+    // The first name of the rest may have no row left.
     if (limit > 0)
-        sql.text += QStringLiteral(" LIMIT ") + QString::number(limit);
+        more << QStringLiteral("i < ") + QString::number(after ? limit + 1 : limit);
+    if (!next.isEmpty()) {
+        more << QStringLiteral("CAST(x.n AS CITEXT) < ?");
+        sql.values.append(next);
+    }
+    if (!more.isEmpty())
+        sql.text += QStringLiteral(" WHERE ") + more.join(QStringLiteral(" AND "));
+    // j: -2 the last pair read (not listed again), -1 the Null key, 0 the first pair, then
+    // the further keys.
+    const QString seeded = after ? QStringLiteral(" WHERE i > 1") : QString();
+    sql.text += QStringLiteral("), lstcoppie(i, n, k, j) AS (SELECT i, n, k, 0 FROM lstnomi") + seeded
+            + QStringLiteral(" UNION ALL SELECT i, n, NULL, -1 FROM lstnomi") + seeded;
+    if (after) {
+        // The CASE gives the bound key the key column's type.
+        sql.text += QStringLiteral(" UNION ALL SELECT i, n, CASE WHEN i = 1 THEN ? ELSE k END, -2 "
+                                   "FROM lstnomi WHERE i = 1");
+        sql.values.append(after->key);
+    }
+    sql.text += QStringLiteral(" UNION ALL ");
+    appendKeyStepsAndListing(sql, {base, m_query.values, n, k, name}, QStringLiteral("WHEN j = 0 THEN n "),
+                             QStringLiteral("CASE WHEN j < 0 THEN 1 ELSE j + 1 END"),
+                             QStringLiteral("j = -2 OR (j >= 0 AND k IS NOT NULL)"), after, limit);
     return sql;
 }
 

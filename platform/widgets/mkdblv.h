@@ -191,6 +191,7 @@ private:
     bool canStepDistinct() const;
     bool stepsDistinct(const QString &prefix) const;
     SqlFragment distinctStepSql(const QString &prefix, bool postgres, int limit, const Pair *after) const;
+    SqlFragment serverStepSql(const QString &prefix, int limit, const Pair *after) const;
     QStringList wantedColumns() const;
     void showDropDown(const QString &current);
     void applyVisibleLength();

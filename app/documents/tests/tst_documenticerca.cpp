@@ -481,6 +481,8 @@ private slots:
                                       {codice, nr, data}));
         }
         riga("A3", "A", "CAT2", "SUB3", "Pennello");
+        riga("D1", "D", "CAT2", "SUB3", QStringLiteral("Vernice Città 50%"));
+        riga("E1", "E", "CAT2", "SUB3", QStringLiteral("Vernice città 50 litri"));
         esegui([&attese](frmDocumentiCerca *f) {
             QCOMPARE(chiavi(f), attese);
             // A page of one row starts a page after every row, Null ones included.
@@ -499,6 +501,18 @@ private slots:
             f->cboNomeArticolo->setText("penn");
             f->Filtra();
             QCOMPARE(chiavi(f), QStringList());
+            // The name alone: any case, accented letters too; a typed % is only itself.
+            f->cboCategoria->setText(QString());
+            f->cboCategoria->setTag(QString());
+            const QList<std::pair<QString, QStringList>> nomi{
+                    {QStringLiteral("PENN"), {"FA-C", "FA-A"}},
+                    {QStringLiteral("CITTÀ 50"), {"FA-D", "FA-E"}},
+                    {QStringLiteral("ttà 50%"), {"FA-D"}}};
+            for (const auto &[nome, trovate] : nomi) {
+                f->cboNomeArticolo->setText(nome);
+                f->Filtra();
+                QCOMPARE(chiavi(f), trovate);
+            }
         });
         QVERIFY(prompter->messages.isEmpty());
     }
