@@ -14,7 +14,7 @@
 #include <QToolBar>
 #include <QWidget>
 
-namespace Controlli {
+namespace core {
 
 namespace {
 
@@ -172,7 +172,7 @@ bool ChiudiConModificaInCorso(std::unique_ptr<db::Recordset> &rs)
 {
     if (!rs || !rs->isOpen())
         return false;
-    if (!Generale::vars().bChiusuraInCorso) {
+    if (!core::vars().bChiusuraInCorso) {
         const platform::MsgResult risposta = platform::MsgBox(
                 QStringLiteral("Risulta una operazione di Aggiunta/Modifica in corso!\n"
                                "ChiudEndo la maschera verrà annullata l'operazione!\n"
@@ -182,7 +182,7 @@ bool ChiudiConModificaInCorso(std::unique_ptr<db::Recordset> &rs)
             return true;
     }
     rs->cancelUpdate();
-    Caldeno::ChiudiRecordset(rs);
+    core::ChiudiRecordset(rs);
     return false;
 }
 
@@ -190,7 +190,7 @@ void ValoreNonValido(QWidget *casella, const QString &campo)
 {
     platform::MsgBox(QStringLiteral("Il valore del campo %1 non è valido.").arg(campo),
                      platform::MsgButtons::OkOnly, platform::MsgIcon::Exclamation);
-    Caldeno::SetFocusSicuro(casella);
+    core::SetFocusSicuro(casella);
 }
 
-} // namespace Controlli
+} // namespace core
