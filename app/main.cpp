@@ -18,5 +18,5 @@ int main(int argc, char *argv[])
     warehouse::RegistraTutteLeTabelle(db::registry());
     warehouse::RegistraTutteLeFinestre();
     reports::RegistraStampe();
-    return Avvio::esegui();
+    return core::esegui();
 }

@@ -174,15 +174,15 @@ protected:
 void chiudiProgramma()
 {
     if (frmMain *main = frmMain::instance()) {
-        Generale::vars().bChiusuraInCorso = true;
+        core::vars().bChiusuraInCorso = true;
         main->ChiudiTutteLeFinestre();
         main->Unload();
         delete main;
     }
-    WindowRegistry::reset();
-    Generale::ChiudiDatabase();
-    Generale::reset();
-    Avvio::rilasciaIstanza();
+    core::resetForms();
+    core::ChiudiDatabase();
+    core::reset();
+    core::rilasciaIstanza();
     serviziPrincipali() = ServiziPrincipali();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
@@ -194,7 +194,7 @@ bool avviaProgramma(Risultati &r)
     qApp->installEventFilter(&vista);
     ChiudiModali modali;
     vista.orologio.start();
-    frmMain *main = Avvio::avvia();
+    frmMain *main = core::avvia();
     qApp->removeEventFilter(&vista);
     if (!main || vista.mostrata < 0) {
         problema(QStringLiteral("il programma non si è avviato"));
@@ -205,7 +205,7 @@ bool avviaProgramma(Risultati &r)
     return true;
 }
 
-QWidget *finestra(const QString &nome) { return WindowRegistry::loaded(nome); }
+QWidget *finestra(const QString &nome) { return core::loaded(nome); }
 
 // Notes when a list of that name first paints rows: the end of "opening" it.
 class PrimoDisegno : public QObject
@@ -250,7 +250,7 @@ void apriLista(Risultati &r, const QString &etichetta, const QString &titolo, co
     QElapsedTimer t;
     PrimoDisegno disegno(lista, t);
     t.start();
-    Generale::ApriFinestra(titolo, nome);
+    core::ApriFinestra(titolo, nome);
     QWidget *f = finestra(nome);
     auto *l = f ? f->findChild<widgets::QV_ListBox *>(lista) : nullptr;
     if (!l) {
@@ -337,7 +337,7 @@ void movimenti(Risultati &r)
 {
     const QString nome = QStringLiteral("frmMagazzinoMovimenti");
     movimentiPronti(r, QStringLiteral("movimenti: apertura"), [&nome] {
-        Generale::ApriFinestra(QStringLiteral("Movimenti Articoli"), nome);
+        core::ApriFinestra(QStringLiteral("Movimenti Articoli"), nome);
         return qobject_cast<frmMagazzinoMovimenti *>(finestra(nome));
     });
     QWidget *f = finestra(nome);
@@ -363,7 +363,7 @@ void movimenti(Risultati &r)
 
     // Picking the busiest article: the list shows its movements alone.
     auto *articolo = f->findChild<widgets::mkDBLV *>(QStringLiteral("cboDescrizione"));
-    QSqlQuery q(Generale::vars().cnnDatabase);
+    QSqlQuery q(core::vars().cnnDatabase);
     q.exec(QStringLiteral("SELECT DESCRIZIONE FROM ARTICOLI_ANAGRAFICA WHERE CODICE='ART00001'"));
     const QString descrizione = q.next() ? q.value(0).toString() : QString();
     q.finish();
@@ -390,7 +390,7 @@ double memoriaResidente()
 // Opens the movement list and lets its totals run; its list, or null (a problem noted).
 widgets::QV_ListBox *apriMovimentiSoli()
 {
-    Generale::ApriFinestra(QStringLiteral("Movimenti Articoli"), QStringLiteral("frmMagazzinoMovimenti"));
+    core::ApriFinestra(QStringLiteral("Movimenti Articoli"), QStringLiteral("frmMagazzinoMovimenti"));
     QWidget *f = finestra(QStringLiteral("frmMagazzinoMovimenti"));
     auto *l = f ? f->findChild<widgets::QV_ListBox *>(QStringLiteral("lstvwMovimenti")) : nullptr;
     if (!l)
@@ -417,7 +417,7 @@ void movimentiFine(Risultati &r)
     l->viewport()->repaint();
     r.aggiungi(QStringLiteral("movimenti: Fine, fino all'ultimo movimento mostrato"),
                t.nsecsElapsed() / 1e9);
-    QSqlQuery q(Generale::vars().cnnDatabase);
+    QSqlQuery q(core::vars().cnnDatabase);
     q.exec(QStringLiteral("SELECT ID FROM MAGAZZINO ORDER BY ldata DESC, lORA DESC, ID DESC LIMIT 1"));
     const QString ultimo = q.next() ? q.value(0).toString() : QString();
     q.finish();
@@ -551,7 +551,7 @@ void movimentiPagineScorrendo(Risultati &r)
 // filter on the busiest article's name, up to its first screenful.
 void ricercaDocumenti(Risultati &r)
 {
-    QSqlQuery q(Generale::vars().cnnDatabase);
+    QSqlQuery q(core::vars().cnnDatabase);
     q.exec(QStringLiteral("SELECT DESCRIZIONE FROM ARTICOLI_ANAGRAFICA WHERE CODICE='ART00001'"));
     const QString articolo = q.next() ? q.value(0).toString() : QString();
     q.finish();
@@ -624,13 +624,13 @@ void ricerca(Risultati &r, const QString &etichetta, const std::function<void()>
 // same re-chain again, with nothing left to change. All rolled back.
 void ricatena(Risultati &r)
 {
-    ADOjet_Conn &ado = *Generale::ado();
+    ADOjet_Conn &ado = *core::ado();
     UnitaDiLavoro unita = UnitaDiLavoro::propria(ado);
     if (!unita) {
         problema(QStringLiteral("transazione rifiutata"));
         return;
     }
-    QSqlQuery q(Generale::vars().cnnDatabase);
+    QSqlQuery q(core::vars().cnnDatabase);
     q.exec(QStringLiteral("SELECT ldata FROM MAGAZZINO WHERE CODICE_ARTICOLO='ART00001' ORDER BY ldata "
                           "LIMIT 1 OFFSET (SELECT COUNT(*) / 2 FROM MAGAZZINO WHERE CODICE_ARTICOLO='ART00001')"));
     const qint32 meta = q.next() ? q.value(0).toInt() : 0;
@@ -638,7 +638,7 @@ void ricatena(Risultati &r)
     q.prepare(QStringLiteral("INSERT INTO MAGAZZINO (DATA, ldata, ORA, lORA, TIPO_MOVIMENTO, CODICE_ARTICOLO, "
                              "QUANTITA_PRECEDENTE, QUANTITA_MOVIMENTO, QUANTITA_ATTUALE) "
                              "VALUES (?, ?, '12:00:00', 120000, 'CARICO', 'ART00001', 0, 10000, 10000)"));
-    q.addBindValue(Generale::NumeroInData(meta));
+    q.addBindValue(core::NumeroInData(meta));
     q.addBindValue(meta);
     if (!q.exec()) {
         problema(QStringLiteral("movimento di prova: ") + q.lastError().text());
@@ -662,13 +662,13 @@ void ricatena(Risultati &r)
 
 void carico(Risultati &r, int n)
 {
-    Generale::ApriFinestra(QStringLiteral("Carico magazzino"), QStringLiteral("frmMagazzinoAggiungi"));
+    core::ApriFinestra(QStringLiteral("Carico magazzino"), QStringLiteral("frmMagazzinoAggiungi"));
     auto *f = qobject_cast<frmMagazzinoAggiungi *>(finestra(QStringLiteral("frmMagazzinoAggiungi")));
     if (!f) {
         problema(QStringLiteral("carico: finestra mancante"));
         return;
     }
-    QSqlQuery q(Generale::vars().cnnDatabase);
+    QSqlQuery q(core::vars().cnnDatabase);
     q.exec(QStringLiteral("SELECT DESCRIZIONE FROM ARTICOLI_ANAGRAFICA WHERE CODICE='%1'")
                    .arg(archivio::codiceArticolo(1 + n)));
     const QString descrizione = q.next() ? q.value(0).toString() : QString();
@@ -692,7 +692,7 @@ void carico(Risultati &r, int n)
 // dialog use.
 void fattura(Risultati &r, const QString &etichetta, int n)
 {
-    ADOjet_Conn &ado = *Generale::ado();
+    ADOjet_Conn &ado = *core::ado();
     const QString key = QStringLiteral("FT-BENCH-%1").arg(n);
     const QDate oggi = QDate::currentDate();
     QElapsedTimer t;
@@ -719,7 +719,7 @@ void fattura(Risultati &r, const QString &etichetta, int n)
             return;
         }
     }
-    QSqlQuery q(Generale::vars().cnnDatabase);
+    QSqlQuery q(core::vars().cnnDatabase);
     for (int a = 1; a <= 20; ++a) {
         q.exec(QStringLiteral("SELECT DESCRIZIONE, PREZZO_IMPONIBILE, COSTO_IMPONIBILE, QUANTITA_DISPONIBILE "
                               "FROM ARTICOLI_ANAGRAFICA WHERE CODICE='%1'")
@@ -839,8 +839,8 @@ bool usaServer(const QString &cartella, const QString &server)
     for (const char *file : {"/registro.ini", "/db.mdb"})
         QFile::remove(cartella + QLatin1String(file));
     qputenv("VENDARO_HOME", QFile::encodeName(cartella));
-    if (!Crypt::ScriviRegistro(Crypt::HKEY_LOCAL_MACHINE, QString::fromLatin1(Generale::ChiaveProgramma),
-                               QStringLiteral("ConnessioneServer"), server, Crypt::REG_SZ)) {
+    if (!core::ScriviRegistro(core::HKEY_LOCAL_MACHINE, QString::fromLatin1(core::ChiaveProgramma),
+                              QStringLiteral("ConnessioneServer"), server, core::REG_SZ)) {
         problema(QStringLiteral("ConnessioneServer non scritta in ") + cartella);
         return false;
     }

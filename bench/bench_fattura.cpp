@@ -444,7 +444,7 @@ void invoiceWithProgram(benchmark::State &state, const QString &file, bool pause
     if (const QSqlError e = db::openDatabase(conn, connectionName); e.isValid())
         return state.SkipWithError(qPrintable(e.text()));
     {
-        Generale::ADOjetInstallato installato(QSqlDatabase::database(connectionName));
+        core::ADOjetInstallato installato(QSqlDatabase::database(connectionName));
         platform::FakePrompter prompter;
         std::optional<platform::FakeWaiter> waiter;
         if (!pauses)

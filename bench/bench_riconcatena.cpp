@@ -124,7 +124,7 @@ bool rechain(ADOjet_Conn &ado, const Moment &from, QString *why)
 // stock window changing that movement would, outside the timing.
 void BM_Rechain_Changed(benchmark::State &state)
 {
-    Generale::ADOjetInstallato ado(QSqlDatabase::database(connectionName));
+    core::ADOjetInstallato ado(QSqlDatabase::database(connectionName));
     platform::FakePrompter prompter;
     const Moment from = momentOf(middle);
     QSqlQuery change(QSqlDatabase::database(connectionName));
@@ -151,7 +151,7 @@ void BM_Rechain_Changed(benchmark::State &state)
 
 void BM_Rechain_Unchanged(benchmark::State &state)
 {
-    Generale::ADOjetInstallato ado(QSqlDatabase::database(connectionName));
+    core::ADOjetInstallato ado(QSqlDatabase::database(connectionName));
     platform::FakePrompter prompter;
     for (auto _ : state) {
         QString why;

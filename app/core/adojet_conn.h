@@ -17,7 +17,7 @@
 
 class QSqlQuery;
 
-// The program's one data-access object over the one connection (Generale's objADOjet).
+// The program's one data-access object over the one connection (core's objADOjet).
 //
 // It alone keeps the rule of at most one open transaction: a single flag, changed only through
 // GestioneCommit. A window whose own begin was refused (another window's transaction is open)
@@ -25,7 +25,7 @@ class QSqlQuery;
 // (ApriSavepoint / ConfermaSavepoint / AnnullaSavepoint, or SavepointGuard), which every
 // roll-back goes through.
 //
-// The openers hand out recordsets that belong to the caller (Caldeno::ChiudiRecordset closes
+// The openers hand out recordsets that belong to the caller (core::ChiudiRecordset closes
 // and releases them). Failures of the database or of a file never throw: the member returns its
 // failure value (false, nullptr, -1) and lastError() holds the cause, number and text, for the
 // caller's error box. Refusals that the object reports itself (a second begin, a closed

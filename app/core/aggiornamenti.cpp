@@ -11,7 +11,7 @@
 
 #include <QCoreApplication>
 
-namespace Generale {
+namespace core {
 
 void ComandoAggiornamenti()
 {
@@ -56,11 +56,11 @@ void RegistraComandiPrincipali()
     if (!servizi.Opzioni)
         servizi.Opzioni = [] { frmOpzioni::Mostra(); };
     if (!servizi.Backup)
-        servizi.Backup = [] { Backup::BackUpDatabase(); };
+        servizi.Backup = [] { core::BackUpDatabase(); };
     if (!servizi.Aggiornamenti)
         servizi.Aggiornamenti = [] { ComandoAggiornamenti(); };
     if (!servizi.GuidaOnline)
         servizi.GuidaOnline = [] { ComandoGuidaOnline(); };
 }
 
-} // namespace Generale
+} // namespace core

@@ -1,7 +1,7 @@
 #pragma once
 
 // The two commands of the main window's "Info" menu that reach outside the program.
-namespace Generale {
+namespace core {
 
 // "Aggiornamenti": asks the updater whether a newer version exists, whatever "AutoUpdate" holds;
 // when one does and no child window is open, lets the updater start and closes the program.
@@ -14,4 +14,4 @@ void ComandoGuidaOnline();
 // not been given one already.
 void RegistraComandiPrincipali();
 
-} // namespace Generale
+} // namespace core

@@ -24,7 +24,7 @@
 
 #include <memory>
 
-namespace Generale {
+namespace core {
 
 QString PercorsoEsporta()
 {
@@ -44,8 +44,8 @@ void InizializzaPercorsi()
     v.strPercorsoDatabase = v.strPercorsoApplicazione + v.strNomeDatabase;
     v.strPercorsoImmagini = v.strPercorsoApplicazione + QStringLiteral("Images/");
     v.strPercorsoGuida = v.strPercorsoApplicazione + QStringLiteral("GuidaOnLine/guida.html");
-    v.strPercorsoLogo = Crypt::LeggiRegistro(Crypt::HKEY_LOCAL_MACHINE, QString::fromLatin1(ChiaveProgramma),
-                                             QStringLiteral("Logo"))
+    v.strPercorsoLogo = core::LeggiRegistro(core::HKEY_LOCAL_MACHINE, QString::fromLatin1(ChiaveProgramma),
+                                            QStringLiteral("Logo"))
                             .toString();
     // The server engine needs no file beside the program.
     if (UsaServer() || EsisteFile(v.strPercorsoDatabase)) {
@@ -58,9 +58,9 @@ void InizializzaPercorsi()
 
 bool VerificaAggiornamentoAvvio()
 {
-    const QString value = Crypt::LeggiRegistro(Crypt::HKEY_LOCAL_MACHINE,
-                                               QStringLiteral("SOFTWARE\\Marnok\\") + NomeEseguibile(),
-                                               QStringLiteral("AutoUpdate"))
+    const QString value = core::LeggiRegistro(core::HKEY_LOCAL_MACHINE,
+                                              QStringLiteral("SOFTWARE\\Marnok\\") + NomeEseguibile(),
+                                              QStringLiteral("AutoUpdate"))
                               .toString();
     if (value != QLatin1String("Yes"))
         return false;
@@ -74,10 +74,6 @@ bool VerificaAggiornamentoAvvio()
         return v.objAggiornamento->start();
     return false;
 }
-
-} // namespace Generale
-
-namespace Avvio {
 
 namespace {
 
@@ -96,7 +92,7 @@ Istanza prendiIstanza(Errore *errore)
 {
     if (blocco())
         return Istanza::Presa;
-    const QString cartella = Generale::ProgramFolder();
+    const QString cartella = core::ProgramFolder();
     if (!QDir().mkpath(cartella)) {
         *errore = Errore(76, QStringLiteral("Impossibile trovare o creare il percorso ") + cartella);
         return Istanza::NonBloccabile;
@@ -137,7 +133,7 @@ void caricaTraduzioneQt()
 
 QString percorsoBlocco()
 {
-    return Generale::ProgramFolder() + QStringLiteral("Vendaro_T11.lock");
+    return core::ProgramFolder() + QStringLiteral("Vendaro_T11.lock");
 }
 
 void rilasciaIstanza()
@@ -158,7 +154,7 @@ frmMain *avvia(int *codiceUscita)
     case Istanza::Presa:
         // The folders the program keeps beside its database: pictures, guide and exports.
         for (const char *cartella : {"Images", "GuidaOnLine", "esporta"})
-            QDir().mkpath(Generale::ProgramFolder() + QLatin1String(cartella));
+            QDir().mkpath(core::ProgramFolder() + QLatin1String(cartella));
         break;
     case Istanza::GiaAperta:
         platform::MsgBox(QStringLiteral("Applicazione già aperta!"), platform::MsgButtons::OkOnly,
@@ -166,46 +162,46 @@ frmMain *avvia(int *codiceUscita)
         code = UscitaGiaAperta;
         return nullptr;
     case Istanza::NonBloccabile:
-        GestioneErrori::ErroreGenerico(errore);
+        core::ErroreGenerico(errore);
         code = UscitaSenzaBlocco;
         return nullptr;
     }
 
     const platform::CursoreAttesa attesa;
-    Crypt::ScriviRegistro(Crypt::HKEY_LOCAL_MACHINE, QStringLiteral("SOFTWARE\\Marnok\\Controls\\qvListBox"),
-                          QStringLiteral("PercorsoEsporta"), Generale::PercorsoEsporta(), Crypt::REG_SZ);
+    core::ScriviRegistro(core::HKEY_LOCAL_MACHINE, QStringLiteral("SOFTWARE\\Marnok\\Controls\\qvListBox"),
+                         QStringLiteral("PercorsoEsporta"), core::PercorsoEsporta(), core::REG_SZ);
 
     // The window, still hidden, gets its toolbar pictures before the wait: the one wait lets
     // the window's pending messages run for the pictures as well, and the bands are laid out
     // after it, where the toolbars have always been placed.
-    Generale::RegistraComandiPrincipali();
+    core::RegistraComandiPrincipali();
     auto *main = new frmMain;
     QObject::connect(main, &QObject::destroyed, [] { rilasciaIstanza(); });
-    QVToolbarMain::RiempiImmaginiToolbar(main);
+    core::RiempiImmaginiToolbar(main);
 
-    Generale::Attendi(0.2);
+    core::Attendi(0.2);
 
-    Generale::InizializzaPercorsi();
-    if (!Generale::vars().cnnDatabase.isValid() || !Generale::vars().cnnDatabase.isOpen()) {
+    core::InizializzaPercorsi();
+    if (!core::vars().cnnDatabase.isValid() || !core::vars().cnnDatabase.isOpen()) {
         delete main;
         rilasciaIstanza();
         code = UscitaSenzaDatabase;
         return nullptr;
     }
 
-    if (Generale::VerificaAggiornamentoAvvio()) {
+    if (core::VerificaAggiornamentoAvvio()) {
         main->Unload();
         code = UscitaNormale;
         return nullptr;
     }
 
     // The window bar is always shown, whatever the section setting says.
-    main->tlbLista->setVisible(Generale::LeggiImpostazione(QStringLiteral("PRINCIPALE"),
-                                                           QStringLiteral("Barre.Finestre"),
-                                                           QStringLiteral("SI"))
+    main->tlbLista->setVisible(core::LeggiImpostazione(QStringLiteral("PRINCIPALE"),
+                                                       QStringLiteral("Barre.Finestre"),
+                                                       QStringLiteral("SI"))
                                == QLatin1String("SI"));
     main->tlbLista->setVisible(true);
-    QVToolbarMain::DisponiBandeToolbar(main);
+    core::DisponiBandeToolbar(main);
     main->BarraDiStato();
     main->RipristinaPosizione();
     main->show();
@@ -225,4 +221,4 @@ int esegui()
     return QApplication::exec();
 }
 
-} // namespace Avvio
+} // namespace core

@@ -5,7 +5,7 @@
 class frmMain;
 
 // The program's start-up, from the single-instance check to the shown main window.
-namespace Avvio {
+namespace core {
 
 // Exit codes when the program ends without a main window.
 constexpr int UscitaNormale = 0;      // an update has taken over
@@ -29,10 +29,6 @@ QString percorsoBlocco();
 // Lets go of this instance's lock (done when the main window closes).
 void rilasciaIstanza();
 
-} // namespace Avvio
-
-namespace Generale {
-
 // The export folder of the self-filling list: the program folder + "esporta/". Written at
 // every start into "PercorsoEsporta" under SOFTWARE\Marnok\Controls\qvListBox.
 QString PercorsoEsporta();
@@ -47,4 +43,4 @@ void InizializzaPercorsi();
 // The start-up update check; true when an update has taken over and the program must close.
 bool VerificaAggiornamentoAvvio();
 
-} // namespace Generale
+} // namespace core

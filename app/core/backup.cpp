@@ -20,7 +20,7 @@
 #include <filesystem>
 #include <system_error>
 
-namespace Backup {
+namespace core {
 
 namespace {
 
@@ -73,7 +73,7 @@ std::optional<Errore> EsportaDatabase(const QString &origine, const QString &pas
                                       const QString &destinazione)
 {
     // Opening a missing file would create an empty database.
-    if (!Generale::EsisteFile(origine))
+    if (!core::EsisteFile(origine))
         return Errore(ENOENT, QStringLiteral("Database non trovato: ") + origine);
 
     QTemporaryFile temporaneo(destinazione + QStringLiteral(".XXXXXX"));
@@ -111,9 +111,9 @@ std::optional<Errore> EsportaDatabase(const QString &origine, const QString &pas
 
 void BackUpDatabase()
 {
-    Generale::Variabili &v = Generale::vars();
+    core::Variabili &v = core::vars();
     // The server keeps its own backups; the command is not offered there.
-    if (Generale::UsaServer())
+    if (core::UsaServer())
         return;
     if (v.objADOjet && v.objADOjet->GestioneCommit(ADOjet_Conn::AskTransaction)) {
         platform::MsgBox(QStringLiteral("Impossibile eseguire il backup: confermare o annullare prima "
@@ -125,11 +125,11 @@ void BackUpDatabase()
     QString cartella = platform::fileChooser().chooseFolder(QStringLiteral("Selezione directory"), QString());
     if (cartella.isEmpty())
         return;
-    cartella = FileSystemCaldeno::AggiungiBarraFinale(cartella);
+    cartella = core::AggiungiBarraFinale(cartella);
     const QString nomeDatabase = v.strNomeDatabase.isEmpty() ? QStringLiteral("db.mdb") : v.strNomeDatabase;
     const QString destinazione = cartella + nomeDatabase;
 
-    if (Generale::EsisteFile(destinazione)) {
+    if (core::EsisteFile(destinazione)) {
         if (platform::MsgBox(
                 destinazione
                     + QStringLiteral("\nSi sta cercando di salvare una copia di backup già esistente"
@@ -145,21 +145,21 @@ void BackUpDatabase()
     const QString titolo = QStringLiteral("BackUp DataBase");
     const QString testo = QStringLiteral("Il salvataggio potrebbe non essere andato a buon fine");
     // Replacing the database in use with its own copy would cut it off from the program.
-    if (Generale::EsisteFile(destinazione)
+    if (core::EsisteFile(destinazione)
         && QFileInfo(destinazione).canonicalFilePath()
                == QFileInfo(v.strPercorsoDatabase).canonicalFilePath()) {
-        GestioneErrori::ErroreOperazione(
+        core::ErroreOperazione(
             Errore(EINVAL, QStringLiteral("La cartella scelta contiene il database in uso")), testo, titolo);
         return;
     }
 
     if (const std::optional<Errore> errore
-        = EsportaDatabase(v.strPercorsoDatabase, Generale::PasswordDatabase(), destinazione)) {
-        GestioneErrori::ErroreOperazione(*errore, testo, titolo);
+        = EsportaDatabase(v.strPercorsoDatabase, core::PasswordDatabase(), destinazione)) {
+        core::ErroreOperazione(*errore, testo, titolo);
         return;
     }
     platform::MsgBox(QStringLiteral("Copia effettuata con successo!\n") + destinazione,
                      platform::MsgButtons::OkOnly, platform::MsgIcon::Information);
 }
 
-} // namespace Backup
+} // namespace core

@@ -8,7 +8,7 @@
 
 // The copy of the database that the main window's "BackUp" command saves into a folder the
 // user chooses.
-namespace Backup {
+namespace core {
 
 // The command: refuses while the program's transaction is open, asks for the folder, asks before
 // replacing an older copy there and reports the outcome. Not offered on the server engine.
@@ -23,4 +23,4 @@ std::optional<Errore> EsportaDatabase(const QString &origine, const QString &pas
                                       const QString &destinazione);
 
 
-} // namespace Backup
+} // namespace core

@@ -8,7 +8,7 @@
 
 #include <optional>
 
-namespace Caldeno {
+namespace core {
 
 namespace {
 
@@ -79,7 +79,7 @@ QString FormattaNumero(const QVariant &valore, int modo)
     if (modo == 2)
         decimals = 2;
     else if (modo == 3)
-        decimals = qMax<int>(0, Generale::vars().iDecimali);
+        decimals = qMax<int>(0, core::vars().iDecimali);
 
     if (isNull(valore))
         return QStringLiteral("0");
@@ -124,4 +124,4 @@ QString FormattaNumero(const QVariant &valore, int modo)
     return decimal::formatItalian(plain, decimals, Money::Rounding::HalfAwayFromZero);
 }
 
-} // namespace Caldeno
+} // namespace core

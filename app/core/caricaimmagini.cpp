@@ -10,13 +10,13 @@
 #include <QIcon>
 #include <QPixmap>
 
-namespace Generale {
+namespace core {
 
 bool CaricaImmaginiLista(ListaImmagini &immagini, db::Recordset *rs, const QString &campoBlob,
                          const QString &campoChiave)
 {
     if (!rs || !rs->isOpen()) {
-        GestioneErrori::ErroreGenerico(
+        core::ErroreGenerico(
                 Errore(91, QStringLiteral("Variabile oggetto o variabile del blocco With non impostata")));
         return false;
     }
@@ -24,7 +24,7 @@ bool CaricaImmaginiLista(ListaImmagini &immagini, db::Recordset *rs, const QStri
         const QVariant chiaveCampo = rs->value(campoChiave);
         const QVariant blob = rs->value(campoBlob);
         if (rs->fieldIndex(campoChiave) < 0 || rs->fieldIndex(campoBlob) < 0) {
-            GestioneErrori::ErroreGenerico(Errore(rs->lastError()));
+            core::ErroreGenerico(Errore(rs->lastError()));
             return false;
         }
         const QByteArray dati = blob.toByteArray();
@@ -32,13 +32,13 @@ bool CaricaImmaginiLista(ListaImmagini &immagini, db::Recordset *rs, const QStri
             continue;
         const QString chiave = chiaveCampo.toString().toUpper();
         if (immagini.contiene(chiave)) {
-            GestioneErrori::ErroreGenerico(
+            core::ErroreGenerico(
                     Errore(35602, QStringLiteral("La chiave non è univoca nell'insieme: ") + chiave));
             return false;
         }
         QPixmap immagine;
         if (!immagine.loadFromData(dati)) {
-            GestioneErrori::ErroreGenerico(Errore(481, QStringLiteral("Immagine non valida: ") + chiave));
+            core::ErroreGenerico(Errore(481, QStringLiteral("Immagine non valida: ") + chiave));
             return false;
         }
         immagini.aggiungi(chiave, immagine);
@@ -48,16 +48,16 @@ bool CaricaImmaginiLista(ListaImmagini &immagini, db::Recordset *rs, const QStri
 
 void CaricaComboReperibili(QComboBox *combo, const ListaImmagini &immagini)
 {
-    ADOjet_Conn *ado = Generale::ado();
+    ADOjet_Conn *ado = core::ado();
     // In the key's order: without it each engine lists the kinds in an order of its own.
     const SqlFragment sql{QStringLiteral("SELECT ConstReperibile AS CR FROM REPERIBILI_COSTANTI "
                                          "ORDER BY ConstReperibile"),
                           {}};
     std::unique_ptr<db::Recordset> rs = ado ? ado->Recordset(sql, false) : nullptr;
     if (!rs) {
-        GestioneErrori::ErroreGenerico(ado && ado->lastError()
-                                               ? *ado->lastError()
-                                               : Errore(91, QStringLiteral("Nessun accesso ai dati")));
+        core::ErroreGenerico(ado && ado->lastError()
+                                     ? *ado->lastError()
+                                     : Errore(91, QStringLiteral("Nessun accesso ai dati")));
         return;
     }
     combo->clear();
@@ -77,7 +77,7 @@ void CaricaComboReperibili(QComboBox *combo, const ListaImmagini &immagini)
         else
             combo->addItem(QIcon(immagine), cr, QString::number(i) + cr);
     }
-    Caldeno::ChiudiRecordset(rs);
+    core::ChiudiRecordset(rs);
 }
 
-} // namespace Generale
+} // namespace core

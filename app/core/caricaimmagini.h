@@ -9,8 +9,8 @@ namespace db {
 class Recordset;
 }
 
-// Pictures stored in the database, shown in lists and combo boxes (module Generale).
-namespace Generale {
+// Pictures stored in the database, shown in lists and combo boxes.
+namespace core {
 
 // Adds to `immagini` the picture of field campoBlob of every row of rs, from its current row to
 // its end, under the upper-cased value of field campoChiave; rows whose picture field is Null
@@ -27,4 +27,4 @@ bool CaricaImmaginiLista(ListaImmagini &immagini, db::Recordset *rs, const QStri
 // its Qt::UserRole data. A failure shows the generic error box; the combo keeps what was added.
 void CaricaComboReperibili(QComboBox *combo, const ListaImmagini &immagini);
 
-} // namespace Generale
+} // namespace core

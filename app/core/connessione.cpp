@@ -13,7 +13,7 @@
 
 #include <utility>
 
-namespace Generale {
+namespace core {
 
 namespace {
 
@@ -22,7 +22,7 @@ constexpr char PasswordPredefinita[] = "WODX";
 
 QString leggiImpostazioneMacchina(const QString &valore)
 {
-    return Crypt::LeggiRegistro(Crypt::HKEY_LOCAL_MACHINE, QString::fromLatin1(ChiaveProgramma), valore)
+    return core::LeggiRegistro(core::HKEY_LOCAL_MACHINE, QString::fromLatin1(ChiaveProgramma), valore)
         .toString();
 }
 
@@ -48,7 +48,7 @@ bool ApriConnessione()
         QString problem;
         const std::optional<db::ConnectionText> parsed = db::ConnectionText::parse(server, &problem);
         if (!parsed) {
-            GestioneErrori::ErroreGenerico(
+            core::ErroreGenerico(
                 Errore(0, QStringLiteral("Connessione al server non valida: ") + problem));
             return false;
         }
@@ -68,7 +68,7 @@ bool ApriConnessione()
     const QSqlError error = db::openDatabase(connection, QString::fromLatin1(NomeConnessione),
                                              QString::fromLatin1(db::VersionTable));
     if (error.isValid()) {
-        GestioneErrori::ErroreGenerico(Errore(error));
+        core::ErroreGenerico(Errore(error));
         return false;
     }
     v.cnnDatabase = QSqlDatabase::database(QString::fromLatin1(NomeConnessione), false);
@@ -76,7 +76,7 @@ bool ApriConnessione()
     // A database of an earlier version gets the tables and columns it lacks before anything
     // reads it; a failed upgrade leaves it as it was and the program without a database.
     if (const QSqlError upgrade = db::upgradeSchema(v.cnnDatabase, db::registry()); upgrade.isValid()) {
-        GestioneErrori::ErroreGenerico(Errore(upgrade));
+        core::ErroreGenerico(Errore(upgrade));
         v.cnnDatabase = QSqlDatabase();
         db::closeDatabase(QString::fromLatin1(NomeConnessione));
         return false;
@@ -108,4 +108,4 @@ void ChiudiDatabase()
         db::closeDatabase(QString::fromLatin1(NomeConnessione));
 }
 
-} // namespace Generale
+} // namespace core

@@ -2,8 +2,8 @@
 
 #include <QString>
 
-// The one database connection of the program (Generale's cnnDatabase).
-namespace Generale {
+// The one database connection of the program (core's cnnDatabase).
+namespace core {
 
 // The name the connection is registered under with Qt SQL.
 inline constexpr char NomeConnessione[] = "cnnDatabase";
@@ -32,4 +32,4 @@ bool ApriConnessione();
 // own connection.
 void ChiudiDatabase();
 
-} // namespace Generale
+} // namespace core

@@ -13,7 +13,7 @@
 #include <QToolBar>
 #include <QWidget>
 
-namespace Controlli {
+namespace core {
 
 namespace {
 
@@ -155,7 +155,7 @@ bool ChiudiConModificaInCorso(std::unique_ptr<db::Recordset> &rs)
 {
     if (!rs || !rs->isOpen())
         return false;
-    if (!Generale::vars().bChiusuraInCorso) {
+    if (!core::vars().bChiusuraInCorso) {
         const platform::MsgResult risposta = platform::MsgBox(
                 QStringLiteral("Risulta una operazione di Aggiunta/Modifica in corso!\n"
                                "ChiudEndo la maschera verrà annullata l'operazione!\n"
@@ -165,7 +165,7 @@ bool ChiudiConModificaInCorso(std::unique_ptr<db::Recordset> &rs)
             return true;
     }
     rs->cancelUpdate();
-    Caldeno::ChiudiRecordset(rs);
+    core::ChiudiRecordset(rs);
     return false;
 }
 
@@ -173,7 +173,7 @@ void ValoreNonValido(QWidget *casella, const QString &campo)
 {
     platform::MsgBox(QStringLiteral("Il valore del campo %1 non è valido.").arg(campo),
                      platform::MsgButtons::OkOnly, platform::MsgIcon::Exclamation);
-    Caldeno::SetFocusSicuro(casella);
+    core::SetFocusSicuro(casella);
 }
 
-} // namespace Controlli
+} // namespace core

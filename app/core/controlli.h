@@ -19,7 +19,7 @@ class Recordset;
 }
 
 // The form kit shared by every record form.
-namespace Controlli {
+namespace core {
 
 // Browse layout (true): every button shown but "EditMenu", "Annulla" and "Conferma", which are
 // hidden; edit layout (false): the reverse. Separators count as buttons. Buttons are shown and
@@ -81,4 +81,4 @@ bool ChiudiConModificaInCorso(std::unique_ptr<db::Recordset> &rs);
 // non è valido." as an exclamation box, then the focus on the box.
 void ValoreNonValido(QWidget *casella, const QString &campo);
 
-} // namespace Controlli
+} // namespace core

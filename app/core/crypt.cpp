@@ -14,7 +14,7 @@
 #include <cmath>
 #include <optional>
 
-namespace Crypt {
+namespace core {
 
 namespace {
 
@@ -108,7 +108,7 @@ qint32 writeValue(quint32 radice, const QString &chiave, const QString &nomeValo
 
 QString percorsoRegistro()
 {
-    return Generale::ProgramFolder() + QStringLiteral("registro.ini");
+    return core::ProgramFolder() + QStringLiteral("registro.ini");
 }
 
 Chiave::Chiave() = default;
@@ -268,4 +268,4 @@ qint32 LeggiValore(Chiave &chiave, const QString &nomeValore, QVariant &dato)
     }
 }
 
-} // namespace Crypt
+} // namespace core

@@ -10,7 +10,7 @@ class QSettings;
 // The program's settings store: "registro.ini" in the program folder, read and written as a
 // registry's machine hive, with registry key paths ("SOFTWARE\Marnok\Vendaro") and value names. Key and value
 // names match without regard to letter case, as in the registry.
-namespace Crypt {
+namespace core {
 
 // The predefined roots. Only the machine hive is kept; a read or write on any other
 // root is refused in silence, as the registry refuses a call it does not allow.
@@ -76,4 +76,4 @@ qint32 ScriviValore(Chiave &chiave, const QString &nomeValore, qint32 tipo, cons
 // missing or its type is unknown.
 qint32 LeggiValore(Chiave &chiave, const QString &nomeValore, QVariant &dato);
 
-} // namespace Crypt
+} // namespace core

@@ -16,7 +16,7 @@
 #include <sys/stat.h>
 #include <utility>
 
-namespace FileSystemCaldeno {
+namespace core {
 
 namespace {
 
@@ -189,10 +189,6 @@ bool EsisteFileFS(const QString &percorso)
     return false;
 }
 
-} // namespace FileSystemCaldeno
-
-namespace API {
-
 namespace {
 
 InternetTest &testInternet()
@@ -257,13 +253,9 @@ InternetTest setInternetTest(InternetTest test)
     return std::exchange(testInternet(), std::move(test));
 }
 
-} // namespace API
-
-namespace Generale {
-
 void ApriDocumento(const QString &destinazione)
 {
     platform::shellOpener().open(destinazione);
 }
 
-} // namespace Generale
+} // namespace core

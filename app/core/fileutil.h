@@ -5,7 +5,7 @@
 #include <functional>
 
 // Folder and file helpers. Paths use '/'; a folder "ends in a bar" when its last character is '/'.
-namespace FileSystemCaldeno {
+namespace core {
 
 // Makes sure the folder exists, creating it one level at a time from the left. A text shorter
 // than 3 characters is refused with "Inserire un Percorso completo e valido!". `percorso` loses
@@ -29,10 +29,7 @@ bool CopiaFile(QString &cartellaOrigine, QString &cartellaDestinazione, const QS
 // True when the file exists; a failure of the test is shown and gives false.
 bool EsisteFileFS(const QString &percorso);
 
-} // namespace FileSystemCaldeno
-
 // Wrappers of what the desktop offers.
-namespace API {
 
 // The JPEG picture chosen in the open-file dialog ("Apertura Immagini Jpeg"); .jpg and .jpeg
 // in any letter case. Empty when the user cancels or picks another kind of file.
@@ -45,12 +42,8 @@ bool InternetConnesso();
 using InternetTest = std::function<bool()>;
 InternetTest setInternetTest(InternetTest test);
 
-} // namespace API
-
-namespace Generale {
-
 // Hands a file, folder or web/mail address to the desktop to be opened; the outcome is not
 // examined.
 void ApriDocumento(const QString &destinazione);
 
-} // namespace Generale
+} // namespace core

@@ -20,7 +20,7 @@
 #include <cmath>
 #include <memory>
 
-namespace WindowRegistry {
+namespace core {
 
 namespace {
 
@@ -99,7 +99,7 @@ void forget(QWidget *form)
     registry().forms.removeIf([form](const QPointer<QWidget> &f) { return f.isNull() || f == form; });
 }
 
-void reset()
+void resetForms()
 {
     const QList<QWidget *> forms = loadedForms();
     registry().forms.clear();
@@ -112,7 +112,7 @@ void reset()
     registry().factories.clear();
 }
 
-} // namespace WindowRegistry
+} // namespace core
 
 ChildForm::ChildForm(QWidget *parent)
     : QWidget(parent)
@@ -124,7 +124,7 @@ ChildForm::ChildForm(QWidget *parent)
 
 ChildForm::~ChildForm()
 {
-    WindowRegistry::forget(this);
+    core::forget(this);
 }
 
 QMdiSubWindow *ChildForm::subWindow() const
@@ -171,7 +171,7 @@ void adattaCornice(QMdiSubWindow *frame, QWidget *form, const QSize &apertura)
 
 } // namespace
 
-void Generale::AttivaInPrimoPiano(QMdiSubWindow *frame)
+void core::AttivaInPrimoPiano(QMdiSubWindow *frame)
 {
     frmMain *main = frmMain::instance();
     if (!main || !frame)
@@ -203,7 +203,7 @@ void Generale::AttivaInPrimoPiano(QMdiSubWindow *frame)
 void ChildForm::mostra()
 {
     frmMain *main = frmMain::instance();
-    WindowRegistry::adopt(this);
+    core::adopt(this);
     // A form opens at the size it was given (or its layout asks for) inside its frame.
     const QSize apertura = testAttribute(Qt::WA_Resized) ? size() : QSize();
     QPointer<QMdiSubWindow> nuova;
@@ -222,7 +222,7 @@ void ChildForm::mostra()
     if (QMdiSubWindow *frame = subWindow()) {
         if (frame->isHidden())
             frame->show();
-        Generale::AttivaInPrimoPiano(frame);
+        core::AttivaInPrimoPiano(frame);
         // The first activation fills the lists a window shows only once visible: their columns
         // may ask for a wider window too.
         if (nuova && nuova == frame)
@@ -249,7 +249,7 @@ void ChildForm::notificaAttivazione(bool attiva)
 
 void ChildForm::Form_Load()
 {
-    Generale::AllineaStatoFinestra(this);
+    core::AllineaStatoFinestra(this);
 }
 
 void ChildForm::Form_Activate()
@@ -279,13 +279,13 @@ void ChildForm::closeEvent(QCloseEvent *event)
     // Closed by itself rather than through its frame, the form takes its empty frame along.
     if (QMdiSubWindow *frame = subWindow())
         frame->deleteLater();
-    WindowRegistry::forget(this);
-    Generale::RimuoviPulsanteFinestra(objectName());
+    core::forget(this);
+    core::RimuoviPulsanteFinestra(objectName());
     if (frmMain *main = frmMain::instance())
         main->BarraDiStato();
 }
 
-namespace Generale {
+namespace core {
 
 QString MessaggioTroppeFinestre()
 {
@@ -331,7 +331,7 @@ void ApriFinestra(const QString &titolo, QWidget *form)
     if (main->tlbLista->actions().size() > 10) {
         platform::MsgBox(MessaggioTroppeFinestre(), platform::MsgButtons::OkOnly,
                          platform::MsgIcon::Information);
-        WindowRegistry::forget(form);
+        core::forget(form);
         form->deleteLater();
         return;
     }
@@ -347,7 +347,7 @@ void ApriFinestra(const QString &titolo, QWidget *form)
 
 void ApriFinestra(const QString &titolo, const QString &nomeForm)
 {
-    if (QWidget *form = WindowRegistry::instance(nomeForm))
+    if (QWidget *form = core::instance(nomeForm))
         ApriFinestra(titolo, form);
 }
 
@@ -359,7 +359,7 @@ QString TooltipPulsante(const QString &nome)
 void AggiungiPulsanteFinestra(const QString &nome)
 {
     frmMain *main = frmMain::instance();
-    QWidget *form = WindowRegistry::loaded(nome);
+    QWidget *form = core::loaded(nome);
     if (!main || !form)
         return;
     if (!main->imlListaFinestre.contiene(nome)) {
@@ -439,4 +439,4 @@ int IndicePulsante(double posizione, double dimensione)
     return int(ArrotondaPari(posizione / dimensione + 1.0));
 }
 
-} // namespace Generale
+} // namespace core

@@ -12,7 +12,7 @@ class QMdiSubWindow;
 // The window registry: one instance per form, created on demand, forgotten when it closes.
 // Forms are known by their name (the class name, "frmArticoli"). Modules above this one
 // register the factories of their forms at start-up, so that the main window can open them.
-namespace WindowRegistry {
+namespace core {
 
 using Factory = std::function<QWidget *()>;
 
@@ -42,9 +42,9 @@ void adopt(QWidget *form);
 // Releases the form's global instance: the next request creates a new one.
 void forget(QWidget *form);
 // Deletes every loaded form and every registered factory (tests start from scratch).
-void reset();
+void resetForms();
 
-} // namespace WindowRegistry
+} // namespace core
 
 // A form that lives as a child window of the main window. It follows the manager's protocol:
 // load aligns its window state with the active child, activation and deactivation refresh the
@@ -83,7 +83,7 @@ private:
     bool m_loaded = false;
 };
 
-namespace Generale {
+namespace core {
 
 // The text the refusal at the window limit shows.
 QString MessaggioTroppeFinestre();
@@ -112,4 +112,4 @@ int IndicePulsante(double posizione, double dimensione);
 // Whole number nearest to `value`, halves to the even neighbour.
 double ArrotondaPari(double value);
 
-} // namespace Generale
+} // namespace core

@@ -18,7 +18,7 @@
 #include <QVBoxLayout>
 
 const QString frmAbout::IndirizzoWeb = QStringLiteral("www.marnok.it");
-const QString frmAbout::IndirizzoMail = QString::fromLatin1(GestioneErrori::indirizzoAssistenza);
+const QString frmAbout::IndirizzoMail = QString::fromLatin1(core::indirizzoAssistenza);
 
 namespace {
 
@@ -138,9 +138,9 @@ bool frmAbout::GetKeyValue(qint32 KeyRoot, const QString &KeyName, const QString
                            QString *KeyVal)
 {
     constexpr qsizetype bufferBytes = 1024;
-    Crypt::Chiave key = Crypt::Chiave::open(static_cast<quint32>(KeyRoot), KeyName, false);
+    core::Chiave key = core::Chiave::open(static_cast<quint32>(KeyRoot), KeyName, false);
     QVariant value;
-    const bool read = key.isOpen() && Crypt::LeggiValore(key, SubKeyRef, value) == Crypt::ERROR_SUCCESS
+    const bool read = key.isOpen() && core::LeggiValore(key, SubKeyRef, value) == core::ERROR_SUCCESS
                       && value.typeId() == QMetaType::QString
                       && value.toString().size() < bufferBytes;
     if (KeyVal)

@@ -51,7 +51,7 @@ void frmAvvisoTransazione::release()
 
 bool frmAvvisoTransazione::showBeforeEdit(bool transactionOpen)
 {
-    if (!transactionOpen || !Generale::vars().bAvvisoTransazione)
+    if (!transactionOpen || !core::vars().bAvvisoTransazione)
         return false;
     // exec() releases the window itself when it returns (delete-on-close).
     instance()->exec();
@@ -62,9 +62,9 @@ void frmAvvisoTransazione::cmdOK_Click()
 {
     if (ui->chkNoAvviso->isChecked()) {
         // Written for the record only: the start-up switches the notice on again.
-        Generale::ScriviImpostazione(QStringLiteral("ADO"), QStringLiteral("AvvisoTransAperta"),
-                                     QStringLiteral("False"));
-        Generale::vars().bAvvisoTransazione = false;
+        core::ScriviImpostazione(QStringLiteral("ADO"), QStringLiteral("AvvisoTransAperta"),
+                                 QStringLiteral("False"));
+        core::vars().bAvvisoTransazione = false;
     }
     close();
 }

@@ -251,7 +251,7 @@ void frmInstallaGuida::Form_Load()
         cmdCDROM->setText(CaptionNonRilevato);
     }
 
-    const bool connesso = API::InternetConnesso();
+    const bool connesso = core::InternetConnesso();
     cmdInternet->setEnabled(connesso);
     cmdInternet->setText(connesso ? CaptionScarica : CaptionSenzaInternet);
 }
@@ -268,12 +268,12 @@ void frmInstallaGuida::cboSeleziona_Click()
 void frmInstallaGuida::cmdCDROM_Click()
 {
     const QString disco = cboSeleziona->currentData().toString();
-    const QString cartella = FileSystemCaldeno::AggiungiBarraFinale(disco) + QStringLiteral("guida");
+    const QString cartella = core::AggiungiBarraFinale(disco) + QStringLiteral("guida");
     const QString installatore = cartella + QStringLiteral("/GuidaOnLine.exe");
-    if (!disco.isEmpty() && FileSystemCaldeno::EsisteFileFS(installatore)) {
+    if (!disco.isEmpty() && core::EsisteFileFS(installatore)) {
         if (!platform::programStarter().start(installatore, {}, cartella)) {
             // Nothing was started: the dialog stays open so the user can try the download.
-            GestioneErrori::ErroreGenerico(Errore(
+            core::ErroreGenerico(Errore(
                 0, QStringLiteral("Impossibile avviare il programma di installazione: ") + installatore));
             return;
         }
@@ -292,6 +292,6 @@ void frmInstallaGuida::cmdCDROM_Click()
 
 void frmInstallaGuida::cmdInternet_Click()
 {
-    Generale::ApriDocumento(IndirizzoDownload);
+    core::ApriDocumento(IndirizzoDownload);
     accept();
 }

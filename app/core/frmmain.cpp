@@ -118,7 +118,7 @@ frmMain::frmMain()
 
 frmMain::~frmMain()
 {
-    WindowRegistry::forget(this);
+    core::forget(this);
 }
 
 frmMain *frmMain::instance()
@@ -146,7 +146,7 @@ QMenu *frmMain::sottomenu(QMenu *parent, const QString &name, const QString &cap
 
 void frmMain::apri(const QString &nomeForm, const QString &titolo)
 {
-    Generale::ApriFinestra(titolo, nomeForm);
+    core::ApriFinestra(titolo, nomeForm);
     BarraDiStato();
 }
 
@@ -158,7 +158,7 @@ void frmMain::creaMenu()
     QAction *backup = voce(mnuFile, QStringLiteral("mnuBackup"), QStringLiteral("BackUp"),
                            [] { chiama(serviziPrincipali().Backup); });
     // The server engine keeps its own backups: there is no file to copy.
-    backup->setVisible(!Generale::UsaServer());
+    backup->setVisible(!core::UsaServer());
     mnuFile->addSeparator();
     voce(mnuFile, QStringLiteral("mnuEsci"), QStringLiteral("Esci"), [this] {
         if (ConfermaUscita())
@@ -211,13 +211,13 @@ void frmMain::creaMenu()
     mnuCerca = sottomenu(nullptr, QStringLiteral("mnuCerca"), QStringLiteral("Cerca"));
     voce(mnuCerca, QStringLiteral("mnuCercaSoggetti"), QStringLiteral("Cerca Soggetti"), [] {
         chiama(serviziPrincipali().CercaSoggetti, SqlFragment());
-        Generale::vars().strSoggettoScelto.clear();
+        core::vars().strSoggettoScelto.clear();
     });
     voce(mnuCerca, QStringLiteral("mnuCercaArticoli"), QStringLiteral("Cerca Articoli"), [] {
         chiama(serviziPrincipali().CercaArticoli, SqlFragment());
-        if (!Generale::vars().strArticoloScelto.isEmpty())
-            chiama(serviziPrincipali().CercaArticolo, Generale::vars().strArticoloScelto);
-        Generale::vars().strArticoloScelto.clear();
+        if (!core::vars().strArticoloScelto.isEmpty())
+            chiama(serviziPrincipali().CercaArticolo, core::vars().strArticoloScelto);
+        core::vars().strArticoloScelto.clear();
     });
 
     mnuTabelle = sottomenu(nullptr, QStringLiteral("mnuTabelle"), QStringLiteral("Tabelle"));
@@ -437,7 +437,7 @@ bool frmMain::FinestreAperte() const
 {
     if (!mdiArea->subWindowList().isEmpty())
         return true;
-    for (QWidget *form : WindowRegistry::loadedForms()) {
+    for (QWidget *form : core::loadedForms()) {
         if (form != this && form->objectName() != QLatin1String("frmMain"))
             return true;
     }
@@ -464,7 +464,7 @@ bool frmMain::ChiudiTutteLeFinestre()
     // the program turning here for ever.
     for (;;) {
         QList<QPointer<QWidget>> forms;
-        for (QWidget *form : WindowRegistry::loadedForms()) {
+        for (QWidget *form : core::loadedForms()) {
             if (form != this)
                 forms.append(form);
         }
@@ -476,9 +476,9 @@ bool frmMain::ChiudiTutteLeFinestre()
         for (const QPointer<QWidget> &form : std::as_const(forms)) {
             if (form && chiudiForm(this, form))
                 closed = true;
-            Generale::Attendi(0.2);
+            core::Attendi(0.2);
         }
-        Generale::Attendi(0.2);
+        core::Attendi(0.2);
         if (!FinestreAperte())
             return true;
         if (!closed)
@@ -493,12 +493,12 @@ bool frmMain::ConfermaUscita()
                              platform::MsgButtons::YesNo, platform::MsgIcon::Question)
             == platform::MsgResult::No)
             return false;
-        Generale::vars().bChiusuraInCorso = true;
+        core::vars().bChiusuraInCorso = true;
     }
     ImpostaPannello(1, QStringLiteral("Salvataggio Dati e impostazioni"));
     if (!ChiudiTutteLeFinestre()) {
         // A window stayed open: the program goes on, and later closes ask again.
-        Generale::vars().bChiusuraInCorso = false;
+        core::vars().bChiusuraInCorso = false;
         BarraDiStato();
         return false;
     }
@@ -525,7 +525,7 @@ void frmMain::closeEvent(QCloseEvent *event)
     // A window that was never shown has no placement of its own to keep.
     if (testAttribute(Qt::WA_WState_ExplicitShowHide) || isVisible())
         SalvaPosizione();
-    Generale::ChiudiDatabase();
+    core::ChiudiDatabase();
     m_chiuso = true;
     event->accept();
 }
@@ -535,12 +535,12 @@ void frmMain::SalvaPosizione()
     if (isMinimized())
         return;
     const QString title = platform::programTitle();
-    Generale::SaveSetting(title, AppSettings, QStringLiteral("MainWindowState"),
-                          QString::number(isMaximized() ? 2 : 0));
-    Generale::SaveSetting(title, AppSettings, QStringLiteral("MainLeft"), QString::number(x() * 15));
-    Generale::SaveSetting(title, AppSettings, QStringLiteral("MainTop"), QString::number(y() * 15));
-    Generale::SaveSetting(title, AppSettings, QStringLiteral("MainWidth"), QString::number(width() * 15));
-    Generale::SaveSetting(title, AppSettings, QStringLiteral("MainHeight"), QString::number(height() * 15));
+    core::SaveSetting(title, AppSettings, QStringLiteral("MainWindowState"),
+                      QString::number(isMaximized() ? 2 : 0));
+    core::SaveSetting(title, AppSettings, QStringLiteral("MainLeft"), QString::number(x() * 15));
+    core::SaveSetting(title, AppSettings, QStringLiteral("MainTop"), QString::number(y() * 15));
+    core::SaveSetting(title, AppSettings, QStringLiteral("MainWidth"), QString::number(width() * 15));
+    core::SaveSetting(title, AppSettings, QStringLiteral("MainHeight"), QString::number(height() * 15));
 }
 
 void frmMain::RipristinaPosizione()
@@ -549,7 +549,7 @@ void frmMain::RipristinaPosizione()
     const auto numero = [&title](const char *key, double predefinito) {
         bool ok = false;
         const double value
-            = Generale::GetSetting(title, AppSettings, QString::fromLatin1(key)).toDouble(&ok);
+            = core::GetSetting(title, AppSettings, QString::fromLatin1(key)).toDouble(&ok);
         return ok ? value : predefinito;
     };
     const int state = int(numero("MainWindowState", 2));
@@ -559,8 +559,8 @@ void frmMain::RipristinaPosizione()
         const double width = numero("MainWidth", 6500);
         const double height = numero("MainHeight", 6500);
         setWindowState(Qt::WindowNoState);
-        move(int(Generale::ArrotondaPari(left / 15)), int(Generale::ArrotondaPari(top / 15)));
-        resize(int(Generale::ArrotondaPari(width / 15)), int(Generale::ArrotondaPari(height / 15)));
+        move(int(core::ArrotondaPari(left / 15)), int(core::ArrotondaPari(top / 15)));
+        resize(int(core::ArrotondaPari(width / 15)), int(core::ArrotondaPari(height / 15)));
     } else if (state == 1) {
         setWindowState(Qt::WindowMinimized);
     } else {
@@ -579,7 +579,7 @@ void frmMain::mostraPopup(QMenu *menu, const QPoint &globalPos)
 void frmMain::impostaStampante()
 {
     // A cancel keeps the previous choice.
-    platform::PrinterSettings &scelta = Generale::vars().sceltaStampante;
+    platform::PrinterSettings &scelta = core::vars().sceltaStampante;
     if (const auto nuova = platform::printerSetup().setupPrinter(QStringLiteral("Imposta Stampante"), scelta))
         scelta = *nuova;
 }
@@ -603,9 +603,9 @@ void frmMain::mostraMenuSottoPulsante(QMenu *menu, double posizione, int numeroP
     const float larghezza = float(first->width() * 15);
     qint32 posX = 0;
     qint32 posY = 0;
-    const auto x = qint32(Generale::ArrotondaPari(posizione * larghezza));
-    if (QVToolbarMain::PosizioneMenuPulsante(this, Toolbar1, larghezza, x, qint16(numeroPulsanti), posX,
-                                             posY, true))
+    const auto x = qint32(core::ArrotondaPari(posizione * larghezza));
+    if (core::PosizioneMenuPulsante(this, Toolbar1, larghezza, x, qint16(numeroPulsanti), posX,
+                                    posY, true))
         mostraPopup(menu, mapToGlobal(QPoint(posX / 15, posY / 15 + menuBar()->height())));
     else
         mostraPopup(menu, QCursor::pos());
@@ -658,11 +658,11 @@ void frmMain::Toolbar1_MouseDown(Qt::MouseButton button, int x)
     QWidget *first = Toolbar1->widgetForAction(Toolbar1->actions().value(0));
     if (!first || first->width() <= 0)
         return;
-    const int indice = Generale::IndicePulsante(x, first->width());
+    const int indice = core::IndicePulsante(x, first->width());
     qint32 posX = 0;
     qint32 posY = 0;
-    if (!QVToolbarMain::PosizioneMenuPulsante(this, Toolbar1, float(first->width() * 15), x * 15,
-                                              qint16(Toolbar1->actions().size()), posX, posY, true))
+    if (!core::PosizioneMenuPulsante(this, Toolbar1, float(first->width() * 15), x * 15,
+                                     qint16(Toolbar1->actions().size()), posX, posY, true))
         return;
     QMenu *menus[4] = {mnuFile, mnuStampa, mnuTabelle, mnuCerca};
     if (indice >= 1 && indice <= 4)
@@ -677,12 +677,12 @@ void frmMain::tlbLista_ButtonClick(QAction *button)
         tlbLista_MouseDown(Qt::RightButton, first ? first->height() : 0);
         return;
     }
-    for (QWidget *form : WindowRegistry::loadedForms()) {
+    for (QWidget *form : core::loadedForms()) {
         if (form->objectName() == key) {
             if (QMdiSubWindow *frame = subWindowOf(form)) {
                 if (frame->isMinimized())
                     frame->showNormal();
-                Generale::AttivaInPrimoPiano(frame);
+                core::AttivaInPrimoPiano(frame);
             } else {
                 form->raise();
                 form->activateWindow();
@@ -699,7 +699,7 @@ void frmMain::tlbLista_MouseDown(Qt::MouseButton button, int y)
     QWidget *first = buttons.isEmpty() ? nullptr : tlbLista->widgetForAction(buttons.first());
     if (!first || first->width() <= 0)
         return;
-    const int indice = Generale::IndicePulsante(y, first->width());
+    const int indice = core::IndicePulsante(y, first->width());
     if (indice >= 2) {
         if (indice > buttons.size())
             return;
@@ -728,13 +728,13 @@ void frmMain::impostaStatoFinestra(QWidget *form, Qt::WindowStates state)
 void frmMain::mnuEditWin_Click(int index)
 {
     if (index == 8) {
-        for (QWidget *form : WindowRegistry::loadedForms()) {
+        for (QWidget *form : core::loadedForms()) {
             if (form != this)
                 chiudiForm(this, form);
         }
         return;
     }
-    QWidget *target = m_tagLista.isEmpty() ? FinestraAttiva() : WindowRegistry::loaded(m_tagLista);
+    QWidget *target = m_tagLista.isEmpty() ? FinestraAttiva() : core::loaded(m_tagLista);
     if (!target)
         return;
     switch (index) {

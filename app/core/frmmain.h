@@ -40,7 +40,7 @@ struct ServiziPrincipali
     std::function<void(const SqlFragment &filtroBase)> CercaSoggetti; // frmSoggettiCerca.Display
     std::function<void(const SqlFragment &filtroBase)> CercaArticoli; // frmArticoliCerca.Display
     std::function<void(const QString &codice)> CercaArticolo;       // frmArticoli.CercaArticolo
-    // Closes the reports' own connection to the database (Generale::ChiudiDatabase runs it first).
+    // Closes the reports' own connection to the database (core::ChiudiDatabase runs it first).
     std::function<void()> RilasciaConnessioneReport;
 };
 

@@ -30,15 +30,15 @@ namespace {
 
 QString leggi(const QString &valore)
 {
-    return Crypt::LeggiRegistro(Crypt::HKEY_LOCAL_MACHINE, QString::fromLatin1(Generale::ChiaveProgramma),
-                                valore)
+    return core::LeggiRegistro(core::HKEY_LOCAL_MACHINE, QString::fromLatin1(core::ChiaveProgramma),
+                               valore)
         .toString();
 }
 
 void scrivi(const QString &valore, const QString &dato)
 {
-    Crypt::ScriviRegistro(Crypt::HKEY_LOCAL_MACHINE, QString::fromLatin1(Generale::ChiaveProgramma), valore,
-                          dato, Crypt::REG_SZ);
+    core::ScriviRegistro(core::HKEY_LOCAL_MACHINE, QString::fromLatin1(core::ChiaveProgramma), valore,
+                         dato, core::REG_SZ);
 }
 
 QLabel *etichetta(QWidget *parent, const QString &name, const QString &text)
@@ -220,9 +220,9 @@ void frmOpzioni::creaInterfaccia()
 
 void frmOpzioni::Form_Load()
 {
-    Generale::Variabili &v = Generale::vars();
+    core::Variabili &v = core::vars();
     const QString logo = leggi(QStringLiteral("Logo"));
-    if (!logo.isEmpty() && FileSystemCaldeno::EsisteFileFS(logo)) {
+    if (!logo.isEmpty() && core::EsisteFileFS(logo)) {
         mostraLogo(logo);
         m_percorsoLogo = logo;
         v.strPercorsoLogo = logo;
@@ -284,10 +284,10 @@ void frmOpzioni::VerticalMenu1_MenuItemClick(int, int menuItem)
 
 void frmOpzioni::cmdSfoglia_Click()
 {
-    const QString percorso = API::ScegliFileJpeg();
+    const QString percorso = core::ScegliFileJpeg();
     if (percorso.isEmpty())
         return;
-    if (!FileSystemCaldeno::EsisteFileFS(percorso)) {
+    if (!core::EsisteFileFS(percorso)) {
         platform::MsgBox(QStringLiteral("Il file selezionato non è stato trovato!"),
                          platform::MsgButtons::OkOnly, platform::MsgIcon::Exclamation);
         return;
@@ -313,7 +313,7 @@ void frmOpzioni::cmdOK_Click()
     scrivi(QStringLiteral("AutoUpdate"),
            chkAggiornamenti->isChecked() ? QStringLiteral("Yes") : QStringLiteral("No"));
     // Invoices printed from now on use the logo confirmed here.
-    Generale::vars().strPercorsoLogo = m_percorsoLogo;
+    core::vars().strPercorsoLogo = m_percorsoLogo;
     accept();
 }
 

@@ -34,7 +34,7 @@ frmToolTips::frmToolTips(QWidget *parent)
 
 void frmToolTips::Pausa(double Secondi)
 {
-    Generale::Attendi(Secondi);
+    core::Attendi(Secondi);
 }
 
 void frmToolTips::mousePressEvent(QMouseEvent *event)
@@ -57,8 +57,8 @@ QPixmap frmToolTips::Immagine()
     const char *names[] = {"SOGGETTI", "ALIMENTI", "FATTURE", "RICEVIMENTI", "MAGAZZINO_SITUAZIONE"};
     int x = 62;
     for (const char *name : names) {
-        const QPixmap icon = QVToolbarMain::ImmagineRisorsa(QStringLiteral("TMAIN32_") + QLatin1String(name)
-                                                            + QStringLiteral("ON"));
+        const QPixmap icon = core::ImmagineRisorsa(QStringLiteral("TMAIN32_") + QLatin1String(name)
+                                                   + QStringLiteral("ON"));
         painter.drawPixmap(QRect(x, 235, 48, 48), icon);
         x += 70;
     }

@@ -16,7 +16,7 @@
 #include <cmath>
 #include <cstdlib>
 
-namespace Generale {
+namespace core {
 
 Variabili &vars()
 {
@@ -191,14 +191,14 @@ QString sectionKey(const QString &sezione)
 
 QString LeggiImpostazione(const QString &sezione, const QString &valore, const QString &predefinito)
 {
-    const QString text = Crypt::LeggiRegistro(Crypt::HKEY_LOCAL_MACHINE, sectionKey(sezione), valore)
+    const QString text = core::LeggiRegistro(core::HKEY_LOCAL_MACHINE, sectionKey(sezione), valore)
                              .toString();
     return text.isEmpty() ? predefinito : text;
 }
 
 void ScriviImpostazione(const QString &sezione, const QString &valore, const QString &dato)
 {
-    Crypt::ScriviRegistro(Crypt::HKEY_LOCAL_MACHINE, sectionKey(sezione), valore, dato, Crypt::REG_SZ);
+    core::ScriviRegistro(core::HKEY_LOCAL_MACHINE, sectionKey(sezione), valore, dato, core::REG_SZ);
 }
 
 qint32 DataInNumero(const QDate &data)
@@ -246,4 +246,4 @@ QString NumeroInData(qint32 numero)
     return digits.mid(6, 2) + u'/' + digits.mid(4, 2) + u'/' + digits.left(4);
 }
 
-} // namespace Generale
+} // namespace core

@@ -12,7 +12,7 @@
 class ADOjet_Conn;
 class Updater;
 
-namespace Generale {
+namespace core {
 
 // The program-wide variables: one copy for the life of the program.
 // Texts start empty, flags false, references unset.
@@ -122,4 +122,4 @@ QString NumeroInData(qint32 numero);
 // holds none.
 std::optional<QDate> parseItalianDate(const QString &text);
 
-} // namespace Generale
+} // namespace core

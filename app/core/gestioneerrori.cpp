@@ -98,7 +98,7 @@ Errore Errore::giaMostrato()
     return errore;
 }
 
-namespace GestioneErrori {
+namespace core {
 
 namespace {
 
@@ -162,7 +162,7 @@ void ErroreOperazione(const Errore &errore, const QString &testo, const QString 
            titolo.isEmpty() ? QStringLiteral("Intercettazione errori") : titolo);
 }
 
-} // namespace GestioneErrori
+} // namespace core
 
 bool fallito(Errore *errore, const Errore &causa)
 {
@@ -173,6 +173,6 @@ bool fallito(Errore *errore, const Errore &causa)
 
 bool erroreDati(const Errore &errore)
 {
-    GestioneErrori::ErroreDati(errore);
+    core::ErroreDati(errore);
     return false;
 }

@@ -40,7 +40,7 @@ struct Errore
 
 // The shared error boxes of the program's error handlers. Each shows nothing for an error
 // already shown (Errore::mostrato).
-namespace GestioneErrori {
+namespace core {
 
 // The support address printed at the foot of the boxes.
 inline constexpr char indirizzoAssistenza[] = "assistenza@vendaro.it";
@@ -53,7 +53,7 @@ void ErroreDati(const Errore &errore, const QString &contesto = {});
 // An empty `titolo` gives "Intercettazione errori".
 void ErroreOperazione(const Errore &errore, const QString &testo, const QString &titolo = {});
 
-} // namespace GestioneErrori
+} // namespace core
 
 // Keeps `causa` where the caller asked for it (`errore` may be null) and gives false.
 bool fallito(Errore *errore, const Errore &causa);

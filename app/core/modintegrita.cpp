@@ -8,7 +8,7 @@
 
 #include <QList>
 
-namespace modIntegrita {
+namespace core {
 
 namespace {
 
@@ -23,7 +23,7 @@ struct Conteggio
 // parts of the SQL are this file's own; the code is bound.
 bool verifica(const QString &codice, const QList<Conteggio> &conteggi, bool cambioCategoria = false)
 {
-    ADOjet_Conn *ado = Generale::ado();
+    ADOjet_Conn *ado = core::ado();
     QString messaggio = QStringLiteral("Violazione dell'integrità referenziale dei dati per:\n");
     bool usato = false;
     for (const Conteggio &c : conteggi) {
@@ -32,9 +32,9 @@ bool verifica(const QString &codice, const QList<Conteggio> &conteggi, bool camb
                               {codice}};
         std::unique_ptr<db::Recordset> rs = ado ? ado->Recordset(sql, false) : nullptr;
         if (!rs) {
-            GestioneErrori::ErroreGenerico(ado && ado->lastError()
-                                                   ? *ado->lastError()
-                                                   : Errore(91, QStringLiteral("Nessun accesso ai dati")));
+            core::ErroreGenerico(ado && ado->lastError()
+                                         ? *ado->lastError()
+                                         : Errore(91, QStringLiteral("Nessun accesso ai dati")));
             return true;
         }
         const qint64 numero = rs->value(QStringLiteral("Numero")).toLongLong();
@@ -42,7 +42,7 @@ bool verifica(const QString &codice, const QList<Conteggio> &conteggi, bool camb
             messaggio += QLatin1String(c.riga) + QString::number(numero) + QLatin1String(" record)\n");
             usato = true;
         }
-        Caldeno::ChiudiRecordset(rs);
+        core::ChiudiRecordset(rs);
     }
     if (usato) {
         messaggio += cambioCategoria
@@ -108,4 +108,4 @@ bool IntegritaPagamento(const QString &codice, qint16 modo)
                     modo != 0);
 }
 
-} // namespace modIntegrita
+} // namespace core

@@ -10,7 +10,7 @@
 // The code reaches the count as a bound value, so a code holding an apostrophe counts as it
 // is. A count that fails shows the error box with its cause and answers true: a delete must
 // not go ahead on a check that could not be made.
-namespace modIntegrita {
+namespace core {
 
 bool IntegritaTipoSoggetto(const QString &codice);
 bool IntegritaFornitore(const QString &codice);
@@ -25,4 +25,4 @@ bool IntegritaCategoriaPagamenti(const QString &codice);
 // with the message saying so.
 bool IntegritaPagamento(const QString &codice, qint16 modo = 0);
 
-} // namespace modIntegrita
+} // namespace core

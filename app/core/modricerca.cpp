@@ -5,7 +5,7 @@
 
 #include <optional>
 
-namespace modRicerca {
+namespace core {
 
 namespace {
 
@@ -44,7 +44,7 @@ QString amountAsText(const QString &c)
 // A whole number, or the day number of a date; nothing when it is neither.
 std::optional<qint64> wholeOrDate(const QString &value)
 {
-    if (const std::optional<QDate> date = Generale::parseItalianDate(value))
+    if (const std::optional<QDate> date = core::parseItalianDate(value))
         return QDate(1899, 12, 30).daysTo(*date);
     bool ok = false;
     const qint64 number = value.trimmed().toLongLong(&ok);
@@ -56,13 +56,13 @@ std::optional<qint64> wholeOrDate(const QString &value)
 qint64 required(const std::optional<qint64> &number, const QString &value)
 {
     if (!number)
-        throw ValoreNonValido(value);
+        throw ValoreNonValidoRicerca(value);
     return *number;
 }
 
 } // namespace
 
-ValoreNonValido::ValoreNonValido(const QString &valore)
+ValoreNonValidoRicerca::ValoreNonValidoRicerca(const QString &valore)
     : std::runtime_error("Tipo non corrispondente: " + valore.toStdString())
     , m_valore(valore)
 {
@@ -88,7 +88,7 @@ SqlFragment CondizioneValuta(const QString &operatore, const QString &campo, con
 {
     const std::optional<Money> amount = Money::parse(valore);
     if (!amount)
-        throw ValoreNonValido(valore);
+        throw ValoreNonValidoRicerca(valore);
     const QVariant units = QVariant::fromValue<qint64>(amount->units());
     if (operatore == u"Uguale a")
         return condition(campo + QStringLiteral(" = ?"), {units});
@@ -125,7 +125,7 @@ SqlFragment CondizioneIntero(const QString &operatore, const QString &campo, con
 SqlFragment CondizioneData(const QString &operatore, const QString &campo, const QString &data1,
                            const QString &data2)
 {
-    const QVariant d1 = Generale::TestoDataInNumero(data1);
+    const QVariant d1 = core::TestoDataInNumero(data1);
     if (operatore == u"Uguale a")
         return condition(campo + QStringLiteral(" = ?"), {d1});
     if (operatore == u"Fino a")
@@ -134,7 +134,7 @@ SqlFragment CondizioneData(const QString &operatore, const QString &campo, const
         return condition(campo + QStringLiteral(" >= ?"), {d1});
     if (operatore == u"Intervallo") {
         return condition(campo + QStringLiteral(" >= ? AND ") + campo + QStringLiteral(" <= ?"),
-                         {d1, Generale::TestoDataInNumero(data2)});
+                         {d1, core::TestoDataInNumero(data2)});
     }
     return {};
 }
@@ -151,4 +151,4 @@ SqlFragment ComponiWhere(const QList<SqlFragment> &condizioni)
     return where;
 }
 
-} // namespace modRicerca
+} // namespace core

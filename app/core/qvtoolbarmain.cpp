@@ -14,7 +14,7 @@
 
 #include <cmath>
 
-namespace QVToolbarMain {
+namespace core {
 
 const QList<PulsanteToolbar> &TabellaPulsanti()
 {
@@ -120,7 +120,7 @@ void CaricaImmaginiToolbar(frmMain *form)
     if (!form)
         return;
     RiempiImmaginiToolbar(form);
-    Generale::Attendi(0.2);
+    core::Attendi(0.2);
     DisponiBandeToolbar(form);
 }
 
@@ -143,7 +143,7 @@ bool PosizioneMenuPulsante(const QRect &finestraPuntatore, const QRect &finestra
         return false;
 
     const double larghezzaPixel = double(LarghezzaPulsante) / 15.0;
-    const qint32 x = qint32(Generale::ArrotondaPari(indice * larghezzaPixel + (left - 3)));
+    const qint32 x = qint32(core::ArrotondaPari(indice * larghezzaPixel + (left - 3)));
     qint32 y = bottom - 3 - altezzaCaption;
     if (MenuVisibile)
         y -= altezzaMenu;
@@ -175,4 +175,4 @@ bool PosizioneMenuPulsante(frmMain *form, QToolBar *toolbar, float LarghezzaPuls
                                  MenuVisibile, caption, menu);
 }
 
-} // namespace QVToolbarMain
+} // namespace core

@@ -8,7 +8,7 @@ class frmMain;
 class QToolBar;
 
 // Dresses the main window's three toolbars and places their drop-down menus.
-namespace QVToolbarMain {
+namespace core {
 
 // One row of the picture table: toolbar, key, normal and hot picture names.
 struct PulsanteToolbar
@@ -50,4 +50,4 @@ bool PosizioneMenuPulsante(const QRect &finestraPuntatore, const QRect &finestra
 bool PosizioneMenuPulsante(frmMain *form, QToolBar *toolbar, float LarghezzaPulsante, qint32 X,
                            qint16 NumeroPulsanti, qint32 &PosX, qint32 &PosY, bool MenuVisibile);
 
-} // namespace QVToolbarMain
+} // namespace core

@@ -3,7 +3,7 @@
 #include "platform/db/recordset.h"
 #include "platform/ui/prompter.h"
 
-namespace Caldeno {
+namespace core {
 
 void ChiudiRecordset(std::unique_ptr<db::Recordset> &rs)
 {
@@ -32,4 +32,4 @@ bool NessunDato(std::unique_ptr<db::Recordset> &rs)
     return true;
 }
 
-} // namespace Caldeno
+} // namespace core

@@ -8,9 +8,9 @@ namespace db {
 class Recordset;
 }
 
-// The recordset helpers of Caldeno: the openers of ADOjet_Conn hand out recordsets that the
+// The recordset helpers: the openers of ADOjet_Conn hand out recordsets that the
 // caller owns, and these close and release them.
-namespace Caldeno {
+namespace core {
 
 // Closes the recordset unless it is already closed and releases it; rs is then empty.
 // An empty rs is left alone.
@@ -26,4 +26,4 @@ bool NessunDato(std::unique_ptr<db::Recordset> &rs);
 // empty text.
 QString Testo(const db::Recordset &rs, const QString &campo);
 
-} // namespace Caldeno
+} // namespace core

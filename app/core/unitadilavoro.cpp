@@ -24,7 +24,7 @@ UnitaDiLavoro UnitaDiLavoro::avvia(ADOjet_Conn &ado, Inizio inizio, const std::f
     UnitaDiLavoro unita;
     // An undo that failed while a window was torn down is reported now.
     if (const std::optional<Errore> rinviata = ado.prendiCausaRinviata())
-        GestioneErrori::ErroreGenerico(*rinviata);
+        core::ErroreGenerico(*rinviata);
     const bool altraAperta = ado.GestioneCommit(ADOjet_Conn::AskTransaction);
     if (inizio == Inizio::Annidata || (altraAperta && inizio == Inizio::PropriaOAnnidata)) {
         if (altraAperta && avviso)
@@ -34,7 +34,7 @@ UnitaDiLavoro UnitaDiLavoro::avvia(ADOjet_Conn &ado, Inizio inizio, const std::f
             // Without an open transaction the refusal is the program's own: no box.
             unita.m_causa = ado.lastError();
             if (altraAperta && unita.m_causa)
-                GestioneErrori::ErroreGenerico(*unita.m_causa);
+                core::ErroreGenerico(*unita.m_causa);
             return unita;
         }
         unita.m_ado = &ado;
@@ -46,7 +46,7 @@ UnitaDiLavoro UnitaDiLavoro::avvia(ADOjet_Conn &ado, Inizio inizio, const std::f
         // With another window's transaction open GestioneCommit has shown its own notice.
         unita.m_causa = ado.lastError();
         if (unita.m_causa)
-            GestioneErrori::ErroreGenerico(*unita.m_causa);
+            core::ErroreGenerico(*unita.m_causa);
         return unita;
     }
     unita.m_ado = &ado;
@@ -133,6 +133,6 @@ bool UnitaDiLavoro::annulla(bool mostraErrore)
         return true;
     m_causa = ado.lastError();
     if (mostraErrore)
-        GestioneErrori::ErroreGenerico(m_causa.value_or(Errore()));
+        core::ErroreGenerico(m_causa.value_or(Errore()));
     return false;
 }

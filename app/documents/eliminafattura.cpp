@@ -19,7 +19,7 @@ namespace {
 // The one number of a COUNT query.
 Esito<int> conta(const SqlFragment &sql)
 {
-    ADOjet_Conn *ado = Generale::ado();
+    ADOjet_Conn *ado = core::ado();
     if (!ado)
         return connessioneNulla();
     std::unique_ptr<db::Recordset> rs = ado->Recordset(sql, false);
@@ -31,7 +31,7 @@ Esito<int> conta(const SqlFragment &sql)
 // Deletes, one after the other, the rows a bound SELECT gives.
 Esito<> cancella(const SqlFragment &sql)
 {
-    ADOjet_Conn *ado = Generale::ado();
+    ADOjet_Conn *ado = core::ado();
     if (!ado)
         return connessioneNulla();
     std::unique_ptr<db::Recordset> rs = ado->RSDeleteReady(sql);
@@ -87,7 +87,7 @@ Esito<> ContaScadenzePagateFattura(const QString &codiceFattura)
 
 Esito<> EliminaRigheFattura(const QString &codiceFattura)
 {
-    ADOjet_Conn *ado = Generale::ado();
+    ADOjet_Conn *ado = core::ado();
     if (!ado)
         return connessioneNulla();
     QList<QPair<QString, QString>> righe;
@@ -151,7 +151,7 @@ Esito<> EliminaTestaFattura(const QString &codiceFattura)
 
 Esito<> BloccaFatturaDaEliminare(const QString &codiceFattura)
 {
-    ADOjet_Conn *ado = Generale::ado();
+    ADOjet_Conn *ado = core::ado();
     if (!ado)
         return connessioneNulla();
     if (const Esito<> testa = BloccaTestaFattura(codiceFattura); !testa)
@@ -165,7 +165,7 @@ Esito<> BloccaFatturaDaEliminare(const QString &codiceFattura)
 
 Esito<> EliminaFatturaDati(const QString &codiceFattura)
 {
-    ADOjet_Conn *ado = Generale::ado();
+    ADOjet_Conn *ado = core::ado();
     if (!ado)
         return connessioneNulla();
     // The invoice window holds the transaction; the deletion is whole or nothing inside it.

@@ -82,7 +82,7 @@ void FinestraRiga::closeEvent(QCloseEvent *event)
 {
     m_bloccoRiga.reset();
     chiusura();
-    Generale::RimuoviPulsanteFinestra(objectName());
+    core::RimuoviPulsanteFinestra(objectName());
     QWidget::closeEvent(event);
     if (frmMain *main = frmMain::instance())
         main->BarraDiStato();
@@ -90,12 +90,12 @@ void FinestraRiga::closeEvent(QCloseEvent *event)
 
 std::unique_ptr<db::Recordset> FinestraRiga::leggi(const SqlFragment &sql)
 {
-    ADOjet_Conn *ado = Generale::ado();
+    ADOjet_Conn *ado = core::ado();
     if (!ado)
         return nullptr;
     std::unique_ptr<db::Recordset> rs = ado->Recordset(sql, false);
     if (!rs && ado->lastError())
-        GestioneErrori::ErroreGenerico(*ado->lastError());
+        core::ErroreGenerico(*ado->lastError());
     return rs;
 }
 
@@ -119,8 +119,8 @@ bool FinestraRiga::rivendicaRiga(const QString &codiceRiga)
     }
     auto blocco = std::make_unique<BloccoRiga>();
     const QString tabella = QStringLiteral("FATTURE_ATTIVE_CORPO");
-    if (!blocco->acquisisci(Generale::vars().cnnDatabase, tabella, codiceRiga)) {
-        GestioneErrori::ErroreAggiornamento(blocco->errore());
+    if (!blocco->acquisisci(core::vars().cnnDatabase, tabella, codiceRiga)) {
+        core::ErroreAggiornamento(blocco->errore());
         return false;
     }
     m_bloccoRiga = std::move(blocco);
@@ -132,11 +132,11 @@ bool FinestraRiga::ControllaCodiceIva(widgets::mkDBLV *cboIva)
     if (cboIva->lookUpText())
         return true;
     if (!cboIva->lastError().isEmpty())
-        GestioneErrori::ErroreGenerico(Errore(0, cboIva->lastError()));
+        core::ErroreGenerico(Errore(0, cboIva->lastError()));
     else
         platform::MsgBox(QStringLiteral("Il codice IVA inserito non esiste!"), platform::MsgButtons::OkOnly,
                          platform::MsgIcon::Exclamation);
-    Caldeno::SetFocusSicuro(cboIva);
+    core::SetFocusSicuro(cboIva);
     return false;
 }
 

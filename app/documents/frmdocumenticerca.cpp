@@ -352,18 +352,18 @@ void frmDocumentiCerca::collegaEventi()
                {Qt::Key_F, &frmDocumentiCerca::Filtra},
                {Qt::Key_P, &frmDocumentiCerca::PulisciCriteri}};
     for (const auto &[tasto, azione] : tasti)
-        Controlli::tastoCtrlAlt(this, tasto, [this, azione](Qt::KeyboardModifiers) { (this->*azione)(); });
-    Controlli::tastoCtrlAlt(this, Qt::Key_Tab, [this](Qt::KeyboardModifiers modifiers) {
+        core::tastoCtrlAlt(this, tasto, [this, azione](Qt::KeyboardModifiers) { (this->*azione)(); });
+    core::tastoCtrlAlt(this, Qt::Key_Tab, [this](Qt::KeyboardModifiers modifiers) {
         MostraSezione(sstCerca->currentIndex() + (modifiers.testFlag(Qt::ShiftModifier) ? 0 : 2));
     });
-    Controlli::tastoCtrlAlt(this, Qt::Key_Backtab,
-                            [this](Qt::KeyboardModifiers) { MostraSezione(sstCerca->currentIndex()); });
+    core::tastoCtrlAlt(this, Qt::Key_Backtab,
+                       [this](Qt::KeyboardModifiers) { MostraSezione(sstCerca->currentIndex()); });
 }
 
 void frmDocumentiCerca::Display(const QString &tipoDocumento, const SqlFragment &filtroBase)
 {
     m_filtroBase = filtroBase;
-    Generale::vars().strDocumentoScelto.clear();
+    core::vars().strDocumentoScelto.clear();
 
     cboTipoDocumento->clear();
     cboTipoDocumento->addItems({QStringLiteral("Ordini attivi"), QStringLiteral("DDT attivi"), FattureAttive,
@@ -382,12 +382,12 @@ void frmDocumentiCerca::Display(const QString &tipoDocumento, const SqlFragment 
     ImpostaTipoDocumento();
     CaricaDocumenti();
 
-    Generale::AdattaDialogo(this);
+    core::AdattaDialogo(this);
     exec();
 
     // The instance ends here; the chosen invoice opens in the invoice card.
     rilascia();
-    const QString scelto = Generale::vars().strDocumentoScelto;
+    const QString scelto = core::vars().strDocumentoScelto;
     if (scelto.left(2) == QLatin1String("FA")) {
         documents::CercaDocumento(1, 1);
     }
@@ -427,14 +427,14 @@ void frmDocumentiCerca::ImpostaTipoDocumento()
 SqlFragment frmDocumentiCerca::ComponiFiltroDocumenti()
 {
     m_filtro = {};
-    Generale::vars().strDocumentoScelto.clear();
+    core::vars().strDocumentoScelto.clear();
     const QString h = m_tabellaTesta + u'.';
     const QString c = m_tabellaCorpo + u'.';
     const auto uguale = [](const QString &campo, const QString &valore) {
         return SqlFragment{campo + QStringLiteral(" = ?"), {valore}};
     };
     const auto simile = [](const QString &campo, const QString &valore) {
-        return modRicerca::CondizioneTesto(SimileA, campo, valore);
+        return core::CondizioneTesto(SimileA, campo, valore);
     };
 
     QList<SqlFragment> condizioni;
@@ -451,10 +451,10 @@ SqlFragment frmDocumentiCerca::ComponiFiltroDocumenti()
     if (txtDataDal->NumeroDaData() >= 1) {
         const QString operatore = cboCondData->currentText();
         if (operatore == u"Intervallo" && txtDataAl->NumeroDaData() == 0)
-            txtDataAl->DataDaNumero(Generale::DataInNumero(platform::clock().today()));
-        condizioni << modRicerca::CondizioneData(operatore, h + QStringLiteral("DOCUMENTO_DATA"),
-                                                 Generale::NumeroInData(txtDataDal->NumeroDaData()),
-                                                 Generale::NumeroInData(txtDataAl->NumeroDaData()));
+            txtDataAl->DataDaNumero(core::DataInNumero(platform::clock().today()));
+        condizioni << core::CondizioneData(operatore, h + QStringLiteral("DOCUMENTO_DATA"),
+                                           core::NumeroInData(txtDataDal->NumeroDaData()),
+                                           core::NumeroInData(txtDataAl->NumeroDaData()));
     }
     if (txtNrDocumento->value() > Money()) {
         condizioni << SqlFragment{h + QStringLiteral("DOCUMENTO_NR = ?"),
@@ -497,11 +497,11 @@ SqlFragment frmDocumentiCerca::ComponiFiltroDocumenti()
     }
     if (righe.size() > 1) {
         condizioni << SqlFragment{QStringLiteral("EXISTS (SELECT 1 FROM ") + m_tabellaCorpo, {}}
-                              .append(modRicerca::ComponiWhere(righe))
+                              .append(core::ComponiWhere(righe))
                               .append(QStringLiteral(")"));
     }
 
-    m_filtro = modRicerca::ComponiWhere(condizioni);
+    m_filtro = core::ComponiWhere(condizioni);
     // The base filter is one condition of its own, whatever it holds.
     if (!m_filtroBase.isEmpty()) {
         m_filtro.append(m_filtro.isEmpty() ? QStringLiteral(" WHERE (") : QStringLiteral(" AND ("));
@@ -522,15 +522,15 @@ void frmDocumentiCerca::CaricaDocumenti()
         const QStringList ordine{QStringLiteral("DOCUMENTO_DATA DESC"), QStringLiteral("DOCUMENTO_NR DESC"),
                                  QStringLiteral("CODICE DESC")};
         if (!lstvwSoggetti->ConnettiPaginato(
-                    Generale::vars().cnnDatabase, query, ordine,
+                    core::vars().cnnDatabase, query, ordine,
                     QStringLiteral("Univoco,Documento,Ragione Sociale,Citta"), false,
                     QStringLiteral("AnnoCorrente"), QString(), widgets::QV_ListBox::SixthColumn::Picture)) {
-            GestioneErrori::ErroreAggiornamento(Errore(lstvwSoggetti->lastSqlError()));
+            core::ErroreAggiornamento(Errore(lstvwSoggetti->lastSqlError()));
             return;
         }
         lstvwSoggetti->setColumnWidthText(QStringLiteral("40,30,30"));
-    } catch (const modRicerca::ValoreNonValido &e) {
-        GestioneErrori::ErroreAggiornamento(Errore(e.numero(), e.descrizione()));
+    } catch (const core::ValoreNonValidoRicerca &e) {
+        core::ErroreAggiornamento(Errore(e.numero(), e.descrizione()));
     }
 }
 
@@ -538,12 +538,12 @@ void frmDocumentiCerca::CollegaCombo()
 {
     for (widgets::mkDBLV *c : {cboRagioneSociale, cboIVA, cboPagamento, cboCitta, cboCAP, cboProvincia,
                                cboRegione, cboStato, cboCategoria, cboSubCategoria, cboNomeArticolo})
-        c->setConnessione(Generale::vars().cnnDatabase);
+        c->setConnessione(core::vars().cnnDatabase);
 }
 
 void frmDocumentiCerca::Mostracbo(int indice)
 {
-    Caldeno::SetFocusSicuro(vMenu);
+    core::SetFocusSicuro(vMenu);
     for (widgets::mkDBLV *c : {cboRagioneSociale, cboIVA, cboPagamento})
         c->setVisible(indice == 0);
     for (widgets::mkDBLV *c : {cboCitta, cboCAP, cboProvincia, cboRegione, cboStato})
@@ -561,7 +561,7 @@ void frmDocumentiCerca::MostraSezione(int voce)
     sstCerca->setCurrentIndex(voce - 1);
     Mostracbo(voce - 1);
     widgets::mkDBLV *const primo[] = {cboRagioneSociale, cboCitta, cboCategoria};
-    Caldeno::SetFocusSicuro(primo[voce - 1]);
+    core::SetFocusSicuro(primo[voce - 1]);
 }
 
 void frmDocumentiCerca::AggiornaQueryCombo()
@@ -629,8 +629,8 @@ void frmDocumentiCerca::ConfermaDocumento()
 {
     if (lstvwSoggetti->rowCount() == 0)
         return;
-    Generale::vars().strDocumentoScelto = lstvwSoggetti->selectedKey();
-    if (!Generale::vars().strDocumentoScelto.isEmpty())
+    core::vars().strDocumentoScelto = lstvwSoggetti->selectedKey();
+    if (!core::vars().strDocumentoScelto.isEmpty())
         accept();
 }
 
@@ -638,14 +638,14 @@ void frmDocumentiCerca::ScegliDocumento()
 {
     if (lstvwSoggetti->rowCount() == 0)
         return;
-    Generale::vars().strDocumentoScelto = lstvwSoggetti->selectedKey();
+    core::vars().strDocumentoScelto = lstvwSoggetti->selectedKey();
     accept();
 }
 
 void frmDocumentiCerca::dimentica()
 {
     m_filtro = {};
-    Generale::vars().strDocumentoScelto.clear();
+    core::vars().strDocumentoScelto.clear();
 }
 
 void frmDocumentiCerca::Annulla()

@@ -25,7 +25,7 @@ class VerticalMenu;
 
 // "Cerca nei documenti": searches the sales invoices by customer, date, number, code, VAT
 // number, address, payment type and article, lists them newest first and leaves the chosen
-// one ("FA-" + CODICE) in Generale's strDocumentoScelto. Modal; one instance per search,
+// one ("FA-" + CODICE) in core's strDocumentoScelto. Modal; one instance per search,
 // released when it closes, which then has the invoice card show the chosen invoice.
 // Every criterion reaches the query as a bound value.
 class frmDocumentiCerca : public QDialog

@@ -33,7 +33,7 @@ namespace documents {
 void AggiornaCardFattura()
 {
     // Only an open card is refreshed: a line saved after the card was closed does not reopen it.
-    if (auto *card = qobject_cast<frmFattureAttive *>(WindowRegistry::loaded(QStringLiteral("frmFattureAttive"))))
+    if (auto *card = qobject_cast<frmFattureAttive *>(core::loaded(QStringLiteral("frmFattureAttive"))))
         card->MuoviArticoli();
 }
 
@@ -54,7 +54,7 @@ const QString BaseArticoli = QStringLiteral(
 
 QString testo(const QVariant &valore)
 {
-    return Caldeno::Nz(valore).toString();
+    return core::Nz(valore).toString();
 }
 
 Money importo(const QVariant &valore)
@@ -91,7 +91,7 @@ frmDocumentiInserisciArticolo *frmDocumentiInserisciArticolo::Avvia(const QStrin
     frmDocumentiInserisciArticolo *f = apri(codiceRiga);
     if (!f)
         return nullptr;
-    f->m_scelta.setConnessione(Generale::vars().cnnDatabase);
+    f->m_scelta.setConnessione(core::vars().cnnDatabase);
     f->m_codiceTesta = codiceTesta;
     f->m_data = data;
     f->m_codiceRiga = codiceRiga;
@@ -254,7 +254,7 @@ void frmDocumentiInserisciArticolo::cboDescrizione_RowChosen(const QString &Key)
         lblIvaDescrizione->setText(testo(r[QStringLiteral("IVA_DESCRIZIONE")]));
     }
     rs.reset();
-    Caldeno::SetFocusSicuro(txtInserimentoQuantita);
+    core::SetFocusSicuro(txtInserimentoQuantita);
 }
 
 void frmDocumentiInserisciArticolo::cboIva_RowChosen(const widgets::ListItem &Item)
@@ -310,23 +310,23 @@ void frmDocumentiInserisciArticolo::ControllaRigaArticolo()
 {
     if (cboDescrizione->text().isEmpty()) {
         platform::MsgBox(QStringLiteral("Selezionare un articolo!"));
-        Caldeno::SetFocusSicuro(cboDescrizione);
+        core::SetFocusSicuro(cboDescrizione);
         return;
     }
     if (!masterdata::ControllaLimite(txtInserimentoQuantita, QStringLiteral("Inserimento"))
         || !masterdata::ControllaLimite(txtPrezzo, QStringLiteral("Prezzo")))
         return;
     if (!txtInserimentoQuantita->isValidText()) {
-        Controlli::ValoreNonValido(txtInserimentoQuantita, QStringLiteral("Inserimento"));
+        core::ValoreNonValido(txtInserimentoQuantita, QStringLiteral("Inserimento"));
         return;
     }
     if (txtInserimentoQuantita->value() == Money()) {
         platform::MsgBox(QStringLiteral("Inserire un valore nel campo Inserimento!"));
-        Caldeno::SetFocusSicuro(txtInserimentoQuantita);
+        core::SetFocusSicuro(txtInserimentoQuantita);
         return;
     }
     if (!txtPrezzo->isValidText()) {
-        Controlli::ValoreNonValido(txtPrezzo, QStringLiteral("Prezzo Imponibile"));
+        core::ValoreNonValido(txtPrezzo, QStringLiteral("Prezzo Imponibile"));
         return;
     }
     const Money prezzo = txtPrezzo->value();
@@ -334,7 +334,7 @@ void frmDocumentiInserisciArticolo::ControllaRigaArticolo()
         && platform::MsgBox(QStringLiteral("Inserire il prezzo di vendita '0,00' nel campo Prezzo?"),
                             MsgButtons::YesNo, MsgIcon::Information)
                    == MsgResult::No) {
-        Caldeno::SetFocusSicuro(txtInserimentoQuantita);
+        core::SetFocusSicuro(txtInserimentoQuantita);
         return;
     }
     if (!cboIva->text().isEmpty() && !ControllaCodiceIva(cboIva))

@@ -35,7 +35,7 @@ namespace {
 
 QString testo(const QVariant &valore)
 {
-    return Caldeno::Nz(valore).toString();
+    return core::Nz(valore).toString();
 }
 
 std::optional<int> interoDi(const QString &testo)
@@ -54,7 +54,7 @@ frmDocumentiInserisciLibero *frmDocumentiInserisciLibero::Avvia(const QString &i
     frmDocumentiInserisciLibero *f = apri(codiceRiga);
     if (!f)
         return nullptr;
-    f->cboIva->setConnessione(Generale::vars().cnnDatabase);
+    f->cboIva->setConnessione(core::vars().cnnDatabase);
     f->m_codiceTesta = codiceTesta;
     f->m_codiceRiga = codiceRiga;
     f->show();
@@ -207,11 +207,11 @@ void frmDocumentiInserisciLibero::SalvaRigaLibera()
             || !masterdata::ControllaLimite(txtPrezzoArticolo, QStringLiteral("Prezzo")))
             return;
         if (!txtQuantitaArticoli->isValidText()) {
-            Controlli::ValoreNonValido(txtQuantitaArticoli, QStringLiteral("Quantità"));
+            core::ValoreNonValido(txtQuantitaArticoli, QStringLiteral("Quantità"));
             return;
         }
         if (!txtPrezzoArticolo->isValidText()) {
-            Controlli::ValoreNonValido(txtPrezzoArticolo, QStringLiteral("Prezzo"));
+            core::ValoreNonValido(txtPrezzoArticolo, QStringLiteral("Prezzo"));
             return;
         }
         if (txtQuantitaArticoli->value() <= Money()
@@ -250,7 +250,7 @@ void frmDocumentiInserisciLibero::SalvaRigaLibera()
     const documents::EsitoRiga esito = documents::SalvaRigaLibera(r, &errore);
     if (esito == documents::EsitoRiga::Fallita) {
         // The confirm button stays off: the window can only be closed.
-        GestioneErrori::ErroreDati(errore);
+        core::ErroreDati(errore);
         return;
     }
     if (esito == documents::EsitoRiga::NonAvviata) {
@@ -262,7 +262,7 @@ void frmDocumentiInserisciLibero::SalvaRigaLibera()
                      MsgButtons::OkOnly, MsgIcon::Information);
     documents::AggiornaCardFattura();
     PulisciRigaLibera();
-    Caldeno::SetFocusSicuro(txtArticolo);
+    core::SetFocusSicuro(txtArticolo);
     conferma->setEnabled(true);
     if (modifica())
         close();

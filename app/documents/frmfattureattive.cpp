@@ -62,7 +62,7 @@ ServiziFattureAttive &serviziFattureAttive()
 
 void CercaDocumento(int sezione, int voce)
 {
-    if (auto *card = WindowRegistry::instance<frmFattureAttive>())
+    if (auto *card = core::instance<frmFattureAttive>())
         card->CercaDocumento(sezione, voce);
 }
 
@@ -75,7 +75,7 @@ const QString TabellaTesta = QStringLiteral("FATTURE_ATTIVE_TESTA");
 
 ADOjet_Conn *ado()
 {
-    return Generale::ado();
+    return core::ado();
 }
 
 using documents::avvisoTransazione;
@@ -375,7 +375,7 @@ void frmFattureAttive::collega()
     // The card's Ctrl+Alt keys: the sections and the toolbar's buttons.
     for (const int tasto : {Qt::Key_Tab, Qt::Key_Backtab, Qt::Key_P, Qt::Key_N, Qt::Key_V, Qt::Key_U, Qt::Key_E,
                             Qt::Key_L, Qt::Key_A, Qt::Key_M, Qt::Key_C, Qt::Key_R}) {
-        Controlli::tastoCtrlAlt(this, tasto, [this, tasto](Qt::KeyboardModifiers modifiers) {
+        core::tastoCtrlAlt(this, tasto, [this, tasto](Qt::KeyboardModifiers modifiers) {
             tastoScheda(tasto, modifiers);
         });
     }
@@ -396,7 +396,7 @@ void frmFattureAttive::Form_Load()
 
 void frmFattureAttive::ApriElenco()
 {
-    Caldeno::ChiudiRecordset(rsFatture);
+    core::ChiudiRecordset(rsFatture);
     ADOjet_Conn *a = ado();
     if (!a)
         return;
@@ -410,7 +410,7 @@ void frmFattureAttive::ApriElenco()
     opzioni.key = {QStringLiteral("CODICE")};
     rsFatture = a->Recordset(sql, false, opzioni);
     if (!rsFatture && a->lastError())
-        GestioneErrori::ErroreGenerico(*a->lastError());
+        core::ErroreGenerico(*a->lastError());
 }
 
 void frmFattureAttive::chkAnnoCorrente_Click()
@@ -570,7 +570,7 @@ void frmFattureAttive::CaricaFattura()
     mostraCodice(rsFatture->value(QStringLiteral("CODICE")).toString());
     const auto testa = documents::LeggiTestaDocumento(lblUnivoco->text());
     if (!testa) {
-        GestioneErrori::ErroreGenerico(testa.causa());
+        core::ErroreGenerico(testa.causa());
         return;
     }
     if (*testa)
@@ -584,7 +584,7 @@ void frmFattureAttive::CaricaDatiCliente()
 {
     const auto cliente = documents::LeggiClienteDocumento(lblUnivoco->text());
     if (!cliente) {
-        GestioneErrori::ErroreGenerico(cliente.causa());
+        core::ErroreGenerico(cliente.causa());
         return;
     }
     if (!*cliente) {
@@ -637,13 +637,13 @@ void frmFattureAttive::vMenu_MenuItemClick(int sezione, int voce)
     case 0:
         suffisso = QStringLiteral("(Anagrafica)");
         if (inModifica())
-            Caldeno::SetFocusSicuro(cboRagioneSociale->lineEdit());
+            core::SetFocusSicuro(cboRagioneSociale->lineEdit());
         break;
     case 1:
         suffisso = QStringLiteral("(Elenco articoli)");
         MuoviArticoli();
         if (chkSpedito->value() == 0 && !inModifica())
-            Caldeno::SetFocusSicuro(schedaRighe->cmdAggiungiLibero);
+            core::SetFocusSicuro(schedaRighe->cmdAggiungiLibero);
         break;
     case 2:
         suffisso = QStringLiteral("(Importi)");
@@ -652,7 +652,7 @@ void frmFattureAttive::vMenu_MenuItemClick(int sezione, int voce)
     default:
         suffisso = QStringLiteral("(Scadenze)");
         schedaScadenze->CaricaScadenze();
-        Caldeno::SetFocusSicuro(schedaScadenze->cmdAggiungiScadenza);
+        core::SetFocusSicuro(schedaScadenze->cmdAggiungiScadenza);
         break;
     }
     aggiornaTitolo(suffisso);
@@ -669,33 +669,33 @@ void frmFattureAttive::MuoviArticoli()
 
 bool frmFattureAttive::ImpostaModalitaDocumento(bool nuovo, bool sfoglia)
 {
-    Controlli::ImpostaModificaToolbar(sfoglia, tlbBase);
+    core::ImpostaModificaToolbar(sfoglia, tlbBase);
     ADOjet_Conn *a = ado();
     if (!sfoglia) {
         if (!a) {
-            Controlli::ImpostaModificaToolbar(true, tlbBase);
+            core::ImpostaModificaToolbar(true, tlbBase);
             return false;
         }
         UnitaDiLavoro unita = UnitaDiLavoro::propria(*a);
         if (!unita) {
-            Controlli::ImpostaModificaToolbar(true, tlbBase);
+            core::ImpostaModificaToolbar(true, tlbBase);
             return false;
         }
         m_unita = std::move(unita);
-        const QString codice = nuovo ? Generale::GeneraCodice() : lblUnivoco->text();
+        const QString codice = nuovo ? core::GeneraCodice() : lblUnivoco->text();
         Errore errore;
-        Caldeno::ChiudiRecordset(rsTesta);
+        core::ChiudiRecordset(rsTesta);
         rsTesta = documents::ApriTestaDocumento(nuovo, codice, &errore);
         if (!rsTesta || (!nuovo && !rsTesta->hasCurrentRow())) {
             // Nothing to edit (the row is gone, or another workstation holds it): the transaction
             // ends here and the card stays browsing.
             if (rsTesta)
-                GestioneErrori::ErroreAggiornamento(Errore());
+                core::ErroreAggiornamento(Errore());
             else
-                GestioneErrori::ErroreAggiornamento(errore);
-            Caldeno::ChiudiRecordset(rsTesta);
+                core::ErroreAggiornamento(errore);
+            core::ChiudiRecordset(rsTesta);
             m_unita.reset();
-            Controlli::ImpostaModificaToolbar(true, tlbBase);
+            core::ImpostaModificaToolbar(true, tlbBase);
             return false;
         }
         mostraCodice(codice);
@@ -711,7 +711,7 @@ bool frmFattureAttive::ImpostaModalitaDocumento(bool nuovo, bool sfoglia)
     fraLocked0->setEnabled(!sfoglia);
     schedaRighe->tlbArticoli->setEnabled(sfoglia);
 
-    const QSqlDatabase cnn = sfoglia ? QSqlDatabase() : Generale::vars().cnnDatabase;
+    const QSqlDatabase cnn = sfoglia ? QSqlDatabase() : core::vars().cnnDatabase;
     for (widgets::mkDBLV *combo :
          {cboCodice, cboRagioneSociale, cboIva, cboCitta, cboCAP, cboProvincia, cboRegione, cboStato})
         combo->setConnessione(cnn);
@@ -723,15 +723,15 @@ bool frmFattureAttive::ImpostaModalitaDocumento(bool nuovo, bool sfoglia)
         const Esito<documents::NuovoNumeroDocumento> proposto = documents::ProssimoNumeroDocumento(
                 qint16(platform::clock().today().year()), TabellaTesta);
         if (!proposto)
-            GestioneErrori::ErroreGenerico(proposto.causa());
+            core::ErroreGenerico(proposto.causa());
         const documents::NuovoNumeroDocumento numero
                 = proposto ? *proposto : documents::NuovoNumeroDocumento();
         txtNrDoucmento->setText(QString::number(numero.numero));
         txtDataDocumento->setData(numero.data);
         txtVarNrDocumento->clear();
         lblRagioneSociale->clear();
-        QString tipo = Crypt::LeggiRegistro(Crypt::HKEY_LOCAL_MACHINE, QString::fromLatin1(Generale::ChiaveProgramma),
-                                            QStringLiteral("TipoDocumento"))
+        QString tipo = core::LeggiRegistro(core::HKEY_LOCAL_MACHINE, QString::fromLatin1(core::ChiaveProgramma),
+                                           QStringLiteral("TipoDocumento"))
                                .toString();
         txtTipoDocumento->setText(tipo.isEmpty() ? QStringLiteral("Fattura Immediata") : tipo);
         copiaSoggetto({});
@@ -759,7 +759,7 @@ bool frmFattureAttive::ControllaDatiFattura()
     const Money valore = txtNrDoucmento->value();
     if (!txtNrDoucmento->isValidText() || valore < Money()
         || valore > Money::fromWhole(std::numeric_limits<qint32>::max())) {
-        Controlli::ValoreNonValido(txtNrDoucmento, QStringLiteral("Documento Nr"));
+        core::ValoreNonValido(txtNrDoucmento, QStringLiteral("Documento Nr"));
         return false;
     }
     const qint64 numero = valore.units() / Money::Scale;
@@ -767,8 +767,8 @@ bool frmFattureAttive::ControllaDatiFattura()
                 TabellaTesta, lblUnivoco->text(), qint32(numero), txtDataDocumento->NumeroDaData(),
                 txtVarNrDocumento->text());
         !ammesso) {
-        GestioneErrori::ErroreGenerico(ammesso.causa());
-        Caldeno::SetFocusSicuro(txtNrDoucmento);
+        core::ErroreGenerico(ammesso.causa());
+        core::SetFocusSicuro(txtNrDoucmento);
         return false;
     }
     auto rifiuta = [this](const QString &testo, QWidget *controllo, widgets::mkDBLV *tendina) {
@@ -778,7 +778,7 @@ bool frmFattureAttive::ControllaDatiFattura()
         mostraScheda(0);
         if (tendina)
             tendina->openDropDown();
-        Caldeno::SetFocusSicuro(controllo);
+        core::SetFocusSicuro(controllo);
         return false;
     };
     if (cboRagioneSociale->text().isEmpty() || cboCodice->text().isEmpty())
@@ -805,7 +805,7 @@ void frmFattureAttive::Conferma()
         return;
     ADOjet_Conn::SavepointGuard numerazione(*a);
     if (!numerazione.isOpen()) {
-        GestioneErrori::ErroreGenerico(a->lastError().value_or(Errore()));
+        core::ErroreGenerico(a->lastError().value_or(Errore()));
         return;
     }
     if (!ControllaDatiFattura())
@@ -823,11 +823,11 @@ void frmFattureAttive::Conferma()
             if (salvato) {
                 numerazione.conferma();
                 if (m_unita && !m_unita->conferma())
-                    GestioneErrori::ErroreDati(m_unita->causa().value_or(Errore()));
+                    core::ErroreDati(m_unita->causa().value_or(Errore()));
             } else {
                 numerazione.annulla();
                 if (haCausa(salvato.causa()))
-                    GestioneErrori::ErroreDati(salvato.causa());
+                    core::ErroreDati(salvato.causa());
             }
             // A commit refused by the engine, and a failed save, are undone here.
             TornaInConsultazione();
@@ -843,10 +843,10 @@ void frmFattureAttive::Annulla()
 {
     if (rsTesta && rsTesta->isOpen()) {
         rsTesta->cancelUpdate();
-        Caldeno::ChiudiRecordset(rsTesta);
+        core::ChiudiRecordset(rsTesta);
     }
     if (m_unita && m_unita->isAperta() && !m_unita->annulla() && m_unita->causa()) {
-        GestioneErrori::ErroreDati(*m_unita->causa());
+        core::ErroreDati(*m_unita->causa());
         return;
     }
     TornaInConsultazione();
@@ -858,7 +858,7 @@ void frmFattureAttive::TornaInConsultazione()
     m_unita.reset();
     bNuovo = false;
     bInModifica = false;
-    Caldeno::SetFocusSicuro(vMenu);
+    core::SetFocusSicuro(vMenu);
     ImpostaModalitaDocumento(false, true);
 }
 
@@ -869,7 +869,7 @@ void frmFattureAttive::Aggiorna()
         return;
     vSegnalibro = a->SegnalibroCrea(rsFatture.get());
     if (!rsFatture->requery() && rsFatture->lastError().isValid())
-        GestioneErrori::ErroreAggiornamento(Errore(rsFatture->lastError()));
+        core::ErroreAggiornamento(Errore(rsFatture->lastError()));
     if (a->SegnalibroSetta(rsFatture.get(), vSegnalibro))
         CaricaFattura();
     else if (!rsFatture->hasCurrentRow() && !lblUnivoco->text().isEmpty())
@@ -905,8 +905,8 @@ void frmFattureAttive::EliminaFattura()
     // again once it holds the invoice and its deadlines.
     if (const Esito<> senzaPagamenti = documents::ControllaPagamentiFattura(codice); !senzaPagamenti) {
         if (haCausa(senzaPagamenti.causa()))
-            GestioneErrori::ErroreOperazione(senzaPagamenti.causa(), QStringLiteral("Cancellazione Fattura"),
-                                             QStringLiteral("Cancellazione Fattura"));
+            core::ErroreOperazione(senzaPagamenti.causa(), QStringLiteral("Cancellazione Fattura"),
+                                   QStringLiteral("Cancellazione Fattura"));
         return;
     }
     if (platform::prompter().msgBox(QStringLiteral("Eliminare definitivamente la fattura selezionata?"),
@@ -920,18 +920,18 @@ void frmFattureAttive::EliminaFattura()
     if (const Esito<> eliminata = documents::EliminaFatturaDati(codice); !eliminata) {
         unita.annulla();
         if (haCausa(eliminata.causa()))
-            GestioneErrori::ErroreOperazione(eliminata.causa(), QStringLiteral("Cancellazione Fattura"),
-                                             QStringLiteral("Cancellazione Fattura"));
+            core::ErroreOperazione(eliminata.causa(), QStringLiteral("Cancellazione Fattura"),
+                                   QStringLiteral("Cancellazione Fattura"));
         return;
     }
     if (!unita.conferma()) {
-        GestioneErrori::ErroreOperazione(unita.causa().value_or(Errore()), QStringLiteral("Cancellazione Fattura"),
-                                         QStringLiteral("Cancellazione Fattura"));
+        core::ErroreOperazione(unita.causa().value_or(Errore()), QStringLiteral("Cancellazione Fattura"),
+                               QStringLiteral("Cancellazione Fattura"));
         return;
     }
     MsgBox(QStringLiteral("Cancellazione avvenuta con successo!"), MsgButtons::OkOnly, MsgIcon::Information);
     if (!rsFatture->requery() && rsFatture->lastError().isValid())
-        GestioneErrori::ErroreAggiornamento(Errore(rsFatture->lastError()));
+        core::ErroreAggiornamento(Errore(rsFatture->lastError()));
     if (a->SegnalibroSetta(rsFatture.get(), vSegnalibro)) {
         CaricaFattura();
         return;
@@ -967,7 +967,7 @@ void frmFattureAttive::tlbBase_ButtonClick(const QString &key)
             bNuovo = false;
             return;
         }
-        Caldeno::SetFocusSicuro(txtNrDoucmento);
+        core::SetFocusSicuro(txtNrDoucmento);
     } else if (key == QLatin1String("Modifica")) {
         if (inModifica() || !rsFatture || rsFatture->isEOF() || lblUnivoco->text().isEmpty())
             return;
@@ -1005,12 +1005,12 @@ void frmFattureAttive::CercaDocumento(int sezione, int voce)
     ADOjet_Conn *a = ado();
     if (!a)
         return;
-    Caldeno::ChiudiRecordset(rsFatture);
+    core::ChiudiRecordset(rsFatture);
     db::RecordsetOptions opzioni;
     opzioni.table = TabellaTesta;
     opzioni.key = {QStringLiteral("CODICE")};
     rsFatture = a->Recordset(SqlFragment{QStringLiteral("SELECT CODICE FROM FATTURE_ATTIVE_TESTA"), {}}, false, opzioni);
-    QString &scelto = Generale::vars().strDocumentoScelto;
+    QString &scelto = core::vars().strDocumentoScelto;
     if (!scelto.isEmpty() && rsFatture) {
         a->Cerca(rsFatture.get(), db::Criterion::equal(QStringLiteral("CODICE"), scelto.mid(3)), true);
         CaricaFattura();
@@ -1025,7 +1025,7 @@ void frmFattureAttive::CercaDocumento(int sezione, int voce)
             haPulsante = haPulsante || button->objectName() == objectName();
     }
     if (!haPulsante)
-        Generale::AggiungiPulsanteFinestra(objectName());
+        core::AggiungiPulsanteFinestra(objectName());
     mostra();
 }
 
@@ -1075,15 +1075,15 @@ bool frmFattureAttive::tastoScheda(int key, Qt::KeyboardModifiers modifiers)
 bool frmFattureAttive::modificaImpedisceChiusura()
 {
     if (inModifica()) {
-        if (Controlli::ChiudiConModificaInCorso(rsTesta))
+        if (core::ChiudiConModificaInCorso(rsTesta))
             return true;
-        Caldeno::ChiudiRecordset(rsTesta);
+        core::ChiudiRecordset(rsTesta);
         // The card's transaction is rolled back, as "Annulla" does.
         m_unita.reset();
         bNuovo = false;
         bInModifica = false;
     }
-    Caldeno::ChiudiRecordset(rsFatture);
+    core::ChiudiRecordset(rsFatture);
     return false;
 }
 
@@ -1093,11 +1093,11 @@ void frmFattureAttive::CaricaClienteFattura(const QString &codiceSoggetto)
 {
     const auto soggetto = documents::ClienteDaSoggetto(codiceSoggetto);
     if (!soggetto) {
-        GestioneErrori::ErroreAggiornamento(soggetto.causa());
+        core::ErroreAggiornamento(soggetto.causa());
         return;
     }
     if (!*soggetto) {
-        GestioneErrori::ErroreAggiornamento(Errore());
+        core::ErroreAggiornamento(Errore());
         return;
     }
     copiaSoggetto(**soggetto);

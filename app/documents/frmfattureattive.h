@@ -55,7 +55,7 @@ struct ServiziFattureAttive
 ServiziFattureAttive &serviziFattureAttive();
 
 // frmFattureAttive.CercaDocumento through the window registry: opens the card when it is not
-// open and shows the invoice named by Generale's strDocumentoScelto on item `voce`.
+// open and shows the invoice named by core's strDocumentoScelto on item `voce`.
 void CercaDocumento(int sezione, int voce);
 
 } // namespace documents

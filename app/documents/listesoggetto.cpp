@@ -63,7 +63,7 @@ void CaricaScadenzeSoggetto(widgets::QV_ListBox &lista, const QString &codiceSog
 {
     const platform::CursoreAttesa attesa;
     const SqlFragment sql = sqlScadenzeSoggetto(codiceSoggetto, filtroSaldati,
-                                                Generale::DataInNumero(platform::clock().today()));
+                                                core::DataInNumero(platform::clock().today()));
     lista.setColumnTypes({{QStringLiteral("Entrate"), db::ColumnType::Money},
                           {QStringLiteral("Uscite"), db::ColumnType::Money}});
     // The seventh shown column, "Pagato".
@@ -73,17 +73,17 @@ void CaricaScadenzeSoggetto(widgets::QV_ListBox &lista, const QString &codiceSog
         lista.setItemDelegateForColumn(colonnaPagato, new masterdata::DelegatoADestra(&lista));
 
     const QString colonne = QStringLiteral("CODICE,Documento,Descrizione,Data,Tipo,Entrate,Uscite,Pagato");
-    if (!lista.Connetti(Generale::vars().cnnDatabase, sql, colonne, false, QStringLiteral("Collegamento"),
+    if (!lista.Connetti(core::vars().cnnDatabase, sql, colonne, false, QStringLiteral("Collegamento"),
                         QStringLiteral("Stato")))
-        GestioneErrori::ErroreGenerico(Errore(lista.lastSqlError()));
+        core::ErroreGenerico(Errore(lista.lastSqlError()));
 }
 
 void CaricaDocumentiSoggetto(widgets::QV_ListBox &lista, const QString &codiceSoggetto, const QString &anno)
 {
     const SqlFragment sql = sqlDocumentiSoggetto(codiceSoggetto, anno);
-    if (!lista.Connetti(Generale::vars().cnnDatabase, sql, QStringLiteral("Kiave,Origine,Documento,Causale"),
+    if (!lista.Connetti(core::vars().cnnDatabase, sql, QStringLiteral("Kiave,Origine,Documento,Causale"),
                         false, QStringLiteral("CodiceDocumentoTesta"))) {
-        GestioneErrori::ErroreGenerico(Errore(lista.lastSqlError()));
+        core::ErroreGenerico(Errore(lista.lastSqlError()));
         return;
     }
     lista.setColumnWidthText(QStringLiteral("25,45,30"));

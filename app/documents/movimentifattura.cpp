@@ -27,7 +27,7 @@ Esito<> AggiornaMovimentoRiga(const Money &prezzo, const Money &prezzoIva, const
                               const Money &differenzaQuantita, const QString &codiceRiga,
                               const QString &ivaCodice, const QString &ivaDescrizione, int ivaAliquota)
 {
-    ADOjet_Conn *ado = Generale::ado();
+    ADOjet_Conn *ado = core::ado();
     if (!ado)
         return connessioneNulla();
 
@@ -40,7 +40,7 @@ Esito<> AggiornaMovimentoRiga(const Money &prezzo, const Money &prezzoIva, const
         if (!mov)
             return causaDi(ado);
         if (!mov->hasCurrentRow()) {
-            GestioneErrori::ErroreAggiornamento(Errore());
+            core::ErroreAggiornamento(Errore());
             return Errore();
         }
         articolo = mov->value(QStringLiteral("CODICE_ARTICOLO")).toString();
@@ -87,7 +87,7 @@ Esito<> AggiornaMovimentoRiga(const Money &prezzo, const Money &prezzoIva, const
 
 Esito<> EliminaMovimentoRiga(const QString &codiceRiga)
 {
-    ADOjet_Conn *ado = Generale::ado();
+    ADOjet_Conn *ado = core::ado();
     if (!ado)
         return connessioneNulla();
 
@@ -101,7 +101,7 @@ Esito<> EliminaMovimentoRiga(const QString &codiceRiga)
             return causaDi(ado);
         if (!mov->hasCurrentRow()) {
             // The line goes anyway: the stock has nothing to give back.
-            GestioneErrori::ErroreDati(Errore());
+            core::ErroreDati(Errore());
             return {};
         }
         articolo = mov->value(QStringLiteral("CODICE_ARTICOLO")).toString();

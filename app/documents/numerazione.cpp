@@ -117,7 +117,7 @@ Esito<NuovoNumeroDocumento> ProssimoNumeroDocumento(qint16 anno, const QString &
     if (nome.isEmpty())
         return tabellaNonAmmessa(tabella);
 
-    ADOjet_Conn *ado = Generale::ado();
+    ADOjet_Conn *ado = core::ado();
     std::unique_ptr<db::Recordset> rs = ado
             ? ado->Recordset(SqlFragment{QStringLiteral("SELECT MAX(DOCUMENTO_NR) AS NrDoc FROM ") + nome
                                                  + QStringLiteral(" WHERE DOCUMENTO_DATA BETWEEN ? AND ?"),
@@ -151,7 +151,7 @@ Esito<> ControllaNumeroDocumento(const QString &tabella, const QString &codice, 
     if (nome.isEmpty())
         return tabellaNonAmmessa(tabella);
 
-    ADOjet_Conn *ado = Generale::ado();
+    ADOjet_Conn *ado = core::ado();
     if (!ado)
         return causaDi(ado);
     if (const Esito<> bloccata = BloccaNumerazione(ado->database(), nome, data / 10000); !bloccata)

@@ -9,7 +9,7 @@ namespace documents {
 
 void RegistraCercaDocumenti()
 {
-    WindowRegistry::registerForm(QStringLiteral("frmFattureAttive"), [] { return new frmFattureAttive; });
+    core::registerForm(QStringLiteral("frmFattureAttive"), [] { return new frmFattureAttive; });
     masterdata::serviziSoggetti().CercaDocumento = &documents::CercaDocumento;
     payments::serviziScadenziario().CercaDocumento = &documents::CercaDocumento;
 }

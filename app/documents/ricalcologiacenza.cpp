@@ -223,7 +223,7 @@ bool PerTrattiDiCatena(ADOjet_Conn &ado, const SqlFragment &primi, const SqlFrag
 
 bool RicalcolaGiacenzaArticolo(const QString &codiceArticolo, qint32 lData, qint32 lOra, Errore *errore)
 {
-    ADOjet_Conn *ado = Generale::ado();
+    ADOjet_Conn *ado = core::ado();
     if (!ado)
         return fallito(errore, connessioneNulla());
 

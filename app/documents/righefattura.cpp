@@ -17,7 +17,7 @@ namespace documents {
 
 Esito<qint32> ProssimoNrRiga(const QString &codiceFattura)
 {
-    ADOjet_Conn *ado = Generale::ado();
+    ADOjet_Conn *ado = core::ado();
     if (!ado)
         return connessioneNulla();
     db::RecordsetOptions tipi;
@@ -39,7 +39,7 @@ Esito<qint32> ProssimoNrRiga(const QString &codiceFattura)
 
 Esito<> BloccaTestaFattura(const QString &codiceFattura)
 {
-    ADOjet_Conn *ado = Generale::ado();
+    ADOjet_Conn *ado = core::ado();
     if (!ado)
         return connessioneNulla();
     bool trovata = false;
@@ -57,13 +57,13 @@ Esito<> BloccaTestaFattura(const QString &codiceFattura)
 
 Esito<> EliminaRigaFatturaDati(const QString &codiceRiga, const QString &origine)
 {
-    ADOjet_Conn *ado = Generale::ado();
+    ADOjet_Conn *ado = core::ado();
     if (!ado)
         return causaDi(ado);
     // A text bound as a text even when empty.
     const QString riga = codiceRiga.isNull() ? QStringLiteral("") : codiceRiga;
     const auto testaDi = [](const db::Recordset &rs) {
-        return Caldeno::Nz(rs.value(QStringLiteral("CODICE_FATTURA_TESTA"))).toString();
+        return core::Nz(rs.value(QStringLiteral("CODICE_FATTURA_TESTA"))).toString();
     };
     // The invoice's head is taken before the line, as every change of its lines takes it.
     {
@@ -74,7 +74,7 @@ Esito<> EliminaRigaFatturaDati(const QString &codiceRiga, const QString &origine
             return causaDi(ado);
         const bool trovata = rs->hasCurrentRow();
         const QString testa = trovata ? testaDi(*rs) : QString();
-        Caldeno::ChiudiRecordset(rs);
+        core::ChiudiRecordset(rs);
         if (trovata) {
             if (const Esito<> presa = BloccaTestaFattura(testa); !presa)
                 return presa;
@@ -87,14 +87,14 @@ Esito<> EliminaRigaFatturaDati(const QString &codiceRiga, const QString &origine
         if (!rs || !rs->isOpen())
             return causaDi(ado, rs.get());
         if (!rs->hasCurrentRow()) {
-            Caldeno::ChiudiRecordset(rs);
-            GestioneErrori::ErroreDati(Errore());
+            core::ChiudiRecordset(rs);
+            core::ErroreDati(Errore());
             return Errore::giaMostrato();
         }
         codiceTesta = testaDi(*rs);
         if (!rs->deleteCurrent())
             return causaDi(ado, rs.get());
-        Caldeno::ChiudiRecordset(rs);
+        core::ChiudiRecordset(rs);
     }
     if (origine == QLatin1String("ANAGRAFICA")) {
         std::unique_ptr<db::Recordset> rs = ado->Recordset(
@@ -104,9 +104,9 @@ Esito<> EliminaRigaFatturaDati(const QString &codiceRiga, const QString &origine
         if (!rs)
             return causaDi(ado);
         const bool movimento = rs->hasCurrentRow() && rs->value(QStringLiteral("CONTA")).toLongLong() > 0;
-        Caldeno::ChiudiRecordset(rs);
+        core::ChiudiRecordset(rs);
         if (!movimento) {
-            GestioneErrori::ErroreDati(Errore());
+            core::ErroreDati(Errore());
             return Errore::giaMostrato();
         }
         if (const Esito<> eliminato = EliminaMovimentoRiga(codiceRiga); !eliminato)

@@ -80,7 +80,7 @@ public:
             return causa(nr.causa());
         if (!rs.addNew())
             return causa(&rs);
-        *codice = Generale::GeneraCodice();
+        *codice = core::GeneraCodice();
         return (rs.setValue(QStringLiteral("CODICE"), *codice)
                 && rs.setValue(QStringLiteral("CODICE_FATTURA_TESTA"), codiceTesta)
                 && rs.setValue(QStringLiteral("NR_RIGA"), *nr))
@@ -136,7 +136,7 @@ bool scriviRigaArticolo(Scrittura &s, RigaArticolo &r, QString *codice, Money *q
         if (!s.nuovaRiga(*rs, r.codiceTesta, codice))
             return false;
     } else if (!rs->hasCurrentRow()) {
-        GestioneErrori::ErroreAggiornamento(Errore());
+        core::ErroreAggiornamento(Errore());
         return s.segnalato();
     } else {
         *codice = r.codiceRiga;
@@ -177,7 +177,7 @@ bool scriviMovimento(Scrittura &s, const RigaArticolo &r, const QString &codiceR
     const Money costoIva = IvaUnitaria(r.costo, r.aliquota);
     const Money mosso = -r.quantita;
     const Money nuova = r.disponibile + mosso;
-    const qint32 lData = Generale::DataInNumero(r.data);
+    const qint32 lData = core::DataInNumero(r.data);
     const qint32 lOra = r.ora.hour() * 10000 + r.ora.minute() * 100 + r.ora.second();
     {
         std::unique_ptr<db::Recordset> rs
@@ -283,7 +283,7 @@ Money ImportoRiga(Money quantita, Money prezzo)
 
 EsitoRiga SalvaRigaArticolo(RigaArticolo &riga, Errore *errore)
 {
-    ADOjet_Conn *ado = Generale::ado();
+    ADOjet_Conn *ado = core::ado();
     if (!ado || !entroScala(riga))
         return EsitoRiga::NonAvviata;
     // Released after the unit has ended.
@@ -318,7 +318,7 @@ EsitoRiga SalvaRigaArticolo(RigaArticolo &riga, Errore *errore)
 
 EsitoRiga SalvaRigaLibera(RigaLibera &riga, Errore *errore)
 {
-    ADOjet_Conn *ado = Generale::ado();
+    ADOjet_Conn *ado = core::ado();
     if (!ado)
         return EsitoRiga::NonAvviata;
     if (!riga.descrittiva && !riga.quantita.checkedTimes(riga.prezzo)) {
@@ -342,7 +342,7 @@ EsitoRiga SalvaRigaLibera(RigaLibera &riga, Errore *errore)
             if (!s.nuovaRiga(*rs, riga.codiceTesta, &codice))
                 return false;
         } else if (!rs->hasCurrentRow()) {
-            GestioneErrori::ErroreDati(Errore());
+            core::ErroreDati(Errore());
             return s.segnalato();
         }
         // A descriptive line carries only its text: its amounts are Null, so no total counts it.

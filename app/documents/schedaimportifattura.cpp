@@ -74,7 +74,7 @@ void SchedaImportiFattura::CaricaImporti()
     const Esito<documents::TotaliDocumento> totali = documents::CalcolaTotaliDocumento(
             m_codice, QStringLiteral("FATTURE_ATTIVE_CORPO"), QStringLiteral("CODICE_FATTURA_TESTA"));
     if (!totali) {
-        GestioneErrori::ErroreGenerico(totali.causa());
+        core::ErroreGenerico(totali.causa());
         return;
     }
     lblImportiImponibileArticoli->setText(totali->testoImponibile());
@@ -83,7 +83,7 @@ void SchedaImportiFattura::CaricaImporti()
     lblImportiTotaleIva->setText(totali->testoTotaleIva());
     lblImportiTotaleDocumento->setText(totali->testoTotaleDocumento());
     if (const Esito<> legenda = documents::MostraLegendaIva(*lstvwLegendaIVA, totali->legenda); !legenda)
-        GestioneErrori::ErroreGenerico(legenda.causa());
+        core::ErroreGenerico(legenda.causa());
 }
 
 void SchedaImportiFattura::svuota()

@@ -88,10 +88,10 @@ void SchedaRigheFattura::MuoviArticoli()
 {
     if (m_fattura.inModifica())
         return;
-    if (!lstvwArticoli->Connetti(Generale::vars().cnnDatabase, documents::sqlRigheFattura(m_codice),
+    if (!lstvwArticoli->Connetti(core::vars().cnnDatabase, documents::sqlRigheFattura(m_codice),
                                  QStringLiteral("CODICE,NOME,UM,Quantita,PREZZO,PREZZO TOTALE,IVA"), false,
                                  QStringLiteral("CODICE"), QStringLiteral("ORIGINE")))
-        GestioneErrori::ErroreGenerico(Errore(lstvwArticoli->lastSqlError()));
+        core::ErroreGenerico(Errore(lstvwArticoli->lastSqlError()));
     AbilitaControlliRighe();
 }
 
@@ -170,7 +170,7 @@ bool SchedaRigheFattura::EliminaRigaFattura(const QString &codiceRiga, const QSt
                MsgIcon::Question, QString(), platform::DefaultNo)
         != MsgResult::Yes)
         return false;
-    ADOjet_Conn *a = Generale::ado();
+    ADOjet_Conn *a = core::ado();
     if (!a)
         return false;
     // Inside another window's transaction the delete is a savepoint of it.
@@ -180,11 +180,11 @@ bool SchedaRigheFattura::EliminaRigaFattura(const QString &codiceRiga, const QSt
     if (const Esito<> eliminata = documents::EliminaRigaFatturaDati(codiceRiga, origine); !eliminata) {
         unita.annulla();
         if (haCausa(eliminata.causa()))
-            GestioneErrori::ErroreDati(eliminata.causa());
+            core::ErroreDati(eliminata.causa());
         return false;
     }
     if (!unita.conferma()) {
-        GestioneErrori::ErroreDati(unita.causa().value_or(Errore()));
+        core::ErroreDati(unita.causa().value_or(Errore()));
         return false;
     }
     MuoviArticoli();

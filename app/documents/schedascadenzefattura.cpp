@@ -92,12 +92,12 @@ void SchedaScadenzeFattura::CaricaScadenze()
     lstvwScadenze->setColumnTypes({{QStringLiteral("Importo"), db::ColumnType::Money},
                                    {QStringLiteral("Pagato"), db::ColumnType::Money},
                                    {QStringLiteral("Abbuono"), db::ColumnType::Money}});
-    if (!lstvwScadenze->Connetti(Generale::vars().cnnDatabase,
+    if (!lstvwScadenze->Connetti(core::vars().cnnDatabase,
                                  documents::sqlScadenzeFattura(
-                                         m_codice, Generale::DataInNumero(platform::clock().today())),
+                                         m_codice, core::DataInNumero(platform::clock().today())),
                                  QStringLiteral("CODICE,Data Scadenza,Importo,Pagato,Abbuono,Stato"), false,
                                  QStringLiteral("Stato"), QStringLiteral("Stato")))
-        GestioneErrori::ErroreGenerico(Errore(lstvwScadenze->lastSqlError()));
+        core::ErroreGenerico(Errore(lstvwScadenze->lastSqlError()));
     lstvwScadenze->setColumnWidthText(QStringLiteral("20,20,20,20,20"));
     const bool righe = lstvwScadenze->ListItems().Count() > 0;
     for (QPushButton *b : {cmdModificaScadenza, cmdEliminaScadenza, cmdRipristinaScadenze, cmdApriScadenza,
@@ -105,7 +105,7 @@ void SchedaScadenzeFattura::CaricaScadenze()
         b->setEnabled(righe);
     if (const Esito<bool> manuali = documents::ScadenzeManuali(m_codice))
         cmdRipristinaScadenze->setEnabled(*manuali);
-    Caldeno::SetFocusSicuro(cmdAggiungiScadenza);
+    core::SetFocusSicuro(cmdAggiungiScadenza);
 }
 
 void SchedaScadenzeFattura::ricarica()
@@ -130,7 +130,7 @@ bool SchedaScadenzeFattura::confermaScadenzeManuali(const QString &domanda)
 void SchedaScadenzeFattura::segnaScadenzeManuali()
 {
     if (const Esito<> impostate = documents::ImpostaScadenzeManuali(m_codice, true); !impostate)
-        GestioneErrori::ErroreDati(impostate.causa());
+        core::ErroreDati(impostate.causa());
 }
 
 void SchedaScadenzeFattura::cmdAggiungiScadenza_Click()
@@ -199,7 +199,7 @@ void SchedaScadenzeFattura::cmdRipristinaScadenze_Click()
         return;
     const Esito<bool> impegnate = documents::ScadenzeFatturaImpegnate(codice);
     if (!impegnate) {
-        GestioneErrori::ErroreDati(impegnate.causa());
+        core::ErroreDati(impegnate.causa());
         return;
     }
     if (*impegnate) {
@@ -217,13 +217,13 @@ void SchedaScadenzeFattura::cmdRipristinaScadenze_Click()
         return;
     // The regeneration deletes and writes again: all of it or nothing.
     bool ripristinate = false;
-    if (ADOjet_Conn *a = Generale::ado()) {
+    if (ADOjet_Conn *a = core::ado()) {
         UnitaDiLavoro unita = UnitaDiLavoro::propriaOAnnidata(*a, avvisoTransazione);
         if (unita && payments::GeneraScadenzeFattura(codice, true)) {
             if (const Esito<> impostate = documents::ImpostaScadenzeManuali(codice, false); !impostate)
-                GestioneErrori::ErroreDati(impostate.causa());
+                core::ErroreDati(impostate.causa());
             else if (!unita.conferma())
-                GestioneErrori::ErroreDati(unita.causa().value_or(Errore()));
+                core::ErroreDati(unita.causa().value_or(Errore()));
             else
                 ripristinate = true;
         }
@@ -236,7 +236,7 @@ void SchedaScadenzeFattura::cmdRipristinaScadenze_Click()
 bool SchedaScadenzeFattura::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::FocusOut && watched == cmdPagaScadenza)
-        Caldeno::SetFocusSicuro(lstvwScadenze);
+        core::SetFocusSicuro(lstvwScadenze);
     return QWidget::eventFilter(watched, event);
 }
 

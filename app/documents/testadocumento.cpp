@@ -28,13 +28,13 @@ QVariant chiave(const QString &valore)
 
 QString testo(const db::Recordset &rs, const QString &campo)
 {
-    return Caldeno::Nz(rs.value(campo)).toString();
+    return core::Nz(rs.value(campo)).toString();
 }
 
 // A read-only recordset of one query; nothing, with the cause, when it failed.
 std::unique_ptr<db::Recordset> leggi(const SqlFragment &sql, Errore *causa)
 {
-    ADOjet_Conn *ado = Generale::ado();
+    ADOjet_Conn *ado = core::ado();
     std::unique_ptr<db::Recordset> rs = ado ? ado->Recordset(sql, false) : nullptr;
     if (!rs)
         fallito(causa, causaDi(ado));
@@ -51,7 +51,7 @@ Esito<std::optional<T>> leggiRiga(const SqlFragment &sql, T (*da)(const db::Reco
     std::optional<T> valore;
     if (rs->hasCurrentRow())
         valore = da(*rs);
-    Caldeno::ChiudiRecordset(rs);
+    core::ChiudiRecordset(rs);
     return valore;
 }
 
@@ -169,7 +169,7 @@ Esito<std::optional<ClienteDocumento>> ClienteDaSoggetto(const QString &codiceSo
 
 std::unique_ptr<db::Recordset> ApriTestaDocumento(bool nuovo, const QString &codice, Errore *causa)
 {
-    ADOjet_Conn *ado = Generale::ado();
+    ADOjet_Conn *ado = core::ado();
     if (!ado) {
         fallito(causa, causaDi(ado));
         return nullptr;
@@ -182,7 +182,7 @@ std::unique_ptr<db::Recordset> ApriTestaDocumento(bool nuovo, const QString &cod
     }
     if (nuovo && (!rs->addNew() || !rs->setValue(QStringLiteral("CODICE"), codice))) {
         fallito(causa, causaDi(ado, rs.get()));
-        Caldeno::ChiudiRecordset(rs);
+        core::ChiudiRecordset(rs);
         return nullptr;
     }
     return rs;
@@ -192,7 +192,7 @@ Esito<> SalvaDocumento(std::unique_ptr<db::Recordset> &rs, const QString &codice
                        const ClienteDocumento &cliente, const std::function<void(bool)> &evidenziaSpedito)
 {
     if (!rs || !rs->isOpen())
-        return causaDi(Generale::ado(), rs.get());
+        return causaDi(core::ado(), rs.get());
     const bool nuovo = rs->editMode() == db::EditMode::Add;
     if (!nuovo && rs->value(QStringLiteral("DOCUMENTO_SPEDITO")).toInt() != 0 && testa.spedito) {
         if (evidenziaSpedito)
@@ -204,7 +204,7 @@ Esito<> SalvaDocumento(std::unique_ptr<db::Recordset> &rs, const QString &codice
         if (evidenziaSpedito)
             evidenziaSpedito(false);
         rs->cancelUpdate();
-        Caldeno::ChiudiRecordset(rs);
+        core::ChiudiRecordset(rs);
         return Errore::giaMostrato();
     }
     const QString pagamentoSalvato = nuovo ? QString() : testo(*rs, QStringLiteral("CLI_PAGAMENTO_CODICE"));
@@ -244,19 +244,19 @@ Esito<> SalvaDocumento(std::unique_ptr<db::Recordset> &rs, const QString &codice
     };
     for (const auto &[campo, valore] : valori) {
         if (!rs->setValue(campo, valore)) {
-            const Errore errore = causaDi(Generale::ado(), rs.get());
+            const Errore errore = causaDi(core::ado(), rs.get());
             rs->cancelUpdate();
-            Caldeno::ChiudiRecordset(rs);
+            core::ChiudiRecordset(rs);
             return errore;
         }
     }
     if (!rs->update()) {
-        const Errore errore = causaDi(Generale::ado(), rs.get());
+        const Errore errore = causaDi(core::ado(), rs.get());
         rs->cancelUpdate();
-        Caldeno::ChiudiRecordset(rs);
+        core::ChiudiRecordset(rs);
         return errore;
     }
-    Caldeno::ChiudiRecordset(rs);
+    core::ChiudiRecordset(rs);
 
     if (!pagamentoCambiato)
         return {};
@@ -277,13 +277,13 @@ Esito<bool> ScadenzeManuali(const QString &codiceFattura)
     if (!rs || !rs->hasCurrentRow())
         return causa;
     const bool manuali = rs->value(QStringLiteral("SCADENZE_MANUALI")).toInt() != 0;
-    Caldeno::ChiudiRecordset(rs);
+    core::ChiudiRecordset(rs);
     return manuali;
 }
 
 Esito<> ImpostaScadenzeManuali(const QString &codiceFattura, bool manuali)
 {
-    ADOjet_Conn *ado = Generale::ado();
+    ADOjet_Conn *ado = core::ado();
     if (!ado)
         return causaDi(ado);
     std::unique_ptr<db::Recordset> rs = ado->RSLockHIDE(
@@ -294,10 +294,10 @@ Esito<> ImpostaScadenzeManuali(const QString &codiceFattura, bool manuali)
         && (!rs->setValue(QStringLiteral("SCADENZE_MANUALI"), manuali) || !rs->update())) {
         const Errore errore = causaDi(ado, rs.get());
         rs->cancelUpdate();
-        Caldeno::ChiudiRecordset(rs);
+        core::ChiudiRecordset(rs);
         return errore;
     }
-    Caldeno::ChiudiRecordset(rs);
+    core::ChiudiRecordset(rs);
     return {};
 }
 
@@ -317,7 +317,7 @@ Esito<bool> ScadenzeFatturaImpegnate(const QString &codiceFattura)
     if (!rs)
         return causa;
     const bool riba = rs->hasCurrentRow() && rs->value(QStringLiteral("CONTA")).toLongLong() > 0;
-    Caldeno::ChiudiRecordset(rs);
+    core::ChiudiRecordset(rs);
     return riba;
 }
 

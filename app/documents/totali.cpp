@@ -92,7 +92,7 @@ Esito<TotaliDocumento> CalcolaTotaliDocumento(const QString &codiceDocumento, co
     if (!query)
         return query.causa();
 
-    ADOjet_Conn *ado = Generale::ado();
+    ADOjet_Conn *ado = core::ado();
     if (!ado)
         return connessioneNulla();
     std::unique_ptr<db::Recordset> rs = ado->Recordset(*query, false, tipi);
@@ -143,7 +143,7 @@ Esito<> MostraLegendaIva(widgets::QV_ListBox &lista, const QList<RigaLegendaIva>
 {
     lista.setColumnTypes({{QStringLiteral("ImponibilePrezzo"), db::ColumnType::Money},
                           {QStringLiteral("TotIva"), db::ColumnType::Money}});
-    if (!lista.Connetti(Generale::vars().cnnDatabase, sqlLegendaIva(legenda),
+    if (!lista.Connetti(core::vars().cnnDatabase, sqlLegendaIva(legenda),
                         QStringLiteral("IVA_CODICE,IVA_DESCRIZIONE,%,ImponibilePrezzo,TotIva"), true))
         return Errore(lista.lastSqlError());
     lista.setColumnWidthText(QStringLiteral("15,45,10,15,15"));

@@ -27,7 +27,7 @@ namespace {
 
 ADOjet_Conn *ado()
 {
-    return Generale::ado();
+    return core::ado();
 }
 
 // The key-press rule of the code boxes: a typed character that FiltraTastoCodice drops never
@@ -48,7 +48,7 @@ protected:
         const int ascii = controlkit::asciiCode(ke);
         if (ascii == 0 || (ascii < 32 && ascii != 8))
             return false;
-        return Generale::FiltraTastoCodice(qint16(qMin(ascii, 0x7FFF))) == 0;
+        return core::FiltraTastoCodice(qint16(qMin(ascii, 0x7FFF))) == 0;
     }
 };
 
@@ -63,7 +63,7 @@ CodeTableForm::CodeTableForm(const QString &caption, const QString &titolo, QWid
                                 this);
     connect(tlbBase, &RecordToolbar::ButtonClick, this,
             [this](QAction *button) { tlbBase_ButtonClick(button); });
-    Controlli::installToolbarKeys(this, tlbBase);
+    core::installToolbarKeys(this, tlbBase);
 
     Label2 = new QLabel(titolo, this);
     Label2->setObjectName(QStringLiteral("Label2"));
@@ -107,7 +107,7 @@ void CodeTableForm::Form_Load()
 
 bool CodeTableForm::modificaImpedisceChiusura()
 {
-    if (Controlli::ChiudiConModificaInCorso(rsModifica))
+    if (core::ChiudiConModificaInCorso(rsModifica))
         return true;
     m_blocco.rilascia();
     return false;
@@ -144,21 +144,21 @@ void CodeTableForm::tlbBase_ButtonClick(QAction *button)
     } else if (key == QLatin1String("Conferma")) {
         if (!SalvaRecord())
             return;
-        Caldeno::ChiudiRecordset(rsModifica);
+        core::ChiudiRecordset(rsModifica);
         m_blocco.rilascia();
         ImpostaModifica(false);
         fineModifica();
         AggiornaElenco();
-        Caldeno::SetFocusSicuro(m_lista);
+        core::SetFocusSicuro(m_lista);
     } else if (key == QLatin1String("Annulla")) {
         if (rsModifica && rsModifica->isOpen())
             rsModifica->cancelUpdate();
-        Caldeno::ChiudiRecordset(rsModifica);
+        core::ChiudiRecordset(rsModifica);
         m_blocco.rilascia();
         ImpostaModifica(false);
         fineModifica();
         if (m_focusListaDopoAnnulla)
-            Caldeno::SetFocusSicuro(m_lista);
+            core::SetFocusSicuro(m_lista);
     }
 }
 
@@ -168,7 +168,7 @@ void CodeTableForm::ImpostaModifica(bool modifica)
         m_areaModifica->setEnabled(modifica);
     m_areaModifica->setVisible(modifica);
     m_lista->setVisible(!modifica);
-    Controlli::ImpostaModificaToolbar(!modifica, tlbBase);
+    core::ImpostaModificaToolbar(!modifica, tlbBase);
     bloccaCampi(modifica);
 }
 
@@ -194,15 +194,15 @@ std::unique_ptr<db::Recordset> CodeTableForm::apriRecordModifica(const SqlFragme
         chiave.append(rs->value(colonna).toString());
     const QSqlDatabase cnn = rs->database();
     if (!m_blocco.acquisisci(cnn, rs->sourceTable(), BloccoRiga::chiaveComposta(chiave))) {
-        Caldeno::ChiudiRecordset(rs);
-        GestioneErrori::ErroreAggiornamento(m_blocco.errore());
+        core::ChiudiRecordset(rs);
+        core::ErroreAggiornamento(m_blocco.errore());
         return nullptr;
     }
     // On the server the row is read again now that it is claimed: another workstation may have
     // saved it between the first read and the claim.
     if (db::engineOf(cnn) == db::Engine::PostgreSQL && !rs->requery()) {
         const Errore errore(rs->lastError());
-        Caldeno::ChiudiRecordset(rs);
+        core::ChiudiRecordset(rs);
         m_blocco.rilascia();
         erroreDati(errore);
         return nullptr;
@@ -224,12 +224,12 @@ std::optional<int> CodeTableForm::conta(const SqlFragment &sql, const QString &c
     const QVariant valore = rs->value(colonna);
     if (rs->fieldIndex(colonna) < 0 || !rs->hasCurrentRow()) {
         const Errore errore(rs->lastError());
-        Caldeno::ChiudiRecordset(rs);
+        core::ChiudiRecordset(rs);
         erroreDati(errore);
         return std::nullopt;
     }
-    Caldeno::ChiudiRecordset(rs);
-    return Caldeno::Nz(valore, 0).toInt();
+    core::ChiudiRecordset(rs);
+    return core::Nz(valore, 0).toInt();
 }
 
 bool CodeTableForm::scriviRecordModifica(const QList<SqlFragment> &collegati, bool *falliCollegati)
@@ -253,7 +253,7 @@ bool CodeTableForm::scriviRecordModifica(const QList<SqlFragment> &collegati, bo
 
     std::optional<Errore> errore;
     for (const SqlFragment &statement : collegati) {
-        QSqlQuery q(Generale::vars().cnnDatabase);
+        QSqlQuery q(core::vars().cnnDatabase);
         if (!db::exec(q, statement)) {
             errore = Errore(q.lastError());
             if (falliCollegati)

@@ -49,7 +49,7 @@ void IconCodeTableForm::AggiornaElenco()
 
 void IconCodeTableForm::CaricaIcone()
 {
-    ADOjet_Conn *ado = Generale::ado();
+    ADOjet_Conn *ado = core::ado();
     std::unique_ptr<db::Recordset> rs
             = ado ? ado->Recordset({QStringLiteral("Select * from ") + m_tabella, {}}, false) : nullptr;
     m_lista->setSmallIcons(nullptr);
@@ -60,7 +60,7 @@ void IconCodeTableForm::CaricaIcone()
     immagini.larghezza = LatoIcona;
     immagini.altezza = LatoIcona;
     m_iconeCaricate = rs
-            && Generale::CaricaImmaginiLista(immagini, rs.get(), QStringLiteral("Icona"), m_colonnaNome);
+            && core::CaricaImmaginiLista(immagini, rs.get(), QStringLiteral("Icona"), m_colonnaNome);
     if (m_iconeCaricate) {
         // The list finds a row's picture by the name as stored; the loader keys them upper-cased.
         for (rs->moveFirst(); rs->hasCurrentRow(); rs->moveNext()) {
@@ -71,13 +71,13 @@ void IconCodeTableForm::CaricaIcone()
         m_lista->setSmallIcons(m_immagini);
         m_lista->setIcons(m_immagini);
     }
-    Caldeno::ChiudiRecordset(rs);
-    Controlli::ImpostaModificaToolbar(true, tlbBase);
+    core::ChiudiRecordset(rs);
+    core::ImpostaModificaToolbar(true, tlbBase);
 }
 
 QString IconCodeTableForm::ScegliIcona()
 {
-    const QString cartella = FileSystemCaldeno::AggiungiBarraFinale(Generale::vars().strPercorsoApplicazione)
+    const QString cartella = core::AggiungiBarraFinale(core::vars().strPercorsoApplicazione)
             + QStringLiteral("Immagini/Icone/Tipologia");
     return platform::fileChooser().openFile(QString(), cartella, QStringLiteral("Icone (*.ico)"));
 }
@@ -90,7 +90,7 @@ void IconCodeTableForm::cmdSogliaIcona_Click()
     QPixmap immagine;
     if (!immagine.load(file)) {
         // A file that is no picture is not remembered, so it can never be stored as an icon.
-        GestioneErrori::ErroreGenerico(Errore(481, QStringLiteral("Immagine non valida.")));
+        core::ErroreGenerico(Errore(481, QStringLiteral("Immagine non valida.")));
         return;
     }
     m_fileIcona = file;
@@ -120,7 +120,7 @@ bool IconCodeTableForm::salvaIconaScelta()
 {
     if (m_fileIcona.isEmpty())
         return true;
-    ADOjet_Conn *ado = Generale::ado();
+    ADOjet_Conn *ado = core::ado();
     if (!ado->SalvaImmagineSuDB(rsModifica.get(), QStringLiteral("Icona"), QStringLiteral("Icona"),
                                 m_fileIcona, QString(), QVariant())) {
         if (ado->lastError())

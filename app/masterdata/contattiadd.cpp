@@ -59,7 +59,7 @@ namespace {
 
 ADOjet_Conn &ado()
 {
-    return *Generale::ado();
+    return *core::ado();
 }
 
 } // namespace
@@ -119,7 +119,7 @@ void frmContattiADD::rilascia()
 {
     if (rsReperibile) {
         rsReperibile->cancelUpdate();
-        Caldeno::ChiudiRecordset(rsReperibile);
+        core::ChiudiRecordset(rsReperibile);
     }
 }
 
@@ -132,12 +132,12 @@ void frmContattiADD::CaricaIcone()
     imlReperibili.altezza = 16;
     if (!rs) {
         if (ado().lastError())
-            GestioneErrori::ErroreGenerico(*ado().lastError());
+            core::ErroreGenerico(*ado().lastError());
         return;
     }
-    Generale::CaricaImmaginiLista(imlReperibili, rs.get(), QStringLiteral("Icona"),
-                                  QStringLiteral("ConstReperibile"));
-    Caldeno::ChiudiRecordset(rs);
+    core::CaricaImmaginiLista(imlReperibili, rs.get(), QStringLiteral("Icona"),
+                              QStringLiteral("ConstReperibile"));
+    core::ChiudiRecordset(rs);
 }
 
 bool frmContattiADD::ShowMe(const QString &NomeID, const QString &IDReperibile, const QString &IDSezione,
@@ -145,7 +145,7 @@ bool frmContattiADD::ShowMe(const QString &NomeID, const QString &IDReperibile, 
 {
     CaricaIcone();
     ImgCboReperibile->clear();
-    Generale::CaricaComboReperibili(ImgCboReperibile, imlReperibili);
+    core::CaricaComboReperibili(ImgCboReperibile, imlReperibili);
     if (ImgCboReperibile->count() > 0)
         ImgCboReperibile->removeItem(0); // "Qualsiasi" is no kind
     m_NomeID = NomeID;
@@ -160,10 +160,10 @@ bool frmContattiADD::ShowMe(const QString &NomeID, const QString &IDReperibile, 
         if (!rsReperibile || !rsReperibile->hasCurrentRow()) {
             platform::MsgBox(QStringLiteral("Errore nel trasporto dei dati!"), platform::MsgButtons::OkOnly,
                              platform::MsgIcon::Exclamation);
-            Caldeno::ChiudiRecordset(rsReperibile);
+            core::ChiudiRecordset(rsReperibile);
             return false;
         }
-        const QString tipo = Caldeno::Nz(rsReperibile->value(QStringLiteral("ConstReperibile"))).toString();
+        const QString tipo = core::Nz(rsReperibile->value(QStringLiteral("ConstReperibile"))).toString();
         int index = ImgCboReperibile->findText(tipo, Qt::MatchFixedString);
         if (index < 0 && !tipo.isEmpty()) {
             // A kind renamed elsewhere stays what the row holds.
@@ -171,8 +171,8 @@ bool frmContattiADD::ShowMe(const QString &NomeID, const QString &IDReperibile, 
             index = ImgCboReperibile->count() - 1;
         }
         ImgCboReperibile->setCurrentIndex(index);
-        txtNumeroRep->setText(Caldeno::Nz(rsReperibile->value(QStringLiteral("Numero"))).toString());
-        txtDescRep->setText(Caldeno::Nz(rsReperibile->value(QStringLiteral("Descrizione"))).toString());
+        txtNumeroRep->setText(core::Nz(rsReperibile->value(QStringLiteral("Numero"))).toString());
+        txtDescRep->setText(core::Nz(rsReperibile->value(QStringLiteral("Descrizione"))).toString());
     } else {
         ImgCboReperibile->setCurrentIndex(ImgCboReperibile->count() > 0 ? 0 : -1);
         txtNumeroRep->clear();
@@ -180,9 +180,9 @@ bool frmContattiADD::ShowMe(const QString &NomeID, const QString &IDReperibile, 
         rsReperibile
                 = ado().RSLock({QStringLiteral("SELECT * FROM REPERIBILI WHERE CODICE=?"), {QString()}});
         if (!rsReperibile || !rsReperibile->addNew()) {
-            GestioneErrori::ErroreDati(
+            core::ErroreDati(
                     ado().lastError().value_or(rsReperibile ? Errore(rsReperibile->lastError()) : Errore()));
-            Caldeno::ChiudiRecordset(rsReperibile);
+            core::ChiudiRecordset(rsReperibile);
             return false;
         }
     }
@@ -204,7 +204,7 @@ void frmContattiADD::cmdConferma_Click()
     db::Recordset &rs = *rsReperibile;
     bool ok = true;
     if (m_IDReperibile == QLatin1String("0"))
-        ok = rs.setValue(QStringLiteral("CODICE"), Generale::GeneraCodice());
+        ok = rs.setValue(QStringLiteral("CODICE"), core::GeneraCodice());
     ok = ok && rs.setValue(QStringLiteral("ConstReperibile"), ImgCboReperibile->currentText())
          && rs.setValue(QStringLiteral("Numero"), txtNumeroRep->text())
          && rs.setValue(QStringLiteral("Descrizione"), txtDescRep->text());
@@ -214,10 +214,10 @@ void frmContattiADD::cmdConferma_Click()
         ok = rs.setValue(QStringLiteral("CODICE_DEPOSITO"), m_IDSezione);
     ok = ok && rs.setValue(QStringLiteral("CODICE_SOGGETTO"), m_CodSog) && rs.update();
     if (!ok) {
-        GestioneErrori::ErroreDati(Errore(rs.lastError()));
+        core::ErroreDati(Errore(rs.lastError()));
         return;
     }
-    Caldeno::ChiudiRecordset(rsReperibile);
+    core::ChiudiRecordset(rsReperibile);
     done(QDialog::Accepted);
 }
 

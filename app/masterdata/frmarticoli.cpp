@@ -91,7 +91,7 @@ Money importoDaTesto(const QString &testo)
 
 QString testo(const QVariant &valore)
 {
-    return Caldeno::Nz(valore).toString();
+    return core::Nz(valore).toString();
 }
 
 QWidget *etichettato(QGridLayout *grid, int row, int column, const QString &caption, QWidget *field,
@@ -306,7 +306,7 @@ void frmArticoli::collegaEventi()
     using widgets::ListItem;
     using widgets::mkDBLV;
     connect(tlbBase, &RecordToolbar::ButtonClick, this, &frmArticoli::tlbBase_ButtonClick);
-    Controlli::installToolbarKeys(this, tlbBase, [this](QAction *button) { tlbBase_ButtonClick(button); });
+    core::installToolbarKeys(this, tlbBase, [this](QAction *button) { tlbBase_ButtonClick(button); });
 
     connect(cboCodiceIva, &mkDBLV::rowChosen, this,
             [this](QString *, ListItem *Item) { cboCodiceIva_RowChosen(*Item); });
@@ -346,7 +346,7 @@ bool frmArticoli::attivi() const
 
 void frmArticoli::Form_Load()
 {
-    const QSqlDatabase cnn = Generale::vars().cnnDatabase;
+    const QSqlDatabase cnn = core::vars().cnnDatabase;
     for (widgets::mkDBLV *c : {cboCategoria, cboSubcategoria, cboFornitore, cboCodiceIva})
         c->setConnessione(cnn);
     lstvwReperibile->setSmallIcons(imglstReperibile);
@@ -361,9 +361,9 @@ void frmArticoli::CercaArticolo(const QString &pCodAli)
     bool haPulsante = false;
     if (frmMain *main = frmMain::instance())
         haPulsante = RecordToolbar::button(main->tlbLista, objectName()) != nullptr;
-    WindowRegistry::adopt(this);
+    core::adopt(this);
     if (!haPulsante)
-        Generale::AggiungiPulsanteFinestra(objectName());
+        core::AggiungiPulsanteFinestra(objectName());
     mostra();
     raise();
     if (!pCodAli.isEmpty())
@@ -372,7 +372,7 @@ void frmArticoli::CercaArticolo(const QString &pCodAli)
 
 bool frmArticoli::modificaImpedisceChiusura()
 {
-    if (Controlli::ChiudiConModificaInCorso(m_rs))
+    if (core::ChiudiConModificaInCorso(m_rs))
         return true;
     m_blocco.rilascia();
     return false;
@@ -387,7 +387,7 @@ void frmArticoli::closeEvent(QCloseEvent *event)
     for (widgets::mkDBLV *c : {cboCategoria, cboSubcategoria, cboFornitore, cboCodiceIva})
         c->setConnessione(QSqlDatabase());
     // Back to the stock window that sent the user here to add an article.
-    Generale::Variabili &v = Generale::vars();
+    core::Variabili &v = core::vars();
     const masterdata::ServiziArticoli &servizi = masterdata::serviziArticoli();
     if (v.bRiapriCaricoMagazzino && servizi.AvviaCaricoMagazzino)
         servizi.AvviaCaricoMagazzino();
@@ -402,7 +402,7 @@ void frmArticoli::closeEvent(QCloseEvent *event)
 void frmArticoli::AggiornaElenco()
 {
     CaricaElenco();
-    Caldeno::SetFocusSicuro(lstvwReperibile);
+    core::SetFocusSicuro(lstvwReperibile);
 }
 
 void frmArticoli::CaricaElenco()
@@ -417,11 +417,11 @@ void frmArticoli::CaricaElenco()
         sql.values.append(QStringLiteral("NO"));
     }
     sql.text += QStringLiteral("ORDER BY DESCRIZIONE");
-    if (!lstvwReperibile->Connetti(Generale::vars().cnnDatabase, sql,
+    if (!lstvwReperibile->Connetti(core::vars().cnnDatabase, sql,
                                    QStringLiteral("CODICE,DESCRIZIONE,SCORTA,QUANTITA,COSTO,PREZZO,"
                                                   "CATEGORIA,SUBCATEGORIA,FORNITORE"),
                                    false, QString(), QStringLiteral("INATTIVO"))) {
-        GestioneErrori::ErroreAggiornamento(Errore(lstvwReperibile->lastSqlError()));
+        core::ErroreAggiornamento(Errore(lstvwReperibile->lastSqlError()));
     }
     lstvwReperibile->setColumnWidthText(QStringLiteral("30,8,8,9,9,12,12,12"));
 }
@@ -443,7 +443,7 @@ void frmArticoli::tlbBase_ButtonClick(QAction *Button)
         lstvwReperibile->moveTo(3);
     else if (key == u"Cerca") {
         frmArticoliCerca::Display(SqlFragment());
-        const QString scelto = Generale::vars().strArticoloScelto;
+        const QString scelto = core::vars().strArticoloScelto;
         if (!scelto.isEmpty())
             lstvwReperibile->selectByKey(scelto, 3, 0);
     } else if (key == u"Elimina")
@@ -466,7 +466,7 @@ void frmArticoli::tlbBase_ButtonClick(QAction *Button)
     } else if (key == u"Annulla") {
         abbandonaModifica();
         tornaAllaConsultazione();
-        Caldeno::SetFocusSicuro(lstvwReperibile);
+        core::SetFocusSicuro(lstvwReperibile);
     } else if (key == u"Attivi")
         CaricaElenco();
     else if (key == u"Stampa") {
@@ -482,13 +482,13 @@ void frmArticoli::mostraAreaModifica()
 {
     fraEnabled->setEnabled(true);
     lstvwReperibile->hide();
-    Controlli::ImpostaModificaToolbar(false, tlbBase);
+    core::ImpostaModificaToolbar(false, tlbBase);
 }
 
 void frmArticoli::tornaAllaConsultazione()
 {
     fraEnabled->setEnabled(false);
-    Controlli::ImpostaModificaToolbar(true, tlbBase);
+    core::ImpostaModificaToolbar(true, tlbBase);
     lstvwReperibile->show();
     lstvwReperibile->raise();
 }
@@ -508,7 +508,7 @@ bool frmArticoli::scriviProtetto(const std::function<bool()> &scrittura, bool *m
 {
     *mostrato = false;
     causa->reset();
-    ADOjet_Conn *ado = Generale::ado();
+    ADOjet_Conn *ado = core::ado();
     if (!ado)
         return scrittura();
     UnitaDiLavoro unita = UnitaDiLavoro::propriaOAnnidata(*ado);
@@ -529,7 +529,7 @@ bool frmArticoli::scriviProtetto(const std::function<bool()> &scrittura, bool *m
 
 bool frmArticoli::NuovoRecord()
 {
-    ADOjet_Conn *ado = Generale::ado();
+    ADOjet_Conn *ado = core::ado();
     if (!ado)
         return false;
     frmAvvisoTransazione::showBeforeEdit(ado->GestioneCommit(ADOjet_Conn::AskTransaction));
@@ -542,11 +542,11 @@ bool frmArticoli::NuovoRecord()
         const Errore errore = m_rs ? Errore(m_rs->lastError())
                                    : ado->lastError().value_or(Errore(0, QString()));
         abbandonaModifica();
-        GestioneErrori::ErroreDati(errore);
+        core::ErroreDati(errore);
         return false;
     }
 
-    lblCodice->setText(Generale::GeneraCodice());
+    lblCodice->setText(core::GeneraCodice());
     for (widgets::mkDBLV *c : {cboCategoria, cboSubcategoria, cboFornitore, cboCodiceIva}) {
         c->setText(QString());
         c->setTag(QString());
@@ -566,7 +566,7 @@ bool frmArticoli::NuovoRecord()
     lblAliquotaIva->clear();
 
     mostraAreaModifica();
-    Caldeno::SetFocusSicuro(cboCategoria);
+    core::SetFocusSicuro(cboCategoria);
     return true;
 }
 
@@ -574,15 +574,15 @@ bool frmArticoli::ModificaRecord()
 {
     if (lstvwReperibile->ListItems().Count() == 0)
         return false;
-    ADOjet_Conn *ado = Generale::ado();
+    ADOjet_Conn *ado = core::ado();
     if (!ado)
         return false;
     frmAvvisoTransazione::showBeforeEdit(ado->GestioneCommit(ADOjet_Conn::AskTransaction));
 
     const QString key = lstvwReperibile->selectedKey();
     // Claimed before it is read, so that what the card shows is not older than the claim.
-    if (!m_blocco.acquisisci(Generale::vars().cnnDatabase, QStringLiteral("ARTICOLI_ANAGRAFICA"), key)) {
-        GestioneErrori::ErroreAggiornamento(m_blocco.errore());
+    if (!m_blocco.acquisisci(core::vars().cnnDatabase, QStringLiteral("ARTICOLI_ANAGRAFICA"), key)) {
+        core::ErroreAggiornamento(m_blocco.errore());
         return false;
     }
     lblCodice->setText(key);
@@ -590,14 +590,14 @@ bool frmArticoli::ModificaRecord()
             SqlFragment{QStringLiteral("SELECT * FROM ARTICOLI_ANAGRAFICA WHERE CODICE=?"), {key}});
     if (!m_rs) {
         m_blocco.rilascia();
-        GestioneErrori::ErroreDati(ado->lastError().value_or(Errore(0, QString())));
+        core::ErroreDati(ado->lastError().value_or(Errore(0, QString())));
         return false;
     }
     if (!m_rs->hasCurrentRow()) {
         platform::MsgBox(QStringLiteral("Non è stata trovata corrispondenza nel database!"),
                          platform::MsgButtons::OkOnly, platform::MsgIcon::Exclamation);
         abbandonaModifica();
-        GestioneErrori::ErroreDati(Errore(0, QString()));
+        core::ErroreDati(Errore(0, QString()));
         return false;
     }
 
@@ -726,7 +726,7 @@ bool frmArticoli::SalvaRecord()
             // The row as stored now, locked until the write ends. A column this card writes
             // that another window or workstation changed since the edit began is not
             // overwritten with what the card showed.
-            ADOjet_Conn *ado = Generale::ado();
+            ADOjet_Conn *ado = core::ado();
             if (!ado)
                 return false;
             salvato = ado->RSLockHIDE(SqlFragment{
@@ -774,13 +774,13 @@ bool frmArticoli::SalvaRecord()
                                   "i dati salvati sono stati ricaricati."),
                    MsgButtons::OkOnly, MsgIcon::Exclamation);
         } else if (erroreLettura) {
-            GestioneErrori::ErroreDati(*erroreLettura);
+            core::ErroreDati(*erroreLettura);
         } else if (!mostrato) {
-            GestioneErrori::ErroreDati(rs.lastError().isValid() || !causa ? Errore(rs.lastError()) : *causa);
+            core::ErroreDati(rs.lastError().isValid() || !causa ? Errore(rs.lastError()) : *causa);
         }
         return false;
     }
-    Caldeno::ChiudiRecordset(m_rs);
+    core::ChiudiRecordset(m_rs);
 
     if (inattivoRifiutato) {
         MsgBox(QStringLiteral("Per settare un articolo come INATTIVO è necessario che la quantità sia "
@@ -798,7 +798,7 @@ void frmArticoli::EliminaRecord()
     if (lstvwReperibile->ListItems().Count() == 0)
         return;
     const QString key = lstvwReperibile->selectedKey();
-    if (modIntegrita::IntegritaArticolo(key))
+    if (core::IntegritaArticolo(key))
         return;
     const QString domanda = QStringLiteral("Confermare l'eliminazione di '")
                             + lstvwReperibile->SelectedItem().Text + QStringLiteral("'?");
@@ -807,7 +807,7 @@ void frmArticoli::EliminaRecord()
         == platform::MsgResult::No) {
         return;
     }
-    QSqlQuery query(Generale::vars().cnnDatabase);
+    QSqlQuery query(core::vars().cnnDatabase);
     bool mostrato = false;
     std::optional<Errore> causa;
     const bool ok = scriviProtetto(
@@ -816,8 +816,8 @@ void frmArticoli::EliminaRecord()
         },
         &mostrato, &causa);
     if (!ok && !mostrato) {
-        GestioneErrori::ErroreGenerico(query.lastError().isValid() ? Errore(query.lastError())
-                                                                    : Errore(0, QString()));
+        core::ErroreGenerico(query.lastError().isValid() ? Errore(query.lastError())
+                                                          : Errore(0, QString()));
     }
     AggiornaElenco();
 }
@@ -882,7 +882,7 @@ void frmArticoli::cboCategoria_RowChosen(const QString &Key)
     restringiSubcategorie(Key);
     cboSubcategoria->setText(QString());
     cboSubcategoria->setTag(QString());
-    Caldeno::SetFocusSicuro(cboSubcategoria);
+    core::SetFocusSicuro(cboSubcategoria);
     cboSubcategoria->openDropDown();
 }
 
@@ -898,7 +898,7 @@ void frmArticoli::cboCategoria_SelectionCleared()
 void frmArticoli::cboSubcategoria_RowChosen(const QString &Key)
 {
     cboSubcategoria->setTag(Key);
-    Caldeno::SetFocusSicuro(cboFornitore);
+    core::SetFocusSicuro(cboFornitore);
     cboFornitore->openDropDown();
 }
 
@@ -909,7 +909,7 @@ void frmArticoli::cboFornitore_RowChosen(const QString &Key, const widgets::List
     if (!codiceIva.isEmpty()) {
         cboCodiceIva->setText(codiceIva);
         cboCodiceIva->lookUpText();
-        Caldeno::SetFocusSicuro(txtDescrizione);
+        core::SetFocusSicuro(txtDescrizione);
     }
 }
 

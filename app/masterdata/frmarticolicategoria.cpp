@@ -42,7 +42,7 @@ frmArticoliCategoria::frmArticoliCategoria(QWidget *parent)
 void frmArticoliCategoria::CaricaElenco()
 {
     lstvwTipologia->Connetti(
-            Generale::vars().cnnDatabase,
+            core::vars().cnnDatabase,
             SqlFragment{
                     QStringLiteral(
                             "select CODICE, NOME_CATEGORIA from ARTICOLI_CATEGORIE ORDER BY NOME_CATEGORIA"),
@@ -65,7 +65,7 @@ bool frmArticoliCategoria::NuovoRecord()
     if (!rsModifica->addNew())
         return erroreDati(Errore(rsModifica->lastError()));
     txtCategoria->clear();
-    lblCodice->setText(Generale::GeneraCodice());
+    lblCodice->setText(core::GeneraCodice());
     ImpostaModifica(true);
     return true;
 }
@@ -80,7 +80,7 @@ bool frmArticoliCategoria::ModificaRecord()
     if (!rsModifica)
         return false;
     if (!rsModifica->hasCurrentRow()) {
-        Caldeno::ChiudiRecordset(rsModifica);
+        core::ChiudiRecordset(rsModifica);
         return erroreDati(nessunRecordCorrente());
     }
     lblCodice->setText(rsModifica->value(QStringLiteral("CODICE")).toString());
@@ -109,7 +109,7 @@ bool frmArticoliCategoria::SalvaRecord()
     // Declined, or the copies could not be rewritten: the category keeps its former name.
     if (!collegati || falliCollegati)
         rsModifica->cancelUpdate();
-    Caldeno::ChiudiRecordset(rsModifica);
+    core::ChiudiRecordset(rsModifica);
     return true;
 }
 
@@ -144,7 +144,7 @@ std::optional<QList<SqlFragment>> frmArticoliCategoria::AggiornaCollegati(const 
         return std::nullopt;
 
     // The copies are rewritten only when no other window holds the transaction.
-    if (!Generale::vars().objADOjet->Connessione().isValid()) {
+    if (!core::vars().objADOjet->Connessione().isValid()) {
         erroreDati(causaAccessoDati());
         return std::nullopt;
     }
@@ -163,7 +163,7 @@ void frmArticoliCategoria::EliminaRecord()
     if (lstvwTipologia->ListItems().Count() == 0)
         return;
     const QString codice = lstvwTipologia->selectedKey();
-    if (modIntegrita::IntegritaCategoriaArticoli(codice))
+    if (core::IntegritaCategoriaArticoli(codice))
         return;
     if (!chiedi(QStringLiteral("Confermare l'eliminazione di ") + lstvwTipologia->SelectedItem().Text
                 + QStringLiteral("?"),

@@ -216,7 +216,7 @@ void frmArticoliCerca::Display(const SqlFragment &pFiltroAggiuntivo)
     QPointer<frmArticoliCerca> precedente = s_corrente;
     s_corrente = &dialog;
     dialog.prepara(pFiltroAggiuntivo);
-    Generale::AdattaDialogo(&dialog);
+    core::AdattaDialogo(&dialog);
     dialog.exec();
     s_corrente = precedente;
 }
@@ -227,8 +227,8 @@ void frmArticoliCerca::prepara(const SqlFragment &pFiltroAggiuntivo)
     m_filtraDisplay = true;
     m_filtro = SqlFragment();
     m_filtroNullo = false;
-    cboCategoria->setConnessione(Generale::vars().cnnDatabase);
-    cboFornitore->setConnessione(Generale::vars().cnnDatabase);
+    cboCategoria->setConnessione(core::vars().cnnDatabase);
+    cboFornitore->setConnessione(core::vars().cnnDatabase);
     PulisciCriteri();
     m_filtraPulito = true;
     if (!m_filtroAggiuntivo.isEmpty())
@@ -252,8 +252,8 @@ void frmArticoliCerca::PulisciCriteri()
 
 bool frmArticoliCerca::ComponiFiltro()
 {
-    using modRicerca::CondizioneTesto;
-    using modRicerca::CondizioneValuta;
+    using core::CondizioneTesto;
+    using core::CondizioneValuta;
     QList<SqlFragment> condizioni;
     if (!cboCategoria->text().isEmpty() && !cboCategoria->tag().isEmpty())
         condizioni.append(CondizioneTesto(QStringLiteral("Uguale a"), QStringLiteral("CODICE_CATEGORIA"),
@@ -279,7 +279,7 @@ bool frmArticoliCerca::ComponiFiltro()
                                            valore.toString(4, Money::Rounding::HalfEven)));
     }
 
-    m_filtro = modRicerca::ComponiWhere(condizioni);
+    m_filtro = core::ComponiWhere(condizioni);
     m_filtroNullo = false;
     if (!m_filtroAggiuntivo.isEmpty()) {
         m_filtro.append(m_filtro.isEmpty() ? QStringLiteral(" WHERE ") : QStringLiteral(" AND "));
@@ -288,17 +288,17 @@ bool frmArticoliCerca::ComponiFiltro()
     if (m_filtro.isEmpty())
         return true;
 
-    ADOjet_Conn *ado = Generale::ado();
+    ADOjet_Conn *ado = core::ado();
     SqlFragment conta{QStringLiteral("SELECT COUNT(*) AS Conta FROM ARTICOLI_ANAGRAFICA"), {}};
     conta.append(m_filtro);
     std::unique_ptr<db::Recordset> rs = ado ? ado->Recordset(conta, false) : nullptr;
     if (!rs) {
-        GestioneErrori::ErroreGenerico(ado && ado->lastError() ? *ado->lastError()
-                                                               : Errore(0, QString()));
+        core::ErroreGenerico(ado && ado->lastError() ? *ado->lastError()
+                                                     : Errore(0, QString()));
         return false;
     }
     txtNrArticoli->setText(QString::number(rs->value(QStringLiteral("conta")).toLongLong()));
-    Caldeno::ChiudiRecordset(rs);
+    core::ChiudiRecordset(rs);
     return true;
 }
 
@@ -313,8 +313,8 @@ void frmArticoliCerca::ApplicaFiltro()
                     {}};
     sql.append(m_filtro);
     sql.append(QStringLiteral(" LIMIT 100"));
-    if (!lstvwArticoli->Connetti(Generale::vars().cnnDatabase, sql, QString(), false))
-        GestioneErrori::ErroreAggiornamento(Errore(lstvwArticoli->lastSqlError()));
+    if (!lstvwArticoli->Connetti(core::vars().cnnDatabase, sql, QString(), false))
+        core::ErroreAggiornamento(Errore(lstvwArticoli->lastSqlError()));
     lstvwArticoli->setColumnWidthText(QStringLiteral("40,60"));
 }
 
@@ -328,7 +328,7 @@ void frmArticoliCerca::ConfermaScelta()
         return;
     }
     if (lstvwArticoli->ListItems().Count() > 0)
-        Generale::vars().strArticoloScelto = lstvwArticoli->selectedKey();
+        core::vars().strArticoloScelto = lstvwArticoli->selectedKey();
     scarica();
 }
 
@@ -336,7 +336,7 @@ void frmArticoliCerca::scegliCorrente()
 {
     if (lstvwArticoli->ListItems().Count() == 0)
         return;
-    Generale::vars().strArticoloScelto = lstvwArticoli->selectedKey();
+    core::vars().strArticoloScelto = lstvwArticoli->selectedKey();
     scarica();
 }
 
@@ -348,7 +348,7 @@ void frmArticoliCerca::scarica()
 void frmArticoliCerca::reject()
 {
     m_filtroNullo = true;
-    Generale::vars().strArticoloScelto.clear();
+    core::vars().strArticoloScelto.clear();
     QDialog::reject();
 }
 

@@ -19,7 +19,7 @@ class txtEuroQV;
 // The article search "Ricerca Articoli": criteria on category, supplier, description,
 // inactive flag, net cost, net price and minimum stock, combined into one filter that is run
 // again at every change; it counts the matching articles and lists the first 100. The chosen
-// article's key is left in Generale's strArticoloScelto.
+// article's key is left in core's strArticoloScelto.
 class frmArticoliCerca : public QDialog
 {
     Q_OBJECT

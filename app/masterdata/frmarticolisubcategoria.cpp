@@ -62,8 +62,8 @@ frmArticoliSubCategoria::frmArticoliSubCategoria(QWidget *parent)
 
 void frmArticoliSubCategoria::Form_Load()
 {
-    Generale::AllineaStatoFinestra(this);
-    cboCategoria->setConnessione(Generale::vars().cnnDatabase);
+    core::AllineaStatoFinestra(this);
+    cboCategoria->setConnessione(core::vars().cnnDatabase);
     AggiornaElenco();
 }
 
@@ -82,7 +82,7 @@ void frmArticoliSubCategoria::cboCategoria_selectionCleared()
 void frmArticoliSubCategoria::CaricaElenco()
 {
     lstvwTipologia->Connetti(
-            Generale::vars().cnnDatabase,
+            core::vars().cnnDatabase,
             SqlFragment{QStringLiteral("select CODICE,NOME_CATEGORIA,NOME_SUBCATEGORIA from "
                                        "ARTICOLI_SUBCATEGORIE ORDER BY NOME_SUBCATEGORIA"),
                         {}},
@@ -104,12 +104,12 @@ bool frmArticoliSubCategoria::NuovoRecord()
         return false;
     if (!rsModifica->addNew())
         return erroreDati(Errore(rsModifica->lastError()));
-    lblCodice->setText(Generale::GeneraCodice());
+    lblCodice->setText(core::GeneraCodice());
     cboCategoria->setTag(QString());
     cboCategoria->setText(QString());
     txtSubcategoria->clear();
     ImpostaModifica(true);
-    Caldeno::SetFocusSicuro(cboCategoria);
+    core::SetFocusSicuro(cboCategoria);
     return true;
 }
 
@@ -123,7 +123,7 @@ bool frmArticoliSubCategoria::ModificaRecord()
     if (!rsModifica)
         return false;
     if (!rsModifica->hasCurrentRow()) {
-        Caldeno::ChiudiRecordset(rsModifica);
+        core::ChiudiRecordset(rsModifica);
         return erroreDati(nessunRecordCorrente());
     }
     lblCodice->setText(rsModifica->value(QStringLiteral("CODICE")).toString());
@@ -131,7 +131,7 @@ bool frmArticoliSubCategoria::ModificaRecord()
     cboCategoria->setTag(rsModifica->value(QStringLiteral("CODICE_CATEGORIA")).toString());
     cboCategoria->setText(rsModifica->value(QStringLiteral("NOME_CATEGORIA")).toString());
     ImpostaModifica(true);
-    Caldeno::SetFocusSicuro(txtSubcategoria);
+    core::SetFocusSicuro(txtSubcategoria);
     return true;
 }
 
@@ -161,7 +161,7 @@ bool frmArticoliSubCategoria::SalvaRecord()
     // Declined, or the copies could not be rewritten: the sub-category stays as it was.
     if (!collegati || falliCollegati)
         rsModifica->cancelUpdate();
-    Caldeno::ChiudiRecordset(rsModifica);
+    core::ChiudiRecordset(rsModifica);
     return true;
 }
 
@@ -183,7 +183,7 @@ std::optional<QList<SqlFragment>> frmArticoliSubCategoria::AggiornaCollegati(con
         return std::nullopt;
 
     // The copies are rewritten only when no other window holds the transaction.
-    if (!Generale::vars().objADOjet->Connessione().isValid()) {
+    if (!core::vars().objADOjet->Connessione().isValid()) {
         erroreDati(causaAccessoDati());
         return std::nullopt;
     }
@@ -201,7 +201,7 @@ void frmArticoliSubCategoria::EliminaRecord()
     if (lstvwTipologia->ListItems().Count() == 0)
         return;
     const QString codice = lstvwTipologia->selectedKey();
-    if (modIntegrita::IntegritaSubcategoriaArticoli(codice))
+    if (core::IntegritaSubcategoriaArticoli(codice))
         return;
     const widgets::ListItem riga = lstvwTipologia->SelectedItem();
     if (!chiedi(QStringLiteral("Confermare l'eliminazione di ") + riga.SubItems(1)

@@ -55,7 +55,7 @@ frmIvaCodice::frmIvaCodice(QWidget *parent)
 void frmIvaCodice::CaricaElenco()
 {
     lstvwTipologia->Connetti(
-            Generale::vars().cnnDatabase,
+            core::vars().cnnDatabase,
             SqlFragment{
                     QStringLiteral("select CODICE, DESCRIZIONE, ALIQUOTA from CODICI_IVA ORDER BY CODICE"),
                     {}},
@@ -88,7 +88,7 @@ bool frmIvaCodice::ModificaRecord()
     if (!rsModifica)
         return false;
     if (!rsModifica->hasCurrentRow()) {
-        Caldeno::ChiudiRecordset(rsModifica);
+        core::ChiudiRecordset(rsModifica);
         return erroreDati(nessunRecordCorrente());
     }
     txtCodice->setText(rsModifica->value(QStringLiteral("CODICE")).toString());
@@ -128,7 +128,7 @@ bool frmIvaCodice::SalvaRecord()
     // A code already in use is refused by the database: the window stays in its edit state.
     if (!scriviRecordModifica())
         return false;
-    Caldeno::ChiudiRecordset(rsModifica);
+    core::ChiudiRecordset(rsModifica);
     return true;
 }
 
@@ -137,7 +137,7 @@ void frmIvaCodice::EliminaRecord()
     if (lstvwTipologia->ListItems().Count() == 0)
         return;
     const QString codice = lstvwTipologia->selectedKey();
-    if (modIntegrita::IntegritaCodiceIva(codice))
+    if (core::IntegritaCodiceIva(codice))
         return;
     if (!chiedi(QStringLiteral("Confermare l'eliminazione di ") + codice + QStringLiteral("?"),
                 platform::DefaultNo))

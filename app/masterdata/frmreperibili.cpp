@@ -85,7 +85,7 @@ bool frmReperibili::VerificaProtetto()
 void frmReperibili::CaricaElenco()
 {
     lstvwReperibile->Connetti(
-            Generale::vars().cnnDatabase,
+            core::vars().cnnDatabase,
             SqlFragment{QStringLiteral("select ConstReperibile from REPERIBILI_COSTANTI"), {}},
             QStringLiteral("ConstReperibile"), true, QString(),
             m_iconeCaricate ? QStringLiteral("ConstReperibile") : QString());
@@ -106,7 +106,7 @@ bool frmReperibili::NuovoRecord()
     svuotaIcona();
     ImpostaModifica(true);
     txtReperibile->setReadOnly(false);
-    Caldeno::SetFocusSicuro(txtReperibile);
+    core::SetFocusSicuro(txtReperibile);
     return true;
 }
 
@@ -121,7 +121,7 @@ bool frmReperibili::ModificaRecord()
     if (!rsModifica)
         return false;
     if (!rsModifica->hasCurrentRow()) {
-        Caldeno::ChiudiRecordset(rsModifica);
+        core::ChiudiRecordset(rsModifica);
         return erroreDati(nessunRecordCorrente());
     }
     // A saved name is never changed.
@@ -129,7 +129,7 @@ bool frmReperibili::ModificaRecord()
     txtReperibile->setReadOnly(true);
     mostraIconaRiga();
     ImpostaModifica(true);
-    Caldeno::SetFocusSicuro(cmdSogliaIcona);
+    core::SetFocusSicuro(cmdSogliaIcona);
     return true;
 }
 
@@ -145,7 +145,7 @@ bool frmReperibili::SalvaRecord()
         return false;
     if (m_inAggiunta) {
         // Names compare as the database compares them, without regard to case.
-        ADOjet_Conn *ado = Generale::ado();
+        ADOjet_Conn *ado = core::ado();
         std::unique_ptr<db::Recordset> rs = ado->Recordset(
                 {QStringLiteral("SELECT ConstReperibile FROM REPERIBILI_COSTANTI WHERE ConstReperibile=?"),
                  {nome}},
@@ -153,7 +153,7 @@ bool frmReperibili::SalvaRecord()
         if (!rs)
             return erroreDati(causaAccessoDati());
         const bool usato = rs->hasCurrentRow();
-        Caldeno::ChiudiRecordset(rs);
+        core::ChiudiRecordset(rs);
         if (usato) {
             informa(QStringLiteral("Il nome scelto è già utilizzato!"));
             return false;
@@ -167,7 +167,7 @@ bool frmReperibili::SalvaRecord()
         return false;
     if (!scriviRecordModifica())
         return false;
-    Caldeno::ChiudiRecordset(rsModifica);
+    core::ChiudiRecordset(rsModifica);
     return true;
 }
 
@@ -176,7 +176,7 @@ void frmReperibili::EliminaRecord()
     if (lstvwReperibile->ListItems().Count() == 0)
         return;
     const QString nome = lstvwReperibile->selectedKey();
-    if (modIntegrita::IntegritaReperibile(nome))
+    if (core::IntegritaReperibile(nome))
         return;
     if (!chiedi(QStringLiteral("Confermare l'eliminazione di ") + nome + QStringLiteral("?"),
                 platform::DefaultNo))

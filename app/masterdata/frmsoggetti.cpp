@@ -59,7 +59,7 @@ const char *const SuggerimentoTesto = "Un Doppio Click per modificare il testo d
 
 ADOjet_Conn &ado()
 {
-    return *Generale::ado();
+    return *core::ado();
 }
 
 // What a text box takes around its text: frame and inner margins.
@@ -386,7 +386,7 @@ void frmSoggetti::collega()
     // The card's Ctrl+Alt keys: the sections and the toolbar's buttons.
     for (const int tasto : {Qt::Key_Tab, Qt::Key_Backtab, Qt::Key_P, Qt::Key_N, Qt::Key_V, Qt::Key_U, Qt::Key_E,
                             Qt::Key_L, Qt::Key_A, Qt::Key_M, Qt::Key_C, Qt::Key_R, Qt::Key_S}) {
-        Controlli::tastoCtrlAlt(this, tasto, [this, tasto](Qt::KeyboardModifiers modifiers) {
+        core::tastoCtrlAlt(this, tasto, [this, tasto](Qt::KeyboardModifiers modifiers) {
             tastoScheda(tasto, modifiers);
         });
     }
@@ -401,12 +401,12 @@ void frmSoggetti::Form_Load()
 
     CaricaIcone();
     lstvwScadenze->setSmallIcons(imlstICONE);
-    Generale::CaricaComboReperibili(ImgCboReperibile, m_immaginiReperibili);
+    core::CaricaComboReperibili(ImgCboReperibile, m_immaginiReperibili);
     if (ImgCboReperibile->count() > 0)
         ImgCboReperibile->removeItem(0); // "Qualsiasi" is no kind
     ImgCboReperibile->setCurrentIndex(-1);
 
-    const QSqlDatabase cnn = Generale::vars().cnnDatabase;
+    const QSqlDatabase cnn = core::vars().cnnDatabase;
     cboRagioneSociale->setConnessione(cnn);
     cboTipologia->setConnessione(cnn);
     cboTipoPagamento->setConnessione(cnn);
@@ -428,7 +428,7 @@ void frmSoggetti::Form_Load()
 
 void frmSoggetti::ApriElenco(const std::optional<QString> &tipo)
 {
-    Caldeno::ChiudiRecordset(rsElenco);
+    core::ChiudiRecordset(rsElenco);
     SqlFragment sql{
             QStringLiteral("SELECT CODICE_SOGGETTO, RAGIONE_SOCIALE, Indirizzo, Citta, CAP, Inattivo, "
                            "Icona, Provincia, Regione, Stato,IdStato, PIVA, CF, CodicePagamento, "
@@ -447,7 +447,7 @@ void frmSoggetti::ApriElenco(const std::optional<QString> &tipo)
     rsElenco = ado().Recordset(sql, false, options);
     m_filtroTipo = tipo;
     if (!rsElenco && ado().lastError())
-        GestioneErrori::ErroreGenerico(*ado().lastError());
+        core::ErroreGenerico(*ado().lastError());
 }
 
 QString frmSoggetti::codiceCorrente() const
@@ -479,10 +479,10 @@ void frmSoggetti::MostraRecord()
         MsgBox(QString::fromUtf8(TrasportoNonRiuscito));
         return;
     }
-    cboRagioneSociale->setText(Caldeno::Testo(*rsElenco, QStringLiteral("RAGIONE_SOCIALE")));
-    lblCodice->setText(Caldeno::Testo(*rsElenco, QStringLiteral("CODICE_SOGGETTO")));
-    cboTipologia->setText(Caldeno::Testo(*rsElenco, QStringLiteral("TipoSoggetto")));
-    cboTipologia->setTag(Caldeno::Testo(*rsElenco, QStringLiteral("TipoSoggettoAction")));
+    cboRagioneSociale->setText(core::Testo(*rsElenco, QStringLiteral("RAGIONE_SOCIALE")));
+    lblCodice->setText(core::Testo(*rsElenco, QStringLiteral("CODICE_SOGGETTO")));
+    cboTipologia->setText(core::Testo(*rsElenco, QStringLiteral("TipoSoggetto")));
+    cboTipologia->setTag(core::Testo(*rsElenco, QStringLiteral("TipoSoggettoAction")));
     // The type's icon straight from its bytes; a type without one shows none.
     QPixmap icona;
     const QByteArray bytes = rsElenco->value(QStringLiteral("Icona")).toByteArray();
@@ -513,36 +513,36 @@ void frmSoggetti::CaricaAnagrafica()
             false);
     if (!rsSezione) {
         if (ado().lastError())
-            GestioneErrori::ErroreGenerico(*ado().lastError());
+            core::ErroreGenerico(*ado().lastError());
         return;
     }
     if (rsSezione->hasCurrentRow()) {
         const db::Recordset &rs = *rsSezione;
-        txtIndirizzo->setText(Caldeno::Testo(rs, QStringLiteral("Indirizzo")));
-        cboCAP->setText(Caldeno::Testo(rs, QStringLiteral("CAP")));
-        cboCitta->setText(Caldeno::Testo(rs, QStringLiteral("Citta")));
-        cboProvincia->setText(Caldeno::Testo(rs, QStringLiteral("Provincia")));
-        cboRegione->setText(Caldeno::Testo(rs, QStringLiteral("Regione")));
-        cboStato->setText(Caldeno::Testo(rs, QStringLiteral("Stato")));
-        txtIDStato->setText(Caldeno::Testo(rs, QStringLiteral("IdStato")));
-        txtPartitaIva->setText(Caldeno::Testo(rs, QStringLiteral("PIVA")));
-        txtCodiceFiscale->setText(Caldeno::Testo(rs, QStringLiteral("CF")));
-        cboTipoPagamento->setCodicePagamento(Caldeno::Testo(rs, QStringLiteral("CodicePagamento")));
-        lblPagamentoDESC->setText(Caldeno::Testo(rs, QStringLiteral("DescPagamento")));
-        cboIva->setText(Caldeno::Testo(rs, QStringLiteral("IVA_CODICE")));
-        lblIVADesc->setText(Caldeno::Testo(rs, QStringLiteral("IVA_DESCRIZIONE")));
-        lblIVAPerc->setText(Caldeno::Testo(rs, QStringLiteral("IVA_ALIQUOTA")));
+        txtIndirizzo->setText(core::Testo(rs, QStringLiteral("Indirizzo")));
+        cboCAP->setText(core::Testo(rs, QStringLiteral("CAP")));
+        cboCitta->setText(core::Testo(rs, QStringLiteral("Citta")));
+        cboProvincia->setText(core::Testo(rs, QStringLiteral("Provincia")));
+        cboRegione->setText(core::Testo(rs, QStringLiteral("Regione")));
+        cboStato->setText(core::Testo(rs, QStringLiteral("Stato")));
+        txtIDStato->setText(core::Testo(rs, QStringLiteral("IdStato")));
+        txtPartitaIva->setText(core::Testo(rs, QStringLiteral("PIVA")));
+        txtCodiceFiscale->setText(core::Testo(rs, QStringLiteral("CF")));
+        cboTipoPagamento->setCodicePagamento(core::Testo(rs, QStringLiteral("CodicePagamento")));
+        lblPagamentoDESC->setText(core::Testo(rs, QStringLiteral("DescPagamento")));
+        cboIva->setText(core::Testo(rs, QStringLiteral("IVA_CODICE")));
+        lblIVADesc->setText(core::Testo(rs, QStringLiteral("IVA_DESCRIZIONE")));
+        lblIVAPerc->setText(core::Testo(rs, QStringLiteral("IVA_ALIQUOTA")));
         const int nascita = rs.value(QStringLiteral("DataNascita")).toInt();
-        txtDataNascita1->setData(nascita > 0 ? Generale::NumeroInData(nascita) : QString());
+        txtDataNascita1->setData(nascita > 0 ? core::NumeroInData(nascita) : QString());
         const QVariant fatturato = rs.value(QStringLiteral("Fatturato"));
         if (fatturato.isValid())
             txtFatturato->setValue(db::amountOrZero(fatturato));
         else
             txtFatturato->clear();
-        txtNote->setPlainText(Caldeno::Testo(rs, QStringLiteral("Notes")));
+        txtNote->setPlainText(core::Testo(rs, QStringLiteral("Notes")));
         chkInattivo->setChecked(rs.value(QStringLiteral("INATTIVO")).toInt() != 0);
     }
-    Caldeno::ChiudiRecordset(rsSezione);
+    core::ChiudiRecordset(rsSezione);
 }
 
 void frmSoggetti::caricaScadenze()
@@ -573,16 +573,16 @@ void frmSoggetti::CaricaBanca()
             false);
     if (!rs) {
         if (ado().lastError())
-            GestioneErrori::ErroreGenerico(*ado().lastError());
+            core::ErroreGenerico(*ado().lastError());
         return;
     }
     const bool riga = rs->hasCurrentRow();
-    txtNomeBanca->setText(riga ? Caldeno::Testo(*rs, QStringLiteral("BancaNome")) : QString());
-    txtAgenziaBanca->setText(riga ? Caldeno::Testo(*rs, QStringLiteral("BancaAgenzia")) : QString());
-    txtABIBanca->setText(riga ? Caldeno::Testo(*rs, QStringLiteral("BancaAbi")) : QString());
-    txtCABBanca->setText(riga ? Caldeno::Testo(*rs, QStringLiteral("BancaCab")) : QString());
-    txtIbanBanca->setText(riga ? Caldeno::Testo(*rs, QStringLiteral("BancaIban")) : QString());
-    Caldeno::ChiudiRecordset(rs);
+    txtNomeBanca->setText(riga ? core::Testo(*rs, QStringLiteral("BancaNome")) : QString());
+    txtAgenziaBanca->setText(riga ? core::Testo(*rs, QStringLiteral("BancaAgenzia")) : QString());
+    txtABIBanca->setText(riga ? core::Testo(*rs, QStringLiteral("BancaAbi")) : QString());
+    txtCABBanca->setText(riga ? core::Testo(*rs, QStringLiteral("BancaCab")) : QString());
+    txtIbanBanca->setText(riga ? core::Testo(*rs, QStringLiteral("BancaIban")) : QString());
+    core::ChiudiRecordset(rs);
 }
 
 // ---- sections ------------------------------------------------------------------------------
@@ -636,26 +636,26 @@ void frmSoggetti::vMenu_MenuItemClick(int *MenuNumber, int *MenuItem)
         suffisso = QStringLiteral("(Anagrafica)");
         CaricaAnagrafica();
         if (modifica)
-            Caldeno::SetFocusSicuro(txtIndirizzo);
+            core::SetFocusSicuro(txtIndirizzo);
         else if (cboRagioneSociale->isVisible())
-            Caldeno::SetFocusSicuro(cboRagioneSociale->lineEdit());
+            core::SetFocusSicuro(cboRagioneSociale->lineEdit());
         break;
     case 1:
         suffisso = QStringLiteral("(Dettagli)");
         CaricaReperibili();
         if (lstvwElencoReper->isVisible())
-            Caldeno::SetFocusSicuro(modifica ? static_cast<QWidget *>(tlbContatti) : lstvwElencoReper);
+            core::SetFocusSicuro(modifica ? static_cast<QWidget *>(tlbContatti) : lstvwElencoReper);
         break;
     case 2:
         suffisso = QStringLiteral("(Indirizzi)");
         CaricaDepositi();
         if (lstvwDepositiElenco->isVisible())
-            Caldeno::SetFocusSicuro(modifica ? static_cast<QWidget *>(tlbDepElenco) : lstvwDepositiElenco);
+            core::SetFocusSicuro(modifica ? static_cast<QWidget *>(tlbDepElenco) : lstvwDepositiElenco);
         break;
     case 3:
         suffisso = QStringLiteral("(Banca d'appoggio)");
         CaricaBanca();
-        Caldeno::SetFocusSicuro(txtNomeBanca);
+        core::SetFocusSicuro(txtNomeBanca);
         break;
     case 4:
         if (modifica)
@@ -690,8 +690,8 @@ void frmSoggetti::muovi(int direzione, bool mostra)
 
 void frmSoggetti::CercaCliente(const QString &codice)
 {
-    if (!WindowRegistry::loaded(objectName()))
-        WindowRegistry::adopt(this);
+    if (!core::loaded(objectName()))
+        core::adopt(this);
     // One button per window: an open card already has its own.
     bool haPulsante = false;
     if (frmMain *main = frmMain::instance()) {
@@ -699,7 +699,7 @@ void frmSoggetti::CercaCliente(const QString &codice)
             haPulsante = haPulsante || button->objectName() == objectName();
     }
     if (!haPulsante)
-        Generale::AggiungiPulsanteFinestra(objectName());
+        core::AggiungiPulsanteFinestra(objectName());
     mostra();
     if (!codice.isEmpty() && rsElenco) {
         ado().Cerca(rsElenco.get(), db::Criterion::equal(QStringLiteral("CODICE_SOGGETTO"), codice), true);
@@ -720,9 +720,9 @@ void frmSoggetti::tlbBase_ButtonClick(const QString &key)
         muovi(3, true);
     } else if (key == QLatin1String("Cerca")) {
         // A choice left from an earlier search must not move the card.
-        Generale::vars().strSoggettoScelto.clear();
+        core::vars().strSoggettoScelto.clear();
         frmSoggettiCerca::istanza()->Display(SqlFragment{});
-        const QString scelto = Generale::vars().strSoggettoScelto;
+        const QString scelto = core::vars().strSoggettoScelto;
         if (!scelto.isEmpty() && rsElenco) {
             a.Cerca(rsElenco.get(), db::Criterion::equal(QStringLiteral("CODICE_SOGGETTO"), scelto), true);
             MostraRecord();
@@ -741,7 +741,7 @@ void frmSoggetti::tlbBase_ButtonClick(const QString &key)
             vMenu->setCurrentItem(1);
             iSezione = 0;
             sstClienti->setCurrentIndex(0);
-            Caldeno::SetFocusSicuro(cboRagioneSociale->lineEdit());
+            core::SetFocusSicuro(cboRagioneSociale->lineEdit());
         }
     } else if (key == QLatin1String("Modifica")) {
         if (!rsElenco || rsElenco->isEOF() || lblCodice->text().isEmpty())
@@ -773,7 +773,7 @@ void frmSoggetti::tlbBase_ButtonClick(const QString &key)
             if (m_unita && !m_unita->conferma()) {
                 // A commit the engine refused: the work is undone, not left half open.
                 if (m_unita->causa()) {
-                    GestioneErrori::ErroreDati(*m_unita->causa());
+                    core::ErroreDati(*m_unita->causa());
                     m_unita.reset();
                 }
                 tlbBase_ButtonClick(QStringLiteral("Aggiorna"));
@@ -789,10 +789,10 @@ void frmSoggetti::tlbBase_ButtonClick(const QString &key)
     } else if (key == QLatin1String("Annulla")) {
         if (rsScheda && rsScheda->isOpen()) {
             rsScheda->cancelUpdate();
-            Caldeno::ChiudiRecordset(rsScheda);
+            core::ChiudiRecordset(rsScheda);
         }
         if (bModificaSoggetto && m_unita && !m_unita->annulla() && m_unita->causa()) {
-            GestioneErrori::ErroreDati(*m_unita->causa());
+            core::ErroreDati(*m_unita->causa());
             m_unita.reset();
             return;
         }
@@ -809,7 +809,7 @@ void frmSoggetti::tlbBase_ButtonClick(const QString &key)
         if (m_filtroTipo || !rsElenco)
             ApriElenco();
         else if (!rsElenco->requery() && rsElenco->lastError().isValid())
-            GestioneErrori::ErroreAggiornamento(Errore(rsElenco->lastError()));
+            core::ErroreAggiornamento(Errore(rsElenco->lastError()));
         if (!rsElenco || rsElenco->rowCount() == 0) {
             svuotaIntestazione();
             return;
@@ -840,7 +840,7 @@ void frmSoggetti::EliminaSoggetto()
     const QString codice = lblCodice->text();
     if (codice.isEmpty())
         return;
-    if (modIntegrita::IntegritaFornitore(codice))
+    if (core::IntegritaFornitore(codice))
         return;
     if (MsgBox(QStringLiteral("Confermare l'eliminazione di ") + cboRagioneSociale->text()
                        + QStringLiteral("?"),
@@ -858,7 +858,7 @@ void frmSoggetti::EliminaSoggetto()
             {QStringLiteral("DELETE FROM SOGGETTI_INDIRIZZI WHERE CODICE_SOGGETTO=?"), {codice}},
     };
     if (!ado().TransactQuery(statements)) {
-        GestioneErrori::ErroreDati(ado().lastError().value_or(Errore()));
+        core::ErroreDati(ado().lastError().value_or(Errore()));
         return;
     }
     tlbBase_ButtonClick(QStringLiteral("Aggiorna"));
@@ -889,7 +889,7 @@ void frmSoggetti::cboTipologia_ItemClick(const QString &key, const widgets::List
             MostraRecord();
     }
     if (cboTipologia->isVisible())
-        Caldeno::SetFocusSicuro(cboTipologia->lineEdit());
+        core::SetFocusSicuro(cboTipologia->lineEdit());
 }
 
 void frmSoggetti::chkTipologia_Click()
@@ -1102,27 +1102,27 @@ bool frmSoggetti::eventFilter(QObject *watched, QEvent *event)
 bool frmSoggetti::modificaImpedisceChiusura()
 {
     if (bNuovoSoggetto || bModificaSoggetto) {
-        if (!Generale::vars().bChiusuraInCorso
+        if (!core::vars().bChiusuraInCorso
             && MsgBox(QStringLiteral("Chiudere la Maschera ora e annullare le modifiche?"),
                       MsgButtons::YesNo, MsgIcon::Question, QString(), platform::DefaultNo)
                        == MsgResult::No)
             return true;
         if (rsScheda) {
             rsScheda->cancelUpdate();
-            Caldeno::ChiudiRecordset(rsScheda);
+            core::ChiudiRecordset(rsScheda);
         }
         if (rsReperibileDeposito) {
             rsReperibileDeposito->cancelUpdate();
-            Caldeno::ChiudiRecordset(rsReperibileDeposito);
+            core::ChiudiRecordset(rsReperibileDeposito);
         }
         m_unita.reset();
         bNuovoSoggetto = false;
         bModificaSoggetto = false;
     }
-    Caldeno::ChiudiRecordset(rsElenco);
+    core::ChiudiRecordset(rsElenco);
     if (rsReperibileDeposito) {
         rsReperibileDeposito->cancelUpdate();
-        Caldeno::ChiudiRecordset(rsReperibileDeposito);
+        core::ChiudiRecordset(rsReperibileDeposito);
     }
     return false;
 }
@@ -1141,7 +1141,7 @@ void frmSoggetti::tlbScadenze_ButtonClick(const QString &key)
                                   "documento."),
                    MsgButtons::OkOnly, MsgIcon::Information);
         } else if (link.startsWith(QLatin1String("FA"))) {
-            Generale::vars().strDocumentoScelto = link;
+            core::vars().strDocumentoScelto = link;
             if (servizi.CercaDocumento)
                 servizi.CercaDocumento(1, 4);
         } else {
@@ -1168,7 +1168,7 @@ void frmSoggetti::tlbScadenze_ButtonClick(const QString &key)
             return;
         if (servizi.VisualizzaScadenza)
             servizi.VisualizzaScadenza(codice);
-        Caldeno::SetFocusSicuro(lstvwScadenze);
+        core::SetFocusSicuro(lstvwScadenze);
     }
 }
 
@@ -1177,7 +1177,7 @@ void frmSoggetti::lstvwDocumenti_DblClick()
     if (lstvwDocumenti->ListItems().Count() == 0)
         return;
     const QString link = lstvwDocumenti->SelectedItem().Tag;
-    Generale::vars().strDocumentoScelto = link;
+    core::vars().strDocumentoScelto = link;
     if (link.left(2) == QLatin1String("FA") && masterdata::serviziSoggetti().CercaDocumento)
         masterdata::serviziSoggetti().CercaDocumento(2, 1);
 }

@@ -84,7 +84,7 @@ void frmSoggettiCategoria::chkAzione_Click(int Index)
 void frmSoggettiCategoria::CaricaElenco()
 {
     lstvwTipologia->Connetti(
-            Generale::vars().cnnDatabase,
+            core::vars().cnnDatabase,
             SqlFragment{QStringLiteral("select TipoSoggetto, Azione from SOGGETTI_TIPO"), {}},
             QStringLiteral("TipoSoggetto,Azione"), true, QStringLiteral("Azione"),
             m_iconeCaricate ? QStringLiteral("TipoSoggetto") : QString());
@@ -105,7 +105,7 @@ bool frmSoggettiCategoria::NuovoRecord()
         box->setChecked(false);
     ImpostaModifica(true);
     txtTipo->setReadOnly(false);
-    Caldeno::SetFocusSicuro(txtTipo);
+    core::SetFocusSicuro(txtTipo);
     return true;
 }
 
@@ -116,7 +116,7 @@ bool frmSoggettiCategoria::ModificaRecord()
     const QString testo = lstvwTipologia->SelectedItem().Text;
     if (testo == QLatin1String("CLIENTE") || testo == QLatin1String("FORNITORE")) {
         informa(QStringLiteral("CLIENTE e FORNITORE non sono editabili"));
-        Caldeno::SetFocusSicuro(lstvwTipologia);
+        core::SetFocusSicuro(lstvwTipologia);
         return false;
     }
     AvvisoTransazione();
@@ -125,7 +125,7 @@ bool frmSoggettiCategoria::ModificaRecord()
     if (!rsModifica)
         return false;
     if (!rsModifica->hasCurrentRow()) {
-        Caldeno::ChiudiRecordset(rsModifica);
+        core::ChiudiRecordset(rsModifica);
         return erroreDati(nessunRecordCorrente());
     }
     // A saved name is never changed.
@@ -163,7 +163,7 @@ bool frmSoggettiCategoria::SalvaRecord()
     // A name already in use is refused by the database: the window stays in its edit state.
     if (!scriviRecordModifica())
         return false;
-    Caldeno::ChiudiRecordset(rsModifica);
+    core::ChiudiRecordset(rsModifica);
     return true;
 }
 
@@ -175,11 +175,11 @@ void frmSoggettiCategoria::EliminaRecord()
     if (testo == QLatin1String("CLIENTE") || testo == QLatin1String("FORNITORE")
         || testo == QLatin1String("CONTATTO")) {
         informa(QStringLiteral("CLIENTE, FORNITORE e CONTATTO non sono editabili"));
-        Caldeno::SetFocusSicuro(lstvwTipologia);
+        core::SetFocusSicuro(lstvwTipologia);
         return;
     }
     const QString nome = lstvwTipologia->selectedKey();
-    if (modIntegrita::IntegritaTipoSoggetto(nome))
+    if (core::IntegritaTipoSoggetto(nome))
         return;
     if (!chiedi(QStringLiteral("Confermare l'eliminazione di ") + nome + QStringLiteral("?"),
                 platform::DefaultNo))

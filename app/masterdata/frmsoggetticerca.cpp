@@ -58,7 +58,7 @@ const QString ListaSoggetti = QStringLiteral("lstvwSoggetti");
 void impostaFiltro(const SqlFragment &filtro)
 {
     masterdata::filtroCorrente() = filtro;
-    Generale::vars().strFiltroSoggetti = filtro.text;
+    core::vars().strFiltroSoggetti = filtro.text;
 }
 
 void svuotaFiltro()
@@ -70,7 +70,7 @@ void svuotaFiltro()
 // a look-up combo; the typed text matches literally.
 SqlFragment contiene(const QString &campo, const QString &testo)
 {
-    return modRicerca::CondizioneTesto(QStringLiteral("Simile a"), campo, testo);
+    return core::CondizioneTesto(QStringLiteral("Simile a"), campo, testo);
 }
 
 } // namespace
@@ -331,7 +331,7 @@ void frmSoggettiCerca::Display(const SqlFragment &filtroBase)
     svuotaFiltro();
     sstSoggetti->setCurrentIndex(0);
 
-    const QSqlDatabase db = Generale::vars().cnnDatabase;
+    const QSqlDatabase db = core::vars().cnnDatabase;
     for (widgets::mkDBLV *combo :
          {cboTipologia, cboIva, cboPagamento, cboCitta, cboCAP, cboProvincia, cboRegione, cboStato})
         combo->setConnessione(db);
@@ -341,7 +341,7 @@ void frmSoggettiCerca::Display(const SqlFragment &filtroBase)
     if (!m_filtroBase.isEmpty())
         ApplicaFiltro();
 
-    Generale::AdattaDialogo(this);
+    core::AdattaDialogo(this);
     exec();
 
     // The instance ends with the dialog, and lets the connection go at once: the next search
@@ -355,7 +355,7 @@ void frmSoggettiCerca::Display(const SqlFragment &filtroBase)
         main->BarraDiStato();
     // A row chosen from the list brings up the subject card once the dialog has gone.
     if (m_apriScheda)
-        masterdata::CercaCliente(Generale::vars().strSoggettoScelto);
+        masterdata::CercaCliente(core::vars().strSoggettoScelto);
     deleteLater();
 }
 
@@ -379,17 +379,17 @@ bool frmSoggettiCerca::componiCondizioni(SqlFragment *where) const
             condizioni.append(contiene(campo, testo));
     };
     if (!txtNome->text().isEmpty()) {
-        condizioni.append(modRicerca::CondizioneTesto(cboCondNome->currentText(),
-                                                      QStringLiteral("RAGIONE_SOCIALE"), txtNome->text()));
+        condizioni.append(core::CondizioneTesto(cboCondNome->currentText(),
+                                                QStringLiteral("RAGIONE_SOCIALE"), txtNome->text()));
     }
     seNonVuoto(QStringLiteral("TipoSoggetto"), cboTipologia->text());
     seNonVuoto(QStringLiteral("IVA_CODICE"), cboIva->text());
     if (!txtFatturato->text().isEmpty()) {
         try {
-            condizioni.append(modRicerca::CondizioneValuta(
+            condizioni.append(core::CondizioneValuta(
                     cboCondFatturato->currentText(), QStringLiteral("Fatturato"), txtFatturato->text()));
-        } catch (const modRicerca::ValoreNonValido &e) {
-            GestioneErrori::ErroreGenerico(Errore(e.numero(), e.descrizione()));
+        } catch (const core::ValoreNonValidoRicerca &e) {
+            core::ErroreGenerico(Errore(e.numero(), e.descrizione()));
             return false;
         }
     }
@@ -408,7 +408,7 @@ bool frmSoggettiCerca::componiCondizioni(SqlFragment *where) const
     seNonVuoto(QStringLiteral("Regione"), cboRegione->text());
     seNonVuoto(QStringLiteral("Stato"), cboStato->text());
 
-    *where = modRicerca::ComponiWhere(condizioni);
+    *where = core::ComponiWhere(condizioni);
     // The base condition is kept whole, so that an OR of its own cannot widen the search.
     if (!m_filtroBase.isEmpty()) {
         where->append(where->isEmpty() ? QStringLiteral(" WHERE (") : QStringLiteral(" AND ("));
@@ -431,7 +431,7 @@ bool frmSoggettiCerca::ComponiFiltro()
     if (where.isEmpty())
         return true;
 
-    ADOjet_Conn *ado = Generale::ado();
+    ADOjet_Conn *ado = core::ado();
     if (!ado)
         return false;
     SqlFragment conta{QStringLiteral("SELECT COUNT(*) AS Conta FROM SOGGETTI_ANAGRAFICA") + where.text,
@@ -439,7 +439,7 @@ bool frmSoggettiCerca::ComponiFiltro()
     std::unique_ptr<db::Recordset> rs = ado->Recordset(conta, false);
     if (!rs) {
         if (ado->lastError())
-            GestioneErrori::ErroreGenerico(*ado->lastError());
+            core::ErroreGenerico(*ado->lastError());
         return false;
     }
     txtNrSoggetti->setText(rs->value(QStringLiteral("conta")).toString());
@@ -460,9 +460,9 @@ void frmSoggettiCerca::ApplicaFiltro()
             QStringLiteral("SELECT CODICE_SOGGETTO,Ragione_Sociale,TipoSoggetto FROM SOGGETTI_ANAGRAFICA")
                     + filtro.text + QStringLiteral(" ORDER BY Ragione_Sociale LIMIT 100"),
             filtro.values};
-    if (!lstvwSoggetti->Connetti(Generale::vars().cnnDatabase, elenco,
+    if (!lstvwSoggetti->Connetti(core::vars().cnnDatabase, elenco,
                                  QStringLiteral("CODICE_SOGGETTO,Ragione_Sociale,TipoSoggetto"), false))
-        GestioneErrori::ErroreGenerico(Errore(lstvwSoggetti->lastSqlError()));
+        core::ErroreGenerico(Errore(lstvwSoggetti->lastSqlError()));
     lstvwSoggetti->setColumnWidthText(QStringLiteral("60,30"));
 }
 
@@ -481,7 +481,7 @@ void frmSoggettiCerca::ConfermaScelta()
         }
     }
     if (lstvwSoggetti->rowCount() > 0)
-        Generale::vars().strSoggettoScelto = lstvwSoggetti->selectedKey();
+        core::vars().strSoggettoScelto = lstvwSoggetti->selectedKey();
     scarica();
 }
 
@@ -490,7 +490,7 @@ void frmSoggettiCerca::scegliDallaLista()
     if (lstvwSoggetti->rowCount() == 0)
         return;
     const QString codice = lstvwSoggetti->selectedKey();
-    Generale::vars().strSoggettoScelto = codice;
+    core::vars().strSoggettoScelto = codice;
     impostaFiltro(SqlFragment{QStringLiteral(" WHERE CODICE_SOGGETTO = ?"), {codice}});
     m_apriScheda = true;
     scarica();
@@ -520,12 +520,12 @@ void frmSoggettiCerca::VerticalMenu1_MenuItemClick(int, int menuItem)
     case 1:
         sstSoggetti->setCurrentIndex(0);
         setWindowTitle(Titolo + QStringLiteral(" [Filtro]"));
-        Caldeno::SetFocusSicuro(cboTipologia);
+        core::SetFocusSicuro(cboTipologia);
         break;
     case 2:
         sstSoggetti->setCurrentIndex(1);
         setWindowTitle(Titolo + QStringLiteral(" [Città]"));
-        Caldeno::SetFocusSicuro(cboCitta);
+        core::SetFocusSicuro(cboCitta);
         break;
     case 3:
         if (lstvwSoggetti->rowCount() > 0 && servizi.StampaElencoSoggetti)
@@ -552,7 +552,7 @@ void frmSoggettiCerca::sstSoggetti_Click(int tab)
 void frmSoggettiCerca::reject()
 {
     svuotaFiltro();
-    Generale::vars().strSoggettoScelto.clear();
+    core::vars().strSoggettoScelto.clear();
     scarica();
 }
 
@@ -566,12 +566,12 @@ void frmSoggettiCerca::creaTastiControlloAlt()
 {
     // Enter chooses only where the focus is on the list; elsewhere the key goes to the control.
     for (const int invio : {Qt::Key_Return, Qt::Key_Enter})
-        Controlli::tastoCtrlAlt(lstvwSoggetti, invio, [this](Qt::KeyboardModifiers) { scegliDallaLista(); });
-    Controlli::tastoCtrlAlt(this, Qt::Key_Escape, [this](Qt::KeyboardModifiers) {
+        core::tastoCtrlAlt(lstvwSoggetti, invio, [this](Qt::KeyboardModifiers) { scegliDallaLista(); });
+    core::tastoCtrlAlt(this, Qt::Key_Escape, [this](Qt::KeyboardModifiers) {
         Toolbar1_ButtonClick(pulsante(QStringLiteral("Annulla")));
     });
     for (const int tab : {Qt::Key_Tab, Qt::Key_Backtab}) {
-        Controlli::tastoCtrlAlt(this, tab, [this](Qt::KeyboardModifiers) {
+        core::tastoCtrlAlt(this, tab, [this](Qt::KeyboardModifiers) {
             VerticalMenu1->clickItem(sstSoggetti->currentIndex() == 0 ? 2 : 1);
         });
     }
@@ -579,7 +579,7 @@ void frmSoggettiCerca::creaTastiControlloAlt()
     const QList<std::pair<int, int>> posizioni
             = {{Qt::Key_A, 1}, {Qt::Key_C, 2}, {Qt::Key_F, 4}, {Qt::Key_P, 6}};
     for (const auto &[tasto, posizione] : posizioni) {
-        Controlli::tastoCtrlAlt(this, tasto, [this, posizione = posizione](Qt::KeyboardModifiers) {
+        core::tastoCtrlAlt(this, tasto, [this, posizione = posizione](Qt::KeyboardModifiers) {
             Toolbar1_ButtonClick(Toolbar1->actions().value(posizione - 1));
         });
     }

@@ -21,14 +21,14 @@ class VerticalMenu;
 namespace masterdata {
 
 // The condition of the last subject search with its bound values ("" or " WHERE ..."), as
-// the print commands take it. Generale's strFiltroSoggetti holds the same text.
+// the print commands take it. core's strFiltroSoggetti holds the same text.
 const SqlFragment &filtroSoggetti();
 
 } // namespace masterdata
 
 // The subject search ("Ricerca Soggetti"): a modal dialog that combines criteria on
 // SOGGETTI_ANAGRAFICA, counts the matching subjects and lists the first hundred of them by
-// name. The chosen subject's code is left in Generale's strSoggettoScelto.
+// name. The chosen subject's code is left in core's strSoggettoScelto.
 class frmSoggettiCerca : public QDialog
 {
     Q_OBJECT

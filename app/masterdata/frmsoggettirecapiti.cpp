@@ -47,7 +47,7 @@ const char *const TrasportoNonRiuscito
 
 ADOjet_Conn &ado()
 {
-    return *Generale::ado();
+    return *core::ado();
 }
 
 widgets::mkDBLV *comboDeposito(QWidget *parent, const QString &name, const QString &campo,
@@ -63,10 +63,10 @@ widgets::mkDBLV *comboDeposito(QWidget *parent, const QString &name, const QStri
 // Runs one statement on the shared connection; a failure is shown with its cause.
 bool esegui(const QString &sql, const QVariantList &valori)
 {
-    QSqlQuery q(Generale::vars().cnnDatabase);
+    QSqlQuery q(core::vars().cnnDatabase);
     if (db::exec(q, sql, valori))
         return true;
-    GestioneErrori::ErroreDati(Errore(q.lastError()));
+    core::ErroreDati(Errore(q.lastError()));
     return false;
 }
 
@@ -218,17 +218,17 @@ void frmSoggetti::CaricaIcone()
     m_immaginiReperibili.larghezza = 16;
     m_immaginiReperibili.altezza = 16;
     if (!rs) {
-        GestioneErrori::ErroreGenerico(ado().lastError().value_or(Errore()));
+        core::ErroreGenerico(ado().lastError().value_or(Errore()));
         return;
     }
-    if (Generale::CaricaImmaginiLista(m_immaginiReperibili, rs.get(), QStringLiteral("Icona"),
-                                      QStringLiteral("ConstReperibile"))) {
+    if (core::CaricaImmaginiLista(m_immaginiReperibili, rs.get(), QStringLiteral("Icona"),
+                                  QStringLiteral("ConstReperibile"))) {
         for (const QString &chiave : m_immaginiReperibili.chiavi())
             imlReperibili->add(chiave.toUpper(), QIcon(m_immaginiReperibili.immagine(chiave)));
         lstvwElencoReper->setSmallIcons(imlReperibili);
         lstvwElencoReper->setIcons(imlReperibili);
     }
-    Caldeno::ChiudiRecordset(rs);
+    core::ChiudiRecordset(rs);
 }
 
 void frmSoggetti::CaricaReperibili()
@@ -243,7 +243,7 @@ void frmSoggetti::CaricaReperibili()
 void frmSoggetti::riempiReperibili()
 {
     lstvwElencoReper->Connetti(
-            Generale::vars().cnnDatabase,
+            core::vars().cnnDatabase,
             {QStringLiteral("SELECT CODICE, ConstReperibile AS Tipo, Descrizione, Numero "
                             "FROM REPERIBILI WHERE CODICE_SOGGETTO=? AND CODICE_DEPOSITO='0'"),
              {lblCodice->text()}},
@@ -274,7 +274,7 @@ void frmSoggetti::selezionaTipoReperibile(const QString &tipo)
 void frmSoggetti::chiudiReperibile()
 {
     if (rsReperibileDeposito)
-        Caldeno::ChiudiRecordset(rsReperibileDeposito);
+        core::ChiudiRecordset(rsReperibileDeposito);
     ImpostaModificaReperibile(false);
     riempiReperibili();
     ImgCboReperibile->setCurrentIndex(-1);
@@ -291,12 +291,12 @@ void frmSoggetti::tlbContatti_ButtonClick(int Button)
     switch (Button) {
     case widgets::mkToolbarEdit::Aggiungi: {
         bNuovoReperibile = true;
-        Caldeno::ChiudiRecordset(rsReperibileDeposito);
+        core::ChiudiRecordset(rsReperibileDeposito);
         rsReperibileDeposito
                 = ado().RSLock({QStringLiteral("SELECT * FROM REPERIBILI WHERE CODICE=?"), {QString()}});
         if (!rsReperibileDeposito || !rsReperibileDeposito->addNew()) {
-            GestioneErrori::ErroreDati(ado().lastError().value_or(Errore()));
-            Caldeno::ChiudiRecordset(rsReperibileDeposito);
+            core::ErroreDati(ado().lastError().value_or(Errore()));
+            core::ChiudiRecordset(rsReperibileDeposito);
             bNuovoReperibile = false;
             tlbContatti->setEditenabled(false);
             return;
@@ -306,7 +306,7 @@ void frmSoggetti::tlbContatti_ButtonClick(int Button)
         txtDescRep->clear();
         ImpostaModificaReperibile(true);
         if (ImgCboReperibile->isVisible())
-            Caldeno::SetFocusSicuro(ImgCboReperibile);
+            core::SetFocusSicuro(ImgCboReperibile);
         break;
     }
     case widgets::mkToolbarEdit::Modifica: {
@@ -317,16 +317,16 @@ void frmSoggetti::tlbContatti_ButtonClick(int Button)
             tlbContatti->setEditenabled(false);
             return;
         }
-        Caldeno::ChiudiRecordset(rsReperibileDeposito);
+        core::ChiudiRecordset(rsReperibileDeposito);
         rsReperibileDeposito
                 = ado().RSLock({QStringLiteral("SELECT * FROM REPERIBILI WHERE CODICE=?"), {chiave}});
         if (rsReperibileDeposito && rsReperibileDeposito->hasCurrentRow()) {
-            selezionaTipoReperibile(Caldeno::Testo(*rsReperibileDeposito, QStringLiteral("ConstReperibile")));
-            txtNumeroRep->setText(Caldeno::Testo(*rsReperibileDeposito, QStringLiteral("Numero")));
-            txtDescRep->setText(Caldeno::Testo(*rsReperibileDeposito, QStringLiteral("Descrizione")));
+            selezionaTipoReperibile(core::Testo(*rsReperibileDeposito, QStringLiteral("ConstReperibile")));
+            txtNumeroRep->setText(core::Testo(*rsReperibileDeposito, QStringLiteral("Numero")));
+            txtDescRep->setText(core::Testo(*rsReperibileDeposito, QStringLiteral("Descrizione")));
             ImpostaModificaReperibile(true);
             if (ImgCboReperibile->isVisible())
-                Caldeno::SetFocusSicuro(ImgCboReperibile);
+                core::SetFocusSicuro(ImgCboReperibile);
         } else {
             MsgBox(QStringLiteral("Errore nel trasporto dei dati!"), MsgButtons::OkOnly,
                    MsgIcon::Exclamation);
@@ -369,14 +369,14 @@ void frmSoggetti::tlbContatti_ButtonClick(int Button)
         db::Recordset &rs = *rsReperibileDeposito;
         bool ok = true;
         if (bNuovoReperibile)
-            ok = rs.setValue(QStringLiteral("CODICE"), Generale::GeneraCodice());
+            ok = rs.setValue(QStringLiteral("CODICE"), core::GeneraCodice());
         ok = ok && rs.setValue(QStringLiteral("ConstReperibile"), ImgCboReperibile->currentText())
              && rs.setValue(QStringLiteral("Numero"), txtNumeroRep->text())
              && rs.setValue(QStringLiteral("Descrizione"), txtDescRep->text())
              && rs.setValue(QStringLiteral("CODICE_SOGGETTO"), lblCodice->text())
              && rs.setValue(QStringLiteral("CODICE_DEPOSITO"), QStringLiteral("0")) && rs.update();
         if (!ok) {
-            GestioneErrori::ErroreDati(Errore(rs.lastError()));
+            core::ErroreDati(Errore(rs.lastError()));
             tlbContatti->setEditenabled(true);
             return;
         }
@@ -425,7 +425,7 @@ void frmSoggetti::CaricaDepositi()
         MsgBox(QString::fromUtf8(TrasportoNonRiuscito));
         return;
     }
-    lstvwDepositiElenco->Connetti(Generale::vars().cnnDatabase,
+    lstvwDepositiElenco->Connetti(core::vars().cnnDatabase,
                                   {QStringLiteral("SELECT CODICE, Intestazione, Indirizzo, Citta, Provincia "
                                                   "FROM SOGGETTI_INDIRIZZI WHERE CODICE_SOGGETTO=?"),
                                    {lblCodice->text()}},
@@ -447,7 +447,7 @@ void frmSoggetti::lstvwDepositiElenco_ItemClick(const widgets::ListItem &item)
         lstvwDepContatti->setIcons(imlReperibili);
     }
     lstvwDepContatti->Connetti(
-            Generale::vars().cnnDatabase,
+            core::vars().cnnDatabase,
             {QStringLiteral("SELECT CODICE, ConstReperibile, Descrizione, Numero FROM REPERIBILI "
                             "WHERE CODICE_DEPOSITO=?"),
              {chiave}},
@@ -487,19 +487,19 @@ void frmSoggetti::tlbDepElenco_ButtonClick(int Button)
         return;
     switch (Button) {
     case widgets::mkToolbarEdit::Aggiungi:
-        Caldeno::ChiudiRecordset(rsReperibileDeposito);
+        core::ChiudiRecordset(rsReperibileDeposito);
         rsReperibileDeposito = ado().RSLock(
                 {QStringLiteral("SELECT * FROM SOGGETTI_INDIRIZZI WHERE CODICE=?"), {QString()}});
         if (!rsReperibileDeposito || !rsReperibileDeposito->addNew()) {
-            GestioneErrori::ErroreDati(ado().lastError().value_or(Errore()));
-            Caldeno::ChiudiRecordset(rsReperibileDeposito);
+            core::ErroreDati(ado().lastError().value_or(Errore()));
+            core::ChiudiRecordset(rsReperibileDeposito);
             tlbDepElenco->setEditenabled(false);
             return;
         }
         PulisciDeposito();
         bModificaDeposito = true;
         ImpostaModificaDeposito(true);
-        Caldeno::SetFocusSicuro(txtDepIndirizzo);
+        core::SetFocusSicuro(txtDepIndirizzo);
         break;
     case widgets::mkToolbarEdit::Modifica: {
         const QString chiave = lstvwDepositiElenco->selectedKey();
@@ -508,28 +508,28 @@ void frmSoggetti::tlbDepElenco_ButtonClick(int Button)
             tlbDepElenco->setEditenabled(false);
             return;
         }
-        Caldeno::ChiudiRecordset(rsReperibileDeposito);
+        core::ChiudiRecordset(rsReperibileDeposito);
         rsReperibileDeposito = ado().RSLock(
                 {QStringLiteral("SELECT * FROM SOGGETTI_INDIRIZZI WHERE CODICE=?"), {chiave}});
         if (!rsReperibileDeposito || !rsReperibileDeposito->hasCurrentRow()) {
             // Gone meanwhile: nothing is loaded and nothing can be written.
-            Caldeno::ChiudiRecordset(rsReperibileDeposito);
+            core::ChiudiRecordset(rsReperibileDeposito);
             tlbDepElenco->setEditenabled(false);
             return;
         }
         const db::Recordset &rs = *rsReperibileDeposito;
-        txtDepIntestazione->setText(Caldeno::Testo(rs, QStringLiteral("Intestazione")));
-        txtDepIndirizzo->setText(Caldeno::Testo(rs, QStringLiteral("Indirizzo")));
-        cboDepCitta->setText(Caldeno::Testo(rs, QStringLiteral("Citta")));
-        cboDepProv->setText(Caldeno::Testo(rs, QStringLiteral("Provincia")));
-        cboDepCAP->setText(Caldeno::Testo(rs, QStringLiteral("CAP")));
-        cboDepRegione->setText(Caldeno::Testo(rs, QStringLiteral("Regione")));
-        cboDepStato->setText(Caldeno::Testo(rs, QStringLiteral("Stato")));
-        txtDepIDStato->setText(Caldeno::Testo(rs, QStringLiteral("IDStato")));
-        txtDepNote->setPlainText(Caldeno::Testo(rs, QStringLiteral("Notes")));
+        txtDepIntestazione->setText(core::Testo(rs, QStringLiteral("Intestazione")));
+        txtDepIndirizzo->setText(core::Testo(rs, QStringLiteral("Indirizzo")));
+        cboDepCitta->setText(core::Testo(rs, QStringLiteral("Citta")));
+        cboDepProv->setText(core::Testo(rs, QStringLiteral("Provincia")));
+        cboDepCAP->setText(core::Testo(rs, QStringLiteral("CAP")));
+        cboDepRegione->setText(core::Testo(rs, QStringLiteral("Regione")));
+        cboDepStato->setText(core::Testo(rs, QStringLiteral("Stato")));
+        txtDepIDStato->setText(core::Testo(rs, QStringLiteral("IDStato")));
+        txtDepNote->setPlainText(core::Testo(rs, QStringLiteral("Notes")));
         bModificaDeposito = true;
         ImpostaModificaDeposito(true);
-        Caldeno::SetFocusSicuro(txtDepIndirizzo);
+        core::SetFocusSicuro(txtDepIndirizzo);
         break;
     }
     case widgets::mkToolbarEdit::Elimina: {
@@ -546,7 +546,7 @@ void frmSoggetti::tlbDepElenco_ButtonClick(int Button)
         if (!ado().TransactQuery(
                     {{QStringLiteral("DELETE FROM REPERIBILI WHERE CODICE_DEPOSITO=?"), {chiave}},
                      {QStringLiteral("DELETE FROM SOGGETTI_INDIRIZZI WHERE CODICE=?"), {chiave}}}))
-            GestioneErrori::ErroreDati(ado().lastError().value_or(Errore()));
+            core::ErroreDati(ado().lastError().value_or(Errore()));
         CaricaDepositi();
         break;
     }
@@ -555,8 +555,8 @@ void frmSoggetti::tlbDepElenco_ButtonClick(int Button)
             return;
         db::Recordset &rs = *rsReperibileDeposito;
         bool ok = true;
-        if (Caldeno::Nz(rs.value(QStringLiteral("CODICE"))).toString().isEmpty())
-            ok = rs.setValue(QStringLiteral("CODICE"), Generale::GeneraCodice());
+        if (core::Nz(rs.value(QStringLiteral("CODICE"))).toString().isEmpty())
+            ok = rs.setValue(QStringLiteral("CODICE"), core::GeneraCodice());
         const QList<std::pair<const char *, QString>> campi = {{"Intestazione", txtDepIntestazione->text()},
                                                                {"Indirizzo", txtDepIndirizzo->text()},
                                                                {"Citta", cboDepCitta->text()},
@@ -571,11 +571,11 @@ void frmSoggetti::tlbDepElenco_ButtonClick(int Button)
             ok = ok && rs.setValue(QString::fromLatin1(campo), valore);
         ok = ok && rs.update();
         if (!ok) {
-            GestioneErrori::ErroreDati(Errore(rs.lastError()));
+            core::ErroreDati(Errore(rs.lastError()));
             tlbDepElenco->setEditenabled(true);
             return;
         }
-        Caldeno::ChiudiRecordset(rsReperibileDeposito);
+        core::ChiudiRecordset(rsReperibileDeposito);
         bModificaDeposito = false;
         ImpostaModificaDeposito(false);
         PulisciDeposito();
@@ -587,7 +587,7 @@ void frmSoggetti::tlbDepElenco_ButtonClick(int Button)
             return;
         if (rsReperibileDeposito) {
             rsReperibileDeposito->cancelUpdate();
-            Caldeno::ChiudiRecordset(rsReperibileDeposito);
+            core::ChiudiRecordset(rsReperibileDeposito);
         }
         bModificaDeposito = false;
         ImpostaModificaDeposito(false);
@@ -610,7 +610,7 @@ void frmSoggetti::txtDepIntestazione_KeyPress(int key, bool *consumed)
     } else if (invio) {
         tlbDepElenco->clickButton(widgets::mkToolbarEdit::Aggiungi);
     }
-    Caldeno::SetFocusSicuro(tlbDepElenco);
+    core::SetFocusSicuro(tlbDepElenco);
 }
 
 void frmSoggetti::tlbDepContatti_ButtonClick(int Button)
@@ -668,5 +668,5 @@ void frmSoggetti::tlbDepContatti_ButtonClick(int Button)
     lstvwDepositiElenco->restoreSelection();
     if (!lstvwDepositiElenco->SelectedItem().isNull())
         lstvwDepositiElenco_ItemClick(lstvwDepositiElenco->SelectedItem());
-    Caldeno::SetFocusSicuro(tlbDepContatti);
+    core::SetFocusSicuro(tlbDepContatti);
 }

@@ -35,7 +35,7 @@ namespace {
 
 ADOjet_Conn &ado()
 {
-    return *Generale::ado();
+    return *core::ado();
 }
 
 // The cause of the failure the data-access object or the recordset reports.
@@ -69,7 +69,7 @@ bool ControllaCitta(frmSoggetti &frm, Errore *errore)
         return false;
     }
     const int nrCitta = rs->value(QStringLiteral("NrCitta")).toInt();
-    Caldeno::ChiudiRecordset(rs);
+    core::ChiudiRecordset(rs);
     if (nrCitta >= 1)
         return true;
     if (platform::MsgBox(QStringLiteral("I dati relativi alla città non sono presenti in archivio.\n"
@@ -77,11 +77,11 @@ bool ControllaCitta(frmSoggetti &frm, Errore *errore)
                          platform::MsgButtons::YesNo, platform::MsgIcon::Question)
         != platform::MsgResult::Yes)
         return true;
-    QSqlQuery q(Generale::vars().cnnDatabase);
+    QSqlQuery q(core::vars().cnnDatabase);
     if (!db::exec(q,
                   QStringLiteral("INSERT INTO Citta (CODICE,Citta,Provincia,CAP,Regione,Stato,IDStato) "
                                  "VALUES (?,?,?,?,?,?,?)"),
-                  {Generale::GeneraCodice(), frm.cboCitta->text(), frm.cboProvincia->text(),
+                  {core::GeneraCodice(), frm.cboCitta->text(), frm.cboProvincia->text(),
                    frm.cboCAP->text(), frm.cboRegione->text(), frm.cboStato->text(),
                    frm.txtIDStato->text()})) {
         *errore = Errore(q.lastError());
@@ -95,11 +95,11 @@ bool ControllaCitta(frmSoggetti &frm, Errore *errore)
 bool ApriSchedaSoggetto(frmSoggetti &frm, bool bNuovo, bool bSfoglia, std::unique_ptr<db::Recordset> &rs)
 {
     ADOjet_Conn &a = ado();
-    Controlli::ImpostaModificaToolbar(bSfoglia, frm.tlbBase);
+    core::ImpostaModificaToolbar(bSfoglia, frm.tlbBase);
     if (!bSfoglia) {
         UnitaDiLavoro unita = UnitaDiLavoro::propria(a);
         if (!unita) {
-            Controlli::ImpostaModificaToolbar(true, frm.tlbBase);
+            core::ImpostaModificaToolbar(true, frm.tlbBase);
             return false;
         }
         frm.m_unita = std::move(unita);
@@ -109,30 +109,30 @@ bool ApriSchedaSoggetto(frmSoggetti &frm, bool bNuovo, bool bSfoglia, std::uniqu
         // The new subject exists, with its key only, from now on: inside the card's transaction.
         std::unique_ptr<db::Recordset> nuovo = a.RSLockHIDE(
                 {QStringLiteral("SELECT * FROM SOGGETTI_ANAGRAFICA WHERE CODICE_SOGGETTO=?"), {QString()}});
-        const QString codice = Generale::GeneraCodice();
+        const QString codice = core::GeneraCodice();
         if (!nuovo || !nuovo->addNew() || !nuovo->setValue(QStringLiteral("CODICE_SOGGETTO"), codice)
             || !nuovo->update()) {
-            GestioneErrori::ErroreGenerico(causa(nuovo.get()));
-            Caldeno::ChiudiRecordset(nuovo);
+            core::ErroreGenerico(causa(nuovo.get()));
+            core::ChiudiRecordset(nuovo);
             frm.m_unita.reset();
-            Controlli::ImpostaModificaToolbar(true, frm.tlbBase);
+            core::ImpostaModificaToolbar(true, frm.tlbBase);
             return false;
         }
         frm.lblCodice->setText(codice);
-        Caldeno::ChiudiRecordset(nuovo);
+        core::ChiudiRecordset(nuovo);
     }
 
     if (!bSfoglia) {
-        Caldeno::ChiudiRecordset(rs);
+        core::ChiudiRecordset(rs);
         rs = a.RSLock({QStringLiteral("SELECT * FROM SOGGETTI_ANAGRAFICA WHERE CODICE_SOGGETTO=?"),
                        {frm.lblCodice->text()}});
         if (!rs || !rs->hasCurrentRow()) {
-            GestioneErrori::ErroreAggiornamento(causa(rs.get()));
-            Caldeno::ChiudiRecordset(rs);
+            core::ErroreAggiornamento(causa(rs.get()));
+            core::ChiudiRecordset(rs);
             // Nothing to edit (the row is gone, or another workstation holds it): the card's
             // transaction ends here and the card goes back to browsing.
             if (frm.m_unita && !frm.m_unita->annulla() && frm.m_unita->causa())
-                GestioneErrori::ErroreDati(*frm.m_unita->causa());
+                core::ErroreDati(*frm.m_unita->causa());
             frm.m_unita.reset();
             ApriSchedaSoggetto(frm, false, true, rs);
             return false;
@@ -150,7 +150,7 @@ bool ApriSchedaSoggetto(frmSoggetti &frm, bool bNuovo, bool bSfoglia, std::uniqu
     frm.txtToolbarDepositiContatti->parentWidget()->setVisible(!bSfoglia);
     frm.disponiListeDepositi(!bSfoglia);
 
-    const QSqlDatabase cnn = bSfoglia ? QSqlDatabase() : Generale::vars().cnnDatabase;
+    const QSqlDatabase cnn = bSfoglia ? QSqlDatabase() : core::vars().cnnDatabase;
     for (widgets::mkDBLV *combo :
          {frm.cboCitta, frm.cboCAP, frm.cboProvincia, frm.cboRegione, frm.cboStato, frm.cboIva,
           frm.cboDepCitta, frm.cboDepCAP, frm.cboDepProv, frm.cboDepRegione, frm.cboDepStato})
@@ -184,27 +184,27 @@ bool ApriSchedaSoggetto(frmSoggetti &frm, bool bNuovo, bool bSfoglia, std::uniqu
         frm.lstvwDepositiElenco->ListItems().Clear();
         frm.lstvwDepContatti->ListItems().Clear();
     } else if (rs) {
-        frm.cboRagioneSociale->setText(Caldeno::Testo(*rs, QStringLiteral("RAGIONE_SOCIALE")));
-        frm.lblCodice->setText(Caldeno::Testo(*rs, QStringLiteral("CODICE_SOGGETTO")));
-        frm.cboTipologia->setText(Caldeno::Testo(*rs, QStringLiteral("TipoSoggetto")));
-        frm.cboTipologia->setTag(Caldeno::Testo(*rs, QStringLiteral("TipoSoggettoAction")));
-        frm.txtIndirizzo->setText(Caldeno::Testo(*rs, QStringLiteral("INDIRIZZO")));
-        frm.cboCitta->setText(Caldeno::Testo(*rs, QStringLiteral("Citta")));
-        frm.cboCAP->setText(Caldeno::Testo(*rs, QStringLiteral("Cap")));
-        frm.cboProvincia->setText(Caldeno::Testo(*rs, QStringLiteral("Provincia")));
-        frm.cboRegione->setText(Caldeno::Testo(*rs, QStringLiteral("Regione")));
-        frm.cboStato->setText(Caldeno::Testo(*rs, QStringLiteral("Stato")));
-        frm.txtIDStato->setText(Caldeno::Testo(*rs, QStringLiteral("IDStato")));
-        frm.txtPartitaIva->setText(Caldeno::Testo(*rs, QStringLiteral("PIVA")));
-        frm.txtCodiceFiscale->setText(Caldeno::Testo(*rs, QStringLiteral("CF")));
-        frm.cboIva->setText(Caldeno::Testo(*rs, QStringLiteral("IVA_CODICE")));
-        frm.cboTipoPagamento->setCodicePagamento(Caldeno::Testo(*rs, QStringLiteral("CodicePagamento")));
+        frm.cboRagioneSociale->setText(core::Testo(*rs, QStringLiteral("RAGIONE_SOCIALE")));
+        frm.lblCodice->setText(core::Testo(*rs, QStringLiteral("CODICE_SOGGETTO")));
+        frm.cboTipologia->setText(core::Testo(*rs, QStringLiteral("TipoSoggetto")));
+        frm.cboTipologia->setTag(core::Testo(*rs, QStringLiteral("TipoSoggettoAction")));
+        frm.txtIndirizzo->setText(core::Testo(*rs, QStringLiteral("INDIRIZZO")));
+        frm.cboCitta->setText(core::Testo(*rs, QStringLiteral("Citta")));
+        frm.cboCAP->setText(core::Testo(*rs, QStringLiteral("Cap")));
+        frm.cboProvincia->setText(core::Testo(*rs, QStringLiteral("Provincia")));
+        frm.cboRegione->setText(core::Testo(*rs, QStringLiteral("Regione")));
+        frm.cboStato->setText(core::Testo(*rs, QStringLiteral("Stato")));
+        frm.txtIDStato->setText(core::Testo(*rs, QStringLiteral("IDStato")));
+        frm.txtPartitaIva->setText(core::Testo(*rs, QStringLiteral("PIVA")));
+        frm.txtCodiceFiscale->setText(core::Testo(*rs, QStringLiteral("CF")));
+        frm.cboIva->setText(core::Testo(*rs, QStringLiteral("IVA_CODICE")));
+        frm.cboTipoPagamento->setCodicePagamento(core::Testo(*rs, QStringLiteral("CodicePagamento")));
         frm.chkInattivo->setChecked(rs->value(QStringLiteral("INATTIVO")).toInt() != 0);
-        frm.txtNomeBanca->setText(Caldeno::Testo(*rs, QStringLiteral("BancaNome")));
-        frm.txtAgenziaBanca->setText(Caldeno::Testo(*rs, QStringLiteral("BancaAgenzia")));
-        frm.txtABIBanca->setText(Caldeno::Testo(*rs, QStringLiteral("BancaAbi")));
-        frm.txtCABBanca->setText(Caldeno::Testo(*rs, QStringLiteral("BancaCab")));
-        frm.txtIbanBanca->setText(Caldeno::Testo(*rs, QStringLiteral("BancaIban")));
+        frm.txtNomeBanca->setText(core::Testo(*rs, QStringLiteral("BancaNome")));
+        frm.txtAgenziaBanca->setText(core::Testo(*rs, QStringLiteral("BancaAgenzia")));
+        frm.txtABIBanca->setText(core::Testo(*rs, QStringLiteral("BancaAbi")));
+        frm.txtCABBanca->setText(core::Testo(*rs, QStringLiteral("BancaCab")));
+        frm.txtIbanBanca->setText(core::Testo(*rs, QStringLiteral("BancaIban")));
     }
     return true;
 }
@@ -238,7 +238,7 @@ QString SalvaSchedaSoggetto(frmSoggetti &frm, std::unique_ptr<db::Recordset> &rs
     scrivi("IVA_ALIQUOTA", aliquota(frm.lblIVAPerc->text()));
     scrivi("CodicePagamento", frm.cboTipoPagamento->CodicePagamento());
     scrivi("DescPagamento", frm.lblPagamentoDESC->text());
-    const qint32 nascita = Generale::TestoDataInNumero(frm.txtDataNascita1->Data());
+    const qint32 nascita = core::TestoDataInNumero(frm.txtDataNascita1->Data());
     scrivi("DataNascita", nascita > 0 ? QVariant(nascita) : QVariant());
     scrivi("Fatturato",
            QVariant::fromValue(frm.txtFatturato->text().isEmpty() ? Money() : frm.txtFatturato->value()));
@@ -254,15 +254,15 @@ QString SalvaSchedaSoggetto(frmSoggetti &frm, std::unique_ptr<db::Recordset> &rs
         errore = causa(rs.get());
     }
     if (!ok) {
-        GestioneErrori::ErroreDati(errore);
+        core::ErroreDati(errore);
         if (rs)
             rs->cancelUpdate();
-        Caldeno::ChiudiRecordset(rs);
+        core::ChiudiRecordset(rs);
         frm.m_unita.reset();
         return QString();
     }
     const QString codice = rs->value(QStringLiteral("CODICE_SOGGETTO")).toString();
-    Caldeno::ChiudiRecordset(rs);
+    core::ChiudiRecordset(rs);
     return codice;
 }
 
@@ -270,7 +270,7 @@ QString CreaContattoRapido(const QString &nome)
 {
     if (nome.isEmpty())
         return QString();
-    const QString codice = Generale::GeneraCodice();
+    const QString codice = core::GeneraCodice();
     std::unique_ptr<db::Recordset> rs = ado().RSLockHIDE(
             {QStringLiteral("SELECT * FROM SOGGETTI_ANAGRAFICA WHERE CODICE_SOGGETTO=?"), {QString()}});
     const bool ok = rs && rs->addNew() && rs->setValue(QStringLiteral("CODICE_SOGGETTO"), codice)
@@ -279,13 +279,13 @@ QString CreaContattoRapido(const QString &nome)
                     && rs->setValue(QStringLiteral("TipoSoggettoAction"), QStringLiteral("C"))
                     && rs->setValue(QStringLiteral("Inattivo"), false) && rs->update();
     if (!ok) {
-        GestioneErrori::ErroreDati(causa(rs.get()));
+        core::ErroreDati(causa(rs.get()));
         if (rs)
             rs->cancelUpdate();
-        Caldeno::ChiudiRecordset(rs);
+        core::ChiudiRecordset(rs);
         return QString();
     }
-    Caldeno::ChiudiRecordset(rs);
+    core::ChiudiRecordset(rs);
     return codice;
 }
 

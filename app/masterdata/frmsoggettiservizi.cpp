@@ -13,7 +13,7 @@ ServiziSoggetti &serviziSoggetti()
 
 void CercaCliente(const QString &codice)
 {
-    if (frmSoggetti *card = WindowRegistry::instance<frmSoggetti>())
+    if (frmSoggetti *card = core::instance<frmSoggetti>())
         card->CercaCliente(codice);
 }
 

@@ -27,7 +27,7 @@ struct ServiziSoggetti
     // frmScadenzePaga.DisplayDaScadenza(codice), modal.
     std::function<void(const QString &codiceScadenza)> PagaScadenza;
     // frmFattureAttive.CercaDocumento(MenuNumber, MenuItem): shows the invoice named by
-    // Generale's strDocumentoScelto on that section.
+    // core's strDocumentoScelto on that section.
     std::function<void(int menuNumber, int menuItem)> CercaDocumento;
     // StampaSchedaSoggetto: the printed card of one subject.
     std::function<void(const QString &codiceSoggetto)> StampaSchedaSoggetto;

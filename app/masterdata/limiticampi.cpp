@@ -24,7 +24,7 @@ bool ControllaLimite(widgets::txtEuroQV *box, const QString &campo)
                              + QStringLiteral(" è troppo grande: il massimo è ") + box->testoMassimo()
                              + QStringLiteral("."),
                      platform::MsgButtons::OkOnly, platform::MsgIcon::Exclamation);
-    Caldeno::SetFocusSicuro(box);
+    core::SetFocusSicuro(box);
     return false;
 }
 

@@ -9,12 +9,12 @@ namespace masterdata {
 
 void RegistraFinestreArticoli()
 {
-    WindowRegistry::registerForm(QStringLiteral("frmArticoli"), [] { return new frmArticoli; });
+    core::registerForm(QStringLiteral("frmArticoli"), [] { return new frmArticoli; });
     serviziPrincipali().CercaArticoli = [](const SqlFragment &filtroBase) {
         frmArticoliCerca::Display(filtroBase);
     };
     serviziPrincipali().CercaArticolo = [](const QString &codice) {
-        QWidget *form = WindowRegistry::instance(QStringLiteral("frmArticoli"));
+        QWidget *form = core::instance(QStringLiteral("frmArticoli"));
         if (auto *card = qobject_cast<frmArticoli *>(form))
             card->CercaArticolo(codice);
     };

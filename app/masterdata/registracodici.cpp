@@ -11,14 +11,14 @@ namespace masterdata {
 
 void RegistraFinestreCodici()
 {
-    WindowRegistry::registerForm(QStringLiteral("frmArticoliCategoria"),
-                                 [] { return new frmArticoliCategoria; });
-    WindowRegistry::registerForm(QStringLiteral("frmArticoliSubCategoria"),
-                                 [] { return new frmArticoliSubCategoria; });
-    WindowRegistry::registerForm(QStringLiteral("frmIvaCodice"), [] { return new frmIvaCodice; });
-    WindowRegistry::registerForm(QStringLiteral("frmSoggettiCategoria"),
-                                 [] { return new frmSoggettiCategoria; });
-    WindowRegistry::registerForm(QStringLiteral("frmReperibili"), [] { return new frmReperibili; });
+    core::registerForm(QStringLiteral("frmArticoliCategoria"),
+                       [] { return new frmArticoliCategoria; });
+    core::registerForm(QStringLiteral("frmArticoliSubCategoria"),
+                       [] { return new frmArticoliSubCategoria; });
+    core::registerForm(QStringLiteral("frmIvaCodice"), [] { return new frmIvaCodice; });
+    core::registerForm(QStringLiteral("frmSoggettiCategoria"),
+                       [] { return new frmSoggettiCategoria; });
+    core::registerForm(QStringLiteral("frmReperibili"), [] { return new frmReperibili; });
 }
 
 } // namespace masterdata

@@ -7,7 +7,7 @@ namespace masterdata {
 
 void RegistraFinestreSoggetti()
 {
-    WindowRegistry::registerForm(QStringLiteral("frmSoggetti"), [] { return new frmSoggetti; });
+    core::registerForm(QStringLiteral("frmSoggetti"), [] { return new frmSoggetti; });
 }
 
 } // namespace masterdata

@@ -46,12 +46,12 @@ const QString Nessuno = QStringLiteral("Nessuno");
 
 ADOjet_Conn *ado()
 {
-    return Generale::ado();
+    return core::ado();
 }
 
 QString testo(const QVariant &valore)
 {
-    return Caldeno::Nz(valore).toString();
+    return core::Nz(valore).toString();
 }
 
 // The whole part of the number a box holds.
@@ -111,8 +111,8 @@ void frmPagamentiAnagrafica::creaControlli()
     tlbBase->setObjectName(QStringLiteral("tlbBase"));
     connect(tlbBase, &RecordToolbar::ButtonClick, this,
             [this](QAction *button) { tlbBase_ButtonClick(button->objectName()); });
-    Controlli::installToolbarKeys(this, tlbBase,
-                                  [this](QAction *button) { tlbBase_ButtonClick(button->objectName()); });
+    core::installToolbarKeys(this, tlbBase,
+                             [this](QAction *button) { tlbBase_ButtonClick(button->objectName()); });
 
     vMenu = new widgets::VerticalMenu(this);
     vMenu->setObjectName(QStringLiteral("vMenu"));
@@ -285,7 +285,7 @@ void frmPagamentiAnagrafica::creaControlli()
     // Only typed characters are filtered: Enter and the other control keys keep their work.
     connect(cboCodice, &widgets::mkDBLV::KeyPress, this, [](int *KeyAscii) {
         if (*KeyAscii >= 32)
-            *KeyAscii = Generale::FiltraTastoCodice(qint16(qMin(*KeyAscii, 0x7FFF)));
+            *KeyAscii = core::FiltraTastoCodice(qint16(qMin(*KeyAscii, 0x7FFF)));
     });
     // The code box's leaving is checked before the box's own handling.
     cboCodice->lineEdit()->installEventFilter(this);
@@ -312,12 +312,12 @@ void frmPagamentiAnagrafica::Form_Load()
 void frmPagamentiAnagrafica::Form_Activate()
 {
     ChildForm::Form_Activate();
-    Caldeno::SetFocusSicuro(cboCategoria);
+    core::SetFocusSicuro(cboCategoria);
 }
 
 bool frmPagamentiAnagrafica::modificaImpedisceChiusura()
 {
-    if (inModifica() && !Generale::vars().bChiusuraInCorso
+    if (inModifica() && !core::vars().bChiusuraInCorso
         && MsgBox(QStringLiteral("Chiudere la Maschera ora e annullare le modifiche?"), MsgButtons::YesNo,
                   MsgIcon::Question, QString(), platform::DefaultNo)
                 == platform::MsgResult::No) {
@@ -326,7 +326,7 @@ bool frmPagamentiAnagrafica::modificaImpedisceChiusura()
     abbandonaTipo();
     bNuovo = false;
     bInModifica = false;
-    Caldeno::ChiudiRecordset(rsTipi);
+    core::ChiudiRecordset(rsTipi);
     return false;
 }
 
@@ -345,11 +345,11 @@ bool frmPagamentiAnagrafica::eventFilter(QObject *watched, QEvent *event)
 void frmPagamentiAnagrafica::ApriElencoTipi()
 {
     strSQL = ElencoTipi;
-    Caldeno::ChiudiRecordset(rsTipi);
+    core::ChiudiRecordset(rsTipi);
     if (ADOjet_Conn *a = ado())
         rsTipi = a->Recordset(SqlFragment{strSQL, {}}, false);
-    cboCodice->setConnessione(Generale::vars().cnnDatabase);
-    cboNome->setConnessione(Generale::vars().cnnDatabase);
+    cboCodice->setConnessione(core::vars().cnnDatabase);
+    cboNome->setConnessione(core::vars().cnnDatabase);
 }
 
 bool frmPagamentiAnagrafica::suUnaRiga()
@@ -394,7 +394,7 @@ void frmPagamentiAnagrafica::CaricaScadenzeTipo()
         mostraGiorno(cboGiorno, testo(rs->value(QStringLiteral("GiornoScad"))));
         txtNote->setText(testo(rs->value(QStringLiteral("Notes"))));
     }
-    Caldeno::ChiudiRecordset(rs);
+    core::ChiudiRecordset(rs);
 }
 
 void frmPagamentiAnagrafica::AggiornaTipi()
@@ -441,16 +441,16 @@ void frmPagamentiAnagrafica::vMenu_MenuItemClick(int sezione, int voce)
         caption += QStringLiteral("(Cerca)");
         paginaCerca->ImpostaRicerca();
         if (inModifica())
-            Caldeno::SetFocusSicuro(paginaCerca->chkAbilita[0]);
+            core::SetFocusSicuro(paginaCerca->chkAbilita[0]);
         else
-            Caldeno::SetFocusSicuro(cboCategoria);
+            core::SetFocusSicuro(cboCategoria);
     } else {
         caption += QStringLiteral("(Scadenze)");
         CaricaScadenzeTipo();
         if (inModifica())
-            Caldeno::SetFocusSicuro(txtNrRate);
+            core::SetFocusSicuro(txtNrRate);
         else
-            Caldeno::SetFocusSicuro(cboCategoria);
+            core::SetFocusSicuro(cboCategoria);
     }
     const int posizione = rsTipi ? qMax(0, rsTipi->absolutePosition()) : 0;
     const int totale = rsTipi ? qMax(0, rsTipi->recordCount()) : 0;
@@ -464,13 +464,13 @@ void frmPagamentiAnagrafica::vMenu_MenuItemClick(int sezione, int voce)
 
 bool frmPagamentiAnagrafica::ApriTipoPagamento(bool nuovo, bool bSfoglia, std::unique_ptr<db::Recordset> &rs)
 {
-    Controlli::ImpostaModificaToolbar(bSfoglia, tlbBase);
+    core::ImpostaModificaToolbar(bSfoglia, tlbBase);
     ADOjet_Conn *a = ado();
     if (!bSfoglia) {
         frmAvvisoTransazione::showBeforeEdit(a && a->GestioneCommit(ADOjet_Conn::AskTransaction));
         auto tornaAllaConsultazione
                 = [&](void (*box)(const Errore &, const QString &), const Errore &errore) {
-                      Caldeno::ChiudiRecordset(rs);
+                      core::ChiudiRecordset(rs);
                       box(errore, QString());
                       bNuovo = false;
                       bInModifica = false;
@@ -484,21 +484,21 @@ bool frmPagamentiAnagrafica::ApriTipoPagamento(bool nuovo, bool bSfoglia, std::u
             if (rs && rs->rowCount() > 0)
                 rs->moveLast();
             if (!rs || !rs->addNew())
-                return tornaAllaConsultazione(GestioneErrori::ErroreDati, causa(rs.get()));
+                return tornaAllaConsultazione(core::ErroreDati, causa(rs.get()));
         } else {
             // Claimed before it is read, so that what the card shows is not older than the claim.
-            if (!m_blocco.acquisisci(Generale::vars().cnnDatabase, QStringLiteral("TipiPagamenti"),
+            if (!m_blocco.acquisisci(core::vars().cnnDatabase, QStringLiteral("TipiPagamenti"),
                                      cboCodice->text()))
-                return tornaAllaConsultazione(GestioneErrori::ErroreAggiornamento, m_blocco.errore());
+                return tornaAllaConsultazione(core::ErroreAggiornamento, m_blocco.errore());
             rs = a ? a->RSLock(SqlFragment{QStringLiteral("SELECT * FROM TipiPagamenti WHERE Codice=?"),
                                            {cboCodice->text()}})
                    : nullptr;
             if (!rs)
-                return tornaAllaConsultazione(GestioneErrori::ErroreDati, causa(nullptr));
+                return tornaAllaConsultazione(core::ErroreDati, causa(nullptr));
             if (!rs->hasCurrentRow()) {
                 // The type is gone: nothing of it is shown, the card goes back to browsing.
                 return tornaAllaConsultazione(
-                        GestioneErrori::ErroreAggiornamento,
+                        core::ErroreAggiornamento,
                         Errore(3021,
                                QStringLiteral("Il valore di BOF o EOF è True oppure il record corrente è "
                                               "stato eliminato. Per l'operazione richiesta è necessario "
@@ -522,7 +522,7 @@ bool frmPagamentiAnagrafica::ApriTipoPagamento(bool nuovo, bool bSfoglia, std::u
         return true;
     }
 
-    cboCategoria->setConnessione(Generale::vars().cnnDatabase);
+    cboCategoria->setConnessione(core::vars().cnnDatabase);
     if (nuovo) {
         for (widgets::mkDBLV *box : {cboCategoria, cboCodice, cboNome})
             box->setText(QString());
@@ -604,7 +604,7 @@ bool frmPagamentiAnagrafica::SalvaTipoPagamento(std::unique_ptr<db::Recordset> &
         *errore = causa(rs.get());
         return false;
     }
-    Caldeno::ChiudiRecordset(rs);
+    core::ChiudiRecordset(rs);
     return true;
 }
 
@@ -612,7 +612,7 @@ void frmPagamentiAnagrafica::abbandonaTipo()
 {
     if (rsTipo && rsTipo->isOpen())
         rsTipo->cancelUpdate();
-    Caldeno::ChiudiRecordset(rsTipo);
+    core::ChiudiRecordset(rsTipo);
     m_blocco.rilascia();
 }
 
@@ -639,7 +639,7 @@ void frmPagamentiAnagrafica::tlbBase_ButtonClick(const QString &key)
         vMenu_MenuItemClick(1, 1);
         bNuovo = true;
         if (ApriTipoPagamento(true, false, rsTipo))
-            Caldeno::SetFocusSicuro(cboCategoria);
+            core::SetFocusSicuro(cboCategoria);
     } else if (key == u"Modifica") {
         if (!rsTipi || !rsTipi->hasCurrentRow())
             return;
@@ -677,7 +677,7 @@ void frmPagamentiAnagrafica::Conferma()
     if (!SalvaTipoPagamento(rsTipo, &errore)) {
         // The record stays pending: the user can correct it and confirm again, or cancel.
         if (errore)
-            GestioneErrori::ErroreDati(*errore);
+            core::ErroreDati(*errore);
         return;
     }
     bNuovo = false;
@@ -713,7 +713,7 @@ bool frmPagamentiAnagrafica::cboCodice_Validate()
                            false)
             : nullptr;
     const int numero = rs && rs->hasCurrentRow() ? rs->value(QStringLiteral("Numero")).toInt() : 0;
-    Caldeno::ChiudiRecordset(rs);
+    core::ChiudiRecordset(rs);
     if (numero <= 0)
         return false;
     MsgBox(QStringLiteral("Il codice inserito è già esistente"), MsgButtons::OkOnly, MsgIcon::Information);
@@ -745,7 +745,7 @@ bool frmPagamentiAnagrafica::ControllaDatiTipo()
 {
     if (bInModifica && rsTipo && rsTipo->isOpen()
         && cboCategoria->text() != testo(rsTipo->value(QStringLiteral("CAT")))
-        && modIntegrita::IntegritaPagamento(testo(rsTipo->value(QStringLiteral("Codice"))), 1)) {
+        && core::IntegritaPagamento(testo(rsTipo->value(QStringLiteral("Codice"))), 1)) {
         return false;
     }
     QString righe;
@@ -773,7 +773,7 @@ void frmPagamentiAnagrafica::EliminaTipo()
     const QString codice = cboCodice->text();
     if (codice.isEmpty())
         return;
-    if (modIntegrita::IntegritaPagamento(codice, 0))
+    if (core::IntegritaPagamento(codice, 0))
         return;
     if (MsgBox(QStringLiteral("Confermare l'eliminazione di ") + codice + QStringLiteral("?"),
                MsgButtons::YesNo, MsgIcon::Question, QString(), platform::DefaultNo)
@@ -784,6 +784,6 @@ void frmPagamentiAnagrafica::EliminaTipo()
     if (!a
         || !a->TransactQuery(
                 {SqlFragment{QStringLiteral("DELETE FROM TipiPagamenti WHERE Codice=?"), {codice}}}))
-        GestioneErrori::ErroreDati(causa(nullptr));
+        core::ErroreDati(causa(nullptr));
     AggiornaTipi();
 }

@@ -61,7 +61,7 @@ frmPagamentiCategorie::frmPagamentiCategorie(QWidget *parent)
 void frmPagamentiCategorie::CaricaElenco()
 {
     lstvwCategoria->Connetti(
-            Generale::vars().cnnDatabase,
+            core::vars().cnnDatabase,
             SqlFragment{QStringLiteral("SELECT CAT AS Categoria, DESCRIZIONE AS Descrizione FROM CAT_PAGA"),
                         {}},
             QString(), true);
@@ -111,7 +111,7 @@ bool frmPagamentiCategorie::NuovoRecord()
         return false;
     if (!rsModifica->addNew()) {
         const Errore errore(rsModifica->lastError());
-        Caldeno::ChiudiRecordset(rsModifica);
+        core::ChiudiRecordset(rsModifica);
         return erroreDati(errore);
     }
     txtCategoria->clear();
@@ -119,7 +119,7 @@ bool frmPagamentiCategorie::NuovoRecord()
     bNuovo = true;
     bInModifica = false;
     ImpostaModifica(true);
-    Caldeno::SetFocusSicuro(txtCategoria);
+    core::SetFocusSicuro(txtCategoria);
     return true;
 }
 
@@ -133,17 +133,17 @@ bool frmPagamentiCategorie::ModificaRecord()
     if (!rsModifica)
         return false;
     if (!rsModifica->hasCurrentRow()) {
-        Caldeno::ChiudiRecordset(rsModifica);
+        core::ChiudiRecordset(rsModifica);
         return erroreDati(nessunRecordCorrente());
     }
     txtCategoria->setText(rsModifica->value(QStringLiteral("CAT")).toString());
-    txtDescrizione->setText(Caldeno::Nz(rsModifica->value(QStringLiteral("DESCRIZIONE"))).toString());
+    txtDescrizione->setText(core::Nz(rsModifica->value(QStringLiteral("DESCRIZIONE"))).toString());
     bNuovo = false;
     bInModifica = true;
     ImpostaModifica(true);
     // The code identifies the category everywhere: it never changes.
     txtCategoria->setReadOnly(true);
-    Caldeno::SetFocusSicuro(txtDescrizione);
+    core::SetFocusSicuro(txtDescrizione);
     return true;
 }
 
@@ -193,7 +193,7 @@ void frmPagamentiCategorie::EliminaRecord()
     if (lstvwCategoria->ListItems().Count() == 0)
         return;
     const QString codice = lstvwCategoria->selectedKey();
-    if (modIntegrita::IntegritaCategoriaPagamenti(codice))
+    if (core::IntegritaCategoriaPagamenti(codice))
         return;
     if (!chiedi(QStringLiteral("Confermare l'eliminazione di ") + lstvwCategoria->SelectedItem().Text
                         + QStringLiteral("?"),

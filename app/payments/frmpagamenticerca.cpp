@@ -220,12 +220,12 @@ void frmPagamentiCerca::cmdCerca_Click()
 {
     m_strSQL = ComponiRicerca();
     lstvwRicerca->clearRows();
-    if (!lstvwRicerca->Connetti(Generale::vars().cnnDatabase, m_strSQL, QString(), false)) {
-        QSqlQuery prova(Generale::vars().cnnDatabase);
+    if (!lstvwRicerca->Connetti(core::vars().cnnDatabase, m_strSQL, QString(), false)) {
+        QSqlQuery prova(core::vars().cnnDatabase);
         const Errore errore = prova.prepare(m_strSQL.text) ? Errore(lstvwRicerca->lastSqlError())
                                                            : Errore(prova.lastError());
-        GestioneErrori::ErroreOperazione(errore, QStringLiteral("Inserire i dati di ricerca"),
-                                         QStringLiteral("ERRORE NELLA RICERCA"));
+        core::ErroreOperazione(errore, QStringLiteral("Inserire i dati di ricerca"),
+                               QStringLiteral("ERRORE NELLA RICERCA"));
         return;
     }
     lstvwRicerca->setColumnWidthText(QStringLiteral("30,20,50"));
@@ -267,12 +267,12 @@ bool frmPagamentiCerca::EseguiSQL()
         || scrive.match(testo.toUpper()).hasMatch()) {
         return errore(Errore(3219, QStringLiteral("Operazione non consentita in questo contesto.")));
     }
-    QSqlQuery prova(Generale::vars().cnnDatabase);
+    QSqlQuery prova(core::vars().cnnDatabase);
     if (!prova.prepare(testo))
         return errore(Errore(prova.lastError()));
     prova.finish();
     lstvwRicerca->clearRows();
-    if (!lstvwRicerca->Connetti(Generale::vars().cnnDatabase, SqlFragment{testo, {}}, QString(), true))
+    if (!lstvwRicerca->Connetti(core::vars().cnnDatabase, SqlFragment{testo, {}}, QString(), true))
         return errore(Errore(lstvwRicerca->lastSqlError()));
     m_strSQL = SqlFragment{testo, {}};
     txtSQL->hide();

@@ -61,15 +61,15 @@ frmScadenzaDettaglio::frmScadenzaDettaglio(QWidget *parent)
     setWindowTitle(Titolo);
     setModal(true);
     costruisci();
-    cboRagioneSociale->setConnessione(Generale::vars().cnnDatabase);
+    cboRagioneSociale->setConnessione(core::vars().cnnDatabase);
     txtImportoScadenza->installEventFilter(this);
-    Controlli::tastoCtrlAlt(this, Qt::Key_C, [this](Qt::KeyboardModifiers) { cmdConferma_Click(); });
-    Controlli::tastoCtrlAlt(this, Qt::Key_A, [this](Qt::KeyboardModifiers) { cmdAnnulla_Click(); });
+    core::tastoCtrlAlt(this, Qt::Key_C, [this](Qt::KeyboardModifiers) { cmdConferma_Click(); });
+    core::tastoCtrlAlt(this, Qt::Key_A, [this](Qt::KeyboardModifiers) { cmdAnnulla_Click(); });
 }
 
 frmScadenzaDettaglio::~frmScadenzaDettaglio()
 {
-    Caldeno::ChiudiRecordset(rsModifica);
+    core::ChiudiRecordset(rsModifica);
 }
 
 frmScadenzaDettaglio *frmScadenzaDettaglio::istanza()
@@ -214,7 +214,7 @@ bool frmScadenzaDettaglio::mostra()
 {
     exec();
     // Every entry point starts from a freshly loaded dialog.
-    Caldeno::ChiudiRecordset(rsModifica);
+    core::ChiudiRecordset(rsModifica);
     cboRagioneSociale->setConnessione(QSqlDatabase());
     if (istanzaGlobale == this)
         istanzaGlobale = nullptr;
@@ -265,31 +265,31 @@ bool frmScadenzaDettaglio::DisplayModifica(const QString &sCodiceScadenza)
 {
     m_nuova = false;
     m_codiceScadenza = sCodiceScadenza;
-    ADOjet_Conn *ado = Generale::ado();
+    ADOjet_Conn *ado = core::ado();
     rsModifica = ado
             ? ado->RSLockHIDE({QStringLiteral("SELECT * FROM SCADENZE WHERE CODICE=?"), {sCodiceScadenza}})
             : nullptr;
     if (!rsModifica || !rsModifica->isOpen() || !rsModifica->hasCurrentRow()) {
         // Nothing to edit: the caller's list is out of date.
         const Errore errore = (ado && ado->lastError()) ? *ado->lastError() : NessunRecord;
-        GestioneErrori::ErroreAggiornamento(errore);
+        core::ErroreAggiornamento(errore);
         m_confermata = false;
-        Caldeno::ChiudiRecordset(rsModifica);
+        core::ChiudiRecordset(rsModifica);
         if (istanzaGlobale == this)
             istanzaGlobale = nullptr;
         deleteLater();
         return false;
     }
     const db::Recordset &rs = *rsModifica;
-    m_tabellaOrigine = Caldeno::Testo(rs, QStringLiteral("TABELLA_ORIGINE"));
-    m_codiceOrigine = Caldeno::Testo(rs, QStringLiteral("CODICE_TABELLA_ORIGINE"));
-    cboRagioneSociale->setTag(Caldeno::Testo(rs, QStringLiteral("CODICE_SOGGETTO")));
-    cboRagioneSociale->setText(Caldeno::Testo(rs, QStringLiteral("RAGIONE_SOCIALE")));
-    lblOrigine->setText(Caldeno::Testo(rs, QStringLiteral("ORIGINE")));
+    m_tabellaOrigine = core::Testo(rs, QStringLiteral("TABELLA_ORIGINE"));
+    m_codiceOrigine = core::Testo(rs, QStringLiteral("CODICE_TABELLA_ORIGINE"));
+    cboRagioneSociale->setTag(core::Testo(rs, QStringLiteral("CODICE_SOGGETTO")));
+    cboRagioneSociale->setText(core::Testo(rs, QStringLiteral("RAGIONE_SOCIALE")));
+    lblOrigine->setText(core::Testo(rs, QStringLiteral("ORIGINE")));
     chkEntrata->setChecked(rs.value(QStringLiteral("ENTRATA")).toBool());
     chkEntrata_Click();
     chkRiba->setChecked(rs.value(QStringLiteral("RIBA")).toBool());
-    txtDescrizione->setText(Caldeno::Testo(rs, QStringLiteral("DESCRIZIONE")));
+    txtDescrizione->setText(core::Testo(rs, QStringLiteral("DESCRIZIONE")));
     txtDataScadenza->DataDaNumero(rs.value(QStringLiteral("SCADENZA_DATA")).toInt());
     txtImportoScadenza->setValue(importo(rs,
                                          chkEntrata->isChecked()
@@ -299,8 +299,8 @@ bool frmScadenzaDettaglio::DisplayModifica(const QString &sCodiceScadenza)
     m_abbuonoCaricato = importo(rs, QStringLiteral("ABBUONO"));
     impostaAbbuono(m_abbuonoCaricato);
     chkSaldato->setChecked(rs.value(QStringLiteral("SALDATA")).toBool());
-    txtNote->setPlainText(Caldeno::Testo(rs, QStringLiteral("ANNOTAZIONI")));
-    txtNoteOrigine->setPlainText(Caldeno::Testo(rs, QStringLiteral("NOTE_ORIGINE")));
+    txtNote->setPlainText(core::Testo(rs, QStringLiteral("ANNOTAZIONI")));
+    txtNoteOrigine->setPlainText(core::Testo(rs, QStringLiteral("NOTE_ORIGINE")));
 
     chkEntrata->setEnabled(false);
     chkUscita->setEnabled(false);
@@ -401,7 +401,7 @@ void frmScadenzaDettaglio::cmdConferma_Click()
         aggiungi(QStringLiteral("Inserire una descrizione."));
     if (chkEntrata->isChecked() == chkUscita->isChecked())
         aggiungi(QStringLiteral("La scadenza può essere attiva o passiva."));
-    if (!Generale::parseItalianDate(txtDataScadenza->Data()))
+    if (!core::parseItalianDate(txtDataScadenza->Data()))
         aggiungi(QStringLiteral("Inserite una data valida come nel campo 'data di scadenza'."));
     if (txtImportoScadenza->value() <= Money())
         aggiungi(QStringLiteral("Inserite un importo."));
@@ -440,7 +440,7 @@ bool frmScadenzaDettaglio::salva(const payments::DatiScadenza &s)
 
     // The allowance lives in the deadline's one allowance row: it changes with the deadline, in
     // one transaction (a savepoint when another window holds the program's transaction).
-    ADOjet_Conn *ado = Generale::ado();
+    ADOjet_Conn *ado = core::ado();
     if (!ado)
         return payments::SalvaScadenza(s);
     UnitaDiLavoro unita = ado->GestioneCommit(ADOjet_Conn::AskTransaction) ? UnitaDiLavoro::annidata(*ado)
@@ -448,7 +448,7 @@ bool frmScadenzaDettaglio::salva(const payments::DatiScadenza &s)
     if (!unita) {
         // A refusal with the engine's cause has had its box already.
         if (!unita.causa())
-            GestioneErrori::ErroreDati(ado->lastError().value_or(Errore()));
+            core::ErroreDati(ado->lastError().value_or(Errore()));
         return false;
     }
     const auto annulla = [&] { unita.annulla(); };
@@ -461,7 +461,7 @@ bool frmScadenzaDettaglio::salva(const payments::DatiScadenza &s)
     base.codiceScadenza = m_codiceScadenza;
     base.codiceSoggetto = s.codiceSoggetto;
     base.ragioneSociale = s.ragioneSociale;
-    base.movimentoData = Generale::DataInNumero(platform::clock().today());
+    base.movimentoData = core::DataInNumero(platform::clock().today());
     base.entrata = s.entrata;
     std::optional<Errore> causa;
     const bool ok = payments::ImpostaAbbuonoScadenza(base, s.abbuono, &causa)
@@ -470,7 +470,7 @@ bool frmScadenzaDettaglio::salva(const payments::DatiScadenza &s)
         if (!causa)
             causa = unita.causa();
         annulla();
-        GestioneErrori::ErroreDati(causa.value_or(Errore()));
+        core::ErroreDati(causa.value_or(Errore()));
     }
     return ok;
 }
@@ -484,8 +484,8 @@ void frmScadenzaDettaglio::cmdAnnulla_Click()
 void frmScadenzaDettaglio::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    Caldeno::SetFocusSicuro(cboRagioneSociale->isEnabled() ? static_cast<QWidget *>(cboRagioneSociale)
-                                                           : txtDescrizione);
+    core::SetFocusSicuro(cboRagioneSociale->isEnabled() ? static_cast<QWidget *>(cboRagioneSociale)
+                                                        : txtDescrizione);
 }
 
 bool frmScadenzaDettaglio::eventFilter(QObject *watched, QEvent *event)

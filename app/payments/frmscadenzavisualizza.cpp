@@ -37,7 +37,7 @@ Money importo(const db::Recordset &rs, const QString &campo)
 
 QString testoImporto(Money valore)
 {
-    return Caldeno::FormattaNumero(QVariant::fromValue(valore), 2) + QLatin1String("  ");
+    return core::FormattaNumero(QVariant::fromValue(valore), 2) + QLatin1String("  ");
 }
 
 void inRosso(QLabel *etichetta, bool rosso)
@@ -210,33 +210,33 @@ bool frmScadenzaVisualizza::Display(const QString &sCodiceScadenza, bool bElimin
 
 bool frmScadenzaVisualizza::CaricaScadenza()
 {
-    ADOjet_Conn *ado = Generale::ado();
+    ADOjet_Conn *ado = core::ado();
     std::unique_ptr<db::Recordset> rs = ado
             ? ado->Recordset({QStringLiteral("SELECT * FROM SCADENZE WHERE CODICE=?"), {m_codiceScadenza}},
                              false)
             : nullptr;
     if (!rs || !rs->isOpen() || !rs->hasCurrentRow()) {
         const Errore errore = (ado && ado->lastError()) ? *ado->lastError() : NessunRecord;
-        Caldeno::ChiudiRecordset(rs);
-        GestioneErrori::ErroreAggiornamento(errore);
+        core::ChiudiRecordset(rs);
+        core::ErroreAggiornamento(errore);
         return false;
     }
 
     const bool entrata = rs->value(QStringLiteral("ENTRATA")).toBool();
     const bool saldata = rs->value(QStringLiteral("SALDATA")).toBool();
     lblOrigineScadenza->setText(QLatin1String("Origine Scadenza ")
-                                + Caldeno::Testo(*rs, QStringLiteral("ORIGINE")));
+                                + core::Testo(*rs, QStringLiteral("ORIGINE")));
     chkCiclo->setText(entrata ? QStringLiteral("Entrata [Ciclo attivo]")
                               : QStringLiteral("Uscita [Ciclo passivo]"));
-    lblsoggetto->setText(QLatin1String("  ") + Caldeno::Testo(*rs, QStringLiteral("RAGIONE_SOCIALE")));
-    lblDescrizione->setText(QLatin1String("  ") + Caldeno::Testo(*rs, QStringLiteral("DESCRIZIONE")));
-    lblAnnotazioni->setText(QLatin1String("  ") + Caldeno::Testo(*rs, QStringLiteral("ANNOTAZIONI"))
-                            + QLatin1String("\n  ") + Caldeno::Testo(*rs, QStringLiteral("NOTE_ORIGINE")));
+    lblsoggetto->setText(QLatin1String("  ") + core::Testo(*rs, QStringLiteral("RAGIONE_SOCIALE")));
+    lblDescrizione->setText(QLatin1String("  ") + core::Testo(*rs, QStringLiteral("DESCRIZIONE")));
+    lblAnnotazioni->setText(QLatin1String("  ") + core::Testo(*rs, QStringLiteral("ANNOTAZIONI"))
+                            + QLatin1String("\n  ") + core::Testo(*rs, QStringLiteral("NOTE_ORIGINE")));
     chkSaldato->setText(saldata ? QStringLiteral("Scadenza saldata")
                                 : QStringLiteral("Scandenza da saldare"));
     chkSaldato->setChecked(saldata);
     lblDataScadenza->setText(QLatin1String("Scadenza del ")
-                             + Generale::NumeroInData(rs->value(QStringLiteral("SCADENZA_DATA")).toInt()));
+                             + core::NumeroInData(rs->value(QStringLiteral("SCADENZA_DATA")).toInt()));
     const Money pagato = importo(*rs, QStringLiteral("SCADENZA_IMPORTO_PAGATO"));
     const Money abbuono = importo(*rs, QStringLiteral("ABBUONO"));
     lblImportoScadenza->setText(testoImporto(importo(*rs,
@@ -244,7 +244,7 @@ bool frmScadenzaVisualizza::CaricaScadenza()
                                                              : QStringLiteral("SCADENZA_IMPORTO_PASSIVO"))));
     lblImportoPagato->setText(testoImporto(pagato));
     lblAbbuono->setText(testoImporto(abbuono));
-    Caldeno::ChiudiRecordset(rs);
+    core::ChiudiRecordset(rs);
 
     // Opened for deletion, what stands in its way is shown in red; read again after a payment
     // changed, the marks follow the amounts.
@@ -260,7 +260,7 @@ void frmScadenzaVisualizza::CaricaPagamenti()
 {
     // Allowance rows are listed as "Abbuono", whatever their description.
     lstvwDettaglioPagamenti->Connetti(
-            Generale::vars().cnnDatabase,
+            core::vars().cnnDatabase,
             {QStringLiteral(
                      "SELECT CODICE, CASE WHEN ABBUONO=0 THEN DESCRIZIONE ELSE 'Abbuono' END AS Pagamento,"
                      " MOVIMENTO_IMPORTO AS Importo, MOVIMENTO_DATA AS Data FROM SCADENZE_PAGAMENTI"
@@ -335,22 +335,22 @@ void frmScadenzaVisualizza::cmdCancella_Click()
                 platform::MsgButtons::OkOnly, platform::MsgIcon::Information);
         return;
     }
-    ADOjet_Conn *ado = Generale::ado();
+    ADOjet_Conn *ado = core::ado();
     std::unique_ptr<db::Recordset> rs = ado
             ? ado->RSDeleteReady(
                     {QStringLiteral("SELECT * FROM SCADENZE WHERE CODICE=?"), {m_codiceScadenza}})
             : nullptr;
     if (!rs || !rs->isOpen()) {
-        GestioneErrori::ErroreGenerico((ado && ado->lastError()) ? *ado->lastError() : NessunRecord);
+        core::ErroreGenerico((ado && ado->lastError()) ? *ado->lastError() : NessunRecord);
         return;
     }
     if (!rs->hasCurrentRow() || !rs->deleteCurrent()) {
         const Errore errore = rs->hasCurrentRow() ? Errore(rs->lastError()) : NessunRecord;
-        Caldeno::ChiudiRecordset(rs);
-        GestioneErrori::ErroreGenerico(errore);
+        core::ChiudiRecordset(rs);
+        core::ErroreGenerico(errore);
         return;
     }
-    Caldeno::ChiudiRecordset(rs);
+    core::ChiudiRecordset(rs);
     platform::MsgBox(QStringLiteral("Scadenza eliminata con successo!"), platform::MsgButtons::OkOnly,
                      platform::MsgIcon::Information);
     m_modificata = true;

@@ -237,7 +237,7 @@ void frmScadenzePaga::mostraTotali()
 
 bool frmScadenzePaga::CaricaPagamento(const QString &CODICE)
 {
-    ADOjet_Conn *ado = Generale::ado();
+    ADOjet_Conn *ado = core::ado();
     db::RecordsetOptions tipi;
     using T = db::ColumnType;
     tipi.columnTypes = {{QStringLiteral("ENTRATA"), T::Flag},
@@ -263,12 +263,12 @@ bool frmScadenzePaga::CaricaPagamento(const QString &CODICE)
             false, tipi)
                                               : nullptr;
     if (!rs) {
-        GestioneErrori::ErroreDati(ado && ado->lastError() ? *ado->lastError() : Errore());
+        core::ErroreDati(ado && ado->lastError() ? *ado->lastError() : Errore());
         return false;
     }
     if (!rs->hasCurrentRow()) {
         messaggio(QStringLiteral("Pagamento non trovato!"));
-        Caldeno::ChiudiRecordset(rs);
+        core::ChiudiRecordset(rs);
         return false;
     }
     const auto testo = [&rs](const char *campo) { return rs->value(QLatin1String(campo)).toString(); };
@@ -279,7 +279,7 @@ bool frmScadenzePaga::CaricaPagamento(const QString &CODICE)
     const bool entrata = rs->value(QStringLiteral("ENTRATA")).toBool();
     chkEntrata->setValue(entrata ? 1 : 0);
     chkUscita->setValue(entrata ? 0 : 1);
-    strDataScadenza = Generale::NumeroInData(rs->value(QStringLiteral("SCADENZA_DATA")).toInt());
+    strDataScadenza = core::NumeroInData(rs->value(QStringLiteral("SCADENZA_DATA")).toInt());
     curPagato = inCentesimi(importo(*rs, QStringLiteral("SCADENZA_IMPORTO_PAGATO")));
     curAbbuono = inCentesimi(importo(*rs, QStringLiteral("AbbuonoImporto")));
     bRigaAbbuono = rs->value(QStringLiteral("ABBUONO")).toBool();
@@ -297,7 +297,7 @@ bool frmScadenzePaga::CaricaPagamento(const QString &CODICE)
     setWindowTitle(QStringLiteral("Scadenza di ") + strRagioneSociale + QStringLiteral(", del ")
                    + strDataScadenza + QStringLiteral(" di € ")
                    + curImportoScadenza.toString(2, Money::Rounding::HalfAwayFromZero));
-    Caldeno::ChiudiRecordset(rs);
+    core::ChiudiRecordset(rs);
     if (!bModifica) {
         fraPagamento->setEnabled(false);
         txtDescrizione->setEnabled(false);
@@ -312,17 +312,17 @@ bool frmScadenzePaga::CaricaPagamento(const QString &CODICE)
 
 bool frmScadenzePaga::caricaScadenza(const QString &CODICE)
 {
-    ADOjet_Conn *ado = Generale::ado();
+    ADOjet_Conn *ado = core::ado();
     std::unique_ptr<db::Recordset> rs =
             ado ? ado->Recordset({QStringLiteral("SELECT * FROM SCADENZE WHERE CODICE=?"), {CODICE}}, false)
                 : nullptr;
     if (!rs) {
-        GestioneErrori::ErroreDati(ado && ado->lastError() ? *ado->lastError() : Errore());
+        core::ErroreDati(ado && ado->lastError() ? *ado->lastError() : Errore());
         return false;
     }
     if (!rs->hasCurrentRow()) {
         messaggio(QStringLiteral("Scadenza non trovata!"));
-        Caldeno::ChiudiRecordset(rs);
+        core::ChiudiRecordset(rs);
         return false;
     }
     strCodiceScadenza = CODICE;
@@ -331,7 +331,7 @@ bool frmScadenzePaga::caricaScadenza(const QString &CODICE)
     const bool entrata = rs->value(QStringLiteral("ENTRATA")).toBool();
     chkEntrata->setValue(entrata ? 1 : 0);
     chkUscita->setValue(entrata ? 0 : 1);
-    strDataScadenza = Generale::NumeroInData(rs->value(QStringLiteral("SCADENZA_DATA")).toInt());
+    strDataScadenza = core::NumeroInData(rs->value(QStringLiteral("SCADENZA_DATA")).toInt());
     curPagato = inCentesimi(importo(*rs, QStringLiteral("SCADENZA_IMPORTO_PAGATO")));
     curAbbuono = inCentesimi(importo(*rs, QStringLiteral("ABBUONO")));
     curImportoScadenza = inCentesimi(importo(*rs, entrata ? QStringLiteral("SCADENZA_IMPORTO_ATTIVO")
@@ -347,7 +347,7 @@ bool frmScadenzePaga::caricaScadenza(const QString &CODICE)
     setWindowTitle(QStringLiteral("Paga scadenza di ") + strRagioneSociale + QStringLiteral(", del ")
                    + strDataScadenza + QStringLiteral(" di € ")
                    + curImportoScadenza.toString(2, Money::Rounding::HalfAwayFromZero));
-    Caldeno::ChiudiRecordset(rs);
+    core::ChiudiRecordset(rs);
     return true;
 }
 
@@ -438,7 +438,7 @@ bool frmScadenzePaga::RicalcolaTotaliScadenza()
 
 void frmScadenzePaga::falliscePosting()
 {
-    GestioneErrori::ErroreDati(m_causa.value_or(Errore()));
+    core::ErroreDati(m_causa.value_or(Errore()));
     m_causa.reset();
 }
 
@@ -446,7 +446,7 @@ void frmScadenzePaga::cmdConferma_Click()
 {
     if (!CheckDati())
         return;
-    ADOjet_Conn *ado = Generale::ado();
+    ADOjet_Conn *ado = core::ado();
     if (!ado)
         return;
     cmdConferma->setEnabled(false);
@@ -490,7 +490,7 @@ void frmScadenzePaga::cmdConferma_Click()
 
 void frmScadenzePaga::cmdElimina_Click()
 {
-    ADOjet_Conn *ado = Generale::ado();
+    ADOjet_Conn *ado = core::ado();
     if (!ado)
         return;
     m_causa.reset();

@@ -175,7 +175,7 @@ namespace {
 
 ADOjet_Conn &ado()
 {
-    return *Generale::ado();
+    return *core::ado();
 }
 
 QPushButton *pulsante(QWidget *parent, const QString &name, const QString &caption,
@@ -519,14 +519,14 @@ bool frmScadenziario::CaricaVociFiltri()
     const auto riempi = [](QComboBox *box, const QString &sql) {
         std::unique_ptr<db::Recordset> rs = ado().Recordset(SqlFragment{sql, {}}, false);
         if (!rs) {
-            GestioneErrori::ErroreGenerico(ado().lastError().value_or(Errore()));
+            core::ErroreGenerico(ado().lastError().value_or(Errore()));
             return false;
         }
         while (!rs->isEOF()) {
-            box->addItem(Caldeno::Nz(rs->value(QStringLiteral("Campo")), QString()).toString());
+            box->addItem(core::Nz(rs->value(QStringLiteral("Campo")), QString()).toString());
             rs->moveNext();
         }
-        Caldeno::ChiudiRecordset(rs);
+        core::ChiudiRecordset(rs);
         return true;
     };
     return riempi(cboIntestatario, QStringLiteral("SELECT DISTINCT RAGIONE_SOCIALE as Campo FROM SCADENZE"))
@@ -539,12 +539,12 @@ void frmScadenziario::ApplicaFiltro()
     QList<SqlFragment> condizioni{SqlFragment{QStringLiteral("RIBA=0"), {}}};
     const QString intestatario = cboIntestatario->currentText();
     if (!intestatario.isEmpty())
-        condizioni.append(modRicerca::CondizioneTesto(QStringLiteral("Simile a"),
-                                                      QStringLiteral("RAGIONE_SOCIALE"), intestatario));
+        condizioni.append(core::CondizioneTesto(QStringLiteral("Simile a"),
+                                                QStringLiteral("RAGIONE_SOCIALE"), intestatario));
     const QString origine = cboOrigine->currentText();
     if (origine != QLatin1String("Tutte"))
-        condizioni.append(modRicerca::CondizioneTesto(QStringLiteral("Uguale a"), QStringLiteral("ORIGINE"),
-                                                      origine));
+        condizioni.append(core::CondizioneTesto(QStringLiteral("Uguale a"), QStringLiteral("ORIGINE"),
+                                                origine));
     const QString ciclo = cboCiclo->currentText();
     if (ciclo != QLatin1String("Tutte"))
         condizioni.append({ciclo == QLatin1String("Attive") ? QStringLiteral("ENTRATA<>0")
@@ -559,7 +559,7 @@ void frmScadenziario::ApplicaFiltro()
         condizioni.append({QStringLiteral("SCADENZA_DATA >= ?"), {dal}});
     if (const qint32 al = txtAl->NumeroDaData())
         condizioni.append({QStringLiteral("SCADENZA_DATA <= ?"), {al}});
-    m_filtro = modRicerca::ComponiWhere(condizioni);
+    m_filtro = core::ComponiWhere(condizioni);
     // The print procedures paste the clause before their own further text.
     m_filtro.append(QStringLiteral(" "));
     CaricaElencoScadenze();
@@ -571,14 +571,14 @@ void frmScadenziario::CaricaElencoScadenze()
         return;
     const platform::CursoreAttesa attesa;
     const SqlFragment sql
-            = payments::sqlElencoScadenze(Generale::DataInNumero(platform::clock().today()), m_filtro);
+            = payments::sqlElencoScadenze(core::DataInNumero(platform::clock().today()), m_filtro);
     // The list reads a page at a time.
-    if (!lstvwScadenze->ConnettiPaginato(Generale::vars().cnnDatabase, sql, payments::ordineElencoScadenze(),
+    if (!lstvwScadenze->ConnettiPaginato(core::vars().cnnDatabase, sql, payments::ordineElencoScadenze(),
                                          QStringLiteral("CODICE,Documento,Ragione Sociale,Descrizione,Data,"
                                                         "Tipo,Entrate,Uscite,Pagato"),
                                          false, QStringLiteral("Collegamento"), QStringLiteral("Stato"),
                                          widgets::QV_ListBox::SixthColumn::Picture))
-        GestioneErrori::ErroreAggiornamento(Errore(lstvwScadenze->lastSqlError()));
+        core::ErroreAggiornamento(Errore(lstvwScadenze->lastSqlError()));
     CaricaPagamentiScadenza();
     // The totals run over every deadline of the filter: the first rows are shown before them.
     lstvwScadenze->dopoIlPrimoDisegno(this, [this] { CalcolaTotaliScadenziario(); });
@@ -594,7 +594,7 @@ void frmScadenziario::CalcolaTotaliScadenziario()
         options.columnTypes.insert(QString::fromLatin1(campo), db::ColumnType::Money);
     std::unique_ptr<db::Recordset> rs = ado().Recordset(sql, false, options);
     if (!rs) {
-        GestioneErrori::ErroreGenerico(ado().lastError().value_or(Errore()));
+        core::ErroreGenerico(ado().lastError().value_or(Errore()));
         return;
     }
     const struct
@@ -614,27 +614,27 @@ void frmScadenziario::CalcolaTotaliScadenziario()
         for (int i = 0; i < 3; ++i) {
             // A sum over no deadline reads Null: it shows as an amount of zero, with its decimals.
             const Money valore = rs->isEOF() ? Money() : importo(somma(*rs, QString::fromLatin1(g.campi[i])));
-            g.etichette[i]->setText(Caldeno::FormattaNumero(QVariant::fromValue(valore), 2));
+            g.etichette[i]->setText(core::FormattaNumero(QVariant::fromValue(valore), 2));
             aperto = i == 0 ? valore : aperto - valore;
         }
         // The open balance: the total less what came in and what was allowed.
-        g.etichette[3]->setText(Caldeno::FormattaNumero(QVariant::fromValue(aperto), 2));
+        g.etichette[3]->setText(core::FormattaNumero(QVariant::fromValue(aperto), 2));
     }
-    Caldeno::ChiudiRecordset(rs);
+    core::ChiudiRecordset(rs);
 }
 
 void frmScadenziario::CaricaPagamentiScadenza()
 {
     if (lstvwScadenze->ListItems().Count() == 0) {
         // Emptied through the query of no deadline, so that its column headers are shown.
-        if (!lstvwDettaglioPagamenti->Connetti(Generale::vars().cnnDatabase,
+        if (!lstvwDettaglioPagamenti->Connetti(core::vars().cnnDatabase,
                                                payments::sqlPagamentiScadenza(QString()), QString(), false))
             lstvwDettaglioPagamenti->ListItems().Clear();
         return;
     }
     const SqlFragment sql = payments::sqlPagamentiScadenza(lstvwScadenze->selectedKey());
-    if (!lstvwDettaglioPagamenti->Connetti(Generale::vars().cnnDatabase, sql, QString(), false))
-        GestioneErrori::ErroreAggiornamento(Errore(lstvwDettaglioPagamenti->lastSqlError()));
+    if (!lstvwDettaglioPagamenti->Connetti(core::vars().cnnDatabase, sql, QString(), false))
+        core::ErroreAggiornamento(Errore(lstvwDettaglioPagamenti->lastSqlError()));
     const bool pagamenti = lstvwDettaglioPagamenti->ListItems().Count() > 0;
     cmdApriPagamento->setEnabled(pagamenti);
     cmdModificaPagamento->setEnabled(pagamenti);
@@ -669,7 +669,7 @@ void frmScadenziario::apriDocumento(const QString &collegamento, int sezione, in
 {
     if (!collegamento.startsWith(QLatin1String("FA")))
         return;
-    Generale::vars().strDocumentoScelto = collegamento;
+    core::vars().strDocumentoScelto = collegamento;
     if (const auto &cerca = payments::serviziScadenziario().CercaDocumento)
         cerca(sezione, voce);
 }
@@ -700,7 +700,7 @@ void frmScadenziario::cmdModificaScadenza_Click()
             CaricaElencoScadenze();
     }
     ripristinaSelezione();
-    Caldeno::SetFocusSicuro(lstvwScadenze);
+    core::SetFocusSicuro(lstvwScadenze);
 }
 
 void frmScadenziario::cmdEliminaScadenza_Click()
@@ -722,7 +722,7 @@ void frmScadenziario::cmdEliminaScadenza_Click()
             CaricaElencoScadenze();
     }
     ripristinaSelezione();
-    Caldeno::SetFocusSicuro(lstvwScadenze);
+    core::SetFocusSicuro(lstvwScadenze);
 }
 
 void frmScadenziario::cmdApriScadenza_Click()
@@ -736,7 +736,7 @@ void frmScadenziario::cmdApriScadenza_Click()
         CaricaElencoScadenze();
         ripristinaSelezione();
     }
-    Caldeno::SetFocusSicuro(lstvwScadenze);
+    core::SetFocusSicuro(lstvwScadenze);
 }
 
 void frmScadenziario::cmdPagaScadenza_Click()
@@ -747,7 +747,7 @@ void frmScadenziario::cmdPagaScadenza_Click()
         CaricaElencoScadenze();
         ripristinaSelezione();
     }
-    Caldeno::SetFocusSicuro(lstvwScadenze);
+    core::SetFocusSicuro(lstvwScadenze);
 }
 
 void frmScadenziario::cmdApriPagamento_Click()

@@ -30,7 +30,7 @@ namespace payments {
 // print procedures. Those modules fill the entries at start-up; an empty entry does nothing.
 struct ServiziScadenziario
 {
-    // frmFattureAttive.CercaDocumento(sezione, voce): shows the invoice named by Generale's
+    // frmFattureAttive.CercaDocumento(sezione, voce): shows the invoice named by core's
     // strDocumentoScelto on that tab.
     std::function<void(int sezione, int voce)> CercaDocumento;
     // The register printed by day or as one list; the filter is the register's WHERE clause

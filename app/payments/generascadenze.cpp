@@ -25,7 +25,7 @@ const Errore IndiceFuoriIntervallo(9, QStringLiteral("Indice non incluso nell'in
 
 ADOjet_Conn *ado()
 {
-    return Generale::ado();
+    return core::ado();
 }
 
 Errore causaAdo()
@@ -194,7 +194,7 @@ bool TotaliFattura(const QString &codiceFattura, Money *imponibile, Money *iva, 
             const std::optional<Money> prezzo = db::readAmount(v, &motivo);
             if (!prezzo) {
                 impostaCausa(causa, Errore(0, motivo));
-                Caldeno::ChiudiRecordset(rs);
+                core::ChiudiRecordset(rs);
                 return false;
             }
             r.prezzoRiga = *prezzo;
@@ -207,7 +207,7 @@ bool TotaliFattura(const QString &codiceFattura, Money *imponibile, Money *iva, 
             r.ivaAliquota = v.toInt();
         righe.append(r);
     }
-    Caldeno::ChiudiRecordset(rs);
+    core::ChiudiRecordset(rs);
     // The VAT is the card's: rounded to cents group by group, then added up.
     const TotaliDocumento totali = CalcolaTotali(righe);
     // The taxable amount rounded to cents, and the sum with the VAT the deadlines share out,
@@ -239,7 +239,7 @@ std::optional<bool> FatturaConImporto(const QString &codiceFattura, Errore *caus
     __int128 totale = 0;
     for (bool riga = rs->hasCurrentRow(); riga; riga = rs->moveNext() && rs->hasCurrentRow())
         totale += rs->value(QStringLiteral("PREZZO_RIGA")).toLongLong();
-    Caldeno::ChiudiRecordset(rs);
+    core::ChiudiRecordset(rs);
     return totale != 0;
 }
 
@@ -257,7 +257,7 @@ std::optional<bool> ScadenzeFatturaConPagamenti(const QString &codiceFattura, Er
     if (!rs)
         return std::nullopt;
     const qint64 pagate = rs->hasCurrentRow() ? rs->value(QStringLiteral("NUMERO")).toLongLong() : 0;
-    Caldeno::ChiudiRecordset(rs);
+    core::ChiudiRecordset(rs);
     return pagate > 0;
 }
 
@@ -278,7 +278,7 @@ bool CreaRateFattura(Money imponibile, Money iva, const QDate &dataDocumento, co
         return false;
     }
     if (!rs->hasCurrentRow()) {
-        Caldeno::ChiudiRecordset(rs);
+        core::ChiudiRecordset(rs);
         return true;
     }
     // An empty unit reads as months, as a comparison with 0 fails on an empty value.
@@ -292,8 +292,8 @@ bool CreaRateFattura(Money imponibile, Money iva, const QDate &dataDocumento, co
     piano.inizioInMesi = !inGiorni(QStringLiteral("GoM_INIZIO_SCAD"));
     piano.frequenza = rs->value(QStringLiteral("FREQ_SCAD")).toInt();
     piano.frequenzaInMesi = !inGiorni(QStringLiteral("GoM_FREQ_SCAD"));
-    piano.giornoScad = Caldeno::Testo(*rs, QStringLiteral("GiornoScad"));
-    Caldeno::ChiudiRecordset(rs);
+    piano.giornoScad = core::Testo(*rs, QStringLiteral("GiornoScad"));
+    core::ChiudiRecordset(rs);
 
     const QList<Money> importi = ImportiRate(imponibile + iva, piano.nrRate);
     const std::optional<QList<QDate>> date = DateRate(dataDocumento, piano, &causa);
@@ -307,7 +307,7 @@ bool CreaRateFattura(Money imponibile, Money iva, const QDate &dataDocumento, co
         if (importi.at(i) == Money())
             continue;
         DatiScadenza s;
-        s.data = Generale::DataInNumero(date->at(i));
+        s.data = core::DataInNumero(date->at(i));
         s.importo = importi.at(i);
         s.codiceSoggetto = codiceSoggetto;
         s.ragioneSociale = ragioneSociale;
@@ -341,7 +341,7 @@ bool GeneraScadenzeFattura(const QString &codiceFattura, bool forza)
         if (!rs)
             return erroreDati(causa);
         const bool manuali = rs->hasCurrentRow() && rs->value(QStringLiteral("SCADENZE_MANUALI")).toBool();
-        Caldeno::ChiudiRecordset(rs);
+        core::ChiudiRecordset(rs);
         if (manuali) {
             platform::MsgBox(
                     QStringLiteral("In questa fattura risulta il blocco delle scadenze, perchè create o "
@@ -372,11 +372,11 @@ bool GeneraScadenzeFattura(const QString &codiceFattura, bool forza)
         while (rs->hasCurrentRow()) {
             if (!rs->deleteCurrent() || !rs->moveNext()) {
                 const Errore errore(rs->lastError());
-                Caldeno::ChiudiRecordset(rs);
+                core::ChiudiRecordset(rs);
                 return erroreDati(errore);
             }
         }
-        Caldeno::ChiudiRecordset(rs);
+        core::ChiudiRecordset(rs);
     }
 
     const std::optional<bool> conImporto = FatturaConImporto(codiceFattura, &causa);
@@ -397,21 +397,21 @@ bool GeneraScadenzeFattura(const QString &codiceFattura, bool forza)
         if (!rs)
             return erroreDati(causa);
         if (!rs->hasCurrentRow()) {
-            Caldeno::ChiudiRecordset(rs);
+            core::ChiudiRecordset(rs);
             platform::MsgBox(QStringLiteral("Fattura non trovata"));
             return false;
         }
         dataDocumento = QDate::fromString(
-                Generale::NumeroInData(rs->value(QStringLiteral("DOCUMENTO_DATA")).toInt()),
+                core::NumeroInData(rs->value(QStringLiteral("DOCUMENTO_DATA")).toInt()),
                 QStringLiteral("dd/MM/yyyy"));
-        numero = Caldeno::Testo(*rs, QStringLiteral("DOCUMENTO_NR"));
-        const QString variante = Caldeno::Testo(*rs, QStringLiteral("DOCUMENTO_NR_VAR"));
+        numero = core::Testo(*rs, QStringLiteral("DOCUMENTO_NR"));
+        const QString variante = core::Testo(*rs, QStringLiteral("DOCUMENTO_NR_VAR"));
         if (!variante.isEmpty())
             numero += QLatin1Char('/') + variante;
-        codiceSoggetto = Caldeno::Testo(*rs, QStringLiteral("CLI_CODICE_SOGGETTO"));
-        ragioneSociale = Caldeno::Testo(*rs, QStringLiteral("CLI_RAGIONE_SOCIALE"));
-        tipoDocumento = Caldeno::Testo(*rs, QStringLiteral("DOCUMENTO_TIPO"));
-        Caldeno::ChiudiRecordset(rs);
+        codiceSoggetto = core::Testo(*rs, QStringLiteral("CLI_CODICE_SOGGETTO"));
+        ragioneSociale = core::Testo(*rs, QStringLiteral("CLI_RAGIONE_SOCIALE"));
+        tipoDocumento = core::Testo(*rs, QStringLiteral("DOCUMENTO_TIPO"));
+        core::ChiudiRecordset(rs);
     }
     if (!dataDocumento.isValid())
         return erroreDati(TipoNonCorrispondente);

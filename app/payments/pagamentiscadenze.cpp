@@ -13,7 +13,7 @@ namespace {
 
 ADOjet_Conn *ado()
 {
-    return Generale::ado();
+    return core::ado();
 }
 
 void impostaCausa(std::optional<Errore> *causa, const Errore &errore)
@@ -36,7 +36,7 @@ bool fallisceRecordset(std::unique_ptr<db::Recordset> &rs, std::optional<Errore>
     impostaCausa(causa, Errore(rs->lastError()));
     if (rs->editMode() != db::EditMode::None)
         rs->cancelUpdate();
-    Caldeno::ChiudiRecordset(rs);
+    core::ChiudiRecordset(rs);
     return false;
 }
 
@@ -83,9 +83,9 @@ bool SalvaPagamentoScadenza(RigaPagamento &riga, std::optional<Errore> *causa)
     if (codice.isEmpty()) {
         if (!rs->addNew())
             return fallisceRecordset(rs, causa);
-        codice = Generale::GeneraCodice();
+        codice = core::GeneraCodice();
     } else if (!rs->hasCurrentRow()) {
-        Caldeno::ChiudiRecordset(rs);
+        core::ChiudiRecordset(rs);
         pagamentoNonTrovato();
         return false;
     }
@@ -112,7 +112,7 @@ bool SalvaPagamentoScadenza(RigaPagamento &riga, std::optional<Errore> *causa)
     }
     if (!rs->update())
         return fallisceRecordset(rs, causa);
-    Caldeno::ChiudiRecordset(rs);
+    core::ChiudiRecordset(rs);
     riga.codice = codice;
     return true;
 }
@@ -139,7 +139,7 @@ bool ImpostaAbbuonoScadenza(const RigaPagamento &base, Money totale, std::option
         if (!rs->deleteCurrent() || !rs->moveNext())
             return fallisceRecordset(rs, causa);
     }
-    Caldeno::ChiudiRecordset(rs);
+    core::ChiudiRecordset(rs);
     if (totale == Money())
         return true;
     RigaPagamento riga = base;
@@ -175,13 +175,13 @@ bool EliminaPagamentoScadenza(const QString &codicePagamento, bool *trovato,
         return false;
     }
     if (!rs->hasCurrentRow()) {
-        Caldeno::ChiudiRecordset(rs);
+        core::ChiudiRecordset(rs);
         return false;
     }
     *trovato = true;
     if (!rs->deleteCurrent())
         return fallisceRecordset(rs, causa);
-    Caldeno::ChiudiRecordset(rs);
+    core::ChiudiRecordset(rs);
     return true;
 }
 
@@ -209,7 +209,7 @@ bool RicalcolaTotaliScadenza(const QString &codiceScadenza, std::optional<Errore
     // No rows sum to Null: nothing paid, nothing allowed.
     const Money pagato = importo(*somme, QStringLiteral("TotaleImporto"));
     const Money abbuono = importo(*somme, QStringLiteral("TotaleAbbuono"));
-    Caldeno::ChiudiRecordset(somme);
+    core::ChiudiRecordset(somme);
 
     std::unique_ptr<db::Recordset> rs =
             a->RSLockHIDE({QStringLiteral("SELECT * FROM SCADENZE WHERE CODICE=?"), {codiceScadenza}});
@@ -218,7 +218,7 @@ bool RicalcolaTotaliScadenza(const QString &codiceScadenza, std::optional<Errore
         return false;
     }
     if (!rs->hasCurrentRow()) {
-        Caldeno::ChiudiRecordset(rs);
+        core::ChiudiRecordset(rs);
         pagamentoNonTrovato();
         return false;
     }
@@ -232,7 +232,7 @@ bool RicalcolaTotaliScadenza(const QString &codiceScadenza, std::optional<Errore
                                     + importo(*rs, QStringLiteral("SCADENZA_IMPORTO_PASSIVO"));
     if (!rs->setValue(QStringLiteral("SALDATA"), saldata) || !rs->update())
         return fallisceRecordset(rs, causa);
-    Caldeno::ChiudiRecordset(rs);
+    core::ChiudiRecordset(rs);
     return true;
 }
 

@@ -8,10 +8,10 @@ namespace payments {
 
 void RegistraFinestrePagamenti()
 {
-    WindowRegistry::registerForm(QStringLiteral("frmPagamentiCategorie"),
-                                 [] { return new frmPagamentiCategorie; });
-    WindowRegistry::registerForm(QStringLiteral("frmPagamentiAnagrafica"),
-                                 [] { return new frmPagamentiAnagrafica; });
+    core::registerForm(QStringLiteral("frmPagamentiCategorie"),
+                       [] { return new frmPagamentiCategorie; });
+    core::registerForm(QStringLiteral("frmPagamentiAnagrafica"),
+                       [] { return new frmPagamentiAnagrafica; });
 }
 
 } // namespace payments

@@ -7,7 +7,7 @@ namespace payments {
 
 void RegistraScadenziario()
 {
-    WindowRegistry::registerForm(QStringLiteral("frmScadenziario"), [] { return new frmScadenziario; });
+    core::registerForm(QStringLiteral("frmScadenziario"), [] { return new frmScadenziario; });
 }
 
 } // namespace payments

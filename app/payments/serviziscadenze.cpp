@@ -21,7 +21,7 @@ qint32 dataVerificata(qint32 numero)
     if (numero < 10000101 || numero > 99991231)
         return 0;
     const QDate data(numero / 10000, numero / 100 % 100, numero % 100);
-    return data.isValid() ? Generale::DataInNumero(data) : 0;
+    return data.isValid() ? core::DataInNumero(data) : 0;
 }
 
 // Texts are written as given, a missing one as the empty text (never Null).
@@ -34,8 +34,8 @@ bool fallisce(std::unique_ptr<db::Recordset> &rs, const Errore &errore)
 {
     if (rs && rs->isOpen() && rs->editMode() != db::EditMode::None)
         rs->cancelUpdate();
-    Caldeno::ChiudiRecordset(rs);
-    GestioneErrori::ErroreGenerico(errore);
+    core::ChiudiRecordset(rs);
+    core::ErroreGenerico(errore);
     return false;
 }
 
@@ -48,7 +48,7 @@ bool SalvaScadenza(const DatiScadenza &s)
     if (data == 0)
         return fallisce(rs, DataNonValida);
 
-    ADOjet_Conn *ado = Generale::ado();
+    ADOjet_Conn *ado = core::ado();
     if (!ado)
         return fallisce(rs, Errore(0, QStringLiteral("Connessione al database non disponibile")));
     const bool nuova = s.codice.isEmpty();
@@ -58,10 +58,10 @@ bool SalvaScadenza(const DatiScadenza &s)
                                              : Errore(0, QStringLiteral("Scadenze non disponibili")));
     }
     if (nuova) {
-        if (!rs->addNew() || !rs->setValue(QStringLiteral("CODICE"), Generale::GeneraCodice()))
+        if (!rs->addNew() || !rs->setValue(QStringLiteral("CODICE"), core::GeneraCodice()))
             return fallisce(rs, Errore(rs->lastError()));
     } else if (!rs->hasCurrentRow()) {
-        Caldeno::ChiudiRecordset(rs);
+        core::ChiudiRecordset(rs);
         return false;
     }
 
@@ -98,7 +98,7 @@ bool SalvaScadenza(const DatiScadenza &s)
     }
     if (!rs->update())
         return fallisce(rs, Errore(rs->lastError()));
-    Caldeno::ChiudiRecordset(rs);
+    core::ChiudiRecordset(rs);
     return true;
 }
 

@@ -163,7 +163,7 @@ void ReportPreview::aggiornaPagina()
 
 void ReportPreview::stampa()
 {
-    const platform::PrinterSettings &scelta = Generale::vars().sceltaStampante;
+    const platform::PrinterSettings &scelta = core::vars().sceltaStampante;
     QPrinter printer(QPrinter::HighResolution);
     if (!scelta.printerName.isEmpty())
         printer.setPrinterName(scelta.printerName);
@@ -174,7 +174,7 @@ void ReportPreview::stampa()
         return;
     platform::ProgressScope box(QStringLiteral("Stampa"));
     if (!m_layout.print(printer, avanzamento(box)) && !box.stopped())
-        GestioneErrori::ErroreGenerico(Errore(0, QStringLiteral("Impossibile stampare su %1").arg(printer.printerName())));
+        core::ErroreGenerico(Errore(0, QStringLiteral("Impossibile stampare su %1").arg(printer.printerName())));
 }
 
 void ReportPreview::salvaPdf()
@@ -195,7 +195,7 @@ void ReportPreview::salvaPdf()
     int numero = 0;
     platform::ProgressScope box(QStringLiteral("Salva come PDF"));
     if (!m_layout.writePdf(percorso, &errore, &numero, avanzamento(box)) && !box.stopped())
-        GestioneErrori::ErroreGenerico(Errore(numero, errore));
+        core::ErroreGenerico(Errore(numero, errore));
 }
 
 bool MostraReport(const ReportDesign &design, const ReportSource &source, Visualizzazione modo)
@@ -208,7 +208,7 @@ bool MostraReport(const ReportDesign &design, const ReportSource &source, Visual
             dati = ReportTree::load(reports::dteCnn(), source, &errore);
         if (!dati) {
             attesa.ripristina();
-            GestioneErrori::ErroreGenerico(Errore(errore));
+            core::ErroreGenerico(Errore(errore));
             return false;
         }
     }
@@ -217,7 +217,7 @@ bool MostraReport(const ReportDesign &design, const ReportSource &source, Visual
 
 bool MostraReport(const ReportDesign &design, ReportTree dati, Visualizzazione modo)
 {
-    const platform::PrinterSettings &scelta = Generale::vars().sceltaStampante;
+    const platform::PrinterSettings &scelta = core::vars().sceltaStampante;
     const QPageLayout pagina(QPageSize(scelta.paper), design.orientation.value_or(scelta.orientation),
                              QMarginsF());
     ReportLayout layout(design, std::move(dati), pagina);

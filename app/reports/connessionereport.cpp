@@ -20,7 +20,7 @@ QSqlError ApriConnessioneReport()
 {
     if (ConnessioneAperta())
         return {};
-    const QSqlDatabase &lavoro = Generale::vars().cnnDatabase;
+    const QSqlDatabase &lavoro = core::vars().cnnDatabase;
     if (!lavoro.isValid() || !lavoro.isOpen())
         return QSqlError(QStringLiteral("Impossibile aprire la connessione dei report"),
                          QStringLiteral("Il database non è aperto."), QSqlError::ConnectionError);

@@ -50,7 +50,7 @@ std::unique_ptr<db::Recordset> leggi(const QSqlDatabase &cnn, const SqlFragment 
 
 QString testo(const QVariant &valore)
 {
-    return Caldeno::Nz(valore).toString();
+    return core::Nz(valore).toString();
 }
 
 // The non-empty parts joined by one blank.
@@ -73,7 +73,7 @@ Esito<documents::TotaliDocumento> totaliFattura(const QSqlDatabase &cnn, const Q
 
 QString leggiImpostazione(const QString &nome)
 {
-    return Crypt::LeggiRegistro(Crypt::HKEY_LOCAL_MACHINE, QString::fromLatin1(Generale::ChiaveProgramma), nome)
+    return core::LeggiRegistro(core::HKEY_LOCAL_MACHINE, QString::fromLatin1(core::ChiaveProgramma), nome)
         .toString();
 }
 
@@ -296,7 +296,7 @@ void piePagina(ReportDesign &d, const ContenutoFattura &c)
     d.pageFooter.name = QStringLiteral("Section3");
     d.pageFooter.height = 5070 + crescita;
     Banda b(d.pageFooter);
-    const auto importo = [](const Money &m) { return Caldeno::FormattaNumero(QVariant::fromValue(m), 2); };
+    const auto importo = [](const Money &m) { return core::FormattaNumero(QVariant::fromValue(m), 2); };
 
     b.etichetta(QStringLiteral("lblConai"), {1560, 45, 6000, 195},
                 QStringLiteral("CONTRIBUTO AMBIENTALE CONAI ASSOLTO OVE DOVUTO"), sans(6.75, true));
@@ -454,8 +454,8 @@ Esito<> CaricaScadenzeStampa(const QSqlDatabase &cnn, const QString &codiceFattu
     for (bool riga = rs->moveFirst(); riga && rs->hasCurrentRow(); riga = rs->moveNext()) {
         dati.scadenzaData << reports::formatValue(rs->value(QStringLiteral("SCADENZA_DATA")),
                                                   reports::Format::Date);
-        dati.scadenzaImporto << Caldeno::FormattaNumero(rs->value(QStringLiteral("SCADENZA_IMPORTO_ATTIVO")),
-                                                        2);
+        dati.scadenzaImporto << core::FormattaNumero(rs->value(QStringLiteral("SCADENZA_IMPORTO_ATTIVO")),
+                                                     2);
     }
     rs->close();
     return {};
@@ -628,13 +628,13 @@ void StampaFattura(const QString &codiceFattura)
     }
     if (!testata) {
         if (errore.numero != 0 || !errore.descrizione.isEmpty() || !errore.codice.isEmpty())
-            GestioneErrori::ErroreGenerico(errore);
+            core::ErroreGenerico(errore);
         else
-            GestioneErrori::ErroreAggiornamento(Errore());
+            core::ErroreAggiornamento(Errore());
         return;
     }
     if (!righe) {
-        GestioneErrori::ErroreGenerico(errore);
+        core::ErroreGenerico(errore);
         return;
     }
     c.testata = *testata;
@@ -642,7 +642,7 @@ void StampaFattura(const QString &codiceFattura)
     c.righePiede = {leggiImpostazione(QStringLiteral("Riga1")), leggiImpostazione(QStringLiteral("Riga2")),
                     leggiImpostazione(QStringLiteral("Riga3"))};
     const QString logo = leggiImpostazione(QStringLiteral("Logo"));
-    if (!logo.isEmpty() && FileSystemCaldeno::EsisteFileFS(logo))
+    if (!logo.isEmpty() && core::EsisteFileFS(logo))
         c.logo = QImage(logo);
     if (frmMain *main = frmMain::instance()) {
         // The banner runs up the page's right edge.

@@ -486,7 +486,7 @@ void StampaSchedaSoggetto(const QString &codiceSoggetto)
     QSqlError errore;
     const std::optional<QString> reperibili = reperibiliPropri(codiceSoggetto, &errore);
     if (!reperibili) {
-        GestioneErrori::ErroreGenerico(Errore(errore));
+        core::ErroreGenerico(Errore(errore));
         return;
     }
     MostraReport(progettoScheda(*reperibili), sorgenteScheda(codiceSoggetto));

@@ -76,7 +76,7 @@ void FiltroArticoli::Apri()
 {
     if (frmMain *main = frmMain::instance())
         main->ImpostaPannello(1, QString::fromUtf8(warehouse::TestoCaricamento));
-    const QSqlDatabase cnn = Generale::vars().cnnDatabase;
+    const QSqlDatabase cnn = core::vars().cnnDatabase;
     for (widgets::mkDBLV *c : lookUps())
         c->setConnessione(cnn);
 }
@@ -109,7 +109,7 @@ void FiltroArticoli::FiltraCombo(const QString &subcategorie, const QString &art
         return sql;
     };
     const auto contiene = [](const QString &campo, const QString &testo) {
-        return modRicerca::CondizioneTesto(QStringLiteral("Simile a"), campo, testo);
+        return core::CondizioneTesto(QStringLiteral("Simile a"), campo, testo);
     };
     const QString categoria = m_categoria->text();
     const QString subcategoria = m_subcategoria->text();

@@ -59,7 +59,7 @@ QString testoImporto(const QVariant &valore)
 
 QString testo(const QVariant &valore)
 {
-    return Caldeno::Nz(valore).toString();
+    return core::Nz(valore).toString();
 }
 
 // A label's number, 0 when it holds none.
@@ -276,14 +276,14 @@ void CaricoScaricoForm::Form_Load()
 
 void CaricoScaricoForm::Avvia()
 {
-    m_scelta.setConnessione(Generale::vars().cnnDatabase);
+    m_scelta.setConnessione(core::vars().cnnDatabase);
     const QDate oggi = platform::clock().today();
     if (carico()) {
-        txtData->DataDaNumero(Generale::DataInNumero(oggi));
+        txtData->DataDaNumero(core::DataInNumero(oggi));
         txtOra->OraAttuale();
     } else {
         txtOra->OraAttuale();
-        txtData->DataDaNumero(Generale::DataInNumero(oggi));
+        txtData->DataDaNumero(core::DataInNumero(oggi));
     }
 }
 
@@ -305,7 +305,7 @@ void CaricoScaricoForm::AggiornaElencoArticoli()
 
 void CaricoScaricoForm::cboDescrizione_RowChosen(const QString &Key)
 {
-    ADOjet_Conn *ado = Generale::ado();
+    ADOjet_Conn *ado = core::ado();
     cboDescrizione->setTag(Key);
     std::unique_ptr<db::Recordset> rs;
     if (ado)
@@ -314,7 +314,7 @@ void CaricoScaricoForm::cboDescrizione_RowChosen(const QString &Key)
                 false);
     if (!rs) {
         if (ado && ado->lastError())
-            GestioneErrori::ErroreGenerico(*ado->lastError());
+            core::ErroreGenerico(*ado->lastError());
         return;
     }
     if (rs->hasCurrentRow()) {
@@ -355,7 +355,7 @@ void CaricoScaricoForm::cboDescrizione_RowChosen(const QString &Key)
         lblIvaDescrizione->setProperty("Tag", lblIvaDescrizione->text());
     }
     rs.reset();
-    Caldeno::SetFocusSicuro(txtInserimentoQuantita);
+    core::SetFocusSicuro(txtInserimentoQuantita);
 }
 
 void CaricoScaricoForm::cboIva_RowChosen(const widgets::ListItem &Item)
@@ -414,9 +414,9 @@ void CaricoScaricoForm::NuovoArticolo()
             MsgButtons::YesNo, MsgIcon::Information);
     if (risposta != MsgResult::Yes)
         return;
-    (carico() ? Generale::vars().bRiapriCaricoMagazzino : Generale::vars().bRiapriScaricoMagazzino) = true;
+    (carico() ? core::vars().bRiapriCaricoMagazzino : core::vars().bRiapriScaricoMagazzino) = true;
     // The card comes with its window button, as when it is opened from the menu.
-    if (frmArticoli *card = WindowRegistry::instance<frmArticoli>())
+    if (frmArticoli *card = core::instance<frmArticoli>())
         card->CercaArticolo(QString());
     Unload();
 }
@@ -427,7 +427,7 @@ void CaricoScaricoForm::ControllaInserimento()
 {
     if (cboDescrizione->text().isEmpty()) {
         platform::MsgBox(QStringLiteral("Selezionare un articolo!"));
-        Caldeno::SetFocusSicuro(cboDescrizione);
+        core::SetFocusSicuro(cboDescrizione);
         return;
     }
     if (!masterdata::ControllaLimite(txtInserimentoQuantita, QStringLiteral("Quantità"))
@@ -438,7 +438,7 @@ void CaricoScaricoForm::ControllaInserimento()
         return;
     if (txtInserimentoQuantita->value() == Money()) {
         platform::MsgBox(QStringLiteral("Inserire un valore nel campo Inserimento!"));
-        Caldeno::SetFocusSicuro(txtInserimentoQuantita);
+        core::SetFocusSicuro(txtInserimentoQuantita);
         return;
     }
     // No date would be stored as 0, before every other movement of the article. Reading the
@@ -446,7 +446,7 @@ void CaricoScaricoForm::ControllaInserimento()
     txtData->Data();
     if (txtData->NumeroDaData() < 1) {
         platform::MsgBox(QStringLiteral("Inserire una data valida!"));
-        Caldeno::SetFocusSicuro(txtData);
+        core::SetFocusSicuro(txtData);
         return;
     }
     if (txtImporto->value() == Money()) {
@@ -454,7 +454,7 @@ void CaricoScaricoForm::ControllaInserimento()
                 ? QStringLiteral("Inserire il costo di acquisto '0,00' nel campo Costo?")
                 : QStringLiteral("Inserire il prezzo di vendita '0,00' nel campo Prezzo?");
         if (platform::MsgBox(domanda, MsgButtons::YesNo, MsgIcon::Information) == MsgResult::No) {
-            Caldeno::SetFocusSicuro(txtInserimentoQuantita);
+            core::SetFocusSicuro(txtInserimentoQuantita);
             return;
         }
     }
@@ -516,11 +516,11 @@ void CaricoScaricoForm::SalvaMovimento(std::optional<MsgResult> risposta)
     }
     v.nuova = *nuova;
     v.data = txtData->Data();
-    v.lData = Generale::TestoDataInNumero(v.data);
+    v.lData = core::TestoDataInNumero(v.data);
     v.ora = txtOra->Text();
     v.lOra = txtOra->NumeroDaOra();
 
-    ADOjet_Conn *ado = Generale::ado();
+    ADOjet_Conn *ado = core::ado();
     if (!ado)
         return;
     // The one transaction belongs to another window: its work must not be ended from here.
@@ -560,7 +560,7 @@ void CaricoScaricoForm::SalvaMovimento(std::optional<MsgResult> risposta)
 bool CaricoScaricoForm::scriviMovimento(const Valori &v, std::optional<MsgResult> risposta, Errore *errore,
                                         bool *annullato)
 {
-    ADOjet_Conn &ado = *Generale::ado();
+    ADOjet_Conn &ado = *core::ado();
     auto causa = [&ado, errore](const db::Recordset *rs) {
         if (rs)
             *errore = Errore(rs->lastError());

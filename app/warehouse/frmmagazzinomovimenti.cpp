@@ -69,7 +69,7 @@ QLabel *etichetta(const QString &nome, const QString &testo = {})
 // The contains-match of the filters: the name copied into the movements holds the text.
 SqlFragment contiene(const QString &campo, const QString &testo)
 {
-    return modRicerca::CondizioneTesto(QStringLiteral("Simile a"), campo, testo);
+    return core::CondizioneTesto(QStringLiteral("Simile a"), campo, testo);
 }
 
 } // namespace
@@ -378,7 +378,7 @@ void frmMagazzinoMovimenti::CaricaLista()
 
 void frmMagazzinoMovimenti::CaricaMovimenti(bool primoCaricamento)
 {
-    const QSqlDatabase cnn = Generale::vars().cnnDatabase;
+    const QSqlDatabase cnn = core::vars().cnnDatabase;
     SqlFragment lista{
         QStringLiteral("SELECT ID,ldata,lORA,TIPO_MOVIMENTO AS TIPO,ldata AS DATA,ORA,NOME_CATEGORIA AS CATEGORIA,"
                        "NOME_SUBCATEGORIA AS SUBCATEGORIA,RAGIONE_SOCIALE AS FORNITORE,"
@@ -399,7 +399,7 @@ void frmMagazzinoMovimenti::CaricaMovimenti(bool primoCaricamento)
                            "PRECEDENTE,ATTUALE"),
             false, QString(), QStringLiteral("TIPO"), widgets::QV_ListBox::SixthColumn::TextAndPicture,
             &primoCaricamento)) {
-        GestioneErrori::ErroreGenerico(Errore(lstvwMovimenti->lastSqlError()));
+        core::ErroreGenerico(Errore(lstvwMovimenti->lastSqlError()));
         return;
     }
     lstvwMovimenti->setColumnWidthText(QStringLiteral("11,8,18,8,7,9,7,8,8,8,8"));
@@ -417,9 +417,9 @@ void frmMagazzinoMovimenti::CalcolaTotali()
     SqlFragment totali = queryTotali();
     totali.append(strFiltro);
     const int generazione = ++m_generazione;
-    const QSqlDatabase lavoro = Generale::vars().cnnDatabase;
+    const QSqlDatabase lavoro = core::vars().cnnDatabase;
     // Rows written in an open transaction exist only on the working connection.
-    if (Generale::ado()->GestioneCommit(ADOjet_Conn::AskTransaction)) {
+    if (core::ado()->GestioneCommit(ADOjet_Conn::AskTransaction)) {
         mostraTotali(contaSomme(lavoro, totali));
         return;
     }
@@ -445,7 +445,7 @@ void frmMagazzinoMovimenti::CalcolaTotali()
                 if (generazione != m_generazione)
                     return; // the count of a filter since replaced
                 // Without a connection of their own the totals are counted here, as a last resort.
-                mostraTotali(somme.senzaConnessione ? contaSomme(Generale::vars().cnnDatabase, totali)
+                mostraTotali(somme.senzaConnessione ? contaSomme(core::vars().cnnDatabase, totali)
                                                     : somme);
             },
             Qt::QueuedConnection);
@@ -455,7 +455,7 @@ void frmMagazzinoMovimenti::CalcolaTotali()
 void frmMagazzinoMovimenti::mostraTotali(const SommeMovimenti &somme)
 {
     if (somme.errore) {
-        GestioneErrori::ErroreGenerico(*somme.errore);
+        core::ErroreGenerico(*somme.errore);
         return;
     }
     const auto &[c, ci, cv, s, si, sv] = somme.valori;
@@ -487,10 +487,10 @@ void frmMagazzinoMovimenti::ApplicaFiltro()
     const QString dal = txtDataDal->Data();
     if (!dal.isEmpty()) {
         const QString operatore = cboCondData->currentText();
-        if (operatore == u"Intervallo" && Generale::TestoDataInNumero(txtDataAl->Data()) == 0)
+        if (operatore == u"Intervallo" && core::TestoDataInNumero(txtDataAl->Data()) == 0)
             txtDataAl->setData(platform::clock().today().toString(QStringLiteral("dd/MM/yyyy")));
         const QString al = txtDataAl->Data();
-        condizioni.append(modRicerca::CondizioneData(operatore, QStringLiteral("ldata"), dal, al));
+        condizioni.append(core::CondizioneData(operatore, QStringLiteral("ldata"), dal, al));
         if (operatore == u"Uguale a")
             descrizione += QStringLiteral("Data uguale a ") + dal + QStringLiteral(", ");
         else if (operatore == u"Fino a")
@@ -523,7 +523,7 @@ void frmMagazzinoMovimenti::ApplicaFiltro()
             SqlFragment{QStringLiteral("TIPO_MOVIMENTO=?"), {cboTipoMovimento->currentText()}});
         descrizione += QStringLiteral("relative a ") + cboTipoMovimento->currentText();
     }
-    strFiltro = modRicerca::ComponiWhere(condizioni);
+    strFiltro = core::ComponiWhere(condizioni);
     strDescrizioneFiltro = descrizione;
     CaricaMovimenti(false);
 }
@@ -565,7 +565,7 @@ void frmMagazzinoMovimenti::azzeraArticolo()
 
 void frmMagazzinoMovimenti::cboDescrizione_RowChosen(const QString &codice)
 {
-    ADOjet_Conn *ado = Generale::ado();
+    ADOjet_Conn *ado = core::ado();
     std::unique_ptr<db::Recordset> rsArticolo = ado->Recordset(
         SqlFragment{QStringLiteral("SELECT * FROM ARTICOLI_ANAGRAFICA WHERE CODICE=?"), {codice}}, false);
     if (!rsArticolo || !rsArticolo->isOpen()) {
@@ -621,7 +621,7 @@ void frmMagazzinoMovimenti::ToolbarMain_ButtonClick(QAction *button)
         EliminaMovimento();
     } else if (key == u"Carica" || key == u"Scarica") {
         const bool carico = key == u"Carica";
-        Generale::ApriFinestra(
+        core::ApriFinestra(
             carico ? QStringLiteral("Carico magazzino") : QStringLiteral("Scarico magazzino"),
             carico ? QStringLiteral("frmMagazzinoAggiungi") : QStringLiteral("frmMagazzinoSottrai"));
         if (frmMain *main = frmMain::instance())
@@ -657,7 +657,7 @@ void frmMagazzinoMovimenti::EliminaMovimento()
         return;
     }
 
-    ADOjet_Conn *ado = Generale::ado();
+    ADOjet_Conn *ado = core::ado();
     // When another window holds the one transaction, the deletion works in a savepoint of
     // its own (after the usual notice) and never commits or rolls back that window's work.
     UnitaDiLavoro unita = UnitaDiLavoro::propriaOAnnidata(*ado, [ado] { ado->AvvisoTransazioneAttiva(); });

@@ -40,7 +40,7 @@ QLabel *etichetta(const QString &nome, const QString &testo)
 SqlFragment eContiene(const QString &campo, const QString &testo)
 {
     SqlFragment f{QStringLiteral(" AND "), {}};
-    return f.append(modRicerca::CondizioneTesto(QStringLiteral("Simile a"), campo, testo));
+    return f.append(core::CondizioneTesto(QStringLiteral("Simile a"), campo, testo));
 }
 
 } // namespace
@@ -162,13 +162,13 @@ void frmMagazzinoSituazione::CaricaSituazione()
         {}};
     lista.append(strFiltro);
     // By description, a page at a time; the key orders articles of one description.
-    if (!lstvwMovimenti->ConnettiPaginato(Generale::vars().cnnDatabase, lista,
+    if (!lstvwMovimenti->ConnettiPaginato(core::vars().cnnDatabase, lista,
                                           {QStringLiteral("Descrizione"), QStringLiteral("CODICE")},
                                           QStringLiteral("CODICE,Descrizione,Categoria,SubCategoria,Fornitore,UM,"
                                                          "Qta Disponibile,Costo Imponibile,Prezzo Imponibile,"
                                                          "Valore Carico,Valore Vendita"),
                                           false, QString(), QString(), widgets::QV_ListBox::SixthColumn::Picture)) {
-        GestioneErrori::ErroreGenerico(Errore(lstvwMovimenti->lastSqlError()));
+        core::ErroreGenerico(Errore(lstvwMovimenti->lastSqlError()));
         return;
     }
     lstvwMovimenti->setColumnWidthText(QStringLiteral("19,10,9,9,7,9,9,9,9,9"));
@@ -185,13 +185,13 @@ void frmMagazzinoSituazione::CalcolaTotali()
                            + ConDisponibile,
                        {}};
     totali.append(strFiltro);
-    ADOjet_Conn *ado = Generale::ado();
+    ADOjet_Conn *ado = core::ado();
     db::RecordsetOptions tipi;
     for (const char *campo : {"TotaleArticoli", "TotaleCarico", "TotaleVendita"})
         tipi.columnTypes.insert(QString::fromLatin1(campo), db::ColumnType::Money);
     std::unique_ptr<db::Recordset> rs = ado->Recordset(totali, false, tipi);
     if (!rs || !rs->isOpen() || !rs->hasCurrentRow()) {
-        GestioneErrori::ErroreGenerico(ado->lastError().value_or(Errore()));
+        core::ErroreGenerico(ado->lastError().value_or(Errore()));
         return;
     }
     using namespace warehouse;

@@ -132,7 +132,7 @@ void frmMagazzinoSottoscorta::CaricaSottoscorta(bool primoCaricamento)
     // The articles under their stock are usually few and lie scattered along the description
     // index: SQLite finds them by reading the table through and sorting them, rather than by
     // walking the whole index for a page ('+' keeps the column's collation, so the order).
-    const QSqlDatabase cnn = Generale::vars().cnnDatabase;
+    const QSqlDatabase cnn = core::vars().cnnDatabase;
     const QString descrizione = db::engineOf(cnn) == db::Engine::SQLite
                                     ? QStringLiteral("+DESCRIZIONE AS DESCRIZIONE")
                                     : QStringLiteral("DESCRIZIONE");
@@ -155,7 +155,7 @@ void frmMagazzinoSottoscorta::CaricaSottoscorta(bool primoCaricamento)
                                                          "RIORDINO_IVA"),
                                           false, QString(), QString(),
                                           widgets::QV_ListBox::SixthColumn::Picture, &primoCaricamento)) {
-        GestioneErrori::ErroreGenerico(Errore(lstvwMovimenti->lastSqlError()));
+        core::ErroreGenerico(Errore(lstvwMovimenti->lastSqlError()));
         return;
     }
     lstvwMovimenti->setColumnWidthText(QStringLiteral("18,8,7,7,7,10,7,6,7,7,7,7"));
@@ -173,13 +173,13 @@ void frmMagazzinoSottoscorta::CalcolaTotali()
                                       "TOTALE_IVATO FROM ARTICOLI_ANAGRAFICA "),
                        {}};
     totali.append(strFiltro);
-    ADOjet_Conn *ado = Generale::ado();
+    ADOjet_Conn *ado = core::ado();
     db::RecordsetOptions tipi;
     for (const char *campo : {"TOTALE", "TOTALE_IVA", "TOTALE_IVATO"})
         tipi.columnTypes.insert(QString::fromLatin1(campo), db::ColumnType::Money);
     std::unique_ptr<db::Recordset> rs = ado->Recordset(totali, false, tipi);
     if (!rs || !rs->isOpen() || !rs->hasCurrentRow()) {
-        GestioneErrori::ErroreGenerico(ado->lastError().value_or(Errore()));
+        core::ErroreGenerico(ado->lastError().value_or(Errore()));
         return;
     }
     using warehouse::DaSommaProdotti;
@@ -198,14 +198,14 @@ void frmMagazzinoSottoscorta::ApplicaFiltro()
         condizioni.append(SqlFragment{QStringLiteral("CODICE=?"), {cboDescrizione->tag()}});
     const auto contiene = [&condizioni](const char *campo, const QString &testo) {
         if (!testo.isEmpty()) {
-            condizioni.append(modRicerca::CondizioneTesto(QStringLiteral("Simile a"),
-                                                          QString::fromLatin1(campo), testo));
+            condizioni.append(core::CondizioneTesto(QStringLiteral("Simile a"),
+                                                    QString::fromLatin1(campo), testo));
         }
     };
     contiene("NOME_FORNITORE", cboFornitore->text());
     contiene("NOME_CATEGORIA", cboCategoria->text());
     contiene("NOME_SUBCATEGORIA", cboSubcategoria->text());
-    strFiltro = modRicerca::ComponiWhere(condizioni);
+    strFiltro = core::ComponiWhere(condizioni);
     CaricaSottoscorta(false);
 }
 
@@ -232,13 +232,13 @@ void frmMagazzinoSottoscorta::StampaSottoscorta()
             .arg(mancante, costo),
         {}};
     riepilogo.append(strFiltro);
-    ADOjet_Conn *ado = Generale::ado();
+    ADOjet_Conn *ado = core::ado();
     db::RecordsetOptions tipi;
     for (const char *campo : {"NR_ARTICOLI", "IMPONIBILE", "IVA", "TOTALE"})
         tipi.columnTypes.insert(QString::fromLatin1(campo), db::ColumnType::Money);
     std::unique_ptr<db::Recordset> rs = ado->Recordset(riepilogo, false, tipi);
     if (!rs || !rs->isOpen() || !rs->hasCurrentRow()) {
-        GestioneErrori::ErroreGenerico(ado->lastError().value_or(Errore()));
+        core::ErroreGenerico(ado->lastError().value_or(Errore()));
         return;
     }
     using namespace warehouse;

@@ -15,21 +15,21 @@ template <class Form>
 void avvia(const QString &titolo)
 {
     const QString nome = QString::fromLatin1(Form::staticMetaObject.className());
-    if (auto *form = qobject_cast<Form *>(WindowRegistry::loaded(nome))) {
+    if (auto *form = qobject_cast<Form *>(core::loaded(nome))) {
         form->Avvia();
         return;
     }
-    Generale::ApriFinestra(titolo, nome);
+    core::ApriFinestra(titolo, nome);
 }
 
 } // namespace
 
 void RegistraCaricoScarico()
 {
-    WindowRegistry::registerForm(QStringLiteral("frmMagazzinoAggiungi"),
-                                 [] { return new frmMagazzinoAggiungi; });
-    WindowRegistry::registerForm(QStringLiteral("frmMagazzinoSottrai"),
-                                 [] { return new frmMagazzinoSottrai; });
+    core::registerForm(QStringLiteral("frmMagazzinoAggiungi"),
+                       [] { return new frmMagazzinoAggiungi; });
+    core::registerForm(QStringLiteral("frmMagazzinoSottrai"),
+                       [] { return new frmMagazzinoSottrai; });
     masterdata::serviziArticoli().AvviaCaricoMagazzino
             = [] { avvia<frmMagazzinoAggiungi>(QStringLiteral("Carico magazzino")); };
     masterdata::serviziArticoli().AvviaScaricoMagazzino

@@ -16,12 +16,12 @@ ServiziListeMagazzino &serviziListeMagazzino()
 
 void RegistraListeMagazzino()
 {
-    WindowRegistry::registerForm(QStringLiteral("frmMagazzinoMovimenti"),
-                                 [] { return new frmMagazzinoMovimenti; });
-    WindowRegistry::registerForm(QStringLiteral("frmMagazzinoSottoscorta"),
-                                 [] { return new frmMagazzinoSottoscorta; });
-    WindowRegistry::registerForm(QStringLiteral("frmMagazzinoSituazione"),
-                                 [] { return new frmMagazzinoSituazione; });
+    core::registerForm(QStringLiteral("frmMagazzinoMovimenti"),
+                       [] { return new frmMagazzinoMovimenti; });
+    core::registerForm(QStringLiteral("frmMagazzinoSottoscorta"),
+                       [] { return new frmMagazzinoSottoscorta; });
+    core::registerForm(QStringLiteral("frmMagazzinoSituazione"),
+                       [] { return new frmMagazzinoSituazione; });
 }
 
 QString ProdottoSql(const QString &a, const QString &b, int decimals)

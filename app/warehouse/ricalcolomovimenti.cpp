@@ -9,7 +9,7 @@ namespace warehouse {
 
 std::optional<Errore> RicalcolaQuantitaMovimenti(qint64 idMovimento, bool eliminazione)
 {
-    ADOjet_Conn *ado = Generale::ado();
+    ADOjet_Conn *ado = core::ado();
     if (!ado)
         return connessioneNulla();
     // The starting movement comes first: later moments, and within its own moment the

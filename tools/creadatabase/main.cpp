@@ -44,7 +44,7 @@ QString descrizione(const QSqlError &e)
 QString passwordDatabase(const QString &cartella)
 {
     qputenv("VENDARO_HOME", QFile::encodeName(cartella));
-    return Generale::PasswordDatabase();
+    return core::PasswordDatabase();
 }
 
 // The file and the companions the engine may leave beside it.

@@ -77,7 +77,7 @@ int main(int argc, char *argv[])
             modale->close();
     });
     chiudiAvvio.start(1500);
-    frmMain *principale = Avvio::avvia();
+    frmMain *principale = core::avvia();
     chiudiAvvio.stop();
     if (!principale) {
         std::fprintf(stderr, "Il programma non si è avviato\n");
@@ -120,9 +120,9 @@ int main(int argc, char *argv[])
         box->dropDown()->hide();
         return fatto;
     };
-    auto *carico = WindowRegistry::loaded(QStringLiteral("frmMagazzinoAggiungi"));
+    auto *carico = core::loaded(QStringLiteral("frmMagazzinoAggiungi"));
     if (auto *iva = carico ? carico->findChild<widgets::mkDBLV *>(QStringLiteral("cboIva")) : nullptr) {
-        Generale::ApriFinestra(QStringLiteral("Carico magazzino"), carico);
+        core::ApriFinestra(QStringLiteral("Carico magazzino"), carico);
         attendi(500);
         if (!tendina(iva, cartella + QStringLiteral("/frmMagazzinoAggiungi-iva.png")))
             return 1;

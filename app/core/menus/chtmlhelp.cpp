@@ -171,7 +171,7 @@ QWidget *cHtmlHelp::HelpContext(qint32 TopicNum, const QString &laVentana)
 QPoint cHtmlHelp::PopUpPosition(double Left, double Top, double Height, double twipsPerPixelX,
                                 double twipsPerPixelY)
 {
-    using MenuDisegno::RoundHalfEven;
+    using core::RoundHalfEven;
     const qint64 tx = std::max<qint64>(1, RoundHalfEven(twipsPerPixelX));
     const qint64 ty = std::max<qint64>(1, RoundHalfEven(twipsPerPixelY));
     const qint64 x = RoundHalfEven(Left + 360) / tx;
@@ -202,8 +202,8 @@ QWidget *cHtmlHelp::PopUp(const QString &Text)
     // Beside the active window, in pixels; at (0, 0) when no window is active.
     QPoint position(0, 0);
     if (const QWidget *active = QApplication::activeWindow()) {
-        const double tx = MenuDisegno::TwipsPerPixelX();
-        const double ty = MenuDisegno::TwipsPerPixelY();
+        const double tx = core::TwipsPerPixelX();
+        const double ty = core::TwipsPerPixelY();
         const QRect frame = active->frameGeometry();
         position = PopUpPosition(frame.x() * tx, frame.y() * ty, frame.height() * ty, tx, ty);
     }

@@ -12,7 +12,7 @@
 
 #include <algorithm>
 
-using namespace MenuDisegno;
+using namespace core;
 
 namespace {
 

@@ -27,9 +27,9 @@ struct OwnerDrawItem
     qint16 MenuPos = 0;               // top-level menu in the owner's menu bar
     qint16 ItemPos = 0;               // position in that menu
     qint16 SubMenu = 0;               // -1, or the position in the nested menu at ItemPos
-    MenuDisegno::Picture Pict;        // drawn 16 x 16
+    core::Picture Pict;        // drawn 16 x 16
     QString sText;                    // caption; a leading "-" makes a captioned separator
-    MenuDisegno::ColorRef ForeColor = 0;  // caption colour when not selected; 0 = system
+    core::ColorRef ForeColor = 0;  // caption colour when not selected; 0 = system
     QAction *ItemID = nullptr;        // the menu item (for a nested menu's entry, its action)
     bool ShowImage = false;           // the item has a picture column
     QString TextAngle;                // side-bar caption of the item's menu
@@ -47,7 +47,7 @@ public:
     {
         qint32 BarOffset = 0;
         qint32 ImageColumn = 0;
-        MenuDisegno::MenuRect textRect;
+        core::MenuRect textRect;
         QPoint pictureCell;
     };
 
@@ -57,12 +57,12 @@ public:
     ~clsMenuExtended() override;
 
     void AddMenuOwnerDraw(qint16 MenuPos, qint16 ItemPos, qint16 SubMenu, QString &sText,
-                          const MenuDisegno::Picture &Pict = {}, MenuDisegno::ColorRef ForeColor = 0,
+                          const core::Picture &Pict = {}, core::ColorRef ForeColor = 0,
                           bool *ShowImage = nullptr, const QString &TextAngle = {},
                           const QString &ShortCut = {}, const QString &sbMsg = {});
     bool ChangeMenuOwnerDraw(qint16 MenuPos, qint16 ItemPos, qint16 SubMenu,
-                             const MenuDisegno::Picture &Pict, const QString &sText,
-                             MenuDisegno::ColorRef ForeColor = 0, bool ShowImage = false,
+                             const core::Picture &Pict, const QString &sText,
+                             core::ColorRef ForeColor = 0, bool ShowImage = false,
                              const QString &TextAngle = {}, const QString &sbMsg = {});
     QAction *MakeOwnItem(qint16 MenuPos, qint16 ItemPos, qint16 SubMenu, const QString &sText,
                          qint32 ItemData = 0);
@@ -74,40 +74,40 @@ public:
     void setParentHDC(QPaintDevice *vData) { m_ParentHDC = vData; }
     qint32 FocusStyle() const { return m_FocusStyle; }
     void setFocusStyle(qint32 vData) { m_FocusStyle = vData; }
-    MenuDisegno::Picture CheckedPicture() const { return m_CheckedPicture; }
-    void setCheckedPicture(const MenuDisegno::Picture &newPicture) { m_CheckedPicture = newPicture; }
+    core::Picture CheckedPicture() const { return m_CheckedPicture; }
+    void setCheckedPicture(const core::Picture &newPicture) { m_CheckedPicture = newPicture; }
     QWidget *ParenthWnd() const;
     void setParenthWnd(QWidget *vData);
     QString BarTextFont() const { return m_BarTextFont; }
     void setBarTextFont(const QString &vData) { m_BarTextFont = vData; }
     qint32 BarTextStyle() const { return m_BarTextStyle; }
     void setBarTextStyle(qint32 vData) { m_BarTextStyle = vData; }
-    MenuDisegno::ColorRef BarTextColor() const { return m_BarTextColor; }
-    void setBarTextColor(MenuDisegno::ColorRef vData) { m_BarTextColor = vData; }
-    MenuDisegno::ColorRef BarEndColor() const { return m_BarEndColor; }
-    void setBarEndColor(MenuDisegno::ColorRef ldata) { m_BarEndColor = ldata; }
-    MenuDisegno::ColorRef BarStartColor() const { return m_BarStartColor; }
-    void setBarStartColor(MenuDisegno::ColorRef vData) { m_BarStartColor = vData; }
+    core::ColorRef BarTextColor() const { return m_BarTextColor; }
+    void setBarTextColor(core::ColorRef vData) { m_BarTextColor = vData; }
+    core::ColorRef BarEndColor() const { return m_BarEndColor; }
+    void setBarEndColor(core::ColorRef ldata) { m_BarEndColor = ldata; }
+    core::ColorRef BarStartColor() const { return m_BarStartColor; }
+    void setBarStartColor(core::ColorRef vData) { m_BarStartColor = vData; }
     qint32 BarTextAlign() const { return m_BarTextAlign; }
     void setBarTextAlign(qint32 vNewValue) { m_BarTextAlign = vNewValue; }
-    MenuDisegno::Picture BarPicture() const { return m_BarPicture; }
-    void setBarPicture(const MenuDisegno::Picture &vNewValue) { m_BarPicture = vNewValue; }
+    core::Picture BarPicture() const { return m_BarPicture; }
+    void setBarPicture(const core::Picture &vNewValue) { m_BarPicture = vNewValue; }
     qint32 SeparatorStyle() const { return m_SeparatorStyle; }
     void setSeparatorStyle(qint32 vNewValue) { m_SeparatorStyle = vNewValue; }
     QLabel *MessageControl() const;
     void setMessageControl(QLabel *newStatusBar);
-    MenuDisegno::Picture CheckPicture() const { return m_CheckPicture; }
-    void setCheckPicture(const MenuDisegno::Picture &newPicture) { m_CheckPicture = newPicture; }
-    MenuDisegno::ColorRef MenuTextColor() const { return m_MenuTextColor; }
-    void setMenuTextColor(MenuDisegno::ColorRef lNewColor) { m_MenuTextColor = lNewColor; }
-    MenuDisegno::ColorRef MenuBackColor() const { return m_MenuBackColor; }
-    void setMenuBackColor(MenuDisegno::ColorRef lNewColor) { m_MenuBackColor = lNewColor; }
+    core::Picture CheckPicture() const { return m_CheckPicture; }
+    void setCheckPicture(const core::Picture &newPicture) { m_CheckPicture = newPicture; }
+    core::ColorRef MenuTextColor() const { return m_MenuTextColor; }
+    void setMenuTextColor(core::ColorRef lNewColor) { m_MenuTextColor = lNewColor; }
+    core::ColorRef MenuBackColor() const { return m_MenuBackColor; }
+    void setMenuBackColor(core::ColorRef lNewColor) { m_MenuBackColor = lNewColor; }
     bool GradientHighlight() const { return m_GradientHighlight; }
-    void setBackgroundPicture(const MenuDisegno::Picture &sPic);
+    void setBackgroundPicture(const core::Picture &sPic);
     void ClearBackgroundPicture();
     void setGradientHighlight(bool bGradient) { m_GradientHighlight = bGradient; }
-    MenuDisegno::Picture CheckSelected() const { return m_CheckSelected; }
-    void setCheckSelected(const MenuDisegno::Picture &newPicture) { m_CheckSelected = newPicture; }
+    core::Picture CheckSelected() const { return m_CheckSelected; }
+    void setCheckSelected(const core::Picture &newPicture) { m_CheckSelected = newPicture; }
     bool BarVisible() const { return m_BarVisible; }
     void setBarVisible(bool bNewValue) { m_BarVisible = bNewValue; }
 
@@ -117,7 +117,7 @@ public:
     qint32 BackWidth() const { return m_BackWidth; }
     qint32 BackHeight() const { return m_BackHeight; }
 
-    static ItemMetrics Metrics(const MenuDisegno::MenuRect &item, bool barVisible, bool showImage,
+    static ItemMetrics Metrics(const core::MenuRect &item, bool barVisible, bool showImage,
                                qint32 itemHeight);
 
     // Qt measures and draws the owner-drawn items of the menus this object styles.
@@ -140,13 +140,13 @@ private:
     int findRecord(qint16 MenuPos, qint16 ItemPos, qint16 SubMenu) const;
     bool listEmpty() const;
     QAction *ownerDrawnAction(const QWidget *menu, const QString &optionText) const;
-    void DrawMenuItem(QPainter *painter, QAction *itemID, const MenuDisegno::MenuRect &rect,
+    void DrawMenuItem(QPainter *painter, QAction *itemID, const core::MenuRect &rect,
                       bool disabled, bool selected, bool checked) const;
     void ShowItemMessage(QAction *action);
-    void DrawSeparatorEtched(QPainter *hdc, const MenuDisegno::MenuRect &rect,
+    void DrawSeparatorEtched(QPainter *hdc, const core::MenuRect &rect,
                              const QString &sText, const QString &TextAngle,
                              qint32 ImageColumn) const;
-    void DrawSeparatorFilled(QPainter *hdc, const MenuDisegno::MenuRect &rect,
+    void DrawSeparatorFilled(QPainter *hdc, const core::MenuRect &rect,
                              const QString &sText, const QString &TextAngle, qint32 ImageColumn,
                              const QColor &textColour) const;
 
@@ -154,21 +154,21 @@ private:
     QPointer<QWidget> m_ParenthWnd;
     QPaintDevice *m_ParentHDC = nullptr;
     bool m_BarVisible = true;
-    MenuDisegno::ColorRef m_BarStartColor = 0;
-    MenuDisegno::ColorRef m_BarEndColor = 0;
-    MenuDisegno::ColorRef m_BarTextColor = 0;
+    core::ColorRef m_BarStartColor = 0;
+    core::ColorRef m_BarEndColor = 0;
+    core::ColorRef m_BarTextColor = 0;
     QString m_BarTextFont = QStringLiteral("Arial");
     qint32 m_BarTextStyle = 0;
     qint32 m_BarTextAlign = 0;
-    MenuDisegno::Picture m_BarPicture;
-    MenuDisegno::ColorRef m_MenuTextColor = 0;
-    MenuDisegno::ColorRef m_MenuBackColor = 0;
+    core::Picture m_BarPicture;
+    core::ColorRef m_MenuTextColor = 0;
+    core::ColorRef m_MenuBackColor = 0;
     bool m_GradientHighlight = false;
-    qint32 m_FocusStyle = MenuDisegno::BDR_RAISEDINNER;
+    qint32 m_FocusStyle = core::BDR_RAISEDINNER;
     qint32 m_SeparatorStyle = 0;
-    MenuDisegno::Picture m_CheckedPicture;
-    MenuDisegno::Picture m_CheckSelected;
-    MenuDisegno::Picture m_CheckPicture;
+    core::Picture m_CheckedPicture;
+    core::Picture m_CheckSelected;
+    core::Picture m_CheckPicture;
     QPointer<QLabel> m_MessageControl;
     QImage m_BackImage;  // private copy of the background picture
     qint32 m_BackWidth = 0;

@@ -12,7 +12,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace MenuDisegno {
+namespace core {
 
 QPainter *CurrentDC = nullptr;
 
@@ -694,4 +694,4 @@ void DrawEdge(QPainter *hdc, const MenuRect &rect, qint32 edge, qint32 flags)
         drawBorder(sys(COLOR_3DDKSHADOW), sys(COLOR_3DLIGHT));
 }
 
-} // namespace MenuDisegno
+} // namespace core

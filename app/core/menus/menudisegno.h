@@ -18,7 +18,7 @@ class QFont;
 class QPainter;
 class clsMenuExtended;
 
-namespace MenuDisegno {
+namespace core {
 
 // A colour as the menu code keeps it: 0x00BBGGRR; with the high bit set, the low byte is the
 // index of a system colour (0x80000005 is the window colour).
@@ -208,4 +208,4 @@ void FillBandGradient(QPainter *hdc, const MenuRect &rect, ColorRef farColour,
 // A 3-D edge: outer and inner border of the BDR_ kinds on the BF_ sides.
 void DrawEdge(QPainter *hdc, const MenuRect &rect, qint32 edge, qint32 flags);
 
-} // namespace MenuDisegno
+} // namespace core

@@ -911,10 +911,10 @@ void TestADOjet::immaginiCasiLimite()
 void TestADOjet::avvioEChiusura()
 {
     FakePrompter prompter;
-    Generale::reset();
-    Generale::Variabili &v = Generale::vars();
-    QDir().mkpath(Generale::ProgramFolder());
-    v.strPercorsoDatabase = Generale::ProgramFolder() + QStringLiteral("db.mdb");
+    core::reset();
+    core::Variabili &v = core::vars();
+    QDir().mkpath(core::ProgramFolder());
+    v.strPercorsoDatabase = core::ProgramFolder() + QStringLiteral("db.mdb");
     QFile::remove(v.strPercorsoDatabase);
     {
         db::ConnectionText file;
@@ -929,7 +929,7 @@ void TestADOjet::avvioEChiusura()
     }
     db::closeDatabase(QStringLiteral("crea"));
 
-    QVERIFY(Generale::ApriConnessione());
+    QVERIFY(core::ApriConnessione());
     QVERIFY(v.objADOjet);
     QVERIFY(v.objADOjet->Connesso);
     QCOMPARE(v.objADOjet->Connessione().connectionName(), v.cnnDatabase.connectionName());
@@ -939,12 +939,12 @@ void TestADOjet::avvioEChiusura()
     QCOMPARE(rs->value(0).toInt(), 7);
     rs.reset();
 
-    Generale::ChiudiDatabase();
+    core::ChiudiDatabase();
     QVERIFY(!v.objADOjet);
-    QVERIFY(!QSqlDatabase::contains(QString::fromLatin1(Generale::NomeConnessione)));
+    QVERIFY(!QSqlDatabase::contains(QString::fromLatin1(core::NomeConnessione)));
     QVERIFY(prompter.messages.isEmpty());
     QFile::remove(v.strPercorsoDatabase);
-    Generale::reset();
+    core::reset();
 }
 
 QTEST_MAIN(TestADOjet)

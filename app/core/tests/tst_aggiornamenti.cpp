@@ -64,7 +64,7 @@ private slots:
         updater = new UpdaterDouble;
         setUpdaterFactory([this] { return updater; });
         registraSegnaposto(QStringLiteral("frmProva"));
-        Generale::RegistraComandiPrincipali();
+        core::RegistraComandiPrincipali();
         main = new frmMain;
         main->show();
         QVERIFY(QTest::qWaitForWindowExposed(main));
@@ -77,7 +77,7 @@ private slots:
         delete updater;
         delete prompter;
         delete waiter;
-        API::setInternetTest({});
+        core::setInternetTest({});
         setElencoVolumi({});
     }
 
@@ -92,9 +92,9 @@ private slots:
     {
         QFETCH(QString, autoUpdate);
         if (!autoUpdate.isEmpty())
-            scriviMacchina(QStringLiteral("SOFTWARE\\Marnok\\") + Generale::NomeEseguibile(),
+            scriviMacchina(QStringLiteral("SOFTWARE\\Marnok\\") + core::NomeEseguibile(),
                            QStringLiteral("AutoUpdate"), autoUpdate);
-        Generale::ApriFinestra(QStringLiteral("Prova"), QStringLiteral("frmProva"));
+        core::ApriFinestra(QStringLiteral("Prova"), QStringLiteral("frmProva"));
         main->findChild<QAction *>(QStringLiteral("mnuInfoAggiornamenti"))->trigger();
 
         QCOMPARE(updater->calls, (QStringList{prepare(), "available(false)"}));
@@ -103,15 +103,15 @@ private slots:
         QCOMPARE(prompter->last().buttons, platform::MsgButtons::OkOnly);
         QCOMPARE(prompter->last().title, platform::programTitle());
         QVERIFY(segnaposto(QStringLiteral("frmProva")));
-        QCOMPARE(Generale::vars().objAggiornamento, updater);
+        QCOMPARE(core::vars().objAggiornamento, updater);
     }
 
     void versioneNuovaConFinestreAperte()
     {
         updater->newer = true;
         updater->started = true;
-        Generale::ApriFinestra(QStringLiteral("Prova"), QStringLiteral("frmProva"));
-        Generale::ComandoAggiornamenti();
+        core::ApriFinestra(QStringLiteral("Prova"), QStringLiteral("frmProva"));
+        core::ComandoAggiornamenti();
 
         QCOMPARE(updater->calls, (QStringList{prepare(), "available(false)"}));
         QCOMPARE(prompter->texts(),
@@ -138,7 +138,7 @@ private slots:
         QCOMPARE(impostazione(QStringLiteral("MainWindowState")), QStringLiteral("<nessuno>"));
         QPointer<frmMain> finestra = main;
 
-        Generale::ComandoAggiornamenti();
+        core::ComandoAggiornamenti();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
         QCOMPARE(updater->calls, (QStringList{prepare(), "available(false)", "start"}));
@@ -150,14 +150,14 @@ private slots:
     void guidaPresente()
     {
         platform::FakeShellOpener shell;
-        const QString guida = Generale::ProgramFolder() + QStringLiteral("GuidaOnLine/guida.html");
-        QDir().mkpath(Generale::ProgramFolder() + QStringLiteral("GuidaOnLine"));
+        const QString guida = core::ProgramFolder() + QStringLiteral("GuidaOnLine/guida.html");
+        QDir().mkpath(core::ProgramFolder() + QStringLiteral("GuidaOnLine"));
         {
             QFile file(guida);
             QVERIFY(file.open(QIODevice::WriteOnly));
             file.write("<html></html>");
         }
-        Generale::vars().strPercorsoGuida = guida;
+        core::vars().strPercorsoGuida = guida;
         bool dialogo = false;
         QTimer::singleShot(0, this, [&dialogo] {
             if (QWidget *modale = QApplication::activeModalWidget()) {
@@ -177,9 +177,9 @@ private slots:
     {
         platform::FakeShellOpener shell;
         setElencoVolumi([] { return QList<VolumeOttico>{}; });
-        API::setInternetTest([] { return true; });
-        Generale::vars().strPercorsoGuida
-            = Generale::ProgramFolder() + QStringLiteral("GuidaOnLine/guida.html");
+        core::setInternetTest([] { return true; });
+        core::vars().strPercorsoGuida
+            = core::ProgramFolder() + QStringLiteral("GuidaOnLine/guida.html");
         QString visto;
         bool modale = false;
         QTimer::singleShot(0, this, [&] {
@@ -189,7 +189,7 @@ private slots:
                 dialogo->reject();
             }
         });
-        Generale::ComandoGuidaOnline();
+        core::ComandoGuidaOnline();
         QCOMPARE(visto, QStringLiteral("frmInstallaGuida"));
         QVERIFY(modale);
         QCOMPARE(shell.opened, QStringList{});
@@ -201,7 +201,7 @@ private slots:
         s = ServiziPrincipali();
         bool proprio = false;
         s.Backup = [&proprio] { proprio = true; };
-        Generale::RegistraComandiPrincipali();
+        core::RegistraComandiPrincipali();
         QVERIFY(s.Opzioni && s.Aggiornamenti && s.GuidaOnline);
         s.Backup();
         QVERIFY(proprio);

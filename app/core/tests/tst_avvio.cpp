@@ -77,16 +77,16 @@ private slots:
     void withoutDatabaseTheProgramEnds()
     {
         int code = -1;
-        QVERIFY(!Avvio::avvia(&code));
+        QVERIFY(!core::avvia(&code));
         QCOMPARE(prompter->texts(), QStringList{"DataBase non trovato"});
         QCOMPARE(prompter->last().icon, platform::MsgIcon::None);
         QCOMPARE(prompter->last().buttons, platform::MsgButtons::OkOnly);
-        QCOMPARE(code, Avvio::UscitaSenzaDatabase);
+        QCOMPARE(code, core::UscitaSenzaDatabase);
         QVERIFY(code != 0);
         QVERIFY(!frmMain::instance());
-        QVERIFY(!Generale::vars().cnnDatabase.isValid());
+        QVERIFY(!core::vars().cnnDatabase.isValid());
         // The instance lock is given back with the program.
-        QLockFile lock(Avvio::percorsoBlocco());
+        QLockFile lock(core::percorsoBlocco());
         QVERIFY(lock.tryLock(0));
     }
 
@@ -98,26 +98,26 @@ private slots:
         platform::FakeClock clock(QDateTime(QDate(2024, 6, 15), QTime(9, 5, 7)));
         const QStringList cartelle{"Images", "GuidaOnLine", "esporta"};
         for (const QString &c : cartelle)
-            QVERIFY(QDir(Generale::ProgramFolder() + c).removeRecursively());
+            QVERIFY(QDir(core::ProgramFolder() + c).removeRecursively());
         int code = -1;
-        frmMain *main = Avvio::avvia(&code);
+        frmMain *main = core::avvia(&code);
         QVERIFY(main);
         QCOMPARE(code, 0);
         for (const QString &c : cartelle)
-            QVERIFY2(QFileInfo(Generale::ProgramFolder() + c).isDir(), qPrintable(c));
+            QVERIFY2(QFileInfo(core::ProgramFolder() + c).isDir(), qPrintable(c));
         // Qt's own buttons speak Italian.
         QDialogButtonBox pulsanti(QDialogButtonBox::Cancel);
         QCOMPARE(pulsanti.button(QDialogButtonBox::Cancel)->text(), QStringLiteral("Annulla"));
         QVERIFY(main->isVisible());
         QVERIFY(prompter->messages.isEmpty());
 
-        const QString folder = Generale::ProgramFolder();
+        const QString folder = core::ProgramFolder();
         QVERIFY(folder.endsWith(u'/'));
         QCOMPARE(leggiMacchina(QStringLiteral("SOFTWARE\\Marnok\\Controls\\qvListBox"),
                                QStringLiteral("PercorsoEsporta")),
                  folder + QStringLiteral("esporta/"));
-        QCOMPARE(Generale::PercorsoEsporta(), folder + QStringLiteral("esporta/"));
-        const Generale::Variabili &v = Generale::vars();
+        QCOMPARE(core::PercorsoEsporta(), folder + QStringLiteral("esporta/"));
+        const core::Variabili &v = core::vars();
         QCOMPARE(v.strPercorsoApplicazione, folder);
         QCOMPARE(v.strNomeDatabase, QStringLiteral("db.mdb"));
         QCOMPARE(v.strPercorsoDatabase, folder + QStringLiteral("db.mdb"));
@@ -139,8 +139,8 @@ private slots:
         QVERIFY(!QApplication::activeModalWidget());
 
         main->Unload();
-        QVERIFY(!Generale::vars().cnnDatabase.isValid());
-        QVERIFY(!QSqlDatabase::contains(QString::fromLatin1(Generale::NomeConnessione)));
+        QVERIFY(!core::vars().cnnDatabase.isValid());
+        QVERIFY(!QSqlDatabase::contains(QString::fromLatin1(core::NomeConnessione)));
     }
 
     void wrongPasswordIsReported()
@@ -149,8 +149,8 @@ private slots:
         scriviMacchina(QStringLiteral("SOFTWARE\\Marnok\\Vendaro"), QStringLiteral("PasswordDatabase"),
                        QStringLiteral("sbagliata"));
         int code = -1;
-        QVERIFY(!Avvio::avvia(&code));
-        QCOMPARE(code, Avvio::UscitaSenzaDatabase);
+        QVERIFY(!core::avvia(&code));
+        QCOMPARE(code, core::UscitaSenzaDatabase);
         QCOMPARE(prompter->messages.size(), 1);
         QCOMPARE(prompter->last().title, QStringLiteral("Intercettazione errori!"));
         QVERIFY(!prompter->last().text.contains(QStringLiteral("sbagliata")));
@@ -162,7 +162,7 @@ private slots:
         creaDatabase(QStringLiteral("altra"));
         scriviMacchina(QStringLiteral("SOFTWARE\\Marnok\\Vendaro"), QStringLiteral("PasswordDatabase"),
                        QStringLiteral("altra"));
-        QVERIFY(Avvio::avvia());
+        QVERIFY(core::avvia());
         QVERIFY(prompter->messages.isEmpty());
     }
 
@@ -188,16 +188,16 @@ private slots:
             seen << QStringLiteral("visibile %1").arg(main->isVisible())
                  << QStringLiteral("immagini %1").arg(pictures)
                  << QStringLiteral("banda 2 %1").arg(main->Toolbar2->minimumWidth())
-                 << QStringLiteral("database %1").arg(Generale::vars().cnnDatabase.isOpen())
+                 << QStringLiteral("database %1").arg(core::vars().cnnDatabase.isOpen())
                  << QStringLiteral("esporta ")
                         + leggiMacchina(QStringLiteral("SOFTWARE\\Marnok\\Controls\\qvListBox"),
                                         QStringLiteral("PercorsoEsporta"));
         };
-        frmMain *main = Avvio::avvia();
+        frmMain *main = core::avvia();
         QVERIFY(main);
         QCOMPARE(waiter->waits, QList<double>{0.2});
         QCOMPARE(seen, (QStringList{"visibile 0", "immagini 13", "banda 2 0", "database 0",
-                                    "esporta " + Generale::PercorsoEsporta()}));
+                                    "esporta " + core::PercorsoEsporta()}));
         QCOMPARE(main->Toolbar1->minimumWidth(), 171);
         QCOMPARE(main->Toolbar2->minimumWidth(), 219);
         QCOMPARE(main->Toolbar3->minimumWidth(), 219);
@@ -211,10 +211,10 @@ private slots:
         QVERIFY(q.exec(QStringLiteral("CREATE TABLE VERSIONI_SCHEMA (VERSIONE INTEGER PRIMARY KEY)")));
         scriviMacchina(QStringLiteral("SOFTWARE\\Marnok\\Vendaro"), QStringLiteral("ConnessioneServer"),
                        server.connection().toString());
-        QVERIFY(Avvio::avvia());
+        QVERIFY(core::avvia());
         QVERIFY(prompter->messages.isEmpty());
-        QCOMPARE(Generale::vars().cnnDatabase.driverName(), QStringLiteral("QPSQL"));
-        QVERIFY(Generale::vars().cnnDatabase.isOpen());
+        QCOMPARE(core::vars().cnnDatabase.driverName(), QStringLiteral("QPSQL"));
+        QVERIFY(core::vars().cnnDatabase.isOpen());
     }
 
     // A database without the schema's version table is not the program's: it is refused as it
@@ -236,8 +236,8 @@ private slots:
         QFETCH(QString, kind);
         QFETCH(QString, number);
         QFETCH(QString, description);
-        const QString path = Generale::ProgramFolder() + QStringLiteral("db.mdb");
-        QDir().mkpath(Generale::ProgramFolder());
+        const QString path = core::ProgramFolder() + QStringLiteral("db.mdb");
+        QDir().mkpath(core::ProgramFolder());
         std::unique_ptr<db::testing::TestDatabase> server;
         if (kind == QLatin1String("vuoto")) {
             QFile file(path);
@@ -271,8 +271,8 @@ private slots:
         }
 
         int code = -1;
-        QVERIFY(!Avvio::avvia(&code));
-        QCOMPARE(code, Avvio::UscitaSenzaDatabase);
+        QVERIFY(!core::avvia(&code));
+        QCOMPARE(code, core::UscitaSenzaDatabase);
         QCOMPARE(prompter->messages.size(), 1);
         QCOMPARE(prompter->last().title, QStringLiteral("Intercettazione errori!"));
         QCOMPARE(prompter->last().icon, platform::MsgIcon::Critical);
@@ -280,7 +280,7 @@ private slots:
         QCOMPARE(lines.mid(0, 3), (QStringList{"Errore Nr. " + number, "", "Descrizione: "}));
         QVERIFY2(lines.value(3).startsWith(description), qPrintable(prompter->last().text));
         QVERIFY(!frmMain::instance());
-        QVERIFY(!QSqlDatabase::contains(QString::fromLatin1(Generale::NomeConnessione)));
+        QVERIFY(!QSqlDatabase::contains(QString::fromLatin1(core::NomeConnessione)));
 
         if (server) {
             QSqlQuery q(server->db());
@@ -302,8 +302,8 @@ private slots:
         scriviMacchina(QStringLiteral("SOFTWARE\\Marnok\\Vendaro"), QStringLiteral("ConnessioneServer"),
                        QStringLiteral("Driver=QPSQL;Host=srv;Database=ditta;Password=Pa55;w0rd"));
         int code = -1;
-        QVERIFY(!Avvio::avvia(&code));
-        QCOMPARE(code, Avvio::UscitaSenzaDatabase);
+        QVERIFY(!core::avvia(&code));
+        QCOMPARE(code, core::UscitaSenzaDatabase);
         QCOMPARE(prompter->texts(),
                  QStringList{"Errore Nr. 0\n\nDescrizione: \nConnessione al server non valida: Testo di "
                              "connessione non valido: manca '=' nella parte 5."});
@@ -328,8 +328,8 @@ private slots:
         QVERIFY(temporary.isValid());
         std::unique_ptr<QLockFile> other;
         if (kind == QLatin1String("bloccato")) {
-            QDir().mkpath(Generale::ProgramFolder());
-            other = std::make_unique<QLockFile>(Avvio::percorsoBlocco());
+            QDir().mkpath(core::ProgramFolder());
+            other = std::make_unique<QLockFile>(core::percorsoBlocco());
             other->setStaleLockTime(0);
             QVERIFY(other->tryLock(0));
         } else {
@@ -340,15 +340,15 @@ private slots:
         }
 
         int code = -1;
-        QVERIFY(!Avvio::avvia(&code));
+        QVERIFY(!core::avvia(&code));
         QVERIFY(!frmMain::instance());
         QCOMPARE(prompter->messages.size(), 1);
         if (kind == QLatin1String("bloccato")) {
-            QCOMPARE(code, Avvio::UscitaGiaAperta);
+            QCOMPARE(code, core::UscitaGiaAperta);
             QCOMPARE(prompter->texts(), QStringList{"Applicazione già aperta!"});
             QCOMPARE(prompter->last().icon, platform::MsgIcon::Information);
         } else {
-            QCOMPARE(code, Avvio::UscitaSenzaBlocco);
+            QCOMPARE(code, core::UscitaSenzaBlocco);
             QCOMPARE(prompter->texts(),
                      QStringList{"Errore Nr. 76\n\nDescrizione: \nImpossibile trovare o creare il percorso "
                                  + temporary.filePath(QStringLiteral("file/Vendaro/"))});
@@ -378,7 +378,7 @@ private slots:
         scriviImpostazione(QStringLiteral("MainTop"), QStringLiteral("3000"));
         scriviImpostazione(QStringLiteral("MainWidth"), QStringLiteral("11250"));
         scriviImpostazione(QStringLiteral("MainHeight"), QStringLiteral("6000"));
-        frmMain *main = Avvio::avvia();
+        frmMain *main = core::avvia();
         QVERIFY(main);
         QCOMPARE(int(main->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized)), expected);
         if (expected == Qt::WindowNoState) {
@@ -395,7 +395,7 @@ private slots:
         scriviImpostazione(QStringLiteral("MainTop"), QStringLiteral("3000"));
         scriviImpostazione(QStringLiteral("MainWidth"), QStringLiteral("11250"));
         scriviImpostazione(QStringLiteral("MainHeight"), QStringLiteral("6000"));
-        frmMain *main = Avvio::avvia();
+        frmMain *main = core::avvia();
         QVERIFY(main);
         main->showMinimized();
         main->move(10, 20);
@@ -408,7 +408,7 @@ private slots:
         QVERIFY(!frmMain::instance());
 
         // Normal: saved, in twips.
-        main = Avvio::avvia();
+        main = core::avvia();
         QVERIFY(main);
         QCOMPARE(main->pos(), QPoint(100, 200));
         main->move(30, 40);
@@ -438,7 +438,7 @@ private slots:
         QFETCH(bool, checked);
         creaDatabase();
         if (value != QLatin1String("<nessuno>"))
-            scriviMacchina(QStringLiteral("SOFTWARE\\Marnok\\") + Generale::NomeEseguibile(),
+            scriviMacchina(QStringLiteral("SOFTWARE\\Marnok\\") + core::NomeEseguibile(),
                            QStringLiteral("AutoUpdate"), value);
         // The options dialog's place does not count for the start-up.
         scriviMacchina(QStringLiteral("SOFTWARE\\Marnok\\Vendaro"), QStringLiteral("AutoUpdate"),
@@ -452,7 +452,7 @@ private slots:
         scriviImpostazione(QStringLiteral("MainWindowState"), QStringLiteral("1"));
 
         int code = -1;
-        frmMain *main = Avvio::avvia(&code);
+        frmMain *main = core::avvia(&code);
         QCOMPARE(code, 0);
         if (!checked) {
             QVERIFY(main);
@@ -465,10 +465,10 @@ private slots:
         QCOMPARE(updater.calls,
                  (QStringList{QStringLiteral("prepare(%1,ZVQ)").arg(QCoreApplication::applicationFilePath()),
                               "available(false)", "start"}));
-        QCOMPARE(Generale::vars().objAggiornamento, &updater);
+        QCOMPARE(core::vars().objAggiornamento, &updater);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!frmMain::instance());
-        QVERIFY(!Generale::vars().cnnDatabase.isValid());
+        QVERIFY(!core::vars().cnnDatabase.isValid());
         // The window never showed: the stored placement stays.
         QCOMPARE(impostazione(QStringLiteral("MainWindowState")), QStringLiteral("1"));
     }
@@ -476,12 +476,12 @@ private slots:
     void noNewerVersionGoesOn()
     {
         creaDatabase();
-        scriviMacchina(QStringLiteral("SOFTWARE\\Marnok\\") + Generale::NomeEseguibile(),
+        scriviMacchina(QStringLiteral("SOFTWARE\\Marnok\\") + core::NomeEseguibile(),
                        QStringLiteral("AutoUpdate"), QStringLiteral("Yes"));
         UpdaterDouble updater;
         updater.newer = false;
         setUpdaterFactory([&] { return &updater; });
-        QVERIFY(Avvio::avvia());
+        QVERIFY(core::avvia());
         QCOMPARE(updater.calls.size(), 2);
 
         // The shipped updater never finds anything.
@@ -503,8 +503,8 @@ private slots:
         QCOMPARE(first.readLine().trimmed(), QByteArray("PRONTO"));
 
         int code = -1;
-        QVERIFY(!Avvio::avvia(&code));
-        QCOMPARE(code, Avvio::UscitaGiaAperta);
+        QVERIFY(!core::avvia(&code));
+        QCOMPARE(code, core::UscitaGiaAperta);
         QCOMPARE(prompter->texts(), QStringList{"Applicazione già aperta!"});
         QCOMPARE(prompter->last().icon, platform::MsgIcon::Information);
         QCOMPARE(prompter->last().buttons, platform::MsgButtons::OkOnly);
@@ -514,7 +514,7 @@ private slots:
         // A crashed first instance does not keep the next one out.
         first.kill();
         QVERIFY(first.waitForFinished(5000));
-        QVERIFY(Avvio::avvia(&code));
+        QVERIFY(core::avvia(&code));
         QCOMPARE(code, 0);
         QCOMPARE(prompter->messages.size(), 1);
     }
@@ -528,7 +528,7 @@ int main(int argc, char *argv[])
         QApplication app(argc, argv);
         registerSqlCipherDriver();
         platform::FakePrompter prompter;
-        if (!Avvio::avvia())
+        if (!core::avvia())
             return 1;
         std::printf("PRONTO\n");
         std::fflush(stdout);

@@ -58,7 +58,7 @@ private:
 
 QString avvisoSetting()
 {
-    return Generale::LeggiImpostazione("ADO", "AvvisoTransAperta", "(nessuno)");
+    return core::LeggiImpostazione("ADO", "AvvisoTransAperta", "(nessuno)");
 }
 
 } // namespace
@@ -80,10 +80,10 @@ private slots:
 
 void TestAvvisi::init()
 {
-    Generale::reset();
+    core::reset();
     // What the start-up does when it finds the database.
-    Generale::vars().bAvvisoTransazione = true;
-    Generale::ScriviImpostazione("ADO", "AvvisoTransAperta", "True");
+    core::vars().bAvvisoTransazione = true;
+    core::ScriviImpostazione("ADO", "AvvisoTransAperta", "True");
 }
 
 void TestAvvisi::cleanup()
@@ -110,7 +110,7 @@ void TestAvvisi::noticeShownOnlyWhenNeeded()
     QFETCH(bool, avviso);
     QFETCH(bool, shown);
 
-    Generale::vars().bAvvisoTransazione = avviso;
+    core::vars().bAvvisoTransazione = avviso;
     NoticeDriver driver(false);
     QCOMPARE(frmAvvisoTransazione::showBeforeEdit(transactionOpen), shown);
     QCOMPARE(driver.shown, shown ? 1 : 0);
@@ -140,7 +140,7 @@ void TestAvvisi::noticeSwitchedOffUntilRestart()
         QCOMPARE(driver.shown, 1);
     }
     QCOMPARE(avvisoSetting(), QStringLiteral("False"));
-    QVERIFY(!Generale::vars().bAvvisoTransazione);
+    QVERIFY(!core::vars().bAvvisoTransazione);
     {
         NoticeDriver driver(false);
         QVERIFY(!frmAvvisoTransazione::showBeforeEdit(true));
@@ -148,8 +148,8 @@ void TestAvvisi::noticeSwitchedOffUntilRestart()
     }
 
     // A restart switches it on again; the written setting is never read.
-    Generale::reset();
-    Generale::vars().bAvvisoTransazione = true;
+    core::reset();
+    core::vars().bAvvisoTransazione = true;
     NoticeDriver driver(false);
     QVERIFY(frmAvvisoTransazione::showBeforeEdit(true));
     QCOMPARE(driver.shown, 1);
@@ -161,7 +161,7 @@ void TestAvvisi::noticeOkWithoutTick()
     QVERIFY(frmAvvisoTransazione::showBeforeEdit(true));
     QCOMPARE(driver.shown, 1);
     QCOMPARE(avvisoSetting(), QStringLiteral("True"));
-    QVERIFY(Generale::vars().bAvvisoTransazione);
+    QVERIFY(core::vars().bAvvisoTransazione);
 }
 
 void TestAvvisi::frmAvvisiShowMe()

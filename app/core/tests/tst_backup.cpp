@@ -13,7 +13,7 @@ using namespace fixture;
 
 namespace {
 
-const QString Chiave = QString::fromLatin1(Generale::ChiaveProgramma);
+const QString Chiave = QString::fromLatin1(core::ChiaveProgramma);
 
 QByteArray leggiFile(const QString &percorso)
 {
@@ -68,7 +68,7 @@ private:
     platform::FakeFileChooser *chooser = nullptr;
     QTemporaryDir *cartella = nullptr;
     // the data-access object this test made, when the start-up made none
-    std::optional<Generale::ADOjetInstallato> proprio;
+    std::optional<core::ADOjetInstallato> proprio;
 
     QString destinazione() const { return cartella->filePath(QStringLiteral("db.mdb")); }
 
@@ -79,11 +79,11 @@ private:
         if (!password.isEmpty())
             scriviMacchina(Chiave, QStringLiteral("PasswordDatabase"), password);
         creaDatabase(password.isEmpty() ? QStringLiteral("WODX") : password);
-        Generale::Variabili &v = Generale::vars();
-        v.strPercorsoApplicazione = Generale::ProgramFolder();
+        core::Variabili &v = core::vars();
+        v.strPercorsoApplicazione = core::ProgramFolder();
         v.strNomeDatabase = QStringLiteral("db.mdb");
         v.strPercorsoDatabase = v.strPercorsoApplicazione + v.strNomeDatabase;
-        QVERIFY(Generale::ApriConnessione());
+        QVERIFY(core::ApriConnessione());
         QSqlQuery q(v.cnnDatabase);
         QVERIFY(q.exec(QStringLiteral("CREATE TABLE RIGHE (ID INTEGER PRIMARY KEY, TESTO TEXT)")));
         QVERIFY(q.exec(QStringLiteral("CREATE INDEX RIGHE_TESTO ON RIGHE (TESTO)")));
@@ -131,7 +131,7 @@ private slots:
         {
             QSqlDatabase altra
                 = QSqlDatabase::addDatabase(QStringLiteral("QSQLCIPHER"), QStringLiteral("altra"));
-            altra.setDatabaseName(Generale::vars().strPercorsoDatabase);
+            altra.setDatabaseName(core::vars().strPercorsoDatabase);
             altra.setPassword(chiave);
             QVERIFY(altra.open());
             QVERIFY(altra.transaction());
@@ -139,7 +139,7 @@ private slots:
             QVERIFY(q.exec(QStringLiteral("INSERT INTO RIGHE VALUES (100, 'in corso')")));
 
             chooser->answers.enqueue(cartella->path());
-            Backup::BackUpDatabase();
+            core::BackUpDatabase();
 
             QVERIFY(altra.commit());
             altra.close();
@@ -159,7 +159,7 @@ private slots:
         // Nothing else is left beside it.
         QCOMPARE(QDir(cartella->path()).entryList(QDir::Files | QDir::Hidden), QStringList{"db.mdb"});
         // The program's own connection goes on working.
-        QSqlQuery q(Generale::vars().cnnDatabase);
+        QSqlQuery q(core::vars().cnnDatabase);
         QVERIFY(q.exec(QStringLiteral("SELECT COUNT(*) FROM RIGHE")) && q.next());
         QCOMPARE(q.value(0).toInt(), 4);
     }
@@ -178,7 +178,7 @@ private slots:
         scriviFile(destinazione(), "copia vecchia");
         chooser->answers.enqueue(cartella->path() + QLatin1Char('/'));
         prompter->answers.enqueue(sostituisci ? platform::MsgResult::Yes : platform::MsgResult::No);
-        Backup::BackUpDatabase();
+        core::BackUpDatabase();
 
         QCOMPARE(prompter->messages[0].text,
                  destinazione()
@@ -204,7 +204,7 @@ private slots:
     {
         preparaDatabase(QString());
         chooser->answers.enqueue(QString());
-        Backup::BackUpDatabase();
+        core::BackUpDatabase();
         QCOMPARE(chooser->calls.size(), 1);
         QCOMPARE(prompter->messages.size(), 0);
         QVERIFY(QDir(cartella->path()).isEmpty());
@@ -213,13 +213,13 @@ private slots:
     void rifiutatoConTransazioneAperta()
     {
         preparaDatabase(QString());
-        ADOjet_Conn *ado = Generale::ado();
+        ADOjet_Conn *ado = core::ado();
         QVERIFY(ado->GestioneCommit(ADOjet_Conn::BeginTransaction));
-        QSqlQuery q(Generale::vars().cnnDatabase);
+        QSqlQuery q(core::vars().cnnDatabase);
         QVERIFY(q.exec(QStringLiteral("INSERT INTO RIGHE VALUES (4, 'quattro')")));
         chooser->answers.enqueue(cartella->path());
 
-        Backup::BackUpDatabase();
+        core::BackUpDatabase();
         QCOMPARE(prompter->texts(),
                  QStringList{"Impossibile eseguire il backup: confermare o annullare prima "
                              "l'operazione in corso."});
@@ -229,7 +229,7 @@ private slots:
 
         QVERIFY(ado->GestioneCommit(ADOjet_Conn::CommitTransaction));
         prompter->messages.clear();
-        Backup::BackUpDatabase();
+        core::BackUpDatabase();
         QCOMPARE(prompter->texts(),
                  QStringList{QStringLiteral("Copia effettuata con successo!\n") + destinazione()});
         QCOMPARE(idsNelFile(destinazione(), QStringLiteral("WODX")),
@@ -243,7 +243,7 @@ private slots:
         // The export cannot open the database with this key.
         scriviMacchina(Chiave, QStringLiteral("PasswordDatabase"), QStringLiteral("sbagliata"));
         chooser->answers.enqueue(cartella->path());
-        Backup::BackUpDatabase();
+        core::BackUpDatabase();
 
         QCOMPARE(prompter->messages.size(), 2); // the question, then the failure
         const platform::Message &errore = prompter->last();
@@ -262,7 +262,7 @@ private slots:
     {
         preparaDatabase(QString());
         chooser->answers.enqueue(cartella->filePath(QStringLiteral("non/esiste")));
-        Backup::BackUpDatabase();
+        core::BackUpDatabase();
         QCOMPARE(prompter->messages.size(), 1);
         QCOMPARE(prompter->last().title, QStringLiteral("BackUp DataBase"));
         QCOMPARE(prompter->last().text.split(QLatin1Char('\n')).value(1),
@@ -273,16 +273,16 @@ private slots:
     void nonSulDatabaseInUso()
     {
         preparaDatabase(QString());
-        const QByteArray prima = leggiFile(Generale::vars().strPercorsoDatabase);
-        chooser->answers.enqueue(Generale::ProgramFolder());
+        const QByteArray prima = leggiFile(core::vars().strPercorsoDatabase);
+        chooser->answers.enqueue(core::ProgramFolder());
         prompter->answers.enqueue(platform::MsgResult::Yes);
-        Backup::BackUpDatabase();
+        core::BackUpDatabase();
         QCOMPARE(prompter->messages.size(), 2);
         QCOMPARE(prompter->last().title, QStringLiteral("BackUp DataBase"));
-        QCOMPARE(leggiFile(Generale::vars().strPercorsoDatabase), prima);
-        QSqlQuery q(Generale::vars().cnnDatabase);
+        QCOMPARE(leggiFile(core::vars().strPercorsoDatabase), prima);
+        QSqlQuery q(core::vars().cnnDatabase);
         QVERIFY(q.exec(QStringLiteral("INSERT INTO RIGHE VALUES (5, 'cinque')")));
-        QCOMPARE(idsNelFile(Generale::vars().strPercorsoDatabase, QStringLiteral("WODX")),
+        QCOMPARE(idsNelFile(core::vars().strPercorsoDatabase, QStringLiteral("WODX")),
                  QStringLiteral("1:uno,2:due,3:tre,5:cinque"));
     }
 
@@ -308,7 +308,7 @@ private slots:
         QCOMPARE(voce->isVisible(), offerto);
         if (!offerto) {
             chooser->answers.enqueue(cartella->path());
-            Backup::BackUpDatabase();
+            core::BackUpDatabase();
             QCOMPARE(chooser->calls.size(), 0);
             QCOMPARE(prompter->messages.size(), 0);
         }

@@ -38,10 +38,10 @@ private slots:
             platform::FakePrompter prompter;
             const Errore errore = mostrato ? Errore::giaMostrato() : Errore();
             QCOMPARE(errore.mostrato, mostrato);
-            GestioneErrori::ErroreGenerico(errore);
-            GestioneErrori::ErroreAggiornamento(errore);
-            GestioneErrori::ErroreDati(errore);
-            GestioneErrori::ErroreOperazione(errore, QStringLiteral("Operazione non riuscita"));
+            core::ErroreGenerico(errore);
+            core::ErroreAggiornamento(errore);
+            core::ErroreDati(errore);
+            core::ErroreOperazione(errore, QStringLiteral("Operazione non riuscita"));
             QStringList titoli;
             for (const platform::Message &m : prompter.messages)
                 titoli << m.title;
@@ -167,9 +167,9 @@ private slots:
 
         platform::FakePrompter prompter;
         const Errore errore(error);
-        GestioneErrori::ErroreGenerico(errore);
-        GestioneErrori::ErroreOperazione(errore, QStringLiteral("Operazione non riuscita"));
-        GestioneErrori::ErroreDati(errore);
+        core::ErroreGenerico(errore);
+        core::ErroreOperazione(errore, QStringLiteral("Operazione non riuscita"));
+        core::ErroreDati(errore);
         const QString testo = description.isEmpty() ? error.databaseText() : description;
         QCOMPARE(prompter.texts(),
                  (QStringList{QStringLiteral("Errore Nr. %1\n\nDescrizione: \n%2").arg(code, testo),

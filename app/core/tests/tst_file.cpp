@@ -82,8 +82,8 @@ private slots:
         QFETCH(QString, percorso);
         QFETCH(QString, senza);
         QFETCH(QString, con);
-        QCOMPARE(FileSystemCaldeno::TogliBarraFinale(percorso), senza);
-        QCOMPARE(FileSystemCaldeno::AggiungiBarraFinale(percorso), con);
+        QCOMPARE(core::TogliBarraFinale(percorso), senza);
+        QCOMPARE(core::AggiungiBarraFinale(percorso), con);
     }
 
     void assicuraPercorsoTroppoCorto_data()
@@ -100,7 +100,7 @@ private slots:
         const QString cwd = QDir::currentPath();
         QDir::setCurrent(cartella->path());
         QString p = percorso;
-        FileSystemCaldeno::AssicuraPercorso(p);
+        core::AssicuraPercorso(p);
         QDir::setCurrent(cwd);
         QCOMPARE(prompter->texts(), QStringList{"Inserire un Percorso completo e valido!"});
         QCOMPARE(prompter->last().icon, platform::MsgIcon::Critical);
@@ -111,7 +111,7 @@ private slots:
     void assicuraPercorsoCreaOgniLivello()
     {
         QString p = percorso(QStringLiteral("A/B/C/"));
-        FileSystemCaldeno::AssicuraPercorso(p);
+        core::AssicuraPercorso(p);
         QCOMPARE(prompter->messages.size(), 0);
         QCOMPARE(p, percorso(QStringLiteral("A/B/C")));
         QVERIFY(QFileInfo(percorso(QStringLiteral("A"))).isDir());
@@ -121,7 +121,7 @@ private slots:
         // Already there: nothing is created and nothing is said.
         scriviFile(percorso(QStringLiteral("A/B/C/f.txt")), "x");
         QString again = percorso(QStringLiteral("A/B/C"));
-        FileSystemCaldeno::AssicuraPercorso(again);
+        core::AssicuraPercorso(again);
         QCOMPARE(prompter->messages.size(), 0);
         QCOMPARE(leggiFile(percorso(QStringLiteral("A/B/C/f.txt"))), QByteArray("x"));
     }
@@ -131,7 +131,7 @@ private slots:
         // A file stands where a folder should be.
         scriviFile(percorso(QStringLiteral("A")), "file");
         QString p = percorso(QStringLiteral("A/B"));
-        FileSystemCaldeno::AssicuraPercorso(p);
+        core::AssicuraPercorso(p);
         QCOMPARE(prompter->messages.size(), 1);
         const platform::Message &m = prompter->last();
         QCOMPARE(m.icon, platform::MsgIcon::Critical);
@@ -151,7 +151,7 @@ private slots:
         QString origine = percorso(QStringLiteral("src"));
         QString destinazione = percorso(QStringLiteral("dst/sotto"));
         bool sovrascrivi = false;
-        QVERIFY(FileSystemCaldeno::CopiaFile(origine, destinazione, QStringLiteral("db.mdb"), sovrascrivi));
+        QVERIFY(core::CopiaFile(origine, destinazione, QStringLiteral("db.mdb"), sovrascrivi));
         QCOMPARE(prompter->messages.size(), 0);
         QCOMPARE(origine, percorso(QStringLiteral("src/")));
         QCOMPARE(destinazione, percorso(QStringLiteral("dst/sotto/")));
@@ -159,7 +159,7 @@ private slots:
 
         // The target is there now: without overwrite it stays as it is.
         scriviFile(percorso(QStringLiteral("src/db.mdb")), "nuovi");
-        QVERIFY(!FileSystemCaldeno::CopiaFile(origine, destinazione, QStringLiteral("db.mdb"), sovrascrivi));
+        QVERIFY(!core::CopiaFile(origine, destinazione, QStringLiteral("db.mdb"), sovrascrivi));
         QCOMPARE(prompter->messages.size(), 1);
         QCOMPARE(prompter->last().text, destinazione + QStringLiteral("db.mdb\nGià esistente!"));
         QCOMPARE(prompter->last().title, TitoloCopia);
@@ -168,12 +168,12 @@ private slots:
 
         // With overwrite it is replaced.
         sovrascrivi = true;
-        QVERIFY(FileSystemCaldeno::CopiaFile(origine, destinazione, QStringLiteral("db.mdb"), sovrascrivi));
+        QVERIFY(core::CopiaFile(origine, destinazione, QStringLiteral("db.mdb"), sovrascrivi));
         QCOMPARE(leggiFile(percorso(QStringLiteral("dst/sotto/db.mdb"))), QByteArray("nuovi"));
 
         // A source that is not there.
         QVERIFY(
-            !FileSystemCaldeno::CopiaFile(origine, destinazione, QStringLiteral("manca.mdb"), sovrascrivi));
+            !core::CopiaFile(origine, destinazione, QStringLiteral("manca.mdb"), sovrascrivi));
         QCOMPARE(prompter->last().text, origine + QStringLiteral("manca.mdb\nFile inesistente"));
         QCOMPARE(prompter->last().title, TitoloCopia);
         QCOMPARE(prompter->last().icon, platform::MsgIcon::Information);
@@ -201,7 +201,7 @@ private slots:
         QString origine = percorso(QStringLiteral("src"));
         QString destinazione = percorso(QStringLiteral("dst"));
         bool sovrascrivi = false;
-        QCOMPARE(FileSystemCaldeno::CopiaFile(origine, destinazione, QStringLiteral("*.mdb"), sovrascrivi),
+        QCOMPARE(core::CopiaFile(origine, destinazione, QStringLiteral("*.mdb"), sovrascrivi),
                  risposta);
         QCOMPARE(prompter->messages.size(), 1);
         QCOMPARE(prompter->last().text, QStringLiteral("Per procedere con un carattere speciale [* o ?]\n"
@@ -223,18 +223,18 @@ private slots:
         QString origine = percorso(QStringLiteral("src"));
         QString destinazione = percorso(QStringLiteral("dst"));
         bool sovrascrivi = true;
-        QVERIFY(!FileSystemCaldeno::CopiaFile(origine, destinazione, QStringLiteral("*.mdb"), sovrascrivi));
+        QVERIFY(!core::CopiaFile(origine, destinazione, QStringLiteral("*.mdb"), sovrascrivi));
         QCOMPARE(prompter->texts(), QStringList{origine + QStringLiteral("*.mdb\nFile inesistente")});
     }
 
     void esisteFileFS()
     {
         scriviFile(percorso(QStringLiteral("f.jpg")), "x");
-        QVERIFY(FileSystemCaldeno::EsisteFileFS(percorso(QStringLiteral("f.jpg"))));
-        QVERIFY(!FileSystemCaldeno::EsisteFileFS(cartella->path()));
-        QVERIFY(!FileSystemCaldeno::EsisteFileFS(percorso(QStringLiteral("manca.jpg"))));
-        QVERIFY(!FileSystemCaldeno::EsisteFileFS(percorso(QStringLiteral("f.jpg/sotto"))));
-        QVERIFY(!FileSystemCaldeno::EsisteFileFS(QString()));
+        QVERIFY(core::EsisteFileFS(percorso(QStringLiteral("f.jpg"))));
+        QVERIFY(!core::EsisteFileFS(cartella->path()));
+        QVERIFY(!core::EsisteFileFS(percorso(QStringLiteral("manca.jpg"))));
+        QVERIFY(!core::EsisteFileFS(percorso(QStringLiteral("f.jpg/sotto"))));
+        QVERIFY(!core::EsisteFileFS(QString()));
         QCOMPARE(prompter->messages.size(), 0);
     }
 
@@ -262,7 +262,7 @@ private slots:
         QFETCH(QString, atteso);
         platform::FakeFileChooser chooser;
         chooser.answers.enqueue(scelto);
-        QCOMPARE(API::ScegliFileJpeg(), atteso);
+        QCOMPARE(core::ScegliFileJpeg(), atteso);
         QCOMPARE(chooser.calls.size(), 1);
         QCOMPARE(chooser.calls[0].kind, QStringLiteral("open"));
         QCOMPARE(chooser.calls[0].title, QStringLiteral("Apertura Immagini Jpeg"));
@@ -272,15 +272,15 @@ private slots:
 
     void internetEDocumenti()
     {
-        API::setInternetTest([] { return false; });
-        QVERIFY(!API::InternetConnesso());
-        API::setInternetTest([] { return true; });
-        QVERIFY(API::InternetConnesso());
-        API::setInternetTest({});
+        core::setInternetTest([] { return false; });
+        QVERIFY(!core::InternetConnesso());
+        core::setInternetTest([] { return true; });
+        QVERIFY(core::InternetConnesso());
+        core::setInternetTest({});
 
         platform::FakeShellOpener shell;
-        Generale::ApriDocumento(QStringLiteral("https://www.marnok.it"));
-        Generale::ApriDocumento(QStringLiteral("/tmp/guida.html"));
+        core::ApriDocumento(QStringLiteral("https://www.marnok.it"));
+        core::ApriDocumento(QStringLiteral("/tmp/guida.html"));
         QCOMPARE(shell.opened, (QStringList{"https://www.marnok.it", "/tmp/guida.html"}));
         QCOMPARE(prompter->messages.size(), 0);
     }

@@ -27,7 +27,7 @@ public:
 
     bool modifica(const QString &codice, const QString &nome)
     {
-        ADOjet_Conn *ado = Generale::ado();
+        ADOjet_Conn *ado = core::ado();
         if (!ado->GestioneCommit(ADOjet_Conn::BeginTransaction))
             return false;
         db::RecordsetOptions options;
@@ -39,9 +39,9 @@ public:
 protected:
     bool modificaImpedisceChiusura() override
     {
-        if (Controlli::ChiudiConModificaInCorso(rs))
+        if (core::ChiudiConModificaInCorso(rs))
             return true;
-        ADOjet_Conn *ado = Generale::ado();
+        ADOjet_Conn *ado = core::ado();
         if (ado->GestioneCommit(ADOjet_Conn::AskTransaction))
             ado->GestioneCommit(ADOjet_Conn::RollbackTransaction);
         return false;
@@ -63,7 +63,7 @@ private:
     Segnaposto *apri(int n)
     {
         const QString name = QStringLiteral("frmProva%1").arg(n, 2, 10, QLatin1Char('0'));
-        Generale::ApriFinestra(QStringLiteral("Prova %1").arg(n), name);
+        core::ApriFinestra(QStringLiteral("Prova %1").arg(n), name);
         return segnaposto(name);
     }
 
@@ -109,7 +109,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(main));
         for (int n = 1; n <= finestre; ++n) {
             const QString name = QStringLiteral("frmMisura%1").arg(n);
-            WindowRegistry::registerForm(name, [apertura, controlli] {
+            core::registerForm(name, [apertura, controlli] {
                 auto *form = new Segnaposto;
                 auto *layout = new QVBoxLayout(form);
                 layout->setContentsMargins(0, 0, 0, 0);
@@ -119,11 +119,11 @@ private slots:
                 form->resize(apertura);
                 return form;
             });
-            Generale::ApriFinestra(name, name);
+            core::ApriFinestra(name, name);
         }
         const QRect area = main->mdiArea->viewport()->rect();
         for (int n = 1; n <= finestre; ++n) {
-            QWidget *form = WindowRegistry::loaded(QStringLiteral("frmMisura%1").arg(n));
+            QWidget *form = core::loaded(QStringLiteral("frmMisura%1").arg(n));
             QVERIFY(form);
             QMdiSubWindow *frame = main->subWindowOf(form);
             QVERIFY(frame);
@@ -173,7 +173,7 @@ private slots:
         QFETCH(double, posizione);
         QFETCH(double, dimensione);
         QFETCH(int, indice);
-        QCOMPARE(Generale::IndicePulsante(posizione, dimensione), indice);
+        QCOMPARE(core::IndicePulsante(posizione, dimensione), indice);
     }
 
     void tooltipPulsante_data()
@@ -190,7 +190,7 @@ private slots:
     {
         QFETCH(QString, nome);
         QFETCH(QString, tooltip);
-        QCOMPARE(Generale::TooltipPulsante(nome), tooltip);
+        QCOMPARE(core::TooltipPulsante(nome), tooltip);
     }
 
     void limitOfTenWindows()
@@ -213,7 +213,7 @@ private slots:
         QCOMPARE(prompter.last().title, platform::programTitle());
         QCOMPARE(main->tlbLista->actions().size(), 11);
         QCOMPARE(main->mdiArea->subWindowList().size(), 10);
-        QVERIFY(!WindowRegistry::loaded(QStringLiteral("frmProva11")));
+        QVERIFY(!core::loaded(QStringLiteral("frmProva11")));
         QCOMPARE(main->Pannello(1), QStringLiteral("Caricamento Prova 10 in corso..."));
 
         // An open window is still brought to the front at the limit.
@@ -243,7 +243,7 @@ private slots:
         QCOMPARE(second->data().toString(), QStringLiteral("frmProva02"));
         QVERIFY(segnaposto(QStringLiteral("frmProva03"))->Unload());
         QCOMPARE(pulsantiLista(main), (QStringList{"Lista", "frmProva01", "frmProva02", "frmProva04"}));
-        QVERIFY(!WindowRegistry::loaded(QStringLiteral("frmProva03")));
+        QVERIFY(!core::loaded(QStringLiteral("frmProva03")));
         QCOMPARE(main->mdiArea->subWindowList().size(), 3);
 
         // Opened again, it is a new instance with its picture reused.
@@ -300,14 +300,14 @@ private slots:
         apri(1);
         apri(2);
         // A dialog that happens to be loaded goes too.
-        WindowRegistry::registerForm(QStringLiteral("frmDialogo"), [] { return new QDialog; });
-        QPointer<QWidget> dialog = WindowRegistry::instance(QStringLiteral("frmDialogo"));
+        core::registerForm(QStringLiteral("frmDialogo"), [] { return new QDialog; });
+        QPointer<QWidget> dialog = core::instance(QStringLiteral("frmDialogo"));
         dialog->setAttribute(Qt::WA_DeleteOnClose);
         dialog->show();
         main->mnuEditWin[8]->trigger();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!dialog);
-        QVERIFY(WindowRegistry::loadedForms().isEmpty());
+        QVERIFY(core::loadedForms().isEmpty());
         QCOMPARE(pulsantiLista(main), QStringList{"Lista"});
         QVERIFY(main->isVisible());
         QVERIFY(!main->FinestreAperte());
@@ -342,7 +342,7 @@ private slots:
         // "Lista" acts on the second button: the first open child window.
         main->tlbLista_ButtonClick(main->tlbLista->actions().at(0));
         QCOMPARE(seen.last(), QStringLiteral("mnuEditWindow:frmProva01"));
-        QVERIFY(!WindowRegistry::loaded(QStringLiteral("frmProva01")));
+        QVERIFY(!core::loaded(QStringLiteral("frmProva01")));
         Q_UNUSED(a);
 
         // Above the first window button: the pop-up without a target, so the active child.
@@ -378,7 +378,7 @@ private slots:
         main->resize(1366, 768);
         QVERIFY(QTest::qWaitForWindowExposed(main));
         for (const QString &name : {QStringLiteral("frmScheda"), QStringLiteral("frmNuova")}) {
-            WindowRegistry::registerForm(name, [] {
+            core::registerForm(name, [] {
                 auto *form = new Segnaposto;
                 auto *layout = new QVBoxLayout(form);
                 auto *box = new QLineEdit(form);
@@ -389,9 +389,9 @@ private slots:
             });
         }
         if (giaAperta)
-            Generale::ApriFinestra(QStringLiteral("Nuova"), QStringLiteral("frmNuova"));
-        Generale::ApriFinestra(QStringLiteral("Scheda"), QStringLiteral("frmScheda"));
-        QWidget *scheda = WindowRegistry::loaded(QStringLiteral("frmScheda"));
+            core::ApriFinestra(QStringLiteral("Nuova"), QStringLiteral("frmNuova"));
+        core::ApriFinestra(QStringLiteral("Scheda"), QStringLiteral("frmScheda"));
+        QWidget *scheda = core::loaded(QStringLiteral("frmScheda"));
         main->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(main));
         scheda->findChild<QLineEdit *>()->setFocus();
@@ -406,14 +406,14 @@ private slots:
             main->activateWindow();
             QVERIFY(QTest::qWaitForWindowActive(main));
         }
-        Generale::ApriFinestra(QStringLiteral("Nuova"), QStringLiteral("frmNuova"));
+        core::ApriFinestra(QStringLiteral("Nuova"), QStringLiteral("frmNuova"));
         if (attivazione == 1) {
             main->activateWindow();
             QVERIFY(QTest::qWaitForWindowActive(main));
         }
         // Without the test's help the command itself has the main window active again.
         QVERIFY(QTest::qWaitForWindowActive(main));
-        QMdiSubWindow *nuova = main->subWindowOf(WindowRegistry::loaded(QStringLiteral("frmNuova")));
+        QMdiSubWindow *nuova = main->subWindowOf(core::loaded(QStringLiteral("frmNuova")));
         QVERIFY(nuova);
         QCOMPARE(main->mdiArea->activeSubWindow(), nuova);
         QCOMPARE(main->mdiArea->subWindowList(QMdiArea::StackingOrder).last(), nuova);
@@ -455,7 +455,7 @@ private slots:
         QVERIFY(main->ConfermaUscita());
         QVERIFY(prompter.messages.isEmpty());
         QCOMPARE(main->Pannello(1), QStringLiteral("Salvataggio Dati e impostazioni"));
-        QVERIFY(!Generale::vars().bChiusuraInCorso);
+        QVERIFY(!core::vars().bChiusuraInCorso);
 
         Segnaposto *a = apri(1);
         apri(2);
@@ -466,13 +466,13 @@ private slots:
         QCOMPARE(prompter.last().icon, platform::MsgIcon::Question);
         QCOMPARE(prompter.last().buttons, platform::MsgButtons::YesNo);
         QCOMPARE(main->mdiArea->subWindowList().size(), 2);
-        QVERIFY(!Generale::vars().bChiusuraInCorso);
+        QVERIFY(!core::vars().bChiusuraInCorso);
 
         prompter.answers.enqueue(platform::MsgResult::Yes);
         QVERIFY(main->ConfermaUscita());
         QCOMPARE(prompter.messages.size(), 2); // the pending edit was not asked about
-        QVERIFY(Generale::vars().bChiusuraInCorso);
-        QVERIFY(WindowRegistry::loadedForms().isEmpty());
+        QVERIFY(core::vars().bChiusuraInCorso);
+        QVERIFY(core::loadedForms().isEmpty());
         QVERIFY(main->mdiArea->subWindowList().isEmpty());
         QVERIFY(!waiter->waits.isEmpty());
     }
@@ -480,24 +480,24 @@ private slots:
     void closingDiscardsARealPendingEdit()
     {
         creaDatabase();
-        Generale::vars().strPercorsoDatabase = Generale::ProgramFolder() + QStringLiteral("db.mdb");
-        QVERIFY(Generale::ApriConnessione());
-        QSqlQuery setup(Generale::vars().cnnDatabase);
+        core::vars().strPercorsoDatabase = core::ProgramFolder() + QStringLiteral("db.mdb");
+        QVERIFY(core::ApriConnessione());
+        QSqlQuery setup(core::vars().cnnDatabase);
         QVERIFY(setup.exec(QStringLiteral("DROP TABLE IF EXISTS modifica")));
         QVERIFY(setup.exec(QStringLiteral("CREATE TABLE modifica (CODICE TEXT PRIMARY KEY, NOME TEXT)")));
         QVERIFY(setup.exec(QStringLiteral("INSERT INTO modifica VALUES ('A1', 'prima')")));
 
         auto *scheda = new SchedaInModifica;
-        WindowRegistry::registerForm(QStringLiteral("frmScheda"), [scheda] { return scheda; });
-        Generale::ApriFinestra(QStringLiteral("Scheda"), QStringLiteral("frmScheda"));
+        core::registerForm(QStringLiteral("frmScheda"), [scheda] { return scheda; });
+        core::ApriFinestra(QStringLiteral("Scheda"), QStringLiteral("frmScheda"));
         QVERIFY(scheda->modifica(QStringLiteral("A1"), QStringLiteral("dopo")));
 
         platform::FakePrompter prompter;
         prompter.answers.enqueue(platform::MsgResult::Yes);
         QVERIFY(main->ConfermaUscita());
         QCOMPARE(prompter.texts(), QStringList{"Chiudere il Programma e tutte le finestre aperte?"});
-        QVERIFY(!Generale::vars().objADOjet->GestioneCommit(ADOjet_Conn::AskTransaction));
-        QSqlQuery check(Generale::vars().cnnDatabase);
+        QVERIFY(!core::vars().objADOjet->GestioneCommit(ADOjet_Conn::AskTransaction));
+        QSqlQuery check(core::vars().cnnDatabase);
         QVERIFY(check.exec(QStringLiteral("SELECT NOME FROM modifica WHERE CODICE = 'A1'")) && check.next());
         QCOMPARE(check.value(0).toString(), QStringLiteral("prima"));
     }
@@ -511,7 +511,7 @@ private slots:
         QCOMPARE(pulsantiLista(main), (QStringList{"Lista", "frmProva01"}));
 
         QVERIFY(!main->ConfermaUscita());
-        QVERIFY(!Generale::vars().bChiusuraInCorso);
+        QVERIFY(!core::vars().bChiusuraInCorso);
         QVERIFY(main->isVisible());
     }
 

@@ -74,7 +74,7 @@ struct SmallForm
         txtNome->installEventFilter(&recorder);
         QObject::connect(toolbar, &RecordToolbar::ButtonClick,
                          [this](QAction *button) { clicked.append(button->objectName()); });
-        Controlli::installToolbarKeys(&form, toolbar);
+        core::installToolbarKeys(&form, toolbar);
     }
 };
 
@@ -267,12 +267,12 @@ void TestFormKit::tastoToolbar()
     RecordToolbar toolbar;
     prepare(toolbar, keys, shown, hidden, disabled);
     int code = keyCode;
-    QCOMPARE(Controlli::TastoToolbar(code, &toolbar), expected);
+    QCOMPARE(core::TastoToolbar(code, &toolbar), expected);
     // A hit swallows the key; a miss lets it pass on unchanged.
     QCOMPARE(code, expected.isEmpty() ? keyCode : 0);
 
     int anyCode = 80;
-    QCOMPARE(Controlli::TastoToolbar(anyCode, nullptr), QString());
+    QCOMPARE(core::TastoToolbar(anyCode, nullptr), QString());
     QCOMPARE(anyCode, 80);
 }
 
@@ -426,7 +426,7 @@ void TestFormKit::tastoCtrlAlt()
     QStringList eseguite;
     for (const int tasto : {Qt::Key_Tab, Qt::Key_Backtab, Qt::Key_P}) {
         const QList<QShortcut *> scorciatoie
-                = Controlli::tastoCtrlAlt(&finestra, tasto, [&eseguite, tasto](Qt::KeyboardModifiers premuti) {
+                = core::tastoCtrlAlt(&finestra, tasto, [&eseguite, tasto](Qt::KeyboardModifiers premuti) {
                       eseguite << QKeySequence(tasto).toString()
                                           + (premuti.testFlag(Qt::ShiftModifier) ? "+Shift" : "");
                   });
@@ -457,7 +457,7 @@ void TestFormKit::impostaModificaToolbar()
     const QStringList editKeys{"Conferma", "Annulla", "EditMenu"};
 
     for (bool browse : {false, true, false}) {
-        Controlli::ImpostaModificaToolbar(browse, &toolbar);
+        core::ImpostaModificaToolbar(browse, &toolbar);
         int separators = 0;
         for (QAction *action : toolbar.actions()) {
             const bool editButton = editKeys.contains(action->objectName());
@@ -551,10 +551,10 @@ void TestFormKit::errorBoxes()
     platform::FakePrompter prompter;
     const Errore errore(3021, QStringLiteral("Nessun record corrente."));
     switch (box) {
-    case Box::Generico: GestioneErrori::ErroreGenerico(errore); break;
-    case Box::Aggiornamento: GestioneErrori::ErroreAggiornamento(errore, testo); break;
-    case Box::Dati: GestioneErrori::ErroreDati(errore, testo); break;
-    case Box::Operazione: GestioneErrori::ErroreOperazione(errore, testo, titolo); break;
+    case Box::Generico: core::ErroreGenerico(errore); break;
+    case Box::Aggiornamento: core::ErroreAggiornamento(errore, testo); break;
+    case Box::Dati: core::ErroreDati(errore, testo); break;
+    case Box::Operazione: core::ErroreOperazione(errore, testo, titolo); break;
     }
     QCOMPARE(prompter.messages.size(), 1);
     QCOMPARE(int(prompter.last().icon), icon);

@@ -17,7 +17,7 @@
 
 #include <optional>
 
-using namespace Generale;
+using namespace core;
 
 using OptionalSerial = std::optional<quint32>;
 Q_DECLARE_METATYPE(OptionalSerial)
@@ -69,7 +69,7 @@ void TestGenerale::initTestCase()
 
 void TestGenerale::init()
 {
-    Generale::reset();
+    core::reset();
 }
 
 void TestGenerale::generaCodiceFormat_data()
@@ -310,7 +310,7 @@ void TestGenerale::nz()
     QFETCH(QVariant, fallback);
     QFETCH(QVariant, result);
 
-    const QVariant got = withDefault ? Caldeno::Nz(value, fallback) : Caldeno::Nz(value);
+    const QVariant got = withDefault ? core::Nz(value, fallback) : core::Nz(value);
     QCOMPARE(got.typeId(), result.typeId());
     QCOMPARE(got, result);
 }
@@ -353,7 +353,7 @@ void TestGenerale::formattaNumero()
     QFETCH(QVariant, value);
     QFETCH(int, mode);
     QFETCH(QString, text);
-    QCOMPARE(Caldeno::FormattaNumero(value, mode), text);
+    QCOMPARE(core::FormattaNumero(value, mode), text);
 }
 
 void TestGenerale::esisteFile()
@@ -383,8 +383,8 @@ void TestGenerale::impostazioni()
     QCOMPARE(LeggiImpostazione("PRINCIPALE", "Barre.Finestre", "SI"), QStringLiteral("SI"));
     ScriviImpostazione("ADO", "AvvisoTransAperta", "False");
     QCOMPARE(LeggiImpostazione("ADO", "AvvisoTransAperta", "True"), QStringLiteral("False"));
-    QCOMPARE(Crypt::LeggiRegistro(Crypt::HKEY_LOCAL_MACHINE, "SOFTWARE\\Marnok\\Folvek\\ado",
-                                  "AVVISOTRANSAPERTA")
+    QCOMPARE(core::LeggiRegistro(core::HKEY_LOCAL_MACHINE, "SOFTWARE\\Marnok\\Folvek\\ado",
+                                 "AVVISOTRANSAPERTA")
                  .toString(),
              QStringLiteral("False"));
     ScriviImpostazione("ADO", "AvvisoTransAperta", "");
@@ -429,13 +429,13 @@ void TestGenerale::setFocusSicuro()
     window.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&window));
 
-    Caldeno::SetFocusSicuro(second);
+    core::SetFocusSicuro(second);
     QTRY_COMPARE(QApplication::focusWidget(), second);
-    Caldeno::SetFocusSicuro(disabled);
-    Caldeno::SetFocusSicuro(hidden);
-    Caldeno::SetFocusSicuro(nullptr);
+    core::SetFocusSicuro(disabled);
+    core::SetFocusSicuro(hidden);
+    core::SetFocusSicuro(nullptr);
     QCOMPARE(QApplication::focusWidget(), second);
-    Caldeno::SetFocusSicuro(first);
+    core::SetFocusSicuro(first);
     QTRY_COMPARE(QApplication::focusWidget(), first);
 }
 

@@ -193,8 +193,8 @@ private slots:
         QCOMPARE(popUp->font().family(), QStringLiteral("Verdana"));
         QCOMPARE(popUp->font().pointSize(), 8);
         const QRect frame = form.frameGeometry();
-        const double tx = MenuDisegno::TwipsPerPixelX();
-        const double ty = MenuDisegno::TwipsPerPixelY();
+        const double tx = core::TwipsPerPixelX();
+        const double ty = core::TwipsPerPixelY();
         QCOMPARE(popUp->pos(), cHtmlHelp::PopUpPosition(frame.x() * tx, frame.y() * ty,
                                                         frame.height() * ty, tx, ty));
         QCOMPARE(popUp->pos(), QPoint(frame.x() + 24, frame.y() + frame.height() / 2 + 16));

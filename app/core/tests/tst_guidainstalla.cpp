@@ -57,13 +57,13 @@ private slots:
         volumi.clear();
         internet = true;
         setElencoVolumi([this] { return volumi; });
-        API::setInternetTest([this] { return internet; });
+        core::setInternetTest([this] { return internet; });
     }
 
     void cleanup()
     {
         setElencoVolumi({});
-        API::setInternetTest({});
+        core::setInternetTest({});
         delete prompter;
     }
 

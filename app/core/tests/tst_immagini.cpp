@@ -107,7 +107,7 @@ QStringList testi(const QComboBox &combo)
 #define PREPARA(engine)                                                                            \
     VENDARO_TEST_DATABASE(database, engine);                                                       \
     QVERIFY(prepara(database));                                                                    \
-    Generale::ADOjetInstallato installato(database.db());                                          \
+    core::ADOjetInstallato installato(database.db());                                          \
     ADOjet_Conn &ado = *installato
 
 class TestImmagini : public QObject
@@ -116,7 +116,7 @@ class TestImmagini : public QObject
 
 private slots:
     void initTestCase() { registerSqlCipherDriver(); }
-    void cleanup() { Generale::reset(); }
+    void cleanup() { core::reset(); }
 
     void caricaImmaginiLista_data() { db::testing::addEngineRows(); }
     void caricaImmaginiLista();
@@ -138,8 +138,8 @@ void TestImmagini::caricaImmaginiLista()
     std::unique_ptr<db::Recordset> rs = ado.Recordset(Tutte, false);
     QVERIFY(rs);
     ListaImmagini lista;
-    QVERIFY(Generale::CaricaImmaginiLista(lista, rs.get(), QStringLiteral("Icona"),
-                                          QStringLiteral("ConstReperibile")));
+    QVERIFY(core::CaricaImmaginiLista(lista, rs.get(), QStringLiteral("Icona"),
+                                      QStringLiteral("ConstReperibile")));
     // Keys upper-cased; the kind without a picture adds nothing.
     QCOMPARE(lista.chiavi(), (QStringList{"EMAIL", "TELEFONO"}));
     QCOMPARE(lista.immagine(QStringLiteral("TELEFONO")).toImage().pixelColor(3, 3), QColor(Qt::red));
@@ -149,8 +149,8 @@ void TestImmagini::caricaImmaginiLista()
     // From the current row on.
     ListaImmagini seconda;
     QVERIFY(rs->setAbsolutePosition(2));
-    QVERIFY(Generale::CaricaImmaginiLista(seconda, rs.get(), QStringLiteral("Icona"),
-                                          QStringLiteral("ConstReperibile")));
+    QVERIFY(core::CaricaImmaginiLista(seconda, rs.get(), QStringLiteral("Icona"),
+                                      QStringLiteral("ConstReperibile")));
     QCOMPARE(seconda.chiavi(), QStringList{"TELEFONO"});
 
     // No rows, or rows without pictures: false.
@@ -160,15 +160,15 @@ void TestImmagini::caricaImmaginiLista()
                             "WHERE Icona IS NULL"),
              {}},
             false);
-    QVERIFY(!Generale::CaricaImmaginiLista(vuota, senza.get(), QStringLiteral("Icona"),
-                                           QStringLiteral("ConstReperibile")));
+    QVERIFY(!core::CaricaImmaginiLista(vuota, senza.get(), QStringLiteral("Icona"),
+                                       QStringLiteral("ConstReperibile")));
     std::unique_ptr<db::Recordset> nessuna = ado.Recordset(
             {QStringLiteral("SELECT ConstReperibile, Icona FROM REPERIBILI_COSTANTI "
                             "WHERE ConstReperibile = ?"),
              {"POSTA"}},
             false);
-    QVERIFY(!Generale::CaricaImmaginiLista(vuota, nessuna.get(), QStringLiteral("Icona"),
-                                           QStringLiteral("ConstReperibile")));
+    QVERIFY(!core::CaricaImmaginiLista(vuota, nessuna.get(), QStringLiteral("Icona"),
+                                       QStringLiteral("ConstReperibile")));
     QCOMPARE(vuota.count(), 0);
     QVERIFY(prompter.messages.isEmpty());
 }
@@ -183,8 +183,8 @@ void TestImmagini::caricaImmaginiListaErrori()
     ListaImmagini lista;
     lista.aggiungi(QStringLiteral("TELEFONO"), QPixmap(16, 16));
     std::unique_ptr<db::Recordset> rs = ado.Recordset(Tutte, false);
-    QVERIFY(!Generale::CaricaImmaginiLista(lista, rs.get(), QStringLiteral("Icona"),
-                                           QStringLiteral("ConstReperibile")));
+    QVERIFY(!core::CaricaImmaginiLista(lista, rs.get(), QStringLiteral("Icona"),
+                                       QStringLiteral("ConstReperibile")));
     QCOMPARE(lista.chiavi(), (QStringList{"TELEFONO", "EMAIL"}));
     QCOMPARE(prompter.messages.size(), 1);
     QCOMPARE(prompter.last().icon, MsgIcon::Critical);
@@ -195,8 +195,8 @@ void TestImmagini::caricaImmaginiListaErrori()
     QVERIFY(inserisci(database.db(), QStringLiteral("ROTTA"), QByteArray("non è un'immagine")));
     ListaImmagini altra;
     rs = ado.Recordset(Tutte, false);
-    QVERIFY(!Generale::CaricaImmaginiLista(altra, rs.get(), QStringLiteral("Icona"),
-                                           QStringLiteral("ConstReperibile")));
+    QVERIFY(!core::CaricaImmaginiLista(altra, rs.get(), QStringLiteral("Icona"),
+                                       QStringLiteral("ConstReperibile")));
     QCOMPARE(altra.chiavi(), QStringList{"EMAIL"});
     QCOMPARE(prompter.messages.size(), 2);
     QCOMPARE(prompter.last().text,
@@ -216,7 +216,7 @@ void TestImmagini::caricaComboReperibili()
 
     // Without pictures.
     ListaImmagini vuota;
-    Generale::CaricaComboReperibili(&combo, vuota);
+    core::CaricaComboReperibili(&combo, vuota);
     QCOMPARE(chiavi(combo), chiaviAttese);
     QCOMPARE(testi(combo), testiAttesi);
     for (int i = 0; i < combo.count(); ++i)
@@ -225,9 +225,9 @@ void TestImmagini::caricaComboReperibili()
     // With them: each kind gets its own, by its name in upper case.
     ListaImmagini lista;
     std::unique_ptr<db::Recordset> rs = ado.Recordset(Tutte, false);
-    QVERIFY(Generale::CaricaImmaginiLista(lista, rs.get(), QStringLiteral("Icona"),
-                                          QStringLiteral("ConstReperibile")));
-    Generale::CaricaComboReperibili(&combo, lista);
+    QVERIFY(core::CaricaImmaginiLista(lista, rs.get(), QStringLiteral("Icona"),
+                                      QStringLiteral("ConstReperibile")));
+    core::CaricaComboReperibili(&combo, lista);
     QCOMPARE(chiavi(combo), chiaviAttese);
     QCOMPARE(testi(combo), testiAttesi);
     QVERIFY(combo.itemIcon(0).isNull());
@@ -239,7 +239,7 @@ void TestImmagini::caricaComboReperibili()
     // A failing query: the error box, and the combo keeps what it had.
     QSqlQuery q(database.db());
     QVERIFY(q.exec(QStringLiteral("DROP TABLE REPERIBILI_COSTANTI")));
-    Generale::CaricaComboReperibili(&combo, lista);
+    core::CaricaComboReperibili(&combo, lista);
     QCOMPARE(combo.count(), 4);
     QCOMPARE(prompter.messages.size(), 1);
     QCOMPARE(prompter.last().title, QStringLiteral("Intercettazione errori!"));
@@ -251,16 +251,16 @@ void TestImmagini::nessunDato()
     FakePrompter prompter;
 
     std::unique_ptr<db::Recordset> rs = ado.Recordset(Tutte, false);
-    QVERIFY(!Caldeno::NessunDato(rs));
+    QVERIFY(!core::NessunDato(rs));
     QVERIFY(rs && rs->isOpen());
-    Caldeno::ChiudiRecordset(rs);
+    core::ChiudiRecordset(rs);
     QVERIFY(!rs);
-    Caldeno::ChiudiRecordset(rs); // nothing to close
+    core::ChiudiRecordset(rs); // nothing to close
 
     rs = ado.Recordset({QStringLiteral("SELECT * FROM REPERIBILI_COSTANTI WHERE ConstReperibile = ?"), {"X"}},
                        false);
     QVERIFY(rs);
-    QVERIFY(Caldeno::NessunDato(rs));
+    QVERIFY(core::NessunDato(rs));
     QVERIFY(!rs);
     QCOMPARE(prompter.messages.size(), 1);
     QCOMPARE(prompter.last().text, QStringLiteral("Nessun dato restituito!"));
@@ -289,13 +289,13 @@ void TestImmagini::chiudiConModificaInCorso()
     FakePrompter prompter;
     if (risposta)
         prompter.answers.enqueue(platform::MsgResult(risposta));
-    Generale::vars().bChiusuraInCorso = chiusuraProgramma;
+    core::vars().bChiusuraInCorso = chiusuraProgramma;
 
     // No edit recordset, or a closed one: the form just closes.
     std::unique_ptr<db::Recordset> nessuno;
-    QVERIFY(!Controlli::ChiudiConModificaInCorso(nessuno));
+    QVERIFY(!core::ChiudiConModificaInCorso(nessuno));
     std::unique_ptr<db::Recordset> chiuso = std::make_unique<db::Recordset>();
-    QVERIFY(!Controlli::ChiudiConModificaInCorso(chiuso));
+    QVERIFY(!core::ChiudiConModificaInCorso(chiuso));
     QVERIFY(prompter.messages.isEmpty());
 
     const SqlFragment fax{QStringLiteral("SELECT * FROM REPERIBILI_COSTANTI WHERE ConstReperibile = ?"),
@@ -304,7 +304,7 @@ void TestImmagini::chiudiConModificaInCorso()
     QVERIFY(rs);
     QVERIFY(rs->setValue(QStringLiteral("Icona"), QByteArray("nuova")));
 
-    QCOMPARE(Controlli::ChiudiConModificaInCorso(rs), restaAperta);
+    QCOMPARE(core::ChiudiConModificaInCorso(rs), restaAperta);
     if (risposta) {
         QCOMPARE(prompter.messages.size(), 1);
         QCOMPARE(prompter.last().icon, MsgIcon::Question);

@@ -85,17 +85,17 @@ using Controllo = std::function<bool(const QString &)>;
 Controllo controllo(const QString &nome)
 {
     static const QHash<QString, Controllo> controlli{
-            {"TipoSoggetto", modIntegrita::IntegritaTipoSoggetto},
-            {"Fornitore", modIntegrita::IntegritaFornitore},
-            {"CategoriaArticoli", modIntegrita::IntegritaCategoriaArticoli},
-            {"SubcategoriaArticoli", modIntegrita::IntegritaSubcategoriaArticoli},
-            {"CodiceIva", modIntegrita::IntegritaCodiceIva},
-            {"Articolo", modIntegrita::IntegritaArticolo},
-            {"Reperibile", modIntegrita::IntegritaReperibile},
-            {"CategoriaPagamenti", modIntegrita::IntegritaCategoriaPagamenti},
-            {"Pagamento", [](const QString &c) { return modIntegrita::IntegritaPagamento(c, 0); }},
+            {"TipoSoggetto", core::IntegritaTipoSoggetto},
+            {"Fornitore", core::IntegritaFornitore},
+            {"CategoriaArticoli", core::IntegritaCategoriaArticoli},
+            {"SubcategoriaArticoli", core::IntegritaSubcategoriaArticoli},
+            {"CodiceIva", core::IntegritaCodiceIva},
+            {"Articolo", core::IntegritaArticolo},
+            {"Reperibile", core::IntegritaReperibile},
+            {"CategoriaPagamenti", core::IntegritaCategoriaPagamenti},
+            {"Pagamento", [](const QString &c) { return core::IntegritaPagamento(c, 0); }},
             {"PagamentoCambioCategoria",
-             [](const QString &c) { return modIntegrita::IntegritaPagamento(c, 1); }},
+             [](const QString &c) { return core::IntegritaPagamento(c, 1); }},
     };
     return controlli.value(nome);
 }
@@ -113,7 +113,7 @@ class TestIntegrita : public QObject
 
 private slots:
     void initTestCase() { registerSqlCipherDriver(); }
-    void cleanup() { Generale::reset(); }
+    void cleanup() { core::reset(); }
 
     void controlli_data();
     void controlli();
@@ -180,7 +180,7 @@ void TestIntegrita::controlli()
     QFETCH(QString, messaggio);
     VENDARO_TEST_DATABASE(database, engine);
     QVERIFY(prepara(database));
-    Generale::ADOjetInstallato installato(database.db());
+    core::ADOjetInstallato installato(database.db());
     platform::FakePrompter prompter;
 
     const Controllo c = controllo(nome);
@@ -204,10 +204,10 @@ void TestIntegrita::conteggioFallito()
     QVERIFY(prepara(database));
     QSqlQuery q(database.db());
     QVERIFY(q.exec(QStringLiteral("DROP TABLE MAGAZZINO")));
-    Generale::ADOjetInstallato installato(database.db());
+    core::ADOjetInstallato installato(database.db());
     platform::FakePrompter prompter;
 
-    QVERIFY(modIntegrita::IntegritaArticolo(QStringLiteral("ART1")));
+    QVERIFY(core::IntegritaArticolo(QStringLiteral("ART1")));
     QCOMPARE(prompter.messages.size(), 1);
     QCOMPARE(prompter.last().icon, platform::MsgIcon::Critical);
     QCOMPARE(prompter.last().title, QStringLiteral("Intercettazione errori!"));

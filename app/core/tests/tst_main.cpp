@@ -91,7 +91,7 @@ private slots:
         registro.clear();
         waiter = new platform::FakeWaiter;
         for (const QString &name : FormNames) {
-            WindowRegistry::registerForm(name, [this, name] {
+            core::registerForm(name, [this, name] {
                 registro << name;
                 auto *form = new Segnaposto;
                 form->setWindowTitle(name);
@@ -120,11 +120,11 @@ private slots:
         s.MostraReport = [this](const QString &r) { registro << QStringLiteral("MostraReport(%1)").arg(r); };
         s.CercaSoggetti = [this](const SqlFragment &f) {
             registro << QStringLiteral("CercaSoggetti(%1)").arg(f.text);
-            Generale::vars().strSoggettoScelto = QStringLiteral("S1");
+            core::vars().strSoggettoScelto = QStringLiteral("S1");
         };
         s.CercaArticoli = [this](const SqlFragment &f) {
             registro << QStringLiteral("CercaArticoli(%1)").arg(f.text);
-            Generale::vars().strArticoloScelto = QStringLiteral("A1");
+            core::vars().strArticoloScelto = QStringLiteral("A1");
         };
         s.CercaArticolo
             = [this](const QString &c) { registro << QStringLiteral("CercaArticolo(%1)").arg(c); };
@@ -136,7 +136,7 @@ private slots:
             registro << QStringLiteral("popup ") + menu->objectName();
         });
         main = new frmMain;
-        QVToolbarMain::CaricaImmaginiToolbar(main);
+        core::CaricaImmaginiToolbar(main);
         main->show();
     }
 
@@ -269,8 +269,8 @@ private slots:
 
         QPointer<QWidget> prova;
         if (name.startsWith(QLatin1String("mnuEditWin_"))) {
-            Generale::ApriFinestra(QStringLiteral("Prova"), QStringLiteral("frmProva"));
-            prova = WindowRegistry::loaded(QStringLiteral("frmProva"));
+            core::ApriFinestra(QStringLiteral("Prova"), QStringLiteral("frmProva"));
+            prova = core::loaded(QStringLiteral("frmProva"));
             QVERIFY(prova);
             QCOMPARE(action->isSeparator(), caption.isEmpty());
         }
@@ -296,7 +296,7 @@ private slots:
             registro << main->Pannello(1);
         if (!window || !window->isVisible())
             registro << QStringLiteral("chiuso");
-        const Generale::Variabili &v = Generale::vars();
+        const core::Variabili &v = core::vars();
         if (!v.strSoggettoScelto.isEmpty() || !v.strArticoloScelto.isEmpty())
             registro << QStringLiteral("scelti ") + v.strSoggettoScelto + u'/' + v.strArticoloScelto;
         QCOMPARE(registro.join(u'|'), command);
@@ -320,7 +320,7 @@ private slots:
         QFETCH(bool, cancel);
         using platform::PrinterSettings;
         const PrinterSettings predefinita; // the default printer, A4, portrait
-        QCOMPARE(Generale::vars().sceltaStampante, predefinita);
+        QCOMPARE(core::vars().sceltaStampante, predefinita);
         const PrinterSettings prima{QStringLiteral("Ufficio"), QPageSize::A3, QPageLayout::Landscape};
         const PrinterSettings dopo{QStringLiteral("Magazzino"), QPageSize::A5, QPageLayout::Portrait};
         stampante->answers.enqueue(prima);
@@ -335,10 +335,10 @@ private slots:
                 action->trigger();
         };
         apri(); // the first set-up makes a choice
-        QCOMPARE(Generale::vars().sceltaStampante, prima);
+        QCOMPARE(core::vars().sceltaStampante, prima);
         apri();
 
-        QCOMPARE(Generale::vars().sceltaStampante, cancel ? prima : dopo);
+        QCOMPARE(core::vars().sceltaStampante, cancel ? prima : dopo);
         QCOMPARE(stampante->calls.size(), 2);
         for (const auto &call : stampante->calls)
             QCOMPARE(call.title, QStringLiteral("Imposta Stampante"));
@@ -396,12 +396,12 @@ private slots:
         QCOMPARE(main->iml3ON.chiavi(),
                  (QStringList{"Movimenti", "Situazione", "Carico", "Scarico", "Riordino"}));
         int pictures = 0;
-        for (const QVToolbarMain::PulsanteToolbar &row : QVToolbarMain::TabellaPulsanti()) {
+        for (const core::PulsanteToolbar &row : core::TabellaPulsanti()) {
             const QString key = QString::fromLatin1(row.key);
             const QPixmap normal
-                = QVToolbarMain::ImmagineRisorsa(QStringLiteral("TMAIN32_") + QLatin1String(row.normale));
+                = core::ImmagineRisorsa(QStringLiteral("TMAIN32_") + QLatin1String(row.normale));
             const QPixmap hot
-                = QVToolbarMain::ImmagineRisorsa(QStringLiteral("TMAIN32_") + QLatin1String(row.caldo));
+                = core::ImmagineRisorsa(QStringLiteral("TMAIN32_") + QLatin1String(row.caldo));
             QVERIFY2(!normal.isNull() && !hot.isNull(), row.key);
             QCOMPARE(normal.size(), QSize(32, 32));
             QVERIFY(normal.toImage() != hot.toImage());
@@ -415,8 +415,8 @@ private slots:
         QCOMPARE(pictures, 26);
         // The tables' pair is taken the other way round; names ignore case.
         QCOMPARE(main->iml1OFF.immagine(QStringLiteral("Tabelle")).toImage(),
-                 QVToolbarMain::ImmagineRisorsa(QStringLiteral("tmain32_CostantiON")).toImage());
-        QVERIFY(QVToolbarMain::ImmagineRisorsa(QStringLiteral("TMAIN32_NESSUNA")).isNull());
+                 core::ImmagineRisorsa(QStringLiteral("tmain32_CostantiON")).toImage());
+        QVERIFY(core::ImmagineRisorsa(QStringLiteral("TMAIN32_NESSUNA")).isNull());
         // The quiet pictures are the less colourful ones.
         const auto saturation = [](const QPixmap &pixmap) {
             const QImage image = pixmap.toImage();
@@ -426,7 +426,7 @@ private slots:
                     sum += image.pixelColor(x, y).hsvSaturation() * image.pixelColor(x, y).alpha() / 255;
             return sum;
         };
-        for (const QVToolbarMain::PulsanteToolbar &row : QVToolbarMain::TabellaPulsanti()) {
+        for (const core::PulsanteToolbar &row : core::TabellaPulsanti()) {
             QVERIFY2(saturation(main->iml1OFF.immagine(QString::fromLatin1(row.key)))
                              < saturation(main->iml1ON.immagine(QString::fromLatin1(row.key)))
                          || row.toolbar != 1,
@@ -483,8 +483,8 @@ private slots:
             px = 7; // a point outside the pointer's window, left as it is on a refusal
             py = 7;
         }
-        QCOMPARE(QVToolbarMain::PosizioneMenuPulsante(pointer, form, larghezza, x, qint16(pulsanti), px, py,
-                                                      menuVisibile, 20, 19),
+        QCOMPARE(core::PosizioneMenuPulsante(pointer, form, larghezza, x, qint16(pulsanti), px, py,
+                                             menuVisibile, 20, 19),
                  ok);
         QCOMPARE(px, posX);
         QCOMPARE(py, posY);
@@ -495,7 +495,7 @@ private slots:
         const QRect form(100, 50, 800, 600);
         qint32 px = 0;
         qint32 py = 0;
-        QVERIFY(!QVToolbarMain::PosizioneMenuPulsante(form, form, 1005.f, 0, 4, px, py, true, 20, 19));
+        QVERIFY(!core::PosizioneMenuPulsante(form, form, 1005.f, 0, 4, px, py, true, 20, 19));
         QCOMPARE(px, 0);
         QCOMPARE(py, 0);
     }
@@ -636,8 +636,8 @@ private slots:
 
     void pictureOfTheMainWindow()
     {
-        Generale::ApriFinestra(QStringLiteral("Articoli"), QStringLiteral("frmArticoli"));
-        Generale::ApriFinestra(QStringLiteral("Soggetti"), QStringLiteral("frmSoggetti"));
+        core::ApriFinestra(QStringLiteral("Articoli"), QStringLiteral("frmArticoli"));
+        core::ApriFinestra(QStringLiteral("Soggetti"), QStringLiteral("frmSoggetti"));
         main->ImpostaPannello(1, QStringLiteral("In Attesa di Lavoro..."));
         main->setWindowState(Qt::WindowNoState);
         main->resize(1100, 700);

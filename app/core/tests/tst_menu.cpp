@@ -12,7 +12,7 @@
 
 #include <memory>
 
-using namespace MenuDisegno;
+using namespace core;
 
 namespace {
 

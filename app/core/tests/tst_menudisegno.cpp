@@ -5,7 +5,7 @@
 #include <QStyleFactory>
 #include <QTest>
 
-using namespace MenuDisegno;
+using namespace core;
 
 namespace {
 

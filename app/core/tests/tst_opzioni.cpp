@@ -20,16 +20,16 @@ using namespace fixture;
 
 namespace {
 
-const QString Chiave = QString::fromLatin1(Generale::ChiaveProgramma);
+const QString Chiave = QString::fromLatin1(core::ChiaveProgramma);
 const QStringList Nomi = {"Logo", "TipoDocumento", "Riga1", "Riga2", "Riga3", "StampaPagato", "AutoUpdate"};
 
 // The stored text, "<mancante>" when the value was never written (an empty text is a value).
 QString valore(const QString &nome)
 {
-    Crypt::Chiave chiave = Crypt::Chiave::open(Crypt::HKEY_LOCAL_MACHINE, Chiave, false);
+    core::Chiave chiave = core::Chiave::open(core::HKEY_LOCAL_MACHINE, Chiave, false);
     QVariant dato(QStringLiteral("<mancante>"));
     if (chiave.isOpen())
-        Crypt::LeggiValore(chiave, nome, dato);
+        core::LeggiValore(chiave, nome, dato);
     return dato.toString();
 }
 
@@ -196,7 +196,7 @@ private slots:
         QFETCH(bool, conferma);
         const QString perso = cartella->filePath(QStringLiteral("perso.jpg"));
         scrivi(QStringLiteral("Logo"), perso);
-        Generale::vars().strPercorsoLogo = perso;
+        core::vars().strPercorsoLogo = perso;
 
         frmOpzioni dialogo(main);
         QCOMPARE(prompter->texts(),
@@ -206,12 +206,12 @@ private slots:
         QCOMPARE(prompter->last().title, platform::programTitle());
         // Emptied at once, before any button.
         QCOMPARE(valore(QStringLiteral("Logo")), QString());
-        QCOMPARE(Generale::vars().strPercorsoLogo, QString());
+        QCOMPARE(core::vars().strPercorsoLogo, QString());
         QVERIFY(!dialogo.imgLogo->pixmap().isNull());
 
         QTest::mouseClick(conferma ? dialogo.cmdOK : dialogo.cmdCancel, Qt::LeftButton);
         QCOMPARE(valore(QStringLiteral("Logo")), QString());
-        QCOMPARE(Generale::vars().strPercorsoLogo, QString());
+        QCOMPARE(core::vars().strPercorsoLogo, QString());
     }
 
     void cancellaLogo_data()
@@ -226,7 +226,7 @@ private slots:
         QFETCH(bool, conferma);
         const QString attuale = logo(QStringLiteral("logo.jpg"));
         scrivi(QStringLiteral("Logo"), attuale);
-        Generale::vars().strPercorsoLogo = attuale;
+        core::vars().strPercorsoLogo = attuale;
 
         frmOpzioni dialogo(main);
         QCOMPARE(prompter->messages.size(), 0);
@@ -234,11 +234,11 @@ private slots:
         QTest::mouseClick(dialogo.cmdCancellaImmagine, Qt::LeftButton);
         QVERIFY(dialogo.imgLogo->pixmap().isNull());
         // Nothing takes effect before "Conferma".
-        QCOMPARE(Generale::vars().strPercorsoLogo, attuale);
+        QCOMPARE(core::vars().strPercorsoLogo, attuale);
         QTest::mouseClick(conferma ? dialogo.cmdOK : dialogo.cmdCancel, Qt::LeftButton);
         const QString atteso = conferma ? QString() : attuale;
         QCOMPARE(valore(QStringLiteral("Logo")), atteso);
-        QCOMPARE(Generale::vars().strPercorsoLogo, atteso);
+        QCOMPARE(core::vars().strPercorsoLogo, atteso);
     }
 
     void sfogliaLogo_data()
@@ -275,11 +275,11 @@ private slots:
         QCOMPARE(prompter->texts(), messaggio.isEmpty() ? QStringList() : QStringList{messaggio});
         if (!messaggio.isEmpty())
             QCOMPARE(prompter->last().icon, platform::MsgIcon::Exclamation);
-        QCOMPARE(Generale::vars().strPercorsoLogo, attuale);
+        QCOMPARE(core::vars().strPercorsoLogo, attuale);
         QTest::mouseClick(conferma ? dialogo.cmdOK : dialogo.cmdCancel, Qt::LeftButton);
         const QString atteso = cambia ? percorso : attuale;
         QCOMPARE(valore(QStringLiteral("Logo")), atteso);
-        QCOMPARE(Generale::vars().strPercorsoLogo, atteso);
+        QCOMPARE(core::vars().strPercorsoLogo, atteso);
     }
 
     void menuSezioni_data()
@@ -324,7 +324,7 @@ private slots:
 
     void comandoDelMenu()
     {
-        Generale::RegistraComandiPrincipali();
+        core::RegistraComandiPrincipali();
         QString visto;
         QTimer::singleShot(0, this, [&visto] {
             if (auto *dialogo = qobject_cast<frmOpzioni *>(QApplication::activeModalWidget())) {

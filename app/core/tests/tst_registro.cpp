@@ -11,7 +11,7 @@
 
 #include <memory>
 
-using namespace Crypt;
+using namespace core;
 
 namespace {
 const QString Vendaro = QStringLiteral("SOFTWARE\\Marnok\\Vendaro");
@@ -70,17 +70,17 @@ int TestRegistro::mode() const
 
 void TestRegistro::programFolder()
 {
-    QCOMPARE(Generale::ProgramFolder(), m_home->path() + u'/');
+    QCOMPARE(core::ProgramFolder(), m_home->path() + u'/');
     QCOMPARE(percorsoRegistro(), m_home->path() + QStringLiteral("/registro.ini"));
     qputenv("VENDARO_HOME", (m_home->path() + u'/').toUtf8());
-    QCOMPARE(Generale::ProgramFolder(), m_home->path() + u'/');
+    QCOMPARE(core::ProgramFolder(), m_home->path() + u'/');
 
     // Without the variable: the user's data folder.
     qunsetenv("VENDARO_HOME");
     const QString data = qEnvironmentVariable("XDG_DATA_HOME");
     if (!data.isEmpty())
-        QCOMPARE(Generale::ProgramFolder(), data + QStringLiteral("/Vendaro/"));
-    QVERIFY(Generale::ProgramFolder().endsWith(QStringLiteral("/Vendaro/")));
+        QCOMPARE(core::ProgramFolder(), data + QStringLiteral("/Vendaro/"));
+    QVERIFY(core::ProgramFolder().endsWith(QStringLiteral("/Vendaro/")));
 }
 
 void TestRegistro::textLength_data()

@@ -6,7 +6,7 @@
 #include <QTest>
 #include <QUuid>
 
-using namespace modRicerca;
+using namespace core;
 
 using Ids = QList<int>;
 
@@ -274,7 +274,7 @@ void TestRicerca::valutaNonNumerica()
     try {
         CondizioneValuta(op, QStringLiteral("IMPORTO"), value);
         QFAIL("no failure");
-    } catch (const ValoreNonValido &failure) {
+    } catch (const ValoreNonValidoRicerca &failure) {
         QCOMPARE(failure.numero(), 13);
         QCOMPARE(failure.descrizione(), QStringLiteral("Tipo non corrispondente"));
         QCOMPARE(failure.valore(), value);
@@ -313,8 +313,8 @@ void TestRicerca::interoNonValido()
     const QStringList bad{QStringLiteral("abc"), QStringLiteral("1,5"), QStringLiteral(""),
                           QStringLiteral("1 OR 1=1"), QStringLiteral("31/02/2009")};
     for (const QString &value : bad) {
-        QVERIFY_THROWS_EXCEPTION(ValoreNonValido, CondizioneIntero("Uguale a", "NUM", value, "1"));
-        QVERIFY_THROWS_EXCEPTION(ValoreNonValido, CondizioneIntero("Intervallo", "NUM", "1", value));
+        QVERIFY_THROWS_EXCEPTION(ValoreNonValidoRicerca, CondizioneIntero("Uguale a", "NUM", value, "1"));
+        QVERIFY_THROWS_EXCEPTION(ValoreNonValidoRicerca, CondizioneIntero("Intervallo", "NUM", "1", value));
     }
     // A value the operator does not use is not looked at.
     QCOMPARE(CondizioneIntero("Fino a", "NUM", "5", "abc").values, QVariantList{qint64(5)});

@@ -32,8 +32,8 @@ namespace fixture {
 inline void creaDatabase(const QString &password = QStringLiteral("WODX"))
 {
     registerSqlCipherDriver();
-    const QString path = Generale::ProgramFolder() + QStringLiteral("db.mdb");
-    QDir().mkpath(Generale::ProgramFolder());
+    const QString path = core::ProgramFolder() + QStringLiteral("db.mdb");
+    QDir().mkpath(core::ProgramFolder());
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLCIPHER"), QStringLiteral("crea"));
         db.setDatabaseName(path);
@@ -51,19 +51,19 @@ inline void creaDatabase(const QString &password = QStringLiteral("WODX"))
 
 inline void rimuoviDatabase()
 {
-    QFile::remove(Generale::ProgramFolder() + QStringLiteral("db.mdb"));
+    QFile::remove(core::ProgramFolder() + QStringLiteral("db.mdb"));
 }
 
 // The per-user settings of the main window.
 inline QString impostazione(const QString &key)
 {
-    return Generale::GetSetting(platform::programTitle(), QStringLiteral("Settings"), key,
-                                QStringLiteral("<nessuno>"));
+    return core::GetSetting(platform::programTitle(), QStringLiteral("Settings"), key,
+                            QStringLiteral("<nessuno>"));
 }
 
 inline void scriviImpostazione(const QString &key, const QString &value)
 {
-    Generale::SaveSetting(platform::programTitle(), QStringLiteral("Settings"), key, value);
+    core::SaveSetting(platform::programTitle(), QStringLiteral("Settings"), key, value);
 }
 
 inline void cancellaImpostazioni()
@@ -76,31 +76,31 @@ inline void cancellaImpostazioni()
 
 inline void scriviMacchina(const QString &key, const QString &name, const QString &value)
 {
-    QVERIFY(Crypt::ScriviRegistro(Crypt::HKEY_LOCAL_MACHINE, key, name, value, Crypt::REG_SZ));
+    QVERIFY(core::ScriviRegistro(core::HKEY_LOCAL_MACHINE, key, name, value, core::REG_SZ));
 }
 
 inline QString leggiMacchina(const QString &key, const QString &name)
 {
-    return Crypt::LeggiRegistro(Crypt::HKEY_LOCAL_MACHINE, key, name).toString();
+    return core::LeggiRegistro(core::HKEY_LOCAL_MACHINE, key, name).toString();
 }
 
 // Closes whatever the last test left open and puts the program's state back to the start.
 inline void pulisci()
 {
     if (frmMain *main = frmMain::instance()) {
-        Generale::vars().bChiusuraInCorso = true;
+        core::vars().bChiusuraInCorso = true;
         main->ChiudiTutteLeFinestre();
         main->Unload();
         delete main;
     }
-    WindowRegistry::reset();
-    Generale::ChiudiDatabase();
-    Generale::reset();
-    Avvio::rilasciaIstanza();
+    core::resetForms();
+    core::ChiudiDatabase();
+    core::reset();
+    core::rilasciaIstanza();
     serviziPrincipali() = ServiziPrincipali();
     setUpdaterFactory({});
     setPopupShower({});
-    QFile::remove(Crypt::percorsoRegistro());
+    QFile::remove(core::percorsoRegistro());
     cancellaImpostazioni();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
@@ -121,7 +121,7 @@ protected:
             return true;
         if (!inModifica)
             return false;
-        if (!Generale::vars().bChiusuraInCorso
+        if (!core::vars().bChiusuraInCorso
             && platform::MsgBox(QStringLiteral("Modifica in corso: chiudere?"), platform::MsgButtons::YesNo,
                                 platform::MsgIcon::Question)
                    == platform::MsgResult::No)
@@ -133,7 +133,7 @@ protected:
 
 inline void registraSegnaposto(const QString &name, const QString &caption = {})
 {
-    WindowRegistry::registerForm(name, [name, caption] {
+    core::registerForm(name, [name, caption] {
         auto *form = new Segnaposto;
         form->setWindowTitle(caption.isEmpty() ? QStringLiteral("Finestra ") + name : caption);
         form->resize(360, 220);
@@ -143,7 +143,7 @@ inline void registraSegnaposto(const QString &name, const QString &caption = {})
 
 inline Segnaposto *segnaposto(const QString &name)
 {
-    return dynamic_cast<Segnaposto *>(WindowRegistry::loaded(name));
+    return dynamic_cast<Segnaposto *>(core::loaded(name));
 }
 
 inline QStringList pulsantiLista(frmMain *main)

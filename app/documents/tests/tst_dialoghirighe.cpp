@@ -362,8 +362,8 @@ private slots:
         };
 
         masterdata::RegistraFinestreArticoli();
-        Generale::ApriFinestra(QStringLiteral("elenco Articoli"), QStringLiteral("frmArticoli"));
-        auto *scheda = qobject_cast<frmArticoli *>(WindowRegistry::loaded(QStringLiteral("frmArticoli")));
+        core::ApriFinestra(QStringLiteral("elenco Articoli"), QStringLiteral("frmArticoli"));
+        auto *scheda = qobject_cast<frmArticoli *>(core::loaded(QStringLiteral("frmArticoli")));
         QVERIFY(scheda);
         const auto premi = [scheda](const char *key) {
             scheda->tlbBase_ButtonClick(scheda->tlbBase->button(QString::fromLatin1(key)));
@@ -386,10 +386,10 @@ private slots:
         auto altroAdo = std::make_unique<ADOjet_Conn>();
         altroAdo->Connetti(altra.db());
         const auto altraPostazione = [&r, &altroAdo] {
-            std::swap(Generale::vars().objADOjet, altroAdo);
+            std::swap(core::vars().objADOjet, altroAdo);
             Errore errore;
             const documents::EsitoRiga esito = documents::SalvaRigaArticolo(r, &errore);
-            std::swap(Generale::vars().objADOjet, altroAdo);
+            std::swap(core::vars().objADOjet, altroAdo);
             return esito == documents::EsitoRiga::Salvata ? QStringLiteral("salvata") : errore.descrizione;
         };
         QCOMPARE(altraPostazione(), QStringLiteral("Il record è già in modifica su un'altra postazione"));

@@ -37,7 +37,7 @@ class tst_DocumentiCerca : public QObject
     // The invoice card, once the search has opened it on its choice.
     static frmFattureAttive *card()
     {
-        return qobject_cast<frmFattureAttive *>(WindowRegistry::loaded(QStringLiteral("frmFattureAttive")));
+        return qobject_cast<frmFattureAttive *>(core::loaded(QStringLiteral("frmFattureAttive")));
     }
 
     // The card shows the chosen invoice on its first tab and the choice has been used up.
@@ -46,7 +46,7 @@ class tst_DocumentiCerca : public QObject
         QVERIFY(card());
         QCOMPARE(card()->lblUnivoco->text(), codice);
         QCOMPARE(card()->iSezione, qint16(0));
-        QCOMPARE(Generale::vars().strDocumentoScelto, QString());
+        QCOMPARE(core::vars().strDocumentoScelto, QString());
     }
 
     // Opens the search as the invoice card does and runs the steps while it is shown; a dialog
@@ -110,7 +110,7 @@ private slots:
 
     void cleanup()
     {
-        Generale::vars().strDocumentoScelto.clear();
+        core::vars().strDocumentoScelto.clear();
         // The released dialog goes before the database it was connected to.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         prompter.reset();
@@ -139,7 +139,7 @@ private:
 private slots:
     void apertura()
     {
-        Generale::vars().strDocumentoScelto = QStringLiteral("FA-vecchio");
+        core::vars().strDocumentoScelto = QStringLiteral("FA-vecchio");
         esegui([](frmDocumentiCerca *f) {
             QCOMPARE(f->windowTitle(), QStringLiteral("Cerca nei documenti"));
             QCOMPARE(f->cboTipoDocumento->currentText(), QStringLiteral("Fatture attive"));
@@ -164,7 +164,7 @@ private slots:
                                             "&Filtra|Applica Filtro",
                                             "&Pulisci|Ripristina tutte le caselle di testo e di "
                                             "selezione"}));
-            QCOMPARE(Generale::vars().strDocumentoScelto, QString());
+            QCOMPARE(core::vars().strDocumentoScelto, QString());
         });
         QVERIFY(!card());
         QVERIFY(!frmDocumentiCerca::caricata());
@@ -374,7 +374,7 @@ private slots:
             else
                 emit f->lstvwSoggetti->DblClick();
             QVERIFY(!f->isVisible());
-            QCOMPARE(Generale::vars().strDocumentoScelto, QStringLiteral("FA-C"));
+            QCOMPARE(core::vars().strDocumentoScelto, QStringLiteral("FA-C"));
             QVERIFY(!card()); // only when the instance ends
         });
         verificaCardSu(QStringLiteral("C"));
@@ -423,7 +423,7 @@ private slots:
         QFETCH(QString, modo);
         esegui([&](frmDocumentiCerca *f) {
             f->lstvwSoggetti->selectByKey(QStringLiteral("FA-B"));
-            Generale::vars().strDocumentoScelto = QStringLiteral("FA-B");
+            core::vars().strDocumentoScelto = QStringLiteral("FA-B");
             if (modo == u"annulla")
                 f->Toolbar1->actions().at(0)->trigger();
             else if (modo == u"chiusura")
@@ -432,7 +432,7 @@ private slots:
                 QTest::keyClick(f, Qt::Key_Escape);
             QVERIFY(!f->isVisible());
         });
-        QCOMPARE(Generale::vars().strDocumentoScelto, QString());
+        QCOMPARE(core::vars().strDocumentoScelto, QString());
         QVERIFY(!card());
     }
 

@@ -183,8 +183,8 @@ public:
     template<class F>
     auto comeB(F lavoro)
     {
-        std::swap(Generale::vars().objADOjet, m_adoB);
-        const auto indietro = qScopeGuard([this] { std::swap(Generale::vars().objADOjet, m_adoB); });
+        std::swap(core::vars().objADOjet, m_adoB);
+        const auto indietro = qScopeGuard([this] { std::swap(core::vars().objADOjet, m_adoB); });
         return lavoro();
     }
 
@@ -192,7 +192,7 @@ public:
     ADOjet_Conn &adoB() const { return *m_adoB; }
 
     db::testing::AltraConnessione altra;
-    Generale::ADOjetInstallato installato;
+    core::ADOjetInstallato installato;
 
 private:
     std::unique_ptr<ADOjet_Conn> m_adoB = std::make_unique<ADOjet_Conn>();
@@ -249,7 +249,7 @@ QString statoConPagamenti(QSqlDatabase cnn)
 // holds); "no" when the program refused it with its boxes.
 QString agisci(const QString &azione)
 {
-    ADOjet_Conn &ado = *Generale::ado();
+    ADOjet_Conn &ado = *core::ado();
     Errore errore;
     bool fatto = false;
     if (azione == QLatin1String("riga F3")) {
@@ -354,7 +354,7 @@ private slots:
             QVERIFY2(sql.exec(prima), qPrintable(sql.lastError().text()));
         }
         platform::FakePrompter prompter;
-        Generale::ADOjetInstallato installato(cnn);
+        core::ADOjetInstallato installato(cnn);
         ADOjet_Conn &ado = *installato;
 
         QVERIFY(ado.GestioneCommit(ADOjet_Conn::BeginTransaction));
@@ -383,7 +383,7 @@ private slots:
         QVERIFY(!db::createSchema(cnn, masterfixture::schemaCompleto()).isValid());
         QCOMPARE(riempi(cnn), QString());
         platform::FakePrompter prompter;
-        Generale::ADOjetInstallato installato(cnn);
+        core::ADOjetInstallato installato(cnn);
         const Esito<> eliminata = documents::EliminaFatturaDati(QStringLiteral("F1"));
         QVERIFY(!eliminata);
         QVERIFY(!eliminata.causa().descrizione.isEmpty());
@@ -529,7 +529,7 @@ private slots:
             QVERIFY2(sql.exec(aggiorna), qPrintable(sql.lastError().text()));
         }
         platform::FakePrompter prompter;
-        Generale::ADOjetInstallato installato(cnn);
+        core::ADOjetInstallato installato(cnn);
         const bool libera = documents::ContaScadenzePagateFattura(QStringLiteral("F1")).riuscito();
         QCOMPARE(libera, messaggio.isEmpty());
         if (messaggio.isEmpty()) {

@@ -54,7 +54,7 @@ qint64 cent(qint64 centesimi)
 
 ADOjet_Conn &ado()
 {
-    return *Generale::ado();
+    return *core::ado();
 }
 
 bool transazioneAperta()
@@ -173,7 +173,7 @@ class tst_FattureAttive : public QObject
         if (!voce)
             return nullptr;
         voce->trigger();
-        return qobject_cast<frmFattureAttive *>(WindowRegistry::loaded(QStringLiteral("frmFattureAttive")));
+        return qobject_cast<frmFattureAttive *>(core::loaded(QStringLiteral("frmFattureAttive")));
     }
 
     static void clic(frmFattureAttive *card, const char *key)
@@ -207,7 +207,7 @@ private slots:
         masterdata::serviziSoggetti() = masterdata::ServiziSoggetti();
         payments::serviziScadenziario() = payments::ServiziScadenziario();
         documents::serviziFattureAttive() = documents::ServiziFattureAttive();
-        Generale::vars().strDocumentoScelto.clear();
+        core::vars().strDocumentoScelto.clear();
         prompter.reset();
         orologio.reset();
     }
@@ -272,7 +272,7 @@ private slots:
                 fatture = a;
         QVERIFY(fatture);
         fatture->trigger();
-        auto *card = qobject_cast<frmFattureAttive *>(WindowRegistry::loaded(QStringLiteral("frmFattureAttive")));
+        auto *card = qobject_cast<frmFattureAttive *>(core::loaded(QStringLiteral("frmFattureAttive")));
         QVERIFY(card);
         QCOMPARE(card->lblUnivoco->text(), QStringLiteral("N1"));
         QStringList pulsanti;
@@ -905,23 +905,23 @@ private slots:
         frmFattureAttive *card = apri();
         QVERIFY(card);
         QCOMPARE(card->chkAnnoCorrente->value(), 1);
-        Generale::vars().strDocumentoScelto = QStringLiteral("FA-E23");
+        core::vars().strDocumentoScelto = QStringLiteral("FA-E23");
         QVERIFY(masterdata::serviziSoggetti().CercaDocumento);
         masterdata::serviziSoggetti().CercaDocumento(1, 4);
         QCOMPARE(card->lblUnivoco->text(), QStringLiteral("E23"));
         QCOMPARE(card->sstDocumento->currentIndex(), 3);
         QCOMPARE(card->schedaScadenze->lstvwScadenze->ListItems().Count(), 1);
         QCOMPARE(card->chkAnnoCorrente->value(), 0);
-        QCOMPARE(Generale::vars().strDocumentoScelto, QString());
+        QCOMPARE(core::vars().strDocumentoScelto, QString());
         QCOMPARE(card->windowTitle(), QStringLiteral("Fatture Attive (Scadenze). Record 1 su 2"));
 
         clic(card, "Modifica");
         QVERIFY(card->bInModifica);
-        Generale::vars().strDocumentoScelto = QStringLiteral("FA-N1");
+        core::vars().strDocumentoScelto = QStringLiteral("FA-N1");
         QVERIFY(payments::serviziScadenziario().CercaDocumento);
         payments::serviziScadenziario().CercaDocumento(1, 1);
         QCOMPARE(card->lblUnivoco->text(), QStringLiteral("E23"));
-        QCOMPARE(Generale::vars().strDocumentoScelto, QStringLiteral("FA-N1"));
+        QCOMPARE(core::vars().strDocumentoScelto, QStringLiteral("FA-N1"));
         QVERIFY(card->bInModifica);
         clic(card, "Annulla");
         QVERIFY(!transazioneAperta());
@@ -964,7 +964,7 @@ private slots:
         card->vMenu_MenuItemClick(1, 2);
         QVERIFY(ado().GestioneCommit(ADOjet_Conn::BeginTransaction));
         // The notice about the open transaction comes first; it is closed as the user would.
-        Generale::vars().bAvvisoTransazione = true;
+        core::vars().bAvvisoTransazione = true;
         bool avviso = false;
         QTimer::singleShot(0, this, [&avviso] {
             avviso = frmAvvisoTransazione::isLoaded();

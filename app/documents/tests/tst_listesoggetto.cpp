@@ -67,8 +67,8 @@ private:
     {
         masterdata::RegistraFinestre();
         documents::RegistraListeSoggetto();
-        Generale::ApriFinestra(QStringLiteral("anagrafica soggetti"), QStringLiteral("frmSoggetti"));
-        return qobject_cast<frmSoggetti *>(WindowRegistry::loaded(QStringLiteral("frmSoggetti")));
+        core::ApriFinestra(QStringLiteral("anagrafica soggetti"), QStringLiteral("frmSoggetti"));
+        return qobject_cast<frmSoggetti *>(core::loaded(QStringLiteral("frmSoggetti")));
     }
 
     void fattura(const QSqlDatabase &db, const char *codice, int nr, const char *var, int data,

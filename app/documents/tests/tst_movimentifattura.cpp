@@ -149,7 +149,7 @@ private slots:
         QVERIFY2(problema.isEmpty(), qPrintable(problema));
         QCOMPARE(stato(cnn), Iniziale);
         platform::FakePrompter prompter;
-        Generale::ADOjetInstallato installato(cnn);
+        core::ADOjetInstallato installato(cnn);
         ADOjet_Conn &ado = *installato;
 
         const QStringList a = azione.split(u' ');
@@ -181,7 +181,7 @@ private slots:
         QSqlQuery sql(cnn);
         QVERIFY(sql.exec(QStringLiteral("DELETE FROM ARTICOLI_ANAGRAFICA WHERE CODICE='A'")));
         platform::FakePrompter prompter;
-        Generale::ADOjetInstallato installato(cnn);
+        core::ADOjetInstallato installato(cnn);
         ADOjet_Conn &ado = *installato;
         QVERIFY(ado.GestioneCommit(ADOjet_Conn::BeginTransaction));
         const Esito<> fatto = documents::AggiornaMovimentoRiga(Money(), Money(), Money(),

@@ -61,7 +61,7 @@ public:
 
 private:
     QSqlDatabase m_cnn;
-    std::optional<Generale::ADOjetInstallato> m_ado;
+    std::optional<core::ADOjetInstallato> m_ado;
     QString m_problema;
 };
 
@@ -244,7 +244,7 @@ private slots:
     void checkReportsADatabaseFailure()
     {
         VENDARO_TEST_DATABASE(database, db::testing::SqlCipher);
-        Generale::ADOjetInstallato installato(database.db()); // no tables
+        core::ADOjetInstallato installato(database.db()); // no tables
         platform::FakePrompter prompter;
         const Esito<> ammesso = documents::ControllaNumeroDocumento(
                 QStringLiteral("FATTURE_ATTIVE_TESTA"), QStringLiteral("N"), 1, 20260101, QString());

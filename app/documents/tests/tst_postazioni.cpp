@@ -53,7 +53,7 @@ frmFattureAttive *apriCard(frmMain *main)
     if (!voce)
         return nullptr;
     voce->trigger();
-    return qobject_cast<frmFattureAttive *>(WindowRegistry::loaded(QStringLiteral("frmFattureAttive")));
+    return qobject_cast<frmFattureAttive *>(core::loaded(QStringLiteral("frmFattureAttive")));
 }
 
 // The customer of a new invoice, typed as the look-up boxes would leave it.
@@ -88,8 +88,8 @@ int postazione(const QStringList &argomenti)
     if (db::openDatabase(*connessione, QStringLiteral("postazione")).isValid())
         return 3;
     const QSqlDatabase cnn = QSqlDatabase::database(QStringLiteral("postazione"), false);
-    Generale::vars().cnnDatabase = cnn;
-    Generale::vars().objADOjet->Connetti(cnn);
+    core::vars().cnnDatabase = cnn;
+    core::vars().objADOjet->Connetti(cnn);
     frmFattureAttive *card = apriCard(programma.main);
     if (!card)
         return 4;

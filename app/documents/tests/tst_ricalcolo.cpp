@@ -161,7 +161,7 @@ private slots:
         const QString scritti = scrivi(sql, movimenti);
         QVERIFY2(scritti.isEmpty(), qPrintable(scritti));
 
-        Generale::ADOjetInstallato installato(cnn);
+        core::ADOjetInstallato installato(cnn);
 
         ADOjet_Conn &ado = *installato;
         QVERIFY(ado.GestioneCommit(ADOjet_Conn::BeginTransaction));
@@ -196,7 +196,7 @@ private slots:
         QVERIFY(sql.exec(QStringLiteral(
                 "INSERT INTO MAGAZZINO (CODICE_ARTICOLO, ldata, lORA, QUANTITA_MOVIMENTO, "
                 "QUANTITA_PRECEDENTE, QUANTITA_ATTUALE) VALUES ('X', 20260105, 100000, 30000, 0, 0)")));
-        Generale::ADOjetInstallato installato(cnn);
+        core::ADOjetInstallato installato(cnn);
         const bool fatto = documents::RicalcolaGiacenzaArticolo(QStringLiteral("X"), 20260101, 0);
         QVERIFY(fatto);
         QVERIFY(sql.exec(QStringLiteral("SELECT QUANTITA_ATTUALE FROM MAGAZZINO")));
@@ -225,7 +225,7 @@ private slots:
             return sql.exec(QStringLiteral("SELECT total_changes()")) && sql.next() ? sql.value(0).toInt() : -1;
         };
         const int prima = scritture();
-        Generale::ADOjetInstallato installato(cnn);
+        core::ADOjetInstallato installato(cnn);
         Errore errore;
         QVERIFY2(documents::RicalcolaGiacenzaArticolo(QStringLiteral("A"), 20260101, 0, &errore),
                  qPrintable(errore.descrizione));
@@ -289,7 +289,7 @@ private slots:
         const QString scritti = scrivi(sql, movimenti);
         QVERIFY2(scritti.isEmpty(), qPrintable(scritti));
 
-        Generale::ADOjetInstallato installato(cnn);
+        core::ADOjetInstallato installato(cnn);
         ADOjet_Conn &ado = *installato;
         QVERIFY(ado.GestioneCommit(ADOjet_Conn::BeginTransaction));
         QStringList letti;
@@ -327,7 +327,7 @@ private slots:
     {
         VENDARO_TEST_DATABASE(database, db::testing::SqlCipher);
         QSqlDatabase cnn = database.db();
-        Generale::ADOjetInstallato installato(cnn); // no tables at all
+        core::ADOjetInstallato installato(cnn); // no tables at all
         Errore errore;
         const bool fatto
                 = documents::RicalcolaGiacenzaArticolo(QStringLiteral("A"), 20260101, 0, &errore);

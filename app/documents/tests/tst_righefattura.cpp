@@ -86,7 +86,7 @@ private slots:
         fixture::pulisci();
         prompter.reset();
         waiter.reset();
-        QFile::remove(Generale::ProgramFolder() + QStringLiteral("db.mdb"));
+        QFile::remove(core::ProgramFolder() + QStringLiteral("db.mdb"));
     }
 
     void avvioAggiungeNrRiga_data() { db::testing::addEngineRows(); }
@@ -97,8 +97,8 @@ private slots:
     {
         QFETCH(QString, engine);
         std::unique_ptr<db::testing::TestDatabase> server;
-        const QString file = Generale::ProgramFolder() + QStringLiteral("db.mdb");
-        QDir().mkpath(Generale::ProgramFolder());
+        const QString file = core::ProgramFolder() + QStringLiteral("db.mdb");
+        QDir().mkpath(core::ProgramFolder());
         QFile::remove(file);
         QSqlDatabase vecchio;
         if (engine == db::testing::Postgres) {
@@ -130,9 +130,9 @@ private slots:
             db::closeDatabase(QStringLiteral("vecchio"));
         }
 
-        Generale::InizializzaPercorsi();
+        core::InizializzaPercorsi();
         QCOMPARE(prompter->texts(), QStringList());
-        const QSqlDatabase &d = Generale::vars().cnnDatabase;
+        const QSqlDatabase &d = core::vars().cnnDatabase;
         QVERIFY(d.isOpen());
         QCOMPARE(db::appliedVersions(d), QList<int>({1, 2, 3, 4, 5}));
         // Version 3 indexes the names the movement list looks up, version 5 its totals.
@@ -174,9 +174,9 @@ private slots:
                                    {QStringLiteral("F1")}),
                  QStringList({"R3", "R5", "R0", "R4", "R1", "r2"}));
 
-        Generale::ADOjetInstallato installato(d);
-        Generale::vars().cnnDatabase = d;
-        auto fine = qScopeGuard([] { Generale::vars().cnnDatabase = QSqlDatabase(); });
+        core::ADOjetInstallato installato(d);
+        core::vars().cnnDatabase = d;
+        auto fine = qScopeGuard([] { core::vars().cnnDatabase = QSqlDatabase(); });
         QCOMPARE(numero(documents::ProssimoNrRiga(QStringLiteral("F1"))), std::optional<qint32>(11));
         QCOMPARE(numero(documents::ProssimoNrRiga(QStringLiteral("F3"))), std::optional<qint32>(1));
         QCOMPARE(numero(documents::ProssimoNrRiga(QStringLiteral("NESSUNA"))), std::optional<qint32>(1));

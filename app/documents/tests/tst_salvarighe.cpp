@@ -167,7 +167,7 @@ class tst_SalvaRighe : public QObject
     Q_OBJECT
 
     std::unique_ptr<db::testing::TestDatabase> database;
-    std::unique_ptr<Generale::ADOjetInstallato> installato;
+    std::unique_ptr<core::ADOjetInstallato> installato;
     std::unique_ptr<platform::FakePrompter> prompter;
 
     bool apri(const QString &engine)
@@ -186,7 +186,7 @@ class tst_SalvaRighe : public QObject
             qWarning("%s", qPrintable(problema));
             return false;
         }
-        installato = std::make_unique<Generale::ADOjetInstallato>(cnn);
+        installato = std::make_unique<core::ADOjetInstallato>(cnn);
         prompter = std::make_unique<platform::FakePrompter>();
         return true;
     }

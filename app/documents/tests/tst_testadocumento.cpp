@@ -135,7 +135,7 @@ private slots:
         const QString problema = prepara(cnn, pagato);
         QVERIFY2(problema.isEmpty(), qPrintable(problema));
         platform::FakePrompter prompter;
-        Generale::ADOjetInstallato installato(cnn);
+        core::ADOjetInstallato installato(cnn);
         ADOjet_Conn &ado = *installato;
 
         QVERIFY(ado.GestioneCommit(ADOjet_Conn::BeginTransaction));
@@ -191,7 +191,7 @@ private slots:
         const QString problema = prepara(cnn, 0);
         QVERIFY2(problema.isEmpty(), qPrintable(problema));
         platform::FakePrompter prompter;
-        Generale::ADOjetInstallato installato(cnn);
+        core::ADOjetInstallato installato(cnn);
         ADOjet_Conn &ado = *installato;
 
         QVERIFY(ado.GestioneCommit(ADOjet_Conn::BeginTransaction));

@@ -70,10 +70,10 @@ private slots:
                 QVERIFY2(sql.exec(), qPrintable(sql.lastError().text()));
             }
         }
-        Generale::ADOjetInstallato installato(cnn);
-        Generale::vars().cnnDatabase = cnn;
+        core::ADOjetInstallato installato(cnn);
+        core::vars().cnnDatabase = cnn;
         auto fine = qScopeGuard([] {
-            Generale::vars().cnnDatabase = QSqlDatabase();
+            core::vars().cnnDatabase = QSqlDatabase();
         });
 
         const auto leggi = [](const QString &chiave) {
@@ -127,10 +127,10 @@ private slots:
         for (const db::TableDef &t : documents::Tabelle())
             schema.add(t);
         QVERIFY(!db::createSchema(cnn, schema).isValid());
-        Generale::ADOjetInstallato installato(cnn);
-        Generale::vars().cnnDatabase = cnn;
+        core::ADOjetInstallato installato(cnn);
+        core::vars().cnnDatabase = cnn;
         auto fine = qScopeGuard([] {
-            Generale::vars().cnnDatabase = QSqlDatabase();
+            core::vars().cnnDatabase = QSqlDatabase();
         });
 
         const Esito<documents::TotaliDocumento> t = documents::CalcolaTotaliDocumento(

@@ -30,8 +30,8 @@ namespace codetest {
 inline ChildForm *apri(const QString &titolo, const QString &nome)
 {
     masterdata::RegistraFinestreCodici();
-    Generale::ApriFinestra(titolo, nome);
-    return qobject_cast<ChildForm *>(WindowRegistry::loaded(nome));
+    core::ApriFinestra(titolo, nome);
+    return qobject_cast<ChildForm *>(core::loaded(nome));
 }
 
 inline RecordToolbar *toolbar(QWidget *form)

@@ -93,8 +93,8 @@ class tst_Articoli : public QObject
 
     frmArticoli *apri()
     {
-        Generale::ApriFinestra(QStringLiteral("elenco Articoli"), QStringLiteral("frmArticoli"));
-        return qobject_cast<frmArticoli *>(WindowRegistry::loaded(QStringLiteral("frmArticoli")));
+        core::ApriFinestra(QStringLiteral("elenco Articoli"), QStringLiteral("frmArticoli"));
+        return qobject_cast<frmArticoli *>(core::loaded(QStringLiteral("frmArticoli")));
     }
 
     static void premi(frmArticoli *form, const QString &key)
@@ -627,7 +627,7 @@ private slots:
                 QVERIFY(!suo.acquisisci(altra.db(), tabella, QStringLiteral("A1")));
                 QVERIFY(suo.acquisisci(altra.db(), tabella, QStringLiteral("A2")));
             }
-            ADOjet_Conn &ado = *Generale::vars().objADOjet;
+            ADOjet_Conn &ado = *core::vars().objADOjet;
             QVERIFY(ado.GestioneCommit(ADOjet_Conn::BeginTransaction));
             QVERIFY(ado.GestioneCommit(ADOjet_Conn::RollbackTransaction));
             esci();
@@ -863,8 +863,8 @@ private slots:
 
     void writesBecomePartOfAnotherWindowsTransaction()
     {
-        Generale::vars().bAvvisoTransazione = true;
-        ADOjet_Conn *ado = Generale::ado();
+        core::vars().bAvvisoTransazione = true;
+        ADOjet_Conn *ado = core::ado();
         QVERIFY(ado->GestioneCommit(ADOjet_Conn::BeginTransaction));
         frmArticoli *form = apri();
         bool avviso = false;
@@ -904,7 +904,7 @@ private slots:
         prompter->answers.enqueue(MsgResult::Yes);
         QVERIFY(form->Unload());
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QVERIFY(!WindowRegistry::loaded("frmArticoli"));
+        QVERIFY(!core::loaded("frmArticoli"));
         QCOMPARE(riga("A1").value("DESCRIZIONE").toString(), QStringLiteral("Riso Arborio"));
     }
 
@@ -921,14 +921,14 @@ private slots:
         QStringList avviati;
         masterdata::serviziArticoli().AvviaCaricoMagazzino = [&avviati] { avviati << "carico"; };
         masterdata::serviziArticoli().AvviaScaricoMagazzino = [&avviati] { avviati << "scarico"; };
-        (carico ? Generale::vars().bRiapriCaricoMagazzino : Generale::vars().bRiapriScaricoMagazzino) = true;
+        (carico ? core::vars().bRiapriCaricoMagazzino : core::vars().bRiapriScaricoMagazzino) = true;
         // The stock window shows the card directly, without a window button.
-        auto *form = qobject_cast<frmArticoli *>(WindowRegistry::instance("frmArticoli"));
+        auto *form = qobject_cast<frmArticoli *>(core::instance("frmArticoli"));
         form->mostra();
         premi(form, "Chiudi");
         QCOMPARE(avviati, QStringList{carico ? "carico" : "scarico"});
-        QVERIFY(!Generale::vars().bRiapriCaricoMagazzino);
-        QVERIFY(!Generale::vars().bRiapriScaricoMagazzino);
+        QVERIFY(!core::vars().bRiapriCaricoMagazzino);
+        QVERIFY(!core::vars().bRiapriScaricoMagazzino);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
         form = apri();
@@ -940,9 +940,9 @@ private slots:
     {
         articolo("A1", "Arance");
         articolo("A2", "Zucchero");
-        Generale::vars().strArticoloScelto = QStringLiteral("A2");
+        core::vars().strArticoloScelto = QStringLiteral("A2");
         serviziPrincipali().CercaArticolo(QStringLiteral("A2"));
-        auto *form = qobject_cast<frmArticoli *>(WindowRegistry::loaded("frmArticoli"));
+        auto *form = qobject_cast<frmArticoli *>(core::loaded("frmArticoli"));
         QVERIFY(form);
         QVERIFY(form->isVisible());
         QCOMPARE(form->lstvwReperibile->selectedKey(), QStringLiteral("A2"));
@@ -976,7 +976,7 @@ private slots:
         });
         QTest::keyClick(form->lstvwReperibile, Qt::Key_E, Qt::ControlModifier | Qt::AltModifier);
         QVERIFY(aperta);
-        QCOMPARE(Generale::vars().strArticoloScelto, QStringLiteral("A2"));
+        QCOMPARE(core::vars().strArticoloScelto, QStringLiteral("A2"));
         QCOMPARE(form->lstvwReperibile->selectedKey(), QStringLiteral("A2"));
     }
 };

@@ -221,11 +221,11 @@ private slots:
 
     void countsEveryMatchAndListsAHundred()
     {
-        QVERIFY(Generale::vars().objADOjet->GestioneCommit(ADOjet_Conn::BeginTransaction));
+        QVERIFY(core::vars().objADOjet->GestioneCommit(ADOjet_Conn::BeginTransaction));
         for (int i = 0; i < 250; ++i)
             articolo(QStringLiteral("M%1").arg(i, 3, 10, QLatin1Char('0')),
                      QStringLiteral("Merce %1").arg(i), "C1", "F2", "NO", euro("1"), euro("2"), 0);
-        QVERIFY(Generale::vars().objADOjet->GestioneCommit(ADOjet_Conn::CommitTransaction));
+        QVERIFY(core::vars().objADOjet->GestioneCommit(ADOjet_Conn::CommitTransaction));
         QVERIFY(cerca({}, [](frmArticoliCerca *d) {
             d->txtDescrizione->setText("merce");
             d->Toolbar1_ButtonClick(d->pulsante("Filtra"));
@@ -237,7 +237,7 @@ private slots:
 
     void confirmReturnsTheCurrentArticle()
     {
-        Generale::vars().strArticoloScelto = QStringLiteral("vecchio");
+        core::vars().strArticoloScelto = QStringLiteral("vecchio");
         QVERIFY(cerca({}, [](frmArticoliCerca *d) {
             d->cboInattivi->setCurrentText("NO");
             QCOMPARE(d->lstvwArticoli->rowCount(), 3);
@@ -245,7 +245,7 @@ private slots:
             d->Toolbar1_ButtonClick(d->pulsante("Conferma"));
             QVERIFY(!d->isVisible());
         }));
-        QCOMPARE(Generale::vars().strArticoloScelto, QStringLiteral("A4"));
+        QCOMPARE(core::vars().strArticoloScelto, QStringLiteral("A4"));
         QVERIFY(prompter->messages.isEmpty());
     }
 
@@ -268,19 +268,19 @@ private slots:
                 QTest::keyClick(d->lstvwArticoli, Qt::Key_Return);
             QVERIFY(!d->isVisible());
         }));
-        QCOMPARE(Generale::vars().strArticoloScelto, QStringLiteral("A3"));
+        QCOMPARE(core::vars().strArticoloScelto, QStringLiteral("A3"));
     }
 
     void emptyListChoosesNothing()
     {
-        Generale::vars().strArticoloScelto = QStringLiteral("A1");
+        core::vars().strArticoloScelto = QStringLiteral("A1");
         QVERIFY(cerca({}, [](frmArticoliCerca *d) {
             emit d->lstvwArticoli->DblClick();
             QVERIFY(d->isVisible());
             d->Toolbar1_ButtonClick(d->pulsante("Conferma"));
             QVERIFY(!d->isVisible());
         }));
-        QCOMPARE(Generale::vars().strArticoloScelto, QStringLiteral("A1"));
+        QCOMPARE(core::vars().strArticoloScelto, QStringLiteral("A1"));
     }
 
     void aFilterThatFindsNothingKeepsTheSearchOpen()
@@ -290,7 +290,7 @@ private slots:
             QCOMPARE(modo, 1);
             stampe.append(f);
         };
-        Generale::vars().strArticoloScelto = QStringLiteral("A1");
+        core::vars().strArticoloScelto = QStringLiteral("A1");
         QVERIFY(cerca({}, [&stampe](frmArticoliCerca *d) {
             d->txtDescrizione->setText("nessuno");
             d->Toolbar1_ButtonClick(d->pulsante("Conferma"));
@@ -310,7 +310,7 @@ private slots:
         QVERIFY(stampe.at(0).isEmpty());
         QCOMPARE(stampe.at(1).text, QStringLiteral(" WHERE DESCRIZIONE LIKE ? ESCAPE '!'"));
         QCOMPARE(stampe.at(1).values, QVariantList{QStringLiteral("%pane%")});
-        QCOMPARE(Generale::vars().strArticoloScelto, QStringLiteral("A1"));
+        QCOMPARE(core::vars().strArticoloScelto, QStringLiteral("A1"));
     }
 
     void closeBoxForgetsTheChoiceAndChiudiKeepsIt_data()
@@ -325,7 +325,7 @@ private slots:
     {
         QFETCH(bool, chiudi);
         QFETCH(QString, scelto);
-        Generale::vars().strArticoloScelto = QStringLiteral("A1");
+        core::vars().strArticoloScelto = QStringLiteral("A1");
         QVERIFY(cerca({}, [chiudi](frmArticoliCerca *d) {
             d->txtDescrizione->setText("vino");
             d->Toolbar1_ButtonClick(d->pulsante("Filtra"));
@@ -336,7 +336,7 @@ private slots:
             QVERIFY(!d->isVisible());
             QVERIFY(d->filtroNullo());
         }));
-        QCOMPARE(Generale::vars().strArticoloScelto, scelto);
+        QCOMPARE(core::vars().strArticoloScelto, scelto);
     }
 
     void pulisciResetsTheCriteria()
@@ -373,8 +373,8 @@ private slots:
         QAction *comando = programma->main->findChild<QAction *>("mnuCercaArticoli");
         QVERIFY(comando);
         comando->trigger();
-        QCOMPARE(Generale::vars().strArticoloScelto, QString());
-        QWidget *card = WindowRegistry::loaded("frmArticoli");
+        QCOMPARE(core::vars().strArticoloScelto, QString());
+        QWidget *card = core::loaded("frmArticoli");
         QVERIFY(card);
         QVERIFY(card->isVisible());
         auto *list = card->findChild<widgets::QV_ListBox *>("lstvwReperibile");

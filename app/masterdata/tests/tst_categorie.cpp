@@ -246,7 +246,7 @@ private slots:
                  QStringList{"VINI"});
         QCOMPARE(nomi("SELECT NOME_CATEGORIA FROM ARTICOLI_ANAGRAFICA WHERE CODICE_CATEGORIA='K2'"),
                  QStringList{"VINI"});
-        QVERIFY(!Generale::vars().objADOjet->GestioneCommit(ADOjet_Conn::AskTransaction));
+        QVERIFY(!core::vars().objADOjet->GestioneCommit(ADOjet_Conn::AskTransaction));
     }
 
     void aFailedRowWriteUndoesTheRenamedCopies()
@@ -267,7 +267,7 @@ private slots:
         QCOMPARE(nomi("SELECT NOME_CATEGORIA FROM ARTICOLI_SUBCATEGORIE"), QStringList{"BEVANDE"});
         QCOMPARE(nomi("SELECT NOME_CATEGORIA FROM ARTICOLI_ANAGRAFICA"),
                  (QStringList{"BEVANDE", "BEVANDE"}));
-        QVERIFY(!Generale::vars().objADOjet->GestioneCommit(ADOjet_Conn::AskTransaction));
+        QVERIFY(!core::vars().objADOjet->GestioneCommit(ADOjet_Conn::AskTransaction));
         // The edit is still pending, to be corrected or cancelled.
         QCOMPARE(pulsantiVisibili(form), Modifica);
         premi(form, "Annulla");
@@ -279,7 +279,7 @@ private slots:
         categoria("K1", "BEVANDE");
         collegati("K1", "BEVANDE", 0, 1);
         form = apri("Categorie Articoli", "frmArticoliCategoria");
-        ADOjet_Conn *ado = Generale::ado();
+        ADOjet_Conn *ado = core::ado();
         QVERIFY(ado->GestioneCommit(ADOjet_Conn::BeginTransaction));
         {
             NotaTransazione nota;
@@ -313,7 +313,7 @@ private slots:
     {
         QFETCH(bool, conferma);
         form = apri("Categorie Articoli", "frmArticoliCategoria");
-        ADOjet_Conn *ado = Generale::ado();
+        ADOjet_Conn *ado = core::ado();
         QVERIFY(ado->GestioneCommit(ADOjet_Conn::BeginTransaction));
         NotaTransazione nota;
         premi(form, "Aggiungi");
@@ -338,8 +338,8 @@ private slots:
         premi(form, "Annulla");
         QCOMPARE(nota.mostrata, 0);
 
-        Generale::vars().bAvvisoTransazione = false;
-        ADOjet_Conn *ado = Generale::ado();
+        core::vars().bAvvisoTransazione = false;
+        ADOjet_Conn *ado = core::ado();
         QVERIFY(ado->GestioneCommit(ADOjet_Conn::BeginTransaction));
         premi(form, "Modifica");
         QCOMPARE(nota.mostrata, 0);
@@ -434,7 +434,7 @@ private slots:
         prompter->answers.enqueue(platform::MsgResult::Yes);
         QVERIFY(form->Unload());
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QVERIFY(!WindowRegistry::loaded("frmArticoliCategoria"));
+        QVERIFY(!core::loaded("frmArticoliCategoria"));
         QVERIFY(nomi("SELECT CODICE FROM ARTICOLI_CATEGORIE").isEmpty());
         QVERIFY(!fixture::pulsantiLista(programma->main).contains("frmArticoliCategoria"));
         form = nullptr;
@@ -486,7 +486,7 @@ private slots:
         premi(form, "Chiudi");
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(prompter->messages.isEmpty());
-        QVERIFY(!WindowRegistry::loaded("frmArticoliCategoria"));
+        QVERIFY(!core::loaded("frmArticoliCategoria"));
         QVERIFY(!fixture::pulsantiLista(programma->main).contains("frmArticoliCategoria"));
         form = nullptr;
     }

@@ -237,7 +237,7 @@ private slots:
     {
         dati();
         form = apri("Codici IVA", "frmIvaCodice");
-        ADOjet_Conn *ado = Generale::ado();
+        ADOjet_Conn *ado = core::ado();
         QVERIFY(ado->GestioneCommit(ADOjet_Conn::BeginTransaction));
         NotaTransazione nota;
         QVERIFY(lista()->selectByKey("4"));

@@ -12,9 +12,9 @@ private slots:
         masterfixture::Programma programma;
         QCOMPARE(programma.colonna(QStringLiteral("SELECT TipoSoggetto FROM SOGGETTI_TIPO ORDER BY 1")),
                  (QStringList{"CLIENTE", "CONTATTO", "FORNITORE"}));
-        QVERIFY(Generale::vars().objADOjet->GestioneCommit(ADOjet_Conn::BeginTransaction));
+        QVERIFY(core::vars().objADOjet->GestioneCommit(ADOjet_Conn::BeginTransaction));
         QVERIFY(programma.esegui(QStringLiteral("INSERT INTO CODICI_IVA (CODICE) VALUES (?)"), {"22"}));
-        QVERIFY(Generale::vars().objADOjet->GestioneCommit(ADOjet_Conn::RollbackTransaction));
+        QVERIFY(core::vars().objADOjet->GestioneCommit(ADOjet_Conn::RollbackTransaction));
         QVERIFY(programma.colonna(QStringLiteral("SELECT CODICE FROM CODICI_IVA")).isEmpty());
     }
 };

@@ -18,7 +18,7 @@ private:
     QStringList finestreAperte() const
     {
         QStringList names;
-        for (QWidget *form : WindowRegistry::loadedForms())
+        for (QWidget *form : core::loadedForms())
             names.append(form->objectName().isEmpty() ? QString::fromLatin1(form->metaObject()->className())
                                                       : form->objectName());
         return names;

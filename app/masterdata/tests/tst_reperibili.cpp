@@ -249,7 +249,7 @@ private slots:
     void addShowsTheNoticeWhileAnotherTransactionIsOpen()
     {
         form = apri("Costanti Reperibili", "frmReperibili");
-        ADOjet_Conn *ado = Generale::ado();
+        ADOjet_Conn *ado = core::ado();
         QVERIFY(ado->GestioneCommit(ADOjet_Conn::BeginTransaction));
         NotaTransazione nota;
         aggiungi("Skype");

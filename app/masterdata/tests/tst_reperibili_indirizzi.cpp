@@ -26,7 +26,7 @@ namespace {
 
 ADOjet_Conn &ado()
 {
-    return *Generale::ado();
+    return *core::ado();
 }
 
 void premi(QWidget *widget, Qt::Key key)
@@ -54,8 +54,8 @@ private:
     frmSoggetti *apriInModifica()
     {
         masterdata::RegistraFinestreSoggetti();
-        Generale::ApriFinestra(QStringLiteral("anagrafica soggetti"), QStringLiteral("frmSoggetti"));
-        auto *card = qobject_cast<frmSoggetti *>(WindowRegistry::loaded(QStringLiteral("frmSoggetti")));
+        core::ApriFinestra(QStringLiteral("anagrafica soggetti"), QStringLiteral("frmSoggetti"));
+        auto *card = qobject_cast<frmSoggetti *>(core::loaded(QStringLiteral("frmSoggetti")));
         if (card)
             card->tlbBase_ButtonClick(QStringLiteral("Modifica"));
         return card;

@@ -38,7 +38,7 @@ const QString Trasporto
 
 ADOjet_Conn &ado()
 {
-    return *Generale::ado();
+    return *core::ado();
 }
 
 bool visibile(frmSoggetti *card, const char *key)
@@ -69,8 +69,8 @@ private:
     frmSoggetti *apri()
     {
         masterdata::RegistraFinestreSoggetti();
-        Generale::ApriFinestra(QStringLiteral("anagrafica soggetti"), QStringLiteral("frmSoggetti"));
-        return qobject_cast<frmSoggetti *>(WindowRegistry::loaded(QStringLiteral("frmSoggetti")));
+        core::ApriFinestra(QStringLiteral("anagrafica soggetti"), QStringLiteral("frmSoggetti"));
+        return qobject_cast<frmSoggetti *>(core::loaded(QStringLiteral("frmSoggetti")));
     }
 
     QString valore(const QString &colonna, const QString &codice)
@@ -700,7 +700,7 @@ private slots:
         QVERIFY(!ado().GestioneCommit(ADOjet_Conn::AskTransaction));
         QCOMPARE(valore(QStringLiteral("CODICE_SOGGETTO"), nuovo), QStringLiteral("<nessuna riga>"));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QVERIFY(!WindowRegistry::loaded(QStringLiteral("frmSoggetti")));
+        QVERIFY(!core::loaded(QStringLiteral("frmSoggetti")));
     }
 
     void searchFindsTheSubject()
@@ -780,7 +780,7 @@ private slots:
         // Stands in for the invoices' module.
         servizi.CaricaScadenzeSoggetto = [&fatto](widgets::QV_ListBox &list, const QString &,
                                                   const QString &) {
-            QVERIFY(list.Connetti(Generale::vars().cnnDatabase,
+            QVERIFY(list.Connetti(core::vars().cnnDatabase,
                                   {QStringLiteral("SELECT 'K1' AS CODICE, 'SCADENZA MANUALE' AS Documento, "
                                                   "'' AS Collegamento, 'SALDARE' AS Stato UNION ALL "
                                                   "SELECT 'K2', 'FATTURA 1', 'FA-X', 'SALDATA' UNION ALL "
@@ -792,7 +792,7 @@ private slots:
         };
         servizi.CercaDocumento = [&fatto](int menu, int item) {
             fatto.append(QStringLiteral("documento %1,%2 ").arg(menu).arg(item)
-                         + Generale::vars().strDocumentoScelto);
+                         + core::vars().strDocumentoScelto);
         };
         servizi.PagaScadenza = [&fatto](const QString &c) {
             fatto.append(QStringLiteral("paga ") + c);
@@ -817,14 +817,14 @@ private slots:
         QStringList fatto;
         masterdata::serviziSoggetti().CaricaDocumentiSoggetto = [](widgets::QV_ListBox &list, const QString &,
                                                                    const QString &) {
-            list.Connetti(Generale::vars().cnnDatabase,
+            list.Connetti(core::vars().cnnDatabase,
                           {QStringLiteral("SELECT 'F1' AS Kiave, 'FATTURA ATTIVA ' AS Origine, "
                                           "'FA-F1' AS CodiceDocumentoTesta"),
                            {}},
                           QStringLiteral("Kiave,Origine"), false, QStringLiteral("CodiceDocumentoTesta"));
         };
         masterdata::serviziSoggetti().CercaDocumento = [&fatto](int menu, int item) {
-            fatto.append(QStringLiteral("%1,%2 ").arg(menu).arg(item) + Generale::vars().strDocumentoScelto);
+            fatto.append(QStringLiteral("%1,%2 ").arg(menu).arg(item) + core::vars().strDocumentoScelto);
         };
         frmSoggetti *card = apri();
         card->lstvwDocumenti_DblClick(); // an empty list does nothing

@@ -102,7 +102,7 @@ private:
     static QString scheda()
     {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        const auto *card = qobject_cast<frmSoggetti *>(WindowRegistry::loaded(QStringLiteral("frmSoggetti")));
+        const auto *card = qobject_cast<frmSoggetti *>(core::loaded(QStringLiteral("frmSoggetti")));
         return card ? card->lblCodice->text() : QStringLiteral("-");
     }
 
@@ -222,8 +222,8 @@ private slots:
             QCOMPARE(nomi(f), attesi);
             QCOMPARE(f->txtNrSoggetti->text(),
                      criteri.isEmpty() ? QString() : QString::number(attesi.size()));
-            QCOMPARE(Generale::vars().strFiltroSoggetti, masterdata::filtroSoggetti().text);
-            QCOMPARE(Generale::vars().strFiltroSoggetti.startsWith(QStringLiteral(" WHERE ")),
+            QCOMPARE(core::vars().strFiltroSoggetti, masterdata::filtroSoggetti().text);
+            QCOMPARE(core::vars().strFiltroSoggetti.startsWith(QStringLiteral(" WHERE ")),
                      !criteri.isEmpty());
         });
         QVERIFY(prompter->messages.isEmpty());
@@ -296,7 +296,7 @@ private slots:
             // It opens with the base condition applied.
             QCOMPARE(nomi(f), (QStringList{"Alfa Srl", "Beta Spa", "Gamma Alfa Snc"}));
             QCOMPARE(f->txtNrSoggetti->text(), QStringLiteral("3"));
-            QCOMPARE(Generale::vars().strFiltroSoggetti,
+            QCOMPARE(core::vars().strFiltroSoggetti,
                      QStringLiteral(" WHERE (Provincia = ? OR Provincia = ?)"));
 
             // Its OR cannot widen the criteria: Beta Spa (RM) has no "alfa" in its name.
@@ -304,7 +304,7 @@ private slots:
             premi(f, "Filtra");
             QCOMPARE(nomi(f), (QStringList{"Alfa Srl", "Gamma Alfa Snc"}));
             QCOMPARE(f->txtNrSoggetti->text(), QStringLiteral("2"));
-            QCOMPARE(Generale::vars().strFiltroSoggetti,
+            QCOMPARE(core::vars().strFiltroSoggetti,
                      QStringLiteral(" WHERE RAGIONE_SOCIALE LIKE ? ESCAPE '!'"
                                     " AND (Provincia = ? OR Provincia = ?)"));
             QCOMPARE(masterdata::filtroSoggetti().values, (QVariantList{"%alfa%", "MI", "RM"}));
@@ -364,7 +364,7 @@ private slots:
     {
         QFETCH(QString, come);
         QFETCH(bool, dallaLista);
-        Generale::vars().strSoggettoScelto = QStringLiteral("PRIMA");
+        core::vars().strSoggettoScelto = QStringLiteral("PRIMA");
         cerca({}, [&](frmSoggettiCerca *f) {
             f->txtNome->setText(QStringLiteral("a"));
             premi(f, "Filtra");
@@ -386,15 +386,15 @@ private slots:
             }
             QVERIFY(!f->isVisible());
         });
-        QCOMPARE(Generale::vars().strSoggettoScelto, QStringLiteral("S2"));
+        QCOMPARE(core::vars().strSoggettoScelto, QStringLiteral("S2"));
         if (dallaLista) {
             // The subject card comes up on the choice, after the dialog has gone.
             QCOMPARE(scheda(), QStringLiteral("S2"));
-            QCOMPARE(Generale::vars().strFiltroSoggetti, QStringLiteral(" WHERE CODICE_SOGGETTO = ?"));
+            QCOMPARE(core::vars().strFiltroSoggetti, QStringLiteral(" WHERE CODICE_SOGGETTO = ?"));
             QCOMPARE(masterdata::filtroSoggetti().values, QVariantList{"S2"});
         } else {
             QCOMPARE(scheda(), QStringLiteral("-"));
-            QCOMPARE(Generale::vars().strFiltroSoggetti,
+            QCOMPARE(core::vars().strFiltroSoggetti,
                      QStringLiteral(" WHERE RAGIONE_SOCIALE LIKE ? ESCAPE '!'"));
         }
         QVERIFY(!frmSoggettiCerca::caricata());
@@ -403,7 +403,7 @@ private slots:
 
     void confermaSenzaRisultatiResta()
     {
-        Generale::vars().strSoggettoScelto = QStringLiteral("PRIMA");
+        core::vars().strSoggettoScelto = QStringLiteral("PRIMA");
         cerca({}, [&](frmSoggettiCerca *f) {
             f->txtNome->setText(QStringLiteral("zzz"));
             premi(f, "Conferma");
@@ -415,22 +415,22 @@ private slots:
             QCOMPARE(m.buttons, platform::MsgButtons::OkOnly);
             QVERIFY(f->isVisible());
             QCOMPARE(f->txtNrSoggetti->text(), QStringLiteral("0"));
-            QCOMPARE(Generale::vars().strFiltroSoggetti, QString());
+            QCOMPARE(core::vars().strFiltroSoggetti, QString());
             QVERIFY(masterdata::filtroSoggetti().isEmpty());
             premi(f, "Annulla");
         });
-        QCOMPARE(Generale::vars().strSoggettoScelto, QStringLiteral("PRIMA"));
+        QCOMPARE(core::vars().strSoggettoScelto, QStringLiteral("PRIMA"));
     }
 
     // With no criterion nothing is counted: an empty list closes without a choice.
     void confermaSenzaCriteriNeRighe()
     {
-        Generale::vars().strSoggettoScelto = QStringLiteral("PRIMA");
+        core::vars().strSoggettoScelto = QStringLiteral("PRIMA");
         cerca({}, [](frmSoggettiCerca *f) {
             premi(f, "Conferma");
             QVERIFY(!f->isVisible());
         });
-        QCOMPARE(Generale::vars().strSoggettoScelto, QStringLiteral("PRIMA"));
+        QCOMPARE(core::vars().strSoggettoScelto, QStringLiteral("PRIMA"));
         QVERIFY(prompter->messages.isEmpty());
     }
 
@@ -450,11 +450,11 @@ private slots:
     {
         QFETCH(QString, come);
         QFETCH(QString, sceltaDopo);
-        Generale::vars().strSoggettoScelto = QStringLiteral("PRIMA");
+        core::vars().strSoggettoScelto = QStringLiteral("PRIMA");
         cerca({}, [&](frmSoggettiCerca *f) {
             f->txtNome->setText(QStringLiteral("a"));
             premi(f, "Filtra");
-            QVERIFY(!Generale::vars().strFiltroSoggetti.isEmpty());
+            QVERIFY(!core::vars().strFiltroSoggetti.isEmpty());
             const auto ctrlAlt = Qt::ControlModifier | Qt::AltModifier;
             QVERIFY(QTest::qWaitForWindowActive(f));
             if (come == u"annulla")
@@ -469,8 +469,8 @@ private slots:
                 QTest::keyClick(f->txtNome, Qt::Key_Escape);
             QVERIFY(!f->isVisible());
         });
-        QCOMPARE(Generale::vars().strSoggettoScelto, sceltaDopo);
-        QCOMPARE(Generale::vars().strFiltroSoggetti, QString());
+        QCOMPARE(core::vars().strSoggettoScelto, sceltaDopo);
+        QCOMPARE(core::vars().strFiltroSoggetti, QString());
         QVERIFY(masterdata::filtroSoggetti().isEmpty());
         QCOMPARE(scheda(), QStringLiteral("-"));
         QVERIFY(!frmSoggettiCerca::caricata());
@@ -490,12 +490,12 @@ private slots:
             QTest::keyClick(f->lstvwSoggetti, Qt::Key_Return);
         }, [comando] { comando->trigger(); });
         QCOMPARE(scheda(), QStringLiteral("S4"));
-        QCOMPARE(Generale::vars().strSoggettoScelto, QString());
-        WindowRegistry::loaded(QStringLiteral("frmSoggetti"))->close();
+        QCOMPARE(core::vars().strSoggettoScelto, QString());
+        core::loaded(QStringLiteral("frmSoggetti"))->close();
         QCOMPARE(scheda(), QStringLiteral("-"));
 
         cerca({}, [](frmSoggettiCerca *f) { f->close(); }, [comando] { comando->trigger(); });
-        QCOMPARE(Generale::vars().strSoggettoScelto, QString());
+        QCOMPARE(core::vars().strSoggettoScelto, QString());
         QCOMPARE(scheda(), QStringLiteral("-"));
     }
 
@@ -507,7 +507,7 @@ private slots:
             f->cboCitta->setText(QStringLiteral("Roma"));
             premi(f, "Filtra");
             QCOMPARE(nomi(f), QStringList{"Beta Spa"});
-            const QString filtro = Generale::vars().strFiltroSoggetti;
+            const QString filtro = core::vars().strFiltroSoggetti;
 
             f->txtFatturato->setText(QStringLiteral("mille"));
             f->cboCitta->setText(QStringLiteral("Milano"));
@@ -519,7 +519,7 @@ private slots:
             QCOMPARE(prompter->last().icon, platform::MsgIcon::Critical);
             QCOMPARE(nomi(f), QStringList{"Beta Spa"});
             QCOMPARE(f->txtNrSoggetti->text(), QStringLiteral("1"));
-            QCOMPARE(Generale::vars().strFiltroSoggetti, filtro);
+            QCOMPARE(core::vars().strFiltroSoggetti, filtro);
 
             // Confirming with it shows the same box and does not close.
             premi(f, "Conferma");

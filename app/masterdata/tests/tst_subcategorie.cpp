@@ -232,7 +232,7 @@ private slots:
     {
         dati();
         form = apri("Subcategorie Articoli", "frmArticoliSubCategoria");
-        ADOjet_Conn *ado = Generale::ado();
+        ADOjet_Conn *ado = core::ado();
         QVERIFY(ado->GestioneCommit(ADOjet_Conn::BeginTransaction));
         NotaTransazione nota;
         premi(form, "Modifica");

@@ -110,7 +110,7 @@ private slots:
         sfoglia(file);
         QCOMPARE(chooser->calls.size(), 1);
         QCOMPARE(chooser->calls.at(0).kind, QString("open"));
-        QCOMPARE(chooser->calls.at(0).start, Generale::ProgramFolder() + "Immagini/Icone/Tipologia");
+        QCOMPARE(chooser->calls.at(0).start, core::ProgramFolder() + "Immagini/Icone/Tipologia");
         QCOMPARE(chooser->calls.at(0).filter, QString("Icone (*.ico)"));
         QVERIFY(!imgIcona()->pixmap().isNull());
 
@@ -336,7 +336,7 @@ private slots:
     void editShowsTheNoticeWhileAnotherTransactionIsOpen()
     {
         form = apri("categorie soggetti", "frmSoggettiCategoria");
-        ADOjet_Conn *ado = Generale::ado();
+        ADOjet_Conn *ado = core::ado();
         QVERIFY(ado->GestioneCommit(ADOjet_Conn::BeginTransaction));
         NotaTransazione nota;
         premi(form, "Aggiungi");

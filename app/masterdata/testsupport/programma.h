@@ -53,8 +53,8 @@ public:
         // Recordsets find keys and column types in the program's definitions.
         static const bool registrate = warehouse::RegistraTutteLeTabelle(db::registry());
         Q_UNUSED(registrate);
-        const QString file = Generale::ProgramFolder() + QStringLiteral("db.mdb");
-        QDir().mkpath(Generale::ProgramFolder());
+        const QString file = core::ProgramFolder() + QStringLiteral("db.mdb");
+        QDir().mkpath(core::ProgramFolder());
         QFile::remove(file);
         {
             db::ConnectionText conn;
@@ -69,8 +69,8 @@ public:
         }
         db::closeDatabase(QStringLiteral("nuovo"));
         waiter = std::make_unique<platform::FakeWaiter>();
-        Generale::InizializzaPercorsi();
-        QVERIFY(Generale::vars().objADOjet);
+        core::InizializzaPercorsi();
+        QVERIFY(core::vars().objADOjet);
         main = new frmMain;
         main->show();
     }
@@ -78,10 +78,10 @@ public:
     ~Programma()
     {
         fixture::pulisci();
-        QFile::remove(Generale::ProgramFolder() + QStringLiteral("db.mdb"));
+        QFile::remove(core::ProgramFolder() + QStringLiteral("db.mdb"));
     }
 
-    QSqlDatabase db() const { return Generale::vars().cnnDatabase; }
+    QSqlDatabase db() const { return core::vars().cnnDatabase; }
 
     // Moves the program onto a test database of either engine: every table is made there and
     // the program's connection and data-access object use it. The Programma must be destroyed
@@ -91,8 +91,8 @@ public:
         QSqlDatabase d = database.db();
         const QSqlError schema = db::createSchema(d, schemaCompleto());
         QVERIFY2(!schema.isValid(), qPrintable(schema.text()));
-        Generale::vars().cnnDatabase = d;
-        Generale::vars().objADOjet->Connetti(d);
+        core::vars().cnnDatabase = d;
+        core::vars().objADOjet->Connetti(d);
     }
 
     // Runs one statement on the program's connection; false (with a warning) when it fails.

@@ -27,8 +27,8 @@ private:
     void apriFinestra()
     {
         payments::RegistraFinestrePagamenti();
-        Generale::ApriFinestra("Categorie pagamenti", "frmPagamentiCategorie");
-        form = qobject_cast<ChildForm *>(WindowRegistry::loaded("frmPagamentiCategorie"));
+        core::ApriFinestra("Categorie pagamenti", "frmPagamentiCategorie");
+        form = qobject_cast<ChildForm *>(core::loaded("frmPagamentiCategorie"));
         QVERIFY(form);
     }
     void categoria(const QString &cat, const QString &descrizione, const QString &riba = "NO")
@@ -200,7 +200,7 @@ private slots:
         categoria("RB", "RICEVUTA BANCARIA");
         tipo("RB30", "RB", "RICEVUTA BANCARIA");
         apriFinestra();
-        ADOjet_Conn *ado = Generale::ado();
+        ADOjet_Conn *ado = core::ado();
         QVERIFY(ado->GestioneCommit(ADOjet_Conn::BeginTransaction));
         {
             NotaTransazione nota;
@@ -307,7 +307,7 @@ private slots:
         QCOMPARE(righeDb("SELECT CAT FROM CAT_PAGA"), QStringList{"CONT"});
         QCOMPARE(pulsantiVisibili(form), Consultazione);
         scorciatoia(lista(), 'C', Qt::ControlModifier | Qt::AltModifier);
-        QVERIFY(!WindowRegistry::loaded("frmPagamentiCategorie"));
+        QVERIFY(!core::loaded("frmPagamentiCategorie"));
         form = nullptr;
     }
 

@@ -270,9 +270,9 @@ private slots:
         pagina.reset();
         archivio();
         payments::RegistraFinestrePagamenti();
-        Generale::ApriFinestra("Anagrafica pagamenti", "frmPagamentiAnagrafica");
+        core::ApriFinestra("Anagrafica pagamenti", "frmPagamentiAnagrafica");
         auto *form
-                = qobject_cast<frmPagamentiAnagrafica *>(WindowRegistry::loaded("frmPagamentiAnagrafica"));
+                = qobject_cast<frmPagamentiAnagrafica *>(core::loaded("frmPagamentiAnagrafica"));
         QVERIFY(form);
         QCOMPARE(form->cboCodice->text(), QString("BB"));
         form->vMenu_MenuItemClick(1, 2);

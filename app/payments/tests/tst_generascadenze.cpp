@@ -98,7 +98,7 @@ class tst_GeneraScadenze : public QObject
     Q_OBJECT
 
     std::unique_ptr<db::testing::TestDatabase> database;
-    std::optional<Generale::ADOjetInstallato> installato;
+    std::optional<core::ADOjetInstallato> installato;
     ADOjet_Conn *ado = nullptr;
     std::unique_ptr<platform::FakePrompter> prompter;
 
@@ -120,7 +120,7 @@ class tst_GeneraScadenze : public QObject
         }
         installato.emplace(c);
         ado = installato->get();
-        Generale::vars().cnnDatabase = c;
+        core::vars().cnnDatabase = c;
         return true;
     }
 
@@ -228,7 +228,7 @@ class tst_GeneraScadenze : public QObject
             return out;
         }
         while (q.next()) {
-            out.append(Generale::NumeroInData(q.value(0).toInt()) + QLatin1Char(' ')
+            out.append(core::NumeroInData(q.value(0).toInt()) + QLatin1Char(' ')
                        + Money::fromUnits(q.value(1).toLongLong()).toString(2) + QLatin1Char(' ')
                        + q.value(2).toString());
         }
@@ -241,7 +241,7 @@ private slots:
         prompter.reset();
         installato.reset();
         ado = nullptr;
-        Generale::reset();
+        core::reset();
         database.reset();
     }
 

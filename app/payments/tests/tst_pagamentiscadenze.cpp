@@ -33,15 +33,15 @@ class tst_PagamentiScadenze : public QObject
             QSqlDatabase d = database.db();
             errore = db::createSchema(d, schema);
             ado.Connetti(d);
-            Generale::vars().cnnDatabase = d;
+            core::vars().cnnDatabase = d;
         }
         ~Ambiente()
         {
             if (ado.GestioneCommit(ADOjet_Conn::AskTransaction))
                 ado.GestioneCommit(ADOjet_Conn::RollbackTransaction);
-            Generale::vars().cnnDatabase = QSqlDatabase();
+            core::vars().cnnDatabase = QSqlDatabase();
         }
-        Generale::ADOjetInstallato installato;
+        core::ADOjetInstallato installato;
         ADOjet_Conn &ado;
         QSqlError errore;
         platform::FakePrompter prompter;
@@ -49,7 +49,7 @@ class tst_PagamentiScadenze : public QObject
 
     static bool esegui(const QString &sql, const QVariantList &valori = {})
     {
-        QSqlQuery q(Generale::vars().cnnDatabase);
+        QSqlQuery q(core::vars().cnnDatabase);
         if (db::exec(q, sql, valori))
             return true;
         qWarning("%s: %s", qPrintable(sql), qPrintable(q.lastError().text()));
@@ -58,7 +58,7 @@ class tst_PagamentiScadenze : public QObject
 
     static QStringList leggi(const QString &sql)
     {
-        QSqlQuery q(Generale::vars().cnnDatabase);
+        QSqlQuery q(core::vars().cnnDatabase);
         QStringList out;
         if (db::exec(q, sql)) {
             while (q.next()) {
@@ -234,7 +234,7 @@ private slots:
             payments::RigaPagamento riga = pagamento("30");
             QVERIFY(payments::SalvaPagamentoScadenza(riga, &causa));
             // A statement that fails: PostgreSQL would abort the whole transaction.
-            QSqlQuery q(Generale::vars().cnnDatabase);
+            QSqlQuery q(core::vars().cnnDatabase);
             QVERIFY(!q.exec(QStringLiteral("SELECT NESSUNA FROM SCADENZE")));
             t.annulla();
         }

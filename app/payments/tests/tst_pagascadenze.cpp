@@ -44,7 +44,7 @@ class tst_PagaScadenze : public QObject
     std::unique_ptr<platform::FakePrompter> prompter;
     std::unique_ptr<platform::FakeClock> orologio;
 
-    ADOjet_Conn *ado() const { return Generale::ado(); }
+    ADOjet_Conn *ado() const { return core::ado(); }
 
     void scadenza(const QString &codice, Money importo, bool entrata = true, QVariant data = 20250131)
     {
@@ -161,7 +161,7 @@ private slots:
         programma = std::make_unique<masterfixture::Programma>();
         prompter = std::make_unique<platform::FakePrompter>();
         orologio = std::make_unique<platform::FakeClock>(QDateTime(QDate(2025, 2, 10), QTime(9, 0)));
-        Generale::vars().bAvvisoTransazione = false;
+        core::vars().bAvvisoTransazione = false;
     }
 
     void cleanup()
@@ -416,7 +416,7 @@ private slots:
     {
         scadenza(QStringLiteral("SC1"), euro("100"));
         scadenza(QStringLiteral("ALTRA"), euro("10"));
-        Generale::vars().bAvvisoTransazione = true;
+        core::vars().bAvvisoTransazione = true;
         QVERIFY(ado()->GestioneCommit(ADOjet_Conn::BeginTransaction));
         // The other window's own work, which must survive the dialog's failure.
         QVERIFY(programma->esegui(
@@ -435,7 +435,7 @@ private slots:
                                         f->cmdConferma->click();
                                         programma->esegui(QStringLiteral("UPDATE SCADENZE SET CODICE='SC1' "
                                                                          "WHERE CODICE='X'"));
-                                        Generale::vars().bAvvisoTransazione = false;
+                                        core::vars().bAvvisoTransazione = false;
                                         f->cmdConferma->click();
                                     });
         QVERIFY(!aperto);

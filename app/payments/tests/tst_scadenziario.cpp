@@ -138,7 +138,7 @@ private:
         if (!menu)
             return nullptr;
         menu->trigger();
-        return qobject_cast<frmScadenziario *>(WindowRegistry::loaded(QStringLiteral("frmScadenziario")));
+        return qobject_cast<frmScadenziario *>(core::loaded(QStringLiteral("frmScadenziario")));
     }
 
     // Sets the filter boxes as the user would and runs the filter.
@@ -205,7 +205,7 @@ private:
         payments::ServiziScadenziario &s = payments::serviziScadenziario();
         s.CercaDocumento = [this](int sezione, int voce) {
             chiamate.append(QStringLiteral("Documento %1,%2 ").arg(sezione).arg(voce)
-                            + Generale::vars().strDocumentoScelto);
+                            + core::vars().strDocumentoScelto);
         };
         s.StampaScadenziario = [this](const SqlFragment &f) {
             chiamate.append(QStringLiteral("Giorni") + f.text);
@@ -519,10 +519,10 @@ private slots:
                               "20240702, ?, 0), ('P2', 'D2', 'x', 20240702, ?, 1)"),
                {euro("480"), euro("20")});
 
-        SqlFragment filtro = modRicerca::ComponiWhere(
+        SqlFragment filtro = core::ComponiWhere(
                 {SqlFragment{QStringLiteral("RIBA=0"), {}},
-                 modRicerca::CondizioneTesto(QStringLiteral("Simile a"), QStringLiteral("RAGIONE_SOCIALE"),
-                                             QStringLiteral("A"))});
+                 core::CondizioneTesto(QStringLiteral("Simile a"), QStringLiteral("RAGIONE_SOCIALE"),
+                                       QStringLiteral("A"))});
         filtro.append(QStringLiteral(" "));
         QCOMPARE(righe(db, payments::sqlElencoScadenze(20240615, filtro)),
                  (QStringList{"D1|Fattura Immediata 12/B del 05/03/2024|Alfa srl|Rata 1|10/04/2024|Entrata|"
@@ -707,7 +707,7 @@ private slots:
         registraServizi();
         seleziona(f, QStringLiteral("D1"));
         f->Toolbar1_ButtonClick(QStringLiteral("Origine"));
-        QCOMPARE(Generale::vars().strDocumentoScelto, QStringLiteral("FA-F1"));
+        QCOMPARE(core::vars().strDocumentoScelto, QStringLiteral("FA-F1"));
         QCOMPARE(chiamate, QStringList{"Documento 1,4 FA-F1"});
         QVERIFY(prompter->messages.isEmpty());
 
@@ -750,7 +750,7 @@ private slots:
         QCOMPARE(prompter->last().text, QString::fromUtf8(elimina ? DomandaElimina : DomandaModifica));
         QCOMPARE(prompter->last().buttons, MsgButtons::YesNo);
         QCOMPARE(prompter->last().icon, MsgIcon::Question);
-        QCOMPARE(Generale::vars().strDocumentoScelto,
+        QCOMPARE(core::vars().strDocumentoScelto,
                  answer == int(MsgResult::Yes) ? QStringLiteral("FA-F1") : QString());
         QCOMPARE(f->lstvwScadenze->selectedKey(), QStringLiteral("D2"));
     }
@@ -963,7 +963,7 @@ private slots:
         QCOMPARE(f->lstvwScadenze->selectedKey(), f->lstvwScadenze->item(3).Key.mid(2));
 
         f->Toolbar1_ButtonClick(QStringLiteral("Esci"));
-        QTRY_VERIFY(!WindowRegistry::loaded(QStringLiteral("frmScadenziario")));
+        QTRY_VERIFY(!core::loaded(QStringLiteral("frmScadenziario")));
     }
 
     void opensFilledBesideOtherWindows_data()
@@ -987,7 +987,7 @@ private slots:
             QVERIFY(programma->esegui(QStringLiteral("DELETE FROM SCADENZE")));
         auto *altra = new ChildForm;
         altra->setObjectName(QStringLiteral("frmAltra"));
-        Generale::ApriFinestra(QStringLiteral("Altra"), altra);
+        core::ApriFinestra(QStringLiteral("Altra"), altra);
         QMdiSubWindow *cornice = programma->main->subWindowOf(altra);
         QVERIFY(cornice);
         if (massimizzata)
@@ -1014,7 +1014,7 @@ private slots:
         QCOMPARE(chiavi(f->lstvwScadenze), (QStringList{"D7", "D1", "D4", "D2"}));
         // Another window takes the focus, then the register comes back.
         programma->main->mdiArea->setActiveSubWindow(nullptr);
-        Generale::ApriFinestra(QStringLiteral("Scadenziario"), f);
+        core::ApriFinestra(QStringLiteral("Scadenziario"), f);
         QCOMPARE(chiavi(f->lstvwScadenze), (QStringList{"D1", "D4", "D2"}));
     }
 };

@@ -34,8 +34,8 @@ private:
     void apriFinestra()
     {
         payments::RegistraFinestrePagamenti();
-        Generale::ApriFinestra("Anagrafica pagamenti", "frmPagamentiAnagrafica");
-        form = qobject_cast<frmPagamentiAnagrafica *>(WindowRegistry::loaded("frmPagamentiAnagrafica"));
+        core::ApriFinestra("Anagrafica pagamenti", "frmPagamentiAnagrafica");
+        form = qobject_cast<frmPagamentiAnagrafica *>(core::loaded("frmPagamentiAnagrafica"));
         QVERIFY(form);
     }
     void categoria(const QString &cat, const QString &descrizione)
@@ -471,7 +471,7 @@ private slots:
     {
         categoria("RB", "RICEVUTA BANCARIA");
         apriFinestra();
-        ADOjet_Conn *ado = Generale::ado();
+        ADOjet_Conn *ado = core::ado();
         QVERIFY(ado->GestioneCommit(ADOjet_Conn::BeginTransaction));
         {
             NotaTransazione nota;
@@ -498,7 +498,7 @@ private slots:
         QCOMPARE(prompter->last().defaultButton, platform::DefaultNo);
         prompter->answers.enqueue(platform::MsgResult::Yes);
         QVERIFY(form->Unload());
-        QVERIFY(!WindowRegistry::loaded("frmPagamentiAnagrafica"));
+        QVERIFY(!core::loaded("frmPagamentiAnagrafica"));
         QVERIFY(righeDb("SELECT Codice FROM TipiPagamenti").isEmpty());
         form = nullptr;
     }
@@ -516,7 +516,7 @@ private slots:
         QCOMPARE(righeDb("SELECT Codice FROM TipiPagamenti"), QStringList{"RB30"});
         QCOMPARE(pulsantiVisibili(form), Consultazione);
         scorciatoia(form->cboNome->lineEdit(), 'C', Qt::ControlModifier | Qt::AltModifier);
-        QVERIFY(!WindowRegistry::loaded("frmPagamentiAnagrafica"));
+        QVERIFY(!core::loaded("frmPagamentiAnagrafica"));
         form = nullptr;
     }
 };

@@ -30,7 +30,7 @@ private slots:
         QVERIFY(programma.main->close());
         QVERIFY(prompter.messages.isEmpty());
         QVERIFY(!reports::ConnessioneAperta());
-        const QString cartella = Generale::ProgramFolder();
+        const QString cartella = core::ProgramFolder();
         QVERIFY(!QFile::exists(cartella + QStringLiteral("db.mdb-wal")));
         QVERIFY(!QFile::exists(cartella + QStringLiteral("db.mdb-shm")));
 

@@ -339,9 +339,9 @@ private slots:
         QVERIFY(ambiente.esegui("INSERT INTO RIGHE VALUES ('R6', 'Ferramenta', 'D''Arco 100%', 'Rondelle', 500, 0),"
                                 "('R7', 'Ferramenta', 'D''Arco 1000', 'Dadi', 500, 0)"));
         ReportFilter filtro;
-        filtro.where = modRicerca::ComponiWhere(
-            {modRicerca::CondizioneTesto(QStringLiteral("Inizia con"), QStringLiteral("FORNITORE"),
-                                         QStringLiteral("D'Arco 100%"))});
+        filtro.where = core::ComponiWhere(
+            {core::CondizioneTesto(QStringLiteral("Inizia con"), QStringLiteral("FORNITORE"),
+                                   QStringLiteral("D'Arco 100%"))});
         filtro.description = QStringLiteral("Fornitore inizia con D'Arco 100%");
         ReportDesign d = progetto(righeRaggruppate(filtro), titoli);
         d.item(QStringLiteral("lblFiltro"))->text = filtro.description;

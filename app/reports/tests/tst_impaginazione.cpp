@@ -253,7 +253,7 @@ private slots:
         platform::FakePrompter prompter;
         platform::FakeFileChooser chooser;
         QTemporaryDir cartella;
-        Generale::vars().sceltaStampante.orientation = QPageLayout::Orientation(impostato);
+        core::vars().sceltaStampante.orientation = QPageLayout::Orientation(impostato);
         ReportDesign d = progetto();
         if (progettato >= 0)
             d.orientation = QPageLayout::Orientation(progettato);
@@ -262,7 +262,7 @@ private slots:
         QVERIFY(p);
         chooser.answers.enqueue(cartella.filePath("righe"));
         p->findChild<QAction *>("actSalvaPdf")->trigger();
-        Generale::vars().sceltaStampante = {};
+        core::vars().sceltaStampante = {};
         QCOMPARE(chooser.calls.size(), 1);
         QCOMPARE(chooser.calls.first().title, QStringLiteral("Salva come PDF"));
         const QString pdf = cartella.filePath("righe.pdf");
@@ -350,11 +350,11 @@ private slots:
         platform::FakePrintDialog dialogo;
         QTemporaryDir cartella;
         dialogo.outputFile = cartella.filePath("stampa.pdf");
-        Generale::vars().sceltaStampante = {QString(), QPageSize::A5, QPageLayout::Portrait};
+        core::vars().sceltaStampante = {QString(), QPageSize::A5, QPageLayout::Portrait};
         ReportDesign d = progetto();
         d.orientation = QPageLayout::Landscape;
         QVERIFY(MostraReport(d, righe()));
-        Generale::vars().sceltaStampante = {};
+        core::vars().sceltaStampante = {};
         ReportPreview *p = Anteprima("rptRighe");
         QCOMPARE(p->layout().pageSize().toSize(), QSize(11906, 8391));
 

@@ -74,7 +74,7 @@ struct Banco
 
 void imposta(const QString &nome, const QString &valore)
 {
-    fixture::scriviMacchina(QString::fromLatin1(Generale::ChiaveProgramma), nome, valore);
+    fixture::scriviMacchina(QString::fromLatin1(core::ChiaveProgramma), nome, valore);
 }
 
 QList<Riga> stampata()
@@ -466,7 +466,7 @@ private slots:
         QVERIFY(banco.testata("F1"));
         QVERIFY(banco.riga("R1", 1, "Bulloni M8", "pz", 100000, 100000, 1000000, 22));
         QVERIFY(banco.scadenza("S1", 20240430, 1220000, false));
-        ADOjet_Conn *ado = Generale::ado();
+        ADOjet_Conn *ado = core::ado();
         QVERIFY(ado->GestioneCommit(ADOjet_Conn::BeginTransaction));
         QVERIFY(banco.riga("R2", 2, "Viti", "pz", 10000, 100000, 100000, 22));
         QVERIFY(banco.programma.esegui("UPDATE FATTURE_ATTIVE_TESTA SET DOCUMENTO_CAUSALE = 'Reso' "

@@ -105,7 +105,7 @@ private slots:
             // The article search's condition, with an apostrophe in its value.
             QTest::newRow(qPrintable(engine + "-ricerca"))
                 << engine
-                << modRicerca::ComponiWhere({modRicerca::CondizioneTesto(
+                << core::ComponiWhere({core::CondizioneTesto(
                            QStringLiteral("Inizia con"), QStringLiteral("NOME_FORNITORE"), QStringLiteral("D'Arco"))})
                 << QStringList{"NOME_CATEGORIA=Ferramenta", "NOME_SUBCATEGORIA=Viti", "DESCRIZIONE=Vite 4x20"};
         }
@@ -203,7 +203,7 @@ private slots:
         platform::FakePrompter prompter;
 
         const SqlFragment filtro = filtrato
-            ? modRicerca::ComponiWhere({modRicerca::CondizioneTesto(
+            ? core::ComponiWhere({core::CondizioneTesto(
                   QStringLiteral("Inizia con"), QStringLiteral("RAGIONE_SOCIALE"), QStringLiteral("D'Angelo"))})
             : SqlFragment();
         const bool rubrica = report == QLatin1String("rptRubrica");

@@ -82,8 +82,8 @@ private:
     static ChildForm *apri(const QString &titolo, const QString &nome)
     {
         warehouse::RegistraListeMagazzino();
-        Generale::ApriFinestra(titolo, nome);
-        return qobject_cast<ChildForm *>(WindowRegistry::loaded(nome));
+        core::ApriFinestra(titolo, nome);
+        return qobject_cast<ChildForm *>(core::loaded(nome));
     }
 
     static void premi(ChildForm *form, const QString &key)

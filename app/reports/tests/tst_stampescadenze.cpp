@@ -50,7 +50,7 @@ private:
     // The deadline register's own filter: bank-receipt deadlines left out, a blank at the end.
     static SqlFragment filtroScadenziario()
     {
-        SqlFragment f = modRicerca::ComponiWhere({SqlFragment{QStringLiteral("RIBA=0"), {}}});
+        SqlFragment f = core::ComponiWhere({SqlFragment{QStringLiteral("RIBA=0"), {}}});
         f.append(QStringLiteral(" "));
         return f;
     }

@@ -298,7 +298,7 @@ private slots:
         QAction *command = programma->main->findChild<QAction *>(comando);
         QVERIFY(command);
         command->trigger();
-        QWidget *window = WindowRegistry::loaded(form);
+        QWidget *window = core::loaded(form);
         QVERIFY(window);
         auto *frame = qobject_cast<QMdiSubWindow *>(window->parentWidget());
         QVERIFY(frame);
@@ -323,10 +323,10 @@ private slots:
                                "SCADENZE_MANUALI) VALUES ('F1', 7, 'A', ?, 'Vendita', 'Fattura Immediata', "
                                "0, 'S1', 'Forniture Industriali Alfa e Beta di Rossi Mario e figli srl', "
                                "'22', 22, 0)"),
-                {Generale::DataInNumero(platform::clock().today())}));
+                {core::DataInNumero(platform::clock().today())}));
         programma->main->findChild<QAction *>(QStringLiteral("mnuDocumentiFattureAttive"))->trigger();
         auto *card = qobject_cast<frmFattureAttive *>(
-                WindowRegistry::loaded(QStringLiteral("frmFattureAttive")));
+                core::loaded(QStringLiteral("frmFattureAttive")));
         QVERIFY(card);
         auto *frame = qobject_cast<QMdiSubWindow *>(card->parentWidget());
         QVERIFY(frame);

@@ -82,9 +82,9 @@ class tst_Carico : public QObject
 
     frmMagazzinoAggiungi *apri()
     {
-        Generale::ApriFinestra(QStringLiteral("Carico magazzino"), QStringLiteral("frmMagazzinoAggiungi"));
+        core::ApriFinestra(QStringLiteral("Carico magazzino"), QStringLiteral("frmMagazzinoAggiungi"));
         return qobject_cast<frmMagazzinoAggiungi *>(
-                WindowRegistry::loaded(QStringLiteral("frmMagazzinoAggiungi")));
+                core::loaded(QStringLiteral("frmMagazzinoAggiungi")));
     }
 
     static void scegli(widgets::mkDBLV *combo, const QString &text)
@@ -252,7 +252,7 @@ private slots:
         QCOMPARE(form->lblQuantitaAttuale->text(), QStringLiteral("8"));
         QCOMPARE(form->txtInserimentoQuantita->text(), QStringLiteral("0"));
         QCOMPARE(form->txtOra->Text(), QStringLiteral("09:30:16"));
-        QVERIFY(!Generale::vars().objADOjet->GestioneCommit(ADOjet_Conn::AskTransaction));
+        QVERIFY(!core::vars().objADOjet->GestioneCommit(ADOjet_Conn::AskTransaction));
 
         QList<QVariantMap> righe = movimenti();
         QCOMPARE(righe.size(), 2);
@@ -569,7 +569,7 @@ private slots:
         frmMagazzinoAggiungi *form = apri();
         scegli(form->cboDescrizione, "Riso Arborio");
         form->txtInserimentoQuantita->setText(QStringLiteral("5"));
-        ADOjet_Conn *ado = Generale::ado();
+        ADOjet_Conn *ado = core::ado();
         QVERIFY(ado->GestioneCommit(ADOjet_Conn::BeginTransaction));
         premi(form, "Inserire Quantita");
         QCOMPARE(prompter->texts(), QStringList{"Transazione ancora attiva"});
@@ -597,7 +597,7 @@ private slots:
         QCOMPARE(form->lblInformazione->text(), QStringLiteral("Impossibile effettuare l'aggiornamento!"));
         QCOMPARE(form->txtInserimentoQuantita->text(), QStringLiteral("5"));
         QCOMPARE(movimenti().size(), 0);
-        QVERIFY(!Generale::vars().objADOjet->GestioneCommit(ADOjet_Conn::AskTransaction));
+        QVERIFY(!core::vars().objADOjet->GestioneCommit(ADOjet_Conn::AskTransaction));
     }
 
     void anArticleGoneWritesNothing_data()
@@ -628,7 +628,7 @@ private slots:
         QCOMPARE(int(prompter->last().icon), icona);
         QCOMPARE(form->lblInformazione->text(), QStringLiteral("Impossibile effettuare l'aggiornamento!"));
         QCOMPARE(movimenti().size(), 0);
-        QVERIFY(!Generale::vars().objADOjet->GestioneCommit(ADOjet_Conn::AskTransaction));
+        QVERIFY(!core::vars().objADOjet->GestioneCommit(ADOjet_Conn::AskTransaction));
     }
 
     void newArticleRoundTrip()
@@ -644,28 +644,28 @@ private slots:
                                 "Continuare?"));
         QCOMPARE(prompter->last().buttons, MsgButtons::YesNo);
         QCOMPARE(prompter->last().icon, MsgIcon::Information);
-        QVERIFY(!Generale::vars().bRiapriCaricoMagazzino);
-        QVERIFY(!WindowRegistry::loaded("frmArticoli"));
+        QVERIFY(!core::vars().bRiapriCaricoMagazzino);
+        QVERIFY(!core::loaded("frmArticoli"));
 
         premi(form, "Nuovo Articolo");
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QVERIFY(Generale::vars().bRiapriCaricoMagazzino);
-        QVERIFY(!WindowRegistry::loaded("frmMagazzinoAggiungi"));
-        auto *card = qobject_cast<frmArticoli *>(WindowRegistry::loaded("frmArticoli"));
+        QVERIFY(core::vars().bRiapriCaricoMagazzino);
+        QVERIFY(!core::loaded("frmMagazzinoAggiungi"));
+        auto *card = qobject_cast<frmArticoli *>(core::loaded("frmArticoli"));
         QVERIFY(card);
         QVERIFY(card->isVisible());
 
         clock->advanceMs(60000);
         QVERIFY(card->Unload());
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QVERIFY(!Generale::vars().bRiapriCaricoMagazzino);
+        QVERIFY(!core::vars().bRiapriCaricoMagazzino);
         auto *riaperto
-                = qobject_cast<frmMagazzinoAggiungi *>(WindowRegistry::loaded("frmMagazzinoAggiungi"));
+                = qobject_cast<frmMagazzinoAggiungi *>(core::loaded("frmMagazzinoAggiungi"));
         QVERIFY(riaperto);
         QVERIFY(riaperto->isVisible());
         QCOMPARE(riaperto->txtOra->Text(), QStringLiteral("09:31:15"));
         QVERIFY(riaperto->cboDescrizione->Connessione().isOpen());
-        QVERIFY(!WindowRegistry::loaded("frmMagazzinoSottrai"));
+        QVERIFY(!core::loaded("frmMagazzinoSottrai"));
     }
 };
 

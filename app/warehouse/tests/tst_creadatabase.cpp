@@ -138,10 +138,10 @@ void tst_CreaDatabase::passwordFromTheSettings()
     QTemporaryDir folder;
     const QByteArray home = qgetenv("VENDARO_HOME");
     qputenv("VENDARO_HOME", QFile::encodeName(folder.path()));
-    const bool written = Crypt::ScriviRegistro(Crypt::HKEY_LOCAL_MACHINE,
-                                               QStringLiteral("SOFTWARE\\Marnok\\Vendaro"),
-                                               QStringLiteral("PasswordDatabase"),
-                                               QStringLiteral("Altra#Chiave"), Crypt::REG_SZ);
+    const bool written = core::ScriviRegistro(core::HKEY_LOCAL_MACHINE,
+                                              QStringLiteral("SOFTWARE\\Marnok\\Vendaro"),
+                                              QStringLiteral("PasswordDatabase"),
+                                              QStringLiteral("Altra#Chiave"), core::REG_SZ);
     qputenv("VENDARO_HOME", home);
     QVERIFY(written);
 

@@ -142,9 +142,9 @@ private:
     void apri()
     {
         warehouse::RegistraListeMagazzino();
-        Generale::ApriFinestra(QStringLiteral("Movimenti magazzino"),
-                               QStringLiteral("frmMagazzinoMovimenti"));
-        form = qobject_cast<ChildForm *>(WindowRegistry::loaded(QStringLiteral("frmMagazzinoMovimenti")));
+        core::ApriFinestra(QStringLiteral("Movimenti magazzino"),
+                           QStringLiteral("frmMagazzinoMovimenti"));
+        form = qobject_cast<ChildForm *>(core::loaded(QStringLiteral("frmMagazzinoMovimenti")));
         QVERIFY(form);
     }
 
@@ -440,7 +440,7 @@ private slots:
         QCOMPARE(prompter->last().icon, MsgIcon::Question);
         QCOMPARE(this->catena(), catena);
         QCOMPARE(this->disponibili(), disponibili);
-        QVERIFY(!Generale::vars().objADOjet->GestioneCommit(ADOjet_Conn::AskTransaction));
+        QVERIFY(!core::vars().objADOjet->GestioneCommit(ADOjet_Conn::AskTransaction));
         QCOMPARE(ids().size(), 5);
         QVERIFY(!ids().contains(id));
     }
@@ -492,14 +492,14 @@ private slots:
         QCOMPARE(int(prompter->last().icon), icona);
         QCOMPARE(catena(), primaCatena);
         QCOMPARE(disponibili(), primaDisponibili);
-        QVERIFY(!Generale::vars().objADOjet->GestioneCommit(ADOjet_Conn::AskTransaction));
+        QVERIFY(!core::vars().objADOjet->GestioneCommit(ADOjet_Conn::AskTransaction));
     }
 
     void deletionInsideAnotherWindowsTransactionLeavesItOpen()
     {
         dati();
         apri();
-        ADOjet_Conn *ado = Generale::ado();
+        ADOjet_Conn *ado = core::ado();
         QVERIFY(ado->GestioneCommit(ADOjet_Conn::BeginTransaction));
         prompter->answers.enqueue(MsgResult::Yes);
         elimina("2");
@@ -531,13 +531,13 @@ private slots:
         QFETCH(QString, nome);
         QFETCH(QString, titolo);
         apri();
-        WindowRegistry::registerForm(nome, [nome] {
+        core::registerForm(nome, [nome] {
             auto *w = new ChildForm;
             w->setObjectName(nome);
             return w;
         });
         premi(key);
-        QWidget *aperta = WindowRegistry::loaded(nome);
+        QWidget *aperta = core::loaded(nome);
         QVERIFY(aperta);
         QVERIFY(aperta->isVisible());
         QCOMPARE(programma->main->Pannello(1), "Caricamento " + titolo + " in corso...");

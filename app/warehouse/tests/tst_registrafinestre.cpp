@@ -116,7 +116,7 @@ private slots:
         platform::FakePrompter prompter;
         command->trigger();
         QStringList names;
-        for (QWidget *open : WindowRegistry::loadedForms())
+        for (QWidget *open : core::loadedForms())
             names.append(QString::fromLatin1(open->metaObject()->className()));
         QCOMPARE(names, QStringList{form});
     }
@@ -155,7 +155,7 @@ private slots:
         if (hook.startsWith(QLatin1String("frmScadenziario "))) {
             programma->main->findChild<QAction *>(QStringLiteral("mnuDocumentiScadenziario"))->trigger();
             registro = qobject_cast<frmScadenziario *>(
-                    WindowRegistry::loaded(QStringLiteral("frmScadenziario")));
+                    core::loaded(QStringLiteral("frmScadenziario")));
             QVERIFY(registro);
             QVERIFY(registro->lstvwScadenze->selectByKey(QStringLiteral("K1")));
             registro->lstvwScadenze_ItemClick();
@@ -181,7 +181,7 @@ private slots:
             return;
         platform::FakePrompter prompter;
         masterdata::CercaCliente(QStringLiteral("S1"));
-        auto *card = qobject_cast<frmSoggetti *>(WindowRegistry::loaded(QStringLiteral("frmSoggetti")));
+        auto *card = qobject_cast<frmSoggetti *>(core::loaded(QStringLiteral("frmSoggetti")));
         QVERIFY(card);
         card->mostraSezione(5);
         QCOMPARE(card->lstvwScadenze->rowCount(), 1);

@@ -52,9 +52,9 @@ class tst_Scarico : public QObject
 
     frmMagazzinoSottrai *apri()
     {
-        Generale::ApriFinestra(QStringLiteral("Scarico magazzino"), QStringLiteral("frmMagazzinoSottrai"));
+        core::ApriFinestra(QStringLiteral("Scarico magazzino"), QStringLiteral("frmMagazzinoSottrai"));
         return qobject_cast<frmMagazzinoSottrai *>(
-                WindowRegistry::loaded(QStringLiteral("frmMagazzinoSottrai")));
+                core::loaded(QStringLiteral("frmMagazzinoSottrai")));
     }
 
     static void scegli(widgets::mkDBLV *combo, const QString &text)
@@ -238,7 +238,7 @@ private slots:
         frmMagazzinoSottrai *form = apri();
         scegli(form->cboDescrizione, "Olio");
         form->txtInserimentoQuantita->setText(QStringLiteral("1"));
-        ADOjet_Conn *ado = Generale::ado();
+        ADOjet_Conn *ado = core::ado();
         QVERIFY(ado->GestioneCommit(ADOjet_Conn::BeginTransaction));
         premi(form, "Inserire Quantita");
         QCOMPARE(prompter->texts(), QStringList{"Transazione ancora attiva"});
@@ -248,25 +248,25 @@ private slots:
 
     void newArticleReopensTheUnloadOnly()
     {
-        Generale::ApriFinestra(QStringLiteral("Carico magazzino"), QStringLiteral("frmMagazzinoAggiungi"));
-        QWidget *carico = WindowRegistry::loaded("frmMagazzinoAggiungi");
+        core::ApriFinestra(QStringLiteral("Carico magazzino"), QStringLiteral("frmMagazzinoAggiungi"));
+        QWidget *carico = core::loaded("frmMagazzinoAggiungi");
         QVERIFY(carico);
         frmMagazzinoSottrai *form = apri();
         premi(form, "Nuovo Articolo");
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QVERIFY(Generale::vars().bRiapriScaricoMagazzino);
-        QVERIFY(!Generale::vars().bRiapriCaricoMagazzino);
-        QVERIFY(!WindowRegistry::loaded("frmMagazzinoSottrai"));
-        auto *card = qobject_cast<frmArticoli *>(WindowRegistry::loaded("frmArticoli"));
+        QVERIFY(core::vars().bRiapriScaricoMagazzino);
+        QVERIFY(!core::vars().bRiapriCaricoMagazzino);
+        QVERIFY(!core::loaded("frmMagazzinoSottrai"));
+        auto *card = qobject_cast<frmArticoli *>(core::loaded("frmArticoli"));
         QVERIFY(card);
 
         QVERIFY(card->Unload());
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QVERIFY(!Generale::vars().bRiapriScaricoMagazzino);
-        QVERIFY(WindowRegistry::loaded("frmMagazzinoSottrai"));
-        QCOMPARE(WindowRegistry::loaded("frmMagazzinoAggiungi"), carico);
+        QVERIFY(!core::vars().bRiapriScaricoMagazzino);
+        QVERIFY(core::loaded("frmMagazzinoSottrai"));
+        QCOMPARE(core::loaded("frmMagazzinoAggiungi"), carico);
         int caricati = 0;
-        for (QWidget *w : WindowRegistry::loadedForms())
+        for (QWidget *w : core::loadedForms())
             caricati += w->objectName() == QStringLiteral("frmMagazzinoAggiungi");
         QCOMPARE(caricati, 1);
     }

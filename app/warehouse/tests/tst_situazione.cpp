@@ -63,9 +63,9 @@ private:
     void apri()
     {
         warehouse::RegistraListeMagazzino();
-        Generale::ApriFinestra(QStringLiteral("Situazione di magazzino"),
-                               QStringLiteral("frmMagazzinoSituazione"));
-        form = qobject_cast<ChildForm *>(WindowRegistry::loaded(QStringLiteral("frmMagazzinoSituazione")));
+        core::ApriFinestra(QStringLiteral("Situazione di magazzino"),
+                           QStringLiteral("frmMagazzinoSituazione"));
+        form = qobject_cast<ChildForm *>(core::loaded(QStringLiteral("frmMagazzinoSituazione")));
         QVERIFY(form);
     }
 

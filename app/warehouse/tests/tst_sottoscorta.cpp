@@ -62,9 +62,9 @@ private:
     void apri()
     {
         warehouse::RegistraListeMagazzino();
-        Generale::ApriFinestra(QStringLiteral("Articoli sottoscorta"),
-                               QStringLiteral("frmMagazzinoSottoscorta"));
-        form = qobject_cast<ChildForm *>(WindowRegistry::loaded(QStringLiteral("frmMagazzinoSottoscorta")));
+        core::ApriFinestra(QStringLiteral("Articoli sottoscorta"),
+                           QStringLiteral("frmMagazzinoSottoscorta"));
+        form = qobject_cast<ChildForm *>(core::loaded(QStringLiteral("frmMagazzinoSottoscorta")));
         QVERIFY(form);
     }
 

@@ -48,7 +48,7 @@ Money importo(const QString &testo)
 Ambiente::Ambiente(const db::testing::TestDatabase &database)
     : m_db(database.db())
 {
-    Generale::vars().cnnDatabase = m_db;
+    core::vars().cnnDatabase = m_db;
 }
 
 Ambiente::~Ambiente()
@@ -56,7 +56,7 @@ Ambiente::~Ambiente()
     reports::ChiudiAnteprime();
     eliminaChiuse();
     reports::Rilascia();
-    Generale::vars().cnnDatabase = QSqlDatabase();
+    core::vars().cnnDatabase = QSqlDatabase();
 }
 
 bool Ambiente::esegui(const QString &sql, const QVariantList &valori) const
