@@ -434,7 +434,7 @@ void movimentiFine(Risultati &r)
 // How many movements the database holds.
 int contaMovimenti()
 {
-    QSqlQuery q(Generale::vars().cnnDatabase);
+    QSqlQuery q(core::vars().cnnDatabase);
     q.exec(QStringLiteral("SELECT COUNT(*) FROM MAGAZZINO"));
     return q.next() ? q.value(0).toInt() : 0;
 }

@@ -489,7 +489,7 @@ SqlFragment frmDocumentiCerca::ComponiFiltroDocumenti()
         // but only the latter is estimated from the column's statistics: with it the planner
         // knows when an article is on most invoices and reads them newest first, stopping at
         // the first page, instead of matching every line of the archive.
-        if (db::engineOf(Generale::vars().cnnDatabase) == db::Engine::PostgreSQL)
+        if (db::engineOf(core::vars().cnnDatabase) == db::Engine::PostgreSQL)
             righe << SqlFragment{QStringLiteral("CAST(%1 AS TEXT) ILIKE ? ESCAPE '!'").arg(nome),
                                  contiene.values};
         else

@@ -291,8 +291,8 @@ void frmPagamentiAnagrafica::creaControlli()
     cboCodice->lineEdit()->installEventFilter(this);
     // Ctrl+Alt+Tab, forwards or back: two pages, the next and the previous one are the other.
     for (const int tasto : {Qt::Key_Tab, Qt::Key_Backtab}) {
-        Controlli::tastoCtrlAlt(this, tasto,
-                                [this](Qt::KeyboardModifiers) { vMenu_MenuItemClick(1, iSezione == 0 ? 2 : 1); });
+        core::tastoCtrlAlt(this, tasto,
+                           [this](Qt::KeyboardModifiers) { vMenu_MenuItemClick(1, iSezione == 0 ? 2 : 1); });
     }
 }
 

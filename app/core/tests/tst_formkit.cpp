@@ -351,8 +351,8 @@ void TestFormKit::keysOfOtherWindowsAreLeftAlone()
     RecordToolbar toolbar(standardKeys, &form);
     QLineEdit txt(&form);
     QStringList handled;
-    Controlli::installToolbarKeys(&form, &toolbar,
-                                  [&handled](QAction *button) { handled << button->objectName(); });
+    core::installToolbarKeys(&form, &toolbar,
+                             [&handled](QAction *button) { handled << button->objectName(); });
     form.show();
     QVERIFY(QTest::qWaitForWindowActive(&form));
     txt.setFocus();
