@@ -45,12 +45,10 @@ struct LevelCells
         QHash<QString, quint32> texts;
         bool textsFull = false;
 
+        void appendAmount(const Money &value) { units.push_back(value.units()); }
+
         void append(const QVariant &value)
         {
-            if (amount) {
-                units.push_back(db::amountOrZero(value).units()); // already read as an amount
-                return;
-            }
             // A column whose texts seldom repeat keeps them as they come.
             constexpr qsizetype Limit = 10000;
             const bool text = !textsFull && value.metaType() == QMetaType::fromType<QString>();
@@ -98,8 +96,10 @@ void ReportNode::setCell(int index, const QVariant &value)
 
 QVariant ReportNode::value(const QString &field) const
 {
+    // The names are kept in upper case: a name written so is taken as it is.
+    const QString name = field.isUpper() ? field : field.toUpper();
     for (const ReportNode *node = this; node; node = node->m_parent) {
-        const auto it = node->m_columns->constFind(field.toUpper());
+        const auto it = node->m_columns->constFind(name);
         if (it != node->m_columns->constEnd())
             return node->cell(*it);
     }
@@ -231,18 +231,32 @@ struct TreeBuilder
         cells->columns.resize(size_t(fieldCount));
         for (int i : std::as_const(amountIndexes))
             cells->columns[size_t(i)].amount = true;
+        // Only the columns that place a row (its keys and its groups) are kept as values while
+        // the row is read; every other value goes straight to its column.
+        std::vector<bool> placing(static_cast<size_t>(fieldCount), false);
+        for (int i : std::as_const(keyIndexes))
+            placing[size_t(i)] = true;
+        for (const QList<int> &indexes : std::as_const(groupIndexes)) {
+            for (int i : indexes)
+                placing[size_t(i)] = true;
+        }
         QVariantList values(fieldCount);
+        std::vector<Money> amounts(static_cast<size_t>(fieldCount));
         while (q.next()) {
-            for (int i = 0; i < fieldCount; ++i)
-                values[i] = q.value(i);
-            for (int i : std::as_const(amountIndexes)) {
-                QString why;
-                const std::optional<Money> amount = db::readAmount(values.at(i), &why);
-                if (!amount) {
-                    error = amountError(level.name, record.fieldName(i), why);
-                    return false;
+            for (int i = 0; i < fieldCount; ++i) {
+                if (cells->columns[size_t(i)].amount) {
+                    QString why;
+                    const std::optional<Money> amount = db::readAmount(q.value(i), &why);
+                    if (!amount) {
+                        error = amountError(level.name, record.fieldName(i), why);
+                        return false;
+                    }
+                    amounts[size_t(i)] = *amount;
+                    if (placing[size_t(i)])
+                        values[i] = QVariant::fromValue(*amount);
+                } else if (placing[size_t(i)]) {
+                    values[i] = q.value(i);
                 }
-                values[i] = QVariant::fromValue(*amount);
             }
 
             ReportNode *parent = tree.m_root;
@@ -268,8 +282,13 @@ struct TreeBuilder
                 }
                 parent = group;
             }
-            for (int i = 0; i < fieldCount; ++i)
-                cells->columns[size_t(i)].append(values.at(i));
+            for (int i = 0; i < fieldCount; ++i) {
+                LevelCells::Column &column = cells->columns[size_t(i)];
+                if (column.amount)
+                    column.appendAmount(amounts[size_t(i)]);
+                else
+                    column.append(placing[size_t(i)] ? values.at(i) : q.value(i));
+            }
             ReportNode *row = node(parent, index, cols, QVariantList(extra));
             row->m_cells = cells;
             row->m_row = cells->rows++;
@@ -288,19 +307,30 @@ struct TreeBuilder
         }
         const QList<ReportSum> &sums = n->m_level < 0 ? source.totals : source.levels.at(n->m_level).sums;
         for (const ReportSum &sum : sums) {
+            const QString field = sum.field.toUpper();
             Money total;
+            // The children of a level share its columns: the field is looked up once for them.
+            const QHash<QString, int> *columns = nullptr;
+            int column = -1;
             for (const ReportNode *child : n->m_children) {
-                // The child's own field only: a name missing there must not find a parent's.
-                const auto column = child->m_columns->constFind(sum.field.toUpper());
-                if (column == child->m_columns->constEnd()) {
+                if (child->m_columns != columns) {
+                    columns = child->m_columns;
+                    // The child's own field only: a name missing there must not find a parent's.
+                    column = columns->value(field, -1);
+                }
+                if (column < 0) {
                     error = QSqlError(QStringLiteral("Colonna mancante nel report"),
                                       tree.levelName(child->m_level) + u'.' + sum.field,
                                       QSqlError::StatementError);
                     return false;
                 }
-                const QVariant v = child->cell(*column);
+                const LevelCells *cells = child->m_cells;
+                if (cells && column < int(cells->columns.size()) && cells->columns[size_t(column)].amount) {
+                    total += Money::fromUnits(cells->columns[size_t(column)].units[size_t(child->m_row)]);
+                    continue;
+                }
                 QString why;
-                const std::optional<Money> amount = db::readAmount(v, &why);
+                const std::optional<Money> amount = db::readAmount(child->cell(column), &why);
                 if (!amount) {
                     error = amountError(tree.levelName(child->m_level), sum.field, why);
                     return false;

@@ -277,6 +277,12 @@ private slots:
                  QStringLiteral("Carico"));
         QCOMPARE(tree->root().children().at(10049)->value(QStringLiteral("DESCRIZIONE")).toString(),
                  QStringLiteral("Articolo 30"));
+        // A field is found whatever the letter case of its name.
+        const ReportNode *ultima = tree->root().children().at(10049);
+        for (const char *nome : {"descrizione", "Descrizione", "dEsCrIzIoNe"})
+            QCOMPARE(ultima->value(QLatin1String(nome)).toString(), QStringLiteral("Articolo 30"));
+        QCOMPARE(ultima->value(QStringLiteral("importo")).value<Money>().units(), 10050 * 125 - 500000);
+        QVERIFY(!ultima->value(QStringLiteral("ASSENTE")).isValid());
     }
 
     void connessione_data() { db::testing::addEngineRows(); }
