@@ -110,13 +110,13 @@ ToolbarKeys::ToolbarKeys(QWidget *form, QToolBar *toolbar, ButtonHandler handler
     aggiornaTasti();
 }
 
-bool ToolbarKeys::eventFilter(QObject *watched, QEvent *event)
+bool ToolbarKeys::eventFilter(QObject *, QEvent *event)
 {
+    // The filter watches the toolbar alone, so the object needs no comparing: while the toolbar is
+    // being destroyed it still sends its children's removal, when it is no longer a toolbar.
     const QEvent::Type type = event->type();
-    if (watched == m_toolbar
-        && (type == QEvent::ActionAdded || type == QEvent::ActionChanged || type == QEvent::ActionRemoved)) {
+    if (type == QEvent::ActionAdded || type == QEvent::ActionChanged || type == QEvent::ActionRemoved)
         aggiornaTasti();
-    }
     return false;
 }
 
