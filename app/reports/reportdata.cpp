@@ -50,22 +50,30 @@ struct LevelCells
 
         void appendAmount(const Money &value) { units.push_back(value.units()); }
 
+        // True when the column kept `text` before: the row points at it. Otherwise the text is
+        // remembered (as `kept()` gives it) until the column has seen too many.
+        template<typename Text, typename Kept>
+        bool repeated(QHash<Text, quint32> &seen, const Text &text, Kept kept)
+        {
+            const auto it = seen.constFind(text);
+            if (it != seen.constEnd()) {
+                index.push_back(*it);
+                return true;
+            }
+            textsFull = seen.size() >= TextLimit;
+            if (textsFull)
+                seen.clear();
+            else
+                seen.insert(kept(), quint32(values.size()));
+            return false;
+        }
+
         void append(const QVariant &value)
         {
             const bool text = !textsFull && value.metaType() == QMetaType::fromType<QString>();
             const QString *s = text ? static_cast<const QString *>(value.constData()) : nullptr;
-            if (s && !s->isNull()) {
-                const auto it = texts.constFind(*s);
-                if (it != texts.constEnd()) {
-                    index.push_back(*it);
-                    return;
-                }
-                textsFull = texts.size() >= TextLimit;
-                if (textsFull)
-                    texts.clear();
-                else
-                    texts.insert(*s, quint32(values.size()));
-            }
+            if (s && !s->isNull() && repeated(texts, *s, [s] { return *s; }))
+                return;
             index.push_back(quint32(values.size()));
             values.append(value);
         }
@@ -74,18 +82,9 @@ struct LevelCells
         // making a QString of it.
         void appendText(const char *bytes, qsizetype size)
         {
-            if (!textsFull) {
-                const auto it = utf8Texts.constFind(QByteArray::fromRawData(bytes, size));
-                if (it != utf8Texts.constEnd()) {
-                    index.push_back(*it);
-                    return;
-                }
-                textsFull = utf8Texts.size() >= TextLimit;
-                if (textsFull)
-                    utf8Texts.clear();
-                else
-                    utf8Texts.insert(QByteArray(bytes, size), quint32(values.size()));
-            }
+            if (!textsFull && repeated(utf8Texts, QByteArray::fromRawData(bytes, size),
+                                       [&] { return QByteArray(bytes, size); }))
+                return;
             index.push_back(quint32(values.size()));
             values.append(QString::fromUtf8(bytes, size));
         }
