@@ -43,30 +43,50 @@ struct LevelCells
         std::vector<quint32> index;
         QVariantList values;
         QHash<QString, quint32> texts;
+        QHash<QByteArray, quint32> utf8Texts;
         bool textsFull = false;
+        // A column whose texts seldom repeat keeps them as they come.
+        static constexpr qsizetype TextLimit = 10000;
 
         void appendAmount(const Money &value) { units.push_back(value.units()); }
 
+        // True when the column kept `text` before: the row points at it. Otherwise the text is
+        // remembered (as `kept()` gives it) until the column has seen too many.
+        template<typename Text, typename Kept>
+        bool repeated(QHash<Text, quint32> &seen, const Text &text, Kept kept)
+        {
+            const auto it = seen.constFind(text);
+            if (it != seen.constEnd()) {
+                index.push_back(*it);
+                return true;
+            }
+            textsFull = seen.size() >= TextLimit;
+            if (textsFull)
+                seen.clear();
+            else
+                seen.insert(kept(), quint32(values.size()));
+            return false;
+        }
+
         void append(const QVariant &value)
         {
-            // A column whose texts seldom repeat keeps them as they come.
-            constexpr qsizetype Limit = 10000;
             const bool text = !textsFull && value.metaType() == QMetaType::fromType<QString>();
             const QString *s = text ? static_cast<const QString *>(value.constData()) : nullptr;
-            if (s && !s->isNull()) {
-                const auto it = texts.constFind(*s);
-                if (it != texts.constEnd()) {
-                    index.push_back(*it);
-                    return;
-                }
-                textsFull = texts.size() >= Limit;
-                if (textsFull)
-                    texts.clear();
-                else
-                    texts.insert(*s, quint32(values.size()));
-            }
+            if (s && !s->isNull() && repeated(texts, *s, [s] { return *s; }))
+                return;
             index.push_back(quint32(values.size()));
             values.append(value);
+        }
+
+        // A text as the engine holds it (UTF-8): one seen before is found by its bytes, without
+        // making a QString of it.
+        void appendText(const char *bytes, qsizetype size)
+        {
+            if (!textsFull && repeated(utf8Texts, QByteArray::fromRawData(bytes, size),
+                                       [&] { return QByteArray(bytes, size); }))
+                return;
+            index.push_back(quint32(values.size()));
+            values.append(QString::fromUtf8(bytes, size));
         }
 
         QVariant at(qsizetype row) const
@@ -242,20 +262,39 @@ struct TreeBuilder
         }
         QVariantList values(fieldCount);
         std::vector<Money> amounts(static_cast<size_t>(fieldCount));
-        while (q.next()) {
+        // Where the driver offers it, the rows come straight from the engine, with the same
+        // values (and types) as QSqlQuery::value() gives; a real as a double only.
+        const QSql::NumericalPrecisionPolicy precision = q.numericalPrecisionPolicy();
+        db::EngineRows *engine = precision == QSql::LowPrecisionInt32 || precision == QSql::LowPrecisionInt64
+            ? nullptr : db::engineRows(q);
+        std::vector<db::EngineValue> read(engine ? size_t(fieldCount) : 0);
+        QVariantList nulls;
+        for (int i = 0; engine && i < fieldCount; ++i)
+            nulls.append(QVariant(engine->nullType(i)));
+        const auto valueOf = [&](int i) {
+            if (!engine)
+                return q.value(i);
+            const db::EngineValue &v = read[size_t(i)];
+            return v.kind == db::EngineValue::Null ? nulls.at(i) : db::engineVariant(v);
+        };
+        while (engine ? engine->nextRow(read.data()) : q.next()) {
             for (int i = 0; i < fieldCount; ++i) {
                 if (cells->columns[size_t(i)].amount) {
-                    QString why;
-                    const std::optional<Money> amount = db::readAmount(q.value(i), &why);
-                    if (!amount) {
-                        error = amountError(level.name, record.fieldName(i), why);
-                        return false;
+                    if (engine && read[size_t(i)].kind == db::EngineValue::Integer) {
+                        amounts[size_t(i)] = Money::fromUnits(read[size_t(i)].integer);
+                    } else {
+                        QString why;
+                        const std::optional<Money> amount = db::readAmount(valueOf(i), &why);
+                        if (!amount) {
+                            error = amountError(level.name, record.fieldName(i), why);
+                            return false;
+                        }
+                        amounts[size_t(i)] = *amount;
                     }
-                    amounts[size_t(i)] = *amount;
                     if (placing[size_t(i)])
-                        values[i] = QVariant::fromValue(*amount);
+                        values[i] = QVariant::fromValue(amounts[size_t(i)]);
                 } else if (placing[size_t(i)]) {
-                    values[i] = q.value(i);
+                    values[i] = valueOf(i);
                 }
             }
 
@@ -286,13 +325,21 @@ struct TreeBuilder
                 LevelCells::Column &column = cells->columns[size_t(i)];
                 if (column.amount)
                     column.appendAmount(amounts[size_t(i)]);
+                else if (placing[size_t(i)])
+                    column.append(values.at(i));
+                else if (engine && read[size_t(i)].kind == db::EngineValue::Text)
+                    column.appendText(read[size_t(i)].bytes, read[size_t(i)].size);
                 else
-                    column.append(placing[size_t(i)] ? values.at(i) : q.value(i));
+                    column.append(valueOf(i));
             }
             ReportNode *row = node(parent, index, cols, QVariantList(extra));
             row->m_cells = cells;
             row->m_row = cells->rows++;
             mine.append(row);
+        }
+        if (q.lastError().isValid()) {
+            error = q.lastError();
+            return false;
         }
         q.finish();
         return true;

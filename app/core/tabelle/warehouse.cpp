@@ -71,7 +71,11 @@ TableDef magazzino()
             .indexSince(5, QStringLiteral("IX_MAGAZZINO_TOTALI"),
                         {QStringLiteral("CODICE_ARTICOLO"), QStringLiteral("TIPO_MOVIMENTO"),
                          QStringLiteral("COSTO_ARTICOLO"), QStringLiteral("COSTO_IVA"),
-                         QStringLiteral("COSTO_IVATO"), QStringLiteral("QUANTITA_MOVIMENTO")});
+                         QStringLiteral("COSTO_IVATO"), QStringLiteral("QUANTITA_MOVIMENTO")})
+            // The print of every movement reads them newest first in this order, streamed by
+            // the server from its first row instead of sorted as a whole first.
+            .indexSince(6, QStringLiteral("IX_MAGAZZINO_ELENCO"),
+                        {QStringLiteral("ldata"), QStringLiteral("lORA"), QStringLiteral("ID")});
 }
 
 } // namespace
