@@ -43,50 +43,32 @@ struct LevelCells
         std::vector<quint32> index;
         QVariantList values;
         QHash<QString, quint32> texts;
-        QHash<QByteArray, quint32> utf8Texts;
         bool textsFull = false;
-        // A column whose texts seldom repeat keeps them as they come.
-        static constexpr qsizetype TextLimit = 10000;
-
-        void appendAmount(const Money &value) { units.push_back(value.units()); }
-
-        // True when the column kept `text` before: the row points at it. Otherwise the text is
-        // remembered (as `kept()` gives it) until the column has seen too many.
-        template<typename Text, typename Kept>
-        bool repeated(QHash<Text, quint32> &seen, const Text &text, Kept kept)
-        {
-            const auto it = seen.constFind(text);
-            if (it != seen.constEnd()) {
-                index.push_back(*it);
-                return true;
-            }
-            textsFull = seen.size() >= TextLimit;
-            if (textsFull)
-                seen.clear();
-            else
-                seen.insert(kept(), quint32(values.size()));
-            return false;
-        }
 
         void append(const QVariant &value)
         {
+            if (amount) {
+                units.push_back(db::amountOrZero(value).units()); // already read as an amount
+                return;
+            }
+            // A column whose texts seldom repeat keeps them as they come.
+            constexpr qsizetype Limit = 10000;
             const bool text = !textsFull && value.metaType() == QMetaType::fromType<QString>();
             const QString *s = text ? static_cast<const QString *>(value.constData()) : nullptr;
-            if (s && !s->isNull() && repeated(texts, *s, [s] { return *s; }))
-                return;
+            if (s && !s->isNull()) {
+                const auto it = texts.constFind(*s);
+                if (it != texts.constEnd()) {
+                    index.push_back(*it);
+                    return;
+                }
+                textsFull = texts.size() >= Limit;
+                if (textsFull)
+                    texts.clear();
+                else
+                    texts.insert(*s, quint32(values.size()));
+            }
             index.push_back(quint32(values.size()));
             values.append(value);
-        }
-
-        // A text as the engine holds it (UTF-8): one seen before is found by its bytes, without
-        // making a QString of it.
-        void appendText(const char *bytes, qsizetype size)
-        {
-            if (!textsFull && repeated(utf8Texts, QByteArray::fromRawData(bytes, size),
-                                       [&] { return QByteArray(bytes, size); }))
-                return;
-            index.push_back(quint32(values.size()));
-            values.append(QString::fromUtf8(bytes, size));
         }
 
         QVariant at(qsizetype row) const
@@ -116,10 +98,8 @@ void ReportNode::setCell(int index, const QVariant &value)
 
 QVariant ReportNode::value(const QString &field) const
 {
-    // The names are kept in upper case: a name written so is taken as it is.
-    const QString name = field.isUpper() ? field : field.toUpper();
     for (const ReportNode *node = this; node; node = node->m_parent) {
-        const auto it = node->m_columns->constFind(name);
+        const auto it = node->m_columns->constFind(field.toUpper());
         if (it != node->m_columns->constEnd())
             return node->cell(*it);
     }
@@ -251,51 +231,18 @@ struct TreeBuilder
         cells->columns.resize(size_t(fieldCount));
         for (int i : std::as_const(amountIndexes))
             cells->columns[size_t(i)].amount = true;
-        // Only the columns that place a row (its keys and its groups) are kept as values while
-        // the row is read; every other value goes straight to its column.
-        std::vector<bool> placing(static_cast<size_t>(fieldCount), false);
-        for (int i : std::as_const(keyIndexes))
-            placing[size_t(i)] = true;
-        for (const QList<int> &indexes : std::as_const(groupIndexes)) {
-            for (int i : indexes)
-                placing[size_t(i)] = true;
-        }
         QVariantList values(fieldCount);
-        std::vector<Money> amounts(static_cast<size_t>(fieldCount));
-        // Where the driver offers it, the rows come straight from the engine, with the same
-        // values (and types) as QSqlQuery::value() gives; a real as a double only.
-        const QSql::NumericalPrecisionPolicy precision = q.numericalPrecisionPolicy();
-        db::EngineRows *engine = precision == QSql::LowPrecisionInt32 || precision == QSql::LowPrecisionInt64
-            ? nullptr : db::engineRows(q);
-        std::vector<db::EngineValue> read(engine ? size_t(fieldCount) : 0);
-        QVariantList nulls;
-        for (int i = 0; engine && i < fieldCount; ++i)
-            nulls.append(QVariant(engine->nullType(i)));
-        const auto valueOf = [&](int i) {
-            if (!engine)
-                return q.value(i);
-            const db::EngineValue &v = read[size_t(i)];
-            return v.kind == db::EngineValue::Null ? nulls.at(i) : db::engineVariant(v);
-        };
-        while (engine ? engine->nextRow(read.data()) : q.next()) {
-            for (int i = 0; i < fieldCount; ++i) {
-                if (cells->columns[size_t(i)].amount) {
-                    if (engine && read[size_t(i)].kind == db::EngineValue::Integer) {
-                        amounts[size_t(i)] = Money::fromUnits(read[size_t(i)].integer);
-                    } else {
-                        QString why;
-                        const std::optional<Money> amount = db::readAmount(valueOf(i), &why);
-                        if (!amount) {
-                            error = amountError(level.name, record.fieldName(i), why);
-                            return false;
-                        }
-                        amounts[size_t(i)] = *amount;
-                    }
-                    if (placing[size_t(i)])
-                        values[i] = QVariant::fromValue(amounts[size_t(i)]);
-                } else if (placing[size_t(i)]) {
-                    values[i] = valueOf(i);
+        while (q.next()) {
+            for (int i = 0; i < fieldCount; ++i)
+                values[i] = q.value(i);
+            for (int i : std::as_const(amountIndexes)) {
+                QString why;
+                const std::optional<Money> amount = db::readAmount(values.at(i), &why);
+                if (!amount) {
+                    error = amountError(level.name, record.fieldName(i), why);
+                    return false;
                 }
+                values[i] = QVariant::fromValue(*amount);
             }
 
             ReportNode *parent = tree.m_root;
@@ -321,25 +268,12 @@ struct TreeBuilder
                 }
                 parent = group;
             }
-            for (int i = 0; i < fieldCount; ++i) {
-                LevelCells::Column &column = cells->columns[size_t(i)];
-                if (column.amount)
-                    column.appendAmount(amounts[size_t(i)]);
-                else if (placing[size_t(i)])
-                    column.append(values.at(i));
-                else if (engine && read[size_t(i)].kind == db::EngineValue::Text)
-                    column.appendText(read[size_t(i)].bytes, read[size_t(i)].size);
-                else
-                    column.append(valueOf(i));
-            }
+            for (int i = 0; i < fieldCount; ++i)
+                cells->columns[size_t(i)].append(values.at(i));
             ReportNode *row = node(parent, index, cols, QVariantList(extra));
             row->m_cells = cells;
             row->m_row = cells->rows++;
             mine.append(row);
-        }
-        if (q.lastError().isValid()) {
-            error = q.lastError();
-            return false;
         }
         q.finish();
         return true;
@@ -354,30 +288,19 @@ struct TreeBuilder
         }
         const QList<ReportSum> &sums = n->m_level < 0 ? source.totals : source.levels.at(n->m_level).sums;
         for (const ReportSum &sum : sums) {
-            const QString field = sum.field.toUpper();
             Money total;
-            // The children of a level share its columns: the field is looked up once for them.
-            const QHash<QString, int> *columns = nullptr;
-            int column = -1;
             for (const ReportNode *child : n->m_children) {
-                if (child->m_columns != columns) {
-                    columns = child->m_columns;
-                    // The child's own field only: a name missing there must not find a parent's.
-                    column = columns->value(field, -1);
-                }
-                if (column < 0) {
+                // The child's own field only: a name missing there must not find a parent's.
+                const auto column = child->m_columns->constFind(sum.field.toUpper());
+                if (column == child->m_columns->constEnd()) {
                     error = QSqlError(QStringLiteral("Colonna mancante nel report"),
                                       tree.levelName(child->m_level) + u'.' + sum.field,
                                       QSqlError::StatementError);
                     return false;
                 }
-                const LevelCells *cells = child->m_cells;
-                if (cells && column < int(cells->columns.size()) && cells->columns[size_t(column)].amount) {
-                    total += Money::fromUnits(cells->columns[size_t(column)].units[size_t(child->m_row)]);
-                    continue;
-                }
+                const QVariant v = child->cell(*column);
                 QString why;
-                const std::optional<Money> amount = db::readAmount(child->cell(column), &why);
+                const std::optional<Money> amount = db::readAmount(v, &why);
                 if (!amount) {
                     error = amountError(tree.levelName(child->m_level), sum.field, why);
                     return false;

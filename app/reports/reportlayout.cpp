@@ -55,79 +55,51 @@ public:
                            [](const ReportItem &item) { return item.canGrow; });
     }
 
-    // The band's height over the row, as arrange() gives it, from the texts of its growing items
-    // only and without placing the items.
+    // The band's height over the row, with the texts of its growing items only.
     double height(const ReportBand &band, const ReportNode &node)
     {
-        if (!grows(band))
-            return band.height;
-        m_rects.clear();
-        m_growths.clear();
-        for (const ReportItem &item : band.items) {
-            QRectF rect = item.rect;
-            if (item.canGrow) {
-                const QString text = textOf(item, node);
-                if (!text.isEmpty())
-                    grow(item, text, rect);
-            }
-            m_rects.push_back(rect);
-        }
-        return settle(band, m_growths, [this](qsizetype i) -> QRectF & { return m_rects[size_t(i)]; });
+        return grows(band) ? arrange(band, node, m_scratch, false) : band.height;
     }
 
     // The band's items in `out`, at their places in the band; the band's height comes back.
-    double arrange(const ReportBand &band, const ReportNode &node, QList<PlacedItem> &out)
+    // Without `texts` only the growing items get theirs.
+    double arrange(const ReportBand &band, const ReportNode &node, QList<PlacedItem> &out, bool texts = true)
     {
         out.clear();
         out.reserve(band.items.size());
-        m_growths.clear();
+        QList<QPair<double, double>> growths; // bottom of a grown item, its growth
         for (const ReportItem &item : band.items) {
-            PlacedItem placed{&item, band.name, item.rect, textOf(item, node)};
-            if (item.canGrow && !placed.text.isEmpty())
-                grow(item, placed.text, placed.rect);
+            const bool text = texts || item.canGrow;
+            PlacedItem placed{&item, band.name, item.rect, text ? textOf(item, node) : QString()};
+            if (item.canGrow && !placed.text.isEmpty()) {
+                const double needed = neededHeight(item, placed.text);
+                if (needed > item.rect.height()) {
+                    growths.append({item.rect.bottom(), needed - item.rect.height()});
+                    placed.rect.setHeight(needed);
+                }
+            }
             out.append(placed);
         }
-        return settle(band, m_growths, [&out](qsizetype i) -> QRectF & { return out[i].rect; });
+        double height = band.height;
+        if (!growths.isEmpty()) {
+            double most = 0;
+            for (PlacedItem &placed : out) {
+                double shift = 0;
+                for (const auto &[bottom, growth] : std::as_const(growths)) {
+                    if (placed.item->rect.top() >= bottom)
+                        shift = std::max(shift, growth);
+                }
+                placed.rect.translate(0, shift);
+                most = std::max(most, placed.rect.bottom());
+            }
+            for (const auto &[bottom, growth] : std::as_const(growths))
+                height = std::max(height, band.height + growth);
+            height = std::max(height, most);
+        }
+        return height;
     }
 
 private:
-    using Growths = QList<QPair<double, double>>; // bottom of a grown item, its growth
-
-    // A growing item as tall as its text needs, its growth noted.
-    void grow(const ReportItem &item, const QString &text, QRectF &rect)
-    {
-        const double needed = neededHeight(item, text);
-        if (needed > item.rect.height()) {
-            m_growths.append({item.rect.bottom(), needed - item.rect.height()});
-            rect.setHeight(needed);
-        }
-    }
-
-    // Moves every item that starts below a grown one down by the most those grew, and gives the
-    // band's height. `rect(i)` is the place of the band's item i, a grown one already as tall as
-    // its text.
-    template<typename Rect>
-    static double settle(const ReportBand &band, const Growths &growths, Rect rect)
-    {
-        double height = band.height;
-        if (growths.isEmpty())
-            return height;
-        double most = 0;
-        for (qsizetype i = 0; i < band.items.size(); ++i) {
-            double shift = 0;
-            for (const auto &[bottom, growth] : growths) {
-                if (band.items.at(i).rect.top() >= bottom)
-                    shift = std::max(shift, growth);
-            }
-            QRectF &r = rect(i);
-            r.translate(0, shift);
-            most = std::max(most, r.bottom());
-        }
-        for (const auto &[bottom, growth] : growths)
-            height = std::max(height, band.height + growth);
-        return std::max(height, most);
-    }
-
     static QString textOf(const ReportItem &item, const ReportNode &node)
     {
         switch (item.kind) {
@@ -164,8 +136,7 @@ private:
 
     QHash<QString, QFontMetricsF> m_metrics;
     QHash<const ReportItem *, QHash<QString, double>> m_heights;
-    Growths m_growths;
-    std::vector<QRectF> m_rects;
+    QList<PlacedItem> m_scratch;
 };
 
 // Places the bands on pages: a band that does not fit goes whole to the next page.

@@ -30,9 +30,6 @@ public:
     // Reads the next row into `values`, one per column of the query's record(); false at the
     // end, or on a failure, whose cause the query's lastError() then holds.
     virtual bool nextRow(EngineValue *values) = 0;
-    // The type of a NULL in `column` as QSqlQuery::value() gives it: the column's declared
-    // type, none for a computed column.
-    virtual QMetaType nullType(int column) const = 0;
 
 protected:
     ~EngineRows() = default;
@@ -41,10 +38,6 @@ protected:
 // The query's rows straight from the engine, or nullptr when its driver gives them only
 // through QSqlQuery::value().
 EngineRows *engineRows(const QSqlQuery &query);
-
-// A value read straight from the engine as its driver's QSqlQuery::value() gives it, a NULL
-// without its type.
-QVariant engineVariant(const EngineValue &value);
 
 // A value as the drivers can bind it: Money becomes its ten-thousandths, a Boolean
 // 0 or 1 (flags are INTEGER 0/1 on both engines), a null stays a null.

@@ -771,7 +771,7 @@ QVariant CipherResult::columnValue(int field) const
         return QVariant(QByteArray(data ? data : "", size));
     }
     default:
-        return QVariant(nullType(field));
+        return QVariant(metaTypeFor(sqlite3_column_decltype(m_stmt, field)));
     }
 }
 
@@ -944,11 +944,6 @@ QVariant CipherResult::handle() const
     if (!isForwardOnly())
         return QVariant();
     return QVariant::fromValue(static_cast<db::EngineRows *>(const_cast<CipherResult *>(this)));
-}
-
-QMetaType CipherResult::nullType(int column) const
-{
-    return metaTypeFor(sqlite3_column_decltype(m_stmt, column));
 }
 
 bool CipherResult::nextRow(db::EngineValue *values)

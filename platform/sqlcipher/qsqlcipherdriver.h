@@ -85,7 +85,6 @@ public:
     void detachFromDriver();
 
     bool nextRow(db::EngineValue *values) override;
-    QMetaType nullType(int column) const override;
 
 protected:
     bool prepare(const QString &query) override;

@@ -232,21 +232,18 @@ private slots:
 
     // Every row gives back each value as the query read it: a text that repeats, an empty text
     // apart from a missing one, more distinct texts in a column than a long report usually has
-    // (10,050, some seen again after the 10,000th), whole numbers, fractions, amounts, and a
-    // missing value of a table's column keeps that column's type.
+    // (10,050, some seen again after the 10,000th), whole numbers and amounts.
     void valoriLetti()
     {
         QFETCH(QString, engine);
         VENDARO_TEST_DATABASE(database, engine);
         Ambiente ambiente(database);
-        QVERIFY(creaTabelle(ambiente));
         const QString select = QStringLiteral(
             "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 10050) "
             "SELECT i AS NUMERO, "
             "CASE i % 4 WHEN 0 THEN 'Carico' WHEN 1 THEN 'Scarico' WHEN 2 THEN '' END AS TIPO, "
-            "'Articolo ' || CAST(i % 10020 AS VARCHAR(10)) AS DESCRIZIONE, i * 125 - 500000 AS IMPORTO, "
-            "r.CATEGORIA AS CATEGORIA, r.DATA AS DATA, i * 0.5 AS META "
-            "FROM n LEFT JOIN RIGHE r ON r.CODICE = CASE WHEN i % 3 = 0 THEN 'R1' END");
+            "'Articolo ' || CAST(i % 10020 AS VARCHAR(10)) AS DESCRIZIONE, i * 125 - 500000 AS IMPORTO "
+            "FROM n");
         ReportLevel righe;
         righe.name = QStringLiteral("Righe");
         righe.select = select;
@@ -265,7 +262,7 @@ private slots:
         for (const ReportNode *riga : tree->root().children()) {
             QVERIFY(q.next());
             const QString dove = QStringLiteral("riga %1").arg(q.value(0).toLongLong());
-            for (const char *nome : {"NUMERO", "TIPO", "DESCRIZIONE", "CATEGORIA", "DATA", "META"}) {
+            for (const char *nome : {"NUMERO", "TIPO", "DESCRIZIONE"}) {
                 const QVariant letto = riga->value(QLatin1String(nome));
                 const QVariant atteso = q.value(QLatin1String(nome));
                 QVERIFY2(letto.metaType() == atteso.metaType() && letto.isNull() == atteso.isNull()
@@ -280,17 +277,6 @@ private slots:
                  QStringLiteral("Carico"));
         QCOMPARE(tree->root().children().at(10049)->value(QStringLiteral("DESCRIZIONE")).toString(),
                  QStringLiteral("Articolo 30"));
-        QCOMPARE(tree->root().children().at(2)->value(QStringLiteral("CATEGORIA")).toString(),
-                 QStringLiteral("Ferramenta"));
-        QCOMPARE(tree->root().children().at(2)->value(QStringLiteral("DATA")).toLongLong(), 20240615);
-        QCOMPARE(tree->root().children().at(3)->value(QStringLiteral("CATEGORIA")).metaType(),
-                 QMetaType::fromType<QString>());
-        // A field is found whatever the letter case of its name.
-        const ReportNode *ultima = tree->root().children().at(10049);
-        for (const char *nome : {"descrizione", "Descrizione", "dEsCrIzIoNe"})
-            QCOMPARE(ultima->value(QLatin1String(nome)).toString(), QStringLiteral("Articolo 30"));
-        QCOMPARE(ultima->value(QStringLiteral("importo")).value<Money>().units(), 10050 * 125 - 500000);
-        QVERIFY(!ultima->value(QStringLiteral("ASSENTE")).isValid());
     }
 
     void connessione_data() { db::testing::addEngineRows(); }
