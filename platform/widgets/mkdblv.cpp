@@ -376,6 +376,11 @@ bool mkDBLV::stepsDistinct(const QString &prefix) const
             && (db::engineOf(m_db) != db::Engine::PostgreSQL || m_codePointOrder);
 }
 
+QString mkDBLV::sourceSql() const
+{
+    return m_query.text.trimmed().isEmpty() ? QStringLiteral("SELECT * FROM ") + m_nometabella : m_query.text;
+}
+
 namespace {
 
 // What the steps along an index read: the look-up's rows (`base`, with its values), the shown
@@ -431,9 +436,7 @@ SqlFragment mkDBLV::distinctStepSql(const QString &prefix, bool postgres, int li
     // taken from a row of the pair itself, as grouping would show it. The rest of a list starts
     // at the name of the last row read and seeds that name's keys with the last key (j = -2, not
     // listed again), so the steps go on from there.
-    const QString base = m_query.text.trimmed().isEmpty()
-            ? QStringLiteral("SELECT * FROM ") + m_nometabella
-            : m_query.text;
+    const QString base = sourceSql();
     const QString &n = m_nomecampo;
     const QString &k = m_nomechiave;
     const QString name = postgres ? QStringLiteral("CAST(%1 AS CITEXT)").arg(n)
@@ -491,9 +494,7 @@ SqlFragment mkDBLV::serverStepSql(const QString &prefix, int limit, const Pair *
     // with the end of the prefix tested on the row found rather than on every entry read; its
     // text is that entry's own. A name's further keys and its Null key (listed before the others)
     // are sought as before: those seeks stop at the first entry that does not qualify.
-    const QString base = m_query.text.trimmed().isEmpty()
-            ? QStringLiteral("SELECT * FROM ") + m_nometabella
-            : m_query.text;
+    const QString base = sourceSql();
     const QString &n = m_nomecampo;
     const QString &k = m_nomechiave;
     const QString name = QStringLiteral("CAST(%1 AS CITEXT)").arg(n);
@@ -550,9 +551,7 @@ SqlFragment mkDBLV::listingSql(const QString &prefix, int limit, const Pair *aft
     if (stepsDistinct(prefix))
         return distinctStepSql(prefix, postgres, limit, after);
     SqlFragment sql;
-    const QString base = m_query.text.trimmed().isEmpty()
-            ? QStringLiteral("SELECT * FROM ") + m_nometabella
-            : m_query.text;
+    const QString base = sourceSql();
     sql.text = QStringLiteral("SELECT ") + wantedColumns().join(QStringLiteral(", "))
             + QStringLiteral(" FROM (") + base + QStringLiteral(") lst");
     sql.values = m_query.values;

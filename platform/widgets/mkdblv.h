@@ -190,6 +190,8 @@ private:
     bool runListing(std::shared_ptr<QSqlQuery> &q, const SqlFragment &sql);
     bool canStepDistinct() const;
     bool stepsDistinct(const QString &prefix) const;
+    // The rows the look-up reads: its query, or the whole table.
+    QString sourceSql() const;
     SqlFragment distinctStepSql(const QString &prefix, bool postgres, int limit, const Pair *after) const;
     SqlFragment serverStepSql(const QString &prefix, int limit, const Pair *after) const;
     QStringList wantedColumns() const;
