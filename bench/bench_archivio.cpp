@@ -64,6 +64,7 @@
 #include "platform/widgets/qvlistbox.h"
 #include "platform/widgets/txteuroqv.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -886,10 +887,15 @@ void stampaMovimenti(Risultati &r, const QString &cartella)
     p->vista()->viewport()->repaint();
     r.aggiungi(QStringLiteral("stampa movimenti: anteprima fino alla prima pagina"), t.nsecsElapsed() / 1e9);
     const double piccoAnteprima = memoriaMb("VmHWM:");
+    // "Salva come PDF" in the preview, as a user saves it.
+    platform::FakeFileChooser scelta;
+    platform::FakeProgressBox avanzamento;
+    const QString pdf = cartella + QStringLiteral("/movimenti.pdf");
+    scelta.answers.enqueue(pdf);
     t.restart();
-    QString perche;
-    if (!p->layout().writePdf(cartella + QStringLiteral("/movimenti.pdf"), &perche))
-        problema(QStringLiteral("stampa movimenti, PDF: ") + perche);
+    p->findChild<QAction *>(QStringLiteral("actSalvaPdf"))->trigger();
+    if (!QFile::exists(pdf) || avanzamento.tasks.value(0).steps.size() != p->layout().pageCount())
+        problema(QStringLiteral("stampa movimenti: PDF non scritto"));
     r.aggiungi(QStringLiteral("stampa movimenti: PDF di ogni pagina"), t.nsecsElapsed() / 1e9);
     r.aggiungi(QStringLiteral("stampa movimenti: pagine (numero, non ms)"), p->layout().pageCount() / 1000.0);
     r.aggiungi(QStringLiteral("stampa movimenti: memoria in più, anteprima (MB, non ms)"),
@@ -898,7 +904,7 @@ void stampaMovimenti(Risultati &r, const QString &cartella)
                (memoriaMb("VmHWM:") - prima) / 1000);
     reports::ChiudiAnteprime();
     eventi();
-    QFile::remove(cartella + QStringLiteral("/movimenti.pdf"));
+    QFile::remove(pdf);
 }
 
 // `server`, when given, is the connection text of the server database the program works on.
