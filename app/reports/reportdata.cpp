@@ -7,6 +7,12 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+#include <utility>
+
 namespace reports {
 
 namespace {
@@ -27,6 +33,86 @@ QSqlError amountError(const QString &level, const QString &field, const QString 
     return QSqlError(QStringLiteral("Importo non valido nel report"),
                      QStringLiteral("%1.%2: %3").arg(level, field, why), QSqlError::StatementError);
 }
+
+// The values of a query's rows, one after another, handed a batch at a time from the thread
+// that reads them to the one that keeps them. A few batches wait at most.
+class RowPipe
+{
+public:
+    using Batch = std::vector<QVariant>;
+
+    // False once the keeper has stopped.
+    bool push(Batch &&batch)
+    {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [&] { return m_batches.size() < MostWaiting || m_stopped; });
+        if (m_stopped)
+            return false;
+        m_batches.push_back(std::move(batch));
+        m_changed.notify_all();
+        return true;
+    }
+
+    // No more batches will come.
+    void close()
+    {
+        const std::lock_guard lock(m_mutex);
+        m_closed = true;
+        m_changed.notify_all();
+    }
+
+    // The next batch; empty once the pipe is closed and every batch was taken.
+    Batch pop()
+    {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [&] { return !m_batches.empty() || m_closed; });
+        if (m_batches.empty())
+            return {};
+        Batch next = std::move(m_batches.front());
+        m_batches.pop_front();
+        m_changed.notify_all();
+        return next;
+    }
+
+    // A batch kept, back to the reader: its values are let go on the thread that made them,
+    // whose allocator then has their room at hand for the next rows.
+    void giveBack(Batch &&batch)
+    {
+        const std::lock_guard lock(m_mutex);
+        m_used.push_back(std::move(batch));
+    }
+
+    // A batch given back, emptied, else a new one.
+    Batch reuse()
+    {
+        Batch used;
+        {
+            const std::lock_guard lock(m_mutex);
+            if (m_used.empty())
+                return used;
+            used = std::move(m_used.front());
+            m_used.pop_front();
+        }
+        used.clear();
+        return used;
+    }
+
+    // The keeper takes no more batches.
+    void stop()
+    {
+        const std::lock_guard lock(m_mutex);
+        m_stopped = true;
+        m_changed.notify_all();
+    }
+
+private:
+    static constexpr size_t MostWaiting = 8;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::deque<Batch> m_batches, m_used;
+    bool m_closed = false;
+    bool m_stopped = false;
+};
 
 } // namespace
 
@@ -98,8 +184,16 @@ void ReportNode::setCell(int index, const QVariant &value)
 
 QVariant ReportNode::value(const QString &field) const
 {
+    // The columns are named in capitals, as a design mostly names its fields: a name in
+    // capitals is found as it stands.
+    QString upper;
     for (const ReportNode *node = this; node; node = node->m_parent) {
-        const auto it = node->m_columns->constFind(field.toUpper());
+        auto it = node->m_columns->constFind(field);
+        if (it == node->m_columns->constEnd()) {
+            if (upper.isNull())
+                upper = field.toUpper();
+            it = node->m_columns->constFind(upper);
+        }
         if (it != node->m_columns->constEnd())
             return node->cell(*it);
     }
@@ -231,15 +325,15 @@ struct TreeBuilder
         cells->columns.resize(size_t(fieldCount));
         for (int i : std::as_const(amountIndexes))
             cells->columns[size_t(i)].amount = true;
-        QVariantList values(fieldCount);
-        while (q.next()) {
-            for (int i = 0; i < fieldCount; ++i)
-                values[i] = q.value(i);
-            for (int i : std::as_const(amountIndexes)) {
+        // A row's values, read and checked: false (and `error`) when an amount cannot be read.
+        const auto keep = [&](QVariant *values) {
+            for (qsizetype a = 0; a < amountIndexes.size(); ++a) {
+                const int i = amountIndexes.at(a);
                 QString why;
-                const std::optional<Money> amount = db::readAmount(values.at(i), &why);
+                const std::optional<Money> amount = db::readAmount(values[i], &why);
                 if (!amount) {
-                    error = amountError(level.name, record.fieldName(i), why);
+                    // Named as the report names it: PostgreSQL gives the column in small letters.
+                    error = amountError(level.name, level.amounts.at(a), why);
                     return false;
                 }
                 values[i] = QVariant::fromValue(*amount);
@@ -249,15 +343,15 @@ struct TreeBuilder
             if (anchorLevel >= 0) {
                 QVariantList key;
                 for (int i : std::as_const(keyIndexes))
-                    key.append(values.at(i));
+                    key.append(values[i]);
                 parent = anchors.value(keyOf(key));
                 if (!parent)
-                    continue; // no parent row: the relation leaves it out
+                    return true; // no parent row: the relation leaves it out
             }
             for (int g = 0; g < groupIndexes.size(); ++g) {
                 QVariantList groupValues;
                 for (int i : std::as_const(groupIndexes.at(g)))
-                    groupValues.append(values.at(i));
+                    groupValues.append(values[i]);
                 const QPair<const ReportNode *, QString> key(parent, keyOf(groupValues));
                 ReportNode *group = groups.value(key);
                 if (!group) {
@@ -269,14 +363,43 @@ struct TreeBuilder
                 parent = group;
             }
             for (int i = 0; i < fieldCount; ++i)
-                cells->columns[size_t(i)].append(values.at(i));
+                cells->columns[size_t(i)].append(values[i]);
             ReportNode *row = node(parent, index, cols, QVariantList(extra));
             row->m_cells = cells;
             row->m_row = cells->rows++;
             mine.append(row);
+            return true;
+        };
+
+        // The rows are read on this thread and kept on another, so that the engine reads the
+        // next rows while the last ones are kept: on a long report the two take about as long.
+        RowPipe pipe;
+        bool kept = true;
+        std::thread keeper([&] {
+            for (RowPipe::Batch batch = pipe.pop(); kept && !batch.empty(); batch = pipe.pop()) {
+                for (size_t row = 0; kept && row < batch.size(); row += size_t(fieldCount))
+                    kept = keep(batch.data() + row);
+                pipe.giveBack(std::move(batch));
+            }
+            if (!kept)
+                pipe.stop();
+        });
+        const size_t batchSize = size_t(fieldCount) * 256;
+        RowPipe::Batch batch;
+        bool open = true;
+        while (open && q.next()) {
+            batch.reserve(batchSize);
+            for (int i = 0; i < fieldCount; ++i)
+                batch.push_back(q.value(i));
+            if (batch.size() >= batchSize)
+                open = pipe.push(std::exchange(batch, pipe.reuse()));
         }
+        if (open && !batch.empty())
+            pipe.push(std::move(batch));
+        pipe.close();
+        keeper.join();
         q.finish();
-        return true;
+        return kept;
     }
 
     // Sums over the children, innermost first.
@@ -289,9 +412,10 @@ struct TreeBuilder
         const QList<ReportSum> &sums = n->m_level < 0 ? source.totals : source.levels.at(n->m_level).sums;
         for (const ReportSum &sum : sums) {
             Money total;
+            const QString field = sum.field.toUpper();
             for (const ReportNode *child : n->m_children) {
                 // The child's own field only: a name missing there must not find a parent's.
-                const auto column = child->m_columns->constFind(sum.field.toUpper());
+                const auto column = child->m_columns->constFind(field);
                 if (column == child->m_columns->constEnd()) {
                     error = QSqlError(QStringLiteral("Colonna mancante nel report"),
                                       tree.levelName(child->m_level) + u'.' + sum.field,

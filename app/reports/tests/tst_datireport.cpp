@@ -279,6 +279,49 @@ private slots:
                  QStringLiteral("Articolo 30"));
     }
 
+    void importoIlleggibile_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<int>("riga");
+        for (const QString &engine : {db::testing::SqlCipher, db::testing::Postgres}) {
+            for (const int riga : {1, 5000, 10050})
+                QTest::addRow("%s, riga %d", qPrintable(engine), riga) << engine << riga;
+        }
+    }
+
+    // An amount that cannot be read, in the first, a middle or the last of many rows, gives no
+    // tree and says which; the connection reads the next report.
+    void importoIlleggibile()
+    {
+        QFETCH(QString, engine);
+        QFETCH(int, riga);
+        VENDARO_TEST_DATABASE(database, engine);
+        Ambiente ambiente(database);
+        ReportLevel righe;
+        righe.name = QStringLiteral("Righe");
+        righe.select = QStringLiteral(
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 10050) "
+            "SELECT i AS NUMERO, CASE WHEN i = %1 THEN 'x' ELSE CAST(i * 125 AS VARCHAR(20)) END AS IMPORTO "
+            "FROM n").arg(riga);
+        righe.orderBy = QStringLiteral("ORDER BY i");
+        righe.amounts = {QStringLiteral("IMPORTO")};
+        ReportSource source;
+        source.levels = {righe};
+        QVERIFY(!reports::ApriConnessioneReport().isValid());
+        QSqlError errore;
+        QVERIFY(!ReportTree::load(reports::dteCnn(), source, &errore));
+        QCOMPARE(errore.driverText(), QStringLiteral("Importo non valido nel report"));
+        QCOMPARE(errore.databaseText(), QStringLiteral("Righe.IMPORTO: Il valore x non è un importo"));
+
+        righe.select.replace(QStringLiteral("'x'"), QStringLiteral("'7'"));
+        source.levels = {righe};
+        const std::optional<ReportTree> tree = ReportTree::load(reports::dteCnn(), source, &errore);
+        QVERIFY2(tree, qPrintable(errore.text()));
+        QCOMPARE(tree->root().children().size(), size_t(10050));
+        QCOMPARE(tree->root().children().at(size_t(riga) - 1)->value(QStringLiteral("IMPORTO")).value<Money>().units(),
+                 7);
+    }
+
     void connessione_data() { db::testing::addEngineRows(); }
 
     // The report connection cannot write, reads only committed rows while the working
