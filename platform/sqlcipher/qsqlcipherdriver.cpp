@@ -761,10 +761,18 @@ QVariant CipherResult::columnValue(int field) const
             return QVariant(d);
         }
     }
-    case SQLITE_TEXT:
-        return QVariant(
-            QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, field)),
-                              sqlite3_column_bytes(m_stmt, field)));
+    case SQLITE_TEXT: {
+        const QUtf8StringView text(reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, field)),
+                                   sqlite3_column_bytes(m_stmt, field));
+        // A column often gives the text of the row before (a date, a kind, a name): that one is
+        // shared rather than made again.
+        if (size_t(field) >= m_lastTexts.size())
+            m_lastTexts.resize(size_t(m_columns));
+        QString &last = m_lastTexts[size_t(field)];
+        if (last.isNull() || QAnyStringView(last) != QAnyStringView(text))
+            last = text.toString();
+        return QVariant(last);
+    }
     case SQLITE_BLOB: {
         const char *data = static_cast<const char *>(sqlite3_column_blob(m_stmt, field));
         const int size = sqlite3_column_bytes(m_stmt, field);

@@ -254,6 +254,21 @@ void TstQueries::forwardOnlyResult()
     QCOMPARE(seen, QStringList({"1:a", "2:NULL", "3:c"}));
     QCOMPARE(q.at(), int(QSql::AfterLastRow));
 
+    // A text that repeats the row before's comes back as it stands, an empty one apart from a
+    // missing one.
+    RUN(*m_conn, QStringLiteral("CREATE TABLE r (k INTEGER, t TEXT)"));
+    RUN(*m_conn, QStringLiteral("INSERT INTO r VALUES (1, 'è'), (2, 'è'), (3, ''), (4, ''), (5, NULL), (6, ''), "
+                                "(7, 'èa'), (8, 'è'), (9, 'è')"));
+    QSqlQuery r(m_conn->db());
+    r.setForwardOnly(true);
+    QVERIFY(r.exec(QStringLiteral("SELECT t FROM r ORDER BY k")));
+    QStringList letti;
+    while (r.next()) {
+        const QString t = r.value(0).toString();
+        letti << (t.isNull() ? QStringLiteral("NULL") : u'[' + t + u']');
+    }
+    QCOMPARE(letti, QStringList({"[è]", "[è]", "[]", "[]", "NULL", "[]", "[èa]", "[è]", "[è]"}));
+
     QVERIFY(q.exec());
     QVERIFY(q.next());
     QVERIFY(q.seek(2)); // forward moves skip rows
