@@ -25,7 +25,7 @@
 // as the setting ConnessioneServer takes, e.g. Driver=QPSQL;Host=...;Database=postgres;User=...;
 // Password=...) the same data go into a fresh database on that PostgreSQL server for each size,
 // made and dropped by the benchmark, and the program works on it through ConnessioneServer
-// (--solo-genera has nothing to do there).
+// (--solo-genera has nothing to do there). Each size is measured by a process of its own.
 //
 // Goals in a release build on the full size: movement list 0.15 s and input 0.1 s after its first
 // paint (also after picking an article), document search 0.1 s, one look-up key 20 ms, picking an article 50 ms, re-chaining 0.3 s (0.1 s
@@ -74,6 +74,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QRandomGenerator>
 #include <QSqlQuery>
 #include <QScrollBar>
@@ -1008,6 +1009,41 @@ QString preparaCartella(const QString &cartella, const archivio::Dimensioni &d)
     return {};
 }
 
+// What a process that measures one size gives its parent: a line for each time taken.
+int stampaMisure(const Risultati &r)
+{
+    for (const QString &nome : r.ordine) {
+        for (const double secondi : r.tempi.at(nome))
+            std::printf("misura\t%s\t%.17g\n", qPrintable(nome), secondi);
+    }
+    return problemi.isEmpty() ? 0 : 1;
+}
+
+// Each size is measured by a process of its own (this program with --misura=), so that the half
+// size starts as the full size does, not from the heap and the caches the full size left.
+Risultati misuraAParte(const QStringList &argomenti, const QString &dimensione)
+{
+    QProcess figlio;
+    figlio.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    figlio.start(QCoreApplication::applicationFilePath(),
+                 argomenti + QStringList{QStringLiteral("--misura=") + dimensione});
+    figlio.waitForFinished(-1);
+    Risultati r;
+    for (const QByteArray &riga : figlio.readAllStandardOutput().split('\n')) {
+        const QList<QByteArray> campi = riga.split('\t');
+        if (campi.size() == 3 && campi.at(0) == "misura")
+            r.aggiungi(QString::fromUtf8(campi.at(1)), campi.at(2).toDouble());
+        else if (!riga.isEmpty())
+            std::printf("%s\n", riga.constData());
+    }
+    if (figlio.exitStatus() != QProcess::NormalExit || figlio.exitCode() != 0)
+        problema(QStringLiteral("misura %1: %2")
+                     .arg(dimensione, figlio.exitStatus() == QProcess::NormalExit
+                                          ? QStringLiteral("uscita %1").arg(figlio.exitCode())
+                                          : figlio.errorString()));
+    return r;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -1018,7 +1054,7 @@ int main(int argc, char **argv)
     QString cartella = QDir::tempPath() + QStringLiteral("/vendaro_archivio");
     int ripetizioni = 3;
     bool soloGenera = false;
-    QString server;
+    QString server, soloMisura;
     for (int i = 1; i < argc; ++i) {
         const QString a = QString::fromLocal8Bit(argv[i]);
         const QString valore = a.section(u'=', 1);
@@ -1042,6 +1078,8 @@ int main(int argc, char **argv)
             server = a.mid(int(std::strlen("--server=")));
         else if (a == QLatin1String("--solo-genera"))
             soloGenera = true;
+        else if (a.startsWith(QLatin1String("--misura=")))
+            soloMisura = valore;
         else {
             std::fprintf(stderr, "argomento sconosciuto: %s\n", argv[i]);
             return 2;
@@ -1069,10 +1107,12 @@ int main(int argc, char **argv)
         }
         if (soloGenera)
             return 0;
-        ri = misuraServer(*amministrazione, cartella + QStringLiteral("/server-intero"), d, ripetizioni);
-        rm = misuraServer(*amministrazione, cartella + QStringLiteral("/server-meta"), d.meta(),
-                          ripetizioni);
+        if (!soloMisura.isEmpty())
+            return stampaMisure(misuraServer(*amministrazione, cartella + QStringLiteral("/server-") + soloMisura,
+                                             soloMisura == QLatin1String("meta") ? d.meta() : d, ripetizioni));
     } else {
+        if (!soloMisura.isEmpty())
+            return stampaMisure(misura(cartella + u'/' + soloMisura, ripetizioni));
         const QString intero = cartella + QStringLiteral("/intero");
         const QString meta = cartella + QStringLiteral("/meta");
         for (const auto &[c, dim] : {std::pair{intero, d}, std::pair{meta, d.meta()}}) {
@@ -1083,9 +1123,10 @@ int main(int argc, char **argv)
         }
         if (soloGenera)
             return 0;
-        ri = misura(intero, ripetizioni);
-        rm = misura(meta, ripetizioni);
     }
+    const QStringList argomenti = QCoreApplication::arguments().mid(1);
+    ri = misuraAParte(argomenti, QStringLiteral("intero"));
+    rm = misuraAParte(argomenti, QStringLiteral("meta"));
     std::printf("\n%-70s %10s %10s %8s\n", "mediana di ogni misura", "intero ms", "metà ms", "rapporto");
     for (const QString &nome : ri.ordine) {
         const double a = ri.mediana(nome), b = rm.mediana(nome);

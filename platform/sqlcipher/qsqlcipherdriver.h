@@ -128,8 +128,8 @@ private:
     bool m_onLastRowCopy = false;
     mutable QSqlRecord m_record;
     mutable bool m_recordReady = false;
-    // Bound text and BLOBs stay alive here until the next exec() (bound as SQLITE_STATIC).
     mutable std::vector<QString> m_lastTexts; // each column's last text read
+    // Bound text and BLOBs stay alive here until the next exec() (bound as SQLITE_STATIC).
     std::vector<std::string> m_textBuffers;
     std::vector<QByteArray> m_blobs;
     // Positions QSqlResult has already recorded since prepare(): binding them again only
