@@ -376,23 +376,27 @@ struct TreeBuilder
         RowPipe pipe;
         bool kept = true;
         std::thread keeper([&] {
-            for (RowPipe::Batch batch = pipe.pop(); kept && !batch.empty(); batch = pipe.pop()) {
+            while (kept) {
+                RowPipe::Batch batch = pipe.pop();
+                if (batch.empty())
+                    return;
                 for (size_t row = 0; kept && row < batch.size(); row += size_t(fieldCount))
                     kept = keep(batch.data() + row);
                 pipe.giveBack(std::move(batch));
             }
-            if (!kept)
-                pipe.stop();
+            pipe.stop();
         });
         const size_t batchSize = size_t(fieldCount) * 256;
         RowPipe::Batch batch;
+        batch.reserve(batchSize);
         bool open = true;
         while (open && q.next()) {
-            batch.reserve(batchSize);
             for (int i = 0; i < fieldCount; ++i)
                 batch.push_back(q.value(i));
-            if (batch.size() >= batchSize)
+            if (batch.size() >= batchSize) {
                 open = pipe.push(std::exchange(batch, pipe.reuse()));
+                batch.reserve(batchSize);
+            }
         }
         if (open && !batch.empty())
             pipe.push(std::move(batch));

@@ -67,6 +67,19 @@ private:
         return s;
     }
 
+    // Many rows of one level, read by their number I, with IMPORTO an amount.
+    static ReportSource righeNumerate(const QString &select)
+    {
+        ReportLevel righe;
+        righe.name = QStringLiteral("Righe");
+        righe.select = select;
+        righe.orderBy = QStringLiteral("ORDER BY i");
+        righe.amounts = {QStringLiteral("IMPORTO")};
+        ReportSource source;
+        source.levels = {righe};
+        return source;
+    }
+
     static ReportSource clientiSediOrdini()
     {
         ReportSource s;
@@ -244,16 +257,9 @@ private slots:
             "CASE i % 4 WHEN 0 THEN 'Carico' WHEN 1 THEN 'Scarico' WHEN 2 THEN '' END AS TIPO, "
             "'Articolo ' || CAST(i % 10020 AS VARCHAR(10)) AS DESCRIZIONE, i * 125 - 500000 AS IMPORTO "
             "FROM n");
-        ReportLevel righe;
-        righe.name = QStringLiteral("Righe");
-        righe.select = select;
-        righe.orderBy = QStringLiteral("ORDER BY i");
-        righe.amounts = {QStringLiteral("IMPORTO")};
-        ReportSource source;
-        source.levels = {righe};
         QVERIFY(!reports::ApriConnessioneReport().isValid());
         QSqlError errore;
-        const std::optional<ReportTree> tree = ReportTree::load(reports::dteCnn(), source, &errore);
+        const std::optional<ReportTree> tree = ReportTree::load(reports::dteCnn(), righeNumerate(select), &errore);
         QVERIFY2(tree, qPrintable(errore.text()));
         QCOMPARE(tree->root().children().size(), size_t(10050));
 
@@ -297,25 +303,18 @@ private slots:
         QFETCH(int, riga);
         VENDARO_TEST_DATABASE(database, engine);
         Ambiente ambiente(database);
-        ReportLevel righe;
-        righe.name = QStringLiteral("Righe");
-        righe.select = QStringLiteral(
+        QString select = QStringLiteral(
             "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 10050) "
             "SELECT i AS NUMERO, CASE WHEN i = %1 THEN 'x' ELSE CAST(i * 125 AS VARCHAR(20)) END AS IMPORTO "
             "FROM n").arg(riga);
-        righe.orderBy = QStringLiteral("ORDER BY i");
-        righe.amounts = {QStringLiteral("IMPORTO")};
-        ReportSource source;
-        source.levels = {righe};
         QVERIFY(!reports::ApriConnessioneReport().isValid());
         QSqlError errore;
-        QVERIFY(!ReportTree::load(reports::dteCnn(), source, &errore));
+        QVERIFY(!ReportTree::load(reports::dteCnn(), righeNumerate(select), &errore));
         QCOMPARE(errore.driverText(), QStringLiteral("Importo non valido nel report"));
         QCOMPARE(errore.databaseText(), QStringLiteral("Righe.IMPORTO: Il valore x non è un importo"));
 
-        righe.select.replace(QStringLiteral("'x'"), QStringLiteral("'7'"));
-        source.levels = {righe};
-        const std::optional<ReportTree> tree = ReportTree::load(reports::dteCnn(), source, &errore);
+        select.replace(QStringLiteral("'x'"), QStringLiteral("'7'"));
+        const std::optional<ReportTree> tree = ReportTree::load(reports::dteCnn(), righeNumerate(select), &errore);
         QVERIFY2(tree, qPrintable(errore.text()));
         QCOMPARE(tree->root().children().size(), size_t(10050));
         QCOMPARE(tree->root().children().at(size_t(riga) - 1)->value(QStringLiteral("IMPORTO")).value<Money>().units(),
