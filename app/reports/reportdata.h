@@ -107,6 +107,8 @@ public:
     QString levelName(int level) const { return m_levelNames.value(level); }
     // Rows at a level over the whole tree.
     qsizetype rowCount(int level) const;
+    // Rows at every level, the root too.
+    qsizetype nodeCount() const { return qsizetype(m_nodes.size()); }
 
     // Reads every level on `db` and computes the sums. Nothing on failure, with the engine's
     // error (or why an amount could not be read) in `error`.

@@ -8,6 +8,7 @@
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QSaveFile>
+#include <QVarLengthArray>
 
 #include <algorithm>
 
@@ -55,48 +56,33 @@ public:
                            [](const ReportItem &item) { return item.canGrow; });
     }
 
-    // The band's height over the row, with the texts of its growing items only.
+    // The band's height over the row: only its growing items' texts are made.
     double height(const ReportBand &band, const ReportNode &node)
     {
-        return grows(band) ? arrange(band, node, m_scratch, false) : band.height;
+        if (!grows(band))
+            return band.height;
+        m_growths.clear();
+        m_rects.clear();
+        for (const ReportItem &item : band.items) {
+            QRectF &rect = m_rects.emplace_back(item.rect);
+            if (item.canGrow)
+                grow(item, textOf(item, node), rect);
+        }
+        return settle(band, [&](qsizetype i) -> QRectF & { return m_rects[i]; });
     }
 
     // The band's items in `out`, at their places in the band; the band's height comes back.
-    // Without `texts` only the growing items get theirs.
-    double arrange(const ReportBand &band, const ReportNode &node, QList<PlacedItem> &out, bool texts = true)
+    double arrange(const ReportBand &band, const ReportNode &node, QList<PlacedItem> &out)
     {
         out.clear();
         out.reserve(band.items.size());
-        QList<QPair<double, double>> growths; // bottom of a grown item, its growth
+        m_growths.clear();
         for (const ReportItem &item : band.items) {
-            const bool text = texts || item.canGrow;
-            PlacedItem placed{&item, band.name, item.rect, text ? textOf(item, node) : QString()};
-            if (item.canGrow && !placed.text.isEmpty()) {
-                const double needed = neededHeight(item, placed.text);
-                if (needed > item.rect.height()) {
-                    growths.append({item.rect.bottom(), needed - item.rect.height()});
-                    placed.rect.setHeight(needed);
-                }
-            }
-            out.append(placed);
+            PlacedItem &placed = out.emplaceBack(PlacedItem{&item, band.name, item.rect, textOf(item, node)});
+            if (item.canGrow)
+                grow(item, placed.text, placed.rect);
         }
-        double height = band.height;
-        if (!growths.isEmpty()) {
-            double most = 0;
-            for (PlacedItem &placed : out) {
-                double shift = 0;
-                for (const auto &[bottom, growth] : std::as_const(growths)) {
-                    if (placed.item->rect.top() >= bottom)
-                        shift = std::max(shift, growth);
-                }
-                placed.rect.translate(0, shift);
-                most = std::max(most, placed.rect.bottom());
-            }
-            for (const auto &[bottom, growth] : std::as_const(growths))
-                height = std::max(height, band.height + growth);
-            height = std::max(height, most);
-        }
-        return height;
+        return settle(band, [&](qsizetype i) -> QRectF & { return out[i].rect; });
     }
 
 private:
@@ -109,11 +95,52 @@ private:
         }
     }
 
+    // A growing item's rectangle made as tall as its text needs, the growth kept.
+    void grow(const ReportItem &item, const QString &text, QRectF &rect)
+    {
+        if (text.isEmpty())
+            return;
+        const double needed = neededHeight(item, text);
+        if (needed > item.rect.height()) {
+            m_growths.append({item.rect.bottom(), needed - item.rect.height()});
+            rect.setHeight(needed);
+        }
+    }
+
+    // Every item moved down by the most that an item above it grew; the band's height over
+    // them comes back. `rectOf(i)` is the i-th item's rectangle, already grown.
+    template <typename RectOf>
+    double settle(const ReportBand &band, RectOf rectOf) const
+    {
+        double height = band.height;
+        if (m_growths.isEmpty())
+            return height;
+        double most = 0;
+        for (qsizetype i = 0; i < band.items.size(); ++i) {
+            double shift = 0;
+            for (const auto &[bottom, growth] : m_growths) {
+                if (band.items.at(i).rect.top() >= bottom)
+                    shift = std::max(shift, growth);
+            }
+            QRectF &rect = rectOf(i);
+            rect.translate(0, shift);
+            most = std::max(most, rect.bottom());
+        }
+        for (const auto &[bottom, growth] : m_growths)
+            height = std::max(height, band.height + growth);
+        return std::max(height, most);
+    }
+
     // The height of a growing item's text wrapped in its width; a text met before is not
     // measured again.
     double neededHeight(const ReportItem &item, const QString &text)
     {
-        QHash<QString, double> &known = m_heights[&item];
+        // A design has few growing items: they are looked for one by one.
+        auto mine = std::find_if(m_heights.begin(), m_heights.end(),
+                                 [&](const auto &heights) { return heights.first == &item; });
+        if (mine == m_heights.end())
+            mine = m_heights.insert(mine, {&item, {}});
+        QHash<QString, double> &known = mine->second;
         auto it = known.constFind(text);
         if (it != known.cend())
             return *it;
@@ -135,8 +162,9 @@ private:
     }
 
     QHash<QString, QFontMetricsF> m_metrics;
-    QHash<const ReportItem *, QHash<QString, double>> m_heights;
-    QList<PlacedItem> m_scratch;
+    std::vector<std::pair<const ReportItem *, QHash<QString, double>>> m_heights;
+    QVarLengthArray<std::pair<double, double>, 8> m_growths; // bottom of a grown item, its growth
+    QVarLengthArray<QRectF, 32> m_rects;
 };
 
 // Places the bands on pages: a band that does not fit goes whole to the next page.
@@ -155,6 +183,9 @@ public:
     {
         const ReportNode &root = m_tree.root();
         m_bottom = m_size.height() - m_design.marginBottom - m_design.pageFooter.height;
+        // About a band for each row and a few for each page: taken at once, the room is not
+        // copied again and again as it grows.
+        m_bands.reserve(size_t(m_tree.nodeCount() + m_tree.nodeCount() / 8 + 16));
         startPage(root, true);
         walk(root);
         place(m_design.reportFooter, root);
@@ -255,7 +286,8 @@ void ReportLayout::layOut(const ReportDesign &design, const QPageLayout &page)
     const QRectF paper = m_page.fullRect(QPageLayout::Millimeter);
     m_size = QSizeF(paper.width() * TwipsPerMm, paper.height() * TwipsPerMm);
     Paginator(*m_design, *m_tree, m_size, m_bands, m_pageStarts).run();
-    m_bands.shrink_to_fit();
+    if (m_bands.capacity() > m_bands.size() + m_bands.size() / 4)
+        m_bands.shrink_to_fit();
     m_pageStarts.shrink_to_fit();
 }
 
