@@ -10,7 +10,10 @@
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <string>
+#include <string_view>
 #include <thread>
+#include <unordered_map>
 #include <utility>
 
 namespace reports {
@@ -39,7 +42,30 @@ QSqlError amountError(const QString &level, const QString &field, const QString 
 class RowPipe
 {
 public:
-    using Batch = std::vector<QVariant>;
+    // Rows one after another: the values a driver gave, or the engine's own values, where a
+    // text's or bytes' place in `bytes` stands as its `integer`.
+    struct Batch
+    {
+        std::vector<QVariant> values;
+        std::vector<db::EngineValue> engine;
+        std::string bytes;
+
+        size_t size() const { return values.size() + engine.size(); }
+        bool empty() const { return size() == 0; }
+        void reserve(size_t count, bool engineValues)
+        {
+            if (engineValues)
+                engine.reserve(count);
+            else
+                values.reserve(count);
+        }
+        void clear()
+        {
+            values.clear();
+            engine.clear();
+            bytes.clear();
+        }
+    };
 
     // False once the keeper has stopped.
     bool push(Batch &&batch)
@@ -128,17 +154,20 @@ struct LevelCells
         std::vector<qint64> units;
         std::vector<quint32> index;
         QVariantList values;
+        // Where a text stands in `values`, found by the text or by its bytes as the engine
+        // gave them.
         QHash<QString, quint32> texts;
+        struct BytesHash
+        {
+            using is_transparent = void;
+            size_t operator()(std::string_view bytes) const { return std::hash<std::string_view>()(bytes); }
+        };
+        std::unordered_map<std::string, quint32, BytesHash, std::equal_to<>> textBytes;
         bool textsFull = false;
 
+        // A value that is no amount.
         void append(const QVariant &value)
         {
-            if (amount) {
-                units.push_back(db::amountOrZero(value).units()); // already read as an amount
-                return;
-            }
-            // A column whose texts seldom repeat keeps them as they come.
-            constexpr qsizetype Limit = 10000;
             const bool text = !textsFull && value.metaType() == QMetaType::fromType<QString>();
             const QString *s = text ? static_cast<const QString *>(value.constData()) : nullptr;
             if (s && !s->isNull()) {
@@ -147,12 +176,40 @@ struct LevelCells
                     index.push_back(*it);
                     return;
                 }
-                textsFull = texts.size() >= Limit;
-                if (textsFull)
-                    texts.clear();
-                else
+                if (roomForText(texts))
                     texts.insert(*s, quint32(values.size()));
             }
+            keep(value);
+        }
+
+        // A text as the engine gave it, in UTF-8.
+        void appendText(std::string_view utf8)
+        {
+            if (!textsFull) {
+                const auto it = textBytes.find(utf8);
+                if (it != textBytes.end()) {
+                    index.push_back(it->second);
+                    return;
+                }
+                if (roomForText(textBytes))
+                    textBytes.emplace(utf8, quint32(values.size()));
+            }
+            keep(QString::fromUtf8(utf8.data(), qsizetype(utf8.size())));
+        }
+
+        // A column whose texts seldom repeat keeps them as they come, and looks for none.
+        template <typename Texts>
+        bool roomForText(Texts &known)
+        {
+            constexpr qsizetype Limit = 10000;
+            textsFull = qsizetype(known.size()) >= Limit;
+            if (textsFull)
+                known.clear();
+            return !textsFull;
+        }
+
+        void keep(const QVariant &value)
+        {
             index.push_back(quint32(values.size()));
             values.append(value);
         }
@@ -168,6 +225,55 @@ struct LevelCells
     std::vector<Column> columns;
     qsizetype rows = 0;
 };
+
+namespace {
+
+// A row of a batch as the keeper reads it: the values a driver gave...
+struct VariantRow
+{
+    const QVariant *values;
+
+    QVariant value(int i) const { return values[i]; }
+    std::optional<Money> amount(int i, QString *why) const { return db::readAmount(values[i], why); }
+    void appendTo(LevelCells::Column &column, int i) const { column.append(values[i]); }
+};
+
+// ... or the engine's own values, with their texts and bytes in `bytes`.
+struct EngineRow
+{
+    const db::EngineValue *values;
+    const char *bytes;
+
+    QVariant value(int i) const
+    {
+        const db::EngineValue &v = values[i];
+        switch (v.kind) {
+        case db::EngineValue::Integer: return QVariant(v.integer);
+        case db::EngineValue::Real: return QVariant(v.real);
+        case db::EngineValue::Text: return QString::fromUtf8(bytes + v.integer, v.size);
+        case db::EngineValue::Blob: return QByteArray(bytes + v.integer, v.size);
+        case db::EngineValue::Null: break;
+        }
+        return {};
+    }
+    std::optional<Money> amount(int i, QString *why) const
+    {
+        // A whole number is an amount's ten-thousandths, as the driver's value would be read.
+        if (values[i].kind == db::EngineValue::Integer)
+            return Money::fromUnits(values[i].integer);
+        return db::readAmount(value(i), why);
+    }
+    void appendTo(LevelCells::Column &column, int i) const
+    {
+        const db::EngineValue &v = values[i];
+        if (v.kind == db::EngineValue::Text)
+            column.appendText(std::string_view(bytes + v.integer, size_t(v.size)));
+        else
+            column.append(value(i));
+    }
+};
+
+} // namespace
 
 QVariant ReportNode::cell(int index) const
 {
@@ -325,25 +431,34 @@ struct TreeBuilder
         cells->columns.resize(size_t(fieldCount));
         for (int i : std::as_const(amountIndexes))
             cells->columns[size_t(i)].amount = true;
+        // A row's amounts, as their units, each in its place among them.
+        std::vector<qint64> units(size_t(amountIndexes.size()));
+        std::vector<int> amountPlace(size_t(fieldCount), -1);
+        for (qsizetype a = 0; a < amountIndexes.size(); ++a)
+            amountPlace[size_t(amountIndexes.at(a))] = int(a);
+        // A value of the row as its node gives it: an amount as Money.
+        const auto valueOf = [&](const auto &row, int i) {
+            const int place = amountPlace[size_t(i)];
+            return place < 0 ? row.value(i) : QVariant::fromValue(Money::fromUnits(units[size_t(place)]));
+        };
         // A row's values, read and checked: false (and `error`) when an amount cannot be read.
-        const auto keep = [&](QVariant *values) {
+        const auto keep = [&](const auto &row) {
             for (qsizetype a = 0; a < amountIndexes.size(); ++a) {
-                const int i = amountIndexes.at(a);
                 QString why;
-                const std::optional<Money> amount = db::readAmount(values[i], &why);
+                const std::optional<Money> amount = row.amount(amountIndexes.at(a), &why);
                 if (!amount) {
                     // Named as the report names it: PostgreSQL gives the column in small letters.
                     error = amountError(level.name, level.amounts.at(a), why);
                     return false;
                 }
-                values[i] = QVariant::fromValue(*amount);
+                units[size_t(a)] = amount->units();
             }
 
             ReportNode *parent = tree.m_root;
             if (anchorLevel >= 0) {
                 QVariantList key;
                 for (int i : std::as_const(keyIndexes))
-                    key.append(values[i]);
+                    key.append(valueOf(row, i));
                 parent = anchors.value(keyOf(key));
                 if (!parent)
                     return true; // no parent row: the relation leaves it out
@@ -351,7 +466,7 @@ struct TreeBuilder
             for (int g = 0; g < groupIndexes.size(); ++g) {
                 QVariantList groupValues;
                 for (int i : std::as_const(groupIndexes.at(g)))
-                    groupValues.append(values[i]);
+                    groupValues.append(valueOf(row, i));
                 const QPair<const ReportNode *, QString> key(parent, keyOf(groupValues));
                 ReportNode *group = groups.value(key);
                 if (!group) {
@@ -362,46 +477,82 @@ struct TreeBuilder
                 }
                 parent = group;
             }
-            for (int i = 0; i < fieldCount; ++i)
-                cells->columns[size_t(i)].append(values[i]);
-            ReportNode *row = node(parent, index, cols, QVariantList(extra));
-            row->m_cells = cells;
-            row->m_row = cells->rows++;
-            mine.append(row);
+            for (int i = 0; i < fieldCount; ++i) {
+                LevelCells::Column &column = cells->columns[size_t(i)];
+                if (column.amount)
+                    column.units.push_back(units[size_t(amountPlace[size_t(i)])]);
+                else
+                    row.appendTo(column, i);
+            }
+            ReportNode *added = node(parent, index, cols, QVariantList(extra));
+            added->m_cells = cells;
+            added->m_row = cells->rows++;
+            mine.append(added);
             return true;
         };
 
         // The rows are read on this thread and kept on another, so that the engine reads the
         // next rows while the last ones are kept: on a long report the two take about as long.
+        // A driver that gives the engine's own values hands them over as they are, and only
+        // the keeper makes a text that is new to its column.
+        db::EngineRows *engine = db::engineRows(q);
+        std::vector<db::EngineValue> engineRow(engine ? size_t(fieldCount) : 0);
+        const auto read = [&](RowPipe::Batch &batch) {
+            if (!engine) {
+                if (!q.next())
+                    return false;
+                for (int i = 0; i < fieldCount; ++i)
+                    batch.values.push_back(q.value(i));
+                return true;
+            }
+            if (!engine->nextRow(engineRow.data()))
+                return false;
+            for (db::EngineValue v : engineRow) {
+                if (v.kind == db::EngineValue::Text || v.kind == db::EngineValue::Blob) {
+                    v.integer = qint64(batch.bytes.size());
+                    if (v.size > 0)
+                        batch.bytes.append(v.bytes, size_t(v.size));
+                    v.bytes = nullptr;
+                }
+                batch.engine.push_back(v);
+            }
+            return true;
+        };
         RowPipe pipe;
         bool kept = true;
         std::thread keeper([&] {
+            const size_t width = size_t(fieldCount);
             while (kept) {
                 RowPipe::Batch batch = pipe.pop();
                 if (batch.empty())
                     return;
-                for (size_t row = 0; kept && row < batch.size(); row += size_t(fieldCount))
-                    kept = keep(batch.data() + row);
+                for (size_t row = 0; kept && row < batch.size(); row += width) {
+                    kept = batch.engine.empty() ? keep(VariantRow{batch.values.data() + row})
+                                                : keep(EngineRow{batch.engine.data() + row, batch.bytes.data()});
+                }
                 pipe.giveBack(std::move(batch));
             }
             pipe.stop();
         });
         const size_t batchSize = size_t(fieldCount) * 256;
         RowPipe::Batch batch;
-        batch.reserve(batchSize);
+        batch.reserve(batchSize, engine);
         bool open = true;
-        while (open && q.next()) {
-            for (int i = 0; i < fieldCount; ++i)
-                batch.push_back(q.value(i));
+        while (open && read(batch)) {
             if (batch.size() >= batchSize) {
                 open = pipe.push(std::exchange(batch, pipe.reuse()));
-                batch.reserve(batchSize);
+                batch.reserve(batchSize, engine);
             }
         }
         if (open && !batch.empty())
             pipe.push(std::move(batch));
         pipe.close();
         keeper.join();
+        // A row the engine could not give fails the report: it is not the last row.
+        if (kept && q.lastError().isValid()) {
+            error = q.lastError();
+            kept = false;
+        }
         q.finish();
         return kept;
     }

@@ -321,6 +321,49 @@ private slots:
                  7);
     }
 
+    void righeInterrotte_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("valore"); // fails on the engine at row 5000
+        QTest::addColumn<QString>("causa");
+        QTest::newRow("SQLCipher") << db::testing::SqlCipher
+                                   << QStringLiteral("zeroblob(i * 1000000000000)")
+                                   << QStringLiteral("string or blob too big");
+        QTest::newRow("PostgreSQL") << db::testing::Postgres
+                                    << QStringLiteral("CAST(9223372036854775807 AS BIGINT) + i")
+                                    << QStringLiteral("bigint out of range");
+    }
+
+    // A row the engine cannot give, after thousands it gave, fails the report with the engine's
+    // cause rather than ending it there; the connection reads the next report.
+    void righeInterrotte()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QString, valore);
+        QFETCH(QString, causa);
+        VENDARO_TEST_DATABASE(database, engine);
+        Ambiente ambiente(database);
+        const QString select = QStringLiteral(
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 10050) "
+            "SELECT i AS NUMERO, CASE WHEN i = 5000 THEN %1 ELSE i * 125 END AS IMPORTO FROM n").arg(valore);
+        // Unsorted, so that the engine gives the rows as it makes them.
+        const auto righe = [&](const QString &select) {
+            ReportSource source = righeNumerate(select);
+            source.levels[0].orderBy.clear();
+            return source;
+        };
+        QVERIFY(!reports::ApriConnessioneReport().isValid());
+        QSqlError errore;
+        QVERIFY(!ReportTree::load(reports::dteCnn(), righe(select), &errore));
+        QVERIFY2(errore.databaseText().contains(causa), qPrintable(errore.text()));
+
+        const std::optional<ReportTree> tree =
+            ReportTree::load(reports::dteCnn(), righe(QString(select).replace(valore, QStringLiteral("7"))), &errore);
+        QVERIFY2(tree, qPrintable(errore.text()));
+        QCOMPARE(tree->root().children().size(), size_t(10050));
+        QCOMPARE(tree->root().children().at(4999)->value(QStringLiteral("IMPORTO")).value<Money>().units(), 7);
+    }
+
     void connessione_data() { db::testing::addEngineRows(); }
 
     // The report connection cannot write, reads only committed rows while the working
