@@ -568,16 +568,22 @@ struct TreeBuilder
         for (const ReportSum &sum : sums) {
             Money total;
             const QString field = sum.field.toUpper();
+            // Children of one level share their columns: the field is looked for once for them.
+            const QHash<QString, int> *columns = nullptr;
+            int column = -1;
             for (const ReportNode *child : n->m_children) {
-                // The child's own field only: a name missing there must not find a parent's.
-                const auto column = child->m_columns->constFind(field);
-                if (column == child->m_columns->constEnd()) {
+                if (child->m_columns != columns) {
+                    // The child's own field only: a name missing there must not find a parent's.
+                    columns = child->m_columns;
+                    column = columns->value(field, -1);
+                }
+                if (column < 0) {
                     error = QSqlError(QStringLiteral("Colonna mancante nel report"),
                                       tree.levelName(child->m_level) + u'.' + sum.field,
                                       QSqlError::StatementError);
                     return false;
                 }
-                const QVariant v = child->cell(*column);
+                const QVariant v = child->cell(column);
                 QString why;
                 const std::optional<Money> amount = db::readAmount(v, &why);
                 if (!amount) {
