@@ -18,14 +18,17 @@
 //
 //   bench_archivio [--cartella=DIR] [--articoli=N] [--soggetti=N] [--movimenti=N]
 //                  [--fatture=N] [--scadenze=N] [--principale=N] [--ripetizioni=N]
-//                  [--solo-genera] [--server=CONNESSIONE]
+//                  [--processi=N] [--solo-genera] [--server=CONNESSIONE]
 //
 // The databases stay in DIR (by default under the system's temporary folder) and are made
 // again only when their sizes change; each run works on a copy. With --server (a connection text
 // as the setting ConnessioneServer takes, e.g. Driver=QPSQL;Host=...;Database=postgres;User=...;
 // Password=...) the same data go into a fresh database on that PostgreSQL server for each size,
 // made and dropped by the benchmark, and the program works on it through ConnessioneServer
-// (--solo-genera has nothing to do there). Each size is measured by a process of its own.
+// (--solo-genera has nothing to do there). Each size is measured by a process of its own, or by
+// N of them with --processi, taken in turns (full, half, full, ...), each figure then the
+// median over all of them: the speed of a shared machine changes from one minute to the next,
+// and a process may run a third slower than the one before it.
 //
 // Goals in a release build on the full size: movement list 0.15 s and input 0.1 s after its first
 // paint (also after picking an article), document search 0.1 s, one look-up key 20 ms, picking an article 50 ms, re-chaining 0.3 s (0.1 s
@@ -105,6 +108,13 @@ struct Risultati
         if (!tempi.count(nome))
             ordine.push_back(nome);
         tempi[nome].push_back(secondi);
+    }
+    void unisci(const Risultati &altri)
+    {
+        for (const QString &nome : altri.ordine) {
+            for (const double secondi : altri.tempi.at(nome))
+                aggiungi(nome, secondi);
+        }
     }
     double mediana(const QString &nome) const
     {
@@ -1053,6 +1063,7 @@ int main(int argc, char **argv)
     archivio::Dimensioni d;
     QString cartella = QDir::tempPath() + QStringLiteral("/vendaro_archivio");
     int ripetizioni = 3;
+    int processi = 1;
     bool soloGenera = false;
     QString server, soloMisura;
     for (int i = 1; i < argc; ++i) {
@@ -1072,6 +1083,8 @@ int main(int argc, char **argv)
             d.scadenze = valore.toInt();
         else if (a.startsWith(QLatin1String("--principale=")))
             d.movimentiArticoloPrincipale = valore.toInt();
+        else if (a.startsWith(QLatin1String("--processi=")))
+            processi = std::max(1, valore.toInt());
         else if (a.startsWith(QLatin1String("--ripetizioni=")))
             ripetizioni = std::max(1, valore.toInt());
         else if (a.startsWith(QLatin1String("--server=")))
@@ -1125,8 +1138,10 @@ int main(int argc, char **argv)
             return 0;
     }
     const QStringList argomenti = QCoreApplication::arguments().mid(1);
-    ri = misuraAParte(argomenti, QStringLiteral("intero"));
-    rm = misuraAParte(argomenti, QStringLiteral("meta"));
+    for (int p = 0; p < processi; ++p) {
+        ri.unisci(misuraAParte(argomenti, QStringLiteral("intero")));
+        rm.unisci(misuraAParte(argomenti, QStringLiteral("meta")));
+    }
     std::printf("\n%-70s %10s %10s %8s\n", "mediana di ogni misura", "intero ms", "metà ms", "rapporto");
     for (const QString &nome : ri.ordine) {
         const double a = ri.mediana(nome), b = rm.mediana(nome);
