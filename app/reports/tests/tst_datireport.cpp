@@ -347,8 +347,8 @@ private slots:
             "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 10050) "
             "SELECT i AS NUMERO, CASE WHEN i = 5000 THEN %1 ELSE i * 125 END AS IMPORTO FROM n").arg(valore);
         // Unsorted, so that the engine gives the rows as it makes them.
-        const auto righe = [&](const QString &select) {
-            ReportSource source = righeNumerate(select);
+        const auto righe = [](const QString &testo) {
+            ReportSource source = righeNumerate(testo);
             source.levels[0].orderBy.clear();
             return source;
         };
