@@ -3,7 +3,6 @@
 #include "platform/widgets/imagelist.h"
 
 #include <algorithm>
-#include <iterator>
 
 namespace widgets {
 
@@ -14,12 +13,6 @@ int ListRowStore::rowOfKey(const QString &key, int from, int to) const
         if (keys.at(std::size_t(row)) == key)
             return row;
     return -1;
-}
-
-void appendTexts(RowTexts &to, RowTexts &&more)
-{
-    to.insert(to.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
-    more.clear();
 }
 
 void ListRowModel::replace(ListRowStore store)
@@ -35,10 +28,10 @@ void ListRowModel::append(ListRowStore &&more)
         return;
     const int first = m_store.rowCount();
     beginInsertRows(QModelIndex(), first, first + more.rowCount() - 1);
-    appendTexts(m_store.cells, std::move(more.cells));
-    appendTexts(m_store.keys, std::move(more.keys));
-    appendTexts(m_store.tags, std::move(more.tags));
-    appendTexts(m_store.pictures, std::move(more.pictures));
+    appendRows(m_store.cells, std::move(more.cells));
+    appendRows(m_store.keys, std::move(more.keys));
+    appendRows(m_store.tags, std::move(more.tags));
+    appendRows(m_store.pictures, std::move(more.pictures));
     endInsertRows();
 }
 

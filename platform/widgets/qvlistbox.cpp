@@ -252,8 +252,10 @@ int QV_ListBox::readRows(QSqlQuery &q, ListRowStore &store, QVariantList *firstV
         store.tags.push_back(l.linkField < 0 ? QString()
                                              : cellText(q.value(l.linkField), l.types.value(l.linkField)));
         store.pictures.push_back(l.sixthField < 0 ? QString() : q.value(l.sixthField).toString());
+        QStringList &cells = store.cells.emplace_back();
+        cells.reserve(l.shown.size());
         for (int f : l.shown)
-            store.cells.push_back(cellText(q.value(f), l.types.value(f)));
+            cells.append(cellText(q.value(f), l.types.value(f)));
         ++read;
         // The order values of the row: the next page starts from those of the last one.
         if (!m_paging.orderFields.isEmpty()) {
@@ -315,13 +317,11 @@ ListRowStore reversedRows(const ListRowStore &rows, const ListRowStore &columnsO
     ListRowStore r;
     r.titles = columnsOf.titles;
     r.rightAligned = columnsOf.rightAligned;
-    const int columns = int(r.titles.size());
     for (int row = rows.rowCount() - 1; row >= 0; --row) {
         r.keys.push_back(rows.keys.at(std::size_t(row)));
         r.tags.push_back(rows.tags.at(std::size_t(row)));
         r.pictures.push_back(rows.pictures.at(std::size_t(row)));
-        for (int c = 0; c < columns; ++c)
-            r.cells.push_back(rows.cell(row, c));
+        r.cells.push_back(rows.cells.at(std::size_t(row)));
     }
     return r;
 }
@@ -740,7 +740,7 @@ bool QV_ListBox::exportCsv(const QString &filePath, QString *error) const
     const_cast<QV_ListBox *>(this)->fetchAll();
     const ListRowStore &s = m_model->store();
     QString text;
-    text.reserve(qsizetype(s.cells.size()) * 12 + 64);
+    text.reserve(qsizetype(s.rowCount()) * s.columnCount() * 12 + 64);
     QStringList line;
     for (const QString &title : s.titles)
         line.append(csvField(title));
