@@ -816,8 +816,9 @@ private:
     QString m_nomeAmministrazione, m_nome;
 };
 
-// Fills the server database with the data of `d`, then has the server gather its statistics, as
-// it does by itself on a database in use.
+// Fills the server database with the data of `d`, then has the server vacuum it and gather its
+// statistics, as it does by itself on a database in use: else it would do so in the background
+// while the program is measured.
 bool generaServer(const DatabaseServer &database, const archivio::Dimensioni &d)
 {
     const QString nome = QStringLiteral("genera_archivio_server");
@@ -830,7 +831,7 @@ bool generaServer(const DatabaseServer &database, const archivio::Dimensioni &d)
     QString esito = archivio::genera(QSqlDatabase::database(nome, false), d);
     if (esito.isEmpty()) {
         QSqlQuery q(QSqlDatabase::database(nome, false));
-        if (!q.exec(QStringLiteral("ANALYZE")))
+        if (!q.exec(QStringLiteral("VACUUM ANALYZE")))
             esito = q.lastError().text();
     }
     db::closeDatabase(nome);
