@@ -259,11 +259,6 @@ private:
     Arranger m_arranger;
 };
 
-QRectF scaled(const QRectF &r, double k)
-{
-    return QRectF(r.x() * k, r.y() * k, r.width() * k, r.height() * k);
-}
-
 } // namespace
 
 ReportLayout::ReportLayout(const ReportDesign &design, const ReportTree &tree, const QPageLayout &page)
@@ -340,23 +335,25 @@ QString ReportLayout::dump() const
     return out;
 }
 
-void ReportLayout::paintPage(QPainter &painter, int page, double dotsPerTwip) const
+void ReportLayout::paintPage(QPainter &painter, int page) const
 {
     if (page < 0 || page >= pageCount())
         return;
-    const double k = dotsPerTwip;
+    // Fonts are in points, which the device turns into its own dots: painted in twips, they are
+    // sized to those, and the texts are laid out as finely as the layout measured them.
+    const double fontScale = TwipsPerInch / painter.device()->logicalDpiY();
     painter.save();
     const ReportPage items = this->page(page);
     for (const PlacedItem &placed : items.items) {
         const ReportItem &item = *placed.item;
-        const QRectF r = scaled(placed.rect, k);
+        const QRectF &r = placed.rect;
         switch (item.kind) {
         case ReportItem::Kind::Line:
-            painter.setPen(QPen(item.borderColor, std::max(item.border, 1.0) * k));
+            painter.setPen(QPen(item.borderColor, std::max(item.border, 1.0)));
             painter.drawLine(r.topLeft(), r.bottomRight());
             break;
         case ReportItem::Kind::Box:
-            painter.setPen(item.border > 0 ? QPen(item.borderColor, item.border * k) : QPen(Qt::NoPen));
+            painter.setPen(item.border > 0 ? QPen(item.borderColor, item.border) : QPen(Qt::NoPen));
             painter.setBrush(item.fill.isValid() ? QBrush(item.fill) : QBrush(Qt::NoBrush));
             painter.drawRect(r);
             painter.setBrush(Qt::NoBrush);
@@ -370,12 +367,15 @@ void ReportLayout::paintPage(QPainter &painter, int page, double dotsPerTwip) co
             if (item.fill.isValid())
                 painter.fillRect(r, item.fill);
             if (item.border > 0) {
-                painter.setPen(QPen(item.borderColor, item.border * k));
+                painter.setPen(QPen(item.borderColor, item.border));
                 painter.drawRect(r);
             }
             if (!placed.text.isEmpty()) {
-                painter.setFont(reportFont(item.font));
-                painter.setPen(QPen(item.color, k * 15));
+                QFont font = reportFont(item.font);
+                if (font.pointSizeF() > 0)
+                    font.setPointSizeF(font.pointSizeF() * fontScale);
+                painter.setFont(font);
+                painter.setPen(QPen(item.color, 15));
                 painter.drawText(r, textFlags(item), placed.text);
             }
             break;
@@ -395,7 +395,8 @@ QImage ReportLayout::pageImage(int page, int dpi) const
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
-    paintPage(painter, page, k);
+    painter.scale(k, k);
+    paintPage(painter, page);
     return image;
 }
 
@@ -413,11 +414,12 @@ bool ReportLayout::print(QPrinter &printer, const PageProgress &progress) const
     }
     to = std::min(to, pageCount());
     const double k = printer.resolution() / TwipsPerInch;
+    painter.scale(k, k);
     const int total = to - from + 1;
     for (int p = from; p <= to; ++p) {
         if (p > from)
             printer.newPage();
-        paintPage(painter, p - 1, k);
+        paintPage(painter, p - 1);
         if (progress && !progress(p - from + 1, total)) {
             // A print to a file leaves none; a printer that cannot drop the job prints what it
             // has been given.
@@ -446,10 +448,11 @@ bool ReportLayout::writePdf(const QString &path, QString *error, int *errorNumbe
         writer.setCreator(QStringLiteral("Vendaro"));
         QPainter painter(&writer);
         const double k = writer.resolution() / TwipsPerInch;
+        painter.scale(k, k);
         for (int p = 0; p < pageCount(); ++p) {
             if (p > 0)
                 writer.newPage();
-            paintPage(painter, p, k);
+            paintPage(painter, p);
             if (progress && !progress(p + 1, pageCount())) {
                 if (error)
                     error->clear();

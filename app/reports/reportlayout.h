@@ -62,9 +62,8 @@ public:
     // separated by tabs, pages in order and items as they were placed.
     QString dump() const;
 
-    // Paints a page on a painter whose origin is the paper's corner, at `dotsPerTwip` device
-    // units per twip.
-    void paintPage(QPainter &painter, int page, double dotsPerTwip) const;
+    // Paints a page in twips from the paper's corner: the painter brings them to its device.
+    void paintPage(QPainter &painter, int page) const;
     // A page as a picture at the given resolution, on white.
     QImage pageImage(int page, int dpi) const;
     // Paints the pages of the printer's range (all of them when none is set). A print stopped

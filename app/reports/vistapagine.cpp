@@ -169,9 +169,10 @@ void VistaPagine::paintEvent(QPaintEvent *event)
         return;
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
-    // The page is painted at the screen's resolution, with its fonts in points, and the painter
-    // gives it the size of the zoom.
-    const double device = screenDotsPerTwip();
+    // The page is painted in twips, which the painter brings to the size of the zoom: its texts
+    // are laid out as finely as the layout measured them, and one that fits its column on paper
+    // fits it on the screen. At the screen's own resolution a small font takes the nearest whole
+    // pixel size, up to a twentieth wider, and would wrap onto a line its row cannot show.
     const int step = pageHeight() + Gap;
     const int top = verticalScrollBar()->value() + area.top();
     const int first = std::clamp((top - Gap) / step + 1, 1, pageCount());
@@ -185,8 +186,8 @@ void VistaPagine::paintEvent(QPaintEvent *event)
         painter.save();
         painter.setClipRect(r.intersected(area));
         painter.translate(r.topLeft());
-        painter.scale(m_scale / device, m_scale / device);
-        m_layout.paintPage(painter, page - 1, device);
+        painter.scale(m_scale, m_scale);
+        m_layout.paintPage(painter, page - 1);
         painter.restore();
         painter.setPen(Qt::black);
         painter.setBrush(Qt::NoBrush);

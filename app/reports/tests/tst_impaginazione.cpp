@@ -3,6 +3,7 @@
 #include "app/reports/vistapagine.h"
 #include "platform/ui/testsupport/doubles.h"
 
+#include <QFontMetricsF>
 #include <QPrinter>
 #include <QProcess>
 #include <QLabel>
@@ -228,6 +229,52 @@ private slots:
         QCOMPARE(linee.at(0).top(), codici.at(0).top() + 300 + crescita);
         QCOMPARE(codici.at(1).top(), codici.at(0).top() + 300 + crescita);
         QCOMPARE(linee.at(1).top(), codici.at(1).top() + 300);
+    }
+
+    // A text that fits its column as the layout measures it is painted on one line at the
+    // screen's resolution too, where a small font takes a whole pixel size and is a little wider.
+    void testoCheStaNellaColonna()
+    {
+        VENDARO_TEST_DATABASE(database, db::testing::SqlCipher);
+        Ambiente ambiente(database);
+        QVERIFY(creaRighe(ambiente, 1));
+        const QString testo = QStringLiteral("Bruno Forniture 84 Srl");
+        ReportDesign d = progetto();
+        ReportItem &descrizione = d.detail.items[1];
+        descrizione.canGrow = true;
+        descrizione.font.setPointSize(8);
+        descrizione.alignment = Qt::AlignLeft | Qt::AlignTop; // the first line stays where it is
+        const auto larghezza = [&](int dpi) {
+            QImage superficie(1, 1, QImage::Format_RGB32);
+            superficie.setDotsPerMeterX(qRound(dpi / 0.0254));
+            superficie.setDotsPerMeterY(qRound(dpi / 0.0254));
+            return QFontMetricsF(descrizione.font, &superficie).horizontalAdvance(testo) * 1440 / dpi;
+        };
+        const double fine = larghezza(1440), schermo = larghezza(96);
+        if (schermo < fine * 1.005)
+            QSKIP("il carattere non si allarga sullo schermo");
+        descrizione.rect.setWidth((fine + schermo) / 2);
+
+        // The first line of the text's cell, with the text and with it short of its last word.
+        const auto primaRiga = [&](const QString &valore) {
+            if (!ambiente.esegui("UPDATE RIGHE SET DESCRIZIONE = ?", {valore}))
+                return QImage();
+            const std::optional<ReportTree> tree = carica(database, righe());
+            if (!tree)
+                return QImage();
+            const ReportLayout layout(d, *tree, a4());
+            for (const PlacedItem &p : layout.page(0).items) {
+                if (p.item == &layout.design().detail.items.at(1) && p.rect.height() == 300) {
+                    const QRectF cella(p.rect.topLeft() * 96 / 1440, p.rect.size() * 96 / 1440);
+                    return layout.pageImage(0, 96).copy(cella.toAlignedRect().adjusted(0, 0, 0, -8));
+                }
+            }
+            return QImage(); // grown, or not placed
+        };
+        const QImage intero = primaRiga(testo);
+        const QImage corto = primaRiga(testo.chopped(4));
+        QVERIFY(!intero.isNull() && !corto.isNull());
+        QVERIFY(intero != corto);
     }
 
     void orientamento_data()
