@@ -246,15 +246,10 @@ struct EngineRow
 
     QVariant value(int i) const
     {
-        const db::EngineValue &v = values[i];
-        switch (v.kind) {
-        case db::EngineValue::Integer: return QVariant(v.integer);
-        case db::EngineValue::Real: return QVariant(v.real);
-        case db::EngineValue::Text: return QString::fromUtf8(bytes + v.integer, v.size);
-        case db::EngineValue::Blob: return QByteArray(bytes + v.integer, v.size);
-        case db::EngineValue::Null: break;
-        }
-        return {};
+        db::EngineValue v = values[i];
+        if (v.kind == db::EngineValue::Text || v.kind == db::EngineValue::Blob)
+            v.bytes = bytes + v.integer;
+        return db::engineVariant(v);
     }
     std::optional<Money> amount(int i, QString *why) const
     {

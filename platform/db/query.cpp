@@ -29,6 +29,23 @@ EngineRows *engineRows(const QSqlQuery &query)
     return handle.value<EngineRows *>();
 }
 
+QVariant engineVariant(const EngineValue &value)
+{
+    switch (value.kind) {
+    case EngineValue::Integer:
+        return QVariant(qlonglong(value.integer));
+    case EngineValue::Real:
+        return QVariant(value.real);
+    case EngineValue::Text:
+        return QVariant(QString::fromUtf8(value.bytes, value.size));
+    case EngineValue::Blob:
+        return QVariant(QByteArray(value.bytes ? value.bytes : "", value.size));
+    case EngineValue::Null:
+        break;
+    }
+    return QVariant();
+}
+
 bool exec(QSqlQuery &query, const SqlFragment &sql)
 {
     return exec(query, sql.text, sql.values);

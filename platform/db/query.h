@@ -39,6 +39,10 @@ protected:
 // through QSqlQuery::value().
 EngineRows *engineRows(const QSqlQuery &query);
 
+// A value read straight from the engine as its driver's QSqlQuery::value() gives it, a Null
+// without its column's type.
+QVariant engineVariant(const EngineValue &value);
+
 // A value as the drivers can bind it: Money becomes its ten-thousandths, a Boolean
 // 0 or 1 (flags are INTEGER 0/1 on both engines), a null stays a null.
 QVariant bindable(const QVariant &value);

@@ -144,24 +144,6 @@ QVariant convertTo(ColumnType type, QVariant v, QString *error)
     return v;
 }
 
-// A value read straight from the engine as its driver's QSqlQuery::value() gives it.
-QVariant engineVariant(const EngineValue &v)
-{
-    switch (v.kind) {
-    case EngineValue::Integer:
-        return QVariant(qlonglong(v.integer));
-    case EngineValue::Real:
-        return QVariant(v.real);
-    case EngineValue::Text:
-        return QVariant(QString::fromUtf8(v.bytes, v.size));
-    case EngineValue::Blob:
-        return QVariant(QByteArray(v.bytes ? v.bytes : "", v.size));
-    case EngineValue::Null:
-        break;
-    }
-    return QVariant();
-}
-
 } // namespace
 
 bool Criterion::matches(const QVariant &fieldValue) const
