@@ -498,12 +498,8 @@ void frmSoggetti::MostraRecord()
 
 void frmSoggetti::CaricaAnagrafica()
 {
-    if (bNuovoSoggetto || bModificaSoggetto)
+    if (bNuovoSoggetto || bModificaSoggetto || !soggettoDaCaricare())
         return;
-    if (!rsElenco || !rsElenco->hasCurrentRow()) {
-        MsgBox(QString::fromUtf8(TrasportoNonRiuscito));
-        return;
-    }
     std::unique_ptr<db::Recordset> rsSezione = ado().Recordset(
             {QStringLiteral(
                      "SELECT Indirizzo,Citta,CAP,Provincia,Regione,Stato,IdStato,INATTIVO,PIVA,CF,"
@@ -559,12 +555,20 @@ void frmSoggetti::caricaDocumenti()
                                                               cboAnnoDocumenti->currentText());
 }
 
+bool frmSoggetti::soggettoDaCaricare()
+{
+    // While adding or editing, the sections belong to the record the card holds, which the
+    // browse list does not have yet when it is new: only a browse without a row has nothing.
+    if (bNuovoSoggetto || bModificaSoggetto || (rsElenco && rsElenco->hasCurrentRow()))
+        return true;
+    MsgBox(QString::fromUtf8(TrasportoNonRiuscito));
+    return false;
+}
+
 void frmSoggetti::CaricaBanca()
 {
-    if ((!rsElenco || !rsElenco->hasCurrentRow()) && !bNuovoSoggetto) {
-        MsgBox(QString::fromUtf8(TrasportoNonRiuscito));
+    if (!soggettoDaCaricare())
         return;
-    }
     std::unique_ptr<db::Recordset> rs = ado().Recordset(
             {QStringLiteral(
                      "SELECT BancaNome,BancaAgenzia,BancaAbi,BancaCab,BancaIban FROM SOGGETTI_ANAGRAFICA "

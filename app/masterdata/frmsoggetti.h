@@ -183,6 +183,8 @@ private:
     void MostraRecord();
     void svuotaIntestazione();
     void CaricaAnagrafica();
+    // True when the card has a subject whose section can be loaded; otherwise says so.
+    bool soggettoDaCaricare();
     void CaricaBanca();
     // The deadline and document lists, filled by the invoices' module for the subject shown.
     void caricaScadenze();

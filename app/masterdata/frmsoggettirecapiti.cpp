@@ -42,9 +42,6 @@ namespace {
 
 using masterdata::casella;
 
-const char *const TrasportoNonRiuscito
-        = "Trasporto dati non riuscito, si consiglia di aggiornare la finestra";
-
 ADOjet_Conn &ado()
 {
     return *core::ado();
@@ -233,10 +230,8 @@ void frmSoggetti::CaricaIcone()
 
 void frmSoggetti::CaricaReperibili()
 {
-    if ((!rsElenco || !rsElenco->hasCurrentRow()) && !bNuovoSoggetto) {
-        MsgBox(QString::fromUtf8(TrasportoNonRiuscito));
+    if (!soggettoDaCaricare())
         return;
-    }
     riempiReperibili();
 }
 
@@ -421,10 +416,8 @@ void frmSoggetti::txtDescRep_KeyPress(int key, bool *consumed)
 
 void frmSoggetti::CaricaDepositi()
 {
-    if ((!rsElenco || !rsElenco->hasCurrentRow()) && !bNuovoSoggetto) {
-        MsgBox(QString::fromUtf8(TrasportoNonRiuscito));
+    if (!soggettoDaCaricare())
         return;
-    }
     lstvwDepositiElenco->Connetti(core::vars().cnnDatabase,
                                   {QStringLiteral("SELECT CODICE, Intestazione, Indirizzo, Citta, Provincia "
                                                   "FROM SOGGETTI_INDIRIZZI WHERE CODICE_SOGGETTO=?"),

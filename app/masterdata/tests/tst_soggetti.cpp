@@ -33,9 +33,6 @@ using platform::MsgResult;
 
 namespace {
 
-const QString Trasporto
-        = QStringLiteral("Trasporto dati non riuscito, si consiglia di aggiornare la finestra");
-
 ADOjet_Conn &ado()
 {
     return *core::ado();
@@ -164,9 +161,16 @@ private slots:
         card->tlbBase_ButtonClick(QStringLiteral("Aggiungi"));
         QVERIFY(card->inModifica());
         compila(card, QStringLiteral("Primo soggetto"), QStringLiteral("CLIENTE"), QStringLiteral("A"));
-        card->mostraSezione(4); // Banca: the browse list has no row yet
-        QCOMPARE(prompter.texts(), QStringList{Trasporto});
-        QVERIFY(prompter.messages.isEmpty() || prompter.last().icon == MsgIcon::None);
+        // The browse list has no row yet, but the sections belong to the new subject: nothing
+        // failed and nothing is said.
+        for (const int sezione : {2, 3, 4}) {
+            card->mostraSezione(sezione);
+            QCOMPARE(card->sstClienti->currentIndex(), sezione - 1);
+        }
+        QCOMPARE(prompter.texts(), QStringList());
+        QCOMPARE(card->txtNomeBanca->text(), QString());
+        QCOMPARE(card->windowTitle(),
+                 QStringLiteral("Anagrafica Soggetti (Banca d'appoggio). Record 0 su 0"));
         prompter.answers.enqueue(MsgResult::No); // no city to add
         card->tlbBase_ButtonClick(QStringLiteral("Conferma"));
         QCOMPARE(conta(QStringLiteral("SELECT COUNT(*) FROM SOGGETTI_ANAGRAFICA")), 1);
