@@ -1,0 +1,182 @@
+#include "platform/ui/scritturafile.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace platform {
+
+namespace {
+
+// The path a write of `percorso` lands on: the end of its chain of links, as far as it goes.
+QString destinazioneFinale(const QString &percorso)
+{
+    QFileInfo file(percorso);
+    for (int salti = 0; salti < 40 && file.isSymLink(); ++salti)
+        file.setFile(file.symLinkTarget());
+    return file.filePath();
+}
+
+// A new, empty file beside `destinazione`, open for writing; -1 with errno set when none can be
+// made. Its mode is `modo` less the user's file-creation mask, as a new file of any program.
+int fileAccanto(const QString &destinazione, QByteArray *nome, int modo = 0666)
+{
+    const QFileInfo info(destinazione);
+    const QByteArray base = QFile::encodeName(info.path() + QStringLiteral("/.") + info.fileName());
+    for (int tentativo = 0; tentativo < 100; ++tentativo) {
+        *nome = base + '.' + QByteArray::number(QRandomGenerator::global()->generate(), 36);
+        const int fd = ::open(nome->constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, modo);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    return -1;
+}
+
+bool scriviTutto(int fd, const QByteArray &dati)
+{
+    for (qsizetype scritti = 0; scritti < dati.size();) {
+        const ssize_t n = ::write(fd, dati.constData() + scritti, size_t(dati.size() - scritti));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            if (n == 0)
+                errno = EIO;
+            return false;
+        }
+        scritti += n;
+    }
+    return true;
+}
+
+} // namespace
+
+ErroreFile ErroreFile::diSistema(int numero)
+{
+    return {numero, fraseErroreFile(numero), QString::fromLocal8Bit(std::strerror(numero))};
+}
+
+QString ErroreFile::testo() const
+{
+    return sistema.isEmpty() ? frase : frase + QStringLiteral("\n\nDettaglio: ") + sistema;
+}
+
+QString fraseErroreFile(int numero)
+{
+    switch (numero) {
+    case ENOSPC:
+    case EDQUOT:
+        return QStringLiteral("Il disco è pieno: liberare spazio o salvare su un altro disco, poi "
+                              "riprovare.");
+    case EFBIG:
+        return QStringLiteral("Il file è troppo grande per il disco o per i limiti dell'utente: "
+                              "salvarlo su un altro disco, poi riprovare.");
+    case ENOENT:
+        return QStringLiteral("La cartella scelta non esiste: sceglierne una esistente o crearla, "
+                              "poi riprovare.");
+    case ENOTDIR:
+        return QStringLiteral("Una parte del percorso scelto non è una cartella: scegliere una "
+                              "cartella esistente, poi riprovare.");
+    case EISDIR:
+        return QStringLiteral("Il nome scelto è quello di una cartella: scegliere un nome di file.");
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("Non si hanno i permessi per scrivere nella cartella o sul file scelto: "
+                              "scegliere un'altra cartella o chiedere i permessi all'amministratore "
+                              "del computer.");
+    case EROFS:
+        return QStringLiteral("Il disco scelto si può solo leggere: salvare su un altro disco.");
+    case ENAMETOOLONG:
+        return QStringLiteral("Il nome o il percorso del file è troppo lungo: sceglierne uno più breve.");
+    case EBUSY:
+    case ETXTBSY:
+        return QStringLiteral("Il file è in uso: chiudere il programma che lo usa, poi riprovare.");
+    case EIO:
+        return QStringLiteral("Il disco non ha risposto alla scrittura: controllare che sia collegato "
+                              "o salvare su un altro disco.");
+    default:
+        return QStringLiteral("Il file non può essere scritto: controllare il percorso scelto e "
+                              "riprovare.");
+    }
+}
+
+std::optional<ErroreFile> destinazioneNonSostituibile(const QString &percorso)
+{
+    struct stat info
+    {
+    };
+    if (::stat(QFile::encodeName(percorso).constData(), &info) != 0 || S_ISREG(info.st_mode))
+        return std::nullopt;
+    return ErroreFile{0,
+                      QStringLiteral("Il nome scelto non è quello di un file ordinario (è una cartella, "
+                                     "un dispositivo, una pipe o un collegamento a uno di questi) e non "
+                                     "viene sostituito: scegliere un altro nome."),
+                      QString()};
+}
+
+std::optional<ErroreFile> provaScrittura(const QString &percorso)
+{
+    const QByteArray nome = QFile::encodeName(percorso);
+    struct stat info
+    {
+    };
+    const bool esisteva = ::stat(nome.constData(), &info) == 0;
+    // Non-blocking, so that a pipe without a reader answers instead of waiting for one.
+    const int fd = ::open(nome.constData(), O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return ErroreFile::diSistema(errno);
+    ::close(fd);
+    if (!esisteva)
+        ::unlink(nome.constData());
+    return std::nullopt;
+}
+
+std::optional<ErroreFile> creaFileAccanto(const QString &destinazione, QString *percorso, int modo)
+{
+    QByteArray nome;
+    const int fd = fileAccanto(destinazione, &nome, modo);
+    if (fd < 0)
+        return ErroreFile::diSistema(errno);
+    ::close(fd);
+    *percorso = QFile::decodeName(nome);
+    return std::nullopt;
+}
+
+std::optional<ErroreFile> scriviFile(const QString &percorso, const QByteArray &dati)
+{
+    if (std::optional<ErroreFile> rifiuto = destinazioneNonSostituibile(percorso))
+        return rifiuto;
+    const QString destinazione = destinazioneFinale(percorso);
+    struct stat esistente
+    {
+    };
+    const bool sostituisce = ::stat(QFile::encodeName(destinazione).constData(), &esistente) == 0;
+
+    QByteArray temporaneo;
+    const int fd = fileAccanto(destinazione, &temporaneo);
+    if (fd < 0)
+        return ErroreFile::diSistema(errno);
+    // The data reach the disk before the name moves: a full disk says so here, not later.
+    bool ok = (!sostituisce || ::fchmod(fd, esistente.st_mode & 07777) == 0) && scriviTutto(fd, dati)
+              && ::fsync(fd) == 0;
+    int numero = ok ? 0 : errno;
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        numero = errno;
+    }
+    if (ok && ::rename(temporaneo.constData(), QFile::encodeName(destinazione).constData()) != 0) {
+        ok = false;
+        numero = errno;
+    }
+    if (ok)
+        return std::nullopt;
+    ::unlink(temporaneo.constData());
+    return ErroreFile::diSistema(numero);
+}
+
+} // namespace platform

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+
+namespace platform {
+
+// A file the user asked for that could not be written.
+struct ErroreFile
+{
+    // The system's error number (errno); 0 for a target the program itself refuses.
+    int numero = 0;
+    // What the user reads: what went wrong and what to do.
+    QString frase;
+    // The system's own text, shown below the sentence as detail; empty for a refusal.
+    QString sistema;
+
+    // The failure of the system's error `numero`, with its sentence and the system's text.
+    static ErroreFile diSistema(int numero);
+    // The sentence, then the system's text as detail.
+    QString testo() const;
+};
+
+// The sentence the user reads for a file write that failed with the system's error `numero`.
+QString fraseErroreFile(int numero);
+
+// An existing `percorso` (after its links) that is not a regular file, such as a folder, a
+// device or a pipe: writing there would replace or feed it, so it is refused. Nothing when the
+// path is free or a regular file.
+std::optional<ErroreFile> destinazioneNonSostituibile(const QString &percorso);
+
+// Whether `percorso` can be opened for writing, tried without changing what is there: for a
+// program that writes the file itself (a print to a file) and gives no cause of its own.
+std::optional<ErroreFile> provaScrittura(const QString &percorso);
+
+// Makes a new, empty file beside `destinazione` with the permissions `modo` (less the user's
+// file-creation mask), for a writer that fills it by its name and then renames it over the
+// target; its path in `percorso`. Nothing on success.
+std::optional<ErroreFile> creaFileAccanto(const QString &destinazione, QString *percorso, int modo = 0666);
+
+// Writes `dati` as the whole of `percorso` (a link: of the file it leads to): into a new file
+// beside it, renamed over it once complete, so that a failure leaves an older file as it was.
+// A replaced file keeps its permissions. A target that destinazioneNonSostituibile() refuses is
+// left alone. Nothing on success.
+std::optional<ErroreFile> scriviFile(const QString &percorso, const QByteArray &dati);
+
+} // namespace platform
