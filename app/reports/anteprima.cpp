@@ -8,6 +8,8 @@
 #include "platform/ui/cursoreattesa.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/progressbox.h"
+#include "platform/ui/prompter.h"
+#include "platform/ui/scritturafile.h"
 
 #include <QDir>
 #include <QFile>
@@ -103,6 +105,23 @@ bool aParte(platform::ProgressScope &box, const std::function<bool(const PagePro
     attesa.unlock();
     lavoratore.join();
     return esito;
+}
+
+// Runs `lavoro` in the progress box `titolo`, closed again on return: an error box shown after
+// it is never hidden behind it. `fermato` says whether the user pressed "Annulla".
+bool conAvanzamento(const QString &titolo, const std::function<bool(const PageProgress &)> &lavoro,
+                    bool *fermato)
+{
+    platform::ProgressScope box(titolo);
+    const bool fatto = aParte(box, lavoro);
+    *fermato = box.stopped();
+    return fatto;
+}
+
+// The description of a file the user asked for that could not be written.
+QString nonSalvato(const QString &percorso, const QString &causa)
+{
+    return QStringLiteral("Impossibile salvare %1\n").arg(percorso) + causa;
 }
 
 void chiudi(ReportPreview *preview)
@@ -220,9 +239,19 @@ void ReportPreview::stampa()
     printer.setDocName(m_layout.design().caption);
     if (!platform::printDialog().choosePrinter(printer, QStringLiteral("Stampa")))
         return;
-    platform::ProgressScope box(QStringLiteral("Stampa"));
-    const bool stampato = aParte(box, [&](const PageProgress &passo) { return m_layout.print(printer, passo); });
-    if (!stampato && !box.stopped())
+    // A print to a file that cannot be written there says why before any page is made.
+    const QString file = printer.outputFileName();
+    if (!file.isEmpty()) {
+        if (const std::optional<platform::ErroreFile> errore = platform::provaScrittura(file)) {
+            core::ErroreGenerico(Errore(errore->numero, nonSalvato(file, errore->testo())));
+            return;
+        }
+    }
+    bool fermato = false;
+    const bool stampato = conAvanzamento(
+        QStringLiteral("Stampa"), [&](const PageProgress &passo) { return m_layout.print(printer, passo); },
+        &fermato);
+    if (!stampato && !fermato)
         core::ErroreGenerico(Errore(0, QStringLiteral("Impossibile stampare su %1").arg(printer.printerName())));
 }
 
@@ -240,13 +269,21 @@ void ReportPreview::salvaPdf()
         return;
     if (!percorso.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))
         percorso += QStringLiteral(".pdf");
+    if (const std::optional<platform::ErroreFile> rifiuto
+        = platform::destinazioneNonSostituibile(percorso)) {
+        platform::MsgBox(percorso + u'\n' + rifiuto->frase, platform::MsgButtons::OkOnly,
+                         platform::MsgIcon::Exclamation, QStringLiteral("Salva come PDF"));
+        return;
+    }
     QString errore;
     int numero = 0;
-    platform::ProgressScope box(QStringLiteral("Salva come PDF"));
-    const bool scritto =
-        aParte(box, [&](const PageProgress &passo) { return m_layout.writePdf(percorso, &errore, &numero, passo); });
-    if (!scritto && !box.stopped())
-        core::ErroreGenerico(Errore(numero, errore));
+    bool fermato = false;
+    const bool scritto = conAvanzamento(
+        QStringLiteral("Salva come PDF"),
+        [&](const PageProgress &passo) { return m_layout.writePdf(percorso, &errore, &numero, passo); },
+        &fermato);
+    if (!scritto && !fermato)
+        core::ErroreGenerico(Errore(numero, nonSalvato(percorso, errore)));
 }
 
 bool MostraReport(const ReportDesign &design, const ReportSource &source, Visualizzazione modo)

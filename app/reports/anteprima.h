@@ -34,7 +34,8 @@ public:
     // progress box, whose "Annulla" stops the print.
     void stampa();
     // Asks for the file name and writes every page to it, with the pages written in the
-    // progress box; "Annulla" there leaves the file as it was.
+    // progress box; "Annulla" there leaves the file as it was. A name that is not a regular file
+    // (a folder, a device, a pipe, a link to one) is refused before any page is made.
     void salvaPdf();
 
 protected:

@@ -1,5 +1,7 @@
 #include "app/reports/reportlayout.h"
 
+#include "platform/ui/scritturafile.h"
+
 #include <QBuffer>
 #include <QFile>
 #include <QFontMetricsF>
@@ -7,7 +9,6 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
-#include <QSaveFile>
 #include <QVarLengthArray>
 
 #include <algorithm>
@@ -462,21 +463,13 @@ bool ReportLayout::writePdf(const QString &path, QString *error, int *errorNumbe
             }
         }
     }
-    QSaveFile file(path);
-    // Unbuffered, so that each write reaches the disk here; one cut short (the disk filled up)
-    // says why only when the rest is tried again.
-    bool ok = file.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
-    for (qint64 scritti = 0, n = 0; ok && scritti < pdf.size(); scritti += n) {
-        n = file.write(pdf.constData() + scritti, pdf.size() - scritti);
-        ok = n > 0;
-    }
-    if (ok && file.flush() && file.commit())
+    const std::optional<platform::ErroreFile> errore = platform::scriviFile(path, pdf);
+    if (!errore)
         return true;
     if (error)
-        *error = file.errorString();
+        *error = errore->testo();
     if (errorNumber)
-        *errorNumber = int(file.error());
-    file.cancelWriting();
+        *errorNumber = errore->numero;
     return false;
 }
 

@@ -69,8 +69,9 @@ public:
     // Paints the pages of the printer's range (all of them when none is set). A print stopped
     // by `progress` is aborted (a print to a file leaves no file), and the result is false.
     bool print(QPrinter &printer, const PageProgress &progress = {}) const;
-    // Writes every page to a PDF file; false with the file's failure, its text as the system
-    // gives it, in `error` and its number in `errorNumber`. A file that was there stays as it was.
+    // Writes every page to a PDF file; false with the file's failure in `error`, in the user's
+    // words with the system's text below them, and the system's number in `errorNumber`. A file
+    // that was there stays as it was; a target that is not a regular file is refused untouched.
     // Stopped by `progress`, it writes nothing and gives false with no error.
     bool writePdf(const QString &path, QString *error = nullptr, int *errorNumber = nullptr,
                   const PageProgress &progress = {}) const;

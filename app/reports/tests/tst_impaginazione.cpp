@@ -16,9 +16,25 @@
 #include <csignal>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 using namespace reports;
 using reportfixture::Ambiente;
+
+namespace {
+
+// The titles of the tasks whose progress box is still open.
+QStringList compitiAperti(const platform::FakeProgressBox &box)
+{
+    QStringList aperti;
+    for (const platform::FakeProgressBox::Task &compito : box.tasks) {
+        if (!compito.ended)
+            aperti << compito.title;
+    }
+    return aperti;
+}
+
+} // namespace
 
 // Laying a report out: formats, bands on pages, the page counters of the second pass,
 // growing fields, orientation, PDF and print output of the preview.
@@ -339,8 +355,9 @@ private slots:
     }
 
     // "Salva come PDF" proposes the report's own title as the file's name. A PDF the disk cannot
-    // take (here: larger than the files the process may write) shows the error box with the
-    // system's cause, and a PDF that was there stays as it was.
+    // take (here: larger than the files the process may write) shows the error box, once the
+    // progress box has closed, with what to do and the system's cause below it, and a PDF that
+    // was there stays as it was.
     void salvaPdfCheNonEntra()
     {
         VENDARO_TEST_DATABASE(database, db::testing::SqlCipher);
@@ -348,6 +365,9 @@ private slots:
         QVERIFY(creaRighe(ambiente, 3));
         platform::FakePrompter prompter;
         platform::FakeFileChooser chooser;
+        platform::FakeProgressBox box;
+        QStringList boxAperti;
+        prompter.onMessage = [&](const platform::Message &) { boxAperti << compitiAperti(box); };
         QTemporaryDir cartella;
         ReportDesign d = progetto();
         d.caption = QStringLiteral("Anteprima di stampa  Fatture accompagnatorie emesse ");
@@ -378,7 +398,14 @@ private slots:
                  QDir::homePath() + QStringLiteral("/Fatture accompagnatorie emesse.pdf"));
         QCOMPARE(prompter.messages.size(), 1);
         QCOMPARE(prompter.last().title, QStringLiteral("Intercettazione errori!"));
-        QCOMPARE(prompter.last().text, QStringLiteral("Errore Nr. 2\n\nDescrizione: \nFile too large"));
+        QCOMPARE(prompter.last().text,
+                 QStringLiteral("Errore Nr. 27\n\nDescrizione: \nImpossibile salvare %1\n"
+                                "Il file è troppo grande per il disco o per i limiti dell'utente: "
+                                "salvarlo su un altro disco, poi riprovare.\n\nDettaglio: File too large")
+                     .arg(pdf));
+        QCOMPARE(box.tasks.size(), 1);
+        QCOMPARE(box.tasks.first().steps.last(), QStringLiteral("Pagina 1 di 1"));
+        QCOMPARE(boxAperti, QStringList());
         QCOMPARE(QDir(cartella.path()).entryList(QDir::Files), QStringList{"righe.pdf"});
         QFile precedente(pdf);
         QVERIFY(precedente.open(QIODevice::ReadOnly));
@@ -474,6 +501,90 @@ private slots:
         QCOMPARE(etichetta(), QStringLiteral(" 1 di 3 "));
         vista->verticalScrollBar()->setValue(vista->verticalScrollBar()->maximum());
         QCOMPARE(etichetta(), QStringLiteral(" 3 di 3 "));
+        ChiudiAnteprime();
+    }
+
+    // "Salva come PDF" onto a name that is not a regular file (a folder, a pipe, a link to one)
+    // is refused before any page is made: the target stays as it was and nothing is written.
+    void salvaPdfSuNonFile_data()
+    {
+        QTest::addColumn<QString>("nome");
+        QTest::newRow("cartella") << "cartella.pdf";
+        QTest::newRow("collegamento a una cartella") << "alla cartella.pdf";
+        QTest::newRow("pipe") << "pipe.pdf";
+        QTest::newRow("collegamento a una pipe") << "alla pipe.pdf";
+    }
+
+    void salvaPdfSuNonFile()
+    {
+        QFETCH(QString, nome);
+        VENDARO_TEST_DATABASE(database, db::testing::SqlCipher);
+        Ambiente ambiente(database);
+        QVERIFY(creaRighe(ambiente, 3));
+        platform::FakePrompter prompter;
+        platform::FakeFileChooser chooser;
+        platform::FakeProgressBox box;
+        QTemporaryDir cartella;
+        const QDir dir(cartella.path());
+        QVERIFY(dir.mkdir("cartella.pdf"));
+        QVERIFY(QFile::link(dir.filePath("cartella.pdf"), dir.filePath("alla cartella.pdf")));
+        QCOMPARE(::mkfifo(QFile::encodeName(dir.filePath("pipe.pdf")).constData(), 0600), 0);
+        QVERIFY(QFile::link(dir.filePath("pipe.pdf"), dir.filePath("alla pipe.pdf")));
+        const auto elenco = [&dir] {
+            return dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        };
+        const QStringList prima = elenco();
+        QVERIFY(MostraReport(progetto(), righe()));
+        ReportPreview *p = Anteprima("rptRighe");
+        QVERIFY(p);
+        chooser.answers.enqueue(dir.filePath(nome));
+        p->findChild<QAction *>("actSalvaPdf")->trigger();
+        QCOMPARE(prompter.messages.size(), 1);
+        QCOMPARE(prompter.last().title, QStringLiteral("Salva come PDF"));
+        QCOMPARE(prompter.last().icon, platform::MsgIcon::Exclamation);
+        QCOMPARE(prompter.last().text,
+                 dir.filePath(nome)
+                     + QStringLiteral("\nIl nome scelto non è quello di un file ordinario (è una "
+                                      "cartella, un dispositivo, una pipe o un collegamento a uno di "
+                                      "questi) e non viene sostituito: scegliere un altro nome."));
+        QCOMPARE(box.tasks.size(), 0);
+        QCOMPARE(elenco(), prima);
+        QVERIFY(QDir(dir.filePath("cartella.pdf")).isEmpty());
+        QVERIFY(QFileInfo(dir.filePath("alla pipe.pdf")).isSymLink());
+        struct stat info{};
+        QCOMPARE(::stat(QFile::encodeName(dir.filePath("pipe.pdf")).constData(), &info), 0);
+        QVERIFY(S_ISFIFO(info.st_mode));
+        ChiudiAnteprime();
+    }
+
+    // A print to a file that cannot be written there says why in the program's words, with the
+    // system's cause below, and no progress box is left open behind the error box.
+    void stampaSuFileNonScrivibile()
+    {
+        VENDARO_TEST_DATABASE(database, db::testing::SqlCipher);
+        Ambiente ambiente(database);
+        QVERIFY(creaRighe(ambiente, 3));
+        platform::FakePrompter prompter;
+        platform::FakePrintDialog dialogo;
+        platform::FakeProgressBox box;
+        QStringList boxAperti;
+        prompter.onMessage = [&](const platform::Message &) { boxAperti << compitiAperti(box); };
+        QTemporaryDir cartella;
+        dialogo.outputFile = cartella.filePath("manca/stampa.pdf");
+        QVERIFY(MostraReport(progetto(), righe()));
+        ReportPreview *p = Anteprima("rptRighe");
+        QVERIFY(p);
+        dialogo.answers.enqueue(true);
+        p->findChild<QAction *>("actStampa")->trigger();
+        QCOMPARE(prompter.messages.size(), 1);
+        QCOMPARE(prompter.last().title, QStringLiteral("Intercettazione errori!"));
+        QCOMPARE(prompter.last().text,
+                 QStringLiteral("Errore Nr. 2\n\nDescrizione: \nImpossibile salvare %1\n"
+                                "La cartella scelta non esiste: sceglierne una esistente o crearla, poi "
+                                "riprovare.\n\nDettaglio: No such file or directory")
+                     .arg(dialogo.outputFile));
+        QCOMPARE(boxAperti, QStringList());
+        QVERIFY(QDir(cartella.path()).isEmpty());
         ChiudiAnteprime();
     }
 
