@@ -3,6 +3,7 @@
 #include "platform/controlkit/keys.h"
 #include "platform/db/query.h"
 #include "platform/ui/prompter.h"
+#include "platform/ui/scritturafile.h"
 #include "platform/ui/shell.h"
 #include "platform/ui/system.h"
 #include "platform/widgets/cellformat.h"
@@ -14,7 +15,6 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMenu>
-#include <QSaveFile>
 #include <QScrollBar>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -752,21 +752,12 @@ bool QV_ListBox::exportCsv(const QString &filePath, QString *error) const
         text += line.join(u';') + QStringLiteral("\r\n");
     }
 
-    QSaveFile file(filePath);
-    if (!file.open(QIODevice::WriteOnly)) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
     // The byte-order mark lets spreadsheets read the accented letters as UTF-8.
-    file.write("\xEF\xBB\xBF");
-    file.write(text.toUtf8());
-    if (!file.commit()) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
-    return true;
+    const std::optional<platform::ErroreFile> failure
+        = platform::scriviFile(filePath, QByteArrayLiteral("\xEF\xBB\xBF") + text.toUtf8());
+    if (failure && error)
+        *error = failure->testo();
+    return !failure;
 }
 
 void QV_ListBox::exportToFolder()
@@ -785,6 +776,7 @@ void QV_ListBox::exportToFolder()
             platform::shellOpener().open(path);
             return;
         }
+        error = path + u'\n' + error;
     }
     platform::MsgBox(QStringLiteral("Esportazione non riuscita: ") + error, platform::MsgButtons::OkOnly,
                      platform::MsgIcon::Critical);

@@ -16,6 +16,10 @@
 #include <QTest>
 #include <QTimer>
 
+#include <csignal>
+
+#include <sys/resource.h>
+
 using widgets::ImageList;
 using widgets::ListItem;
 using widgets::QV_ListBox;
@@ -301,6 +305,31 @@ void tst_QV_ListBox::exportFromContextMenu()
                                         "\"Dadi d'acciaio; zincati\";0,50\r\n"
                                         "Città;-250,00\r\n"));
     QCOMPARE(prompter.messages.size(), 1);
+    file.close();
+
+    // A file the system refuses (here: larger than the files the process may write) says what
+    // to do, with the system's text below; the file written before stays as it was.
+    {
+        const auto signal = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{};
+        QCOMPARE(getrlimit(RLIMIT_FSIZE, &limit), 0);
+        const rlimit before = limit;
+        limit.rlim_cur = 16;
+        QCOMPARE(setrlimit(RLIMIT_FSIZE, &limit), 0);
+        chooseEsporta();
+        setrlimit(RLIMIT_FSIZE, &before);
+        std::signal(SIGXFSZ, signal);
+    }
+    QCOMPARE(prompter.last().text,
+             "Esportazione non riuscita: " + path
+                 + "\nIl file è troppo grande per il disco o per i limiti dell'utente: salvarlo su un altro "
+                   "disco, poi riprovare.\n\nDettaglio: File too large");
+    QCOMPARE(prompter.last().icon, platform::MsgIcon::Critical);
+    QCOMPARE(shell.opened, QStringList{path});
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(file.readAll().endsWith("Città;-250,00\r\n"));
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden),
+             QStringList{"lstvwMovimenti_20260309_080507.csv"});
 }
 
 void tst_QV_ListBox::emptyKeysDoNotStopTheFill()
