@@ -7,13 +7,14 @@
 #include "platform/db/connection.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/prompter.h"
+#include "platform/ui/scritturafile.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QTemporaryFile>
+#include <QScopeGuard>
 
 #include <atomic>
 #include <cerrno>
@@ -76,11 +77,12 @@ std::optional<Errore> EsportaDatabase(const QString &origine, const QString &pas
     if (!core::EsisteFile(origine))
         return Errore(ENOENT, QStringLiteral("Database non trovato: ") + origine);
 
-    QTemporaryFile temporaneo(destinazione + QStringLiteral(".XXXXXX"));
-    if (!temporaneo.open())
-        return Errore(temporaneo);
-    const QString percorsoTemporaneo = temporaneo.fileName();
-    temporaneo.close();
+    // Private to its owner, as the database it copies.
+    QString percorsoTemporaneo;
+    if (const std::optional<platform::ErroreFile> errore
+        = platform::creaFileAccanto(destinazione, &percorsoTemporaneo, 0600))
+        return Errore(errore->numero, errore->testo());
+    auto togli = qScopeGuard([&percorsoTemporaneo] { QFile::remove(percorsoTemporaneo); });
 
     static std::atomic<int> progressivo{0};
     const QString nome = QStringLiteral("vendaro_backup_%1").arg(++progressivo);
@@ -104,8 +106,8 @@ std::optional<Errore> EsportaDatabase(const QString &origine, const QString &pas
     std::filesystem::rename(QFile::encodeName(percorsoTemporaneo).toStdString(),
                             QFile::encodeName(destinazione).toStdString(), codice);
     if (codice)
-        return Errore(codice.value(), QString::fromLocal8Bit(codice.message()));
-    temporaneo.setAutoRemove(false);
+        return Errore(codice.value(), platform::ErroreFile::diSistema(codice.value()).testo());
+    togli.dismiss();
     return std::nullopt;
 }
 

@@ -258,16 +258,45 @@ private slots:
         QCOMPARE(QDir(cartella->path()).entryList(QDir::Files | QDir::Hidden), QStringList{"db.mdb"});
     }
 
-    void cartellaInesistente()
+    // A folder the copy cannot be written into: what to do in the program's words, the system's
+    // cause below them, and nothing left behind.
+    void cartellaNonScrivibile_data()
     {
+        QTest::addColumn<QString>("sottocartella");
+        QTest::addColumn<QString>("causa");
+        QTest::newRow("inesistente")
+            << "non/esiste"
+            << "Errore Nr. 2,  La cartella scelta non esiste: sceglierne una esistente o crearla, poi "
+               "riprovare.\n\nDettaglio: No such file or directory";
+        QTest::newRow("un file nel percorso")
+            << "file.txt"
+            << "Errore Nr. 20,  Una parte del percorso scelto non è una cartella: scegliere una cartella "
+               "esistente, poi riprovare.\n\nDettaglio: Not a directory";
+        QTest::newRow("il nome della copia è una cartella")
+            << ""
+            << "Errore Nr. 21,  Il nome scelto è quello di una cartella: scegliere un nome di file.\n\n"
+               "Dettaglio: Is a directory";
+    }
+
+    void cartellaNonScrivibile()
+    {
+        QFETCH(QString, sottocartella);
+        QFETCH(QString, causa);
         preparaDatabase(QString());
-        chooser->answers.enqueue(cartella->filePath(QStringLiteral("non/esiste")));
+        scriviFile(cartella->filePath(QStringLiteral("file.txt")), "testo");
+        QVERIFY(QDir(cartella->path()).mkpath(QStringLiteral("db.mdb/dentro")));
+        chooser->answers.enqueue(cartella->filePath(sottocartella));
         core::BackUpDatabase();
         QCOMPARE(prompter->messages.size(), 1);
         QCOMPARE(prompter->last().title, QStringLiteral("BackUp DataBase"));
-        QCOMPARE(prompter->last().text.split(QLatin1Char('\n')).value(1),
-                 QStringLiteral("Il salvataggio potrebbe non essere andato a buon fine"));
-        QVERIFY(QDir(cartella->path()).isEmpty());
+        QCOMPARE(prompter->last().text,
+                 causa + QStringLiteral("\nIl salvataggio potrebbe non essere andato a buon fine\n\n"
+                                        "Nel caso in cui l'errore persista, contattare il programmatore"));
+        QCOMPARE(QDir(cartella->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 (QStringList{"db.mdb", "file.txt"}));
+        QCOMPARE(QDir(cartella->filePath(QStringLiteral("db.mdb")))
+                     .entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
+                 QStringList{"dentro"});
     }
 
     void nonSulDatabaseInUso()
