@@ -2,6 +2,7 @@
 
 #include "app/reports/vistapagine.h"
 #include "platform/ui/testsupport/doubles.h"
+#include "platform/ui/testsupport/limitefile.h"
 
 #include <QFontMetricsF>
 #include <QPrinter>
@@ -13,9 +14,6 @@
 #include <QToolBar>
 #include <QWidgetAction>
 
-#include <csignal>
-
-#include <sys/resource.h>
 #include <sys/stat.h>
 
 using namespace reports;
@@ -382,16 +380,8 @@ private slots:
         }
         chooser.answers.enqueue(pdf);
         {
-            // Past the limit a write fails with EFBIG instead of ending the process.
-            const auto segnale = std::signal(SIGXFSZ, SIG_IGN);
-            rlimit limite{};
-            QCOMPARE(getrlimit(RLIMIT_FSIZE, &limite), 0);
-            const rlimit prima = limite;
-            limite.rlim_cur = 1024;
-            QCOMPARE(setrlimit(RLIMIT_FSIZE, &limite), 0);
+            const platform::testing::LimiteFile limite(1024);
             p->findChild<QAction *>("actSalvaPdf")->trigger();
-            setrlimit(RLIMIT_FSIZE, &prima);
-            std::signal(SIGXFSZ, segnale);
         }
         QCOMPARE(chooser.calls.size(), 1);
         QCOMPARE(chooser.calls.first().start,

@@ -1,4 +1,5 @@
 #include "platform/ui/scritturafile.h"
+#include "platform/ui/testsupport/limitefile.h"
 
 #include <QDir>
 #include <QFile>
@@ -6,9 +7,7 @@
 #include <QTest>
 
 #include <cerrno>
-#include <csignal>
 #include <cstring>
-#include <sys/resource.h>
 #include <sys/stat.h>
 
 using namespace platform;
@@ -47,23 +46,6 @@ QString sistema(int numero)
 const QString Rifiuto = QStringLiteral(
     "Il nome scelto non è quello di un file ordinario (è una cartella, un dispositivo, una pipe o un "
     "collegamento a uno di questi) e non viene sostituito: scegliere un altro nome.");
-
-// Runs `lavoro` with the files of the process limited to `byte` bytes: past it a write fails
-// with EFBIG instead of ending the process.
-template<typename F>
-auto conLimite(rlim_t byte, F lavoro)
-{
-    const auto segnale = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit limite{};
-    getrlimit(RLIMIT_FSIZE, &limite);
-    const rlimit prima = limite;
-    limite.rlim_cur = byte;
-    setrlimit(RLIMIT_FSIZE, &limite);
-    auto esito = lavoro();
-    setrlimit(RLIMIT_FSIZE, &prima);
-    std::signal(SIGXFSZ, segnale);
-    return esito;
-}
 
 } // namespace
 
@@ -146,10 +128,13 @@ private slots:
         };
         const QStringList prima = elenco();
 
-        const QByteArray dati(4096, 'x');
-        const std::optional<ErroreFile> errore
-            = prepara == "limite" ? conLimite(1024, [&] { return scriviFile(dir.filePath(nome), dati); })
-                                  : scriviFile(dir.filePath(nome), dati);
+        std::optional<ErroreFile> errore;
+        {
+            std::optional<testing::LimiteFile> limite;
+            if (prepara == "limite")
+                limite.emplace(1024);
+            errore = scriviFile(dir.filePath(nome), QByteArray(4096, 'x'));
+        }
         QVERIFY(errore);
         QCOMPARE(errore->numero, numero);
         QCOMPARE(errore->testo(), testo);

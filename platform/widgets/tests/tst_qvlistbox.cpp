@@ -1,5 +1,6 @@
 #include "platform/db/testsupport/testdatabase.h"
 #include "platform/ui/testsupport/doubles.h"
+#include "platform/ui/testsupport/limitefile.h"
 #include "platform/widgets/imagelist.h"
 #include "platform/widgets/qvlistbox.h"
 #include "support/fixture.h"
@@ -15,10 +16,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
-
-#include <csignal>
-
-#include <sys/resource.h>
 
 using widgets::ImageList;
 using widgets::ListItem;
@@ -310,15 +307,8 @@ void tst_QV_ListBox::exportFromContextMenu()
     // A file the system refuses (here: larger than the files the process may write) says what
     // to do, with the system's text below; the file written before stays as it was.
     {
-        const auto signal = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit{};
-        QCOMPARE(getrlimit(RLIMIT_FSIZE, &limit), 0);
-        const rlimit before = limit;
-        limit.rlim_cur = 16;
-        QCOMPARE(setrlimit(RLIMIT_FSIZE, &limit), 0);
+        const platform::testing::LimiteFile limit(16);
         chooseEsporta();
-        setrlimit(RLIMIT_FSIZE, &before);
-        std::signal(SIGXFSZ, signal);
     }
     QCOMPARE(prompter.last().text,
              "Esportazione non riuscita: " + path
