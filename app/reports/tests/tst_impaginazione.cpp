@@ -547,37 +547,6 @@ private slots:
         ChiudiAnteprime();
     }
 
-    // A print to a file that cannot be written there says why in the program's words, with the
-    // system's cause below, and no progress box is left open behind the error box.
-    void stampaSuFileNonScrivibile()
-    {
-        VENDARO_TEST_DATABASE(database, db::testing::SqlCipher);
-        Ambiente ambiente(database);
-        QVERIFY(creaRighe(ambiente, 3));
-        platform::FakePrompter prompter;
-        platform::FakePrintDialog dialogo;
-        platform::FakeProgressBox box;
-        QStringList boxAperti;
-        prompter.onMessage = [&](const platform::Message &) { boxAperti << compitiAperti(box); };
-        QTemporaryDir cartella;
-        dialogo.outputFile = cartella.filePath("manca/stampa.pdf");
-        QVERIFY(MostraReport(progetto(), righe()));
-        ReportPreview *p = Anteprima("rptRighe");
-        QVERIFY(p);
-        dialogo.answers.enqueue(true);
-        p->findChild<QAction *>("actStampa")->trigger();
-        QCOMPARE(prompter.messages.size(), 1);
-        QCOMPARE(prompter.last().title, QStringLiteral("Intercettazione errori!"));
-        QCOMPARE(prompter.last().text,
-                 QStringLiteral("Errore Nr. 2\n\nDescrizione: \nImpossibile salvare %1\n"
-                                "La cartella scelta non esiste: sceglierne una esistente o crearla, poi "
-                                "riprovare.\n\nDettaglio: No such file or directory")
-                     .arg(dialogo.outputFile));
-        QCOMPARE(boxAperti, QStringList());
-        QVERIFY(QDir(cartella.path()).isEmpty());
-        ChiudiAnteprime();
-    }
-
     // "Annulla" in the progress box of "Salva come PDF" stops at the page it was pressed on:
     // no file is written, a PDF of the same name stays as it was, and no error shows. Each
     // page counts in the box, with the thousands marked.
@@ -636,7 +605,9 @@ private slots:
     }
 
     // "Annulla" in the progress box of "Stampa" stops the print at the page it was pressed on,
-    // with no error; a print to a file leaves no file.
+    // with no error; a print to a file leaves no file. A print to a file that cannot be written
+    // says why in the program's words, with the system's cause below, and leaves no progress box
+    // open behind the error box.
     void annullaStampa()
     {
         VENDARO_TEST_DATABASE(database, db::testing::SqlCipher);
@@ -666,6 +637,23 @@ private slots:
         QCOMPARE(box.tasks.last().steps, (QStringList{"Pagina 1 di 3", "Pagina 2 di 3", "Pagina 3 di 3"}));
         QVERIFY(reportfixture::poppler("pdfinfo", {dialogo.outputFile})
                     .contains(QRegularExpression("Pages:\\s+3\\n")));
+        QCOMPARE(prompter.messages.size(), 0);
+
+        QStringList boxAperti;
+        prompter.onMessage = [&](const platform::Message &) { boxAperti << compitiAperti(box); };
+        dialogo.outputFile = cartella.filePath("manca/stampa.pdf");
+        dialogo.answers.enqueue(true);
+        p->findChild<QAction *>("actStampa")->trigger();
+        QCOMPARE(prompter.messages.size(), 1);
+        QCOMPARE(prompter.last().title, QStringLiteral("Intercettazione errori!"));
+        QCOMPARE(prompter.last().text,
+                 QStringLiteral("Errore Nr. 2\n\nDescrizione: \nImpossibile salvare %1\n"
+                                "La cartella scelta non esiste: sceglierne una esistente o crearla, poi "
+                                "riprovare.\n\nDettaglio: No such file or directory")
+                     .arg(dialogo.outputFile));
+        QCOMPARE(boxAperti, QStringList());
+        QCOMPARE(QDir(cartella.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{"stampa.pdf"});
         ChiudiAnteprime();
     }
 
