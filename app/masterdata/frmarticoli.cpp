@@ -11,6 +11,7 @@
 #include "app/core/recordsetutil.h"
 #include "app/core/recordtoolbar.h"
 #include "app/core/unitadilavoro.h"
+#include "app/masterdata/codiceiva.h"
 #include "app/masterdata/frmarticolicerca.h"
 #include "app/masterdata/limiticampi.h"
 #include "platform/db/query.h"
@@ -662,6 +663,9 @@ bool frmArticoli::SalvaRecord()
     if (!masterdata::ControllaLimite(txtCostoImponibile, QStringLiteral("Costo Imponibile"))
         || !masterdata::ControllaLimite(txtPrezzoImponibile, QStringLiteral("Prezzo Imponibile"))
         || !masterdata::ControllaLimite(txtScortaMinima, QStringLiteral("Scorta Minima")))
+        return false;
+    // A typed code takes the table's description and rate, and the amounts are worked out at it.
+    if (!masterdata::ControllaCodiceIvaDigitato(cboCodiceIva))
         return false;
     const bool senzaFornitore = cboFornitore->tag().isEmpty();
     const bool senzaIva = cboCodiceIva->text().isEmpty();
