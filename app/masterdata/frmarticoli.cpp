@@ -43,6 +43,13 @@ ServiziArticoli &serviziArticoli()
     return servizi;
 }
 
+void AvvisoArticoloModificato()
+{
+    platform::MsgBox(QStringLiteral("L'articolo è stato modificato da un'altra finestra o postazione: "
+                                    "i dati salvati sono stati ricaricati."),
+                     platform::MsgButtons::OkOnly, platform::MsgIcon::Exclamation);
+}
+
 } // namespace masterdata
 
 namespace {
@@ -774,9 +781,7 @@ bool frmArticoli::SalvaRecord()
             // The edit goes on from what is stored now.
             m_rs = std::move(salvato);
             mostraArticolo(*m_rs);
-            MsgBox(QStringLiteral("L'articolo è stato modificato da un'altra finestra o postazione: "
-                                  "i dati salvati sono stati ricaricati."),
-                   MsgButtons::OkOnly, MsgIcon::Exclamation);
+            masterdata::AvvisoArticoloModificato();
         } else if (erroreLettura) {
             core::ErroreDati(*erroreLettura);
         } else if (!mostrato) {
