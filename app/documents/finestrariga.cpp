@@ -11,7 +11,6 @@
 #include "platform/db/recordset.h"
 #include "platform/db/sqlfragment.h"
 #include "platform/ui/prompter.h"
-#include "platform/widgets/mkdblv.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -125,19 +124,6 @@ bool FinestraRiga::rivendicaRiga(const QString &codiceRiga)
     }
     m_bloccoRiga = std::move(blocco);
     return true;
-}
-
-bool FinestraRiga::ControllaCodiceIva(widgets::mkDBLV *cboIva)
-{
-    if (cboIva->lookUpText())
-        return true;
-    if (!cboIva->lastError().isEmpty())
-        core::ErroreGenerico(Errore(0, cboIva->lastError()));
-    else
-        platform::MsgBox(QStringLiteral("Il codice IVA inserito non esiste!"), platform::MsgButtons::OkOnly,
-                         platform::MsgIcon::Exclamation);
-    core::SetFocusSicuro(cboIva);
-    return false;
 }
 
 } // namespace documents

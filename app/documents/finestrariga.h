@@ -18,10 +18,6 @@ namespace db {
 class Recordset;
 }
 
-namespace widgets {
-class mkDBLV;
-}
-
 namespace documents {
 
 // What the invoice line dialogs share: a window of its own above the main window, deleted
@@ -58,12 +54,6 @@ protected:
     static std::unique_ptr<db::Recordset> leggi(const SqlFragment &sql);
     // The invoice line `codiceRiga`; nullptr after the error or "Riga documento non trovata!".
     static std::unique_ptr<db::Recordset> leggiRiga(const QString &codiceRiga);
-    // Looks the code in the VAT box up in the VAT table and chooses its row, so that the
-    // description and rate the line takes are the table's even when the code was typed rather
-    // than chosen. A code the table does not hold is refused with "Il codice IVA inserito non
-    // esiste!" and the focus goes back to the box; a failed read shows its error box.
-    static bool ControllaCodiceIva(widgets::mkDBLV *cboIva);
-
     // Claims the line the window opens for change, before it is read, until the window closes:
     // on the server another workstation's change of the same line is refused at once. False,
     // after the refresh-error box, when another workstation holds it; the window then keeps the

@@ -8,6 +8,7 @@
 #include "app/core/generale.h"
 #include "app/documents/frmfattureattive.h"
 #include "app/documents/salvarighe.h"
+#include "app/masterdata/codiceiva.h"
 #include "app/masterdata/limiticampi.h"
 #include "app/masterdata/sceltaarticolo.h"
 #include "platform/db/recordset.h"
@@ -337,7 +338,7 @@ void frmDocumentiInserisciArticolo::ControllaRigaArticolo()
         core::SetFocusSicuro(txtInserimentoQuantita);
         return;
     }
-    if (!cboIva->text().isEmpty() && !ControllaCodiceIva(cboIva))
+    if (!cboIva->text().isEmpty() && !masterdata::ControllaCodiceIva(cboIva))
         return;
     if (masterdata::diversoDaAnagrafica(m_prezzoRiferimento, m_ivaRiferimento, prezzo, cboIva->text())) {
         const MsgResult risposta = platform::MsgBox(

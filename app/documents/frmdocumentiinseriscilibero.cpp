@@ -8,6 +8,7 @@
 #include "app/core/generale.h"
 #include "app/documents/frmdocumentiinserisciarticolo.h"
 #include "app/documents/salvarighe.h"
+#include "app/masterdata/codiceiva.h"
 #include "app/masterdata/limiticampi.h"
 #include "app/core/tabelle/masterdata.h"
 #include "platform/db/recordset.h"
@@ -229,7 +230,7 @@ void frmDocumentiInserisciLibero::SalvaRigaLibera()
                              MsgIcon::Exclamation);
             return;
         }
-        if (!ControllaCodiceIva(cboIva))
+        if (!masterdata::ControllaCodiceIva(cboIva))
             return;
     }
     QAction *conferma = pulsante(TastoInserisci);

@@ -17,6 +17,7 @@
 #include "app/documents/schedarighefattura.h"
 #include "app/documents/schedascadenzefattura.h"
 #include "app/masterdata/campisoggetto.h"
+#include "app/masterdata/codiceiva.h"
 #include "app/masterdata/statoscadenze.h"
 #include "controls/dateentry/newdatacontrol.h"
 #include "platform/db/money.h"
@@ -771,11 +772,14 @@ bool frmFattureAttive::ControllaDatiFattura()
         core::SetFocusSicuro(txtNrDoucmento);
         return false;
     }
-    auto rifiuta = [this](const QString &testo, QWidget *controllo, widgets::mkDBLV *tendina) {
-        MsgBox(testo, MsgButtons::OkOnly, MsgIcon::Exclamation);
+    auto mostraTesta = [this] {
         iSezione = 0;
         vMenu->setCurrentItem(1);
         mostraScheda(0);
+    };
+    auto rifiuta = [mostraTesta](const QString &testo, QWidget *controllo, widgets::mkDBLV *tendina) {
+        MsgBox(testo, MsgButtons::OkOnly, MsgIcon::Exclamation);
+        mostraTesta();
         if (tendina)
             tendina->openDropDown();
         core::SetFocusSicuro(controllo);
@@ -784,6 +788,12 @@ bool frmFattureAttive::ControllaDatiFattura()
     if (cboRagioneSociale->text().isEmpty() || cboCodice->text().isEmpty())
         return rifiuta(QStringLiteral("Selezionate il Cliente prima di memorizzare l'ordine"), cboCodice->lineEdit(),
                        cboCodice);
+    // A typed code takes the table's description and rate.
+    if (!masterdata::ControllaCodiceIvaDigitato(cboIva)) {
+        mostraTesta();
+        core::SetFocusSicuro(cboIva->lineEdit());
+        return false;
+    }
     if (cboIva->text().isEmpty() || !numerico(lblIVAPerc->text()))
         return rifiuta(QStringLiteral("Selezionate il codice IVA del cliente"), cboIva->lineEdit(), cboIva);
     if (txtTipoDocumento->text().isEmpty())

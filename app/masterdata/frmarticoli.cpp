@@ -11,6 +11,7 @@
 #include "app/core/recordsetutil.h"
 #include "app/core/recordtoolbar.h"
 #include "app/core/unitadilavoro.h"
+#include "app/masterdata/codiceiva.h"
 #include "app/masterdata/frmarticolicerca.h"
 #include "app/masterdata/limiticampi.h"
 #include "platform/db/query.h"
@@ -40,6 +41,13 @@ ServiziArticoli &serviziArticoli()
 {
     static ServiziArticoli servizi;
     return servizi;
+}
+
+void AvvisoArticoloModificato()
+{
+    platform::MsgBox(QStringLiteral("L'articolo è stato modificato da un'altra finestra o postazione: "
+                                    "i dati salvati sono stati ricaricati."),
+                     platform::MsgButtons::OkOnly, platform::MsgIcon::Exclamation);
 }
 
 } // namespace masterdata
@@ -663,6 +671,9 @@ bool frmArticoli::SalvaRecord()
         || !masterdata::ControllaLimite(txtPrezzoImponibile, QStringLiteral("Prezzo Imponibile"))
         || !masterdata::ControllaLimite(txtScortaMinima, QStringLiteral("Scorta Minima")))
         return false;
+    // A typed code takes the table's description and rate, and the amounts are worked out at it.
+    if (!masterdata::ControllaCodiceIvaDigitato(cboCodiceIva))
+        return false;
     const bool senzaFornitore = cboFornitore->tag().isEmpty();
     const bool senzaIva = cboCodiceIva->text().isEmpty();
     if (senzaFornitore || senzaIva) {
@@ -770,9 +781,7 @@ bool frmArticoli::SalvaRecord()
             // The edit goes on from what is stored now.
             m_rs = std::move(salvato);
             mostraArticolo(*m_rs);
-            MsgBox(QStringLiteral("L'articolo è stato modificato da un'altra finestra o postazione: "
-                                  "i dati salvati sono stati ricaricati."),
-                   MsgButtons::OkOnly, MsgIcon::Exclamation);
+            masterdata::AvvisoArticoloModificato();
         } else if (erroreLettura) {
             core::ErroreDati(*erroreLettura);
         } else if (!mostrato) {

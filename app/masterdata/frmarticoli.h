@@ -45,6 +45,10 @@ struct ServiziArticoli
 
 ServiziArticoli &serviziArticoli();
 
+// The notice of a confirm that finds the article changed by another window or workstation since
+// it was shown: nothing was written, and the window now shows the article as stored.
+void AvvisoArticoloModificato();
+
 } // namespace masterdata
 
 // The article card "Elenco Articoli": the list of the articles, and one article at a time

@@ -1,6 +1,7 @@
 #include "app/warehouse/frmmagazzinoaggiungi.h"
 
 #include "app/core/adojet_conn.h"
+#include "app/core/bloccoriga.h"
 #include "app/core/caldeno.h"
 #include "app/core/frmmain.h"
 #include "app/core/generale.h"
@@ -8,6 +9,7 @@
 #include "app/core/recordtoolbar.h"
 #include "app/core/unitadilavoro.h"
 #include "app/documents/ricalcologiacenza.h"
+#include "app/masterdata/codiceiva.h"
 #include "app/masterdata/frmarticoli.h"
 #include "app/masterdata/limiticampi.h"
 #include "app/masterdata/sceltaarticolo.h"
@@ -27,6 +29,8 @@
 #include <QLineEdit>
 #include <QToolBar>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 using platform::MsgButtons;
 using platform::MsgIcon;
@@ -60,6 +64,12 @@ QString testoImporto(const QVariant &valore)
 QString testo(const QVariant &valore)
 {
     return core::Nz(valore).toString();
+}
+
+// The article's row.
+SqlFragment articoloDi(const QString &codice)
+{
+    return SqlFragment{QStringLiteral("SELECT * FROM ARTICOLI_ANAGRAFICA WHERE CODICE=?"), {codice}};
 }
 
 // A label's number, 0 when it holds none.
@@ -309,53 +319,70 @@ void CaricoScaricoForm::cboDescrizione_RowChosen(const QString &Key)
     cboDescrizione->setTag(Key);
     std::unique_ptr<db::Recordset> rs;
     if (ado)
-        rs = ado->Recordset(
-                SqlFragment{QStringLiteral("SELECT * FROM ARTICOLI_ANAGRAFICA WHERE CODICE=?"), {Key}},
-                false);
+        rs = ado->Recordset(articoloDi(Key), false);
     if (!rs) {
         if (ado && ado->lastError())
             core::ErroreGenerico(*ado->lastError());
         return;
     }
-    if (rs->hasCurrentRow()) {
-        const db::Recordset &r = *rs;
-        auto conTag = [](QLabel *label, const QVariant &nome, const QVariant &codice) {
-            label->setText(testo(nome));
-            label->setProperty("Tag", testo(codice));
-        };
-        lblDescrizione->setText(testo(r[QStringLiteral("DESCRIZIONE")]));
-        conTag(lblFornitore, r[QStringLiteral("NOME_FORNITORE")], r[QStringLiteral("CODICE_FORNITORE")]);
-        conTag(lblCategoria, r[QStringLiteral("NOME_CATEGORIA")], r[QStringLiteral("CODICE_CATEGORIA")]);
-        conTag(lblSubCategoria, r[QStringLiteral("NOME_SUBCATEGORIA")],
-               r[QStringLiteral("CODICE_SUBCATEGORIA")]);
-        lblScortaMinima->setText(testoQuantita(r[QStringLiteral("SCORTA_MINIMA")]));
-        lblQuantitaAttuale->setText(testoQuantita(r[QStringLiteral("QUANTITA_DISPONIBILE")]));
-        lblUnitaMisura->setText(testo(r[QStringLiteral("UM")]));
-
-        const QString tipoImporto = carico() ? QStringLiteral("COSTO") : QStringLiteral("PREZZO");
-        const QString tipoAltro = carico() ? QStringLiteral("PREZZO") : QStringLiteral("COSTO");
-        const QVariant imponibile = r[tipoImporto + QStringLiteral("_IMPONIBILE")];
-        // The stored amount, as stored, for the comparison before saving; Null is none.
-        m_importoAnagrafica = imponibile.isValid() ? std::optional<Money>(db::amountOrZero(imponibile))
-                                                   : std::nullopt;
-        txtImporto->setValue(db::amountOrZero(imponibile));
-        const QVariant ivato = r[tipoImporto + QStringLiteral("_IVATO")];
-        const QVariant iva = r[tipoImporto + QStringLiteral("_IVA")];
-        txtImportoIvato->setValue(db::amountOrZero(ivato));
-        txtImportoIva->setValue(db::amountOrZero(iva));
-        lblAltro->setText(testoImporto(r[tipoAltro + QStringLiteral("_IMPONIBILE")]));
-        lblAltroIva->setText(testoImporto(r[tipoAltro + QStringLiteral("_IVA")]));
-        lblAltroIvato->setText(testoImporto(r[tipoAltro + QStringLiteral("_IVATO")]));
-
-        cboIva->setText(testo(r[QStringLiteral("IVA_CODICE")]));
-        cboIva->setTag(testo(r[QStringLiteral("IVA_CODICE")]));
-        lblIvaAliquota->setText(testo(r[QStringLiteral("IVA_ALIQUOTA")]));
-        lblIvaAliquota->setProperty("Tag", lblIvaAliquota->text());
-        lblIvaDescrizione->setText(testo(r[QStringLiteral("IVA_DESCRIZIONE")]));
-        lblIvaDescrizione->setProperty("Tag", lblIvaDescrizione->text());
-    }
+    if (rs->hasCurrentRow())
+        mostraArticolo(*rs);
     rs.reset();
     core::SetFocusSicuro(txtInserimentoQuantita);
+}
+
+void CaricoScaricoForm::mostraArticolo(const db::Recordset &r)
+{
+    auto conTag = [](QLabel *label, const QVariant &nome, const QVariant &codice) {
+        label->setText(testo(nome));
+        label->setProperty("Tag", testo(codice));
+    };
+    lblDescrizione->setText(testo(r[QStringLiteral("DESCRIZIONE")]));
+    conTag(lblFornitore, r[QStringLiteral("NOME_FORNITORE")], r[QStringLiteral("CODICE_FORNITORE")]);
+    conTag(lblCategoria, r[QStringLiteral("NOME_CATEGORIA")], r[QStringLiteral("CODICE_CATEGORIA")]);
+    conTag(lblSubCategoria, r[QStringLiteral("NOME_SUBCATEGORIA")],
+           r[QStringLiteral("CODICE_SUBCATEGORIA")]);
+    lblScortaMinima->setText(testoQuantita(r[QStringLiteral("SCORTA_MINIMA")]));
+    lblQuantitaAttuale->setText(testoQuantita(r[QStringLiteral("QUANTITA_DISPONIBILE")]));
+    lblUnitaMisura->setText(testo(r[QStringLiteral("UM")]));
+
+    const QString tipoImporto = carico() ? QStringLiteral("COSTO") : QStringLiteral("PREZZO");
+    const QString tipoAltro = carico() ? QStringLiteral("PREZZO") : QStringLiteral("COSTO");
+    const QVariant imponibile = r[tipoImporto + QStringLiteral("_IMPONIBILE")];
+    txtImporto->setValue(db::amountOrZero(imponibile));
+    const QVariant ivato = r[tipoImporto + QStringLiteral("_IVATO")];
+    const QVariant iva = r[tipoImporto + QStringLiteral("_IVA")];
+    txtImportoIvato->setValue(db::amountOrZero(ivato));
+    txtImportoIva->setValue(db::amountOrZero(iva));
+    lblAltro->setText(testoImporto(r[tipoAltro + QStringLiteral("_IMPONIBILE")]));
+    lblAltroIva->setText(testoImporto(r[tipoAltro + QStringLiteral("_IVA")]));
+    lblAltroIvato->setText(testoImporto(r[tipoAltro + QStringLiteral("_IVATO")]));
+
+    cboIva->setText(testo(r[QStringLiteral("IVA_CODICE")]));
+    lblIvaAliquota->setText(testo(r[QStringLiteral("IVA_ALIQUOTA")]));
+    lblIvaDescrizione->setText(testo(r[QStringLiteral("IVA_DESCRIZIONE")]));
+    ricordaArticolo(r);
+}
+
+void CaricoScaricoForm::ricordaArticolo(const db::Recordset &r)
+{
+    m_caricati.clear();
+    for (const QString &colonna : colonneArticolo())
+        m_caricati.insert(colonna, r[colonna]);
+    const QVariant imponibile = r[colonneArticolo().constFirst()];
+    // The stored amount, as stored, for the comparison before saving; Null is none.
+    m_importoAnagrafica = imponibile.isValid() ? std::optional<Money>(db::amountOrZero(imponibile))
+                                               : std::nullopt;
+    cboIva->setTag(testo(r[QStringLiteral("IVA_CODICE")]));
+    lblIvaAliquota->setProperty("Tag", testo(r[QStringLiteral("IVA_ALIQUOTA")]));
+    lblIvaDescrizione->setProperty("Tag", testo(r[QStringLiteral("IVA_DESCRIZIONE")]));
+}
+
+QStringList CaricoScaricoForm::colonneArticolo() const
+{
+    const QString tipo = carico() ? QStringLiteral("COSTO") : QStringLiteral("PREZZO");
+    return {tipo + QStringLiteral("_IMPONIBILE"), tipo + QStringLiteral("_IVA"), tipo + QStringLiteral("_IVATO"),
+            QStringLiteral("IVA_CODICE"), QStringLiteral("IVA_DESCRIZIONE"), QStringLiteral("IVA_ALIQUOTA")};
 }
 
 void CaricoScaricoForm::cboIva_RowChosen(const widgets::ListItem &Item)
@@ -425,11 +452,16 @@ void CaricoScaricoForm::NuovoArticolo()
 
 void CaricoScaricoForm::ControllaInserimento()
 {
+    // The outcome shown is the last confirm's: an earlier save's success goes.
+    lblInformazione->clear();
     if (cboDescrizione->text().isEmpty()) {
         platform::MsgBox(QStringLiteral("Selezionare un articolo!"));
         core::SetFocusSicuro(cboDescrizione);
         return;
     }
+    // A typed code takes the table's description and rate, and the VAT is worked out at it.
+    if (!masterdata::ControllaCodiceIvaDigitato(cboIva))
+        return;
     if (!masterdata::ControllaLimite(txtInserimentoQuantita, QStringLiteral("Quantità"))
         || !masterdata::ControllaLimite(txtImporto,
                                          carico() ? QStringLiteral("Costo") : QStringLiteral("Prezzo"))
@@ -458,25 +490,10 @@ void CaricoScaricoForm::ControllaInserimento()
             return;
         }
     }
-    if (masterdata::diversoDaAnagrafica(m_importoAnagrafica, cboIva->tag(), txtImporto->value(),
-                                        cboIva->text())) {
-        const QString domanda = carico()
-                ? QStringLiteral("Il costo è/o l'aliquota iva che si sta cercando di inserire è diverso "
-                                 "dall'anagrafica!\nInserire questi valori anche nella Anagrafica Articoli?")
-                : QStringLiteral(
-                        "Il prezzo è/o l'aliquota iva che si sta cercando di inserire è diverso "
-                        "dall'anagrafica!\nInserire questi valori anche nella Anagrafica Articoli?");
-        const MsgResult risposta = platform::MsgBox(domanda, MsgButtons::YesNoCancel, MsgIcon::Question,
-                                                    QString(), platform::DefaultNo);
-        if (risposta == MsgResult::Cancel)
-            return;
-        SalvaMovimento(risposta);
-        return;
-    }
-    SalvaMovimento(std::nullopt);
+    SalvaMovimento();
 }
 
-void CaricoScaricoForm::SalvaMovimento(std::optional<MsgResult> risposta)
+void CaricoScaricoForm::SalvaMovimento()
 {
     Valori v;
     v.codiceArticolo = cboDescrizione->tag();
@@ -528,12 +545,57 @@ void CaricoScaricoForm::SalvaMovimento(std::optional<MsgResult> risposta)
         platform::MsgBox(QStringLiteral("Transazione ancora attiva"));
         return;
     }
+    // Released after the unit has ended.
+    BloccoRiga blocco;
     UnitaDiLavoro unita = UnitaDiLavoro::propria(*ado);
     if (!unita) {
         // The unit has shown the engine's refusal.
         if (unita.causa())
             lblInformazione->setText(QStringLiteral("Impossibile effettuare l'aggiornamento!"));
         return;
+    }
+
+    // The article as stored now, claimed as its card claims it for an edit and locked until the
+    // unit ends. What the save may write into it was decided on what the window showed: when
+    // another window or workstation changed that meanwhile, nothing is written and the window
+    // shows the article as stored, for the user to decide again.
+    const SqlFragment articolo = articoloDi(v.codiceArticolo);
+    if (!blocco.acquisisci(ado->database(), QStringLiteral("ARTICOLI_ANAGRAFICA"), v.codiceArticolo)) {
+        fallimento(blocco.errore(), &unita);
+        return;
+    }
+    const std::unique_ptr<db::Recordset> salvato = ado->RSLockHIDE(articolo);
+    if (!salvato) {
+        fallimento(ado->lastError().value_or(Errore()), &unita);
+        return;
+    }
+    const QStringList colonne = colonneArticolo();
+    if (salvato->hasCurrentRow() && std::any_of(colonne.begin(), colonne.end(), [&](const QString &c) {
+            return salvato->value(c) != m_caricati.value(c);
+        })) {
+        unita.annulla();
+        mostraArticolo(*salvato);
+        masterdata::AvvisoArticoloModificato();
+        return;
+    }
+
+    // The stored amount and VAT code are those just read; the answer is given with the article
+    // claimed, so that what it decides is still what is stored when it is written.
+    std::optional<MsgResult> risposta;
+    if (masterdata::diversoDaAnagrafica(m_importoAnagrafica, cboIva->tag(), txtImporto->value(),
+                                        cboIva->text())) {
+        const QString domanda = carico()
+                ? QStringLiteral("Il costo è/o l'aliquota iva che si sta cercando di inserire è diverso "
+                                 "dall'anagrafica!\nInserire questi valori anche nella Anagrafica Articoli?")
+                : QStringLiteral(
+                        "Il prezzo è/o l'aliquota iva che si sta cercando di inserire è diverso "
+                        "dall'anagrafica!\nInserire questi valori anche nella Anagrafica Articoli?");
+        risposta = platform::MsgBox(domanda, MsgButtons::YesNoCancel, MsgIcon::Question, QString(),
+                                    platform::DefaultNo);
+        if (risposta == MsgResult::Cancel) {
+            unita.annulla();
+            return;
+        }
     }
 
     Errore errore;
@@ -547,10 +609,21 @@ void CaricoScaricoForm::SalvaMovimento(std::optional<MsgResult> risposta)
         }
         return;
     }
+    // The article as this save left it is what the next one is decided on.
+    std::unique_ptr<db::Recordset> scritto;
+    if (risposta == MsgResult::Yes) {
+        scritto = ado->Recordset(articolo, false);
+        if (!scritto) {
+            fallimento(ado->lastError().value_or(Errore()), &unita);
+            return;
+        }
+    }
     if (!unita.conferma()) {
         fallimento(unita.causa().value_or(Errore()), &unita);
         return;
     }
+    if (scritto && scritto->hasCurrentRow())
+        ricordaArticolo(*scritto);
     lblInformazione->setText(QStringLiteral("Aggiornamento effettuato con successo!"));
     Avvia();
     txtInserimentoQuantita->setText(QStringLiteral("0"));
@@ -568,8 +641,7 @@ bool CaricoScaricoForm::scriviMovimento(const Valori &v, std::optional<MsgResult
             *errore = ado.lastError().value_or(Errore());
         return false;
     };
-    const SqlFragment articolo{QStringLiteral("SELECT * FROM ARTICOLI_ANAGRAFICA WHERE CODICE=?"),
-                               {v.codiceArticolo}};
+    const SqlFragment articolo = articoloDi(v.codiceArticolo);
 
     // The typed amount and VAT become the article's own.
     if (risposta == MsgResult::Yes) {

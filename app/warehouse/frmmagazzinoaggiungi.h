@@ -6,6 +6,7 @@
 #include "platform/ui/prompter.h"
 
 #include <QString>
+#include <QVariantMap>
 
 #include <optional>
 
@@ -16,6 +17,10 @@ class QLabel;
 class QLineEdit;
 class QToolBar;
 struct Errore;
+
+namespace db {
+class Recordset;
+}
 
 namespace NewDataControlMarnok {
 class NewDataControl;
@@ -99,7 +104,7 @@ private:
     void AggiornaElencoArticoli();
     void RicalcolaIva();
     void ControllaInserimento();
-    void SalvaMovimento(std::optional<platform::MsgResult> risposta);
+    void SalvaMovimento();
     bool scriviMovimento(const Valori &v, std::optional<platform::MsgResult> risposta, Errore *errore,
                          bool *annullato);
     // The error box, then the roll-back of the form's own transaction when it is given.
@@ -107,6 +112,13 @@ private:
     void NuovoArticolo();
 
     void cboDescrizione_RowChosen(const QString &Key);
+    // The article's stock data, amounts and VAT as stored, remembered as what the user decides on.
+    void mostraArticolo(const db::Recordset &r);
+    // Remembers the article's columns this window may write, and the stored amount and VAT code
+    // that the question before saving compares with.
+    void ricordaArticolo(const db::Recordset &r);
+    // The article's columns a save may write besides its stock: the typed amount's three and the VAT.
+    QStringList colonneArticolo() const;
     void cboIva_RowChosen(const widgets::ListItem &Item);
     void cboIva_SelectionCleared();
 
@@ -117,6 +129,8 @@ private:
     // The chosen article's stored amount (cost for a load, price for an unload); none when it
     // has none or no article is chosen.
     std::optional<Money> m_importoAnagrafica;
+    // The columns of colonneArticolo() as last read: a save finding them changed writes nothing.
+    QVariantMap m_caricati;
 };
 
 // "Aggiungi in Magazzino": a stock load valued at its purchase cost.

@@ -823,6 +823,11 @@ bool mkDBLV::lookUpText()
     return false;
 }
 
+bool mkDBLV::textTyped() const
+{
+    return m_edit->text() != m_chosenText;
+}
+
 int mkDBLV::rowCount() const
 {
     return m_model->rowCount();

@@ -145,6 +145,8 @@ public:
     // Looks the shown text up and chooses the row whose shown column equals it (ignoring
     // case) as if the user had; false when no row matches.
     bool lookUpText();
+    // True when the shown text was typed by the user: neither set nor a row chosen from the list.
+    bool textTyped() const;
 
     // The rows listed last, as the drop-down shows them.
     int rowCount() const;

@@ -408,6 +408,47 @@ private slots:
                  QStringList{"2|20240615|Fattura|0|S2|10|Destinatario|Consegna urgente"});
     }
 
+    // A VAT code typed into the head rather than chosen is looked up at "Conferma": the invoice
+    // stores the table's description and rate; a code the table does not hold is refused on the
+    // head's tab and the edit goes on.
+    void aTypedVatCodeIsLookedUp_data()
+    {
+        QTest::addColumn<QString>("digitato");
+        QTest::addColumn<QString>("salvato");
+        QTest::newRow("known") << "04" << "04|IVA MINIMA|4";
+        QTest::newRow("unknown") << "99" << "";
+    }
+
+    void aTypedVatCodeIsLookedUp()
+    {
+        QFETCH(QString, digitato);
+        QFETCH(QString, salvato);
+        esegui(QStringLiteral("INSERT INTO CODICI_IVA (CODICE, DESCRIZIONE, ALIQUOTA) VALUES "
+                              "('22','IVA ORDINARIA',22),('04','IVA MINIMA',4)"));
+        fattura(QStringLiteral("N1"), 1, 20240105);
+        frmFattureAttive *card = apri();
+        QVERIFY(card);
+        clic(card, "Modifica");
+        QVERIFY(card->bInModifica);
+        card->cboIva->lineEdit()->selectAll();
+        QTest::keyClicks(card->cboIva->lineEdit(), digitato);
+        clic(card, "Conferma");
+        const QString testa = QStringLiteral("SELECT CLI_IVA_CODICE || '|' || CLI_IVA_DESCRIZIONE || '|' || "
+                                             "CLI_IVA_ALIQUOTA FROM FATTURE_ATTIVE_TESTA WHERE CODICE = 'N1'");
+        if (salvato.isEmpty()) {
+            QCOMPARE(prompter->texts(), QStringList{"Il codice IVA inserito non esiste!"});
+            QCOMPARE(prompter->last().icon, platform::MsgIcon::Exclamation);
+            QVERIFY(card->bInModifica);
+            QCOMPARE(card->sstDocumento->currentIndex(), 0);
+            QCOMPARE(programma->colonna(testa), QStringList{"22|Iva 22%|22"});
+            clic(card, "Annulla");
+            return;
+        }
+        QVERIFY2(prompter->messages.isEmpty(), qPrintable(prompter->texts().join('|')));
+        QVERIFY(!card->inModifica());
+        QCOMPARE(programma->colonna(testa), QStringList{salvato});
+    }
+
     void customerCopy()
     {
         fattura(QStringLiteral("N1"), 1, 20240105);

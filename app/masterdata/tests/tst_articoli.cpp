@@ -810,6 +810,53 @@ private slots:
         QCOMPARE(form->txtCostoIvato->text(), QStringLiteral("10,00"));
     }
 
+    // A VAT code typed rather than chosen is looked up at "Conferma": the article stores the
+    // table's description and rate and the amounts worked out at it; a code the table does not
+    // hold is refused and the edit goes on.
+    void aTypedVatCodeIsLookedUp_data()
+    {
+        QTest::addColumn<QString>("digitato");
+        QTest::addColumn<QString>("salvato"); // code, description, rate, cost and price VAT and totals
+        QTest::newRow("22") << "22" << "22 IVA ORDINARIA 22 0,77 4,27 1,52 8,42";
+        QTest::newRow("lower case") << "es" << "ES ESENTE 0 0,00 3,50 0,00 6,90";
+        QTest::newRow("unknown") << "99" << "";
+    }
+
+    void aTypedVatCodeIsLookedUp()
+    {
+        QFETCH(QString, digitato);
+        QFETCH(QString, salvato);
+        frmArticoli *form = apri();
+        premi(form, "Aggiungi");
+        const QString codice = form->lblCodice->text();
+        scegli(form->cboCategoria, "ALIMENTARI");
+        scegli(form->cboSubcategoria, "PASTA");
+        scegli(form->cboFornitore, "Bianchi Srl");
+        form->txtDescrizione->setText(QStringLiteral("Vite"));
+        form->txtCostoImponibile->setText(QStringLiteral("3,50"));
+        form->txtPrezzoImponibile->setText(QStringLiteral("6,90"));
+        QTest::keyClicks(form->cboCodiceIva->lineEdit(), digitato);
+        premi(form, "Conferma");
+        if (salvato.isEmpty()) {
+            QCOMPARE(prompter->texts(), QStringList{"Il codice IVA inserito non esiste!"});
+            QCOMPARE(prompter->last().icon, MsgIcon::Exclamation);
+            QVERIFY(form->inModifica());
+            QVERIFY(riga(codice).isEmpty());
+            return;
+        }
+        QVERIFY2(prompter->messages.isEmpty(), qPrintable(prompter->texts().join('|')));
+        QVERIFY(!form->inModifica());
+        const QVariantMap r = riga(codice);
+        const auto importo = [&r](const char *campo) {
+            return Money::fromUnits(r.value(QLatin1String(campo)).toLongLong()).toString(2);
+        };
+        QCOMPARE(QStringList({r.value("IVA_CODICE").toString(), r.value("IVA_DESCRIZIONE").toString(),
+                              r.value("IVA_ALIQUOTA").toString(), importo("COSTO_IVA"), importo("COSTO_IVATO"),
+                              importo("PREZZO_IVA"), importo("PREZZO_IVATO")})
+                         .join(u' '),
+                 salvato);
+    }
+
     void supplierWithoutVatCodeKeepsTheChosenOne()
     {
         frmArticoli *form = apri();

@@ -1,6 +1,7 @@
 #include "app/masterdata/testsupport/programma.h"
 
 #include "app/core/adojet_conn.h"
+#include "app/core/bloccoriga.h"
 #include "app/core/finestre.h"
 #include "app/core/frmmain.h"
 #include "app/core/generale.h"
@@ -581,6 +582,233 @@ private slots:
         QCOMPARE(movimenti().size(), 0);
         QCOMPARE(campoArticolo("A1", "QUANTITA_DISPONIBILE"), QString::number(euro("3")));
         QCOMPARE(form->lblInformazione->text(), QString());
+    }
+
+    // What the load may write into the article (its cost and VAT) is decided on what it showed:
+    // when another window or workstation changed that after the pick, the confirm writes nothing,
+    // says so and shows the article as stored; the user decides again from there. A change of
+    // columns the load never writes into the article does not stop it.
+    void aSaveDecidesOnTheArticleAsStored_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("modifica");
+        QTest::addColumn<QVariantList>("valori");
+        QTest::addColumn<bool>("rifiutato");
+        QTest::addColumn<QString>("mostrato"); // cost, its VAT, VAT code and rate, price
+        for (const QString &engine : db::testing::engines()) {
+            const QByteArray e = engine.toLatin1();
+            QTest::newRow(e + " VAT 4 and price 12 in the card")
+                    << engine
+                    << "IVA_CODICE='04', IVA_DESCRIZIONE='IVA MINIMA', IVA_ALIQUOTA=4, COSTO_IVA=?, "
+                       "COSTO_IVATO=?, PREZZO_IMPONIBILE=?, PREZZO_IVA=?, PREZZO_IVATO=?"
+                    << QVariantList{euro("0,4"), euro("10,4"), euro("12"), euro("0,48"), euro("12,48")}
+                    << true << "10,00 0,40 04 4 IVA MINIMA 12,00";
+            QTest::newRow(e + " a new cost") << engine << "COSTO_IMPONIBILE=?, COSTO_IVA=?, COSTO_IVATO=?"
+                                             << QVariantList{euro("11"), euro("2,42"), euro("13,42")} << true
+                                             << "11,00 2,42 22 22 IVA ORDINARIA 1.234,50";
+            QTest::newRow(e + " notes and stock") << engine << "NOTES='altra', QUANTITA_DISPONIBILE=?"
+                                                  << QVariantList{euro("4")} << false << "";
+        }
+    }
+
+    void aSaveDecidesOnTheArticleAsStored()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QString, modifica);
+        QFETCH(QVariantList, valori);
+        QFETCH(bool, rifiutato);
+        QFETCH(QString, mostrato);
+        VENDARO_TEST_DATABASE(database, engine);
+        const auto chiudi = qScopeGuard([this] { programma.reset(); });
+        programma->usa(database);
+        semina();
+        frmMagazzinoAggiungi *form = apri();
+        scegli(form->cboDescrizione, "Riso Arborio");
+        form->txtInserimentoQuantita->setText(QStringLiteral("1"));
+        premi(form, "Inserire Quantita");
+        QCOMPARE(form->lblInformazione->text(), QStringLiteral("Aggiornamento effettuato con successo!"));
+
+        // A new cost typed, while the article changes elsewhere.
+        form->txtCosto->clear();
+        QTest::keyClicks(form->txtCosto, "11");
+        form->txtInserimentoQuantita->setText(QStringLiteral("5"));
+        QVERIFY(programma->esegui("UPDATE ARTICOLI_ANAGRAFICA SET " + modifica + " WHERE CODICE='A1'", valori));
+        const QString ivaSalvata = campoArticolo("A1", "IVA_CODICE");
+        // A question would be answered "Sì".
+        premi(form, "Inserire Quantita");
+        const auto mostra = [form] {
+            return QStringList{form->txtCosto->text(), form->txtCostoIva->text(), form->cboIva->text(),
+                               form->lblIvaAliquota->text(), form->lblIvaDescrizione->text(),
+                               form->lblPrezzo->text()}
+                    .join(u' ');
+        };
+        if (!rifiutato) {
+            QCOMPARE(prompter->texts(), QStringList{Differenza});
+            QCOMPARE(movimenti().size(), 2);
+            QCOMPARE(campoArticolo("A1", "COSTO_IMPONIBILE"), QString::number(euro("11")));
+            QCOMPARE(form->lblInformazione->text(), QStringLiteral("Aggiornamento effettuato con successo!"));
+            return;
+        }
+        QCOMPARE(prompter->texts(), QStringList{"L'articolo è stato modificato da un'altra finestra o "
+                                                "postazione: i dati salvati sono stati ricaricati."});
+        QCOMPARE(prompter->last().icon, MsgIcon::Exclamation);
+        QCOMPARE(movimenti().size(), 1);
+        QCOMPARE(campoArticolo("A1", "IVA_CODICE"), ivaSalvata);
+        QCOMPARE(mostra(), mostrato);
+        QCOMPARE(form->lblInformazione->text(), QString());
+        QCOMPARE(form->txtInserimentoQuantita->text(), QStringLiteral("5"));
+        QVERIFY(!core::vars().objADOjet->GestioneCommit(ADOjet_Conn::AskTransaction));
+
+        // Confirmed again on what is stored: nothing differs, nothing is asked.
+        premi(form, "Inserire Quantita");
+        QCOMPARE(prompter->messages.size(), 1);
+        QCOMPARE(movimenti().size(), 2);
+        const QVariantMap m = movimenti().at(1);
+        QCOMPARE(m.value("IVA_CODICE").toString(), ivaSalvata);
+        QCOMPARE(m.value("COSTO_IVA").toLongLong(),
+                 Money::parse(form->txtCostoIva->text()).value().units());
+        QCOMPARE(campoArticolo("A1", "IVA_CODICE"), ivaSalvata);
+    }
+
+    // On the server the load claims the article as its card does: while another workstation
+    // edits it, the confirm is refused with the engine's reason and writes nothing.
+    void anArticleEditedOnAnotherWorkstationIsNotWritten()
+    {
+        VENDARO_TEST_DATABASE(database, db::testing::Postgres);
+        const auto chiudi = qScopeGuard([this] { programma.reset(); });
+        programma->usa(database);
+        semina();
+        db::testing::AltraConnessione altra(database);
+        QVERIFY2(altra.isOpen(), qPrintable(altra.error().text()));
+        frmMagazzinoAggiungi *form = apri();
+        scegli(form->cboDescrizione, "Riso Arborio");
+        form->txtInserimentoQuantita->setText(QStringLiteral("5"));
+        {
+            BloccoRiga suo;
+            QVERIFY(suo.acquisisci(altra.db(), QStringLiteral("ARTICOLI_ANAGRAFICA"), QStringLiteral("A1")));
+            premi(form, "Inserire Quantita");
+            QCOMPARE(prompter->messages.size(), 1);
+            QVERIFY2(prompter->last().text.contains(
+                             QStringLiteral("\nErrore nel prelievo dati, controllare i dati inseriti e riprovare!"
+                                            "\n\nIl record è già in modifica su un'altra postazione")),
+                     qPrintable(prompter->last().text));
+            QCOMPARE(form->lblInformazione->text(), QStringLiteral("Impossibile effettuare l'aggiornamento!"));
+            QCOMPARE(movimenti().size(), 0);
+            QCOMPARE(campoArticolo("A1", "QUANTITA_DISPONIBILE"), QString::number(euro("3")));
+            QVERIFY(!core::vars().objADOjet->GestioneCommit(ADOjet_Conn::AskTransaction));
+        }
+        // Its claim ends with the save.
+        premi(form, "Inserire Quantita");
+        QCOMPARE(movimenti().size(), 1);
+        BloccoRiga suo;
+        QVERIFY(suo.acquisisci(altra.db(), QStringLiteral("ARTICOLI_ANAGRAFICA"), QStringLiteral("A1")));
+    }
+
+    // A VAT code typed rather than chosen is looked up at confirm: the movement and, on "Sì",
+    // the article take the table's description and rate and the VAT worked out at it. The
+    // article then stores them, so that the next load of the same values asks nothing.
+    void aTypedVatCodeIsLookedUp_data()
+    {
+        QTest::addColumn<QString>("digitato");
+        QTest::addColumn<QStringList>("messaggi");
+        QTest::addColumn<QString>("movimento"); // code, description, rate, cost VAT, with VAT
+        QTest::newRow("known") << "04" << QStringList{Differenza} << "04 IVA MINIMA 4 0,44 11,44";
+        QTest::newRow("lower case") << "es" << QStringList{Differenza} << "ES ESENTE 0 0,00 11,00";
+        QTest::newRow("unknown") << "99" << QStringList{"Il codice IVA inserito non esiste!"} << "";
+    }
+
+    void aTypedVatCodeIsLookedUp()
+    {
+        QFETCH(QString, digitato);
+        QFETCH(QStringList, messaggi);
+        QFETCH(QString, movimento);
+        QVERIFY(programma->esegui("INSERT INTO CODICI_IVA (CODICE, DESCRIZIONE, ALIQUOTA) VALUES "
+                                  "('ES','ESENTE',0)"));
+        frmMagazzinoAggiungi *form = apri();
+        scegli(form->cboDescrizione, "Riso Arborio");
+        form->txtCosto->clear();
+        QTest::keyClicks(form->txtCosto, "11");
+        form->cboIva->lineEdit()->selectAll();
+        QTest::keyClicks(form->cboIva->lineEdit(), digitato);
+        form->txtInserimentoQuantita->setText(QStringLiteral("5"));
+        prompter->answers.enqueue(MsgResult::Yes);
+        premi(form, "Inserire Quantita");
+        QCOMPARE(prompter->texts(), messaggi);
+        if (movimento.isEmpty()) {
+            QCOMPARE(prompter->last().icon, MsgIcon::Exclamation);
+            QCOMPARE(movimenti().size(), 0);
+            QCOMPARE(campoArticolo("A1", "IVA_CODICE"), QStringLiteral("22"));
+            return;
+        }
+        QCOMPARE(movimenti().size(), 1);
+        const QVariantMap m = movimenti().at(0);
+        const auto importo = [](const QVariant &v) { return Money::fromUnits(v.toLongLong()).toString(2); };
+        QCOMPARE(QStringList({m.value("IVA_CODICE").toString(), m.value("IVA_DESCRIZIONE").toString(),
+                              m.value("IVA_ALIQUOTA").toString(), importo(m.value("COSTO_IVA")),
+                              importo(m.value("COSTO_IVATO"))})
+                         .join(u' '),
+                 movimento);
+        QCOMPARE(QStringList({campoArticolo("A1", "IVA_CODICE"), campoArticolo("A1", "IVA_DESCRIZIONE"),
+                              campoArticolo("A1", "IVA_ALIQUOTA"), importo(campoArticolo("A1", "COSTO_IVA")),
+                              importo(campoArticolo("A1", "COSTO_IVATO"))})
+                         .join(u' '),
+                 movimento);
+
+        form->txtInserimentoQuantita->setText(QStringLiteral("5"));
+        premi(form, "Inserire Quantita");
+        QCOMPARE(prompter->texts(), messaggi);
+        QCOMPARE(movimenti().size(), 2);
+    }
+
+    // The outcome shown is the last confirm's: one refused after a save leaves no success behind.
+    void aRefusedConfirmClearsTheEarlierSuccess_data()
+    {
+        QTest::addColumn<QString>("quantita");
+        QTest::addColumn<QStringList>("data");
+        QTest::addColumn<QString>("iva");
+        QTest::addColumn<QString>("costo");
+        QTest::addColumn<int>("risposta");
+        QTest::addColumn<QString>("messaggio");
+        const QStringList oggi{"10", "03", "2026"};
+        QTest::newRow("no date") << "5" << QStringList{"31", "02", "2026"} << "22" << "10" << 0
+                                 << "Inserire una data valida!";
+        QTest::newRow("no quantity") << "0" << oggi << "22" << "10" << 0
+                                     << "Inserire un valore nel campo Inserimento!";
+        QTest::newRow("unknown VAT code") << "5" << oggi << "99" << "10" << 0
+                                          << "Il codice IVA inserito non esiste!";
+        QTest::newRow("cost 0 refused") << "5" << oggi << "22" << "0" << int(MsgResult::No)
+                                        << "Inserire il costo di acquisto '0,00' nel campo Costo?";
+        QTest::newRow("cancelled") << "5" << oggi << "22" << "11" << int(MsgResult::Cancel) << Differenza;
+    }
+
+    void aRefusedConfirmClearsTheEarlierSuccess()
+    {
+        QFETCH(QString, quantita);
+        QFETCH(QStringList, data);
+        QFETCH(QString, iva);
+        QFETCH(QString, costo);
+        QFETCH(int, risposta);
+        QFETCH(QString, messaggio);
+        frmMagazzinoAggiungi *form = apri();
+        scegli(form->cboDescrizione, "Riso Arborio");
+        form->txtInserimentoQuantita->setText(QStringLiteral("5"));
+        premi(form, "Inserire Quantita");
+        QCOMPARE(form->lblInformazione->text(), QStringLiteral("Aggiornamento effettuato con successo!"));
+
+        form->txtInserimentoQuantita->setText(quantita);
+        scriviData(form, data);
+        if (iva != form->cboIva->text()) {
+            form->cboIva->lineEdit()->selectAll();
+            QTest::keyClicks(form->cboIva->lineEdit(), iva);
+        }
+        form->txtCosto->setText(costo);
+        if (risposta)
+            prompter->answers.enqueue(MsgResult(risposta));
+        premi(form, "Inserire Quantita");
+        QCOMPARE(prompter->texts(), QStringList{messaggio});
+        QCOMPARE(form->lblInformazione->text(), QString());
+        QCOMPARE(movimenti().size(), 1);
+        QVERIFY(!core::vars().objADOjet->GestioneCommit(ADOjet_Conn::AskTransaction));
     }
 
     void aStockThatIsNotANumberFailsTheSave()

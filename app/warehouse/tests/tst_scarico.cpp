@@ -218,6 +218,46 @@ private slots:
         QCOMPARE(movimenti().size(), 2);
     }
 
+    // The unload may write the price and VAT into the article: a change of those after the pick
+    // stops the confirm and shows them as stored; a new cost, which it never writes there, does not.
+    void aChangedPriceOrVatStopsTheUnload_data()
+    {
+        QTest::addColumn<QString>("modifica");
+        QTest::addColumn<QVariantList>("valori");
+        QTest::addColumn<QStringList>("messaggi");
+        QTest::addColumn<QString>("mostrato"); // price, its VAT, VAT code and rate, cost
+        QTest::addColumn<int>("scritti");
+        QTest::newRow("price and VAT")
+                << "PREZZO_IMPONIBILE=?, PREZZO_IVA=?, PREZZO_IVATO=?, IVA_CODICE='10', "
+                   "IVA_DESCRIZIONE='IVA RIDOTTA', IVA_ALIQUOTA=10"
+                << QVariantList{euro("12"), euro("1,2"), euro("13,2")}
+                << QStringList{"L'articolo è stato modificato da un'altra finestra o postazione: "
+                               "i dati salvati sono stati ricaricati."}
+                << "12,00 1,20 10 10 10,56" << 1;
+        QTest::newRow("cost") << "COSTO_IMPONIBILE=?" << QVariantList{euro("11")} << QStringList{}
+                              << "20,00 4,40 22 22 10,56" << 2;
+    }
+
+    void aChangedPriceOrVatStopsTheUnload()
+    {
+        QFETCH(QString, modifica);
+        QFETCH(QVariantList, valori);
+        QFETCH(QStringList, messaggi);
+        QFETCH(QString, mostrato);
+        QFETCH(int, scritti);
+        frmMagazzinoSottrai *form = apri();
+        scegli(form->cboDescrizione, "Olio");
+        form->txtInserimentoQuantita->setText(QStringLiteral("1"));
+        QVERIFY(programma->esegui("UPDATE ARTICOLI_ANAGRAFICA SET " + modifica + " WHERE CODICE='A1'", valori));
+        premi(form, "Inserire Quantita");
+        QCOMPARE(prompter->texts(), messaggi);
+        QCOMPARE(movimenti().size(), scritti);
+        QCOMPARE(QStringList({form->txtPrezzo->text(), form->txtPrezzoIva->text(), form->cboIva->text(),
+                              form->lblIvaAliquota->text(), form->lblCosto->text()})
+                         .join(u' '),
+                 mostrato);
+    }
+
     void anImpossibleDateWritesNothing()
     {
         frmMagazzinoSottrai *form = apri();

@@ -547,9 +547,11 @@ void tst_mkDBLV::lookUpAndSwitches()
 
     // The program sets a text and asks for its row: chosen as if by the user.
     b.box.setText("bulloni m8");
+    QVERIFY(!b.box.textTyped());
     QVERIFY(b.box.lookUpText());
     QCOMPARE(keys, QStringList{"B1"});
     QCOMPARE(b.box.text(), QString("Bulloni M8"));
+    QVERIFY(!b.box.textTyped());
     b.box.setText("Bull");
     QVERIFY(!b.box.lookUpText()); // a prefix is not a match
     QCOMPARE(keys, QStringList{"B1"});
@@ -574,7 +576,9 @@ void tst_mkDBLV::lookUpAndSwitches()
     fixture::type(b.box.lineEdit(), "Nuovo nome");
     emit b.box.lineEdit()->editingFinished();
     QCOMPARE(b.box.text(), QString("Nuovo nome"));
+    QVERIFY(b.box.textTyped());
     b.box.setText("Dadi");
+    QVERIFY(!b.box.textTyped());
     QVERIFY(b.box.lookUpText());
     QCOMPARE(keys, (QStringList{"B1", "C1"}));
 }
