@@ -238,8 +238,16 @@ std::optional<bool> FatturaConImporto(const QString &codiceFattura, Errore *caus
     if (!rs)
         return std::nullopt;
     __int128 totale = 0;
-    for (bool riga = rs->hasCurrentRow(); riga; riga = rs->moveNext() && rs->hasCurrentRow())
-        totale += rs->value(QStringLiteral("PREZZO_RIGA")).value<Money>().units();
+    for (bool riga = rs->hasCurrentRow(); riga; riga = rs->moveNext() && rs->hasCurrentRow()) {
+        QString motivo;
+        const std::optional<Money> prezzo = db::readAmount(rs->value(QStringLiteral("PREZZO_RIGA")), &motivo);
+        if (!prezzo) {
+            impostaCausa(causa, Errore(0, motivo));
+            core::ChiudiRecordset(rs);
+            return std::nullopt;
+        }
+        totale += prezzo->units();
+    }
     core::ChiudiRecordset(rs);
     return totale != 0;
 }
