@@ -2,11 +2,13 @@
 
 #include "app/core/adojet_conn.h"
 #include "app/core/generale.h"
+#include "app/masterdata/limiticampi.h"
 #include "platform/db/money.h"
 #include "platform/db/recordset.h"
 #include "platform/db/sqlfragment.h"
 
 #include <QSqlQuery>
+#include <QSqlRecord>
 
 #include <memory>
 
@@ -20,10 +22,20 @@ Money QuantitaMagazzino(const QVariant &valore)
 bool LeggiCatena(ADOjet_Conn &ado, const SqlFragment &query, QList<AnelloCatena> &catena, Errore *errore)
 {
     catena.clear();
-    const auto quantita = [](const QVariant &v) -> std::optional<Money> {
-        if (v.isNull())
+    // The rows come as the engine gives them: a quantity that is no amount stops the chain, as it
+    // would be written back re-chained.
+    std::optional<Errore> illeggibile;
+    const auto importo = [&illeggibile](const QSqlQuery &q, int colonna) {
+        QString motivo;
+        const std::optional<Money> letto = db::readAmount(q.value(colonna), &motivo);
+        if (!letto && !illeggibile)
+            illeggibile = Errore(0, q.record().fieldName(colonna).toUpper() + QStringLiteral(": ") + motivo);
+        return letto.value_or(Money());
+    };
+    const auto quantita = [&](const QSqlQuery &q, int colonna) -> std::optional<Money> {
+        if (q.value(colonna).isNull())
             return std::nullopt;
-        return QuantitaMagazzino(v);
+        return importo(q, colonna);
     };
     const auto intero = [](const QVariant &v) -> std::optional<qint32> {
         if (v.isNull())
@@ -31,10 +43,16 @@ bool LeggiCatena(ADOjet_Conn &ado, const SqlFragment &query, QList<AnelloCatena>
         return v.toInt();
     };
     const bool letta = ado.LeggiBloccato(query, [&](const QSqlQuery &q) {
-        catena.append(AnelloCatena{q.value(0).toLongLong(), quantita(q.value(1)), QuantitaMagazzino(q.value(2)),
-                                   quantita(q.value(3)), intero(q.value(4)), intero(q.value(5))});
+        catena.append(AnelloCatena{q.value(0).toLongLong(), quantita(q, 1), importo(q, 2), quantita(q, 3),
+                                   intero(q.value(4)), intero(q.value(5))});
     });
-    return letta || fallito(errore, causaDi(ado));
+    if (!letta)
+        return fallito(errore, causaDi(ado));
+    if (illeggibile) {
+        catena.clear();
+        return fallito(errore, *illeggibile);
+    }
+    return true;
 }
 
 namespace {
@@ -113,8 +131,7 @@ private:
 
 Errore GiacenzaFuoriScala()
 {
-    return Errore(0, QStringLiteral("La quantità disponibile dell'articolo sarebbe troppo grande: "
-                                    "l'operazione è annullata!"));
+    return masterdata::ValoreFuoriScala(QStringLiteral("La quantità disponibile dell'articolo"));
 }
 
 bool RiconcatenaMovimenti(ADOjet_Conn &ado, const QList<AnelloCatena> &catena, qsizetype da, Money &corrente,

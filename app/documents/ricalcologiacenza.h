@@ -51,7 +51,8 @@ struct AnelloCatena
 
 // The movements that `query` selects (ID, QUANTITA_PRECEDENTE, QUANTITA_MOVIMENTO,
 // QUANTITA_ATTUALE, ldata, lORA, in the chain's order), read at once and locked as an edit
-// locks them. False when the read failed, with the cause in `errore` when one is given.
+// locks them. False when the read failed or a quantity read is no amount, with the cause in
+// `errore` when one is given.
 bool LeggiCatena(ADOjet_Conn &ado, const SqlFragment &query, QList<AnelloCatena> &catena,
                  Errore *errore = nullptr);
 

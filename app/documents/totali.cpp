@@ -2,6 +2,7 @@
 
 #include "app/core/adojet_conn.h"
 #include "app/core/generale.h"
+#include "app/masterdata/limiticampi.h"
 #include "platform/db/recordset.h"
 #include "platform/db/schema.h"
 #include "platform/db/sqlfragment.h"
@@ -64,7 +65,8 @@ Esito<SqlFragment> queryRighe(const QString &codiceDocumento, const QString &tab
                        {codiceDocumento.isNull() ? QStringLiteral("") : codiceDocumento}};
 }
 
-TotaliDocumento totaliDi(db::Recordset &rs)
+// The amounts, or their refusal when they add up beyond any amount: neither shown nor printed.
+Esito<TotaliDocumento> totaliDi(db::Recordset &rs)
 {
     QList<RigaImporti> righe;
     for (bool riga = rs.moveFirst(); riga && rs.hasCurrentRow(); riga = rs.moveNext()) {
@@ -79,7 +81,10 @@ TotaliDocumento totaliDi(db::Recordset &rs)
         righe.append(r);
     }
     rs.close();
-    return CalcolaTotali(righe);
+    TotaliDocumento totali = CalcolaTotali(righe);
+    if (totali.fuoriScala)
+        return masterdata::ValoreFuoriScala(QStringLiteral("Il totale della fattura"));
+    return totali;
 }
 
 } // namespace

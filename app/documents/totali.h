@@ -26,7 +26,8 @@ using payments::TotaliDocumento;
 
 // The amounts of the document whose key is `codiceDocumento`, read from its lines. The line
 // table and its head-key column must be a pair of the program's own (FATTURE_ATTIVE_CORPO,
-// CODICE_FATTURA_TESTA). The cause when they are not or when the read fails.
+// CODICE_FATTURA_TESTA). The cause when they are not, when the read fails or when the amounts add
+// up beyond any amount.
 Esito<TotaliDocumento> CalcolaTotaliDocumento(const QString &codiceDocumento, const QString &tabellaRighe,
                                               const QString &campoChiave);
 // The same amounts read on `cnn` rather than through the program's data-access object, for a

@@ -30,8 +30,13 @@ bool ControllaLimite(widgets::txtEuroQV *box, const QString &campo)
 
 void ValoreTroppoGrande(const QString &cosa)
 {
-    platform::MsgBox(cosa + QStringLiteral(" sarebbe troppo grande: l'operazione è annullata!"),
-                     platform::MsgButtons::OkOnly, platform::MsgIcon::Exclamation);
+    platform::MsgBox(ValoreFuoriScala(cosa).descrizione, platform::MsgButtons::OkOnly,
+                     platform::MsgIcon::Exclamation);
+}
+
+Errore ValoreFuoriScala(const QString &cosa)
+{
+    return Errore(0, cosa + QStringLiteral(" sarebbe troppo grande: l'operazione è annullata!"));
 }
 
 } // namespace masterdata

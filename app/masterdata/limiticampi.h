@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/core/gestioneerrori.h"
 #include "platform/db/money.h"
 
 #include <QString>
@@ -30,5 +31,8 @@ bool ControllaLimite(widgets::txtEuroQV *box, const QString &campo);
 // The message for an amount computed from the boxes that does not fit ("<cosa> sarebbe troppo
 // grande: l'operazione è annullata!", exclamation icon).
 void ValoreTroppoGrande(const QString &cosa);
+// The same refusal as the cause of a failure, for a routine that reports it through its caller's
+// error box.
+Errore ValoreFuoriScala(const QString &cosa);
 
 } // namespace masterdata

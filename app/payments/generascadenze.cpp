@@ -228,17 +228,26 @@ bool TotaliFattura(const QString &codiceFattura, Money *imponibile, Money *iva, 
 std::optional<bool> FatturaConImporto(const QString &codiceFattura, Errore *causa)
 {
     // Added up here and wider than an amount: a sum in SQL fails on lines whose total does not
-    // fit, which TotaliFattura reports with its own message.
+    // fit, which TotaliFattura reports with its own message. Read as amounts, so that a price
+    // that is none fails the read instead of counting as 0.
     std::unique_ptr<db::Recordset> rs =
             leggi({QStringLiteral("SELECT PREZZO_RIGA FROM FATTURE_ATTIVE_CORPO"
                                   " WHERE CODICE_FATTURA_TESTA=?"),
                    {codiceFattura}},
-                  causa, {{QStringLiteral("PREZZO_RIGA"), db::ColumnType::Int64}});
+                  causa, {{QStringLiteral("PREZZO_RIGA"), db::ColumnType::Money}});
     if (!rs)
         return std::nullopt;
     __int128 totale = 0;
-    for (bool riga = rs->hasCurrentRow(); riga; riga = rs->moveNext() && rs->hasCurrentRow())
-        totale += rs->value(QStringLiteral("PREZZO_RIGA")).toLongLong();
+    for (bool riga = rs->hasCurrentRow(); riga; riga = rs->moveNext() && rs->hasCurrentRow()) {
+        QString motivo;
+        const std::optional<Money> prezzo = db::readAmount(rs->value(QStringLiteral("PREZZO_RIGA")), &motivo);
+        if (!prezzo) {
+            impostaCausa(causa, Errore(0, motivo));
+            core::ChiudiRecordset(rs);
+            return std::nullopt;
+        }
+        totale += prezzo->units();
+    }
     core::ChiudiRecordset(rs);
     return totale != 0;
 }

@@ -4,6 +4,7 @@
 #include "app/core/caldeno.h"
 #include "app/core/generale.h"
 #include "app/core/recordsetutil.h"
+#include "app/masterdata/limiticampi.h"
 #include "platform/db/recordset.h"
 #include "platform/ui/prompter.h"
 
@@ -158,7 +159,12 @@ bool SalvaAbbuono(const RigaPagamento &base, Money abbuonoCaricato, Money abbuon
         return true;
     // The total comes from the allowance loaded with the dialog, which its checks used, not
     // from the rows, so that a confirm tried again after a roll-back computes the same total.
-    return ImpostaAbbuonoScadenza(base, abbuonoCaricato + abbuonoNuovo, causa);
+    const std::optional<Money> totale = abbuonoCaricato.checkedPlus(abbuonoNuovo);
+    if (!totale) {
+        impostaCausa(causa, masterdata::ValoreFuoriScala(QStringLiteral("L'abbuono della scadenza")));
+        return false;
+    }
+    return ImpostaAbbuonoScadenza(base, *totale, causa);
 }
 
 bool EliminaPagamentoScadenza(const QString &codicePagamento, bool *trovato,
@@ -225,12 +231,18 @@ bool RicalcolaTotaliScadenza(const QString &codiceScadenza, std::optional<Errore
     if (!rs->setValue(QStringLiteral("SCADENZA_IMPORTO_PAGATO"), QVariant::fromValue(pagato))
         || !rs->setValue(QStringLiteral("ABBUONO"), QVariant::fromValue(abbuono)))
         return fallisceRecordset(rs, causa);
-    // Both amount columns: a deadline fills only one. Exact, to the ten-thousandth.
-    const bool saldata = importo(*rs, QStringLiteral("SCADENZA_IMPORTO_PAGATO"))
-                                 + importo(*rs, QStringLiteral("ABBUONO"))
-                         == importo(*rs, QStringLiteral("SCADENZA_IMPORTO_ATTIVO"))
-                                    + importo(*rs, QStringLiteral("SCADENZA_IMPORTO_PASSIVO"));
-    if (!rs->setValue(QStringLiteral("SALDATA"), saldata) || !rs->update())
+    // Both amount columns: a deadline fills only one. Exact, to the ten-thousandth; sums that
+    // do not fit settle nothing and are refused.
+    const std::optional<Money> chiuso = pagato.checkedPlus(abbuono);
+    const std::optional<Money> dovuto = importo(*rs, QStringLiteral("SCADENZA_IMPORTO_ATTIVO"))
+            .checkedPlus(importo(*rs, QStringLiteral("SCADENZA_IMPORTO_PASSIVO")));
+    if (!chiuso || !dovuto) {
+        rs->cancelUpdate();
+        core::ChiudiRecordset(rs);
+        impostaCausa(causa, masterdata::ValoreFuoriScala(QStringLiteral("Il totale della scadenza")));
+        return false;
+    }
+    if (!rs->setValue(QStringLiteral("SALDATA"), *chiuso == *dovuto) || !rs->update())
         return fallisceRecordset(rs, causa);
     core::ChiudiRecordset(rs);
     return true;

@@ -197,8 +197,18 @@ std::optional<Money> Money::fromDatabase(const QVariant &value, QString *error)
     if (!value.isValid() || value.isNull())
         return Money();
     const QMetaType type = value.metaType();
-    if (type == QMetaType::fromType<Money>())
-        return value.value<Money>();
+    // The value below the range is the mark of a computation that left it, never an amount.
+    const auto fuoriScala = [error] {
+        if (error)
+            *error = QStringLiteral("L'importo è fuori dall'intervallo ammesso");
+        return std::nullopt;
+    };
+    if (type == QMetaType::fromType<Money>()) {
+        const Money amount = value.value<Money>();
+        if (!amount.inRange())
+            return fuoriScala();
+        return amount;
+    }
     switch (type.id()) {
     case QMetaType::Int:
     case QMetaType::LongLong:
@@ -206,6 +216,8 @@ std::optional<Money> Money::fromDatabase(const QVariant &value, QString *error)
     case QMetaType::Short:
     case QMetaType::UInt:
     case QMetaType::UShort:
+        if (!fromUnits(value.toLongLong()).inRange())
+            return fuoriScala();
         return fromUnits(value.toLongLong());
     case QMetaType::ULongLong:
     case QMetaType::ULong: {
@@ -221,7 +233,7 @@ std::optional<Money> Money::fromDatabase(const QVariant &value, QString *error)
             if (d->fraction.count(u'0') == d->fraction.size()) {
                 bool ok = false;
                 const qint64 units = (d->negative ? u'-' + d->whole : d->whole).toLongLong(&ok);
-                if (ok)
+                if (ok && fromUnits(units).inRange())
                     return fromUnits(units);
             }
         }
@@ -250,6 +262,8 @@ __int128 roundedUnits(qint64 units, int decimals, Money::Rounding rule)
 
 Money Money::rounded(int decimals, Rounding rule) const
 {
+    if (!inRange())
+        return *this;
     return fitting(withinRange(roundedUnits(m_units, qBound(0, decimals, 4), rule)));
 }
 
@@ -280,27 +294,37 @@ QString Money::toSqlText() const
 
 std::optional<Money> Money::checkedPlus(Money o) const
 {
+    if (!inRange() || !o.inRange())
+        return std::nullopt;
     return withinRange(__int128(m_units) + o.m_units);
 }
 
 std::optional<Money> Money::checkedMinus(Money o) const
 {
+    if (!inRange() || !o.inRange())
+        return std::nullopt;
     return withinRange(__int128(m_units) - o.m_units);
 }
 
 std::optional<Money> Money::checkedTimes(Money other) const
 {
+    if (!inRange() || !other.inRange())
+        return std::nullopt;
     return withinRange(divideRounded(__int128(m_units) * other.m_units, Scale, Rounding::HalfEven));
 }
 
 std::optional<Money> Money::checkedTimes(qint64 factor) const
 {
+    if (!inRange())
+        return std::nullopt;
     return withinRange(__int128(m_units) * factor);
 }
 
 Money Money::dividedBy(qint64 divisor, Rounding rule) const
 {
     Q_ASSERT(divisor != 0);
+    if (!inRange())
+        return *this;
     return fitting(withinRange(divideRounded(m_units, divisor, rule)));
 }
 

@@ -15,8 +15,10 @@ class QVariant;
 //
 // Its range is symmetric: from -max() to max() (922.337.203.685.477,5807). The checked*
 // operations give nothing when their result would leave it; the plain operators are for values
-// known to fit (the caller checked them, or they are bounded by their boxes), and a result out of
-// range stops a debug build.
+// known to fit (the caller checked them, or they are bounded by their boxes). A plain result out
+// of range is, in every build alike, the one value below the range: inRange() tells it apart,
+// the operations that follow keep it, the checked ones refuse it and neither the database nor
+// an amount read back takes it, so it never passes for 0 or for a wrapped amount.
 class Money
 {
 public:
@@ -33,7 +35,8 @@ public:
     static constexpr Money fromWhole(qint64 whole) { return Money(whole * Scale); }
     // The largest amount; its negation is the smallest.
     static constexpr Money max() { return Money(MaxUnits); }
-    // Whether the amount lies in the range (-max() to max()).
+    // Whether the amount lies in the range (-max() to max()): false only for the result of a
+    // plain operation that left it.
     constexpr bool inRange() const { return m_units >= -MaxUnits; }
     // Nearest ten-thousandth of a double, halves to even.
     static Money fromDouble(double value);
@@ -85,11 +88,10 @@ public:
 
 private:
     constexpr explicit Money(qint64 units) : m_units(units) {}
-    // The result of a plain operator: a value out of range is a fault of the caller.
-    static Money fitting(std::optional<Money> result)
+    // The result of a plain operator: the value below the range when it does not fit.
+    static constexpr Money fitting(std::optional<Money> result)
     {
-        Q_ASSERT_X(result.has_value(), "Money", "amount out of range");
-        return result.value_or(Money());
+        return result.value_or(Money(std::numeric_limits<qint64>::min()));
     }
     qint64 m_units = 0;
 };

@@ -131,8 +131,11 @@ QVariant convertTo(ColumnType type, QVariant v, QString *error)
     case ColumnType::Int64:
         return id == QMetaType::LongLong ? v : QVariant(v.toLongLong());
     case ColumnType::Money: {
-        if (id == QMetaType::LongLong)
-            return QVariant::fromValue(Money::fromUnits(*static_cast<const qlonglong *>(v.constData())));
+        if (id == QMetaType::LongLong) {
+            const Money stored = Money::fromUnits(*static_cast<const qlonglong *>(v.constData()));
+            if (stored.inRange())
+                return QVariant::fromValue(stored);
+        }
         const std::optional<Money> amount = Money::fromDatabase(v, error);
         return amount ? QVariant::fromValue(*amount) : QVariant();
     }
@@ -377,7 +380,7 @@ bool Recordset::load()
                         cell.integer = int(v.integer);
                         continue;
                     }
-                    if (take == Takes::Money) {
+                    if (take == Takes::Money && Money::fromUnits(v.integer).inRange()) {
                         kind = Kind::Money;
                         cell.integer = v.integer;
                         continue;
@@ -799,6 +802,9 @@ QVariant Recordset::value(const QString &name) const
 QVariant Recordset::typed(int index, const QVariant &value, QString *error) const
 {
     const std::optional<ColumnType> type = m_types.value(index);
+    // An amount whose computation left the range is refused whatever the column.
+    if (!type && isMoney(value) && !value.value<Money>().inRange())
+        return convertTo(ColumnType::Money, value, error);
     if (!type)
         return (!value.isValid() || value.isNull()) ? QVariant() : value;
     return convertTo(*type, value, error);

@@ -3,7 +3,11 @@
 #include "app/core/adojet_conn.h"
 #include "app/core/generale.h"
 #include "app/core/unitadilavoro.h"
+#include "app/documents/ricalcologiacenza.h"
 #include "app/documents/salvarighe.h"
+#include "app/documents/totali.h"
+#include "app/payments/generascadenze.h"
+#include "app/payments/pagamentiscadenze.h"
 #include "platform/db/money.h"
 #include "platform/db/schema.h"
 #include "platform/db/testsupport/testdatabase.h"
@@ -13,6 +17,8 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTest>
+
+#include <functional>
 
 using documents::EsitoRiga;
 
@@ -554,6 +560,162 @@ private slots:
         QVERIFY(scheda.annulla());
         QCOMPARE(corpo(cnn()) + magazzino(cnn()) + scadenze(cnn()), prima);
         QCOMPARE(righe(cnn(), QStringLiteral("SELECT DOCUMENTO_NR FROM FATTURE_ATTIVE_TESTA"), {}), QStringLiteral("7"));
+    }
+
+    void sumsBeyondTheRangeAreRefused_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("routine");
+        QTest::addColumn<QString>("guasto"); // bare SQL on the fixture
+        QTest::addColumn<QString>("detto");  // the boxes' first lines, then the cause not yet told
+        const QString massimo = QString::number(Money::max().units());
+        const QString grande = QStringLiteral(" sarebbe troppo grande: l'operazione è annullata!");
+        const QString giacenza = QStringLiteral("La quantità disponibile dell'articolo") + grande;
+        const QString totale = QStringLiteral("Il totale della fattura") + grande;
+        const QString datiIllegibili = QStringLiteral("Errore Nr. 0:  - %1: Il valore %2 non è un importo");
+        for (const QString &engine : db::testing::engines()) {
+            const QByteArray e = engine.toLatin1();
+            const auto riga = [&](const char *nome, const char *routine, const QString &guasto,
+                                  const QString &detto) {
+                QTest::newRow(e + ' ' + nome) << engine << routine << guasto << detto;
+            };
+            // The stock after the unload on the 20th would pass the largest amount.
+            const QString oltre = QStringLiteral("UPDATE MAGAZZINO SET QUANTITA_MOVIMENTO=") + massimo
+                    + QStringLiteral(" WHERE ldata=20260301");
+            riga("re-chain beyond the range", "ricalcolo",
+                 oltre + QStringLiteral(";UPDATE MAGAZZINO SET QUANTITA_MOVIMENTO=99999999999 "
+                                        "WHERE ldata=20260320"),
+                 giacenza);
+            riga("largest quantity unloaded from the smallest stock", "articolo",
+                 QStringLiteral("UPDATE ARTICOLI_ANAGRAFICA SET QUANTITA_DISPONIBILE=-") + massimo, giacenza);
+            riga("invoice totals beyond the range", "totali",
+                 QStringLiteral("UPDATE FATTURE_ATTIVE_CORPO SET PREZZO_RIGA=") + massimo, totale);
+            // The deadlines are made again only when none has been paid.
+            const QString senzaScadenze
+                    = QStringLiteral(";DELETE FROM SCADENZE_PAGAMENTI;DELETE FROM SCADENZE");
+            riga("deadlines of lines beyond the range", "scadenze",
+                 QStringLiteral("UPDATE FATTURE_ATTIVE_CORPO SET PREZZO_RIGA=") + massimo + senzaScadenze,
+                 totale);
+            riga("allowance beyond the range", "abbuono", QString(),
+                 QStringLiteral("L'abbuono della scadenza") + grande);
+            riga("deadline's amounts beyond the range", "pagamenti",
+                 QStringLiteral("UPDATE SCADENZE SET SCADENZA_IMPORTO_PASSIVO=1, SCADENZA_IMPORTO_ATTIVO=")
+                         + massimo,
+                 QStringLiteral("Il totale della scadenza") + grande);
+            // A column of amounts holds only integers on the server: a stored text or double is
+            // possible only in the file.
+            if (engine != db::testing::SqlCipher)
+                continue;
+            const QString illeggibile
+                    = QStringLiteral("UPDATE MAGAZZINO SET QUANTITA_MOVIMENTO='abc' WHERE ldata=20260320");
+            riga("re-chain over a quantity that is no amount", "ricalcolo", illeggibile,
+                 QStringLiteral("QUANTITA_MOVIMENTO: Il valore abc non è un importo"));
+            riga("re-chain over a double", "ricalcolo",
+                 QStringLiteral("UPDATE MAGAZZINO SET QUANTITA_MOVIMENTO=-1.5 WHERE ldata=20260320"),
+                 QStringLiteral("QUANTITA_MOVIMENTO: Il valore -1.5 non è un importo"));
+            riga("article line over a quantity that is no amount", "articolo", illeggibile + senzaScadenze,
+                 QStringLiteral("QUANTITA_MOVIMENTO: Il valore abc non è un importo"));
+            riga("deadlines of prices that are no amount", "scadenze",
+                 QStringLiteral("UPDATE FATTURE_ATTIVE_CORPO SET PREZZO_RIGA='abc'") + senzaScadenze,
+                 datiIllegibili.arg("PREZZO_RIGA", "abc"));
+            riga("invoice totals over a price that is no amount", "totali",
+                 QStringLiteral("UPDATE FATTURE_ATTIVE_CORPO SET PREZZO_RIGA='abc' WHERE CODICE='R0'"),
+                 QStringLiteral("PREZZO_RIGA: Il valore abc non è un importo"));
+            // The file's engine adds up a text as the double 0.
+            riga("deadline's payments that are no amount", "pagamenti",
+                 QStringLiteral("UPDATE SCADENZE_PAGAMENTI SET MOVIMENTO_IMPORTO='abc'"),
+                 QStringLiteral("TotaleAbbuono: Il valore 0 non è un importo"));
+        }
+    }
+
+    // The largest values the boxes and the columns hold, and amounts that cannot be read, put
+    // through every routine that writes a sum: each refuses, tells why, and leaves every figure
+    // as it was; none stores 0 or a wrapped amount.
+    void sumsBeyondTheRangeAreRefused()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QString, routine);
+        QFETCH(QString, guasto);
+        QFETCH(QString, detto);
+        APRI(engine);
+        // A deadline of F1 with one payment of 40 and an allowance of 10.
+        QVERIFY(masterfixture::esegui(
+                cnn(), QStringLiteral("INSERT INTO SCADENZE (CODICE, TABELLA_ORIGINE, "
+                                      "CODICE_TABELLA_ORIGINE, SCADENZA_IMPORTO_ATTIVO, "
+                                      "SCADENZA_IMPORTO_PAGATO, ABBUONO, SALDATA) "
+                                      "VALUES ('S1', 'FATTURE_ATTIVE_TESTA', 'F1', ?, ?, ?, 0)"),
+                {u("140"), u("40"), u("10")}));
+        QVERIFY(masterfixture::esegui(
+                cnn(), QStringLiteral("INSERT INTO SCADENZE_PAGAMENTI (CODICE, CODICE_SCADENZA, "
+                                      "MOVIMENTO_IMPORTO, ABBUONO) "
+                                      "VALUES ('P1', 'S1', ?, 0), ('P2', 'S1', ?, 1)"),
+                {u("40"), u("10")}));
+        for (const QString &passo : guasto.split(u';', Qt::SkipEmptyParts))
+            QVERIFY(masterfixture::esegui(cnn(), passo));
+        const auto stato = [this] {
+            return corpo(cnn()) + magazzino(cnn()) + scadenze(cnn())
+                    + righe(cnn(),
+                            QStringLiteral("SELECT SCADENZA_IMPORTO_PAGATO, ABBUONO, SALDATA FROM SCADENZE"),
+                            {0, 1})
+                    + righe(cnn(), QStringLiteral("SELECT CODICE, MOVIMENTO_IMPORTO FROM SCADENZE_PAGAMENTI "
+                                                  "ORDER BY CODICE"),
+                            {1});
+        };
+        const QString prima = stato();
+
+        // The routines that run inside their caller's unit of work run in one here, undone
+        // when they refuse, as their callers undo it.
+        Errore errore;
+        bool riuscito = false;
+        const auto inUnita = [&](const std::function<bool()> &lavoro) {
+            UnitaDiLavoro unita = UnitaDiLavoro::propria(ado());
+            QVERIFY(unita.isAperta());
+            riuscito = lavoro();
+            if (riuscito)
+                QVERIFY(unita.conferma());
+            else
+                unita.annulla();
+        };
+        std::optional<Errore> causa;
+        if (routine == u"ricalcolo") {
+            inUnita([&] {
+                return documents::RicalcolaGiacenzaArticolo(QStringLiteral("A"), 20260301, 0, &errore);
+            });
+        } else if (routine == u"articolo") {
+            documents::RigaArticolo r = rigaA("9.999.999,9999", "3,45");
+            r.disponibile = m("-922.337.203.685.477,5807");
+            if (guasto.contains(QLatin1String("abc")))
+                r = rigaA("1", "3,45");
+            riuscito = documents::SalvaRigaArticolo(r, &errore) == EsitoRiga::Salvata;
+        } else if (routine == u"totali") {
+            const Esito<documents::TotaliDocumento> t = documents::CalcolaTotaliDocumento(
+                    QStringLiteral("F1"), QStringLiteral("FATTURE_ATTIVE_CORPO"),
+                    QStringLiteral("CODICE_FATTURA_TESTA"));
+            riuscito = bool(t);
+            if (!t)
+                errore = t.causa();
+            else
+                errore.descrizione = t->testoTotaleDocumento();
+        } else if (routine == u"scadenze") {
+            inUnita([&] { return payments::GeneraScadenzeFattura(QStringLiteral("F1"), true); });
+        } else if (routine == u"abbuono") {
+            payments::RigaPagamento base;
+            base.codiceScadenza = QStringLiteral("S1");
+            inUnita([&] { return payments::SalvaAbbuono(base, Money::max(), m("0,0001"), &causa); });
+        } else {
+            inUnita([&] { return payments::RicalcolaTotaliScadenza(QStringLiteral("S1"), &causa); });
+        }
+        if (causa)
+            errore = *causa;
+        QVERIFY(!riuscito);
+        QStringList visti;
+        for (const platform::Message &msg : prompter->messages)
+            visti << msg.text.section(u'\n', 0, 0);
+        if (!errore.mostrato && !errore.descrizione.isEmpty())
+            visti << errore.descrizione;
+        QCOMPARE(visti.join(QStringLiteral(" / ")), detto);
+        QCOMPARE(stato(), prima);
+        QCOMPARE(ado().GestioneCommit(ADOjet_Conn::AskTransaction), false);
     }
 
     void keysNeverRepeat()

@@ -538,6 +538,30 @@ private slots:
                  movimento);
     }
 
+    // A later movement whose stored quantity is no amount (a text, which only the file's columns
+    // can hold) cannot be re-chained: the load is refused with that cause and nothing is written,
+    // instead of the chain going on from 0.
+    void aLaterQuantityThatIsNoAmountStopsTheLoad()
+    {
+        QVERIFY(programma->esegui(
+                "INSERT INTO MAGAZZINO (Codice_Articolo, ldata, lORA, TIPO_MOVIMENTO, QUANTITA_PRECEDENTE, "
+                "QUANTITA_MOVIMENTO, QUANTITA_ATTUALE) "
+                "VALUES ('A1', 20260320, 90000, 'SCARICO', ?, 'abc', ?)",
+                {euro("3"), euro("2")}));
+        frmMagazzinoAggiungi *form = apri();
+        scegli(form->cboDescrizione, "Riso Arborio");
+        form->txtInserimentoQuantita->setText(QStringLiteral("5"));
+        premi(form, "Inserire Quantita");
+        QCOMPARE(prompter->texts(),
+                 QStringList{"0\nErrore nel prelievo dati, controllare i dati inseriti e riprovare!\n\n"
+                             "QUANTITA_MOVIMENTO: Il valore abc non è un importo"});
+        QCOMPARE(form->lblInformazione->text(), QStringLiteral("Impossibile effettuare l'aggiornamento!"));
+        QCOMPARE(movimenti().size(), 1);
+        QCOMPARE(movimenti().at(0).value("QUANTITA_MOVIMENTO").toString(), QStringLiteral("abc"));
+        QCOMPARE(movimenti().at(0).value("QUANTITA_ATTUALE").toLongLong(), euro("2"));
+        QCOMPARE(campoArticolo("A1", "QUANTITA_DISPONIBILE"), QString::number(euro("3")));
+    }
+
     // The boxes as typed: a date that is none is refused before anything is asked or written.
     void aDateThatIsNoneWritesNothing_data()
     {

@@ -210,6 +210,14 @@ void TestMoney::fromDatabase_data()
                             << QString("Il valore 1234.5678 non è un importo");
     QTest::newRow("whole double") << QVariant(2.0) << qint64(0) << QString("Il valore 2 non è un importo");
     QTest::newRow("bool") << QVariant(true) << qint64(0) << QString("Il valore true non è un importo");
+    // The value below the range marks a computation that left it: never read as an amount.
+    const qint64 min = std::numeric_limits<qint64>::min();
+    const QString fuori = QStringLiteral("L'importo è fuori dall'intervallo ammesso");
+    QTest::newRow("money below the range") << QVariant::fromValue(Money::fromUnits(min)) << qint64(0) << fuori;
+    QTest::newRow("longlong below the range") << QVariant(qlonglong(min)) << qint64(0) << fuori;
+    QTest::newRow("numeric text below the range") << QVariant("-9223372036854775808") << qint64(0)
+                                                   << QString("Il valore -9223372036854775808 non è un importo");
+    QTest::newRow("numeric text at the smallest") << QVariant("-9223372036854775807") << -max << QString();
 }
 
 void TestMoney::fromDatabase()
@@ -306,9 +314,20 @@ void TestMoney::checked_data()
     QTest::newRow("negation of the largest") << "negated" << max << qint64(0) << true << -max;
     QTest::newRow("negation out of range")
             << "negated" << std::numeric_limits<qint64>::min() << qint64(0) << false << qint64(0);
+    // A result that left the range stays out of it, whatever follows.
+    const qint64 mark = std::numeric_limits<qint64>::min();
+    QTest::newRow("out of range plus 1") << "plus" << mark << qint64(1) << false << qint64(0);
+    QTest::newRow("1 minus out of range") << "minus" << qint64(1) << mark << false << qint64(0);
+    QTest::newRow("out of range times 0") << "times" << mark << qint64(0) << false << qint64(0);
+    QTest::newRow("0 times out of range") << "times" << qint64(0) << mark << false << qint64(0);
+    QTest::newRow("out of range times n 0") << "times n" << mark << qint64(0) << false << qint64(0);
+    QTest::newRow("out of range divided") << "divided" << mark << qint64(2) << false << qint64(0);
+    QTest::newRow("out of range rounded") << "rounded" << mark << qint64(2) << false << qint64(0);
 }
 
-// The checked operations give the plain operators' result when it fits, nothing otherwise.
+// The checked operations give the plain operators' result when it fits, nothing otherwise; the
+// plain operators then give the value below the range, with and without assertions alike, and
+// never 0 or a wrapped amount.
 void TestMoney::checked()
 {
     QFETCH(QString, operation);
@@ -328,23 +347,37 @@ void TestMoney::checked()
         r = a.checkedPlus(b);
     else if (operation == u"minus")
         r = a.checkedMinus(b);
-    else
+    else if (operation == u"negated")
         r = a.checkedNegated();
+    Money plain;
+    if (operation == u"times")
+        plain = a.times(b);
+    else if (operation == u"times n")
+        plain = a.times(right);
+    else if (operation == u"plus")
+        plain = a + b;
+    else if (operation == u"minus")
+        plain = a - b;
+    else if (operation == u"divided")
+        plain = a.dividedBy(right);
+    else if (operation == u"rounded")
+        plain = a.rounded(int(right), Money::Rounding::HalfEven);
+    else
+        plain = -a;
     QCOMPARE(r.has_value(), fits);
-    if (!fits)
+    if (!fits) {
+        QCOMPARE(plain.units(), std::numeric_limits<qint64>::min());
+        QVERIFY(!plain.inRange());
+        Money after = plain;
+        after += Money::fromUnits(1);
+        QVERIFY(!after.inRange());
+        QVERIFY(!plain.checkedPlus(Money()));
+        QVERIFY(!Money::fromDatabase(QVariant::fromValue(plain)));
         return;
+    }
     QCOMPARE(r->units(), result);
     QVERIFY(r->inRange());
-    if (operation == u"times")
-        QCOMPARE(a.times(b), *r);
-    else if (operation == u"times n")
-        QCOMPARE(a.times(right), *r);
-    else if (operation == u"plus")
-        QCOMPARE(a + b, *r);
-    else if (operation == u"minus")
-        QCOMPARE(a - b, *r);
-    else
-        QCOMPARE(-a, *r);
+    QCOMPARE(plain, *r);
 }
 
 // Rounding the range's ends for display never wraps, though the rounded amount would not fit.

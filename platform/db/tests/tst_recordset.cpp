@@ -701,6 +701,23 @@ void tst_Recordset::refusedWrites()
     QVERIFY(rs.setValue("B", 11));
     QVERIFY(rs.update());
     QCOMPARE(valueOf(conn, "SELECT B FROM LIBERA", {}).toInt(), 11);
+
+    // An amount whose computation left the range is written in no column, typed or not, and a
+    // stored value below the range is read as no amount.
+    const Money fuori = Money::max() + Money::fromUnits(1);
+    QVERIFY(!rs.setValue("B", QVariant::fromValue(fuori)));
+    // PostgreSQL names the column of a table without a definition in lower case.
+    QCOMPARE(rs.lastError().text().section(u':', 1), " L'importo è fuori dall'intervallo ammesso");
+    rs.cancelUpdate();
+    QCOMPARE(valueOf(conn, "SELECT B FROM LIBERA", {}).toInt(), 11);
+    QVERIFY(rs.open(conn, "SELECT * FROM MOVIMENTI WHERE CODICE = 'm1'", {}, options()));
+    QVERIFY(!rs.setValue("IMPORTO", QVariant::fromValue(fuori)));
+    QCOMPARE(rs.lastError().text(), "IMPORTO: L'importo è fuori dall'intervallo ammesso");
+    QVERIFY(q.exec(QStringLiteral("UPDATE MOVIMENTI SET IMPORTO = %1 WHERE CODICE = 'm1'")
+                           .arg(std::numeric_limits<qint64>::min())));
+    QVERIFY(!rs.open(conn, "SELECT * FROM MOVIMENTI WHERE CODICE = 'm1'", {}, options()));
+    QCOMPARE(rs.lastError().driverText(), "Impossibile leggere i dati");
+    QCOMPARE(rs.lastError().databaseText(), "IMPORTO: L'importo è fuori dall'intervallo ammesso");
 }
 
 void tst_Recordset::longBinary()

@@ -376,8 +376,7 @@ void tst_Schema::moneyRoundTrip()
     QCOMPARE(db::createSchema(conn, example::schema()).text(), QString());
 
     const QList<Money> amounts = {*Money::parse(u"12,3456"), *Money::parse(u"-0,0001"),
-                                  Money::fromUnits(std::numeric_limits<qint64>::max()),
-                                  Money::fromUnits(std::numeric_limits<qint64>::min())};
+                                  Money::fromUnits(std::numeric_limits<qint64>::max()), -Money::max()};
     QSqlQuery q(conn);
     for (int i = 0; i < amounts.size(); ++i) {
         QVERIFY(db::exec(q, "INSERT INTO MOVIMENTI (CODICE, DATA, IMPORTO) VALUES (?, 20240101, ?)",
