@@ -27,7 +27,7 @@ QString leggiImpostazioneMacchina(const QString &valore)
 }
 
 // What the user reads first when the database does not open: what is wrong and what to do, in
-// the program's words; the engine's own text follows it as the detail.
+// the program's words; the engine's own text follows it, after an empty line, as the detail.
 QString spiegazione(db::OpenFailure failure, const db::ConnectionText &connection, const QSqlError &error)
 {
     const QString registro = percorsoRegistro();
@@ -109,7 +109,7 @@ bool ApriConnessione()
     if (error.isValid()) {
         Errore errore(error);
         if (const QString frase = spiegazione(failure, connection, error); !frase.isEmpty())
-            errore.descrizione = frase + u'\n' + errore.descrizione;
+            errore.descrizione = frase + QLatin1String("\n\n") + errore.descrizione;
         core::ErroreGenerico(errore);
         return false;
     }

@@ -214,7 +214,8 @@ private slots:
         const QStringList lines = prompter->last().text.split(u'\n');
         QCOMPARE(lines.mid(0, 4), (QStringList{"Errore Nr. " + number, "", "Descrizione: ",
                                                inserisci(advice, where)}));
-        QVERIFY2(lines.value(4).startsWith(detail), qPrintable(prompter->last().text));
+        QCOMPARE(lines.value(4), QString());
+        QVERIFY2(lines.value(5).startsWith(detail), qPrintable(prompter->last().text));
         QVERIFY(!prompter->last().text.contains(secret));
         QVERIFY(!frmMain::instance());
     }
@@ -360,7 +361,8 @@ private slots:
         const QStringList lines = prompter->last().text.split(u'\n');
         QCOMPARE(lines.mid(0, 4), (QStringList{"Errore Nr. " + number, "", "Descrizione: ",
                                                inserisci(advice, where)}));
-        QVERIFY2(lines.value(4).startsWith(description), qPrintable(prompter->last().text));
+        QCOMPARE(lines.value(4), QString());
+        QVERIFY2(lines.value(5).startsWith(description), qPrintable(prompter->last().text));
         QVERIFY(!frmMain::instance());
         QVERIFY(!QSqlDatabase::contains(QString::fromLatin1(core::NomeConnessione)));
 
