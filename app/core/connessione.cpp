@@ -26,6 +26,44 @@ QString leggiImpostazioneMacchina(const QString &valore)
         .toString();
 }
 
+// What the user reads first when the database does not open: what is wrong and what to do, in
+// the program's words; the engine's own text follows it, after an empty line, as the detail.
+QString spiegazione(db::OpenFailure failure, const db::ConnectionText &connection, const QSqlError &error)
+{
+    const QString registro = percorsoRegistro();
+    const QString dove = connection.describe();
+    const bool server = connection.engine() == db::Engine::PostgreSQL;
+    switch (failure) {
+    case db::OpenFailure::Credentials:
+        return QStringLiteral("Il server non ha accettato l'utente o la password: correggere User e "
+                              "Password di ConnessioneServer in %1.").arg(registro);
+    case db::OpenFailure::Unreachable:
+        return QStringLiteral("Il server del database %1 non risponde: controllare che sia acceso e "
+                              "raggiungibile in rete, e Host e Port di ConnessioneServer in %2.")
+                .arg(dove, registro);
+    case db::OpenFailure::WrongKey:
+        return QStringLiteral("La password del database non è corretta, oppure il file %1 non è un "
+                              "database del programma: controllare PasswordDatabase in %2.")
+                .arg(dove, registro);
+    case db::OpenFailure::NoTables:
+        return QStringLiteral("Il database %1 non ha tabelle: prepararlo con il comando "
+                              "CreaDatabase --server=\"<testo di ConnessioneServer>\" e riavviare "
+                              "il programma.").arg(dove);
+    case db::OpenFailure::WithoutTable:
+        if (server)
+            return QStringLiteral("Il database %1 non è un database del programma: controllare "
+                                  "Database di ConnessioneServer in %2.").arg(dove, registro);
+        return QStringLiteral("Il file %1 non è un database del programma: rimettere al suo posto il "
+                              "database del programma, oppure spostarlo altrove e crearne uno nuovo "
+                              "con il comando CreaDatabase.").arg(dove);
+    case db::OpenFailure::None:
+    case db::OpenFailure::Other:
+        break;
+    }
+    // The engine gave no text of its own: the program's line is all there is, and already shown.
+    return error.databaseText().isEmpty() ? QString() : error.driverText();
+}
+
 } // namespace
 
 QString PasswordDatabase()
@@ -65,10 +103,14 @@ bool ApriConnessione()
     v.objADOjet.reset();
     // A database without the schema's version table (an empty file, an empty server database)
     // is not the program's: it is refused as it is, rather than turned into an empty one.
+    db::OpenFailure failure = db::OpenFailure::None;
     const QSqlError error = db::openDatabase(connection, QString::fromLatin1(NomeConnessione),
-                                             QString::fromLatin1(db::VersionTable));
+                                             QString::fromLatin1(db::VersionTable), &failure);
     if (error.isValid()) {
-        core::ErroreGenerico(Errore(error));
+        Errore errore(error);
+        if (const QString frase = spiegazione(failure, connection, error); !frase.isEmpty())
+            errore.descrizione = frase + QLatin1String("\n\n") + errore.descrizione;
+        core::ErroreGenerico(errore);
         return false;
     }
     v.cnnDatabase = QSqlDatabase::database(QString::fromLatin1(NomeConnessione), false);

@@ -25,7 +25,9 @@ bool UsaServer();
 // nothing when the file engine is used and the file is missing. A database without the
 // schema's version table is refused before anything is written to it; one of an earlier version
 // is brought up to the program's schema (db::registry()). A failure is shown in the
-// error box with its number and text; the result is then false.
+// error box with its number and text, after a sentence that says what to do when the cause is
+// known (password, server not reachable, not the program's database, server database not
+// prepared); the result is then false.
 bool ApriConnessione();
 
 // Closes and releases the connection (and the data-access object over it), after the reports'

@@ -133,11 +133,31 @@ bool testConnection(const QString &connectionText, QString *error)
 
     static std::atomic<int> counter{0};
     const QString name = QStringLiteral("qv_CConn_prova_%1").arg(++counter);
-    const QSqlError opened = db::openDatabase(*conn, name);
+    db::OpenFailure failure = db::OpenFailure::None;
+    const QSqlError opened = db::openDatabase(*conn, name, {}, &failure);
     if (opened.isValid()) {
-        QString why = opened.driverText();
+        // What to do first, in the link's own terms; the engine's text below it.
+        QString why;
+        switch (failure) {
+        case db::OpenFailure::Credentials:
+            why = QStringLiteral("Il server non ha accettato l'utente o la password: correggerli nel "
+                                 "collegamento.");
+            break;
+        case db::OpenFailure::Unreachable:
+            why = QStringLiteral("Il server del database %1 non risponde: controllare che sia acceso e "
+                                 "raggiungibile in rete, e il server e la porta del collegamento.")
+                          .arg(conn->describe());
+            break;
+        case db::OpenFailure::WrongKey:
+            why = QStringLiteral("La password non è corretta, oppure il file %1 non è un database: "
+                                 "controllarli nel collegamento.").arg(conn->file);
+            break;
+        default:
+            why = opened.driverText();
+            break;
+        }
         if (!opened.databaseText().isEmpty())
-            why += QStringLiteral(": ") + opened.databaseText();
+            why += u'\n' + opened.databaseText();
         return fail(why);
     }
     db::closeDatabase(name);

@@ -38,6 +38,42 @@ QString scrubbed(QString text, const QString &password)
     return text;
 }
 
+// The server's refusals and the client library's network failures are told apart by their
+// text: a failed connect carries no SQLSTATE through the driver. Texts not recognised (another
+// language, another cause) fall back to Other.
+OpenFailure serverFailureOf(const QString &text)
+{
+    const QString t = text.toLower();
+    static const char *const credentials[] = {"password authentication failed", "no password supplied"};
+    for (const char *c : credentials) {
+        if (t.contains(QLatin1String(c)))
+            return OpenFailure::Credentials;
+    }
+    if (t.contains(QLatin1String("role \"")) && t.contains(QLatin1String("does not exist")))
+        return OpenFailure::Credentials;
+    static const char *const network[] = {"connection refused", "could not translate host name",
+                                          "timeout expired", "connection timed out", "no route to host",
+                                          "network is unreachable", "could not connect to server"};
+    for (const char *n : network) {
+        if (t.contains(QLatin1String(n)))
+            return OpenFailure::Unreachable;
+    }
+    return OpenFailure::Other;
+}
+
+// Whether the database the connection is open on holds any table of its own schema.
+bool hasTables(const QSqlDatabase &db)
+{
+    const QString sql = engineOf(db) == Engine::PostgreSQL
+            ? QStringLiteral("SELECT COUNT(*) FROM information_schema.tables "
+                             "WHERE table_schema = current_schema()")
+            : QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table'");
+    QSqlQuery q(db);
+    const bool ok = q.exec(sql);
+    // Unknown counts as having tables: the weaker claim.
+    return !ok || !q.next() || q.value(0).toInt() > 0;
+}
+
 } // namespace
 
 std::optional<ConnectionText> ConnectionText::parse(const QString &text, QString *error)
@@ -222,10 +258,13 @@ ConnectionText readOnlyTextOf(const QSqlDatabase &db)
 }
 
 QSqlError openDatabase(const ConnectionText &conn, const QString &connectionName,
-                       const QString &requiredTable)
+                       const QString &requiredTable, OpenFailure *failure)
 {
+    OpenFailure kind = OpenFailure::None;
     const QString what = QStringLiteral("Impossibile aprire il database %1").arg(conn.describe());
     if (!QSqlDatabase::isDriverAvailable(conn.driver)) {
+        if (failure)
+            *failure = OpenFailure::Other;
         return QSqlError(what, QStringLiteral("Il driver %1 non è disponibile.").arg(conn.driver),
                          QSqlError::ConnectionError);
     }
@@ -256,12 +295,28 @@ QSqlError openDatabase(const ConnectionText &conn, const QString &connectionName
         QSqlError raw;
         if (!db.open()) {
             raw = db.lastError();
+            if (conn.engine() == Engine::PostgreSQL) {
+                kind = serverFailureOf(raw.databaseText());
+            } else if ((raw.nativeErrorCode().toInt() & 0xFF) == 26) { // SQLITE_NOTADB
+                kind = OpenFailure::WrongKey;
+            } else if (!requiredTable.isEmpty() && driverChecks
+                       && raw.databaseText().startsWith(QLatin1String("no such table"))) {
+                kind = OpenFailure::WithoutTable;
+            } else {
+                kind = OpenFailure::Other;
+            }
         } else if (!requiredTable.isEmpty() && !driverChecks) {
             // Opening writes nothing on these engines, so reading the table after it is early
             // enough.
             QSqlQuery probe(db);
-            if (!probe.exec(QStringLiteral("SELECT 1 FROM %1 WHERE 1 = 0").arg(requiredTable)))
+            if (!probe.exec(QStringLiteral("SELECT 1 FROM %1 WHERE 1 = 0").arg(requiredTable))) {
                 raw = probe.lastError();
+                const bool missing = raw.nativeErrorCode() == QLatin1String("42P01")
+                                     || raw.databaseText().startsWith(QLatin1String("no such table"));
+                kind = !missing          ? OpenFailure::Other
+                       : hasTables(db) ? OpenFailure::WithoutTable
+                                       : OpenFailure::NoTables;
+            }
         }
         if (raw.isValid()) {
             QString detail = scrubbed(raw.databaseText(), conn.password);
@@ -274,6 +329,8 @@ QSqlError openDatabase(const ConnectionText &conn, const QString &connectionName
     }
     if (error.isValid())
         QSqlDatabase::removeDatabase(connectionName);
+    if (failure)
+        *failure = kind;
     return error;
 }
 

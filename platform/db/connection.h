@@ -47,6 +47,18 @@ Engine engineOf(const QSqlDatabase &db);
 // opened read-only with the same key, or the same server, user and options.
 ConnectionText readOnlyTextOf(const QSqlDatabase &db);
 
+// What stopped a connection from opening, so that callers can tell the user what to do; the
+// engine's own text stays in the error.
+enum class OpenFailure {
+    None,
+    Other,
+    Credentials,  // the server refused the user or the password
+    Unreachable,  // no server answered at that host and port
+    WrongKey,     // an SQLite file the password does not decrypt, or no database at all
+    NoTables,     // a server database without any table (`requiredTable` was named)
+    WithoutTable, // a database with tables but not `requiredTable`: not the expected one
+};
+
 // Opens a connection named `connectionName` (an existing one of that name is replaced).
 // Returns an invalid QSqlError on success. On failure the connection is removed again and
 // the error's driver text says in Italian what could not be opened; its database text is
@@ -55,9 +67,10 @@ ConnectionText readOnlyTextOf(const QSqlDatabase &db);
 // that must not create one check that it exists first, or name a `requiredTable`.
 // With `requiredTable`, a database without that table (a missing or empty file, an empty
 // server database) is refused before anything is written to it, with the engine's own
-// code and message for the missing table.
+// code and message for the missing table. `failure`, when given, receives what kind of
+// failure it was (None on success).
 QSqlError openDatabase(const ConnectionText &conn, const QString &connectionName,
-                       const QString &requiredTable = {});
+                       const QString &requiredTable = {}, OpenFailure *failure = nullptr);
 
 // Removes a connection, closing it first, without Qt's warning about queries in use
 // (the caller's QSqlDatabase copies must be gone).

@@ -1,9 +1,14 @@
 // CreaDatabase <cartella del programma>
+// CreaDatabase --server=<testo di connessione>
 //
 // Makes "db.mdb" in the program folder with every table of the program and its built-in
 // rows, encrypted with the password of the machine setting "PasswordDatabase" under
 // SOFTWARE\Marnok\Vendaro in that folder's registro.ini ("WODX" when it has none). An
 // existing file is never touched; a half-made one is removed again.
+//
+// With --server, the same tables and rows go into the PostgreSQL database that the connection
+// text names (written as for the setting "ConnessioneServer"); the database must exist and hold
+// no tables. One that holds any is left as it is; a failure leaves the new one empty again.
 
 #include "app/core/connessione.h"
 #include "app/core/tabelle/warehouse.h"
@@ -17,8 +22,10 @@
 #include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlError>
+#include <QSqlQuery>
 
 #include <cstdio>
+#include <optional>
 
 namespace {
 
@@ -54,23 +61,59 @@ void rimuovi(const QString &file)
         QFile::remove(file + QLatin1String(suffix));
 }
 
-QSqlError creaTabelle(const QString &file, const QString &password)
+// `nonVuoto` is set when the database already holds tables (in any of its schemas): nothing is
+// written to it then.
+QSqlError creaTabelle(const db::ConnectionText &connection, bool *nonVuoto = nullptr)
 {
-    db::ConnectionText connection;
-    connection.driver = QStringLiteral("QSQLCIPHER");
-    connection.file = file;
-    connection.password = password;
     QSqlError error = db::openDatabase(connection, QString::fromLatin1(NomeConnessione));
     if (error.isValid())
         return error;
     {
         QSqlDatabase database = QSqlDatabase::database(QString::fromLatin1(NomeConnessione), false);
-        db::Schema schema;
-        warehouse::RegistraTutteLeTabelle(schema);
-        error = db::createSchema(database, schema);
+        if (!database.tables(QSql::Tables).isEmpty()) {
+            if (nonVuoto)
+                *nonVuoto = true;
+        } else {
+            // The server's notices (an index already there, skipped) are not for the user.
+            if (connection.engine() == db::Engine::PostgreSQL)
+                QSqlQuery(QStringLiteral("SET client_min_messages = warning"), database);
+            db::Schema schema;
+            warehouse::RegistraTutteLeTabelle(schema);
+            error = db::createSchema(database, schema);
+        }
     }
     db::closeDatabase(QString::fromLatin1(NomeConnessione));
     return error;
+}
+
+int preparaServer(const QString &testo)
+{
+    QString problema;
+    const std::optional<db::ConnectionText> connection = db::ConnectionText::parse(testo, &problema);
+    if (!connection) {
+        scrivi(stderr, problema);
+        return 1;
+    }
+    if (connection->engine() != db::Engine::PostgreSQL) {
+        scrivi(stderr, QStringLiteral("Con --server il testo di connessione indica un server "
+                                      "PostgreSQL (Driver=QPSQL)."));
+        return 1;
+    }
+    const QString dove = connection->describe();
+    bool nonVuoto = false;
+    const QSqlError error = creaTabelle(*connection, &nonVuoto);
+    if (nonVuoto) {
+        scrivi(stderr, QStringLiteral("Il database %1 contiene già delle tabelle: non viene toccato.")
+                               .arg(dove));
+        return 1;
+    }
+    if (error.isValid()) {
+        scrivi(stderr, QStringLiteral("Impossibile preparare il database %1: %2")
+                               .arg(dove, descrizione(error)));
+        return 1;
+    }
+    scrivi(stdout, QStringLiteral("Database preparato: %1").arg(dove));
+    return 0;
 }
 
 } // namespace
@@ -80,9 +123,12 @@ int main(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     const QStringList args = QCoreApplication::arguments();
     if (args.size() != 2 || args.at(1).isEmpty()) {
-        scrivi(stderr, QStringLiteral("Uso: CreaDatabase <cartella del programma>"));
+        scrivi(stderr, QStringLiteral("Uso: CreaDatabase <cartella del programma>\n"
+                                      "     CreaDatabase --server=<testo di connessione>"));
         return 2;
     }
+    if (args.at(1).startsWith(QLatin1String("--server=")))
+        return preparaServer(args.at(1).mid(int(qstrlen("--server="))));
 
     const QString cartella = QDir::cleanPath(QFileInfo(args.at(1)).absoluteFilePath());
     if (!QDir().mkpath(cartella)) {
@@ -106,7 +152,11 @@ int main(int argc, char *argv[])
     nuovo.close();
 
     registerSqlCipherDriver();
-    const QSqlError error = creaTabelle(file, passwordDatabase(cartella));
+    db::ConnectionText connection;
+    connection.driver = QStringLiteral("QSQLCIPHER");
+    connection.file = file;
+    connection.password = passwordDatabase(cartella);
+    const QSqlError error = creaTabelle(connection);
     if (error.isValid()) {
         rimuovi(file);
         scrivi(stderr, QStringLiteral("Impossibile creare il database %1: %2")

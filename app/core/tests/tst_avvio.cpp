@@ -20,6 +20,13 @@ using namespace fixture;
 
 namespace {
 
+// An expected box line with its places filled.
+QString inserisci(QString line, const QString &dove)
+{
+    return line.replace(QLatin1String("{registro}"), core::percorsoRegistro())
+            .replace(QLatin1String("{dove}"), dove);
+}
+
 // An updater that reports a newer version and says it has started it.
 class UpdaterDouble : public Updater
 {
@@ -143,20 +150,6 @@ private slots:
         QVERIFY(!QSqlDatabase::contains(QString::fromLatin1(core::NomeConnessione)));
     }
 
-    void wrongPasswordIsReported()
-    {
-        creaDatabase();
-        scriviMacchina(QStringLiteral("SOFTWARE\\Marnok\\Vendaro"), QStringLiteral("PasswordDatabase"),
-                       QStringLiteral("sbagliata"));
-        int code = -1;
-        QVERIFY(!core::avvia(&code));
-        QCOMPARE(code, core::UscitaSenzaDatabase);
-        QCOMPARE(prompter->messages.size(), 1);
-        QCOMPARE(prompter->last().title, QStringLiteral("Intercettazione errori!"));
-        QVERIFY(!prompter->last().text.contains(QStringLiteral("sbagliata")));
-        QVERIFY(!frmMain::instance());
-    }
-
     void passwordComesFromTheSetting()
     {
         creaDatabase(QStringLiteral("altra"));
@@ -217,29 +210,66 @@ private slots:
         QVERIFY(core::vars().cnnDatabase.isOpen());
     }
 
-    // A database without the schema's version table is not the program's: it is refused as it
-    // was found, with the box of any failed opening, and the program ends.
-    void databaseWithoutSchemaIsRefused_data()
+    // A database that does not open is told in the program's words, with what to do, and the
+    // engine's number and text as the detail; the password is never shown and the program ends.
+    // One without the schema's version table is not the program's: it is refused as it was found.
+    void failedConnectionIsExplained_data()
     {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("number");
-        QTest::addColumn<QString>("description"); // the head of it
-        QTest::newRow("empty file") << "vuoto" << "1" << "no such table: VERSIONI_SCHEMA";
+        QTest::addColumn<QString>("advice"); // {registro} the settings file, {dove} the database
+        QTest::addColumn<QString>("detail"); // the head of the engine's text
+        const QString notTheProgramsFile =
+                "Il file {dove} non è un database del programma: rimettere al suo posto il database del "
+                "programma, oppure spostarlo altrove e crearne uno nuovo con il comando CreaDatabase.";
+        const QString noVersions = "ERROR:  relation \"versioni_schema\" does not exist";
+        QTest::newRow("file, wrong password")
+                << "password file" << "26"
+                << "La password del database non è corretta, oppure il file {dove} non è un database del "
+                   "programma: controllare PasswordDatabase in {registro}."
+                << "file is encrypted or is not a database";
+        QTest::newRow("empty file")
+                << "vuoto" << "1" << notTheProgramsFile << "no such table: VERSIONI_SCHEMA";
         QTest::newRow("encrypted file without tables")
-                << "cifrato" << "1" << "no such table: VERSIONI_SCHEMA";
+                << "cifrato" << "1" << notTheProgramsFile << "no such table: VERSIONI_SCHEMA";
+        QTest::newRow("server, wrong password")
+                << "password server" << "0"
+                << "Il server non ha accettato l'utente o la password: correggere User e Password di "
+                   "ConnessioneServer in {registro}."
+                << "connection to server at \"127.0.0.1\"";
+        QTest::newRow("server not reachable")
+                << "porta" << "0"
+                << "Il server del database {dove} non risponde: controllare che sia acceso e raggiungibile "
+                   "in rete, e Host e Port di ConnessioneServer in {registro}."
+                << "connection to server at \"127.0.0.1\", port 1 failed: Connection refused";
         QTest::newRow("empty server database")
-                << "server" << "42P01" << "ERROR:  relation \"versioni_schema\" does not exist";
+                << "server" << "42P01"
+                << "Il database {dove} non ha tabelle: prepararlo con il comando CreaDatabase "
+                   "--server=\"<testo di ConnessioneServer>\" e riavviare il programma."
+                << noVersions;
+        QTest::newRow("server database of something else")
+                << "altro" << "42P01"
+                << "Il database {dove} non è un database del programma: controllare Database di "
+                   "ConnessioneServer in {registro}."
+                << noVersions;
     }
 
-    void databaseWithoutSchemaIsRefused()
+    void failedConnectionIsExplained()
     {
         QFETCH(QString, kind);
         QFETCH(QString, number);
-        QFETCH(QString, description);
+        QFETCH(QString, advice);
+        QFETCH(QString, detail);
+        const QString secret = QStringLiteral("sbagliata-7Q");
         const QString path = core::ProgramFolder() + QStringLiteral("db.mdb");
+        QString where = path;
         QDir().mkpath(core::ProgramFolder());
         std::unique_ptr<db::testing::TestDatabase> server;
-        if (kind == QLatin1String("vuoto")) {
+        if (kind == QLatin1String("password file")) {
+            creaDatabase();
+            scriviMacchina(QStringLiteral("SOFTWARE\\Marnok\\Vendaro"), QStringLiteral("PasswordDatabase"),
+                           secret);
+        } else if (kind == QLatin1String("vuoto")) {
             QFile file(path);
             QVERIFY(file.open(QIODevice::WriteOnly));
         } else if (kind == QLatin1String("cifrato")) {
@@ -260,8 +290,20 @@ private slots:
                     QFAIL(qPrintable(server->problem()));
                 QSKIP(qPrintable(server->problem()));
             }
+            db::ConnectionText connection = server->connection();
+            if (kind == QLatin1String("password server") || kind == QLatin1String("porta"))
+                connection.password = secret;
+            if (kind == QLatin1String("porta")) {
+                connection.host = QStringLiteral("127.0.0.1");
+                connection.port = 1; // nothing listens there
+            }
+            if (kind == QLatin1String("altro")) {
+                QSqlQuery q(server->db());
+                QVERIFY(q.exec(QStringLiteral("CREATE TABLE ALTRO (A INTEGER)")));
+            }
+            where = connection.describe();
             scriviMacchina(QStringLiteral("SOFTWARE\\Marnok\\Vendaro"), QStringLiteral("ConnessioneServer"),
-                           server->connection().toString());
+                           connection.toString());
         }
         QByteArray before;
         if (!server) {
@@ -277,8 +319,11 @@ private slots:
         QCOMPARE(prompter->last().title, QStringLiteral("Intercettazione errori!"));
         QCOMPARE(prompter->last().icon, platform::MsgIcon::Critical);
         const QStringList lines = prompter->last().text.split(u'\n');
-        QCOMPARE(lines.mid(0, 3), (QStringList{"Errore Nr. " + number, "", "Descrizione: "}));
-        QVERIFY2(lines.value(3).startsWith(description), qPrintable(prompter->last().text));
+        QCOMPARE(lines.mid(0, 4), (QStringList{"Errore Nr. " + number, "", "Descrizione: ",
+                                               inserisci(advice, where)}));
+        QCOMPARE(lines.value(4), QString());
+        QVERIFY2(lines.value(5).startsWith(detail), qPrintable(prompter->last().text));
+        QVERIFY(!prompter->last().text.contains(secret));
         QVERIFY(!frmMain::instance());
         QVERIFY(!QSqlDatabase::contains(QString::fromLatin1(core::NomeConnessione)));
 
@@ -287,7 +332,7 @@ private slots:
             QVERIFY(q.exec(QStringLiteral("SELECT COUNT(*) FROM information_schema.tables "
                                           "WHERE table_schema = current_schema()")));
             QVERIFY(q.next());
-            QCOMPARE(q.value(0).toInt(), 0);
+            QCOMPARE(q.value(0).toInt(), kind == QLatin1String("altro") ? 1 : 0);
         } else {
             QFile file(path);
             QVERIFY(file.open(QIODevice::ReadOnly));

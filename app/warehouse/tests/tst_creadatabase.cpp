@@ -1,5 +1,11 @@
+#include "app/core/connessione.h"
 #include "app/core/crypt.h"
+#include "app/core/generale.h"
+#include "app/core/tabelle/warehouse.h"
 #include "platform/db/connection.h"
+#include "platform/db/schema.h"
+#include "platform/db/testsupport/testdatabase.h"
+#include "platform/ui/testsupport/doubles.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -7,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
@@ -22,6 +29,10 @@ private slots:
     void passwordFromTheSettings();
     void failureLeavesNoFile();
     void usage();
+    void preparesAServerDatabaseTheProgramOpens();
+    void serverDatabaseWithTablesIsLeftAlone();
+    void serverTextRefused_data();
+    void serverTextRefused();
 
 private:
     struct Result
@@ -34,6 +45,9 @@ private:
     static QByteArray hashOf(const QString &file);
     // The tables an encrypted file holds, upper-cased and sorted; empty when it does not open.
     static QStringList tablesOf(const QString &file, const QString &password, QString *problem = nullptr);
+    // Each table of the database with its number of rows, "TABELLA n", sorted.
+    static QStringList rowsOf(const QSqlDatabase &db, const QStringList &tables);
+    static QStringList serverTablesOf(const QSqlDatabase &db);
 };
 
 tst_CreaDatabase::Result tst_CreaDatabase::creaDatabase(const QStringList &arguments)
@@ -80,6 +94,31 @@ QStringList tst_CreaDatabase::tablesOf(const QString &file, const QString &passw
             tables.append(q.value(0).toString().toUpper());
     }
     db::closeDatabase(name);
+    tables.sort();
+    return tables;
+}
+
+QStringList tst_CreaDatabase::rowsOf(const QSqlDatabase &db, const QStringList &tables)
+{
+    QStringList rows;
+    for (const QString &table : tables) {
+        QSqlQuery q(db);
+        if (!q.exec(QStringLiteral("SELECT COUNT(*) FROM %1").arg(table)) || !q.next())
+            return {QStringLiteral("%1 illeggibile").arg(table)};
+        rows.append(QStringLiteral("%1 %2").arg(table).arg(q.value(0).toInt()));
+    }
+    rows.sort();
+    return rows;
+}
+
+QStringList tst_CreaDatabase::serverTablesOf(const QSqlDatabase &db)
+{
+    QSqlQuery q(db);
+    q.exec(QStringLiteral("SELECT table_name FROM information_schema.tables "
+                          "WHERE table_schema NOT IN ('pg_catalog', 'information_schema')"));
+    QStringList tables;
+    while (q.next())
+        tables.append(q.value(0).toString().toUpper());
     tables.sort();
     return tables;
 }
@@ -175,8 +214,112 @@ void tst_CreaDatabase::usage()
     for (const QStringList &arguments : {QStringList(), QStringList({"a", "b"}), QStringList("")}) {
         const Result result = creaDatabase(arguments);
         QCOMPARE(result.exitCode, 2);
-        QCOMPARE(result.err, QStringLiteral("Uso: CreaDatabase <cartella del programma>"));
+        QCOMPARE(result.err, QStringLiteral("Uso: CreaDatabase <cartella del programma>\n"
+                                            "     CreaDatabase --server=<testo di connessione>"));
     }
+}
+
+// A new empty server database gets the tables and built-in rows a new file gets, and the program's
+// own connection opens it as it is, with nothing to upgrade.
+void tst_CreaDatabase::preparesAServerDatabaseTheProgramOpens()
+{
+    VENDARO_TEST_DATABASE(server, db::testing::Postgres);
+    const db::ConnectionText connection = server.connection();
+    const Result result = creaDatabase({QStringLiteral("--server=") + connection.toString()});
+    QCOMPARE(result.err, QString());
+    QCOMPARE(result.exitCode, 0);
+    QCOMPARE(result.out, QStringLiteral("Database preparato: ") + connection.describe());
+    QVERIFY(!result.out.contains(connection.password));
+
+    QTemporaryDir folder;
+    QCOMPARE(creaDatabase({folder.path()}).exitCode, 0);
+    const QString file = folder.path() + QStringLiteral("/db.mdb");
+    QStringList tables = tablesOf(file, QStringLiteral("WODX"));
+    tables.removeAll(QStringLiteral("SQLITE_SEQUENCE"));
+    QCOMPARE(serverTablesOf(server.db()), tables);
+    QStringList fileRows;
+    {
+        db::ConnectionText fileConnection;
+        fileConnection.driver = QStringLiteral("QSQLCIPHER");
+        fileConnection.file = file;
+        fileConnection.password = QStringLiteral("WODX");
+        QCOMPARE(db::openDatabase(fileConnection, QStringLiteral("file")).text(), QString());
+        fileRows = rowsOf(QSqlDatabase::database(QStringLiteral("file"), false), tables);
+        db::closeDatabase(QStringLiteral("file"));
+    }
+    QVERIFY(fileRows.contains(QStringLiteral("SOGGETTI_TIPO 3")));
+    QVERIFY(fileRows.contains(QStringLiteral("REPERIBILI_COSTANTI 4")));
+
+    // The program, pointed at it through its setting.
+    platform::FakePrompter prompter;
+    QVERIFY(core::ScriviRegistro(core::HKEY_LOCAL_MACHINE, QString::fromLatin1(core::ChiaveProgramma),
+                                 QStringLiteral("ConnessioneServer"), connection.toString(), core::REG_SZ));
+    auto forget = qScopeGuard([] {
+        core::ChiudiDatabase();
+        core::ScriviRegistro(core::HKEY_LOCAL_MACHINE, QString::fromLatin1(core::ChiaveProgramma),
+                             QStringLiteral("ConnessioneServer"), QString(), core::REG_SZ);
+    });
+    warehouse::RegistraTutteLeTabelle(db::registry());
+    QVERIFY(core::ApriConnessione());
+    QCOMPARE(prompter.messages.size(), 0);
+    const QSqlDatabase program = core::vars().cnnDatabase;
+    QCOMPARE(program.driverName(), QStringLiteral("QPSQL"));
+    QCOMPARE(rowsOf(program, tables), fileRows);
+    QCOMPARE(db::appliedVersions(program).size(), db::registry().latestVersion());
+    // Texts compare ignoring case, as on the file.
+    QSqlQuery q(program);
+    QVERIFY(q.exec(QStringLiteral("SELECT TipoSoggetto, Azione FROM SOGGETTI_TIPO WHERE TipoSoggetto = "
+                                  "'cliente'")));
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toString() + q.value(1).toString(), QStringLiteral("CLIENTEA"));
+}
+
+// A database that holds any table is not prepared again: it stays exactly as it was, and the
+// engine is not touched either (no extension made).
+void tst_CreaDatabase::serverDatabaseWithTablesIsLeftAlone()
+{
+    VENDARO_TEST_DATABASE(server, db::testing::Postgres);
+    QSqlQuery q(server.db());
+    QVERIFY(q.exec(QStringLiteral("CREATE SCHEMA altro")));
+    QVERIFY(q.exec(QStringLiteral("CREATE TABLE altro.CLIENTI (NOME TEXT)")));
+    QVERIFY(q.exec(QStringLiteral("INSERT INTO altro.CLIENTI VALUES ('Rossi')")));
+
+    const db::ConnectionText connection = server.connection();
+    const Result result = creaDatabase({QStringLiteral("--server=") + connection.toString()});
+    QCOMPARE(result.exitCode, 1);
+    QCOMPARE(result.out, QString());
+    QCOMPARE(result.err, QStringLiteral("Il database %1 contiene già delle tabelle: non viene toccato.")
+                                 .arg(connection.describe()));
+    QCOMPARE(serverTablesOf(server.db()), QStringList("CLIENTI"));
+    QVERIFY(q.exec(QStringLiteral("SELECT NOME FROM altro.CLIENTI")));
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toString(), QStringLiteral("Rossi"));
+    QVERIFY(!q.next());
+    QVERIFY(q.exec(QStringLiteral("SELECT COUNT(*) FROM pg_extension WHERE extname = 'citext'")));
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toInt(), 0);
+}
+
+void tst_CreaDatabase::serverTextRefused_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("err");
+    QTest::newRow("not a connection text")
+            << "ditta" << "Testo di connessione non valido: manca '=' nella parte 1.";
+    QTest::newRow("empty") << "" << "Testo di connessione non valido: manca \"Driver\".";
+    QTest::newRow("a file")
+            << "Driver=QSQLCIPHER;File=/tmp/x/db.mdb"
+            << "Con --server il testo di connessione indica un server PostgreSQL (Driver=QPSQL).";
+}
+
+void tst_CreaDatabase::serverTextRefused()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, err);
+    const Result result = creaDatabase({QStringLiteral("--server=") + text});
+    QCOMPARE(result.exitCode, 1);
+    QCOMPARE(result.err, err);
+    QVERIFY(!QFileInfo::exists(QStringLiteral("/tmp/x/db.mdb")));
 }
 
 QTEST_GUILESS_MAIN(tst_CreaDatabase)

@@ -281,29 +281,45 @@ private slots:
         QTest::addColumn<QString>("link");
         QTest::addColumn<bool>("opens");
         QTest::addColumn<bool>("needsServer");
+        // What the connection test says, first line, and the head of the engine's text below it.
+        QTest::addColumn<QString>("reason");
+        QTest::addColumn<QString>("detail");
 
         const QString missing = m_databases.filePath("manca.mdb");
         QFile notADatabase(m_databases.filePath("appunti.txt"));
         QVERIFY(notADatabase.open(QIODevice::WriteOnly));
         notADatabase.write(QByteArray(4096, 'x'));
         notADatabase.close();
+        const QString wrongKey("La password non è corretta, oppure il file %1 non è un database: "
+                               "controllarli nel collegamento.");
+        const int port = closedPort();
 
-        QTest::newRow("sqlcipher") << goodLink() << true << false;
+        QTest::newRow("sqlcipher") << goodLink() << true << false << "" << "";
         QTest::newRow("sqlcipher, wrong password")
-            << QString("Driver=QSQLCIPHER;File=%1;Password=%2x").arg(m_goodFile, Secret) << false << false;
+            << QString("Driver=QSQLCIPHER;File=%1;Password=%2x").arg(m_goodFile, Secret) << false << false
+            << wrongKey.arg(m_goodFile) << "file is encrypted or is not a database";
         QTest::newRow("sqlcipher, missing file")
-            << QString("Driver=QSQLCIPHER;File=%1;Password=%2").arg(missing, Secret) << false << false;
+            << QString("Driver=QSQLCIPHER;File=%1;Password=%2").arg(missing, Secret) << false << false
+            << QString("Il file %1 non esiste.").arg(missing) << "";
         QTest::newRow("sqlcipher, not a database")
             << QString("Driver=QSQLCIPHER;File=%1;Password=%2").arg(notADatabase.fileName(), Secret)
-            << false << false;
+            << false << false << wrongKey.arg(notADatabase.fileName())
+            << "file is encrypted or is not a database";
         QTest::newRow("malformed") << QString("Driver=QSQLCIPHER;File;Password=%1").arg(Secret) << false
-                                   << false;
+                                   << false << "Il testo del collegamento non è valido." << "";
         QTest::newRow("postgres, closed port")
             << QString("Driver=QPSQL;Host=127.0.0.1;Port=%1;Database=postgres;User=postgres;Password=%2")
-                   .arg(closedPort()).arg(Secret)
-            << false << false;
-        QTest::newRow("postgres") << QString() << true << true;
-        QTest::newRow("postgres, wrong password") << QString() << false << true;
+                   .arg(port).arg(Secret)
+            << false << false
+            << QString("Il server del database postgres@127.0.0.1:%1/postgres non risponde: controllare che "
+                       "sia acceso e raggiungibile in rete, e il server e la porta del collegamento.")
+                   .arg(port)
+            << QString("connection to server at \"127.0.0.1\", port %1 failed: Connection refused").arg(port);
+        QTest::newRow("postgres") << QString() << true << true << "" << "";
+        QTest::newRow("postgres, wrong password")
+            << QString() << false << true
+            << "Il server non ha accettato l'utente o la password: correggerli nel collegamento."
+            << "connection to server at \"127.0.0.1\"";
     }
 
     void whichLinksOpen()
@@ -311,6 +327,8 @@ private slots:
         QFETCH(QString, link);
         QFETCH(bool, opens);
         QFETCH(bool, needsServer);
+        QFETCH(QString, reason);
+        QFETCH(QString, detail);
         if (needsServer) {
             std::optional<db::ConnectionText> conn = server();
             if (!conn) {
@@ -348,6 +366,12 @@ private slots:
                      qPrintable(logged().join('\n')));
         for (const QString &line : logged())
             QVERIFY2(!line.contains(password), qPrintable(line));
+        QString why;
+        QCOMPARE(qv_CConn::testConnection(link, &why), opens);
+        QCOMPARE(why.section(u'\n', 0, 0), reason);
+        QVERIFY2(detail.isEmpty() ? !why.contains(u'\n') : why.section(u'\n', 1).startsWith(detail),
+                 qPrintable(why));
+        QVERIFY(!why.contains(password));
         // Testing a link never makes a database file.
         QVERIFY(!QFileInfo::exists(m_databases.filePath("manca.mdb")));
     }

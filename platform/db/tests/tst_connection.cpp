@@ -172,15 +172,17 @@ void tst_Connection::writeBack()
 void tst_Connection::openFailures_data()
 {
     QTest::addColumn<QString>("kind");
-    QTest::newRow("sqlcipher wrong password") << "sqlcipher";
-    QTest::newRow("postgres wrong password") << "postgres password";
-    QTest::newRow("postgres bad host") << "postgres host";
-    QTest::newRow("missing driver") << "driver";
+    QTest::addColumn<db::OpenFailure>("failure");
+    QTest::newRow("sqlcipher wrong password") << "sqlcipher" << db::OpenFailure::WrongKey;
+    QTest::newRow("postgres wrong password") << "postgres password" << db::OpenFailure::Credentials;
+    QTest::newRow("postgres bad host") << "postgres host" << db::OpenFailure::Unreachable;
+    QTest::newRow("missing driver") << "driver" << db::OpenFailure::Other;
 }
 
 void tst_Connection::openFailures()
 {
     QFETCH(QString, kind);
+    QFETCH(db::OpenFailure, failure);
     const QString secret = QStringLiteral("Segreto-9x7");
     ConnectionText conn;
     QString expectedDriverText;
@@ -193,8 +195,10 @@ void tst_Connection::openFailures()
         }
         conn = database.connection();
         conn.password = secret;
-        const QSqlError e = db::openDatabase(conn, "wrong");
+        db::OpenFailure seen = db::OpenFailure::None;
+        const QSqlError e = db::openDatabase(conn, "wrong", {}, &seen);
         QVERIFY(e.isValid());
+        QCOMPARE(seen, failure);
         QCOMPARE(e.driverText(), "Impossibile aprire il database " + conn.file);
         QVERIFY(!e.text().contains(secret));
         QVERIFY(!QSqlDatabase::contains("wrong"));
@@ -202,8 +206,10 @@ void tst_Connection::openFailures()
     }
     if (kind == "driver") {
         conn = file("QNOSUCH", "/tmp/x.db", secret);
-        const QSqlError e = db::openDatabase(conn, "wrong");
+        db::OpenFailure seen = db::OpenFailure::None;
+        const QSqlError e = db::openDatabase(conn, "wrong", {}, &seen);
         QCOMPARE(e.text(), "Il driver QNOSUCH non è disponibile. Impossibile aprire il database /tmp/x.db");
+        QCOMPARE(seen, failure);
         return;
     }
     const QString env = qEnvironmentVariable("VENDARO_TEST_PG");
@@ -218,8 +224,10 @@ void tst_Connection::openFailures()
         conn.host = "127.0.0.1";
         conn.port = 1; // nothing listens there
     }
-    const QSqlError e = db::openDatabase(conn, "wrong");
+    db::OpenFailure seen = db::OpenFailure::None;
+    const QSqlError e = db::openDatabase(conn, "wrong", {}, &seen);
     QVERIFY(e.isValid());
+    QCOMPARE(seen, failure);
     QCOMPARE(e.driverText(), "Impossibile aprire il database " + conn.describe());
     QCOMPARE(e.driverText(), QString("Impossibile aprire il database %1@127.0.0.1:%2/%3")
                                      .arg(conn.user).arg(conn.port).arg(conn.database));
@@ -262,14 +270,21 @@ void tst_Connection::requiredTable_data()
     QTest::addColumn<QString>("engine");
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("code"); // empty: the database is taken
+    QTest::addColumn<db::OpenFailure>("failure");
+    using F = db::OpenFailure;
     for (const QString &engine : db::testing::engines()) {
         const bool sqlite = engine == db::testing::SqlCipher;
         const QString missingTable = sqlite ? "1" : "42P01";
-        QTest::newRow(qPrintable(engine + " with the table")) << engine << "con" << "";
-        QTest::newRow(qPrintable(engine + " without tables")) << engine << "senza" << missingTable;
+        QTest::newRow(qPrintable(engine + " with the table")) << engine << "con" << "" << F::None;
+        // The file's own driver refuses it before anything could count its tables.
+        QTest::newRow(qPrintable(engine + " without tables"))
+                << engine << "senza" << missingTable << (sqlite ? F::WithoutTable : F::NoTables);
+        QTest::newRow(qPrintable(engine + " with other tables"))
+                << engine << "altre" << missingTable << F::WithoutTable;
         if (sqlite) {
-            QTest::newRow("sqlcipher empty file") << engine << "vuoto" << missingTable;
-            QTest::newRow("sqlcipher missing file") << engine << "mancante" << "14"; // SQLITE_CANTOPEN
+            QTest::newRow("sqlcipher empty file") << engine << "vuoto" << missingTable << F::WithoutTable;
+            QTest::newRow("sqlcipher missing file")
+                    << engine << "mancante" << "14" << F::Other; // SQLITE_CANTOPEN
         }
     }
 }
@@ -280,11 +295,12 @@ void tst_Connection::requiredTable()
     QFETCH(QString, engine);
     QFETCH(QString, kind);
     QFETCH(QString, code);
+    QFETCH(db::OpenFailure, failure);
     VENDARO_TEST_DATABASE(database, engine);
     ConnectionText conn = database.connection();
-    if (kind == "con") {
+    if (kind == "con" || kind == "altre") {
         QSqlQuery q(database.db());
-        QVERIFY(q.exec("CREATE TABLE VERSIONI (V INTEGER)"));
+        QVERIFY(q.exec(kind == "con" ? "CREATE TABLE VERSIONI (V INTEGER)" : "CREATE TABLE ALTRA (V INT)"));
     }
     QTemporaryDir folder;
     if (kind == "vuoto" || kind == "mancante") {
@@ -295,8 +311,10 @@ void tst_Connection::requiredTable()
         }
     }
 
-    const QSqlError e = db::openDatabase(conn, "richiesta", "VERSIONI");
+    db::OpenFailure seen = db::OpenFailure::Other;
+    const QSqlError e = db::openDatabase(conn, "richiesta", "VERSIONI", &seen);
     QCOMPARE(e.nativeErrorCode(), code);
+    QCOMPARE(seen, failure);
     if (code.isEmpty()) {
         QVERIFY(QSqlDatabase::database("richiesta", false).isOpen());
         db::closeDatabase("richiesta");

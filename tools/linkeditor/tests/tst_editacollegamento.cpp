@@ -258,9 +258,10 @@ private slots:
             QString("Driver=QSQLCIPHER;File=%1;Password=\"%2x\"").arg(m_database, Secret));
         QVERIFY(!form.Prova());
         QCOMPARE(prompter.messages.size(), 1);
-        QVERIFY2(prompter.last().text.startsWith("Connessione non riuscita.\nImpossibile aprire il database "
-                                                 + m_database),
-                 qPrintable(prompter.last().text));
+        QCOMPARE(prompter.last().text,
+                 "Connessione non riuscita.\nLa password non è corretta, oppure il file " + m_database
+                         + " non è un database: controllarli nel collegamento.\n"
+                           "file is encrypted or is not a database");
         QVERIFY(!prompter.last().text.contains("Word-4821"));
     }
 
