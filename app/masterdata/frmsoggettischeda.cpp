@@ -178,7 +178,7 @@ bool ApriSchedaSoggetto(frmSoggetti &frm, bool bNuovo, bool bSfoglia, std::uniqu
         frm.lblPagamentoDESC->clear();
         frm.cboTipoPagamento->setCodicePagamento(QString());
         frm.txtDataNascita1->setData(QString());
-        frm.txtFatturato->setText(QStringLiteral("0"));
+        frm.txtFatturato->setValue(Money());
         frm.chkInattivo->setChecked(false);
         frm.lstvwElencoReper->ListItems().Clear();
         frm.lstvwDepositiElenco->ListItems().Clear();

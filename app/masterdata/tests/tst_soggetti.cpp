@@ -193,7 +193,7 @@ private slots:
         QCOMPARE(valore(QStringLiteral("RAGIONE_SOCIALE"), nuovo), QString());
         QCOMPARE(card->cboRagioneSociale->text(), QString());
         QCOMPARE(card->txtIndirizzo->text(), QString());
-        QCOMPARE(card->txtFatturato->text(), QStringLiteral("0"));
+        QCOMPARE(card->txtFatturato->text(), QStringLiteral("0,00"));
         QVERIFY(!visibile(card, "Aggiungi") && visibile(card, "Conferma") && visibile(card, "Annulla"));
 
         card->tlbBase_ButtonClick(QStringLiteral("Annulla"));
