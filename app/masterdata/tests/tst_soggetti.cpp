@@ -167,7 +167,6 @@ private slots:
         card->mostraSezione(4); // Banca: the browse list has no row yet
         QCOMPARE(prompter.texts(), QStringList{Trasporto});
         QVERIFY(prompter.messages.isEmpty() || prompter.last().icon == MsgIcon::None);
-        prompter.answers.enqueue(MsgResult::No); // no city to add
         card->tlbBase_ButtonClick(QStringLiteral("Conferma"));
         QCOMPARE(conta(QStringLiteral("SELECT COUNT(*) FROM SOGGETTI_ANAGRAFICA")), 1);
         QCOMPARE(card->cboRagioneSociale->text(), QStringLiteral("Primo soggetto"));
@@ -293,6 +292,7 @@ private slots:
         QTest::newRow("known combination") << "Milano" << 0 << 1;
         QTest::newRow("new, yes") << "Monza" << int(MsgResult::Yes) << 2;
         QTest::newRow("new, no") << "Monza" << int(MsgResult::No) << 1;
+        QTest::newRow("no city") << "" << 0 << 1;
     }
 
     void cityAppendQuestion()
@@ -370,7 +370,6 @@ private slots:
         card->cboRagioneSociale->setText(QStringLiteral("Gamma & figli snc"));
         card->lblIVAPerc->setText(QStringLiteral("n.d."));
         card->txtFatturato->clear();
-        prompter.answers.enqueue(MsgResult::No);
         card->tlbBase_ButtonClick(QStringLiteral("Conferma"));
         QCOMPARE(valore(QStringLiteral("RAGIONE_SOCIALE"), QStringLiteral("S3")),
                  QStringLiteral("Gamma & figli snc"));
@@ -445,12 +444,11 @@ private slots:
         card->tlbBase_ButtonClick(QStringLiteral("Modifica"));
         QVERIFY(card->inModifica());
         card->cboRagioneSociale->setText(QStringLiteral("Gamma & figli snc"));
-        prompter.answers.enqueue(MsgResult::No);
         card->tlbBase_ButtonClick(QStringLiteral("Conferma"));
         QVERIFY(!card->inModifica());
         QCOMPARE(valore(QStringLiteral("RAGIONE_SOCIALE"), QStringLiteral("S3")),
                  QStringLiteral("Gamma & figli snc"));
-        QCOMPARE(prompter.messages.size(), 2);
+        QCOMPARE(prompter.messages.size(), 1); // no city, no question about it
     }
 
     void deleteChecksIntegrityAndCascades()
