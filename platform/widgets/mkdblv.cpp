@@ -327,6 +327,8 @@ QString mkDBLV::text() const
 void mkDBLV::setText(const QString &text)
 {
     m_edit->setText(text);
+    // A value shows from its beginning, as a chosen one does.
+    m_edit->setCursorPosition(0);
     m_chosenText = text;
 }
 

@@ -207,6 +207,27 @@ private slots:
         elenco->hide();
     }
 
+    // A line opened for change shows its article's name from its first letter.
+    void aChangedLineShowsItsArticleFromItsStart()
+    {
+        const QString nome = QStringLiteral("Kit riparazione foratura pneumatici tubeless MTB");
+        QVERIFY(programma->esegui(
+                "INSERT INTO FATTURE_ATTIVE_CORPO (CODICE, CODICE_FATTURA_TESTA, ORIGINE, ARTICOLO_CODICE, "
+                "ARTICOLO_NOME, ARTICOLO_UM, QTA, PREZZO_UNITARIO, PREZZO_RIGA, IVA_CODICE, "
+                "IVA_DESCRIZIONE, IVA_ALIQUOTA, NR_RIGA) "
+                "VALUES ('RA', 'F1', 'ANAGRAFICA', 'A', ?, 'Nr', ?, ?, ?, '10', 'IVA 10', 10, 1)",
+                {nome, u("1"), u("3,45"), u("3,45")}));
+        frmDocumentiInserisciArticolo *f = frmDocumentiInserisciArticolo::Avvia(
+                QStringLiteral("10"), QStringLiteral("F1"), QDate(2026, 3, 10), QStringLiteral("RA"));
+        QVERIFY(f);
+        QVERIFY(QTest::qWaitForWindowExposed(f));
+        QLineEdit *edit = f->cboDescrizione->lineEdit();
+        QCOMPARE(edit->text(), nome);
+        QVERIFY(edit->fontMetrics().horizontalAdvance(nome) > edit->contentsRect().width());
+        QCOMPARE(edit->cursorPosition(), 0);
+        QVERIFY(!edit->hasSelectedText());
+    }
+
     void lineRefused_data()
     {
         QTest::addColumn<bool>("articolo");
