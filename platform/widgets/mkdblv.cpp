@@ -117,8 +117,10 @@ QString mkDBLV::columnCaption(const QString &column)
     QStringList parts;
     for (auto it = words.globalMatch(column); it.hasNext();) {
         const QString word = it.next().captured();
-        parts.append(capitals.contains(word, Qt::CaseInsensitive) ? word.toUpper()
-                                                                    : word.left(1).toUpper() + word.mid(1).toLower());
+        if (capitals.contains(word, Qt::CaseInsensitive))
+            parts.append(word.toUpper());
+        else
+            parts.append(word.left(1).toUpper() + word.mid(1).toLower());
     }
     if (parts.size() > 1 && parts.first() == QLatin1String("Nome"))
         parts.removeFirst();

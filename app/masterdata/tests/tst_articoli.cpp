@@ -804,7 +804,8 @@ private slots:
         for (int c = 0; c < 3; ++c) {
             for (int r = 0; r < view->model()->rowCount(); ++r) {
                 const QString text = view->model()->index(r, c).data().toString();
-                QVERIFY2(view->columnWidth(c) > view->fontMetrics().horizontalAdvance(text), qPrintable(text));
+                QVERIFY2(view->columnWidth(c) > view->fontMetrics().horizontalAdvance(text),
+                         qPrintable(text));
             }
             total += view->columnWidth(c);
         }
