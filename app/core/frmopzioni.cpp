@@ -64,8 +64,8 @@ QLineEdit *casella(QWidget *parent, const QString &name)
     return edit;
 }
 
-// The index of the "StampaPagato" option that a stored text names: a number rounded as the
-// original rounded it (halves to even); anything else, and a number with no option, is "0".
+// The index of the "StampaPagato" option that a stored text names: a number rounded to the
+// nearest whole one, halves to the even one; anything else, and a number with no option, is "0".
 int indiceStampaPagato(const QString &testo)
 {
     bool numerico = false;

@@ -3,6 +3,7 @@
 #include "app/core/adojet_conn.h"
 #include "app/core/caldeno.h"
 #include "app/core/caricaimmagini.h"
+#include "app/core/controlli.h"
 #include "app/core/frmmain.h"
 #include "app/core/generale.h"
 #include "app/core/gestioneerrori.h"
@@ -102,6 +103,8 @@ frmContattiADD::frmContattiADD(QWidget *parent)
 
     connect(cmdConferma, &QPushButton::clicked, this, &frmContattiADD::cmdConferma_Click);
     connect(cmdAnnulla, &QPushButton::clicked, this, &frmContattiADD::cmdAnnulla_Click);
+    core::tastoCtrlAlt(this, Qt::Key_C, [this](Qt::KeyboardModifiers) { cmdConferma_Click(); });
+    core::tastoCtrlAlt(this, Qt::Key_A, [this](Qt::KeyboardModifiers) { cmdAnnulla_Click(); });
     new KindComboKeys(ImgCboReperibile);
     // The window sees every key before its controls.
     for (QWidget *w : {static_cast<QWidget *>(ImgCboReperibile), static_cast<QWidget *>(txtNumeroRep),
@@ -246,19 +249,14 @@ bool frmContattiADD::eventFilter(QObject *watched, QEvent *event)
         auto *ke = static_cast<QKeyEvent *>(event);
         const Qt::KeyboardModifiers mods
                 = ke->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier);
-        if (mods == (Qt::ControlModifier | Qt::AltModifier)) {
-            if (ke->key() == Qt::Key_C) {
-                cmdConferma_Click();
-                return true;
-            }
-            if (ke->key() == Qt::Key_A) {
-                cmdAnnulla_Click();
-                return true;
-            }
-        } else if (ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter) {
+        // Ctrl+Alt keys are left to the window's shortcuts.
+        if (mods == (Qt::ControlModifier | Qt::AltModifier))
+            return QDialog::eventFilter(watched, event);
+        if (ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter) {
             cmdConferma_Click();
             return true;
-        } else if (ke->key() == Qt::Key_Escape) {
+        }
+        if (ke->key() == Qt::Key_Escape) {
             cmdAnnulla_Click();
             return true;
         }

@@ -222,7 +222,7 @@ void frmArticoli::creaControlli()
     cboCodiceIva = combo(QStringLiteral("cboCodiceIva"), QStringLiteral("SELECT * FROM CODICI_IVA"),
                          QStringLiteral("DESCRIZIONE"), QStringLiteral("CODICE"), QStringLiteral("CODICE"));
     cboCodiceIva->setElencocampi(QStringLiteral("DESCRIZIONE,ALIQUOTA"));
-    cboCodiceIva->setWidthpercent(QStringLiteral("70,30"));
+    cboCodiceIva->setWidthpercent(QStringLiteral("20,60,20"));
 
     etichettato(grid, 2, 0, QStringLiteral("Categoria:"), cboCategoria);
     etichettato(grid, 2, 2, QStringLiteral("Subcategoria:"), cboSubcategoria);

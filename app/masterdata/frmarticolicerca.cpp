@@ -1,6 +1,7 @@
 #include "app/masterdata/frmarticolicerca.h"
 
 #include "app/core/adojet_conn.h"
+#include "app/core/controlli.h"
 #include "app/core/finestre.h"
 #include "app/core/frmmain.h"
 #include "app/core/generale.h"
@@ -22,7 +23,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QShortcut>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -75,10 +75,9 @@ void frmArticoliCerca::creaControlli()
         {Qt::Key_A, "Conferma"}, {Qt::Key_F, "Filtra"}, {Qt::Key_S, "Stampa"},
         {Qt::Key_P, "Pulisci"}, {Qt::Key_C, "Chiudi"}};
     for (const auto &[tasto, key] : lettere) {
-        auto *shortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::ALT | tasto), this);
         const QString nome = QString::fromLatin1(key);
-        connect(shortcut, &QShortcut::activated, this,
-                [this, nome] { Toolbar1_ButtonClick(pulsante(nome)); });
+        core::tastoCtrlAlt(this, tasto,
+                           [this, nome](Qt::KeyboardModifiers) { Toolbar1_ButtonClick(pulsante(nome)); });
     }
 
     auto combo = [](const QString &name, const QString &campo, const QString &chiave, int righe) {

@@ -199,8 +199,7 @@ QWidget *frmSoggetti::creaAnagrafica()
     txtDataNascita1->setObjectName(QStringLiteral("txtDataNascita1"));
     txtFatturato = new widgets::txtEuroQV(fraLocked0);
     txtFatturato->setObjectName(QStringLiteral("txtFatturato"));
-    txtFatturato->setNrdecimali(0);
-    txtFatturato->setText(QStringLiteral("0"));
+    txtFatturato->setValue(Money());
     txtFatturato->setToolTip(suggerimento());
     auto *note = new widgets::MultiLineTextBox(fraLocked0);
     // At most 250 characters, as the column holds.

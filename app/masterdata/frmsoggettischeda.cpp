@@ -53,10 +53,13 @@ QVariant aliquota(const QString &text)
     return valore ? qRound(*valore) : 0;
 }
 
-// The city check of the save: a combination the city table lacks may be added to it, inside the
-// card's transaction. False when the table could not be read or written.
+// The city check of the save: a combination with a city that the city table lacks may be added
+// to it, inside the card's transaction. False when the table could not be read or written.
 bool ControllaCitta(frmSoggetti &frm, Errore *errore)
 {
+    // Without a city there is nothing to offer for reuse.
+    if (frm.cboCitta->text().isEmpty())
+        return true;
     const QVariantList valori = {frm.cboCitta->text(), frm.cboProvincia->text(), frm.cboCAP->text(),
                                  frm.cboStato->text(), frm.cboRegione->text(),   frm.txtIDStato->text()};
     std::unique_ptr<db::Recordset> rs = ado().Recordset(
@@ -178,7 +181,7 @@ bool ApriSchedaSoggetto(frmSoggetti &frm, bool bNuovo, bool bSfoglia, std::uniqu
         frm.lblPagamentoDESC->clear();
         frm.cboTipoPagamento->setCodicePagamento(QString());
         frm.txtDataNascita1->setData(QString());
-        frm.txtFatturato->setText(QStringLiteral("0"));
+        frm.txtFatturato->setValue(Money());
         frm.chkInattivo->setChecked(false);
         frm.lstvwElencoReper->ListItems().Clear();
         frm.lstvwDepositiElenco->ListItems().Clear();

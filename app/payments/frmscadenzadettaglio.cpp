@@ -40,10 +40,10 @@ const Errore NessunRecord(3021,
                           QStringLiteral("BOF o EOF è True oppure il record corrente è stato eliminato. "
                                          "L'operazione richiesta richiede un record corrente."));
 
-// An amount as a label shows it: decimal comma, only the decimals it needs ("0", "12,5").
+// An amount as a label shows it: two decimals, thousands grouped ("0,00", "1.012,50").
 QString testoImporto(Money importo)
 {
-    return importo.toSqlText().replace(QLatin1Char('.'), QLatin1Char(','));
+    return importo.toString(2);
 }
 
 Money importo(const db::Recordset &rs, const QString &campo)

@@ -44,8 +44,9 @@ struct Column
     static Column real(const QString &name) { return make(name, ColumnType::Double); }
     static Column date(const QString &name) { return make(name, ColumnType::Date); }
     static Column blob(const QString &name) { return make(name, ColumnType::Blob); }
-    // A whole number (Int64) that the engine gives each new row, rising and never reused,
-    // as Jet's counters: SQLite INTEGER PRIMARY KEY AUTOINCREMENT, PostgreSQL an identity.
+    // A whole number (Int64) that the engine gives each new row, rising and never reused, not
+    // even after the last row is deleted: SQLite INTEGER PRIMARY KEY AUTOINCREMENT, PostgreSQL
+    // an identity.
     // It must be the table's whole primary key; inserts leave it out.
     static Column autoNumber(const QString &name)
     {

@@ -110,6 +110,23 @@ QString mkDBLV::prefixUpperBound(const QString &prefix, bool postgres)
     return {};
 }
 
+QString mkDBLV::columnCaption(const QString &column)
+{
+    static const QRegularExpression words(QStringLiteral("[A-Z]+(?![a-z])|[A-Z]?[a-z]+|[0-9]+"));
+    static const QStringList capitals{QStringLiteral("IVA"), QStringLiteral("CAP"), QStringLiteral("ID")};
+    QStringList parts;
+    for (auto it = words.globalMatch(column); it.hasNext();) {
+        const QString word = it.next().captured();
+        if (capitals.contains(word, Qt::CaseInsensitive))
+            parts.append(word.toUpper());
+        else
+            parts.append(word.left(1).toUpper() + word.mid(1).toLower());
+    }
+    if (parts.size() > 1 && parts.first() == QLatin1String("Nome"))
+        parts.removeFirst();
+    return parts.isEmpty() ? column : parts.join(u' ');
+}
+
 namespace {
 
 bool isNavigationKey(int key)
@@ -312,6 +329,8 @@ QString mkDBLV::text() const
 void mkDBLV::setText(const QString &text)
 {
     m_edit->setText(text);
+    // A value shows from its beginning, as a chosen one does.
+    m_edit->setCursorPosition(0);
     m_chosenText = text;
 }
 
@@ -631,10 +650,10 @@ bool mkDBLV::fill(const QString &prefix, int limit, bool rest)
     const int key = m_nomechiave.isEmpty() ? shown : indexOf(m_nomechiave);
     const int tag = m_nometag.isEmpty() ? -1 : indexOf(m_nometag);
     QList<int> extra;
-    QStringList headers{m_nomecampo};
+    QStringList headers{columnCaption(m_nomecampo)};
     for (const QString &n : splitNames(m_elencocampi)) {
         extra.append(indexOf(n));
-        headers.append(n);
+        headers.append(columnCaption(n));
     }
     auto cell = [&q, &types](int i) {
         return i < 0 ? QString() : cellText(q.value(i), types.value(i));

@@ -159,6 +159,12 @@ public:
     // when there is none.
     static QString prefixUpperBound(const QString &prefix, bool postgres);
 
+    // The title of a drop-down column: its name as capitalised words ("RAGIONE_SOCIALE" is
+    // "Ragione Sociale", "TipoSoggetto" "Tipo Soggetto"), "IVA", "CAP" and "ID" in capitals;
+    // a column holding the name of something is titled by that something ("NOME_CATEGORIA" is
+    // "Categoria").
+    static QString columnCaption(const QString &column);
+
     QLineEdit *lineEdit() const { return m_edit; }
     QTreeView *dropDown() const { return m_popup; }
 

@@ -359,13 +359,15 @@ private slots:
     {
         QTest::addColumn<bool>("giaAperta"); // brought back rather than opened
         // 0: the main window is active again before the command, 1: right after it, 2: not
-        // through anything else than the command.
+        // through anything else than the command, 3: the dialog is a message box, which gives
+        // the activation back itself.
         QTest::addColumn<int>("attivazione");
         for (const bool aperta : {false, true}) {
             const QByteArray n = aperta ? "brought back" : "opened";
             QTest::newRow(n + ", main active first") << aperta << 0;
             QTest::newRow(n + ", main active after") << aperta << 1;
             QTest::newRow(n + ", main not active") << aperta << 2;
+            QTest::newRow(n + ", after a message box") << aperta << 3;
         }
     }
 
@@ -397,7 +399,13 @@ private slots:
         scheda->findChild<QLineEdit *>()->setFocus();
         QCOMPARE(main->mdiArea->activeSubWindow(), main->subWindowOf(scheda));
 
-        {
+        if (attivazione == 3) {
+            QTimer::singleShot(0, [] { QTest::keyClick(QApplication::activeModalWidget(), Qt::Key_Return); });
+            QCOMPARE(platform::MsgBox(QStringLiteral("Riga salvata")), platform::MsgResult::Ok);
+            // The card is where the user left it, ready for the next click or key.
+            QVERIFY(QTest::qWaitForWindowActive(main));
+            QCOMPARE(QApplication::focusWidget(), scheda->findChild<QLineEdit *>());
+        } else {
             QDialog dialogo(main);
             QTimer::singleShot(0, &dialogo, &QDialog::reject);
             dialogo.exec();

@@ -3,6 +3,7 @@
 #include "app/core/bloccoriga.h"
 #include "app/core/adojet_conn.h"
 #include "app/core/finestre.h"
+#include "app/core/frmmain.h"
 #include "app/core/generale.h"
 #include "app/core/recordtoolbar.h"
 #include "app/documents/frmdocumentiinserisciarticolo.h"
@@ -205,6 +206,54 @@ private slots:
                      qPrintable(nome));
         }
         elenco->hide();
+    }
+
+    void mainWindowActiveAgainWhenTheLineDialogCloses_data()
+    {
+        QTest::addColumn<bool>("articolo");
+        QTest::newRow("article line") << true;
+        QTest::newRow("free line") << false;
+    }
+
+    // Closed, a line dialog hands the activation back to the main window: a window the toolbar
+    // opens next comes in front there, and the focus is back where it was.
+    void mainWindowActiveAgainWhenTheLineDialogCloses()
+    {
+        QFETCH(bool, articolo);
+        frmMain *main = programma->main;
+        main->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(main));
+        documents::FinestraRiga *f = nullptr;
+        if (articolo)
+            f = frmDocumentiInserisciArticolo::Avvia(QStringLiteral("22"), QStringLiteral("F1"),
+                                                     QDate(2026, 3, 10), QString());
+        else
+            f = frmDocumentiInserisciLibero::Avvia(QStringLiteral("22"), QStringLiteral("F1"), QString());
+        QVERIFY(QTest::qWaitForWindowActive(f));
+        f->ToolbarMain_ButtonClick(f->pulsante(QStringLiteral("Chiudi")));
+        QVERIFY(QTest::qWaitForWindowActive(main));
+        QCOMPARE(QApplication::activeWindow(), main);
+    }
+
+    // A line opened for change shows its article's name from its first letter.
+    void aChangedLineShowsItsArticleFromItsStart()
+    {
+        const QString nome = QStringLiteral("Kit riparazione foratura pneumatici tubeless MTB");
+        QVERIFY(programma->esegui(
+                "INSERT INTO FATTURE_ATTIVE_CORPO (CODICE, CODICE_FATTURA_TESTA, ORIGINE, ARTICOLO_CODICE, "
+                "ARTICOLO_NOME, ARTICOLO_UM, QTA, PREZZO_UNITARIO, PREZZO_RIGA, IVA_CODICE, "
+                "IVA_DESCRIZIONE, IVA_ALIQUOTA, NR_RIGA) "
+                "VALUES ('RA', 'F1', 'ANAGRAFICA', 'A', ?, 'Nr', ?, ?, ?, '10', 'IVA 10', 10, 1)",
+                {nome, u("1"), u("3,45"), u("3,45")}));
+        frmDocumentiInserisciArticolo *f = frmDocumentiInserisciArticolo::Avvia(
+                QStringLiteral("10"), QStringLiteral("F1"), QDate(2026, 3, 10), QStringLiteral("RA"));
+        QVERIFY(f);
+        QVERIFY(QTest::qWaitForWindowExposed(f));
+        QLineEdit *edit = f->cboDescrizione->lineEdit();
+        QCOMPARE(edit->text(), nome);
+        QVERIFY(edit->fontMetrics().horizontalAdvance(nome) > edit->contentsRect().width());
+        QCOMPARE(edit->cursorPosition(), 0);
+        QVERIFY(!edit->hasSelectedText());
     }
 
     void lineRefused_data()

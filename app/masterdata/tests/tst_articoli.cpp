@@ -24,9 +24,11 @@
 #include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QScrollBar>
 #include <QSqlRecord>
 #include <QTest>
 #include <QTimer>
+#include <QTreeView>
 
 #include <functional>
 #include <memory>
@@ -781,6 +783,35 @@ private slots:
         const int rate = aliquota.isEmpty() ? 0 : aliquota.toInt();
         QCOMPARE(frmArticoli::CalcolaImportoIva(Money::parse(netto).value(), rate),
                  Money::parse(iva).value());
+    }
+
+    // The VAT drop-down shows code, description and rate whole, side by side, titled in words.
+    void vatDropDownShowsCodeDescriptionAndRate()
+    {
+        frmArticoli *form = apri();
+        premi(form, "Aggiungi");
+        form->window()->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form));
+        form->cboCodiceIva->openDropDown();
+        QTreeView *view = form->cboCodiceIva->dropDown();
+        QVERIFY(view->isVisible());
+        QStringList titles;
+        for (int c = 0; c < view->model()->columnCount(); ++c)
+            titles << view->model()->headerData(c, Qt::Horizontal).toString();
+        QCOMPARE(titles, (QStringList{"Codice", "Descrizione", "Aliquota"}));
+        QVERIFY(!view->horizontalScrollBar()->isVisible());
+        int total = 0;
+        for (int c = 0; c < 3; ++c) {
+            for (int r = 0; r < view->model()->rowCount(); ++r) {
+                const QString text = view->model()->index(r, c).data().toString();
+                QVERIFY2(view->columnWidth(c) > view->fontMetrics().horizontalAdvance(text),
+                         qPrintable(text));
+            }
+            total += view->columnWidth(c);
+        }
+        QVERIFY(total <= view->viewport()->width());
+        QVERIFY(view->columnWidth(0) < view->columnWidth(1));
+        view->hide();
     }
 
     void changingTheVatCodeWorksBothAmountsOut()

@@ -339,6 +339,29 @@ private slots:
         QCOMPARE(core::vars().strArticoloScelto, scelto);
     }
 
+    void ctrlAltLettersPressTheButtons_data()
+    {
+        QTest::addColumn<bool>("maiuscole");
+        QTest::newRow("ctrl+alt") << false;
+        QTest::newRow("ctrl+alt+shift") << true;
+    }
+
+    void ctrlAltLettersPressTheButtons()
+    {
+        QFETCH(bool, maiuscole);
+        const Qt::KeyboardModifiers tasti
+                = Qt::ControlModifier | Qt::AltModifier | (maiuscole ? Qt::ShiftModifier : Qt::NoModifier);
+        QVERIFY(cerca({}, [tasti](frmArticoliCerca *d) {
+            QVERIFY(QTest::qWaitForWindowActive(d));
+            d->txtDescrizione->setText("vino");
+            QTest::keyClick(d->txtDescrizione, Qt::Key_F, tasti);
+            QCOMPARE(d->txtNrArticoli->text(), QStringLiteral("1"));
+            QTest::keyClick(d->txtDescrizione, Qt::Key_A, tasti);
+            QVERIFY(!d->isVisible());
+        }));
+        QCOMPARE(core::vars().strArticoloScelto, QStringLiteral("A3"));
+    }
+
     void pulisciResetsTheCriteria()
     {
         QVERIFY(cerca({}, [](frmArticoliCerca *d) {

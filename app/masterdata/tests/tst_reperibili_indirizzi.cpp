@@ -276,8 +276,11 @@ private slots:
             QCOMPARE(dialog.result(), int(QDialog::Rejected));
             dialog.ImgCboReperibile->setCurrentIndex(2);
             dialog.txtDescRep->setText(QStringLiteral("Portineria"));
-            QKeyEvent ctrlAltC(QEvent::KeyPress, Qt::Key_C, Qt::ControlModifier | Qt::AltModifier);
-            QApplication::sendEvent(dialog.txtDescRep, &ctrlAltC);
+            // Ctrl+Alt+C confirms with Shift held too, as on every window.
+            dialog.show();
+            QVERIFY(QTest::qWaitForWindowActive(&dialog));
+            QTest::keyClick(dialog.txtDescRep, Qt::Key_C,
+                            Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier);
             QCOMPARE(dialog.result(), int(QDialog::Accepted));
         }
         QCOMPARE(programma->colonna(

@@ -171,7 +171,6 @@ private slots:
         QCOMPARE(card->txtNomeBanca->text(), QString());
         QCOMPARE(card->windowTitle(),
                  QStringLiteral("Anagrafica Soggetti (Banca d'appoggio). Record 0 su 0"));
-        prompter.answers.enqueue(MsgResult::No); // no city to add
         card->tlbBase_ButtonClick(QStringLiteral("Conferma"));
         QCOMPARE(conta(QStringLiteral("SELECT COUNT(*) FROM SOGGETTI_ANAGRAFICA")), 1);
         QCOMPARE(card->cboRagioneSociale->text(), QStringLiteral("Primo soggetto"));
@@ -197,7 +196,7 @@ private slots:
         QCOMPARE(valore(QStringLiteral("RAGIONE_SOCIALE"), nuovo), QString());
         QCOMPARE(card->cboRagioneSociale->text(), QString());
         QCOMPARE(card->txtIndirizzo->text(), QString());
-        QCOMPARE(card->txtFatturato->text(), QStringLiteral("0"));
+        QCOMPARE(card->txtFatturato->text(), QStringLiteral("0,00"));
         QVERIFY(!visibile(card, "Aggiungi") && visibile(card, "Conferma") && visibile(card, "Annulla"));
 
         card->tlbBase_ButtonClick(QStringLiteral("Annulla"));
@@ -297,6 +296,7 @@ private slots:
         QTest::newRow("known combination") << "Milano" << 0 << 1;
         QTest::newRow("new, yes") << "Monza" << int(MsgResult::Yes) << 2;
         QTest::newRow("new, no") << "Monza" << int(MsgResult::No) << 1;
+        QTest::newRow("no city") << "" << 0 << 1;
     }
 
     void cityAppendQuestion()
@@ -374,7 +374,6 @@ private slots:
         card->cboRagioneSociale->setText(QStringLiteral("Gamma & figli snc"));
         card->lblIVAPerc->setText(QStringLiteral("n.d."));
         card->txtFatturato->clear();
-        prompter.answers.enqueue(MsgResult::No);
         card->tlbBase_ButtonClick(QStringLiteral("Conferma"));
         QCOMPARE(valore(QStringLiteral("RAGIONE_SOCIALE"), QStringLiteral("S3")),
                  QStringLiteral("Gamma & figli snc"));
@@ -449,12 +448,11 @@ private slots:
         card->tlbBase_ButtonClick(QStringLiteral("Modifica"));
         QVERIFY(card->inModifica());
         card->cboRagioneSociale->setText(QStringLiteral("Gamma & figli snc"));
-        prompter.answers.enqueue(MsgResult::No);
         card->tlbBase_ButtonClick(QStringLiteral("Conferma"));
         QVERIFY(!card->inModifica());
         QCOMPARE(valore(QStringLiteral("RAGIONE_SOCIALE"), QStringLiteral("S3")),
                  QStringLiteral("Gamma & figli snc"));
-        QCOMPARE(prompter.messages.size(), 2);
+        QCOMPARE(prompter.messages.size(), 1); // no city, no question about it
     }
 
     void deleteChecksIntegrityAndCascades()

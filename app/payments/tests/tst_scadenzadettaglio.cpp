@@ -110,8 +110,8 @@ private slots:
             QVERIFY(f->chkRiba->isEnabled());
             QVERIFY(f->cboRagioneSociale->isEnabled());
             QCOMPARE(f->lblImportoDescrizione->text(), QStringLiteral("Importo  AVERE  €"));
-            QCOMPARE(f->lblImportoPagato->text(), QStringLiteral("0"));
-            QCOMPARE(f->lblAbbuono->text(), QStringLiteral("0"));
+            QCOMPARE(f->lblImportoPagato->text(), QStringLiteral("0,00"));
+            QCOMPARE(f->lblAbbuono->text(), QStringLiteral("0,00"));
             QCOMPARE(f->lblAvviso->text(), QString());
 
             f->cmdConferma->click();
@@ -283,7 +283,7 @@ private slots:
             QVERIFY(f->chkSaldato->isChecked());
             QVERIFY(!f->chkSaldato->isEnabled());
             QVERIFY(f->txtImportoScadenza->isEnabled());
-            QCOMPARE(f->lblAbbuono->text(), QStringLiteral("100"));
+            QCOMPARE(f->lblAbbuono->text(), QStringLiteral("100,00"));
             QCOMPARE(f->lblAvviso->text(), QString());
             f->txtImportoScadenza->setFocus();
             f->txtImportoScadenza->setText(QStringLiteral("80,25"));

@@ -1,6 +1,7 @@
 #include "platform/ui/prompter.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -114,6 +115,44 @@ private slots:
             QCOMPARE(shown.labels, labels);
             QCOMPARE(shown.defaultLabel, defaultLabel);
         }
+    }
+
+    void windowUnderTheBoxIsActiveAgain_data()
+    {
+        QTest::addColumn<bool>("domanda"); // the input box rather than the message box
+        QTest::newRow("message box") << false;
+        QTest::newRow("input box") << true;
+    }
+
+    // Once a box closes, the window it was shown over is the active one again, its focus where
+    // it was, without the help of a window manager.
+    void windowUnderTheBoxIsActiveAgain()
+    {
+        QFETCH(bool, domanda);
+        QWidget finestra;
+        auto *casella = new QLineEdit(&finestra);
+        finestra.resize(300, 100);
+        finestra.show();
+        finestra.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&finestra));
+        casella->setFocus();
+        QCOMPARE(QApplication::focusWidget(), casella);
+
+        QTimer poll;
+        poll.setInterval(10);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (QWidget *box = QApplication::activeModalWidget()) {
+                poll.stop();
+                QTest::keyClick(box, Qt::Key_Escape);
+            }
+        });
+        poll.start();
+        if (domanda)
+            QCOMPARE(prompter().inputBox(QStringLiteral("Nome?")), QString());
+        else
+            QCOMPARE(MsgBox(QStringLiteral("Fatto")), MsgResult::Ok);
+        QVERIFY(QTest::qWaitForWindowActive(&finestra));
+        QCOMPARE(QApplication::focusWidget(), casella);
     }
 };
 

@@ -90,6 +90,8 @@ private slots:
     void dropDownStaysOnScreen();
     void dropDownAsWideAsItsColumns_data();
     void dropDownAsWideAsItsColumns();
+    void columnTitles_data();
+    void columnTitles();
     void chosenNameShowsFromItsStart();
 
 private:
@@ -759,6 +761,10 @@ void tst_mkDBLV::dropDownAsWideAsItsColumns()
 
     QTreeView *view = box.dropDown();
     QVERIFY(view->isVisible());
+    QStringList titles;
+    for (int c = 0; c < view->model()->columnCount(); ++c)
+        titles << view->model()->headerData(c, Qt::Horizontal).toString();
+    QCOMPARE(titles, (QStringList{"Codice", "Descrizione", "Categoria"}));
     const QRect screen = box.screen()->availableGeometry();
     QVERIFY(view->width() <= screen.width());
     const int cellMargin = 2 * (view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1);
@@ -789,6 +795,29 @@ void tst_mkDBLV::dropDownAsWideAsItsColumns()
         // Five per cent for the codes would need a drop-down wider than any screen.
         QCOMPARE(view->width(), screen.width());
     }
+}
+
+void tst_mkDBLV::columnTitles_data()
+{
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("name of a category") << "NOME_CATEGORIA" << "Categoria";
+    QTest::newRow("name of a sub-category") << "NOME_SUBCATEGORIA" << "Subcategoria";
+    QTest::newRow("name of a supplier") << "NOME_FORNITORE" << "Fornitore";
+    QTest::newRow("two words") << "RAGIONE_SOCIALE" << "Ragione Sociale";
+    QTest::newRow("mixed case") << "TipoSoggetto" << "Tipo Soggetto";
+    QTest::newRow("capitals kept") << "IDStato" << "ID Stato";
+    QTest::newRow("VAT") << "IVA_ALIQUOTA" << "IVA Aliquota";
+    QTest::newRow("postcode") << "CAP" << "CAP";
+    QTest::newRow("the name itself") << "NOME" << "Nome";
+}
+
+// A drop-down's column titles read as words, never as the columns' names.
+void tst_mkDBLV::columnTitles()
+{
+    QFETCH(QString, column);
+    QFETCH(QString, title);
+    QCOMPARE(mkDBLV::columnCaption(column), title);
 }
 
 // A chosen name shows from its start, where names alike at their end differ.
