@@ -1,6 +1,7 @@
 // The subject card's means of contact ("Recapiti") and delivery addresses ("Indirizzi"): every
 // change is written inside the card's transaction, and stands or falls with its confirm.
 
+#include "app/core/tabelle/masterdata.h"
 #include "app/masterdata/frmsoggetti.h"
 
 #include "app/core/adojet_conn.h"
@@ -85,7 +86,7 @@ QWidget *frmSoggetti::creaRecapiti()
     ImgCboReperibile = new QComboBox(fraLocked1);
     ImgCboReperibile->setObjectName(QStringLiteral("ImgCboReperibile"));
     txtNumeroRep = casella(fraLocked1, QStringLiteral("txtNumeroRep"), 100);
-    txtDescRep = casella(fraLocked1, QStringLiteral("txtDescRep"), 100);
+    txtDescRep = casella(fraLocked1, QStringLiteral("txtDescRep"), masterdata::width::ContactDescription);
     grid->addWidget(tlbContatti, 0, 0, 1, 4);
     grid->addWidget(new QLabel(QStringLiteral("Tipo:"), fraLocked1), 1, 0);
     grid->addWidget(ImgCboReperibile, 1, 1);
@@ -117,8 +118,9 @@ QWidget *frmSoggetti::creaIndirizzi()
     fraLocked3 = new QGroupBox(fraDepositi);
     fraLocked3->setObjectName(QStringLiteral("fraLocked3"));
     auto *grid = new QGridLayout(fraLocked3);
-    txtDepIntestazione = casella(fraLocked3, QStringLiteral("txtDepIntestazione"), 150);
-    txtDepIndirizzo = casella(fraLocked3, QStringLiteral("txtDepIndirizzo"), 150);
+    txtDepIntestazione = casella(fraLocked3, QStringLiteral("txtDepIntestazione"),
+                                 masterdata::width::DeliveryAddress);
+    txtDepIndirizzo = casella(fraLocked3, QStringLiteral("txtDepIndirizzo"), masterdata::width::DeliveryAddress);
     cboDepCitta = comboDeposito(fraLocked3, QStringLiteral("cboDepCitta"), QStringLiteral("Citta"),
                                 QStringLiteral("Provincia,CAP,Regione,Stato,IDStato"),
                                 QStringLiteral("20,20,10,20,20,10"), 150, false);
@@ -132,9 +134,9 @@ QWidget *frmSoggetti::creaIndirizzi()
                                   QStringLiteral("Stato,IDStato"), QStringLiteral("40,40,20"), 50, true);
     cboDepStato = comboDeposito(fraLocked3, QStringLiteral("cboDepStato"), QStringLiteral("Stato"),
                                 QStringLiteral("IDStato"), QStringLiteral("75,25"), 50, true);
-    txtDepIDStato = casella(fraLocked3, QStringLiteral("txtDepIDStato"), 4);
+    txtDepIDStato = casella(fraLocked3, QStringLiteral("txtDepIDStato"), masterdata::width::CountryCode);
     auto *note = new widgets::MultiLineTextBox(fraLocked3);
-    note->setMaxLength(250);
+    note->setMaxLength(masterdata::width::Notes);
     txtDepNote = note;
     txtDepNote->setObjectName(QStringLiteral("txtDepNote"));
     txtDepNote->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);

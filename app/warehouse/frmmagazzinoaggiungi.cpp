@@ -2,6 +2,7 @@
 
 #include "app/core/adojet_conn.h"
 #include "app/core/caldeno.h"
+#include "app/core/controlli.h"
 #include "app/core/frmmain.h"
 #include "app/core/generale.h"
 #include "app/core/gestioneerrori.h"
@@ -188,6 +189,10 @@ void CaricoScaricoForm::creaControlli()
     txtInserimentoQuantita->setText(QStringLiteral("0"));
     masterdata::Limita(txtImporto);
     masterdata::Limita(txtInserimentoQuantita);
+    core::NomeCampo(txtInserimentoQuantita, QStringLiteral("Quantità"));
+    core::NomeCampo(txtImporto, importo);
+    core::NomeCampo(txtImportoIva, QStringLiteral("IVA"));
+    core::NomeCampo(txtImportoIvato, QStringLiteral("Ivato"));
     txtData = new NewDataControlMarnok::NewDataControl;
     txtData->setObjectName(QStringLiteral("txtData"));
     txtData->setStyleSheet(modificabili);
@@ -430,11 +435,7 @@ void CaricoScaricoForm::ControllaInserimento()
         core::SetFocusSicuro(cboDescrizione);
         return;
     }
-    if (!masterdata::ControllaLimite(txtInserimentoQuantita, QStringLiteral("Quantità"))
-        || !masterdata::ControllaLimite(txtImporto,
-                                         carico() ? QStringLiteral("Costo") : QStringLiteral("Prezzo"))
-        || !masterdata::ControllaLimite(txtImportoIva, QStringLiteral("IVA"))
-        || !masterdata::ControllaLimite(txtImportoIvato, QStringLiteral("Ivato")))
+    if (!core::ControllaCampi(this))
         return;
     if (txtInserimentoQuantita->value() == Money()) {
         platform::MsgBox(QStringLiteral("Inserire un valore nel campo Inserimento!"));
