@@ -104,6 +104,7 @@ void frmDocumentiInserisciLibero::creaControlli()
     fraDettagli->setObjectName(QStringLiteral("fraDettagli"));
     txtUM = new QLineEdit(QStringLiteral("Nr"));
     txtUM->setObjectName(QStringLiteral("txtUM"));
+    txtUM->setMaxLength(masterdata::width::Unit);
     txtQuantitaArticoli = new widgets::txtEuroQV;
     txtQuantitaArticoli->setObjectName(QStringLiteral("txtQuantitaArticoli"));
     txtQuantitaArticoli->setNrdecimali(-1);

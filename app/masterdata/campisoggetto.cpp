@@ -79,15 +79,17 @@ void CampiSoggetto::creaCampiIndirizzo(QWidget *parent, const QString &suggerime
     txtIndirizzo = casella(parent, QStringLiteral("txtIndirizzo"), width::Address, suggerimento);
     cboCitta = comboCitta(parent, QStringLiteral("cboCitta"), QStringLiteral("Citta"),
                           QStringLiteral("Provincia,CAP,Regione,Stato,IDStato"),
-                          QStringLiteral("20,20,10,20,20,10"), 150);
+                          QStringLiteral("20,20,10,20,20,10"), width::City);
     cboCAP = comboCitta(parent, QStringLiteral("cboCAP"), QStringLiteral("CAP"),
-                        QStringLiteral("Provincia,Regione,Stato,IDStato"), QStringLiteral("45,45,45,45,40"), 10);
+                        QStringLiteral("Provincia,Regione,Stato,IDStato"), QStringLiteral("45,45,45,45,40"),
+                        width::Postcode);
     cboProvincia = comboCitta(parent, QStringLiteral("cboProvincia"), QStringLiteral("Provincia"),
-                              QStringLiteral("Regione,Stato,IDStato"), QStringLiteral("30,30,25,15"), 2);
+                              QStringLiteral("Regione,Stato,IDStato"), QStringLiteral("30,30,25,15"),
+                              width::Province);
     cboRegione = comboCitta(parent, QStringLiteral("cboRegione"), QStringLiteral("Regione"),
-                            QStringLiteral("Stato,IDStato"), QStringLiteral("40,40,20"), 50);
+                            QStringLiteral("Stato,IDStato"), QStringLiteral("40,40,20"), width::Region);
     cboStato = comboCitta(parent, QStringLiteral("cboStato"), QStringLiteral("Stato"), QStringLiteral("IDStato"),
-                          QStringLiteral("75,25"), 50);
+                          QStringLiteral("75,25"), width::Country);
     txtIDStato = casella(parent, QStringLiteral("txtIDStato"), width::CountryCode, suggerimento);
 }
 

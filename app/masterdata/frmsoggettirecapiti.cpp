@@ -120,20 +120,24 @@ QWidget *frmSoggetti::creaIndirizzi()
     auto *grid = new QGridLayout(fraLocked3);
     txtDepIntestazione = casella(fraLocked3, QStringLiteral("txtDepIntestazione"),
                                  masterdata::width::DeliveryAddress);
-    txtDepIndirizzo = casella(fraLocked3, QStringLiteral("txtDepIndirizzo"), masterdata::width::DeliveryAddress);
+    txtDepIndirizzo
+            = casella(fraLocked3, QStringLiteral("txtDepIndirizzo"), masterdata::width::DeliveryAddress);
     cboDepCitta = comboDeposito(fraLocked3, QStringLiteral("cboDepCitta"), QStringLiteral("Citta"),
                                 QStringLiteral("Provincia,CAP,Regione,Stato,IDStato"),
-                                QStringLiteral("20,20,10,20,20,10"), 150, false);
+                                QStringLiteral("20,20,10,20,20,10"), masterdata::width::City, false);
     cboDepCAP = comboDeposito(fraLocked3, QStringLiteral("cboDepCAP"), QStringLiteral("CAP"),
                               QStringLiteral("Provincia,Regione,Stato,IDStato"),
-                              QStringLiteral("45,45,45,45,40"), 10, false);
+                              QStringLiteral("45,45,45,45,40"), masterdata::width::Postcode, false);
     cboDepProv
             = comboDeposito(fraLocked3, QStringLiteral("cboDepProv"), QStringLiteral("Provincia"),
-                            QStringLiteral("Regione,Stato,IDStato"), QStringLiteral("30,30,25,15"), 2, true);
+                            QStringLiteral("Regione,Stato,IDStato"), QStringLiteral("30,30,25,15"),
+                            masterdata::width::Province, true);
     cboDepRegione = comboDeposito(fraLocked3, QStringLiteral("cboDepRegione"), QStringLiteral("Regione"),
-                                  QStringLiteral("Stato,IDStato"), QStringLiteral("40,40,20"), 50, true);
+                                  QStringLiteral("Stato,IDStato"), QStringLiteral("40,40,20"),
+                                  masterdata::width::Region, true);
     cboDepStato = comboDeposito(fraLocked3, QStringLiteral("cboDepStato"), QStringLiteral("Stato"),
-                                QStringLiteral("IDStato"), QStringLiteral("75,25"), 50, true);
+                                QStringLiteral("IDStato"), QStringLiteral("75,25"), masterdata::width::Country,
+                                true);
     txtDepIDStato = casella(fraLocked3, QStringLiteral("txtDepIDStato"), masterdata::width::CountryCode);
     auto *note = new widgets::MultiLineTextBox(fraLocked3);
     note->setMaxLength(masterdata::width::Notes);

@@ -148,17 +148,17 @@ void frmPagamentiAnagrafica::creaControlli()
     cboCategoria->setElencocampi(QStringLiteral("DESCRIZIONE"));
     cboCategoria->setWidthpercent(QStringLiteral("40,60"));
     cboCategoria->setHidecolumnheaders(true);
-    cboCategoria->setMaxlength(10);
+    cboCategoria->setMaxlength(masterdata::width::PaymentCategory);
     lblCatDesc = new QLabel(tabPagamenti);
     lblCatDesc->setObjectName(QStringLiteral("lblCatDesc"));
     cboCodice = combo(QStringLiteral("cboCodice"), ElencoCodici, QStringLiteral("Codice"),
                       QStringLiteral("Codice"), QStringLiteral("Codice"));
     cboCodice->setElencocampi(QStringLiteral("Descrizione"));
     cboCodice->setWidthpercent(QStringLiteral("35,65"));
-    cboCodice->setMaxlength(50);
+    cboCodice->setMaxlength(masterdata::width::PaymentCode);
     cboNome = combo(QStringLiteral("cboNome"), ElencoCodici, QStringLiteral("Descrizione"),
                     QStringLiteral("Descrizione"), QStringLiteral("Codice"));
-    cboNome->setMaxlength(100);
+    cboNome->setMaxlength(masterdata::width::PaymentDescription);
     chkInattivo = new widgets::mk_CheckBox(QStringLiteral("Inattivo"), tabPagamenti);
     chkInattivo->setObjectName(QStringLiteral("chkInattivo"));
 

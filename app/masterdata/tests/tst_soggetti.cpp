@@ -410,7 +410,8 @@ private slots:
         QVERIFY(card->inModifica());
         QCOMPARE(card->txtFatturato->text(), fatturato);
         QCOMPARE(valore(QStringLiteral("Fatturato"), QStringLiteral("S3")), QStringLiteral("70000"));
-        QCOMPARE(valore(QStringLiteral("RAGIONE_SOCIALE"), QStringLiteral("S3")), QStringLiteral("Gamma snc"));
+        QCOMPARE(valore(QStringLiteral("RAGIONE_SOCIALE"), QStringLiteral("S3")),
+                 QStringLiteral("Gamma snc"));
     }
 
     void beginRefusedWhileAnotherTransactionIsOpen_data()
