@@ -124,6 +124,18 @@ class tst_Articoli : public QObject
         return rows;
     }
 
+    // The card adding an article with what a save needs.
+    frmArticoli *nuovoArticolo()
+    {
+        frmArticoli *form = apri();
+        premi(form, "Aggiungi");
+        scegli(form->cboCategoria, "ALIMENTARI");
+        scegli(form->cboSubcategoria, "PASTA");
+        scegli(form->cboFornitore, "Rossi Forniture");
+        form->txtDescrizione->setText(QStringLiteral("Penne"));
+        return form;
+    }
+
     QVariantMap riga(const QString &codice)
     {
         QSqlQuery q(programma->db());
@@ -564,12 +576,7 @@ private slots:
     // A new article starts with no stock, whatever its box shows.
     void aNewArticleStartsWithNoStock()
     {
-        frmArticoli *form = apri();
-        premi(form, "Aggiungi");
-        scegli(form->cboCategoria, "ALIMENTARI");
-        scegli(form->cboSubcategoria, "PASTA");
-        scegli(form->cboFornitore, "Rossi Forniture");
-        form->txtDescrizione->setText(QStringLiteral("Penne"));
+        frmArticoli *form = nuovoArticolo();
         form->txtQuantitaDisponibile->setText(QStringLiteral("9"));
         form->chkInattivo->setValue(1);
         const QString codice = form->lblCodice->text();
@@ -717,12 +724,7 @@ private slots:
         QFETCH(QString, testo);
         QFETCH(QString, messaggio);
         QFETCH(QString, prezzo);
-        frmArticoli *form = apri();
-        premi(form, "Aggiungi");
-        scegli(form->cboCategoria, "ALIMENTARI");
-        scegli(form->cboSubcategoria, "PASTA");
-        scegli(form->cboFornitore, "Rossi Forniture");
-        form->txtDescrizione->setText(QStringLiteral("Penne"));
+        frmArticoli *form = nuovoArticolo();
         auto *box = form->findChild<widgets::txtEuroQV *>(casella);
         QVERIFY(box);
         box->clear();
@@ -769,12 +771,7 @@ private slots:
         const auto chiudi = qScopeGuard([this] { programma.reset(); });
         programma->usa(database);
         semina();
-        frmArticoli *form = apri();
-        premi(form, "Aggiungi");
-        scegli(form->cboCategoria, "ALIMENTARI");
-        scegli(form->cboSubcategoria, "PASTA");
-        scegli(form->cboFornitore, "Rossi Forniture");
-        form->txtDescrizione->setText(QStringLiteral("Penne"));
+        frmArticoli *form = nuovoArticolo();
         auto *box = form->findChild<QLineEdit *>(casella);
         QVERIFY(box);
         box->clear();
