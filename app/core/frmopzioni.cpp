@@ -38,8 +38,8 @@ QString leggi(const QString &valore)
 
 bool scrivi(const QString &valore, const QString &dato)
 {
-    return core::ScriviRegistro(core::HKEY_LOCAL_MACHINE, QString::fromLatin1(core::ChiaveProgramma), valore,
-                         dato, core::REG_SZ);
+    return core::ScriviRegistro(core::HKEY_LOCAL_MACHINE, QString::fromLatin1(core::ChiaveProgramma),
+                                valore, dato, core::REG_SZ);
 }
 
 QLabel *etichetta(QWidget *parent, const QString &name, const QString &text)

@@ -761,9 +761,9 @@ bool frmFattureAttive::ImpostaModalitaDocumento(bool nuovo, bool sfoglia)
 
 bool frmFattureAttive::ControllaDatiFattura()
 {
-    // DOCUMENTO_NR holds whole numbers up to 2147483647; a document number is never negative.
     if (!core::ControllaCampi(this))
         return false;
+    // A document number is never negative.
     const Money valore = txtNrDoucmento->value();
     if (valore < Money()) {
         core::ValoreNonValido(txtNrDoucmento, QStringLiteral("Documento Nr"));
