@@ -6,6 +6,7 @@
 #include "app/core/recordtoolbar.h"
 #include "platform/db/recordset.h"
 #include "platform/ui/prompter.h"
+#include "platform/widgets/txteuroqv.h"
 
 #include <QAction>
 #include <QEvent>
@@ -16,6 +17,9 @@
 namespace core {
 
 namespace {
+
+// The dynamic property that holds a box's field name.
+constexpr char ProprietaCampo[] = "NomeCampo";
 
 bool isEditButton(const QString &key)
 {
@@ -174,6 +178,36 @@ void ValoreNonValido(QWidget *casella, const QString &campo)
     platform::MsgBox(QStringLiteral("Il valore del campo %1 non è valido.").arg(campo),
                      platform::MsgButtons::OkOnly, platform::MsgIcon::Exclamation);
     core::SetFocusSicuro(casella);
+}
+
+void NomeCampo(QWidget *casella, const QString &campo)
+{
+    casella->setProperty(ProprietaCampo, campo);
+}
+
+bool ControllaCampi(QWidget *finestra)
+{
+    // The focus chain holds every widget of the top-level window, in tab order.
+    for (QWidget *w = finestra->nextInFocusChain(); w && w != finestra; w = w->nextInFocusChain()) {
+        auto *box = qobject_cast<widgets::txtEuroQV *>(w);
+        if (!box || !finestra->isAncestorOf(box))
+            continue;
+        const QString campo = box->property(ProprietaCampo).toString();
+        if (campo.isEmpty())
+            continue;
+        if (box->oltreMassimo()) {
+            platform::MsgBox(QStringLiteral("Il valore del campo %1 è troppo grande: il massimo è %2.")
+                                     .arg(campo, box->testoMassimo()),
+                             platform::MsgButtons::OkOnly, platform::MsgIcon::Exclamation);
+            core::SetFocusSicuro(box);
+            return false;
+        }
+        if (!box->isValidText()) {
+            ValoreNonValido(box, campo);
+            return false;
+        }
+    }
+    return true;
 }
 
 } // namespace core

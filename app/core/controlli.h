@@ -81,4 +81,16 @@ bool ChiudiConModificaInCorso(std::unique_ptr<db::Recordset> &rs);
 // non è valido." as an exclamation box, then the focus on the box.
 void ValoreNonValido(QWidget *casella, const QString &campo);
 
+// Names the field a number box stores, as ControllaCampi's messages call it. A box without a
+// name is not stored (a search filter) and is not checked.
+void NomeCampo(QWidget *casella, const QString &campo);
+
+// The one check of a window's number boxes, asked by its confirm before anything is stored.
+// Every named box inside `finestra` (a window, or the part of one that is stored), in tab
+// order, must hold what its column can store: a number beyond the box's bound gives "Il
+// valore del campo <campo> è troppo grande: il massimo è <limite>.", any other text the box
+// cannot store (not a number, a fraction in a box without decimals) ValoreNonValido. The
+// first refusal puts the focus on its box and gives false.
+bool ControllaCampi(QWidget *finestra);
+
 } // namespace core

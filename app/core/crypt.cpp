@@ -147,7 +147,7 @@ bool ScriviRegistro(quint32 radice, const QString &chiave, const QString &nomeVa
 {
     switch (tipo) {
     case REG_SZ:
-        if (dato.size() >= 256) {
+        if (dato.size() > LunghezzaTestoRegistro) {
             refuse(QStringLiteral("Modulo Registro: Inserimento valore SZ(Stringa) = ") + dato,
                    QStringLiteral("Non superare i 255 caratteri per il valore!"));
             return false;

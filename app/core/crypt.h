@@ -29,6 +29,9 @@ constexpr qint32 ERROR_FILE_NOT_FOUND = 2;
 constexpr qint32 ERROR_ACCESS_DENIED = 5;
 constexpr qint32 ERROR_MORE_DATA = 234;
 
+// The longest text value ScriviRegistro writes.
+constexpr int LunghezzaTestoRegistro = 255;
+
 // The settings file: "registro.ini" in the program folder.
 QString percorsoRegistro();
 

@@ -5,6 +5,7 @@
 #include "app/core/fileutil.h"
 #include "app/core/frmmain.h"
 #include "app/core/generale.h"
+#include "app/core/tabelle/masterdata.h"
 #include "platform/ui/prompter.h"
 
 #include <QButtonGroup>
@@ -35,10 +36,10 @@ QString leggi(const QString &valore)
         .toString();
 }
 
-void scrivi(const QString &valore, const QString &dato)
+bool scrivi(const QString &valore, const QString &dato)
 {
-    core::ScriviRegistro(core::HKEY_LOCAL_MACHINE, QString::fromLatin1(core::ChiaveProgramma), valore,
-                         dato, core::REG_SZ);
+    return core::ScriviRegistro(core::HKEY_LOCAL_MACHINE, QString::fromLatin1(core::ChiaveProgramma),
+                                valore, dato, core::REG_SZ);
 }
 
 QLabel *etichetta(QWidget *parent, const QString &name, const QString &text)
@@ -57,10 +58,11 @@ QPushButton *pulsante(QWidget *parent, const QString &name, const QString &text,
     return button;
 }
 
-QLineEdit *casella(QWidget *parent, const QString &name)
+QLineEdit *casella(QWidget *parent, const QString &name, int maxLength)
 {
     auto *edit = new QLineEdit(parent);
     edit->setObjectName(name);
+    edit->setMaxLength(maxLength);
     return edit;
 }
 
@@ -146,7 +148,9 @@ void frmOpzioni::creaInterfaccia()
 
     // Page 1: the default document kind and the update check.
     auto *paginaVarie = new QWidget;
-    txtTipoDocumento = casella(paginaVarie, QStringLiteral("txtTipoDocumento"));
+    // The kind is given to new invoices: it stops at their column's width.
+    txtTipoDocumento
+            = casella(paginaVarie, QStringLiteral("txtTipoDocumento"), masterdata::width::DocumentText);
     chkAggiornamenti = new QCheckBox(QStringLiteral("Controllo automatico aggiornamenti"), paginaVarie);
     chkAggiornamenti->setObjectName(QStringLiteral("chkAggiornamenti"));
     auto *layoutVarie = new QGridLayout(paginaVarie);
@@ -181,9 +185,9 @@ void frmOpzioni::creaInterfaccia()
 
     // Page 3: the invoice's footer lines.
     auto *paginaFattura = new QWidget;
-    txtRiga1 = casella(paginaFattura, QStringLiteral("txtRiga1"));
-    txtRiga2 = casella(paginaFattura, QStringLiteral("txtRiga2"));
-    txtRiga3 = casella(paginaFattura, QStringLiteral("txtRiga3"));
+    txtRiga1 = casella(paginaFattura, QStringLiteral("txtRiga1"), core::LunghezzaTestoRegistro);
+    txtRiga2 = casella(paginaFattura, QStringLiteral("txtRiga2"), core::LunghezzaTestoRegistro);
+    txtRiga3 = casella(paginaFattura, QStringLiteral("txtRiga3"), core::LunghezzaTestoRegistro);
     auto *layoutFattura = new QGridLayout(paginaFattura);
     layoutFattura->addWidget(Label3[0], 0, 0, 1, 2);
     layoutFattura->addWidget(Label3[1], 1, 0);
@@ -304,14 +308,19 @@ void frmOpzioni::cmdCancellaImmagine_Click()
 
 void frmOpzioni::cmdOK_Click()
 {
-    scrivi(QStringLiteral("Logo"), m_percorsoLogo);
-    scrivi(QStringLiteral("TipoDocumento"), txtTipoDocumento->text());
-    scrivi(QStringLiteral("Riga1"), txtRiga1->text());
-    scrivi(QStringLiteral("Riga2"), txtRiga2->text());
-    scrivi(QStringLiteral("Riga3"), txtRiga3->text());
-    scrivi(QStringLiteral("StampaPagato"), strStampaPagato);
-    scrivi(QStringLiteral("AutoUpdate"),
-           chkAggiornamenti->isChecked() ? QStringLiteral("Yes") : QStringLiteral("No"));
+    // Every value is written even after a refusal, which has had its notice; the dialog then
+    // stays open with what the user typed, so that nothing is lost.
+    bool scritto = scrivi(QStringLiteral("Logo"), m_percorsoLogo);
+    scritto = scrivi(QStringLiteral("TipoDocumento"), txtTipoDocumento->text()) && scritto;
+    scritto = scrivi(QStringLiteral("Riga1"), txtRiga1->text()) && scritto;
+    scritto = scrivi(QStringLiteral("Riga2"), txtRiga2->text()) && scritto;
+    scritto = scrivi(QStringLiteral("Riga3"), txtRiga3->text()) && scritto;
+    scritto = scrivi(QStringLiteral("StampaPagato"), strStampaPagato) && scritto;
+    scritto = scrivi(QStringLiteral("AutoUpdate"),
+                     chkAggiornamenti->isChecked() ? QStringLiteral("Yes") : QStringLiteral("No"))
+              && scritto;
+    if (!scritto)
+        return;
     // Invoices printed from now on use the logo confirmed here.
     core::vars().strPercorsoLogo = m_percorsoLogo;
     accept();

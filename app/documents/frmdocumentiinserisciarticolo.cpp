@@ -155,6 +155,8 @@ void frmDocumentiInserisciArticolo::creaControlli()
     txtInserimentoQuantita->setText(QStringLiteral("0"));
     masterdata::Limita(txtPrezzo);
     masterdata::Limita(txtInserimentoQuantita);
+    core::NomeCampo(txtPrezzo, QStringLiteral("Prezzo"));
+    core::NomeCampo(txtInserimentoQuantita, QStringLiteral("Inserimento"));
     txtOra = new widgets::mkTxtOra;
     txtOra->setObjectName(QStringLiteral("txtOra"));
     txtOra->setOra(QTime(0, 0, 0));
@@ -314,20 +316,11 @@ void frmDocumentiInserisciArticolo::ControllaRigaArticolo()
         core::SetFocusSicuro(cboDescrizione);
         return;
     }
-    if (!masterdata::ControllaLimite(txtInserimentoQuantita, QStringLiteral("Inserimento"))
-        || !masterdata::ControllaLimite(txtPrezzo, QStringLiteral("Prezzo")))
+    if (!core::ControllaCampi(this))
         return;
-    if (!txtInserimentoQuantita->isValidText()) {
-        core::ValoreNonValido(txtInserimentoQuantita, QStringLiteral("Inserimento"));
-        return;
-    }
     if (txtInserimentoQuantita->value() == Money()) {
         platform::MsgBox(QStringLiteral("Inserire un valore nel campo Inserimento!"));
         core::SetFocusSicuro(txtInserimentoQuantita);
-        return;
-    }
-    if (!txtPrezzo->isValidText()) {
-        core::ValoreNonValido(txtPrezzo, QStringLiteral("Prezzo Imponibile"));
         return;
     }
     const Money prezzo = txtPrezzo->value();

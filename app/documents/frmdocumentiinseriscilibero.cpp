@@ -105,6 +105,7 @@ void frmDocumentiInserisciLibero::creaControlli()
     fraDettagli->setObjectName(QStringLiteral("fraDettagli"));
     txtUM = new QLineEdit(QStringLiteral("Nr"));
     txtUM->setObjectName(QStringLiteral("txtUM"));
+    txtUM->setMaxLength(masterdata::width::Unit);
     txtQuantitaArticoli = new widgets::txtEuroQV;
     txtQuantitaArticoli->setObjectName(QStringLiteral("txtQuantitaArticoli"));
     txtQuantitaArticoli->setNrdecimali(-1);
@@ -114,6 +115,8 @@ void frmDocumentiInserisciLibero::creaControlli()
     txtPrezzoArticolo->setNrdecimali(-1);
     masterdata::Limita(txtQuantitaArticoli);
     masterdata::Limita(txtPrezzoArticolo);
+    core::NomeCampo(txtQuantitaArticoli, QStringLiteral("Quantità"));
+    core::NomeCampo(txtPrezzoArticolo, QStringLiteral("Prezzo"));
     cboIva = new widgets::mkDBLV;
     cboIva->setObjectName(QStringLiteral("cboIva"));
     cboIva->setNomequery(QStringLiteral("SELECT CODICE,DESCRIZIONE,ALIQUOTA FROM CODICI_IVA"));
@@ -204,17 +207,9 @@ void frmDocumentiInserisciLibero::SalvaRigaLibera()
         return;
     }
     if (!descrittiva) {
-        if (!masterdata::ControllaLimite(txtQuantitaArticoli, QStringLiteral("Quantità"))
-            || !masterdata::ControllaLimite(txtPrezzoArticolo, QStringLiteral("Prezzo")))
+        // A descriptive line stores no quantity or price: only the details are checked.
+        if (!core::ControllaCampi(fraDettagli))
             return;
-        if (!txtQuantitaArticoli->isValidText()) {
-            core::ValoreNonValido(txtQuantitaArticoli, QStringLiteral("Quantità"));
-            return;
-        }
-        if (!txtPrezzoArticolo->isValidText()) {
-            core::ValoreNonValido(txtPrezzoArticolo, QStringLiteral("Prezzo"));
-            return;
-        }
         if (txtQuantitaArticoli->value() <= Money()
             && platform::MsgBox(QStringLiteral("Inserire '0' come  Quantità di vendita?"), MsgButtons::YesNo,
                                 MsgIcon::Question)

@@ -10,6 +10,7 @@
 #include "app/core/gestioneerrori.h"
 #include "app/core/recordsetutil.h"
 #include "app/core/recordtoolbar.h"
+#include "app/core/tabelle/masterdata.h"
 #include "app/documents/eliminafattura.h"
 #include "app/documents/frmdocumenticerca.h"
 #include "app/documents/numerazione.h"
@@ -18,6 +19,7 @@
 #include "app/documents/schedascadenzefattura.h"
 #include "app/masterdata/campisoggetto.h"
 #include "app/masterdata/codiceiva.h"
+#include "app/masterdata/limiticampi.h"
 #include "app/masterdata/statoscadenze.h"
 #include "controls/dateentry/newdatacontrol.h"
 #include "platform/db/money.h"
@@ -184,16 +186,20 @@ QWidget *frmFattureAttive::creaIntestazione()
     txtNrDoucmento->setNrdecimali(0);
     txtNrDoucmento->setReadOnly(true);
     txtNrDoucmento->setFixedWidth(80);
-    txtVarNrDocumento = casella(tabPagamenti, QStringLiteral("txtVarNrDocumento"), 10);
+    masterdata::Limita(txtNrDoucmento, masterdata::MassimoIntero);
+    core::NomeCampo(txtNrDoucmento, QStringLiteral("Documento Nr"));
+    txtVarNrDocumento = casella(tabPagamenti, QStringLiteral("txtVarNrDocumento"),
+                                masterdata::width::DocumentSuffix);
     txtVarNrDocumento->setReadOnly(true);
     txtVarNrDocumento->setFixedWidth(50);
     txtDataDocumento = new NewDataControlMarnok::NewDataControl(tabPagamenti);
     txtDataDocumento->setObjectName(QStringLiteral("txtDataDocumento"));
     txtDataDocumento->setEnabled(false);
     txtDataDocumento->setFixedWidth(120);
-    txtTipoDocumento = casella(tabPagamenti, QStringLiteral("txtTipoDocumento"), 100);
+    txtTipoDocumento = casella(tabPagamenti, QStringLiteral("txtTipoDocumento"),
+                               masterdata::width::DocumentText);
     txtTipoDocumento->setText(QStringLiteral("Fattura Immediata"));
-    txtCausale = casella(tabPagamenti, QStringLiteral("txtCausale"), 100);
+    txtCausale = casella(tabPagamenti, QStringLiteral("txtCausale"), masterdata::width::DocumentText);
     txtCausale->setText(QStringLiteral("Vendita"));
     chkSpedito = new widgets::mk_CheckBox(QStringLiteral("Documento Spedito (non più modificabile)"), tabPagamenti);
     chkSpedito->setObjectName(QStringLiteral("chkSpedito"));
@@ -266,7 +272,7 @@ QWidget *frmFattureAttive::creaAnagrafica()
     cboTrasportoACura->addItems({QStringLiteral("Mittente"), QStringLiteral("Vettore"), QStringLiteral("Destinatario")});
     cboTrasportoACura->setCurrentIndex(2);
     creaCampiBanca(fraLocked0);
-    txtNote = casella(fraLocked0, QStringLiteral("txtNote"), 250);
+    txtNote = casella(fraLocked0, QStringLiteral("txtNote"), masterdata::width::Notes);
 
     auto *form = new QGridLayout(fraLocked0);
     int r = 0;
@@ -756,10 +762,11 @@ bool frmFattureAttive::ImpostaModalitaDocumento(bool nuovo, bool sfoglia)
 
 bool frmFattureAttive::ControllaDatiFattura()
 {
-    // DOCUMENTO_NR holds whole numbers up to 2147483647; a document number is never negative.
+    if (!core::ControllaCampi(this))
+        return false;
+    // A document number is never negative.
     const Money valore = txtNrDoucmento->value();
-    if (!txtNrDoucmento->isValidText() || valore < Money()
-        || valore > Money::fromWhole(std::numeric_limits<qint32>::max())) {
+    if (valore < Money()) {
         core::ValoreNonValido(txtNrDoucmento, QStringLiteral("Documento Nr"));
         return false;
     }

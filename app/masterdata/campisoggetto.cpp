@@ -76,25 +76,27 @@ widgets::mkDBLV *comboCitta(QWidget *parent, const QString &name, const QString 
 
 void CampiSoggetto::creaCampiIndirizzo(QWidget *parent, const QString &suggerimento)
 {
-    txtIndirizzo = casella(parent, QStringLiteral("txtIndirizzo"), 250, suggerimento);
+    txtIndirizzo = casella(parent, QStringLiteral("txtIndirizzo"), width::Address, suggerimento);
     cboCitta = comboCitta(parent, QStringLiteral("cboCitta"), QStringLiteral("Citta"),
                           QStringLiteral("Provincia,CAP,Regione,Stato,IDStato"),
-                          QStringLiteral("20,20,10,20,20,10"), 150);
+                          QStringLiteral("20,20,10,20,20,10"), width::City);
     cboCAP = comboCitta(parent, QStringLiteral("cboCAP"), QStringLiteral("CAP"),
-                        QStringLiteral("Provincia,Regione,Stato,IDStato"), QStringLiteral("45,45,45,45,40"), 10);
+                        QStringLiteral("Provincia,Regione,Stato,IDStato"), QStringLiteral("45,45,45,45,40"),
+                        width::Postcode);
     cboProvincia = comboCitta(parent, QStringLiteral("cboProvincia"), QStringLiteral("Provincia"),
-                              QStringLiteral("Regione,Stato,IDStato"), QStringLiteral("30,30,25,15"), 2);
+                              QStringLiteral("Regione,Stato,IDStato"), QStringLiteral("30,30,25,15"),
+                              width::Province);
     cboRegione = comboCitta(parent, QStringLiteral("cboRegione"), QStringLiteral("Regione"),
-                            QStringLiteral("Stato,IDStato"), QStringLiteral("40,40,20"), 50);
+                            QStringLiteral("Stato,IDStato"), QStringLiteral("40,40,20"), width::Region);
     cboStato = comboCitta(parent, QStringLiteral("cboStato"), QStringLiteral("Stato"), QStringLiteral("IDStato"),
-                          QStringLiteral("75,25"), 50);
-    txtIDStato = casella(parent, QStringLiteral("txtIDStato"), 4, suggerimento);
+                          QStringLiteral("75,25"), width::Country);
+    txtIDStato = casella(parent, QStringLiteral("txtIDStato"), width::CountryCode, suggerimento);
 }
 
 void CampiSoggetto::creaCampiFiscali(QWidget *parent, const QString &suggerimento)
 {
-    txtPartitaIva = casella(parent, QStringLiteral("txtPartitaIva"), 16, suggerimento);
-    txtCodiceFiscale = casella(parent, QStringLiteral("txtCodiceFiscale"), 16, suggerimento);
+    txtPartitaIva = casella(parent, QStringLiteral("txtPartitaIva"), width::VatNumber, suggerimento);
+    txtCodiceFiscale = casella(parent, QStringLiteral("txtCodiceFiscale"), width::TaxCode, suggerimento);
 }
 
 void CampiSoggetto::creaCampiIva(QWidget *parent)
@@ -114,10 +116,10 @@ void CampiSoggetto::creaCampiPagamento(QWidget *parent)
 
 void CampiSoggetto::creaCampiBanca(QWidget *parent, const QString &suggerimento)
 {
-    txtNomeBanca = casella(parent, QStringLiteral("txtNomeBanca"), 150, suggerimento);
-    txtAgenziaBanca = casella(parent, QStringLiteral("txtAgenziaBanca"), 250, suggerimento);
-    txtABIBanca = casella(parent, QStringLiteral("txtABIBanca"), 5, suggerimento);
-    txtCABBanca = casella(parent, QStringLiteral("txtCABBanca"), 5, suggerimento);
+    txtNomeBanca = casella(parent, QStringLiteral("txtNomeBanca"), width::BankName, suggerimento);
+    txtAgenziaBanca = casella(parent, QStringLiteral("txtAgenziaBanca"), width::BankBranch, suggerimento);
+    txtABIBanca = casella(parent, QStringLiteral("txtABIBanca"), width::BankCode, suggerimento);
+    txtCABBanca = casella(parent, QStringLiteral("txtCABBanca"), width::BankCode, suggerimento);
     txtIbanBanca = casella(parent, QStringLiteral("txtIbanBanca"), width::Iban, suggerimento);
 }
 

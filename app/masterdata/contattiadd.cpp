@@ -8,6 +8,7 @@
 #include "app/core/generale.h"
 #include "app/core/gestioneerrori.h"
 #include "app/core/recordsetutil.h"
+#include "app/core/tabelle/masterdata.h"
 #include "platform/db/recordset.h"
 #include "platform/ui/prompter.h"
 
@@ -78,9 +79,10 @@ frmContattiADD::frmContattiADD(QWidget *parent)
     ImgCboReperibile->setObjectName(QStringLiteral("ImgCboReperibile"));
     txtNumeroRep = new QLineEdit(this);
     txtNumeroRep->setObjectName(QStringLiteral("txtNumeroRep"));
+    txtNumeroRep->setMaxLength(masterdata::width::ContactNumber);
     txtDescRep = new QLineEdit(this);
     txtDescRep->setObjectName(QStringLiteral("txtDescRep"));
-    txtDescRep->setMaxLength(100);
+    txtDescRep->setMaxLength(masterdata::width::ContactDescription);
     cmdConferma = new QPushButton(QStringLiteral("&Conferma"), this);
     cmdConferma->setObjectName(QStringLiteral("cmdConferma"));
     cmdConferma->setAutoDefault(false);

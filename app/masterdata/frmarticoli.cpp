@@ -10,6 +10,7 @@
 #include "app/core/modintegrita.h"
 #include "app/core/recordsetutil.h"
 #include "app/core/recordtoolbar.h"
+#include "app/core/tabelle/masterdata.h"
 #include "app/core/unitadilavoro.h"
 #include "app/masterdata/codiceiva.h"
 #include "app/masterdata/frmarticolicerca.h"
@@ -188,6 +189,7 @@ void frmArticoli::creaControlli()
 
     txtDescrizione = new QLineEdit;
     txtDescrizione->setObjectName(QStringLiteral("txtDescrizione"));
+    txtDescrizione->setMaxLength(masterdata::width::ArticleDescription);
     etichettato(grid, 1, 0, QStringLiteral("Descrizione:"), txtDescrizione, 3);
 
     auto combo = [](const QString &name, const QString &query, const QString &orderby,
@@ -238,6 +240,7 @@ void frmArticoli::creaControlli()
 
     txtUnitaMisura = new QLineEdit;
     txtUnitaMisura->setObjectName(QStringLiteral("txtUnitaMisura"));
+    txtUnitaMisura->setMaxLength(masterdata::width::Unit);
     etichettato(grid, 5, 0, QStringLiteral("Unità di misura:"), txtUnitaMisura);
     chkInattivo = new widgets::mk_CheckBox(QStringLiteral("Inattivo"));
     chkInattivo->setObjectName(QStringLiteral("chkInattivo"));
@@ -276,6 +279,9 @@ void frmArticoli::creaControlli()
     txtScortaMinima->setText(QStringLiteral("0"));
     for (widgets::txtEuroQV *box : {txtCostoImponibile, txtPrezzoImponibile, txtScortaMinima})
         masterdata::Limita(box);
+    core::NomeCampo(txtCostoImponibile, QStringLiteral("Costo Imponibile"));
+    core::NomeCampo(txtPrezzoImponibile, QStringLiteral("Prezzo Imponibile"));
+    core::NomeCampo(txtScortaMinima, QStringLiteral("Scorta Minima"));
     txtQuantitaDisponibile = euro(QStringLiteral("txtQuantitaDisponibile"), true, 0);
     txtQuantitaDisponibile->setText(QStringLiteral("0"));
     etichettato(grid, 10, 0, QStringLiteral("Scorta Minima:"), txtScortaMinima);
@@ -667,9 +673,7 @@ bool frmArticoli::SalvaRecord()
                MsgIcon::Information);
         return false;
     }
-    if (!masterdata::ControllaLimite(txtCostoImponibile, QStringLiteral("Costo Imponibile"))
-        || !masterdata::ControllaLimite(txtPrezzoImponibile, QStringLiteral("Prezzo Imponibile"))
-        || !masterdata::ControllaLimite(txtScortaMinima, QStringLiteral("Scorta Minima")))
+    if (!core::ControllaCampi(this))
         return false;
     // A typed code takes the table's description and rate, and the amounts are worked out at it.
     if (!masterdata::ControllaCodiceIvaDigitato(cboCodiceIva))

@@ -4,6 +4,7 @@
 #include "app/core/generale.h"
 #include "app/core/modintegrita.h"
 #include "app/core/recordsetutil.h"
+#include "app/core/tabelle/masterdata.h"
 #include "platform/db/recordset.h"
 #include "platform/widgets/qvlistbox.h"
 
@@ -25,7 +26,7 @@ frmArticoliCategoria::frmArticoliCategoria(QWidget *parent)
     lblCodice->setTextInteractionFlags(Qt::TextSelectableByMouse);
     txtCategoria = new QLineEdit(fraEnabled);
     txtCategoria->setObjectName(QStringLiteral("txtCategoria"));
-    txtCategoria->setMaxLength(50);
+    txtCategoria->setMaxLength(masterdata::width::CategoryName);
     txtCategoria->setReadOnly(true);
     filtraTastoCodice(txtCategoria);
 

@@ -5,6 +5,7 @@
 #include "app/core/generale.h"
 #include "app/core/modintegrita.h"
 #include "app/core/recordsetutil.h"
+#include "app/core/tabelle/masterdata.h"
 #include "platform/db/recordset.h"
 #include "platform/widgets/mkdblv.h"
 #include "platform/widgets/qvlistbox.h"
@@ -45,7 +46,7 @@ frmArticoliSubCategoria::frmArticoliSubCategoria(QWidget *parent)
     lblCodice->setTextInteractionFlags(Qt::TextSelectableByMouse);
     txtSubcategoria = new QLineEdit(fraEnabled);
     txtSubcategoria->setObjectName(QStringLiteral("txtSubcategoria"));
-    txtSubcategoria->setMaxLength(50);
+    txtSubcategoria->setMaxLength(masterdata::width::CategoryName);
     txtSubcategoria->setReadOnly(true);
     filtraTastoCodice(txtSubcategoria);
 

@@ -1,8 +1,11 @@
 #include "app/masterdata/frmivacodice.h"
 
+#include "app/core/controlli.h"
 #include "app/core/generale.h"
 #include "app/core/modintegrita.h"
 #include "app/core/recordsetutil.h"
+#include "app/core/tabelle/masterdata.h"
+#include "app/masterdata/limiticampi.h"
 #include "platform/db/money.h"
 #include "platform/db/recordset.h"
 #include "platform/widgets/qvlistbox.h"
@@ -27,15 +30,17 @@ frmIvaCodice::frmIvaCodice(QWidget *parent)
     fraEnabled->setObjectName(QStringLiteral("fraEnabled"));
     txtCodice = new QLineEdit(fraEnabled);
     txtCodice->setObjectName(QStringLiteral("txtCodice"));
-    txtCodice->setMaxLength(50);
+    txtCodice->setMaxLength(masterdata::width::VatCode);
     txtDescrizione = new QLineEdit(fraEnabled);
     txtDescrizione->setObjectName(QStringLiteral("txtDescrizione"));
-    txtDescrizione->setMaxLength(150);
+    txtDescrizione->setMaxLength(masterdata::width::VatDescription);
     txtAliquota = new widgets::txtEuroQV(fraEnabled);
     txtAliquota->setObjectName(QStringLiteral("txtAliquota"));
     txtAliquota->setNrdecimali(0);
     txtAliquota->setText(QStringLiteral("0"));
     txtAliquota->setMaximumWidth(80);
+    masterdata::Limita(txtAliquota, masterdata::MassimoIntero);
+    core::NomeCampo(txtAliquota, QStringLiteral("Aliquota"));
 
     auto *aliquota = new QHBoxLayout;
     aliquota->addWidget(txtAliquota);
@@ -116,11 +121,11 @@ bool frmIvaCodice::SalvaRecord()
         informa(QStringLiteral("Inserire un valore numerico come aliquota IVA prima di procedere"));
         return false;
     }
+    if (!core::ControllaCampi(this))
+        return false;
     if (!rsModifica || !rsModifica->isOpen())
         return false;
-    // Rates are whole percentages: a fraction is rounded as the column takes it, halves to even.
-    const qint64 aliquota
-            = txtAliquota->value().rounded(0, Money::Rounding::HalfEven).units() / Money::Scale;
+    const qint64 aliquota = txtAliquota->value().units() / Money::Scale;
     if (!rsModifica->setValue(QStringLiteral("CODICE"), txtCodice->text().toUpper())
         || !rsModifica->setValue(QStringLiteral("DESCRIZIONE"), txtDescrizione->text().toUpper())
         || !rsModifica->setValue(QStringLiteral("ALIQUOTA"), aliquota))

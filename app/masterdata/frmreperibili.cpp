@@ -6,6 +6,7 @@
 #include "app/core/modintegrita.h"
 #include "app/core/recordsetutil.h"
 #include "app/core/recordtoolbar.h"
+#include "app/core/tabelle/masterdata.h"
 #include "platform/db/recordset.h"
 #include "platform/widgets/imagelist.h"
 #include "platform/widgets/qvlistbox.h"
@@ -32,7 +33,7 @@ frmReperibili::frmReperibili(QWidget *parent)
     auto *area = new QWidget(this);
     txtReperibile = new QLineEdit(area);
     txtReperibile->setObjectName(QStringLiteral("txtReperibile"));
-    txtReperibile->setMaxLength(50);
+    txtReperibile->setMaxLength(masterdata::width::ContactKind);
     txtReperibile->setReadOnly(true);
     filtraTastoCodice(txtReperibile);
     m_txtNome = txtReperibile;

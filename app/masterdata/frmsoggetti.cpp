@@ -10,10 +10,12 @@
 #include "app/core/modintegrita.h"
 #include "app/core/recordsetutil.h"
 #include "app/core/recordtoolbar.h"
+#include "app/core/tabelle/masterdata.h"
 #include "app/masterdata/campisoggetto.h"
 #include "app/masterdata/contattiadd.h"
 #include "app/masterdata/frmsoggetticerca.h"
 #include "app/masterdata/frmsoggettiservizi.h"
+#include "app/masterdata/limiticampi.h"
 #include "app/masterdata/statoscadenze.h"
 #include "controls/dateentry/newdatacontrol.h"
 #include "platform/db/recordset.h"
@@ -164,7 +166,7 @@ void frmSoggetti::creaIntestazione()
     cboRagioneSociale->setNomechiave(QStringLiteral("CODICE_SOGGETTO"));
     cboRagioneSociale->setOrderby(QStringLiteral("RAGIONE_SOCIALE"));
     cboRagioneSociale->setHidecolumnheaders(true);
-    cboRagioneSociale->setMaxlength(100);
+    cboRagioneSociale->setMaxlength(masterdata::width::SubjectName);
     cboRagioneSociale->setNrresult(20);
 
     lblCodice = new QLabel(this);
@@ -201,9 +203,10 @@ QWidget *frmSoggetti::creaAnagrafica()
     txtFatturato->setObjectName(QStringLiteral("txtFatturato"));
     txtFatturato->setValue(Money());
     txtFatturato->setToolTip(suggerimento());
+    masterdata::Limita(txtFatturato, Money::max());
+    core::NomeCampo(txtFatturato, QStringLiteral("Fatturato"));
     auto *note = new widgets::MultiLineTextBox(fraLocked0);
-    // At most 250 characters, as the column holds.
-    note->setMaxLength(250);
+    note->setMaxLength(masterdata::width::Notes);
     txtNote = note;
     txtNote->setObjectName(QStringLiteral("txtNote"));
     txtNote->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -754,6 +757,8 @@ void frmSoggetti::tlbBase_ButtonClick(const QString &key)
             bModificaSoggetto = false;
     } else if (key == QLatin1String("Conferma")) {
         if (!bModificaSoggetto && !rsScheda)
+            return;
+        if (!core::ControllaCampi(this))
             return;
         QString codice;
         if (!rsScheda) {

@@ -4,6 +4,7 @@
 #include "app/core/generale.h"
 #include "app/core/modintegrita.h"
 #include "app/core/recordsetutil.h"
+#include "app/core/tabelle/masterdata.h"
 #include "platform/db/recordset.h"
 #include "platform/widgets/imagelist.h"
 #include "platform/widgets/qvlistbox.h"
@@ -34,7 +35,7 @@ frmSoggettiCategoria::frmSoggettiCategoria(QWidget *parent)
     auto *area = new QWidget(this);
     txtTipo = new QLineEdit(area);
     txtTipo->setObjectName(QStringLiteral("txtTipo"));
-    txtTipo->setMaxLength(50);
+    txtTipo->setMaxLength(masterdata::width::SubjectType);
     txtTipo->setReadOnly(true);
     filtraTastoCodice(txtTipo);
     m_txtNome = txtTipo;

@@ -1,6 +1,7 @@
 // The subject card's means of contact ("Recapiti") and delivery addresses ("Indirizzi"): every
 // change is written inside the card's transaction, and stands or falls with its confirm.
 
+#include "app/core/tabelle/masterdata.h"
 #include "app/masterdata/frmsoggetti.h"
 
 #include "app/core/adojet_conn.h"
@@ -82,7 +83,7 @@ QWidget *frmSoggetti::creaRecapiti()
     ImgCboReperibile = new QComboBox(fraLocked1);
     ImgCboReperibile->setObjectName(QStringLiteral("ImgCboReperibile"));
     txtNumeroRep = casella(fraLocked1, QStringLiteral("txtNumeroRep"), 100);
-    txtDescRep = casella(fraLocked1, QStringLiteral("txtDescRep"), 100);
+    txtDescRep = casella(fraLocked1, QStringLiteral("txtDescRep"), masterdata::width::ContactDescription);
     grid->addWidget(tlbContatti, 0, 0, 1, 4);
     grid->addWidget(new QLabel(QStringLiteral("Tipo:"), fraLocked1), 1, 0);
     grid->addWidget(ImgCboReperibile, 1, 1);
@@ -114,24 +115,29 @@ QWidget *frmSoggetti::creaIndirizzi()
     fraLocked3 = new QGroupBox(fraDepositi);
     fraLocked3->setObjectName(QStringLiteral("fraLocked3"));
     auto *grid = new QGridLayout(fraLocked3);
-    txtDepIntestazione = casella(fraLocked3, QStringLiteral("txtDepIntestazione"), 150);
-    txtDepIndirizzo = casella(fraLocked3, QStringLiteral("txtDepIndirizzo"), 150);
+    txtDepIntestazione = casella(fraLocked3, QStringLiteral("txtDepIntestazione"),
+                                 masterdata::width::DeliveryAddress);
+    txtDepIndirizzo
+            = casella(fraLocked3, QStringLiteral("txtDepIndirizzo"), masterdata::width::DeliveryAddress);
     cboDepCitta = comboDeposito(fraLocked3, QStringLiteral("cboDepCitta"), QStringLiteral("Citta"),
                                 QStringLiteral("Provincia,CAP,Regione,Stato,IDStato"),
-                                QStringLiteral("20,20,10,20,20,10"), 150, false);
+                                QStringLiteral("20,20,10,20,20,10"), masterdata::width::City, false);
     cboDepCAP = comboDeposito(fraLocked3, QStringLiteral("cboDepCAP"), QStringLiteral("CAP"),
                               QStringLiteral("Provincia,Regione,Stato,IDStato"),
-                              QStringLiteral("45,45,45,45,40"), 10, false);
+                              QStringLiteral("45,45,45,45,40"), masterdata::width::Postcode, false);
     cboDepProv
             = comboDeposito(fraLocked3, QStringLiteral("cboDepProv"), QStringLiteral("Provincia"),
-                            QStringLiteral("Regione,Stato,IDStato"), QStringLiteral("30,30,25,15"), 2, true);
+                            QStringLiteral("Regione,Stato,IDStato"), QStringLiteral("30,30,25,15"),
+                            masterdata::width::Province, true);
     cboDepRegione = comboDeposito(fraLocked3, QStringLiteral("cboDepRegione"), QStringLiteral("Regione"),
-                                  QStringLiteral("Stato,IDStato"), QStringLiteral("40,40,20"), 50, true);
+                                  QStringLiteral("Stato,IDStato"), QStringLiteral("40,40,20"),
+                                  masterdata::width::Region, true);
     cboDepStato = comboDeposito(fraLocked3, QStringLiteral("cboDepStato"), QStringLiteral("Stato"),
-                                QStringLiteral("IDStato"), QStringLiteral("75,25"), 50, true);
-    txtDepIDStato = casella(fraLocked3, QStringLiteral("txtDepIDStato"), 4);
+                                QStringLiteral("IDStato"), QStringLiteral("75,25"), masterdata::width::Country,
+                                true);
+    txtDepIDStato = casella(fraLocked3, QStringLiteral("txtDepIDStato"), masterdata::width::CountryCode);
     auto *note = new widgets::MultiLineTextBox(fraLocked3);
-    note->setMaxLength(250);
+    note->setMaxLength(masterdata::width::Notes);
     txtDepNote = note;
     txtDepNote->setObjectName(QStringLiteral("txtDepNote"));
     txtDepNote->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);

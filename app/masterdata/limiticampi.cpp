@@ -16,18 +16,6 @@ void Limita(widgets::txtEuroQV *box, Money massimo)
     box->setMassimo(Money::fromUnits(massimo.units() - massimo.units() % passo));
 }
 
-bool ControllaLimite(widgets::txtEuroQV *box, const QString &campo)
-{
-    if (!box->oltreMassimo())
-        return true;
-    platform::MsgBox(QStringLiteral("Il valore del campo ") + campo
-                             + QStringLiteral(" è troppo grande: il massimo è ") + box->testoMassimo()
-                             + QStringLiteral("."),
-                     platform::MsgButtons::OkOnly, platform::MsgIcon::Exclamation);
-    core::SetFocusSicuro(box);
-    return false;
-}
-
 void ValoreTroppoGrande(const QString &cosa)
 {
     platform::MsgBox(ValoreFuoriScala(cosa).descrizione, platform::MsgButtons::OkOnly,

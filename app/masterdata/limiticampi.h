@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <limits>
+
 namespace widgets {
 class txtEuroQV;
 }
@@ -24,9 +26,8 @@ inline constexpr Money Massimo = Money::fromUnits(99'999'999'999);
 // the bound reads as the box shows its amounts.
 void Limita(widgets::txtEuroQV *box, Money massimo = Massimo);
 
-// When the box holds a number beyond its bound: the message "Il valore del campo <campo> è
-// troppo grande: il massimo è <bound>." (exclamation icon), the focus on the box, false.
-bool ControllaLimite(widgets::txtEuroQV *box, const QString &campo);
+// The largest whole number a box whose column is a 32-bit integer accepts: 2.147.483.647.
+inline constexpr Money MassimoIntero = Money::fromWhole(std::numeric_limits<qint32>::max());
 
 // The message for an amount computed from the boxes that does not fit ("<cosa> sarebbe troppo
 // grande: l'operazione è annullata!", exclamation icon).

@@ -10,7 +10,9 @@
 #include "app/core/modintegrita.h"
 #include "app/core/recordsetutil.h"
 #include "app/core/recordtoolbar.h"
+#include "app/core/tabelle/masterdata.h"
 #include "app/core/unitadilavoro.h"
+#include "app/masterdata/limiticampi.h"
 #include "app/payments/frmpagamenticerca.h"
 #include "platform/db/recordset.h"
 #include "platform/ui/prompter.h"
@@ -146,17 +148,17 @@ void frmPagamentiAnagrafica::creaControlli()
     cboCategoria->setElencocampi(QStringLiteral("DESCRIZIONE"));
     cboCategoria->setWidthpercent(QStringLiteral("40,60"));
     cboCategoria->setHidecolumnheaders(true);
-    cboCategoria->setMaxlength(10);
+    cboCategoria->setMaxlength(masterdata::width::PaymentCategory);
     lblCatDesc = new QLabel(tabPagamenti);
     lblCatDesc->setObjectName(QStringLiteral("lblCatDesc"));
     cboCodice = combo(QStringLiteral("cboCodice"), ElencoCodici, QStringLiteral("Codice"),
                       QStringLiteral("Codice"), QStringLiteral("Codice"));
     cboCodice->setElencocampi(QStringLiteral("Descrizione"));
     cboCodice->setWidthpercent(QStringLiteral("35,65"));
-    cboCodice->setMaxlength(50);
+    cboCodice->setMaxlength(masterdata::width::PaymentCode);
     cboNome = combo(QStringLiteral("cboNome"), ElencoCodici, QStringLiteral("Descrizione"),
                     QStringLiteral("Descrizione"), QStringLiteral("Codice"));
-    cboNome->setMaxlength(100);
+    cboNome->setMaxlength(masterdata::width::PaymentDescription);
     chkInattivo = new widgets::mk_CheckBox(QStringLiteral("Inattivo"), tabPagamenti);
     chkInattivo->setObjectName(QStringLiteral("chkInattivo"));
 
@@ -183,6 +185,7 @@ void frmPagamentiAnagrafica::creaControlli()
         box->setObjectName(name);
         box->setNrdecimali(0);
         box->setToolTip(hint);
+        masterdata::Limita(box, masterdata::MassimoIntero);
         return box;
     };
     auto unita = [](QRadioButton *opzioni[2], const char *name) {
@@ -202,6 +205,9 @@ void frmPagamentiAnagrafica::creaControlli()
     txtFreqScad
             = numero(QStringLiteral("txtFreqScad"), QStringLiteral("frequenza fra una scadenza e l'altra"));
     txtInizio = numero(QStringLiteral("txtInizio"), QStringLiteral("Inizio della prima scadenza"));
+    core::NomeCampo(txtNrRate, QStringLiteral("Nr Totale rate"));
+    core::NomeCampo(txtFreqScad, QStringLiteral("In scadenza ogni"));
+    core::NomeCampo(txtInizio, QStringLiteral("Prima scadenza"));
     QWidget *intervallo = unita(optIntervallo, "optIntervallo");
     QWidget *inizio = unita(optInizio, "optInizio");
     cboGiorno = new QComboBox;
@@ -213,7 +219,7 @@ void frmPagamentiAnagrafica::creaControlli()
         cboGiorno->addItem(QString::number(giorno));
     txtNote = new QLineEdit;
     txtNote->setObjectName(QStringLiteral("txtNote"));
-    txtNote->setMaxLength(250);
+    txtNote->setMaxLength(masterdata::width::Notes);
     txtNote->setToolTip(QStringLiteral("eventuali note aggiuntive"));
 
     auto *piano = new QGridLayout(dettagli);
@@ -665,6 +671,8 @@ void frmPagamentiAnagrafica::tlbBase_ButtonClick(const QString &key)
 
 void frmPagamentiAnagrafica::Conferma()
 {
+    if (!core::ControllaCampi(this))
+        return;
     if (!ControllaDatiTipo())
         return;
     const QString codice = cboCodice->text();

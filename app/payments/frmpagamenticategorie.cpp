@@ -5,6 +5,7 @@
 #include "app/core/modintegrita.h"
 #include "app/core/recordsetutil.h"
 #include "app/core/recordtoolbar.h"
+#include "app/core/tabelle/masterdata.h"
 #include "platform/db/recordset.h"
 #include "platform/widgets/qvlistbox.h"
 
@@ -39,11 +40,11 @@ frmPagamentiCategorie::frmPagamentiCategorie(QWidget *parent)
     fraModifica->setObjectName(QStringLiteral("fraModifica"));
     txtCategoria = new QLineEdit(fraModifica);
     txtCategoria->setObjectName(QStringLiteral("txtCategoria"));
-    txtCategoria->setMaxLength(10);
+    txtCategoria->setMaxLength(masterdata::width::PaymentCategory);
     filtraTastoCodice(txtCategoria);
     txtDescrizione = new QLineEdit(fraModifica);
     txtDescrizione->setObjectName(QStringLiteral("txtDescrizione"));
-    txtDescrizione->setMaxLength(100);
+    txtDescrizione->setMaxLength(masterdata::width::PaymentCategoryDescription);
     auto *form = new QFormLayout(fraModifica);
     form->addRow(QStringLiteral("Categoria"), txtCategoria);
     form->addRow(QStringLiteral("Descrizione"), txtDescrizione);

@@ -7,8 +7,10 @@
 #include "app/core/generale.h"
 #include "app/core/gestioneerrori.h"
 #include "app/core/recordsetutil.h"
+#include "app/core/tabelle/masterdata.h"
 #include "app/core/unitadilavoro.h"
 #include "app/masterdata/frmsoggetti.h"
+#include "app/masterdata/limiticampi.h"
 #include "app/payments/pagamentiscadenze.h"
 #include "app/payments/serviziscadenze.h"
 #include "controls/dateentry/newdatacontrol.h"
@@ -106,7 +108,7 @@ void frmScadenzaDettaglio::costruisci()
     cboRagioneSociale->setNomechiave(QStringLiteral("CODICE_SOGGETTO"));
     cboRagioneSociale->setNrresult(20);
     cboRagioneSociale->setCombolocked(true);
-    cboRagioneSociale->setMaxlength(100);
+    cboRagioneSociale->setMaxlength(masterdata::width::SubjectName);
     cboRagioneSociale->setVisibleLength(widgets::mkDBLV::NameLength);
     cmdRagiioneSocialeNuova = new QPushButton(QStringLiteral("Nuovo al volo"), this);
     cmdRagiioneSocialeNuova->setObjectName(QStringLiteral("cmdRagiioneSocialeNuova"));
@@ -123,6 +125,7 @@ void frmScadenzaDettaglio::costruisci()
 
     txtDescrizione = new QLineEdit(this);
     txtDescrizione->setObjectName(QStringLiteral("txtDescrizione"));
+    txtDescrizione->setMaxLength(masterdata::width::DeadlineDescription);
     g->addWidget(new QLabel(QStringLiteral("Descrizione:"), this), r, 0);
     g->addWidget(txtDescrizione, r++, 1, 1, 3);
 
@@ -134,6 +137,8 @@ void frmScadenzaDettaglio::costruisci()
     lblImportoDescrizione->setObjectName(QStringLiteral("lblImportoDescrizione"));
     txtImportoScadenza = new widgets::txtEuroQV(this);
     txtImportoScadenza->setObjectName(QStringLiteral("txtImportoScadenza"));
+    masterdata::Limita(txtImportoScadenza, Money::max());
+    core::NomeCampo(txtImportoScadenza, QStringLiteral("Importo"));
     g->addWidget(lblImportoDescrizione, r, 2);
     g->addWidget(txtImportoScadenza, r++, 3);
 
@@ -391,6 +396,8 @@ void frmScadenzaDettaglio::cmdRagiioneSocialeNuova_Click()
 
 void frmScadenzaDettaglio::cmdConferma_Click()
 {
+    if (!core::ControllaCampi(this))
+        return;
     QString messaggi;
     const auto aggiungi = [&messaggi](const QString &testo) { messaggi += testo + QLatin1Char('\n'); };
     if (cboRagioneSociale->tag().isEmpty())

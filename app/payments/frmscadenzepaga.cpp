@@ -1,9 +1,11 @@
 #include "app/payments/frmscadenzepaga.h"
 
 #include "app/core/adojet_conn.h"
+#include "app/core/controlli.h"
 #include "app/core/frmavvisotransazione.h"
 #include "app/core/generale.h"
 #include "app/core/recordsetutil.h"
+#include "app/core/tabelle/masterdata.h"
 #include "app/masterdata/limiticampi.h"
 #include "app/payments/pagamentiscadenze.h"
 #include "controls/dateentry/newdatacontrol.h"
@@ -81,6 +83,7 @@ void frmScadenzePaga::costruisci()
 
     lblRagioneSociale = nome(new QLabel(this), "lblRagioneSociale");
     txtDescrizione = nome(new QLineEdit(this), "txtDescrizione");
+    txtDescrizione->setMaxLength(masterdata::width::DeadlineDescription);
     txtNote = nome(new QLineEdit(this), "txtNote");
 
     auto *testa = new QGridLayout;
@@ -129,6 +132,8 @@ void frmScadenzePaga::costruisci()
     // A payment is bounded by its deadline's residual; the boxes only by what an amount holds.
     masterdata::Limita(txtImportoPagamento, Money::max());
     masterdata::Limita(txtAbbuono, Money::max());
+    core::NomeCampo(txtImportoPagamento, QStringLiteral("Importo"));
+    core::NomeCampo(txtAbbuono, QStringLiteral("Abbuono"));
     auto *gridPagamento = new QGridLayout(fraPagamento);
     gridPagamento->addWidget(new QLabel(QStringLiteral("Data:"), fraPagamento), 0, 0);
     gridPagamento->addWidget(txtDataPagamento, 0, 1);
@@ -388,8 +393,7 @@ bool frmScadenzePaga::CheckDati()
         aggiungi(QStringLiteral("Inserire una Descrizione!"));
     if (txtDataPagamento->NumeroDaData() < 1)
         aggiungi(QStringLiteral("Inserire una data valida!"));
-    if (!masterdata::ControllaLimite(txtImportoPagamento, QStringLiteral("Importo"))
-        || !masterdata::ControllaLimite(txtAbbuono, QStringLiteral("Abbuono")))
+    if (!core::ControllaCampi(this))
         return false;
     const Money importoBox = txtImportoPagamento->value();
     const Money abbuonoBox = txtAbbuono->value();

@@ -3,6 +3,7 @@
 #include "app/core/adojet_conn.h"
 #include "app/core/bloccoriga.h"
 #include "app/core/caldeno.h"
+#include "app/core/controlli.h"
 #include "app/core/frmmain.h"
 #include "app/core/generale.h"
 #include "app/core/gestioneerrori.h"
@@ -198,6 +199,10 @@ void CaricoScaricoForm::creaControlli()
     txtInserimentoQuantita->setText(QStringLiteral("0"));
     masterdata::Limita(txtImporto);
     masterdata::Limita(txtInserimentoQuantita);
+    core::NomeCampo(txtInserimentoQuantita, QStringLiteral("Quantità"));
+    core::NomeCampo(txtImporto, importo);
+    core::NomeCampo(txtImportoIva, QStringLiteral("IVA"));
+    core::NomeCampo(txtImportoIvato, QStringLiteral("Ivato"));
     txtData = new NewDataControlMarnok::NewDataControl;
     txtData->setObjectName(QStringLiteral("txtData"));
     txtData->setStyleSheet(modificabili);
@@ -462,11 +467,7 @@ void CaricoScaricoForm::ControllaInserimento()
     // A typed code takes the table's description and rate, and the VAT is worked out at it.
     if (!masterdata::ControllaCodiceIvaDigitato(cboIva))
         return;
-    if (!masterdata::ControllaLimite(txtInserimentoQuantita, QStringLiteral("Quantità"))
-        || !masterdata::ControllaLimite(txtImporto,
-                                         carico() ? QStringLiteral("Costo") : QStringLiteral("Prezzo"))
-        || !masterdata::ControllaLimite(txtImportoIva, QStringLiteral("IVA"))
-        || !masterdata::ControllaLimite(txtImportoIvato, QStringLiteral("Ivato")))
+    if (!core::ControllaCampi(this))
         return;
     if (txtInserimentoQuantita->value() == Money()) {
         platform::MsgBox(QStringLiteral("Inserire un valore nel campo Inserimento!"));

@@ -33,6 +33,16 @@ inline constexpr int BankName = 150;
 inline constexpr int BankBranch = 250;
 inline constexpr int PaymentCode = 50;       // TipiPagamenti.Codice, copied into subjects and invoices
 inline constexpr int PaymentDescription = 100;
+inline constexpr int PaymentCategory = 10;    // CAT
+inline constexpr int PaymentCategoryDescription = 100;
+inline constexpr int Notes = 250;             // notes of subjects, delivery addresses and payment types
+inline constexpr int ContactKind = 50;        // ConstReperibile
+inline constexpr int ContactNumber = 255;
+inline constexpr int ContactDescription = 100;
+inline constexpr int DeliveryAddress = 150;   // a delivery address's heading and street
+inline constexpr int DocumentSuffix = 10;     // DOCUMENTO_NR_VAR
+inline constexpr int DocumentText = 100;      // DOCUMENTO_TIPO and DOCUMENTO_CAUSALE
+inline constexpr int DeadlineDescription = 255; // deadlines and their payments
 } // namespace width
 
 // The definitions, in the order they are created.

@@ -3,6 +3,7 @@
 #include "app/core/recordtoolbar.h"
 
 #include "platform/ui/testsupport/doubles.h"
+#include "platform/widgets/txteuroqv.h"
 
 #include <QAction>
 #include <QFile>
@@ -101,6 +102,8 @@ private slots:
     void errorBoxes_data();
     void errorBoxes();
     void erroreFromFailures();
+    void controllaCampi_data();
+    void controllaCampi();
 };
 
 void TestFormKit::recordToolbarButtons()
@@ -590,6 +593,52 @@ void TestFormKit::erroreFromFailures()
     QCOMPARE(file.numero, long(QFileDevice::OpenError));
     QCOMPARE(file.descrizione, missing.errorString());
     QVERIFY(!file.descrizione.isEmpty());
+}
+
+void TestFormKit::controllaCampi_data()
+{
+    QTest::addColumn<QStringList>("testi"); // quantity (whole, up to 9.999), filter, price
+    QTest::addColumn<QStringList>("messaggi");
+    QTest::newRow("all storable") << QStringList{"3", "", "1,25"} << QStringList();
+    QTest::newRow("a box without a field name is not checked")
+            << QStringList{"3", "1,2,3", "2"} << QStringList();
+    QTest::newRow("a fraction in a whole-number box")
+            << QStringList{"1,5", "", "1,25"}
+            << QStringList{"Il valore del campo Quantità non è valido."};
+    QTest::newRow("no number") << QStringList{"3", "", "1-2"}
+                               << QStringList{"Il valore del campo Prezzo non è valido."};
+    QTest::newRow("the first refusal in tab order only")
+            << QStringList{"10000", "", "1-2"}
+            << QStringList{"Il valore del campo Quantità è troppo grande: il massimo è 9.999."};
+    QTest::newRow("beyond any amount")
+            << QStringList{"3", "", "99999999999999999999"}
+            << QStringList{"Il valore del campo Prezzo è troppo grande: "
+                           "il massimo è 922.337.203.685.477,58."};
+}
+
+void TestFormKit::controllaCampi()
+{
+    QFETCH(QStringList, testi);
+    QFETCH(QStringList, messaggi);
+    platform::FakePrompter prompter;
+    QWidget finestra;
+    auto *layout = new QVBoxLayout(&finestra);
+    QList<widgets::txtEuroQV *> caselle;
+    for (int i = 0; i < 3; ++i) {
+        caselle << new widgets::txtEuroQV;
+        layout->addWidget(caselle.last());
+        caselle.last()->setText(testi.at(i));
+    }
+    caselle[0]->setNrdecimali(0);
+    caselle[0]->setMassimo(Money::fromWhole(9999));
+    core::NomeCampo(caselle[0], QStringLiteral("Quantità"));
+    core::NomeCampo(caselle[2], QStringLiteral("Prezzo"));
+    QCOMPARE(core::ControllaCampi(&finestra), messaggi.isEmpty());
+    QCOMPARE(prompter.texts(), messaggi);
+    if (!messaggi.isEmpty())
+        QCOMPARE(prompter.last().icon, platform::MsgIcon::Exclamation);
+    for (int i = 0; i < 3; ++i)
+        QCOMPARE(caselle[i]->text(), testi.at(i));
 }
 
 QTEST_MAIN(TestFormKit)

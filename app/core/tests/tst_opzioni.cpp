@@ -5,6 +5,7 @@
 #include "platform/ui/testsupport/doubles.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QGroupBox>
 #include <QImage>
 #include <QTimer>
@@ -280,6 +281,68 @@ private slots:
         const QString atteso = cambia ? percorso : attuale;
         QCOMPARE(valore(QStringLiteral("Logo")), atteso);
         QCOMPARE(core::vars().strPercorsoLogo, atteso);
+    }
+
+    void testiFinoAllaLunghezza_data()
+    {
+        QTest::addColumn<QString>("casella");
+        QTest::addColumn<QString>("nome");
+        QTest::addColumn<int>("larghezza");
+        QTest::newRow("riga del piede") << "txtRiga1" << "Riga1" << 255;
+        QTest::newRow("tipo documento, come in fattura") << "txtTipoDocumento" << "TipoDocumento" << 100;
+    }
+
+    // Typing stops at what the value can hold: "Conferma" writes it whole and closes.
+    void testiFinoAllaLunghezza()
+    {
+        QFETCH(QString, casella);
+        QFETCH(QString, nome);
+        QFETCH(int, larghezza);
+        frmOpzioni dialogo(main);
+        auto *box = dialogo.findChild<QLineEdit *>(casella);
+        QVERIFY(box);
+        box->clear();
+        QTest::keyClicks(box, QString(larghezza + 20, QLatin1Char('r')));
+        QCOMPARE(box->text(), QString(larghezza, QLatin1Char('r')));
+        QTest::mouseClick(dialogo.cmdOK, Qt::LeftButton);
+        QCOMPARE(prompter->texts(), QStringList());
+        QCOMPARE(dialogo.result(), int(QDialog::Accepted));
+        QCOMPARE(valore(nome), QString(larghezza, QLatin1Char('r')));
+    }
+
+    // A logo path longer than a stored value holds is refused with its notice; the dialog
+    // stays open with what the user typed, to be corrected and confirmed again.
+    void valoreRifiutatoTieneAperto()
+    {
+        QString sotto = QStringLiteral("cartella-");
+        sotto += QString(80, QLatin1Char('c'));
+        QString cartelle = cartella->path();
+        while (cartelle.size() < 300) {
+            cartelle += QLatin1Char('/') + sotto;
+            QVERIFY(QDir().mkpath(cartelle));
+        }
+        const QString lungo = cartelle + QStringLiteral("/logo.jpg");
+        QImage immagine(36, 17, QImage::Format_RGB32);
+        immagine.fill(Qt::red);
+        QVERIFY(immagine.save(lungo, "JPG"));
+        platform::FakeFileChooser chooser;
+        chooser.answers.enqueue(lungo);
+
+        frmOpzioni dialogo(main);
+        dialogo.open();
+        QTest::mouseClick(dialogo.cmdSfoglia, Qt::LeftButton);
+        dialogo.txtRiga2->setText(QStringLiteral("seconda riga"));
+        QTest::mouseClick(dialogo.cmdOK, Qt::LeftButton);
+        QCOMPARE(prompter->texts(), QStringList{"Non superare i 255 caratteri per il valore!"});
+        QVERIFY(dialogo.isVisible());
+        QCOMPARE(dialogo.txtRiga2->text(), QStringLiteral("seconda riga"));
+
+        QTest::mouseClick(dialogo.cmdCancellaImmagine, Qt::LeftButton);
+        QTest::mouseClick(dialogo.cmdOK, Qt::LeftButton);
+        QVERIFY(!dialogo.isVisible());
+        QCOMPARE(dialogo.result(), int(QDialog::Accepted));
+        QCOMPARE(valore(QStringLiteral("Riga2")), QStringLiteral("seconda riga"));
+        QCOMPARE(valore(QStringLiteral("Logo")), QString());
     }
 
     void menuSezioni_data()

@@ -1048,7 +1048,8 @@ private slots:
     }
 
     // The number box takes what DOCUMENTO_NR holds, whole numbers up to 2147483647; any other
-    // number typed is refused by name and the new invoice stays open.
+    // number typed is refused by name, a number past the largest with the largest, and the new
+    // invoice stays open.
     void numberTheColumnCannotHold_data()
     {
         QTest::addColumn<QString>("engine");
@@ -1056,12 +1057,14 @@ private slots:
         QTest::addColumn<QStringList>("messaggi");
         QTest::addColumn<QStringList>("numeri");
         const QStringList rifiuto{"Il valore del campo Documento Nr non è valido."};
+        const QStringList troppo{
+                "Il valore del campo Documento Nr è troppo grande: il massimo è 2.147.483.647."};
         for (const QString &engine : db::testing::engines()) {
             const QByteArray e = engine.toLatin1();
             QTest::newRow(e + " a fraction") << engine << "7,9" << rifiuto << QStringList{"1"};
-            QTest::newRow(e + " past the largest") << engine << "2147483648" << rifiuto << QStringList{"1"};
+            QTest::newRow(e + " past the largest") << engine << "2147483648" << troppo << QStringList{"1"};
             QTest::newRow(e + " far past the largest")
-                    << engine << "99999999999999999999" << rifiuto << QStringList{"1"};
+                    << engine << "99999999999999999999" << troppo << QStringList{"1"};
             QTest::newRow(e + " negative") << engine << "-3" << rifiuto << QStringList{"1"};
             QTest::newRow(e + " the largest")
                     << engine << "2147483647" << QStringList() << QStringList{"1", "2147483647"};

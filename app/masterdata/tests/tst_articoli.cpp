@@ -126,6 +126,18 @@ class tst_Articoli : public QObject
         return rows;
     }
 
+    // The card adding an article with what a save needs.
+    frmArticoli *nuovoArticolo()
+    {
+        frmArticoli *form = apri();
+        premi(form, "Aggiungi");
+        scegli(form->cboCategoria, "ALIMENTARI");
+        scegli(form->cboSubcategoria, "PASTA");
+        scegli(form->cboFornitore, "Rossi Forniture");
+        form->txtDescrizione->setText(QStringLiteral("Penne"));
+        return form;
+    }
+
     QVariantMap riga(const QString &codice)
     {
         QSqlQuery q(programma->db());
@@ -566,12 +578,7 @@ private slots:
     // A new article starts with no stock, whatever its box shows.
     void aNewArticleStartsWithNoStock()
     {
-        frmArticoli *form = apri();
-        premi(form, "Aggiungi");
-        scegli(form->cboCategoria, "ALIMENTARI");
-        scegli(form->cboSubcategoria, "PASTA");
-        scegli(form->cboFornitore, "Rossi Forniture");
-        form->txtDescrizione->setText(QStringLiteral("Penne"));
+        frmArticoli *form = nuovoArticolo();
         form->txtQuantitaDisponibile->setText(QStringLiteral("9"));
         form->chkInattivo->setValue(1);
         const QString codice = form->lblCodice->text();
@@ -705,6 +712,8 @@ private slots:
                 << "";
         QTest::newRow("minimum stock of 99.999.999.999.999")
                 << "txtScortaMinima" << "99999999999999" << massimo.arg("Scorta Minima", "9.999.999") << "";
+        QTest::newRow("a fraction of the minimum stock")
+                << "txtScortaMinima" << "2,5" << "Il valore del campo Scorta Minima non è valido." << "";
         QTest::newRow("the largest price") << "txtPrezzoImponibile" << "9999999,99" << ""
                                            << "9.999.999,9900 | 400.000,0000 | 10.399.999,9900";
     }
@@ -717,12 +726,7 @@ private slots:
         QFETCH(QString, testo);
         QFETCH(QString, messaggio);
         QFETCH(QString, prezzo);
-        frmArticoli *form = apri();
-        premi(form, "Aggiungi");
-        scegli(form->cboCategoria, "ALIMENTARI");
-        scegli(form->cboSubcategoria, "PASTA");
-        scegli(form->cboFornitore, "Rossi Forniture");
-        form->txtDescrizione->setText(QStringLiteral("Penne"));
+        frmArticoli *form = nuovoArticolo();
         auto *box = form->findChild<widgets::txtEuroQV *>(casella);
         QVERIFY(box);
         box->clear();
@@ -742,6 +746,44 @@ private slots:
         for (const char *c : {"PREZZO_IMPONIBILE", "PREZZO_IVA", "PREZZO_IVATO"})
             importi << Money::fromUnits(r.value(c).toLongLong()).toString(4);
         QCOMPARE(importi.join(QStringLiteral(" | ")), prezzo);
+    }
+
+    void textsStopAtTheirColumn_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("casella");
+        QTest::addColumn<QString>("colonna");
+        QTest::addColumn<int>("larghezza");
+        for (const QString &engine : db::testing::engines()) {
+            const QByteArray e = engine.toLatin1();
+            QTest::newRow(e + ": description") << engine << "txtDescrizione" << "DESCRIZIONE" << 255;
+            QTest::newRow(e + ": unit") << engine << "txtUnitaMisura" << "UM" << 20;
+        }
+    }
+
+    // Typing past a column's width stops at it: the article is stored with what the box shows,
+    // with no message from the engine.
+    void textsStopAtTheirColumn()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QString, casella);
+        QFETCH(QString, colonna);
+        QFETCH(int, larghezza);
+        VENDARO_TEST_DATABASE(database, engine);
+        const auto chiudi = qScopeGuard([this] { programma.reset(); });
+        programma->usa(database);
+        semina();
+        frmArticoli *form = nuovoArticolo();
+        auto *box = form->findChild<QLineEdit *>(casella);
+        QVERIFY(box);
+        box->clear();
+        QTest::keyClicks(box, QString(larghezza + 5, QLatin1Char('x')));
+        QCOMPARE(box->text(), QString(larghezza, QLatin1Char('x')));
+        const QString codice = form->lblCodice->text();
+        premi(form, "Conferma");
+        QCOMPARE(prompter->texts(), QStringList());
+        QVERIFY(!form->inModifica());
+        QCOMPARE(riga(codice).value(colonna).toString(), QString(larghezza, QLatin1Char('x')));
     }
 
     void vatIsWorkedOutExactly_data()

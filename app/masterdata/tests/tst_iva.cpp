@@ -3,6 +3,8 @@
 #include "app/core/adojet_conn.h"
 #include "platform/widgets/txteuroqv.h"
 
+#include <QScopeGuard>
+
 using namespace codetest;
 
 // The VAT-code window: the typed code, description and rate with their checks, the code that
@@ -123,27 +125,49 @@ private slots:
 
     void rateIsStoredAsAWholeNumber_data()
     {
+        QTest::addColumn<QString>("engine");
         QTest::addColumn<QString>("aliquota");
-        QTest::addColumn<QString>("salvata");
-        QTest::newRow("whole") << "22"
-                               << "22";
-        QTest::newRow("half to even, down") << "12,5"
-                                            << "12";
-        QTest::newRow("half to even, up") << "13,5"
-                                          << "14";
+        QTest::addColumn<QString>("messaggio");
+        QTest::addColumn<QStringList>("salvati");
+        const QString nonValido = QStringLiteral("Il valore del campo Aliquota non è valido.");
+        for (const QString &engine : db::testing::engines()) {
+            const QByteArray e = engine.toLatin1();
+            QTest::newRow(e + " whole") << engine << "22" << "" << QStringList{"X|PROVA|22"};
+            QTest::newRow(e + " a fraction") << engine << "12,5" << nonValido << QStringList();
+            QTest::newRow(e + " a decimal point") << engine << "13.5" << nonValido << QStringList();
+            QTest::newRow(e + " the largest the column holds")
+                    << engine << "2147483647" << "" << QStringList{"X|PROVA|2147483647"};
+            QTest::newRow(e + " beyond the column")
+                    << engine << "2147483648"
+                    << "Il valore del campo Aliquota è troppo grande: il massimo è 2.147.483.647."
+                    << QStringList();
+        }
     }
 
+    // A rate is a whole percentage: what the column cannot hold stays in the box, refused by
+    // name, and the window stays in its edit state.
     void rateIsStoredAsAWholeNumber()
     {
+        QFETCH(QString, engine);
         QFETCH(QString, aliquota);
-        QFETCH(QString, salvata);
+        QFETCH(QString, messaggio);
+        QFETCH(QStringList, salvati);
+        VENDARO_TEST_DATABASE(database, engine);
+        const auto chiudi = qScopeGuard([this] { programma.reset(); });
+        programma->usa(database);
         form = apri("Codici IVA", "frmIvaCodice");
         premi(form, "Aggiungi");
         txtCodice()->setText("X");
         txtDescrizione()->setText("Prova");
         txtAliquota()->setText(aliquota);
         premi(form, "Conferma");
-        QCOMPARE(codici(), QStringList{"X|PROVA|" + salvata});
+        QCOMPARE(prompter->texts(), messaggio.isEmpty() ? QStringList() : QStringList{messaggio});
+        QCOMPARE(codici(), salvati);
+        if (!messaggio.isEmpty()) {
+            QCOMPARE(prompter->last().icon, platform::MsgIcon::Exclamation);
+            QCOMPARE(pulsantiVisibili(form), Modifica);
+            QCOMPARE(txtAliquota()->text(), aliquota);
+        }
     }
 
     void editingMayChangeTheCodeButNotTheArticlesCopies()

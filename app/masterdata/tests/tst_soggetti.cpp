@@ -385,6 +385,48 @@ private slots:
         QVERIFY(!ado().GestioneCommit(ADOjet_Conn::AskTransaction));
     }
 
+    void turnoverTheColumnCannotHoldIsRefused_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("fatturato");
+        QTest::addColumn<QString>("messaggio");
+        for (const QString &engine : db::testing::engines()) {
+            const QByteArray e = engine.toLatin1();
+            QTest::newRow(e + " beyond any amount")
+                    << engine << "9999999999999999"
+                    << "Il valore del campo Fatturato è troppo grande: il massimo è 922.337.203.685.477.";
+            QTest::newRow(e + " a fraction")
+                    << engine << "1,5" << "Il valore del campo Fatturato non è valido.";
+        }
+    }
+
+    // The card stays in its edit with the typed turnover; the row keeps what it had.
+    void turnoverTheColumnCannotHoldIsRefused()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QString, fatturato);
+        QFETCH(QString, messaggio);
+        VENDARO_TEST_DATABASE(database, engine);
+        const auto chiudi = qScopeGuard([this] { programma.reset(); });
+        programma->usa(database);
+        semina();
+        QVERIFY(programma->esegui(QStringLiteral("UPDATE SOGGETTI_ANAGRAFICA SET Fatturato=70000 "
+                                                 "WHERE CODICE_SOGGETTO='S3'")));
+        platform::FakePrompter prompter;
+        frmSoggetti *card = apri();
+        card->tlbBase_ButtonClick(QStringLiteral("Modifica"));
+        card->cboRagioneSociale->setText(QStringLiteral("Gamma & figli snc"));
+        card->txtFatturato->setText(fatturato);
+        card->tlbBase_ButtonClick(QStringLiteral("Conferma"));
+        QCOMPARE(prompter.texts(), QStringList{messaggio});
+        QCOMPARE(prompter.last().icon, MsgIcon::Exclamation);
+        QVERIFY(card->inModifica());
+        QCOMPARE(card->txtFatturato->text(), fatturato);
+        QCOMPARE(valore(QStringLiteral("Fatturato"), QStringLiteral("S3")), QStringLiteral("70000"));
+        QCOMPARE(valore(QStringLiteral("RAGIONE_SOCIALE"), QStringLiteral("S3")),
+                 QStringLiteral("Gamma snc"));
+    }
+
     void beginRefusedWhileAnotherTransactionIsOpen_data()
     {
         QTest::addColumn<QString>("comando");

@@ -170,6 +170,9 @@ private slots:
         QTest::newRow("importo zero") << "zero" << NessunImporto;
         QTest::newRow("importo negativo") << "negativo" << NessunImporto;
         QTest::newRow("data vuota") << "data" << NessunaData;
+        QTest::newRow("importo oltre ogni importo")
+                << "enorme"
+                << "Il valore del campo Importo è troppo grande: il massimo è 922.337.203.685.477,58.";
     }
 
     // Each rule of the confirm on its own, on a deadline otherwise complete.
@@ -196,6 +199,8 @@ private slots:
                 f->txtImportoScadenza->setText(QStringLiteral("-5"));
             else if (caso == "data")
                 f->txtDataScadenza->DataDaNumero(0);
+            else if (caso == "enorme")
+                f->txtImportoScadenza->setText(QStringLiteral("9999999999999999"));
             f->cmdConferma_Click();
             QVERIFY(f->isVisible());
         };

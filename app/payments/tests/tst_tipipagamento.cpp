@@ -233,6 +233,54 @@ private slots:
                  QStringList{"1234|12345|98765"});
     }
 
+    void wholeNumberBoxesRefuseWhatTheyCannotStore_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("casella");
+        QTest::addColumn<QString>("testo");
+        QTest::addColumn<QString>("messaggio");
+        const QString nonValido = QStringLiteral("Il valore del campo %1 non è valido.");
+        for (const QString &engine : db::testing::engines()) {
+            const QByteArray e = engine.toLatin1();
+            QTest::newRow(e + " instalments, a fraction")
+                    << engine << "txtNrRate" << "2,5" << nonValido.arg("Nr Totale rate");
+            QTest::newRow(e + " interval, a fraction")
+                    << engine << "txtFreqScad" << "1,5" << nonValido.arg("In scadenza ogni");
+            QTest::newRow(e + " first deadline, a fraction")
+                    << engine << "txtInizio" << "0.5" << nonValido.arg("Prima scadenza");
+            QTest::newRow(e + " instalments beyond the column")
+                    << engine << "txtNrRate" << "2147483648"
+                    << "Il valore del campo Nr Totale rate è troppo grande: il massimo è 2.147.483.647.";
+        }
+    }
+
+    // A fraction is never cut to its whole part: the box keeps it, refused by name, and
+    // nothing is stored.
+    void wholeNumberBoxesRefuseWhatTheyCannotStore()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QString, casella);
+        QFETCH(QString, testo);
+        QFETCH(QString, messaggio);
+        VENDARO_TEST_DATABASE(database, engine);
+        const auto chiudi = qScopeGuard([this] { programma.reset(); });
+        programma->usa(database);
+        categoria("RB", "RICEVUTA BANCARIA");
+        apriFinestra();
+        premi(form, "Aggiungi");
+        scegliCategoria("RB");
+        compila("X1", "Prova", "2", "1");
+        auto *box = form->findChild<widgets::txtEuroQV *>(casella);
+        QVERIFY(box);
+        box->setText(testo);
+        premi(form, "Conferma");
+        QCOMPARE(prompter->texts(), QStringList{messaggio});
+        QCOMPARE(prompter->last().icon, platform::MsgIcon::Exclamation);
+        QCOMPARE(box->text(), testo);
+        QCOMPARE(pulsantiVisibili(form), Modifica);
+        QVERIFY(righeDb("SELECT Codice FROM TipiPagamenti").isEmpty());
+    }
+
     void aTakenCodeKeepsTheUserInTheBox()
     {
         categoria("RB", "RICEVUTA BANCARIA");

@@ -486,6 +486,12 @@ private slots:
             QTest::newRow(e + " the largest")
                     << engine << "9999999" << "9999999,99" << "3" << ""
                     << "9.999.999,0000 | 9.999.999,9900 | 2.200.000,0000 | 12.199.999,9900 | 9.999.999,0000";
+            QTest::newRow(e + " a fraction of a piece")
+                    << engine << "1,5" << "6,90" << "3" << "Il valore del campo Quantità non è valido."
+                    << "";
+            QTest::newRow(e + " two decimals of a piece")
+                    << engine << "2,25" << "6,90" << "3" << "Il valore del campo Quantità non è valido."
+                    << "";
             QTest::newRow(e + " a stock beyond any amount")
                     << engine << "9999999" << "10" << "922.337.203.685.477"
                     << "La quantità disponibile dell'articolo sarebbe troppo grande: "

@@ -200,6 +200,30 @@ private slots:
         QCOMPARE(campoArticolo("QUANTITA_DISPONIBILE").toLongLong(), dopo);
     }
 
+    void aFractionOfAPieceIsRefused_data()
+    {
+        QTest::addColumn<QString>("quantita");
+        QTest::newRow("one and a half") << "1,5";
+        QTest::newRow("two decimals") << "2,25";
+    }
+
+    // The quantity box takes whole pieces: a fraction stays in the box, refused by name, and
+    // neither the movements nor the stock change.
+    void aFractionOfAPieceIsRefused()
+    {
+        QFETCH(QString, quantita);
+        frmMagazzinoSottrai *form = apri();
+        scegli(form->cboDescrizione, "Olio");
+        form->txtInserimentoQuantita->clear();
+        QTest::keyClicks(form->txtInserimentoQuantita, quantita);
+        premi(form, "Inserire Quantita");
+        QCOMPARE(prompter->texts(), QStringList{"Il valore del campo Quantità non è valido."});
+        QCOMPARE(prompter->last().icon, MsgIcon::Exclamation);
+        QCOMPARE(form->txtInserimentoQuantita->text(), quantita);
+        QCOMPARE(movimenti().size(), 1);
+        QCOMPARE(campoArticolo("QUANTITA_DISPONIBILE").toLongLong(), euro("3"));
+    }
+
     void aNewPriceGoesToTheCardWhenAsked()
     {
         frmMagazzinoSottrai *form = apri();
