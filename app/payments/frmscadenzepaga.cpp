@@ -5,6 +5,7 @@
 #include "app/core/generale.h"
 #include "app/core/recordsetutil.h"
 #include "app/masterdata/limiticampi.h"
+#include "app/payments/avvisipagamenti.h"
 #include "app/payments/pagamentiscadenze.h"
 #include "controls/dateentry/newdatacontrol.h"
 #include "platform/db/recordset.h"
@@ -485,6 +486,7 @@ void frmScadenzePaga::cmdConferma_Click()
         cmdConferma->setEnabled(true);
         return;
     }
+    emit payments::avvisiPagamenti().pagamentiCambiati(strCodiceScadenza);
     accept();
 }
 
@@ -515,5 +517,6 @@ void frmScadenzePaga::cmdElimina_Click()
         falliscePosting();
         return;
     }
+    emit payments::avvisiPagamenti().pagamentiCambiati(strCodiceScadenza);
     accept();
 }
