@@ -314,26 +314,15 @@ private slots:
         QCOMPARE(colonna(Numeri), (QStringList{"1", "2", "3"}));
     }
 
-    // Whatever the other workstation holds, the refusal reads the same in every box: the
-    // engine's code and the program's words, never the engine's English.
+    // Whatever the other workstation holds, the refusal is no fault of the program: an
+    // information box with its reason alone, in the program's words, never the engine's English.
     void heldByTheOtherWorkstation_data()
     {
         QTest::addColumn<QString>("cosa");
         QTest::addColumn<QString>("box");
-        QTest::newRow("card Modifica on a held head")
-                << "modifica"
-                << QStringLiteral("Errore Nr. 55P03:  - %1\nErrore nell'aggiornamento automatico!\n"
-                                  "Aggiornare manualmente la maschera!\n"
-                                  "Nel caso di persistenza dell'Errore, contattare il Programmatore\n\n"
-                                  "assistenza@vendaro.it")
-                           .arg(InModifica);
-        QTest::newRow("article line on a held article")
-                << "riga"
-                << QStringLiteral("55P03\nErrore nel prelievo dati, controllare i dati inseriti e "
-                                  "riprovare!\n\n%1")
-                           .arg(InModifica);
-        QTest::newRow("card Conferma while the year's numbering is held")
-                << "numerazione" << QStringLiteral("Errore Nr. 55P03\n\nDescrizione: \n%1").arg(InModifica);
+        QTest::newRow("card Modifica on a held head") << "modifica" << InModifica;
+        QTest::newRow("article line on a held article") << "riga" << InModifica;
+        QTest::newRow("card Conferma while the year's numbering is held") << "numerazione" << InModifica;
     }
 
     void heldByTheOtherWorkstation()
@@ -371,6 +360,7 @@ private slots:
             QCOMPARE(card->lblUnivoco->text(), QStringLiteral("F1"));
             card->tlbBase_ButtonClick(QStringLiteral("Modifica"));
             QCOMPARE(prompter->texts(), QStringList{box});
+            QCOMPARE(prompter->last().icon, platform::MsgIcon::Information);
             QVERIFY(!card->inModifica());
             QVERIFY(!card->transazioneAperta());
         } else if (cosa == QLatin1String("riga")) {
@@ -383,6 +373,7 @@ private slots:
             f->txtInserimentoQuantita->setText(QStringLiteral("2"));
             f->ToolbarMain_ButtonClick(f->pulsante(QStringLiteral("Inserire Quantita")));
             QCOMPARE(prompter->texts(), QStringList{box});
+            QCOMPARE(prompter->last().icon, platform::MsgIcon::Information);
             QCOMPARE(f->lblInformazione->text(), QStringLiteral("Impossibile effettuare l'aggiornamento!"));
             QCOMPARE(colonna(QStringLiteral("SELECT COUNT(*) FROM FATTURE_ATTIVE_CORPO")), QStringList{"0"});
         } else {
@@ -393,6 +384,7 @@ private slots:
             scegliCliente(card);
             card->tlbBase_ButtonClick(QStringLiteral("Conferma"));
             QCOMPARE(prompter->texts(), QStringList{box});
+            QCOMPARE(prompter->last().icon, platform::MsgIcon::Information);
             // The card stays adding, its transaction still usable: once the other workstation is
             // done, the same confirm goes through.
             QVERIFY(card->bNuovo);
