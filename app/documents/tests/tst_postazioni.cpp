@@ -314,6 +314,54 @@ private slots:
         QCOMPARE(colonna(Numeri), (QStringList{"1", "2", "3"}));
     }
 
+    // A box of the card's Conferma waits for the user without the year's numbering: meanwhile
+    // another workstation takes it at once.
+    void confirmBoxesDoNotHoldTheNumbering_data()
+    {
+        QTest::addColumn<QString>("numero");
+        QTest::addColumn<QString>("cliente");
+        QTest::addColumn<QString>("box");
+        QTest::newRow("number already taken") << "1" << "S2" << GiaPresente;
+        QTest::newRow("customer missing") << "2" << ""
+                                          << QStringLiteral("Selezionate il Cliente prima di memorizzare "
+                                                            "l'ordine");
+    }
+
+    void confirmBoxesDoNotHoldTheNumbering()
+    {
+        QFETCH(QString, numero);
+        QFETCH(QString, cliente);
+        QFETCH(QString, box);
+        VENDARO_TEST_DATABASE(database, db::testing::Postgres);
+        const auto chiudi = qScopeGuard([this] { programma.reset(); });
+        programma->usa(database);
+        platform::FakeClock orologio(QDateTime(QDate(2024, 6, 15), QTime(10, 0)));
+        esegui(QStringLiteral("INSERT INTO FATTURE_ATTIVE_TESTA (CODICE, DOCUMENTO_NR, DOCUMENTO_NR_VAR, "
+                              "DOCUMENTO_DATA) VALUES ('N1', 1, '', 20240615)"));
+        db::testing::AltraConnessione altra(database);
+        QVERIFY2(altra.isOpen(), qPrintable(altra.error().text()));
+        QSqlDatabase altraDb = altra.db();
+        QStringList presa;
+        prompter->onMessage = [&](const platform::Message &) {
+            QVERIFY(altraDb.transaction());
+            const Esito<> bloccata
+                    = documents::BloccaNumerazione(altraDb, QStringLiteral("FATTURE_ATTIVE_TESTA"), 2024);
+            presa << (bloccata ? QStringLiteral("presa") : bloccata.causa().descrizione);
+            QVERIFY(altraDb.rollback());
+        };
+        frmFattureAttive *card = apriCard(programma->main);
+        QVERIFY(card);
+        card->tlbBase_ButtonClick(QStringLiteral("Aggiungi"));
+        scegliCliente(card);
+        card->cboCodice->setText(cliente);
+        card->txtNrDoucmento->setText(numero);
+        card->tlbBase_ButtonClick(QStringLiteral("Conferma"));
+        QCOMPARE(prompter->texts(), QStringList{box});
+        QCOMPARE(presa, QStringList{"presa"});
+        QVERIFY(card->bNuovo);
+        QVERIFY(card->transazioneAperta());
+    }
+
     // Whatever the other workstation holds, the refusal is no fault of the program: an
     // information box with its reason alone, in the program's words, never the engine's English.
     void heldByTheOtherWorkstation_data()
@@ -322,7 +370,9 @@ private slots:
         QTest::addColumn<QString>("box");
         QTest::newRow("card Modifica on a held head") << "modifica" << InModifica;
         QTest::newRow("article line on a held article") << "riga" << InModifica;
-        QTest::newRow("card Conferma while the year's numbering is held") << "numerazione" << InModifica;
+        QTest::newRow("card Conferma while the year's numbering is held")
+                << "numerazione"
+                << QStringLiteral("La numerazione delle fatture è in uso su un'altra postazione: riprovare.");
     }
 
     void heldByTheOtherWorkstation()
