@@ -10,6 +10,7 @@
 #include "app/core/gestioneerrori.h"
 #include "app/core/recordsetutil.h"
 #include "app/core/recordtoolbar.h"
+#include "app/documents/avvisifatture.h"
 #include "app/documents/eliminafattura.h"
 #include "app/documents/frmdocumenticerca.h"
 #include "app/documents/numerazione.h"
@@ -371,6 +372,13 @@ void frmFattureAttive::collega()
         if (cboTipoPagamento->CodicePagamento().isEmpty())
             lblPagamentoDESC->clear();
     });
+    // The shown invoice deleted on another workstation: the card reads its list again and shows
+    // the invoice that took its place.
+    connect(&documents::avvisiFatture(), &documents::AvvisiFatture::fatturaEliminata, this,
+            [this](const QString &codice) {
+                if (!inModifica() && codice == lblUnivoco->text())
+                    Aggiorna();
+            });
 
     // The card's Ctrl+Alt keys: the sections and the toolbar's buttons.
     for (const int tasto : {Qt::Key_Tab, Qt::Key_Backtab, Qt::Key_P, Qt::Key_N, Qt::Key_V, Qt::Key_U, Qt::Key_E,

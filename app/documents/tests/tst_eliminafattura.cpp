@@ -328,7 +328,7 @@ private slots:
             QTest::newRow(e + " a missing head leaves everything")
                     << engine << "F1" << "DELETE FROM FATTURE_ATTIVE_TESTA WHERE CODICE='F1'" << true
                     << false
-                    << "Testa fattura non trovata"
+                    << "La fattura è stata eliminata su un'altra postazione."
                     << QString(Iniziale).replace(QStringLiteral("teste F1 F2"), QStringLiteral("teste F2"));
         }
     }
@@ -401,7 +401,7 @@ private slots:
         QTest::addColumn<QString>("atteso");
 
         const QStringList nessuno;
-        const QStringList testaSparita{"Testa fattura non trovata"};
+        const QStringList testaSparita{"La fattura è stata eliminata su un'altra postazione."};
         const QStringList inModifica{"Il record è già in modifica su un'altra postazione"};
         QTest::newRow("a line being added keeps the deletion out")
                 << "riga F3" << "elimina F3" << "55P03" << nessuno << "fatto" << nessuno << SenzaF3;

@@ -4,6 +4,7 @@
 #include "app/core/generale.h"
 #include "app/core/finestre.h"
 #include "app/documents/frmdocumentiinserisciarticolo.h"
+#include "app/documents/frmdocumentiinseriscilibero.h"
 #include "app/documents/frmfattureattive.h"
 #include "app/documents/numerazione.h"
 #include "app/documents/registracercadocumenti.h"
@@ -20,7 +21,9 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QProcess>
+#include <QRadioButton>
 #include <QScopeGuard>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -201,6 +204,7 @@ private slots:
     void cleanup()
     {
         delete frmDocumentiInserisciArticolo::istanza();
+        delete frmDocumentiInserisciLibero::istanza();
         prompter.reset();
         programma.reset();
     }
@@ -312,6 +316,82 @@ private slots:
                                         "WHERE CODICE IN ('N1', 'ALTRA') ORDER BY DOCUMENTO_NR")),
                  (QStringList{"1 N1", "2 ALTRA"}));
         QCOMPARE(colonna(Numeri), (QStringList{"1", "2", "3"}));
+    }
+
+    // A line saved after another workstation deleted its invoice: one box says so, nothing is
+    // written, and the card leaves the deleted invoice for the one that took its place, which
+    // the user can then edit.
+    void lineOfAnInvoiceDeletedElsewhere_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("riga");
+        for (const QString &engine : db::testing::engines()) {
+            QTest::newRow(qPrintable(engine + QStringLiteral(" free-text line"))) << engine << "libera";
+            QTest::newRow(qPrintable(engine + QStringLiteral(" article line"))) << engine << "articolo";
+        }
+    }
+
+    void lineOfAnInvoiceDeletedElsewhere()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QString, riga);
+        VENDARO_TEST_DATABASE(database, engine);
+        const auto chiudi = qScopeGuard([this] { programma.reset(); });
+        programma->usa(database);
+        platform::FakeClock orologio(QDateTime(QDate(2024, 6, 15), QTime(10, 0)));
+        esegui(QStringLiteral("INSERT INTO CODICI_IVA (CODICE, DESCRIZIONE, ALIQUOTA) "
+                              "VALUES ('22', 'IVA 22', 22)"));
+        for (const QVariantList &testa : {QVariantList{"F1", 7}, QVariantList{"F2", 8}})
+            esegui(QStringLiteral("INSERT INTO FATTURE_ATTIVE_TESTA (CODICE, DOCUMENTO_NR, DOCUMENTO_NR_VAR, "
+                                  "DOCUMENTO_DATA, DOCUMENTO_TIPO, CLI_CODICE_SOGGETTO, CLI_RAGIONE_SOCIALE, "
+                                  "CLI_IVA_CODICE, CLI_IVA_ALIQUOTA, SCADENZE_MANUALI) "
+                                  "VALUES (?, ?, '', 20240310, 'Fattura Immediata', 'S2', 'Beta spa', '22', "
+                                  "22, 0)"),
+                   testa);
+        esegui(QStringLiteral("INSERT INTO ARTICOLI_ANAGRAFICA (CODICE, INATTIVO, DESCRIZIONE, UM, "
+                              "PREZZO_IMPONIBILE, IVA_CODICE, IVA_DESCRIZIONE, IVA_ALIQUOTA, "
+                              "QUANTITA_DISPONIBILE) "
+                              "VALUES ('A', 'NO', 'Vite', 'Nr', ?, '22', 'IVA 22', 22, ?)"),
+               {qint64(34500), qint64(40000)});
+        frmFattureAttive *card = apriCard(programma->main);
+        QVERIFY(card);
+        QCOMPARE(card->lblUnivoco->text(), QStringLiteral("F2"));
+        card->vMenu_MenuItemClick(1, 2);
+
+        db::testing::AltraConnessione altra(database);
+        QVERIFY2(altra.isOpen(), qPrintable(altra.error().text()));
+        QSqlQuery elimina(altra.db());
+        QVERIFY(elimina.exec(QStringLiteral("DELETE FROM FATTURE_ATTIVE_TESTA WHERE CODICE = 'F2'")));
+
+        if (riga == QLatin1String("libera")) {
+            frmDocumentiInserisciLibero *f
+                    = frmDocumentiInserisciLibero::Avvia(QStringLiteral("22"), QStringLiteral("F2"), QString());
+            QVERIFY(f);
+            f->optTipoInserimento[1]->setChecked(true);
+            f->txtArticolo->setPlainText(QStringLiteral("Nota"));
+            f->ToolbarMain_ButtonClick(f->pulsante(QStringLiteral("Inserire Quantita")));
+        } else {
+            frmDocumentiInserisciArticolo *f = frmDocumentiInserisciArticolo::Avvia(
+                    QStringLiteral("22"), QStringLiteral("F2"), QDate(2024, 3, 10), QString());
+            QVERIFY(f);
+            f->cboDescrizione->setText(QStringLiteral("Vite"));
+            QVERIFY(f->cboDescrizione->lookUpText());
+            f->txtInserimentoQuantita->setText(QStringLiteral("2"));
+            f->ToolbarMain_ButtonClick(f->pulsante(QStringLiteral("Inserire Quantita")));
+        }
+        QCOMPARE(prompter->texts(),
+                 QStringList{"La fattura è stata eliminata su un'altra postazione."});
+        QCOMPARE(colonna(QStringLiteral("SELECT COUNT(*) FROM FATTURE_ATTIVE_CORPO")), QStringList{"0"});
+        QCOMPARE(colonna(QStringLiteral("SELECT COUNT(*) FROM MAGAZZINO")), QStringList{"0"});
+        QCOMPARE(card->lblUnivoco->text(), QStringLiteral("F1"));
+        QCOMPARE(card->txtNrDoucmento->text(), QStringLiteral("7"));
+
+        prompter->messages.clear();
+        card->tlbBase_ButtonClick(QStringLiteral("Modifica"));
+        QCOMPARE(prompter->texts(), QStringList());
+        QVERIFY(card->bInModifica);
+        card->tlbBase_ButtonClick(QStringLiteral("Annulla"));
+        QVERIFY(!card->transazioneAperta());
     }
 
     // A box of the card's Conferma waits for the user without the year's numbering: meanwhile
