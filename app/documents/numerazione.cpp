@@ -101,8 +101,8 @@ Esito<> BloccaNumerazione(const QSqlDatabase &cnn, const QString &tabella, qint3
                   {QStringLiteral("NUMERAZIONE ") + nome, int(anno)})) {
         Errore errore(q.lastError());
         if (errore.isRecordInModifica())
-            errore.descrizione = QStringLiteral("La numerazione delle fatture è in uso su un'altra postazione: "
-                                                "riprovare.");
+            errore.descrizione = QStringLiteral(
+                    "La numerazione delle fatture è in uso su un'altra postazione: riprovare.");
         return errore;
     }
     if (!db::exec(q, QStringLiteral("SELECT set_config('lock_timeout', ?, true)"), {attesaPrima}))

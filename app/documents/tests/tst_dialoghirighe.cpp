@@ -302,7 +302,8 @@ private slots:
                                                         QStringLiteral("RL")));
             QVERIFY(!frmDocumentiInserisciLibero::istanza());
             QCOMPARE(prompter->messages.size(), 2);
-            QCOMPARE(prompter->last().text, QStringLiteral("Il record è già in modifica su un'altra postazione"));
+            QCOMPARE(prompter->last().text,
+                     QStringLiteral("Il record è già in modifica su un'altra postazione"));
             prompter->messages.clear();
         }
 

@@ -832,8 +832,8 @@ private slots:
             for (int i = 0; i < lista->rowCount(); ++i) {
                 const widgets::ListItem item = lista->item(i);
                 if (item.Key.mid(2) == chiave)
-                    return QStringList{chiave, item.Text, item.SubItems(1), item.SubItems(2), item.SubItems(3),
-                                       item.SmallIcon}
+                    return QStringList{chiave, item.Text, item.SubItems(1), item.SubItems(2),
+                                       item.SubItems(3), item.SmallIcon}
                             .join(u'|');
             }
             return QString();

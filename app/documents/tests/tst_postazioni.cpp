@@ -364,8 +364,8 @@ private slots:
         QVERIFY(elimina.exec(QStringLiteral("DELETE FROM FATTURE_ATTIVE_TESTA WHERE CODICE = 'F2'")));
 
         if (riga == QLatin1String("libera")) {
-            frmDocumentiInserisciLibero *f
-                    = frmDocumentiInserisciLibero::Avvia(QStringLiteral("22"), QStringLiteral("F2"), QString());
+            frmDocumentiInserisciLibero *f = frmDocumentiInserisciLibero::Avvia(
+                    QStringLiteral("22"), QStringLiteral("F2"), QString());
             QVERIFY(f);
             f->optTipoInserimento[1]->setChecked(true);
             f->txtArticolo->setPlainText(QStringLiteral("Nota"));
