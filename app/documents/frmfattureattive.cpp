@@ -837,7 +837,16 @@ void frmFattureAttive::Conferma()
         core::ErroreGenerico(a->lastError().value_or(Errore()));
         return;
     }
-    if (!ControllaNumero(numerazione))
+    // An edit that keeps the stored number, suffix and date changes nothing another
+    // workstation's check counts: it is written without the numbering, so that the boxes of the
+    // deadlines' regeneration never hold it.
+    const documents::TestaDocumento testa = testaMostrata();
+    const auto salvato = [this](const char *campo) { return rsTesta->value(QString::fromLatin1(campo)); };
+    const bool stessoNumero = rsTesta && rsTesta->editMode() != db::EditMode::Add && rsTesta->hasCurrentRow()
+                              && salvato("DOCUMENTO_NR").toLongLong() == testa.numero
+                              && salvato("DOCUMENTO_NR_VAR").toString() == testa.suffisso
+                              && salvato("DOCUMENTO_DATA").toLongLong() == testa.data;
+    if (!stessoNumero && !ControllaNumero(numerazione))
         return;
     const QString codice = lblUnivoco->text();
     if (rsTesta) {

@@ -13,6 +13,7 @@
 #include "platform/db/query.h"
 #include "platform/ui/testsupport/doubles.h"
 #include "platform/widgets/mkdblv.h"
+#include "platform/widgets/qvcbopagamenti.h"
 #include "platform/widgets/txteuroqv.h"
 
 #include <QAction>
@@ -440,6 +441,51 @@ private slots:
         QCOMPARE(presa, QStringList{"presa"});
         QVERIFY(card->bNuovo);
         QVERIFY(card->transazioneAperta());
+    }
+
+    // An edit that keeps the invoice's number and date holds no numbering: the boxes of its
+    // deadlines' regeneration wait for the user while another workstation numbers its invoices.
+    void editKeepingTheNumberHoldsNoNumbering()
+    {
+        VENDARO_TEST_DATABASE(database, db::testing::Postgres);
+        const auto chiudi = qScopeGuard([this] { programma.reset(); });
+        programma->usa(database);
+        platform::FakeClock orologio(QDateTime(QDate(2024, 6, 15), QTime(10, 0)));
+        esegui(QStringLiteral("INSERT INTO CODICI_IVA (CODICE, DESCRIZIONE, ALIQUOTA) "
+                              "VALUES ('10', 'IVA 10', 10)"));
+        esegui(QStringLiteral("INSERT INTO FATTURE_ATTIVE_TESTA (CODICE, DOCUMENTO_NR, DOCUMENTO_NR_VAR, "
+                              "DOCUMENTO_DATA, DOCUMENTO_TIPO, CLI_CODICE_SOGGETTO, CLI_RAGIONE_SOCIALE, "
+                              "CLI_IVA_CODICE, CLI_IVA_ALIQUOTA, CLI_PAGAMENTO_CODICE, SCADENZE_MANUALI) "
+                              "VALUES ('F1', 7, '', 20240310, 'Fattura Immediata', 'S2', 'Beta spa', '10', "
+                              "10, 'RB30', 0)"));
+        esegui(QStringLiteral("INSERT INTO SCADENZE (CODICE, TABELLA_ORIGINE, CODICE_TABELLA_ORIGINE, "
+                              "SCADENZA_DATA, SCADENZA_IMPORTO_ATTIVO, SCADENZA_IMPORTO_PAGATO, ABBUONO, "
+                              "SALDATA, RIBA_EMESSA) "
+                              "VALUES ('S1', 'FATTURE_ATTIVE_TESTA', 'F1', 20240410, ?, ?, 0, 0, 0)"),
+               {qint64(100000), qint64(40000)});
+        db::testing::AltraConnessione altra(database);
+        QVERIFY2(altra.isOpen(), qPrintable(altra.error().text()));
+        QSqlDatabase altraDb = altra.db();
+        QStringList presa;
+        prompter->onMessage = [&](const platform::Message &) {
+            QVERIFY(altraDb.transaction());
+            const Esito<> bloccata
+                    = documents::BloccaNumerazione(altraDb, QStringLiteral("FATTURE_ATTIVE_TESTA"), 2024);
+            presa << (bloccata ? QStringLiteral("presa") : bloccata.causa().descrizione);
+            QVERIFY(altraDb.rollback());
+        };
+        frmFattureAttive *card = apriCard(programma->main);
+        QVERIFY(card);
+        card->tlbBase_ButtonClick(QStringLiteral("Modifica"));
+        QVERIFY(card->bInModifica);
+        card->cboTipoPagamento->setCodicePagamento(QStringLiteral("RD"));
+        card->tlbBase_ButtonClick(QStringLiteral("Conferma"));
+        QCOMPARE(prompter->texts(), QStringList{"Risultano 1 scadenze pagate da questa fattura!\n"
+                                                "L'azione intrapresa non può proseguire!"});
+        QCOMPARE(presa, QStringList{"presa"});
+        QVERIFY(!card->transazioneAperta());
+        QCOMPARE(colonna(QStringLiteral("SELECT CLI_PAGAMENTO_CODICE FROM FATTURE_ATTIVE_TESTA")),
+                 QStringList{"RB30"});
     }
 
     // Whatever the other workstation holds, the refusal is no fault of the program: an
