@@ -195,6 +195,21 @@ class tst_Postazioni : public QObject
 
     QStringList colonna(const QString &sql) { return programma->colonna(sql); }
 
+    // While each box waits for the user, another workstation tries to take the numbering of 2024
+    // and lets it go: `prese` gets "presa", or the cause of the refusal.
+    void provaNumerazioneAOgniBox(const QSqlDatabase &connessione, QStringList *prese)
+    {
+        // By name: the box double outlives the connection, which must not be kept open by it.
+        prompter->onMessage = [nome = connessione.connectionName(), prese](const platform::Message &) {
+            QSqlDatabase altra = QSqlDatabase::database(nome, false);
+            QVERIFY(altra.transaction());
+            const Esito<> bloccata
+                    = documents::BloccaNumerazione(altra, QStringLiteral("FATTURE_ATTIVE_TESTA"), 2024);
+            *prese << (bloccata ? QStringLiteral("presa") : bloccata.causa().descrizione);
+            QVERIFY(altra.rollback());
+        };
+    }
+
 private slots:
     void init()
     {
@@ -421,15 +436,8 @@ private slots:
                               "DOCUMENTO_DATA) VALUES ('N1', 1, '', 20240615)"));
         db::testing::AltraConnessione altra(database);
         QVERIFY2(altra.isOpen(), qPrintable(altra.error().text()));
-        QSqlDatabase altraDb = altra.db();
         QStringList presa;
-        prompter->onMessage = [&](const platform::Message &) {
-            QVERIFY(altraDb.transaction());
-            const Esito<> bloccata
-                    = documents::BloccaNumerazione(altraDb, QStringLiteral("FATTURE_ATTIVE_TESTA"), 2024);
-            presa << (bloccata ? QStringLiteral("presa") : bloccata.causa().descrizione);
-            QVERIFY(altraDb.rollback());
-        };
+        provaNumerazioneAOgniBox(altra.db(), &presa);
         frmFattureAttive *card = apriCard(programma->main);
         QVERIFY(card);
         card->tlbBase_ButtonClick(QStringLiteral("Aggiungi"));
@@ -465,15 +473,8 @@ private slots:
                {qint64(100000), qint64(40000)});
         db::testing::AltraConnessione altra(database);
         QVERIFY2(altra.isOpen(), qPrintable(altra.error().text()));
-        QSqlDatabase altraDb = altra.db();
         QStringList presa;
-        prompter->onMessage = [&](const platform::Message &) {
-            QVERIFY(altraDb.transaction());
-            const Esito<> bloccata
-                    = documents::BloccaNumerazione(altraDb, QStringLiteral("FATTURE_ATTIVE_TESTA"), 2024);
-            presa << (bloccata ? QStringLiteral("presa") : bloccata.causa().descrizione);
-            QVERIFY(altraDb.rollback());
-        };
+        provaNumerazioneAOgniBox(altra.db(), &presa);
         frmFattureAttive *card = apriCard(programma->main);
         QVERIFY(card);
         card->tlbBase_ButtonClick(QStringLiteral("Modifica"));
