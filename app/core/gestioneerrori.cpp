@@ -1,5 +1,6 @@
 #include "app/core/gestioneerrori.h"
 
+#include "platform/db/lockrefusal.h"
 #include "platform/ui/prompter.h"
 
 #include <QFileDevice>
@@ -8,10 +9,6 @@
 #include <QStringList>
 
 namespace {
-
-// PostgreSQL's state for a lock that is not available (NOWAIT, a lock time-out, an advisory
-// lock another session holds).
-const QString CodiceLockNonDisponibile = QStringLiteral("55P03");
 
 // The columns of a duplicate key, read from the engine's message, in capitals (PostgreSQL
 // reports the unquoted names in lower case); empty when the failure is not a duplicate key.
@@ -70,14 +67,14 @@ Errore::Errore(const QSqlError &error)
 Errore Errore::recordInModifica()
 {
     Errore errore;
-    errore.descrizione = QStringLiteral("Il record è già in modifica su un'altra postazione");
-    errore.codice = CodiceLockNonDisponibile;
+    errore.descrizione = db::lockRefusalText();
+    errore.codice = QString::fromLatin1(db::LockNotAvailableState);
     return errore;
 }
 
 bool Errore::isRecordInModifica() const
 {
-    return codice == CodiceLockNonDisponibile;
+    return codice == QLatin1String(db::LockNotAvailableState);
 }
 
 Errore::Errore(const QFileDevice &file)
@@ -115,9 +112,17 @@ void mostra(const QStringList &righe, platform::MsgIcon icona, const QString &ti
 
 } // namespace
 
+bool RifiutoDaBlocco(const Errore &errore)
+{
+    if (!errore.isRecordInModifica())
+        return false;
+    mostra({errore.descrizione}, platform::MsgIcon::Information, QString());
+    return true;
+}
+
 void ErroreGenerico(const Errore &errore)
 {
-    if (errore.mostrato)
+    if (errore.mostrato || RifiutoDaBlocco(errore))
         return;
     mostra({QLatin1String("Errore Nr. ") + errore.numeroMostrato(), QString(),
             QStringLiteral("Descrizione: "), errore.descrizione},
@@ -126,7 +131,7 @@ void ErroreGenerico(const Errore &errore)
 
 void ErroreAggiornamento(const Errore &errore, const QString &contesto)
 {
-    if (errore.mostrato)
+    if (errore.mostrato || RifiutoDaBlocco(errore))
         return;
     QStringList righe{numeroEDescrizione(errore, ":  - "),
                       QStringLiteral("Errore nell'aggiornamento automatico!"),
@@ -140,7 +145,7 @@ void ErroreAggiornamento(const Errore &errore, const QString &contesto)
 
 void ErroreDati(const Errore &errore, const QString &contesto)
 {
-    if (errore.mostrato)
+    if (errore.mostrato || RifiutoDaBlocco(errore))
         return;
     QStringList righe{numeroEDescrizione(errore, ":  - "), QStringLiteral("Errore nel trasporto dei dati"),
                       QStringLiteral("Si consiglia di chiudere e riavviare il programma!"), QString(),
@@ -154,7 +159,7 @@ void ErroreDati(const Errore &errore, const QString &contesto)
 
 void ErroreOperazione(const Errore &errore, const QString &testo, const QString &titolo)
 {
-    if (errore.mostrato)
+    if (errore.mostrato || RifiutoDaBlocco(errore))
         return;
     mostra({numeroEDescrizione(errore, ",  "), testo, QString(),
             QStringLiteral("Nel caso in cui l'errore persista, contattare il programmatore")},

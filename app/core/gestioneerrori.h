@@ -39,8 +39,14 @@ struct Errore
 };
 
 // The shared error boxes of the program's error handlers. Each shows nothing for an error
-// already shown (Errore::mostrato).
+// already shown (Errore::mostrato), and a refusal by lock as RifiutoDaBlocco does.
 namespace core {
+
+// What another workstation holds (a row, the year's numbering) is no fault of the program: the
+// user reads the reason alone in an information box, without the error's number, the advice to
+// restart or to call for help. True once shown; false, showing nothing, for any other failure.
+// The windows' own error boxes ask it first.
+bool RifiutoDaBlocco(const Errore &errore);
 
 // The support address printed at the foot of the boxes.
 inline constexpr char indirizzoAssistenza[] = "assistenza@vendaro.it";

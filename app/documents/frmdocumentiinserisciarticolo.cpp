@@ -374,7 +374,7 @@ void frmDocumentiInserisciArticolo::SalvaRigaArticolo(bool aggiornaArticolo)
     Errore errore;
     const documents::EsitoRiga esito = documents::SalvaRigaArticolo(r, &errore);
     if (esito != documents::EsitoRiga::Salvata) {
-        if (esito == documents::EsitoRiga::Fallita && !errore.mostrato) {
+        if (esito == documents::EsitoRiga::Fallita && !errore.mostrato && !core::RifiutoDaBlocco(errore)) {
             QString messaggio = errore.numeroMostrato() + QStringLiteral("\n")
                     + QStringLiteral("Errore nel prelievo dati, controllare i dati inseriti e riprovare!");
             // The cause travels with the failure.

@@ -11,6 +11,7 @@
 #include "app/core/recordsetutil.h"
 #include "app/core/recordtoolbar.h"
 #include "app/core/tabelle/masterdata.h"
+#include "app/documents/avvisifatture.h"
 #include "app/documents/eliminafattura.h"
 #include "app/documents/frmdocumenticerca.h"
 #include "app/documents/numerazione.h"
@@ -378,6 +379,13 @@ void frmFattureAttive::collega()
         if (cboTipoPagamento->CodicePagamento().isEmpty())
             lblPagamentoDESC->clear();
     });
+    // The shown invoice deleted on another workstation: the card reads its list again and shows
+    // the invoice that took its place.
+    connect(&documents::avvisiFatture(), &documents::AvvisiFatture::fatturaEliminata, this,
+            [this](const QString &codice) {
+                if (!inModifica() && codice == lblUnivoco->text())
+                    Aggiorna();
+            });
 
     // The card's Ctrl+Alt keys: the sections and the toolbar's buttons.
     for (const int tasto : {Qt::Key_Tab, Qt::Key_Backtab, Qt::Key_P, Qt::Key_N, Qt::Key_V, Qt::Key_U, Qt::Key_E,
@@ -770,14 +778,18 @@ bool frmFattureAttive::ControllaDatiFattura()
         core::ValoreNonValido(txtNrDoucmento, QStringLiteral("Documento Nr"));
         return false;
     }
-    const qint64 numero = valore.units() / Money::Scale;
-    if (const Esito<> ammesso = documents::ControllaNumeroDocumento(
-                TabellaTesta, lblUnivoco->text(), qint32(numero), txtDataDocumento->NumeroDaData(),
-                txtVarNrDocumento->text());
-        !ammesso) {
-        core::ErroreGenerico(ammesso.causa());
-        core::SetFocusSicuro(txtNrDoucmento);
-        return false;
+    {
+        // Held only while the number is counted: the boxes below wait for the user without it.
+        ADOjet_Conn *a = ado();
+        if (!a)
+            return false;
+        ADOjet_Conn::SavepointGuard numerazione(*a);
+        if (!numerazione.isOpen()) {
+            core::ErroreGenerico(a->lastError().value_or(Errore()));
+            return false;
+        }
+        if (!ControllaNumero(numerazione))
+            return false;
     }
     auto mostraTesta = [this] {
         iSezione = 0;
@@ -810,28 +822,59 @@ bool frmFattureAttive::ControllaDatiFattura()
     return true;
 }
 
+bool frmFattureAttive::ControllaNumero(ADOjet_Conn::SavepointGuard &numerazione)
+{
+    const Esito<QString> ammesso = documents::ControllaNumeroDocumento(
+            TabellaTesta, lblUnivoco->text(), qint32(txtNrDoucmento->value().units() / Money::Scale),
+            txtDataDocumento->NumeroDaData(), txtVarNrDocumento->text());
+    if (ammesso && ammesso->isEmpty())
+        return true;
+    numerazione.annulla();
+    if (!ammesso)
+        core::ErroreGenerico(ammesso.causa());
+    else
+        documents::MostraRifiutoNumero(*ammesso);
+    core::SetFocusSicuro(txtNrDoucmento);
+    return false;
+}
+
 void frmFattureAttive::Conferma()
 {
     if (!inModifica())
         return;
-    // The number check holds the year's numbering until the transaction ends, so that no other
-    // workstation saves the same number meanwhile; a refusal lets it go at once, undoing this
-    // savepoint, and the card stays in its mode for another number.
     ADOjet_Conn *a = ado();
-    if (!a)
+    if (!a || !ControllaDatiFattura())
         return;
+    // The number is checked again and the year's numbering kept until the head is written and
+    // committed, so that no other workstation saves the same number meanwhile (one may have
+    // taken it since the checks). A refusal lets it go at once, undoing this savepoint, and
+    // the card stays in its mode for another number.
     ADOjet_Conn::SavepointGuard numerazione(*a);
     if (!numerazione.isOpen()) {
         core::ErroreGenerico(a->lastError().value_or(Errore()));
         return;
     }
-    if (!ControllaDatiFattura())
+    // An edit that keeps the stored number, suffix and date changes nothing another
+    // workstation's check counts: it is written without the numbering, so that the boxes of the
+    // deadlines' regeneration never hold it.
+    const documents::TestaDocumento testa = testaMostrata();
+    const auto salvato = [this](const char *campo) { return rsTesta->value(QString::fromLatin1(campo)); };
+    const bool stessoNumero = rsTesta && rsTesta->editMode() != db::EditMode::Add && rsTesta->hasCurrentRow()
+                              && salvato("DOCUMENTO_NR").toLongLong() == testa.numero
+                              && salvato("DOCUMENTO_NR_VAR").toString() == testa.suffisso
+                              && salvato("DOCUMENTO_DATA").toLongLong() == testa.data;
+    if (!stessoNumero && !ControllaNumero(numerazione))
         return;
     const QString codice = lblUnivoco->text();
     if (rsTesta) {
         if (rsTesta->editMode() != db::EditMode::Add && !rsTesta->hasCurrentRow()) {
+            numerazione.annulla();
             MsgBox(QStringLiteral("Il record non è in posizione corretta!"), MsgButtons::OkOnly, MsgIcon::Critical);
         } else {
+            // A shipped invoice whose flag was kept refuses the save with a box: nothing is
+            // written, so the numbering is let go first.
+            if (documents::SpeditoNonModificabile(*rsTesta, testaMostrata()))
+                numerazione.annulla();
             const Esito<> salvato = documents::SalvaDocumento(
                     rsTesta, codice, testaMostrata(), clienteMostrato(), [this](bool evidenzia) {
                         chkSpedito->setStyleSheet(evidenzia ? QStringLiteral("background-color: #ff0000;")

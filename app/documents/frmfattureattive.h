@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/core/adojet_conn.h"
 #include "app/core/finestre.h"
 #include "app/core/unitadilavoro.h"
 #include "app/documents/fatturamostrata.h"
@@ -156,6 +157,9 @@ private:
 
     bool ImpostaModalitaDocumento(bool nuovo, bool sfoglia);
     bool ControllaDatiFattura();
+    // The number check, holding the year's numbering in `numerazione` from then on; a refusal
+    // lets it go before its box.
+    bool ControllaNumero(ADOjet_Conn::SavepointGuard &numerazione);
     void Conferma();
     void Annulla();
     void Aggiorna();

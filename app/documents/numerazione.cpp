@@ -70,7 +70,7 @@ Esito<qint64> conta(ADOjet_Conn *ado, const SqlFragment &query)
 // A refusal with its box.
 Errore avvisa(const QString &testo)
 {
-    platform::prompter().msgBox(testo, platform::MsgButtons::OkOnly, platform::MsgIcon::Exclamation);
+    MostraRifiutoNumero(testo);
     return Errore::giaMostrato();
 }
 
@@ -92,15 +92,19 @@ Esito<> BloccaNumerazione(const QSqlDatabase &cnn, const QString &tabella, qint3
     if (!db::exec(q, QStringLiteral("SELECT current_setting('lock_timeout')")) || !q.next())
         return Errore(q.lastError());
     const QString attesaPrima = q.value(0).toString();
-    // The wait is bounded: a workstation that stops on a box while it holds the year must not
-    // freeze the others.
+    // The wait is bounded: a workstation whose server work stalls must not freeze the others.
     if (!db::exec(q, QStringLiteral("SELECT set_config('lock_timeout', ?, true)"),
-                  {QStringLiteral("%1s").arg(AttesaNumerazioneSecondi)}))
+                  {QStringLiteral("%1ms").arg(AttesaNumerazioneMillisecondi)}))
         return Errore(q.lastError());
     // Its own name space, apart from the row claims of the same table.
     if (!db::exec(q, QStringLiteral("SELECT pg_advisory_xact_lock(hashtext(CAST(? AS text)), ?)"),
-                  {QStringLiteral("NUMERAZIONE ") + nome, int(anno)}))
-        return Errore(q.lastError());
+                  {QStringLiteral("NUMERAZIONE ") + nome, int(anno)})) {
+        Errore errore(q.lastError());
+        if (errore.isRecordInModifica())
+            errore.descrizione = QStringLiteral(
+                    "La numerazione delle fatture è in uso su un'altra postazione: riprovare.");
+        return errore;
+    }
     if (!db::exec(q, QStringLiteral("SELECT set_config('lock_timeout', ?, true)"), {attesaPrima}))
         return Errore(q.lastError());
     return {};
@@ -140,13 +144,18 @@ Esito<NuovoNumeroDocumento> ProssimoNumeroDocumento(qint16 anno, const QString &
     return nuovo;
 }
 
-Esito<> ControllaNumeroDocumento(const QString &tabella, const QString &codice, qint32 numero, qint32 data,
-                                 const QString &suffisso)
+void MostraRifiutoNumero(const QString &testo)
+{
+    platform::prompter().msgBox(testo, platform::MsgButtons::OkOnly, platform::MsgIcon::Exclamation);
+}
+
+Esito<QString> ControllaNumeroDocumento(const QString &tabella, const QString &codice, qint32 numero,
+                                        qint32 data, const QString &suffisso)
 {
     if (numero == 0)
-        return avvisa(QStringLiteral("Inserite il numero del documento!"));
+        return QStringLiteral("Inserite il numero del documento!");
     if (data == 0)
-        return avvisa(QStringLiteral("Inserire la data del documento!"));
+        return QStringLiteral("Inserire la data del documento!");
     const QString nome = nomeTabella(tabella);
     if (nome.isEmpty())
         return tabellaNonAmmessa(tabella);
@@ -155,7 +164,7 @@ Esito<> ControllaNumeroDocumento(const QString &tabella, const QString &codice, 
     if (!ado)
         return causaDi(ado);
     if (const Esito<> bloccata = BloccaNumerazione(ado->database(), nome, data / 10000); !bloccata)
-        return bloccata;
+        return bloccata.causa();
     const QVariantList anno = annoDa(data / 10000);
 
     // Documents of the year out of order with the new number and date. Both bounds include
@@ -170,8 +179,8 @@ Esito<> ControllaNumeroDocumento(const QString &tabella, const QString &codice, 
     if (!incoerenti)
         return incoerenti.causa();
     if (*incoerenti > 0)
-        return avvisa(QStringLiteral("Il numero e la data del documento non sono coerenti con la "
-                                     "numerazione/data dei documenti gia inseriti!"));
+        return QStringLiteral("Il numero e la data del documento non sono coerenti con la "
+                              "numerazione/data dei documenti gia inseriti!");
 
     const Esito<qint64> doppi = conta(
             ado,
@@ -182,10 +191,10 @@ Esito<> ControllaNumeroDocumento(const QString &tabella, const QString &codice, 
     if (!doppi)
         return doppi.causa();
     if (*doppi > 0)
-        return avvisa(QStringLiteral("Il numero inserito è gia presente per l'anno selezionato!\n"
-                                     "Prima di procedere inserite un valore aggiuntivo di fianco al numero "
-                                     "del documento"));
-    return {};
+        return QStringLiteral("Il numero inserito è gia presente per l'anno selezionato!\n"
+                              "Prima di procedere inserite un valore aggiuntivo di fianco al numero "
+                              "del documento");
+    return QString();
 }
 
 } // namespace documents

@@ -31,12 +31,14 @@ Esito<NuovoNumeroDocumento> ProssimoNumeroDocumento(qint16 anno, const QString &
 
 // Holds the numbering of a head table's year on `cnn` until its transaction ends, so that one
 // workstation's number check and head write see everything another wrote before: a second
-// workstation's check of the same year waits for the first one's commit or roll-back, for
-// AttesaNumerazioneSecondi at most (then the failure is the engine's lock refusal). On the
-// embedded engine the transaction's write lock already keeps workstations apart and nothing is
-// taken. Taken inside a savepoint, it ends when that is undone; a failed wait spoils the
-// transaction as any failed statement does on the server, so callers take it in a savepoint.
-inline constexpr int AttesaNumerazioneSecondi = 10;
+// workstation's check of the same year waits for the first one's commit or roll-back. Holders
+// keep it only while the program works (never while a box waits for the user), so the wait is
+// short: after AttesaNumerazioneMillisecondi the failure is a refusal by lock, "La numerazione
+// delle fatture è in uso su un'altra postazione: riprovare.". On the embedded engine the
+// transaction's write lock already keeps workstations apart and nothing is taken. Taken inside a
+// savepoint, it ends when that is undone; a failed wait spoils the transaction as any failed
+// statement does on the server, so callers take it in a savepoint.
+inline constexpr int AttesaNumerazioneMillisecondi = 2000;
 Esito<> BloccaNumerazione(const QSqlDatabase &cnn, const QString &tabella, qint32 anno);
 
 // Whether a head (key `codice`, its own row left out) may be saved with this number, date
@@ -44,10 +46,15 @@ Esito<> BloccaNumerazione(const QSqlDatabase &cnn, const QString &tabella, qint3
 // same year may be out of order with them (a number not above with a later date, or a number
 // not below with an earlier date), and no other document of the year may have the same
 // number and suffix. Before counting it holds the year's numbering (BloccaNumerazione) for the
-// open transaction, in which the caller then writes the head. A refusal shows its exclamation
-// box (a failure already shown). A database failure or a table that is not a document head table
+// open transaction, in which the caller then writes the head.
+// The result is empty when the head may be saved, else the text of the refusal's box, not shown
+// yet: the caller first lets the numbering go (undoing the savepoint it took it in), then shows
+// it (MostraRifiutoNumero), so that no box waiting for the user holds the other workstations.
+// A database failure, a numbering still busy, or a table that is not a document head table
 // gives its cause, without a box.
-Esito<> ControllaNumeroDocumento(const QString &tabella, const QString &codice, qint32 numero,
-                                 qint32 data, const QString &suffisso);
+Esito<QString> ControllaNumeroDocumento(const QString &tabella, const QString &codice, qint32 numero,
+                                        qint32 data, const QString &suffisso);
+// The exclamation box of a refusal of ControllaNumeroDocumento.
+void MostraRifiutoNumero(const QString &testo);
 
 } // namespace documents

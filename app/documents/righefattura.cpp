@@ -4,6 +4,7 @@
 #include "app/core/caldeno.h"
 #include "app/core/generale.h"
 #include "app/core/recordsetutil.h"
+#include "app/documents/avvisifatture.h"
 #include "app/documents/movimentifattura.h"
 #include "app/payments/generascadenze.h"
 #include "platform/db/recordset.h"
@@ -48,9 +49,10 @@ Esito<> BloccaTestaFattura(const QString &codiceFattura)
     if (!ado->LeggiBloccato(testa, [&trovata](const QSqlQuery &) { trovata = true; }))
         return causaDi(ado);
     if (!trovata) {
-        platform::prompter().msgBox(QStringLiteral("Testa fattura non trovata"),
+        platform::prompter().msgBox(QStringLiteral("La fattura è stata eliminata su un'altra postazione."),
                                     platform::MsgButtons::OkOnly, platform::MsgIcon::Exclamation);
-        return Errore();
+        emit avvisiFatture().fatturaEliminata(codiceFattura);
+        return Errore::giaMostrato();
     }
     return {};
 }

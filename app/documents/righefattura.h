@@ -22,7 +22,8 @@ Esito<qint32> ProssimoNrRiga(const QString &codiceFattura);
 // unit takes it first, so two workstations never work on one invoice at once. On the server the
 // row is locked (FOR UPDATE NOWAIT) until the unit ends, and a head another workstation holds
 // refuses at once with the engine's cause; the embedded file has one writer at a time already. A
-// head that is gone shows "Testa fattura non trovata" and fails with an empty cause.
+// head that is gone (deleted on another workstation) is told in one box, the windows showing it
+// hear of it (avvisiFatture) and the failure is one already shown.
 Esito<> BloccaTestaFattura(const QString &codiceFattura);
 
 // Deletes one invoice line, and for a catalogue-article line its stock movement (re-chaining the

@@ -7,6 +7,7 @@
 #include "app/core/unitadilavoro.h"
 #include "app/documents/fatturamostrata.h"
 #include "app/documents/testadocumento.h"
+#include "app/payments/avvisipagamenti.h"
 #include "app/payments/frmscadenzadettaglio.h"
 #include "app/payments/frmscadenzavisualizza.h"
 #include "app/payments/frmscadenzepaga.h"
@@ -78,6 +79,8 @@ SchedaScadenzeFattura::SchedaScadenzeFattura(const FatturaMostrata &fattura, QWi
     connect(cmdRipristinaScadenze, &QPushButton::clicked, this,
             &SchedaScadenzeFattura::cmdRipristinaScadenze_Click);
     cmdPagaScadenza->installEventFilter(this);
+    connect(&payments::avvisiPagamenti(), &payments::AvvisiPagamenti::pagamentiCambiati, this,
+            &SchedaScadenzeFattura::pagamentiCambiati);
 }
 
 void SchedaScadenzeFattura::setCodiceFattura(const QString &codice)
@@ -89,6 +92,28 @@ void SchedaScadenzeFattura::CaricaScadenze()
 {
     if (m_fattura.inModifica())
         return;
+    riempi();
+    core::SetFocusSicuro(cmdAggiungiScadenza);
+}
+
+void SchedaScadenzeFattura::pagamentiCambiati(const QString &codiceScadenza)
+{
+    if (m_fattura.inModifica())
+        return;
+    bool elencata = false;
+    for (int i = 0; i < lstvwScadenze->rowCount() && !elencata; ++i)
+        elencata = lstvwScadenze->item(i).Key == QLatin1String("ID") + codiceScadenza;
+    if (!elencata)
+        return;
+    // Paid elsewhere (the register, the deadline view): the amounts and states shown are read
+    // again, without taking the focus from the window where the user is working.
+    lstvwScadenze->rememberSelection();
+    riempi();
+    lstvwScadenze->restoreSelection();
+}
+
+void SchedaScadenzeFattura::riempi()
+{
     lstvwScadenze->setColumnTypes({{QStringLiteral("Importo"), db::ColumnType::Money},
                                    {QStringLiteral("Pagato"), db::ColumnType::Money},
                                    {QStringLiteral("Abbuono"), db::ColumnType::Money}});
@@ -105,7 +130,6 @@ void SchedaScadenzeFattura::CaricaScadenze()
         b->setEnabled(righe);
     if (const Esito<bool> manuali = documents::ScadenzeManuali(m_codice))
         cmdRipristinaScadenze->setEnabled(*manuali);
-    core::SetFocusSicuro(cmdAggiungiScadenza);
 }
 
 void SchedaScadenzeFattura::ricarica()

@@ -59,6 +59,10 @@ private:
     QString codiceScadenzaScelta() const;
     // The list again after a change, and the word that it changed.
     void ricarica();
+    // The list and the buttons' state, the focus left where it is.
+    void riempi();
+    // A payment of one of the listed deadlines changed in another window.
+    void pagamentiCambiati(const QString &codiceScadenza);
 
     const FatturaMostrata &m_fattura;
     QString m_codice;

@@ -188,13 +188,19 @@ std::unique_ptr<db::Recordset> ApriTestaDocumento(bool nuovo, const QString &cod
     return rs;
 }
 
+bool SpeditoNonModificabile(const db::Recordset &rs, const TestaDocumento &testa)
+{
+    return rs.editMode() != db::EditMode::Add && rs.value(QStringLiteral("DOCUMENTO_SPEDITO")).toInt() != 0
+           && testa.spedito;
+}
+
 Esito<> SalvaDocumento(std::unique_ptr<db::Recordset> &rs, const QString &codice, const TestaDocumento &testa,
                        const ClienteDocumento &cliente, const std::function<void(bool)> &evidenziaSpedito)
 {
     if (!rs || !rs->isOpen())
         return causaDi(core::ado(), rs.get());
     const bool nuovo = rs->editMode() == db::EditMode::Add;
-    if (!nuovo && rs->value(QStringLiteral("DOCUMENTO_SPEDITO")).toInt() != 0 && testa.spedito) {
+    if (SpeditoNonModificabile(*rs, testa)) {
         if (evidenziaSpedito)
             evidenziaSpedito(true);
         platform::MsgBox(QStringLiteral("Il documento risulta spedito e non è stato modificato lo stato di \n"

@@ -76,6 +76,9 @@ Esito<std::optional<ClienteDocumento>> ClienteDaSoggetto(const QString &codiceSo
 // the engine refused.
 std::unique_ptr<db::Recordset> ApriTestaDocumento(bool nuovo, const QString &codice, Errore *causa);
 
+// An edit of a shipped head whose box stays ticked: SalvaDocumento refuses it, with its box.
+bool SpeditoNonModificabile(const db::Recordset &rs, const TestaDocumento &testa);
+
 // Writes the head into its locked row and, when the stored payment code was set and changes,
 // checks the paid deadlines and regenerates them. A shipped head whose box stays ticked is
 // refused with its box, during which `evidenziaSpedito(true)` marks the box (and false puts it

@@ -7,6 +7,7 @@
 #include "app/core/recordsetutil.h"
 #include "app/core/tabelle/masterdata.h"
 #include "app/masterdata/limiticampi.h"
+#include "app/payments/avvisipagamenti.h"
 #include "app/payments/pagamentiscadenze.h"
 #include "controls/dateentry/newdatacontrol.h"
 #include "platform/db/recordset.h"
@@ -489,6 +490,7 @@ void frmScadenzePaga::cmdConferma_Click()
         cmdConferma->setEnabled(true);
         return;
     }
+    emit payments::avvisiPagamenti().pagamentiCambiati(strCodiceScadenza);
     accept();
 }
 
@@ -519,5 +521,6 @@ void frmScadenzePaga::cmdElimina_Click()
         falliscePosting();
         return;
     }
+    emit payments::avvisiPagamenti().pagamentiCambiati(strCodiceScadenza);
     accept();
 }

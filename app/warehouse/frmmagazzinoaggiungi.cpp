@@ -739,6 +739,12 @@ bool CaricoScaricoForm::scriviMovimento(const Valori &v, std::optional<MsgResult
 
 void CaricoScaricoForm::fallimento(const Errore &errore, UnitaDiLavoro *unita)
 {
+    if (core::RifiutoDaBlocco(errore)) {
+        lblInformazione->setText(QStringLiteral("Impossibile effettuare l'aggiornamento!"));
+        if (unita)
+            unita->annulla();
+        return;
+    }
     QString messaggio = errore.numeroMostrato() + QStringLiteral("\n")
             + QStringLiteral("Errore nel prelievo dati, controllare i dati inseriti e riprovare!");
     // The cause travels with the failure.

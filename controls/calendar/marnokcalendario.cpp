@@ -4,6 +4,7 @@
 #include "controls/calendar/marnoklblpasti.h"
 #include "platform/controlkit/keys.h"
 #include "platform/controlkit/twips.h"
+#include "platform/db/lockrefusal.h"
 #include "platform/db/query.h"
 #include "platform/ui/prompter.h"
 #include "platform/ui/system.h"
@@ -30,6 +31,9 @@ const QString DateTag = QStringLiteral("dd/MM/yyyy");
 
 QString errorText(const QSqlError &error)
 {
+    // A row another workstation holds is no fault: its reason alone.
+    if (db::isLockRefusal(error))
+        return db::lockRefusalText();
     const QString driver = error.driverText().trimmed();
     const QString database = error.databaseText().trimmed();
     QString text = driver.isEmpty() || database.isEmpty() || driver == database
@@ -327,7 +331,9 @@ void marnokCalendario::reportLoadFailure()
 {
     platform::prompter().msgBox(QStringLiteral("Impossibile caricare le prenotazioni del mese.\n")
                                         + errorText(m_lastError),
-                                platform::MsgButtons::OkOnly, platform::MsgIcon::Exclamation);
+                                platform::MsgButtons::OkOnly,
+                                db::isLockRefusal(m_lastError) ? platform::MsgIcon::Information
+                                                               : platform::MsgIcon::Exclamation);
 }
 
 // ---------------------------------------------------------------------------------------------

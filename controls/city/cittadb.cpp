@@ -1,6 +1,7 @@
 #include "controls/city/cittadb.h"
 
 #include "platform/db/connection.h"
+#include "platform/db/lockrefusal.h"
 #include "platform/db/query.h"
 #include "platform/ui/prompter.h"
 #include "platform/ui/system.h"
@@ -161,6 +162,9 @@ QString GeneraCodiceCitta()
 
 QString errorText(const QSqlError &error, const QString &source)
 {
+    // A row another workstation holds is no fault: its reason alone.
+    if (db::isLockRefusal(error))
+        return db::lockRefusalText();
     QString number = error.nativeErrorCode();
     if (number.isEmpty())
         number = QString::number(int(error.type()));
@@ -174,7 +178,9 @@ QString errorText(const QSqlError &error, const QString &source)
 void reportError(const QSqlError &error, const QString &source)
 {
     platform::prompter().msgBox(errorText(error, source), platform::MsgButtons::OkOnly,
-                                platform::MsgIcon::Exclamation, ErrorTitle);
+                                db::isLockRefusal(error) ? platform::MsgIcon::Information
+                                                         : platform::MsgIcon::Exclamation,
+                                ErrorTitle);
 }
 
 } // namespace mkCitta

@@ -1,6 +1,7 @@
 #include "controls/payterms/connessione.h"
 
 #include "platform/db/connection.h"
+#include "platform/db/lockrefusal.h"
 #include "platform/db/query.h"
 #include "platform/ui/prompter.h"
 
@@ -22,18 +23,30 @@ Errore Errore::daSql(const QSqlError &error, const QString &origine)
     else
         e.descrizione = driver + QLatin1String(": ") + database;
     e.origine = origine;
+    // A row another workstation holds is no fault: told in the program's words.
+    if (db::isLockRefusal(error))
+        e.descrizione = db::lockRefusalText();
     return e;
+}
+
+bool Errore::rifiutoDaBlocco() const
+{
+    return numero == QLatin1String(db::LockNotAvailableState);
 }
 
 QString Errore::testo() const
 {
+    if (rifiutoDaBlocco())
+        return descrizione;
     return QLatin1String("Errore Nr: ") + numero + QLatin1String("\nDescrizione: ") + descrizione
            + QLatin1String("\nOrigine: ") + origine;
 }
 
 void mostraErrore(const Errore &errore, const QString &titolo)
 {
-    platform::prompter().msgBox(errore.testo(), platform::MsgButtons::OkOnly, platform::MsgIcon::Exclamation,
+    platform::prompter().msgBox(errore.testo(), platform::MsgButtons::OkOnly,
+                                errore.rifiutoDaBlocco() ? platform::MsgIcon::Information
+                                                         : platform::MsgIcon::Exclamation,
                                 titolo);
 }
 

@@ -23,11 +23,14 @@ struct Errore
     QString origine;
 
     static Errore daSql(const QSqlError &error, const QString &origine);
-    // "Errore Nr: ", "Descrizione: " and "Origine: " on three lines.
+    // Another workstation holds what the statement needed.
+    bool rifiutoDaBlocco() const;
+    // "Errore Nr: ", "Descrizione: " and "Origine: " on three lines; a refusal by lock, its
+    // reason alone.
     QString testo() const;
 };
 
-// Shows the error in a warning box with the given title.
+// Shows the error in a warning box with the given title (a refusal by lock in an information box).
 void mostraErrore(const Errore &errore, const QString &titolo);
 
 // A connection of the component's own, opened from a host's connection text on first use and

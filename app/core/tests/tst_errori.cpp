@@ -170,6 +170,16 @@ private slots:
         core::ErroreGenerico(errore);
         core::ErroreOperazione(errore, QStringLiteral("Operazione non riuscita"));
         core::ErroreDati(errore);
+        if (errore.isRecordInModifica()) {
+            // What the other workstation holds is no fault: every box tells the reason alone.
+            core::ErroreAggiornamento(errore, QStringLiteral("Riga della fattura"));
+            QCOMPARE(prompter.texts(), QStringList(4, description));
+            for (const platform::Message &m : prompter.messages) {
+                QCOMPARE(m.icon, platform::MsgIcon::Information);
+                QCOMPARE(m.title, QCoreApplication::applicationName());
+            }
+            return;
+        }
         const QString testo = description.isEmpty() ? error.databaseText() : description;
         QCOMPARE(prompter.texts(),
                  (QStringList{QStringLiteral("Errore Nr. %1\n\nDescrizione: \n%2").arg(code, testo),

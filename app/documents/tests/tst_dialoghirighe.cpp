@@ -342,12 +342,8 @@ private slots:
             QVERIFY(suo.acquisisci(altra->db(), corpo, QStringLiteral("RA")));
             QVERIFY(!apri());
             QVERIFY(!frmDocumentiInserisciArticolo::istanza());
-            QCOMPARE(prompter->messages.size(), 1);
-            QCOMPARE(prompter->last().title, QStringLiteral("Errore di aggiornamento"));
-            QVERIFY2(prompter->last().text.contains(
-                             QStringLiteral("Il record è già in modifica su un'altra postazione\n"
-                                            "Errore nell'aggiornamento automatico!\n")),
-                     qPrintable(prompter->last().text));
+            QCOMPARE(prompter->texts(), QStringList{"Il record è già in modifica su un'altra postazione"});
+            QCOMPARE(prompter->last().icon, platform::MsgIcon::Information);
             // The free-text line dialog claims its line the same way.
             BloccoRiga suaLibera;
             QVERIFY(suaLibera.acquisisci(altra->db(), corpo, QStringLiteral("RL")));
@@ -355,7 +351,8 @@ private slots:
                                                         QStringLiteral("RL")));
             QVERIFY(!frmDocumentiInserisciLibero::istanza());
             QCOMPARE(prompter->messages.size(), 2);
-            QCOMPARE(prompter->last().title, QStringLiteral("Errore di aggiornamento"));
+            QCOMPARE(prompter->last().text,
+                     QStringLiteral("Il record è già in modifica su un'altra postazione"));
             prompter->messages.clear();
         }
 

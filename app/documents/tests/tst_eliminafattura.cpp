@@ -328,7 +328,7 @@ private slots:
             QTest::newRow(e + " a missing head leaves everything")
                     << engine << "F1" << "DELETE FROM FATTURE_ATTIVE_TESTA WHERE CODICE='F1'" << true
                     << false
-                    << "Testa fattura non trovata"
+                    << "La fattura è stata eliminata su un'altra postazione."
                     << QString(Iniziale).replace(QStringLiteral("teste F1 F2"), QStringLiteral("teste F2"));
         }
     }
@@ -401,7 +401,8 @@ private slots:
         QTest::addColumn<QString>("atteso");
 
         const QStringList nessuno;
-        const QStringList testaSparita{"Testa fattura non trovata"};
+        const QStringList testaSparita{"La fattura è stata eliminata su un'altra postazione."};
+        const QStringList inModifica{"Il record è già in modifica su un'altra postazione"};
         QTest::newRow("a line being added keeps the deletion out")
                 << "riga F3" << "elimina F3" << "55P03" << nessuno << "fatto" << nessuno << SenzaF3;
         QTest::newRow("a deletion under way keeps an article line out")
@@ -419,7 +420,7 @@ private slots:
                                "Prima di procedere è necessario eliminare i pagamenti"}
                 << InizialeDuePostazioni + QStringLiteral("S1");
         QTest::newRow("a deletion under way keeps a payment out")
-                << "elimina F1" << "pagamento S1" << "no" << QStringList{"Intercettazione Errori DATI 55P03"}
+                << "elimina F1" << "pagamento S1" << "no" << inModifica
                 << "no" << QStringList{"Scadenza non trovata!"} << SenzaF1;
     }
 
@@ -483,7 +484,8 @@ private slots:
         QCOMPARE(agisci(QStringLiteral("elimina F1")), QStringLiteral("fatto"));
         QCOMPARE(pagamento, QStringLiteral("no"));
         QCOMPARE(visti(prompter),
-                 (QStringList{"Intercettazione Errori DATI 0", "Intercettazione Errori DATI 55P03"}));
+                 (QStringList{"Intercettazione Errori DATI 0",
+                              "Il record è già in modifica su un'altra postazione"}));
         QCOMPARE(statoConPagamenti(cnn),
                  QString(SenzaF1).replace(QStringLiteral("A:8 B:5"), QStringLiteral("A:8 B:4")));
     }

@@ -14,10 +14,13 @@
 #include "app/documents/totali.h"
 #include "app/masterdata/frmsoggettiservizi.h"
 #include "app/payments/frmscadenziario.h"
+#include "app/payments/frmscadenzepaga.h"
 #include "app/payments/generascadenze.h"
+#include "app/payments/registrascadenziario.h"
 #include "controls/dateentry/newdatacontrol.h"
 #include "platform/db/money.h"
 #include "platform/ui/testsupport/doubles.h"
+#include "platform/ui/testsupport/nextmodal.h"
 #include "platform/widgets/mkcheckbox.h"
 #include "platform/widgets/mkdblv.h"
 #include "platform/widgets/mktoolbaredit.h"
@@ -834,6 +837,82 @@ private slots:
                      item.SmallIcon != QLatin1String("SALDATA"));
         }
         QVERIFY(prompter->messages.isEmpty());
+    }
+
+    // A payment posted or deleted in the deadline register shows at once on the card's deadlines,
+    // whose selection stays where the user left it.
+    void deadlinesFollowPaymentsMadeElsewhere_data()
+    {
+        QTest::addColumn<QString>("azione");
+        QTest::addColumn<QString>("dopo");
+        QTest::newRow("payment posted") << "paga" << "S1|15/06/2024|10,00|10,00|0,00|SALDATA";
+        QTest::newRow("payment deleted") << "elimina" << "S1|15/06/2024|10,00|0,00|0,00|SALDARE";
+    }
+
+    void deadlinesFollowPaymentsMadeElsewhere()
+    {
+        QFETCH(QString, azione);
+        QFETCH(QString, dopo);
+        fattura(QStringLiteral("F1"), 1, 20240105, QStringLiteral("RD"));
+        const bool paga = azione == QLatin1String("paga");
+        scadenza(QStringLiteral("S1"), QStringLiteral("F1"), 20240615, 1000, paga ? 0 : 400, false);
+        scadenza(QStringLiteral("S2"), QStringLiteral("F1"), 20240715, 2000, 0, false);
+        // Receivables, as the invoice's deadlines are.
+        esegui(QStringLiteral("UPDATE SCADENZE SET ENTRATA=1"));
+        if (!paga)
+            esegui(QStringLiteral("INSERT INTO SCADENZE_PAGAMENTI (CODICE, CODICE_SCADENZA, DESCRIZIONE, "
+                                  "MOVIMENTO_DATA, MOVIMENTO_IMPORTO, ABBUONO) "
+                                  "VALUES ('P1', 'S1', 'Acconto', 20240610, ?, 0)"),
+                   {cent(400)});
+        frmFattureAttive *card = apri();
+        QVERIFY(card);
+        card->vMenu_MenuItemClick(1, 4);
+        widgets::QV_ListBox *lista = card->schedaScadenze->lstvwScadenze;
+        QVERIFY(lista->selectByKey(QStringLiteral("S2")));
+        const auto riga = [lista](const QString &chiave) {
+            for (int i = 0; i < lista->rowCount(); ++i) {
+                const widgets::ListItem item = lista->item(i);
+                if (item.Key.mid(2) == chiave)
+                    return QStringList{chiave, item.Text, item.SubItems(1), item.SubItems(2),
+                                       item.SubItems(3), item.SmallIcon}
+                            .join(u'|');
+            }
+            return QString();
+        };
+
+        payments::RegistraScadenziario();
+        QAction *voce = programma->main->findChild<QAction *>(QStringLiteral("mnuDocumentiScadenziario"));
+        QVERIFY(voce);
+        voce->trigger();
+        auto *registro = qobject_cast<frmScadenziario *>(core::loaded(QStringLiteral("frmScadenziario")));
+        QVERIFY(registro);
+        QVERIFY(registro->lstvwScadenze->selectByKey(QStringLiteral("S1")));
+        registro->lstvwScadenze_ItemClick();
+        platform::testing::NextModal modale([paga](QWidget *w) {
+            auto *d = qobject_cast<frmScadenzePaga *>(w);
+            if (!d)
+                return;
+            if (paga) {
+                d->txtDescrizione->setText(QStringLiteral("Contanti"));
+                d->txtImportoPagamento->setText(QStringLiteral("10"));
+                d->cmdConferma->click();
+            } else {
+                d->cmdElimina->click();
+            }
+            if (d->isVisible())
+                d->reject();
+        });
+        if (paga) {
+            QTest::mouseClick(registro->cmdPagaScadenza, Qt::LeftButton);
+        } else {
+            QVERIFY(registro->lstvwDettaglioPagamenti->selectByKey(QStringLiteral("P1")));
+            QTest::mouseClick(registro->cmdEliminaPagamento, Qt::LeftButton);
+        }
+        QVERIFY(modale.ran());
+        QCOMPARE(prompter->texts(), QStringList());
+        QCOMPARE(riga(QStringLiteral("S1")), dopo);
+        QCOMPARE(riga(QStringLiteral("S2")), QStringLiteral("S2|15/07/2024|20,00|0,00|0,00|SALDARE"));
+        QCOMPARE(lista->selectedKey(), QStringLiteral("S2"));
     }
 
     void restoreRefusedWithPayments_data()

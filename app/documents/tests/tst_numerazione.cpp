@@ -213,14 +213,14 @@ private slots:
         QVERIFY2(documenti.problema().isEmpty(), qPrintable(documenti.problema()));
         platform::FakePrompter prompter;
 
-        const Esito<> ammesso = documents::ControllaNumeroDocumento(
+        const Esito<QString> ammesso = documents::ControllaNumeroDocumento(
                 QStringLiteral("FATTURE_ATTIVE_TESTA"), codice, qint16(numero), data, suffisso);
-        QVERIFY2(ammesso.causa().descrizione.isEmpty(), qPrintable(ammesso.causa().descrizione));
-        QCOMPARE(ammesso.riuscito(), messaggio.isEmpty());
-        QCOMPARE(ammesso.giaMostrato(), !messaggio.isEmpty());
-        if (messaggio.isEmpty()) {
-            QVERIFY(prompter.messages.isEmpty());
-        } else {
+        QVERIFY2(ammesso, qPrintable(ammesso.causa().descrizione));
+        // The refusal's text comes back for the caller to show once the numbering is let go.
+        QCOMPARE(*ammesso, messaggio);
+        QVERIFY(prompter.messages.isEmpty());
+        if (!messaggio.isEmpty()) {
+            documents::MostraRifiutoNumero(*ammesso);
             QCOMPARE(prompter.messages.size(), 1);
             QCOMPARE(prompter.last().text, messaggio);
             QCOMPARE(prompter.last().icon, platform::MsgIcon::Exclamation);
@@ -234,7 +234,7 @@ private slots:
         Documenti documenti(database.db(), QString());
         QVERIFY2(documenti.problema().isEmpty(), qPrintable(documenti.problema()));
         platform::FakePrompter prompter;
-        const Esito<> ammesso = documents::ControllaNumeroDocumento(
+        const Esito<QString> ammesso = documents::ControllaNumeroDocumento(
                 QStringLiteral("SOGGETTI"), QStringLiteral("N"), 1, 20260101, QString());
         QVERIFY(!ammesso);
         QCOMPARE(ammesso.causa().descrizione, QStringLiteral("Tabella non ammessa: SOGGETTI"));
@@ -246,7 +246,7 @@ private slots:
         VENDARO_TEST_DATABASE(database, db::testing::SqlCipher);
         core::ADOjetInstallato installato(database.db()); // no tables
         platform::FakePrompter prompter;
-        const Esito<> ammesso = documents::ControllaNumeroDocumento(
+        const Esito<QString> ammesso = documents::ControllaNumeroDocumento(
                 QStringLiteral("FATTURE_ATTIVE_TESTA"), QStringLiteral("N"), 1, 20260101, QString());
         QVERIFY(!ammesso);
         const Errore errore = ammesso.causa();

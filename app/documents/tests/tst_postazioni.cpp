@@ -4,6 +4,7 @@
 #include "app/core/generale.h"
 #include "app/core/finestre.h"
 #include "app/documents/frmdocumentiinserisciarticolo.h"
+#include "app/documents/frmdocumentiinseriscilibero.h"
 #include "app/documents/frmfattureattive.h"
 #include "app/documents/numerazione.h"
 #include "app/documents/registracercadocumenti.h"
@@ -12,6 +13,7 @@
 #include "platform/db/query.h"
 #include "platform/ui/testsupport/doubles.h"
 #include "platform/widgets/mkdblv.h"
+#include "platform/widgets/qvcbopagamenti.h"
 #include "platform/widgets/txteuroqv.h"
 
 #include <QAction>
@@ -20,7 +22,9 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QProcess>
+#include <QRadioButton>
 #include <QScopeGuard>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -191,6 +195,21 @@ class tst_Postazioni : public QObject
 
     QStringList colonna(const QString &sql) { return programma->colonna(sql); }
 
+    // While each box waits for the user, another workstation tries to take the numbering of 2024
+    // and lets it go: `prese` gets "presa", or the cause of the refusal.
+    void provaNumerazioneAOgniBox(const QSqlDatabase &connessione, QStringList *prese)
+    {
+        // By name: the box double outlives the connection, which must not be kept open by it.
+        prompter->onMessage = [nome = connessione.connectionName(), prese](const platform::Message &) {
+            QSqlDatabase altra = QSqlDatabase::database(nome, false);
+            QVERIFY(altra.transaction());
+            const Esito<> bloccata
+                    = documents::BloccaNumerazione(altra, QStringLiteral("FATTURE_ATTIVE_TESTA"), 2024);
+            *prese << (bloccata ? QStringLiteral("presa") : bloccata.causa().descrizione);
+            QVERIFY(altra.rollback());
+        };
+    }
+
 private slots:
     void init()
     {
@@ -201,6 +220,7 @@ private slots:
     void cleanup()
     {
         delete frmDocumentiInserisciArticolo::istanza();
+        delete frmDocumentiInserisciLibero::istanza();
         prompter.reset();
         programma.reset();
     }
@@ -314,26 +334,172 @@ private slots:
         QCOMPARE(colonna(Numeri), (QStringList{"1", "2", "3"}));
     }
 
-    // Whatever the other workstation holds, the refusal reads the same in every box: the
-    // engine's code and the program's words, never the engine's English.
+    // A line saved after another workstation deleted its invoice: one box says so, nothing is
+    // written, and the card leaves the deleted invoice for the one that took its place, which
+    // the user can then edit.
+    void lineOfAnInvoiceDeletedElsewhere_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("riga");
+        for (const QString &engine : db::testing::engines()) {
+            QTest::newRow(qPrintable(engine + QStringLiteral(" free-text line"))) << engine << "libera";
+            QTest::newRow(qPrintable(engine + QStringLiteral(" article line"))) << engine << "articolo";
+        }
+    }
+
+    void lineOfAnInvoiceDeletedElsewhere()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QString, riga);
+        VENDARO_TEST_DATABASE(database, engine);
+        const auto chiudi = qScopeGuard([this] { programma.reset(); });
+        programma->usa(database);
+        platform::FakeClock orologio(QDateTime(QDate(2024, 6, 15), QTime(10, 0)));
+        esegui(QStringLiteral("INSERT INTO CODICI_IVA (CODICE, DESCRIZIONE, ALIQUOTA) "
+                              "VALUES ('22', 'IVA 22', 22)"));
+        for (const QVariantList &testa : {QVariantList{"F1", 7}, QVariantList{"F2", 8}})
+            esegui(QStringLiteral("INSERT INTO FATTURE_ATTIVE_TESTA (CODICE, DOCUMENTO_NR, DOCUMENTO_NR_VAR, "
+                                  "DOCUMENTO_DATA, DOCUMENTO_TIPO, CLI_CODICE_SOGGETTO, CLI_RAGIONE_SOCIALE, "
+                                  "CLI_IVA_CODICE, CLI_IVA_ALIQUOTA, SCADENZE_MANUALI) "
+                                  "VALUES (?, ?, '', 20240310, 'Fattura Immediata', 'S2', 'Beta spa', '22', "
+                                  "22, 0)"),
+                   testa);
+        esegui(QStringLiteral("INSERT INTO ARTICOLI_ANAGRAFICA (CODICE, INATTIVO, DESCRIZIONE, UM, "
+                              "PREZZO_IMPONIBILE, IVA_CODICE, IVA_DESCRIZIONE, IVA_ALIQUOTA, "
+                              "QUANTITA_DISPONIBILE) "
+                              "VALUES ('A', 'NO', 'Vite', 'Nr', ?, '22', 'IVA 22', 22, ?)"),
+               {qint64(34500), qint64(40000)});
+        frmFattureAttive *card = apriCard(programma->main);
+        QVERIFY(card);
+        QCOMPARE(card->lblUnivoco->text(), QStringLiteral("F2"));
+        card->vMenu_MenuItemClick(1, 2);
+
+        db::testing::AltraConnessione altra(database);
+        QVERIFY2(altra.isOpen(), qPrintable(altra.error().text()));
+        QSqlQuery elimina(altra.db());
+        QVERIFY(elimina.exec(QStringLiteral("DELETE FROM FATTURE_ATTIVE_TESTA WHERE CODICE = 'F2'")));
+
+        if (riga == QLatin1String("libera")) {
+            frmDocumentiInserisciLibero *f = frmDocumentiInserisciLibero::Avvia(
+                    QStringLiteral("22"), QStringLiteral("F2"), QString());
+            QVERIFY(f);
+            f->optTipoInserimento[1]->setChecked(true);
+            f->txtArticolo->setPlainText(QStringLiteral("Nota"));
+            f->ToolbarMain_ButtonClick(f->pulsante(QStringLiteral("Inserire Quantita")));
+        } else {
+            frmDocumentiInserisciArticolo *f = frmDocumentiInserisciArticolo::Avvia(
+                    QStringLiteral("22"), QStringLiteral("F2"), QDate(2024, 3, 10), QString());
+            QVERIFY(f);
+            f->cboDescrizione->setText(QStringLiteral("Vite"));
+            QVERIFY(f->cboDescrizione->lookUpText());
+            f->txtInserimentoQuantita->setText(QStringLiteral("2"));
+            f->ToolbarMain_ButtonClick(f->pulsante(QStringLiteral("Inserire Quantita")));
+        }
+        QCOMPARE(prompter->texts(),
+                 QStringList{"La fattura è stata eliminata su un'altra postazione."});
+        QCOMPARE(colonna(QStringLiteral("SELECT COUNT(*) FROM FATTURE_ATTIVE_CORPO")), QStringList{"0"});
+        QCOMPARE(colonna(QStringLiteral("SELECT COUNT(*) FROM MAGAZZINO")), QStringList{"0"});
+        QCOMPARE(card->lblUnivoco->text(), QStringLiteral("F1"));
+        QCOMPARE(card->txtNrDoucmento->text(), QStringLiteral("7"));
+
+        prompter->messages.clear();
+        card->tlbBase_ButtonClick(QStringLiteral("Modifica"));
+        QCOMPARE(prompter->texts(), QStringList());
+        QVERIFY(card->bInModifica);
+        card->tlbBase_ButtonClick(QStringLiteral("Annulla"));
+        QVERIFY(!card->transazioneAperta());
+    }
+
+    // A box of the card's Conferma waits for the user without the year's numbering: meanwhile
+    // another workstation takes it at once.
+    void confirmBoxesDoNotHoldTheNumbering_data()
+    {
+        QTest::addColumn<QString>("numero");
+        QTest::addColumn<QString>("cliente");
+        QTest::addColumn<QString>("box");
+        QTest::newRow("number already taken") << "1" << "S2" << GiaPresente;
+        QTest::newRow("customer missing") << "2" << ""
+                                          << QStringLiteral("Selezionate il Cliente prima di memorizzare "
+                                                            "l'ordine");
+    }
+
+    void confirmBoxesDoNotHoldTheNumbering()
+    {
+        QFETCH(QString, numero);
+        QFETCH(QString, cliente);
+        QFETCH(QString, box);
+        VENDARO_TEST_DATABASE(database, db::testing::Postgres);
+        const auto chiudi = qScopeGuard([this] { programma.reset(); });
+        programma->usa(database);
+        platform::FakeClock orologio(QDateTime(QDate(2024, 6, 15), QTime(10, 0)));
+        esegui(QStringLiteral("INSERT INTO FATTURE_ATTIVE_TESTA (CODICE, DOCUMENTO_NR, DOCUMENTO_NR_VAR, "
+                              "DOCUMENTO_DATA) VALUES ('N1', 1, '', 20240615)"));
+        db::testing::AltraConnessione altra(database);
+        QVERIFY2(altra.isOpen(), qPrintable(altra.error().text()));
+        QStringList presa;
+        provaNumerazioneAOgniBox(altra.db(), &presa);
+        frmFattureAttive *card = apriCard(programma->main);
+        QVERIFY(card);
+        card->tlbBase_ButtonClick(QStringLiteral("Aggiungi"));
+        scegliCliente(card);
+        card->cboCodice->setText(cliente);
+        card->txtNrDoucmento->setText(numero);
+        card->tlbBase_ButtonClick(QStringLiteral("Conferma"));
+        QCOMPARE(prompter->texts(), QStringList{box});
+        QCOMPARE(presa, QStringList{"presa"});
+        QVERIFY(card->bNuovo);
+        QVERIFY(card->transazioneAperta());
+    }
+
+    // An edit that keeps the invoice's number and date holds no numbering: the boxes of its
+    // deadlines' regeneration wait for the user while another workstation numbers its invoices.
+    void editKeepingTheNumberHoldsNoNumbering()
+    {
+        VENDARO_TEST_DATABASE(database, db::testing::Postgres);
+        const auto chiudi = qScopeGuard([this] { programma.reset(); });
+        programma->usa(database);
+        platform::FakeClock orologio(QDateTime(QDate(2024, 6, 15), QTime(10, 0)));
+        esegui(QStringLiteral("INSERT INTO CODICI_IVA (CODICE, DESCRIZIONE, ALIQUOTA) "
+                              "VALUES ('10', 'IVA 10', 10)"));
+        esegui(QStringLiteral("INSERT INTO FATTURE_ATTIVE_TESTA (CODICE, DOCUMENTO_NR, DOCUMENTO_NR_VAR, "
+                              "DOCUMENTO_DATA, DOCUMENTO_TIPO, CLI_CODICE_SOGGETTO, CLI_RAGIONE_SOCIALE, "
+                              "CLI_IVA_CODICE, CLI_IVA_ALIQUOTA, CLI_PAGAMENTO_CODICE, SCADENZE_MANUALI) "
+                              "VALUES ('F1', 7, '', 20240310, 'Fattura Immediata', 'S2', 'Beta spa', '10', "
+                              "10, 'RB30', 0)"));
+        esegui(QStringLiteral("INSERT INTO SCADENZE (CODICE, TABELLA_ORIGINE, CODICE_TABELLA_ORIGINE, "
+                              "SCADENZA_DATA, SCADENZA_IMPORTO_ATTIVO, SCADENZA_IMPORTO_PAGATO, ABBUONO, "
+                              "SALDATA, RIBA_EMESSA) "
+                              "VALUES ('S1', 'FATTURE_ATTIVE_TESTA', 'F1', 20240410, ?, ?, 0, 0, 0)"),
+               {qint64(100000), qint64(40000)});
+        db::testing::AltraConnessione altra(database);
+        QVERIFY2(altra.isOpen(), qPrintable(altra.error().text()));
+        QStringList presa;
+        provaNumerazioneAOgniBox(altra.db(), &presa);
+        frmFattureAttive *card = apriCard(programma->main);
+        QVERIFY(card);
+        card->tlbBase_ButtonClick(QStringLiteral("Modifica"));
+        QVERIFY(card->bInModifica);
+        card->cboTipoPagamento->setCodicePagamento(QStringLiteral("RD"));
+        card->tlbBase_ButtonClick(QStringLiteral("Conferma"));
+        QCOMPARE(prompter->texts(), QStringList{"Risultano 1 scadenze pagate da questa fattura!\n"
+                                                "L'azione intrapresa non può proseguire!"});
+        QCOMPARE(presa, QStringList{"presa"});
+        QVERIFY(!card->transazioneAperta());
+        QCOMPARE(colonna(QStringLiteral("SELECT CLI_PAGAMENTO_CODICE FROM FATTURE_ATTIVE_TESTA")),
+                 QStringList{"RB30"});
+    }
+
+    // Whatever the other workstation holds, the refusal is no fault of the program: an
+    // information box with its reason alone, in the program's words, never the engine's English.
     void heldByTheOtherWorkstation_data()
     {
         QTest::addColumn<QString>("cosa");
         QTest::addColumn<QString>("box");
-        QTest::newRow("card Modifica on a held head")
-                << "modifica"
-                << QStringLiteral("Errore Nr. 55P03:  - %1\nErrore nell'aggiornamento automatico!\n"
-                                  "Aggiornare manualmente la maschera!\n"
-                                  "Nel caso di persistenza dell'Errore, contattare il Programmatore\n\n"
-                                  "assistenza@vendaro.it")
-                           .arg(InModifica);
-        QTest::newRow("article line on a held article")
-                << "riga"
-                << QStringLiteral("55P03\nErrore nel prelievo dati, controllare i dati inseriti e "
-                                  "riprovare!\n\n%1")
-                           .arg(InModifica);
+        QTest::newRow("card Modifica on a held head") << "modifica" << InModifica;
+        QTest::newRow("article line on a held article") << "riga" << InModifica;
         QTest::newRow("card Conferma while the year's numbering is held")
-                << "numerazione" << QStringLiteral("Errore Nr. 55P03\n\nDescrizione: \n%1").arg(InModifica);
+                << "numerazione"
+                << QStringLiteral("La numerazione delle fatture è in uso su un'altra postazione: riprovare.");
     }
 
     void heldByTheOtherWorkstation()
@@ -371,6 +537,7 @@ private slots:
             QCOMPARE(card->lblUnivoco->text(), QStringLiteral("F1"));
             card->tlbBase_ButtonClick(QStringLiteral("Modifica"));
             QCOMPARE(prompter->texts(), QStringList{box});
+            QCOMPARE(prompter->last().icon, platform::MsgIcon::Information);
             QVERIFY(!card->inModifica());
             QVERIFY(!card->transazioneAperta());
         } else if (cosa == QLatin1String("riga")) {
@@ -383,6 +550,7 @@ private slots:
             f->txtInserimentoQuantita->setText(QStringLiteral("2"));
             f->ToolbarMain_ButtonClick(f->pulsante(QStringLiteral("Inserire Quantita")));
             QCOMPARE(prompter->texts(), QStringList{box});
+            QCOMPARE(prompter->last().icon, platform::MsgIcon::Information);
             QCOMPARE(f->lblInformazione->text(), QStringLiteral("Impossibile effettuare l'aggiornamento!"));
             QCOMPARE(colonna(QStringLiteral("SELECT COUNT(*) FROM FATTURE_ATTIVE_CORPO")), QStringList{"0"});
         } else {
@@ -393,6 +561,7 @@ private slots:
             scegliCliente(card);
             card->tlbBase_ButtonClick(QStringLiteral("Conferma"));
             QCOMPARE(prompter->texts(), QStringList{box});
+            QCOMPARE(prompter->last().icon, platform::MsgIcon::Information);
             // The card stays adding, its transaction still usable: once the other workstation is
             // done, the same confirm goes through.
             QVERIFY(card->bNuovo);

@@ -119,11 +119,8 @@ struct BloccoAltraPostazione
             premi(form, QStringLiteral("Modifica"));
             QCOMPARE(pulsantiVisibili(form), Consultazione);
             rifiutata();
-            QCOMPARE(prompter.messages.size(), 1);
-            QCOMPARE(prompter.last().title, QString("Errore di aggiornamento"));
-            QVERIFY2(prompter.last().text.contains("Il record è già in modifica su un'altra postazione\n"
-                                                   "Errore nell'aggiornamento automatico!\n"),
-                     qPrintable(prompter.last().text));
+            QCOMPARE(prompter.texts(), QStringList{"Il record è già in modifica su un'altra postazione"});
+            QCOMPARE(prompter.last().icon, platform::MsgIcon::Information);
         }
         for (const auto &esci : uscite) {
             inizio();

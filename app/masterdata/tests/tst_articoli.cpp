@@ -611,12 +611,8 @@ private slots:
             QVERIFY(!form->inModifica());
             QVERIFY(!form->lstvwReperibile->isHidden());
             QVERIFY(form->tlbBase->button("Modifica")->isVisible());
-            QCOMPARE(prompter->messages.size(), 1);
-            QCOMPARE(prompter->last().title, QStringLiteral("Errore di aggiornamento"));
-            QVERIFY2(prompter->last().text.contains(
-                             QStringLiteral("Il record è già in modifica su un'altra postazione\n"
-                                            "Errore nell'aggiornamento automatico!\n")),
-                     qPrintable(prompter->last().text));
+            QCOMPARE(prompter->texts(), QStringList{"Il record è già in modifica su un'altra postazione"});
+            QCOMPARE(prompter->last().icon, platform::MsgIcon::Information);
         }
 
         // Each way out of the edit frees the article for the other workstation.

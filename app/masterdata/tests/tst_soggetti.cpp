@@ -474,9 +474,8 @@ private slots:
         QVERIFY(tiene.exec(QStringLiteral(
                 "SELECT * FROM SOGGETTI_ANAGRAFICA WHERE CODICE_SOGGETTO='S3' FOR UPDATE")));
         card->tlbBase_ButtonClick(QStringLiteral("Modifica"));
-        QCOMPARE(prompter.messages.size(), 1);
-        QCOMPARE(prompter.last().title, QStringLiteral("Errore di aggiornamento"));
-        QVERIFY2(prompter.last().text.contains(QStringLiteral("55P03")), qPrintable(prompter.last().text));
+        QCOMPARE(prompter.texts(), QStringList{"Il record è già in modifica su un'altra postazione"});
+        QCOMPARE(prompter.last().icon, platform::MsgIcon::Information);
         QVERIFY(!card->inModifica());
         QVERIFY(visibile(card, "Aggiungi") && visibile(card, "Modifica") && !visibile(card, "Conferma"));
         QVERIFY(!card->fraLocked0->isEnabled());

@@ -647,6 +647,31 @@ private slots:
         QVERIFY2(text.startsWith(head), qPrintable(text));
         QVERIFY2(text.contains("contratti", Qt::CaseInsensitive), qPrintable(text));
     }
+
+    // Bookings another workstation holds are no fault: the box tells the reason in Italian,
+    // without the engine's number and English, for information.
+    void aHeldTableIsToldInItalian()
+    {
+        VENDARO_TEST_DATABASE(database, db::testing::Postgres);
+        QVERIFY(contratti::create(database.db(), Bookings));
+        platform::FakeClock clock(QDateTime(QDate(2024, 3, 10), QTime(9, 0)));
+        platform::FakePrompter prompter;
+        marnokCalendario c;
+        QVERIFY(c.Connetti(database.db()));
+        db::testing::AltraConnessione altra(database);
+        QVERIFY2(altra.isOpen(), qPrintable(altra.error().text()));
+        QSqlDatabase altraDb = altra.db();
+        QVERIFY(altraDb.transaction());
+        QSqlQuery tiene(altraDb);
+        QVERIFY(tiene.exec("LOCK TABLE CONTRATTI IN ACCESS EXCLUSIVE MODE"));
+        QSqlQuery q(database.db());
+        QVERIFY(q.exec("SET lock_timeout = '50ms'"));
+        showMonth(&c, 4, 2024);
+        QVERIFY(altraDb.rollback());
+        QCOMPARE(prompter.texts(), QStringList{"Impossibile caricare le prenotazioni del mese.\n"
+                                               "Il record è già in modifica su un'altra postazione"});
+        QCOMPARE(prompter.last().icon, platform::MsgIcon::Information);
+    }
 };
 
 QTEST_MAIN(TestMarnokCalendario)

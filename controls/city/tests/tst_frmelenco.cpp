@@ -1,6 +1,7 @@
 #include "support/citytable.h"
 #include "platform/ui/testsupport/nextmodal.h"
 
+#include "controls/city/cittadb.h"
 #include "controls/city/frmelenco.h"
 #include "platform/ui/testsupport/doubles.h"
 
@@ -9,6 +10,7 @@
 #include <QDir>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QPushButton>
 #include <QTest>
@@ -224,6 +226,18 @@ private slots:
         QCOMPARE(prompter.last().icon, platform::MsgIcon::Exclamation);
         QCOMPARE(prompter.last().text,
                  QString("Errore Nr: 94\r\nDescrizione: Uso non valido di Null\r\nOrigine: QSQLCIPHER"));
+    }
+
+    // A row another workstation holds is no fault: its reason alone, in Italian, for information.
+    void aLockRefusalIsToldInItalian()
+    {
+        platform::FakePrompter prompter;
+        mkCitta::reportError(QSqlError(QString(), "could not obtain lock on row in relation \"citta\"",
+                                       QSqlError::StatementError, "55P03"),
+                             "QPSQL");
+        QCOMPARE(prompter.texts(), QStringList{"Il record è già in modifica su un'altra postazione"});
+        QCOMPARE(prompter.last().icon, platform::MsgIcon::Information);
+        QCOMPARE(prompter.last().title, QString("Combo Control Caldeno"));
     }
 
     void aBadConnectionShowsTheWarningAndStaysOpen()

@@ -2,12 +2,14 @@
 #include "support/tabelle.h"
 #include "platform/ui/testsupport/nextmodal.h"
 
+#include "controls/payterms/connessione.h"
 #include "controls/payterms/frmelenco.h"
 #include "platform/db/testsupport/testdatabase.h"
 #include "platform/ui/testsupport/doubles.h"
 
 #include <QGroupBox>
 #include <QPushButton>
+#include <QSqlError>
 #include <QTest>
 
 using mkMarnokPagamenti::frmElencoCategorie;
@@ -164,6 +166,20 @@ private slots:
         QCOMPARE(prompter.messages[0].icon, platform::MsgIcon::Exclamation);
         QCOMPARE(prompter.messages[0].text, QString("Errore Nr: 94\nDescrizione: Utilizzo non valido di "
                                                     "Null\nOrigine: prgMarnokPagamenti"));
+    }
+
+    // A row another workstation holds is no fault: its reason alone, in Italian, for information.
+    void aLockRefusalIsToldInItalian()
+    {
+        platform::FakePrompter prompter;
+        mkMarnokPagamenti::mostraErrore(
+                mkMarnokPagamenti::Errore::daSql(QSqlError("could not obtain lock on row",
+                                                           "could not obtain lock on row in relation \"cat\"",
+                                                           QSqlError::StatementError, "55P03"),
+                                                 "QPSQL"),
+                "OCX Marnok pagamenti");
+        QCOMPARE(prompter.texts(), QStringList{"Il record è già in modifica su un'altra postazione"});
+        QCOMPARE(prompter.last().icon, platform::MsgIcon::Information);
     }
 
     // The search text is a value: an apostrophe is one more character to match.

@@ -1,0 +1,11 @@
+#include "app/documents/avvisifatture.h"
+
+namespace documents {
+
+AvvisiFatture &avvisiFatture()
+{
+    static AvvisiFatture avvisi;
+    return avvisi;
+}
+
+} // namespace documents
