@@ -2,6 +2,7 @@
 
 #include "app/core/adojet_conn.h"
 #include "app/core/generale.h"
+#include "app/core/gestioneerrori.h"
 #include "app/core/recordsetutil.h"
 #include "app/masterdata/limiticampi.h"
 #include "app/payments/calcolatotali.h"
@@ -92,6 +93,8 @@ Money alCentesimo(Money importo)
 
 void erroreRate(const Errore &errore)
 {
+    if (core::RifiutoDaBlocco(errore))
+        return;
     platform::MsgBox(QLatin1String("Errore Nr.: ") + errore.numeroMostrato() + QLatin1Char('\n')
                      + errore.descrizione);
 }

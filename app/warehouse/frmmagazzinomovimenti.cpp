@@ -666,6 +666,8 @@ void frmMagazzinoMovimenti::EliminaMovimento()
     const auto annulla = [&] { unita.annulla(); };
     const auto critico = [&](const Errore &e) {
         annulla();
+        if (core::RifiutoDaBlocco(e))
+            return;
         platform::prompter().msgBox(
             e.numeroMostrato() + u'\n' + e.descrizione
                 + QStringLiteral("\n\nERRORE CRITICO, POTREBBE ESSERSI VERIFICATA UNA INCONGRUENZA DI "

@@ -12,18 +12,29 @@ std::optional<Errore> RicalcolaQuantitaMovimenti(qint64 idMovimento, bool elimin
     ADOjet_Conn *ado = core::ado();
     if (!ado)
         return connessioneNulla();
+    // The starting movement's article and moment are read first, so that the chain is read
+    // from its one table: on the server its rows are then claimed as they are read, and a row
+    // another workstation holds refuses the re-chain at once instead of leaving its write
+    // waiting for that workstation.
+    std::unique_ptr<db::Recordset> partenza = ado->Recordset(
+            SqlFragment{QStringLiteral("SELECT CODICE_ARTICOLO,ldata,lORA FROM MAGAZZINO WHERE ID=?"),
+                        {idMovimento}},
+            false);
+    if (!partenza)
+        return causaDi(ado);
+    if (!partenza->hasCurrentRow())
+        return std::nullopt;
+    const QVariant codice = partenza->value(QStringLiteral("CODICE_ARTICOLO"));
+    const QVariant data = partenza->value(QStringLiteral("ldata"));
+    const QVariant ora = partenza->value(QStringLiteral("lORA"));
+    partenza.reset();
     // The starting movement comes first: later moments, and within its own moment the
-    // movements written after it (the chain's order by ID). The date repeated as a plain bound
-    // lets the engine start at the moment in the article's chain index instead of reading the
-    // whole chain.
-    const QString moment = QStringLiteral("(SELECT %1 FROM MAGAZZINO WHERE ID=?)");
-    const QString codice = moment.arg(QStringLiteral("CODICE_ARTICOLO"));
+    // movements written after it (the chain's order by ID).
     const SqlFragment primi{
-        QStringLiteral("CODICE_ARTICOLO = %3 AND ldata >= %1 AND "
-                       "(ldata > %1 OR (ldata = %1 AND (lORA > %2 OR (lORA = %2 AND ID >= ?))))")
-            .arg(moment.arg(QStringLiteral("ldata")), moment.arg(QStringLiteral("lORA")), codice),
-        {idMovimento, idMovimento, idMovimento, idMovimento, idMovimento, idMovimento, idMovimento}};
-    const SqlFragment articolo{QStringLiteral("CODICE_ARTICOLO = ") + codice, {idMovimento}};
+        QStringLiteral("CODICE_ARTICOLO = ? AND ldata >= ? AND "
+                       "(ldata > ? OR (ldata = ? AND (lORA > ? OR (lORA = ? AND ID >= ?))))"),
+        {codice, data, data, data, ora, ora, idMovimento}};
+    const SqlFragment articolo{QStringLiteral("CODICE_ARTICOLO = ?"), {codice}};
     Errore errore;
     bool primo = true;
     Money corrente;

@@ -18,6 +18,7 @@
 #include <QScopeGuard>
 #include <QSemaphore>
 #include <QSignalSpy>
+#include <QSqlQuery>
 #include <QTest>
 
 using platform::MsgButtons;
@@ -493,6 +494,34 @@ private slots:
         QCOMPARE(catena(), primaCatena);
         QCOMPARE(disponibili(), primaDisponibili);
         QVERIFY(!core::vars().objADOjet->GestioneCommit(ADOjet_Conn::AskTransaction));
+    }
+
+    // A later movement held by another workstation stops the re-chain: the user reads the
+    // reason alone, not a critical fault, and the chain is as it was.
+    void deletionMeetingAHeldMovementIsToldAsALock()
+    {
+        VENDARO_TEST_DATABASE(database, db::testing::Postgres);
+        const auto chiudi = qScopeGuard([this] {
+            form = nullptr;
+            programma.reset();
+        });
+        programma->usa(database);
+        dati();
+        apri();
+        db::testing::AltraConnessione altra(database);
+        QVERIFY2(altra.isOpen(), qPrintable(altra.error().text()));
+        QSqlDatabase altraDb = altra.db();
+        QVERIFY(altraDb.transaction());
+        const auto rilascia = qScopeGuard([&] { altraDb.rollback(); });
+        QSqlQuery tiene(altraDb);
+        QVERIFY(tiene.exec(QStringLiteral("SELECT * FROM MAGAZZINO WHERE ID = 3 FOR UPDATE")));
+        const QStringList primaCatena = catena();
+        prompter->answers.enqueue(MsgResult::Yes);
+        elimina("2");
+        QCOMPARE(prompter->last().text, QStringLiteral("Il record è già in modifica su un'altra postazione"));
+        QCOMPARE(prompter->last().icon, MsgIcon::Information);
+        QCOMPARE(catena(), primaCatena);
+        QCOMPARE(disponibili(), (QStringList{"A1:80000", "A2:15000"}));
     }
 
     void deletionInsideAnotherWindowsTransactionLeavesItOpen()
