@@ -373,6 +373,8 @@ QList<int> appliedVersions(const QSqlDatabase &db)
 
 QSqlError applySchema(QSqlDatabase &db, const Schema &schema)
 {
+    // Statements prepared before may describe the tables as they were.
+    forgetStatements(db.connectionName());
     for (const TableDef &t : schema.tables()) {
         if (const QString problem = problemsOf(t); !problem.isEmpty())
             return schemaError(problem);
