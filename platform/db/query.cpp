@@ -154,15 +154,15 @@ bool exec(PooledQuery &query, const SqlFragment &sql)
 
 bool exec(PooledQuery &query, const QString &sql, const QVariantList &values)
 {
-    const QSqlDriver *driver = query.driver();
-    if (values.isEmpty() || !driver || driver->dbmsType() != QSqlDriver::PostgreSQL)
-        return exec(static_cast<QSqlQuery &>(query), sql, values);
     // The statement this query ran before goes back first, so that taking one cannot find it
-    // still in use here.
+    // still in use here, and no other statement runs on it.
     if (!query.m_kept.isEmpty()) {
         query.giveBack();
         static_cast<QSqlQuery &>(query) = QSqlQuery(QSqlDatabase::database(query.m_connection, false));
     }
+    const QSqlDriver *driver = query.driver();
+    if (values.isEmpty() || !driver || driver->dbmsType() != QSqlDriver::PostgreSQL)
+        return exec(static_cast<QSqlQuery &>(query), sql, values);
     const bool forwardOnly = query.isForwardOnly();
     const QSql::NumericalPrecisionPolicy precision = query.numericalPrecisionPolicy();
     if (std::optional<QSqlQuery> kept = takeKept(query.m_connection, driver, sql)) {

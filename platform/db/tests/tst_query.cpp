@@ -93,7 +93,12 @@ private slots:
             QCOMPARE(a.value(0).toString(), QStringLiteral("due"));
             QVERIFY(a.next());
             QCOMPARE(a.value(0).toString(), QStringLiteral("tre"));
+            // A statement without values on a query that ran a kept one leaves that one kept.
+            QVERIFY(db::exec(a, QStringLiteral("SELECT COUNT(*) FROM PEZZI")));
+            QVERIFY(a.next());
+            QCOMPARE(a.value(0).toInt(), 3);
         }
+        QCOMPARE(leggiDa(conn, 2), (QStringList{"due", "tre"}));
 
         QCOMPARE(preparate(conn), attese(3));
 
