@@ -38,6 +38,7 @@
 // movement print's preview 1 s and under 300 MB, its PDF linear in the movements (full ÷ half about 2).
 
 #include "bench/generaarchivio.h"
+#include "bench/serverbench.h"
 
 #include "app/core/adojet_conn.h"
 #include "app/core/avvio.h"
@@ -764,58 +765,6 @@ void fattura(Risultati &r, const QString &etichetta, int n)
     r.aggiungi(etichetta, t.nsecsElapsed() / 1e9);
 }
 
-// A database of its own on a PostgreSQL server, made from the administration connection and
-// dropped at the end.
-class DatabaseServer
-{
-public:
-    explicit DatabaseServer(const db::ConnectionText &amministrazione)
-        : m_amministrazione(amministrazione)
-    {
-        m_nomeAmministrazione = QStringLiteral("bench_server_amministrazione");
-        if (const QSqlError e = db::openDatabase(amministrazione, m_nomeAmministrazione); e.isValid()) {
-            problema(QStringLiteral("server: ") + e.text());
-            return;
-        }
-        const QString nome = QStringLiteral("vendaro_bench_%1_%2")
-                                     .arg(QCoreApplication::applicationPid())
-                                     .arg(QRandomGenerator::global()->generate() & 0xffffff, 6, 16,
-                                          QLatin1Char('0'));
-        QSqlQuery q(QSqlDatabase::database(m_nomeAmministrazione));
-        // Case-insensitive text needs a character type that knows accented letters.
-        if (!q.exec(QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 ENCODING 'UTF8' "
-                                   "LC_COLLATE 'C.UTF-8' LC_CTYPE 'C.UTF-8'")
-                            .arg(nome))) {
-            problema(QStringLiteral("CREATE DATABASE: ") + q.lastError().text());
-            return;
-        }
-        m_nome = nome;
-    }
-    ~DatabaseServer()
-    {
-        if (!m_nome.isEmpty()) {
-            QSqlQuery q(QSqlDatabase::database(m_nomeAmministrazione));
-            if (!q.exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_nome)))
-                problema(QStringLiteral("DROP DATABASE: ") + q.lastError().text());
-        }
-        db::closeDatabase(m_nomeAmministrazione);
-    }
-    DatabaseServer(const DatabaseServer &) = delete;
-    DatabaseServer &operator=(const DatabaseServer &) = delete;
-
-    bool valido() const { return !m_nome.isEmpty(); }
-    db::ConnectionText connessione() const
-    {
-        db::ConnectionText c = m_amministrazione;
-        c.database = m_nome;
-        return c;
-    }
-
-private:
-    db::ConnectionText m_amministrazione;
-    QString m_nomeAmministrazione, m_nome;
-};
-
 // Fills the server database with the data of `d`, then has the server vacuum it and gather its
 // statistics, as it does by itself on a database in use: else it would do so in the background
 // while the program is measured.
@@ -983,7 +932,7 @@ Risultati misura(const QString &cartella, int ripetizioni, const QString &server
 Risultati misuraServer(const db::ConnectionText &amministrazione, const QString &cartella,
                        const archivio::Dimensioni &d, int ripetizioni)
 {
-    DatabaseServer database(amministrazione);
+    DatabaseServer database(amministrazione, problema);
     if (!database.valido() || !generaServer(database, d))
         return {};
     return misura(cartella, ripetizioni, database.connessione().toString());

@@ -5,6 +5,10 @@
 // by hand on the bare SQLCipher C API. Every invoice is dated after the earlier movements, so the
 // re-chain finds only the new movement. Goals in a release build: at most 3 times the bare time,
 // and one invoice in 50 ms or less. Both roads must leave the same stock and instalments.
+// With --server=<connection text> (as the setting ConnessioneServer takes) the program's road runs
+// instead on a new database of that PostgreSQL server, dropped at the end, and the benchmark also
+// counts the statements the program sends to the server for one invoice, each a round trip (see
+// bench/viaggiserver.h). Goals there: one invoice in 100 ms or less, in at most 200 round trips.
 
 #include "bench/nudo.h"
 
@@ -15,6 +19,8 @@
 #include "app/documents/testadocumento.h"
 #include "app/core/tabelle/warehouse.h"
 #include "bench/archiviobench.h"
+#include "bench/serverbench.h"
+#include "bench/viaggiserver.h"
 #include "platform/db/connection.h"
 #include "platform/db/money.h"
 #include "platform/db/recordset.h"
@@ -127,6 +133,7 @@ QString fill(QSqlDatabase db)
 struct Results
 {
     std::vector<double> program, unpaused, bare; // seconds per invoice
+    std::vector<double> trips;                   // statements sent to the server per invoice
     qsizetype pauses = 0;                        // the program's waits in one invoice
     double pausedSeconds = 0;
 };
@@ -431,6 +438,7 @@ bool saveBare(sqlite3 *db, int n, std::array<qint64, articleCount> &stock)
 // ------------------------------------------------------------ the runs
 
 QString programFile, unpausedFile, bareFile;
+std::optional<db::ConnectionText> serverDatabase; // the program's road runs there when given
 
 // `pauses` false: every wait of the program returns at once. What is left to skip is the key
 // generator's wait for the next second once 999 keys of one second are given, which a fast
@@ -441,6 +449,8 @@ void invoiceWithProgram(benchmark::State &state, const QString &file, bool pause
     conn.driver = QStringLiteral("QSQLCIPHER");
     conn.file = file;
     conn.password = QString::fromLatin1(password);
+    if (serverDatabase)
+        conn = *serverDatabase;
     if (const QSqlError e = db::openDatabase(conn, connectionName); e.isValid())
         return state.SkipWithError(qPrintable(e.text()));
     {
@@ -454,9 +464,12 @@ void invoiceWithProgram(benchmark::State &state, const QString &file, bool pause
         int n = 0;
         for (auto _ : state) {
             QString why;
+            const long long tripsBefore = viaggiserver::viaggi();
             const auto start = std::chrono::steady_clock::now();
             const bool ok = saveWithProgram(*installato, ++n, stock, &why);
             times.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+            if (serverDatabase)
+                results().trips.push_back(double(viaggiserver::viaggi() - tripsBefore));
             if (waiter) {
                 results().pauses = waiter->waits.size();
                 results().pausedSeconds = std::accumulate(waiter->waits.cbegin(), waiter->waits.cend(), 0.0);
@@ -532,6 +545,31 @@ QString outcome(const QString &file)
     return out.join(QLatin1Char(' '));
 }
 
+// The program's road alone, on a new database of the server.
+int onServer(const db::ConnectionText &amministrazione, int argc, char **argv)
+{
+    DatabaseServer server(amministrazione);
+    if (!server.valido() || !creaArchivioBench(server.connessione(), connectionName, fill))
+        return 1;
+    db::closeDatabase(connectionName);
+    serverDatabase = server.connessione();
+    benchmark::RegisterBenchmark("invoice/program-server", BM_Invoice_Program)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(invoices);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    if (results().program.size() != invoices)
+        return 1;
+    std::printf("\nOne invoice of %d article lines, %d earlier movements, on the server (median of %d):\n",
+                articleCount, articleCount * movementsPerArticle, invoices);
+    std::printf("  program        %8.2f ms (goal: at most 100 ms)\n", median(results().program) * 1000);
+    std::printf("  round trips    %8.0f    (goal: at most 200)\n", median(results().trips));
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -542,6 +580,9 @@ int main(int argc, char **argv)
     registerSqlCipherDriver();
     // Recordsets find keys and column types in the program's definitions.
     warehouse::RegistraTutteLeTabelle(db::registry());
+
+    if (const std::optional<db::ConnectionText> amministrazione = argomentoServer(&argc, argv))
+        return onServer(*amministrazione, argc, argv);
 
     QTemporaryDir dir;
     programFile = dir.filePath(QStringLiteral("programma.db"));

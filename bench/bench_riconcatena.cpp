@@ -4,7 +4,9 @@
 //   (50,000 movements) is written again;
 // - with nothing to change, from before the first movement, so that all 100,000 are read and
 //   none is written.
-// Goals in a release build: at most 0.3 s and 0.1 s.
+// Goals in a release build: at most 0.3 s and 0.1 s. With --server=<connection text> (as the
+// setting ConnessioneServer takes) the same runs go to a new database on that PostgreSQL server,
+// dropped at the end; goals there: at most 0.5 s and 0.1 s.
 
 #include "app/core/adojet_conn.h"
 #include "app/core/generale.h"
@@ -13,6 +15,7 @@
 #include "app/core/tabelle/warehouse.h"
 #include "bench/archiviobench.h"
 #include "bench/benchtools.h"
+#include "bench/serverbench.h"
 #include "platform/db/connection.h"
 #include "platform/db/schema.h"
 #include "platform/sqlcipher/qsqlcipher.h"
@@ -172,9 +175,17 @@ int main(int argc, char **argv)
     registerSqlCipherDriver();
     warehouse::RegistraTutteLeTabelle(db::registry());
 
+    const std::optional<db::ConnectionText> amministrazione = argomentoServer(&argc, argv);
+    std::optional<DatabaseServer> server;
     QTemporaryDir dir;
-    if (!creaArchivioBench(dir.filePath(QStringLiteral("movimenti.db")), connectionName, password, fill))
+    if (amministrazione) {
+        server.emplace(*amministrazione);
+        if (!server->valido() || !creaArchivioBench(server->connessione(), connectionName, fill))
+            return 1;
+    } else if (!creaArchivioBench(dir.filePath(QStringLiteral("movimenti.db")), connectionName, password, fill)) {
         return 1;
+    }
+    const bool suServer = server.has_value();
 
     benchmark::RegisterBenchmark("rechain/middle-changed", BM_Rechain_Changed)
             ->Unit(benchmark::kMillisecond)
@@ -188,9 +199,10 @@ int main(int argc, char **argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 
-    std::printf("\nRe-chaining an article with %d movements (mean of each case):\n", movementCount);
-    std::printf("  after a change in the middle  %8.1f ms (goal: at most 300 ms)\n",
-                figures().changed.meanSeconds() * 1000);
+    std::printf("\nRe-chaining an article with %d movements %s (mean of each case):\n", movementCount,
+                suServer ? "on the server" : "on the file");
+    std::printf("  after a change in the middle  %8.1f ms (goal: at most %d ms)\n",
+                figures().changed.meanSeconds() * 1000, suServer ? 500 : 300);
     std::printf("  with nothing to change        %8.1f ms (goal: at most 100 ms)\n",
                 figures().unchanged.meanSeconds() * 1000);
 

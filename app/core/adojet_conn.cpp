@@ -365,7 +365,7 @@ bool ADOjet_Conn::LeggiBloccato(const SqlFragment &strQuery, const std::function
     if (!connected())
         return false;
     return guarded([&] {
-        QSqlQuery q(m_db);
+        db::PooledQuery q(m_db);
         q.setForwardOnly(true);
         q.setNumericalPrecisionPolicy(QSql::HighPrecision);
         if (!db::exec(q, lockedQuery(strQuery)))
@@ -398,7 +398,7 @@ bool ADOjet_Conn::TransactQuery(const QList<SqlFragment> &matQuery)
 
     const auto runAll = [&] {
         for (const SqlFragment &statement : matQuery) {
-            QSqlQuery q(m_db);
+            db::PooledQuery q(m_db);
             if (!db::exec(q, statement))
                 return fail(Errore(q.lastError()));
         }
@@ -575,8 +575,10 @@ void ADOjet_Conn::Connetti(const QSqlDatabase &ac)
 
 void ADOjet_Conn::Chiudi()
 {
-    if (m_db.isValid() && m_db.isOpen())
+    if (m_db.isValid() && m_db.isOpen()) {
+        db::forgetStatements(m_db.connectionName());
         m_db.close();
+    }
     m_db = QSqlDatabase();
     Connesso = false;
     bTransazioneAttiva = false; // closing ends the transaction

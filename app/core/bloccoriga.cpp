@@ -37,7 +37,7 @@ bool BloccoRiga::acquisisci(const QSqlDatabase &db, const QString &tabella, cons
         m_server = false;
         return true;
     }
-    QSqlQuery q(db);
+    db::PooledQuery q(db);
     if (!db::exec(q, QStringLiteral("SELECT pg_try_advisory_lock(%1)").arg(ChiaveAdvisory),
                   {tabella, chiave})
         || !q.next()) {
@@ -68,7 +68,7 @@ void BloccoRiga::rilascia()
     const QSqlDatabase db = QSqlDatabase::database(m_connessione, false);
     if (!db.isValid() || !db.isOpen())
         return;
-    QSqlQuery q(db);
+    db::PooledQuery q(db);
     if (!db::exec(q, QStringLiteral("SELECT pg_advisory_unlock(%1)").arg(ChiaveAdvisory),
                   {m_tabella, m_chiave})) {
         qWarning("Sblocco del record non riuscito: %s", qPrintable(q.lastError().text()));

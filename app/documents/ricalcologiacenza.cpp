@@ -4,6 +4,7 @@
 #include "app/core/generale.h"
 #include "app/masterdata/limiticampi.h"
 #include "platform/db/money.h"
+#include "platform/db/query.h"
 #include "platform/db/recordset.h"
 #include "platform/db/sqlfragment.h"
 
@@ -57,7 +58,8 @@ bool LeggiCatena(ADOjet_Conn &ado, const SqlFragment &query, QList<AnelloCatena>
 
 namespace {
 
-// The writes of one re-chain: single rows by ID, and stretches of rows that move alike.
+// The writes of one re-chain: single rows by ID, and stretches of rows that move alike. Each
+// statement is prepared once for the re-chain, and kept for the next one on the server.
 class Scrittura
 {
 public:
@@ -69,14 +71,9 @@ public:
 
     bool riga(qint64 id, Money prima, Money dopo, Errore *errore)
     {
-        if (!prepara(m_riga, m_rigaPronta,
-                     QStringLiteral("UPDATE MAGAZZINO SET QUANTITA_PRECEDENTE=?, QUANTITA_ATTUALE=? WHERE ID=?"),
-                     errore))
-            return false;
-        m_riga.bindValue(0, prima.units());
-        m_riga.bindValue(1, dopo.units());
-        m_riga.bindValue(2, id);
-        return esegui(m_riga, 1, errore);
+        return esegui(m_riga, m_rigaPronta,
+                      QStringLiteral("UPDATE MAGAZZINO SET QUANTITA_PRECEDENTE=?, QUANTITA_ATTUALE=? WHERE ID=?"),
+                      {prima.units(), dopo.units(), id}, 1, errore);
     }
 
     // The rows of the article from `primo` to `ultimo` in the chain's order, all with both
@@ -86,35 +83,32 @@ public:
     {
         // The plain bounds on the date let the article's chain index serve the range; the rest
         // places the ends by time and, within one moment, by ID.
-        if (!prepara(m_tratto, m_trattoPronto,
-                     QStringLiteral("UPDATE MAGAZZINO SET QUANTITA_PRECEDENTE=QUANTITA_PRECEDENTE+?, "
-                                    "QUANTITA_ATTUALE=QUANTITA_ATTUALE+? "
-                                    "WHERE CODICE_ARTICOLO=(SELECT CODICE_ARTICOLO FROM MAGAZZINO WHERE ID=?) "
-                                    "AND ldata>=? AND ldata<=? AND lORA IS NOT NULL "
-                                    "AND (ldata>? OR lORA>? OR (lORA=? AND ID>=?)) "
-                                    "AND (ldata<? OR lORA<? OR (lORA=? AND ID<=?))"),
-                     errore))
-            return false;
-        const QVariantList valori{diPrima.units(), diDopo.units(), primo.id,
-                                  *primo.data, *ultimo.data,
-                                  *primo.data, *primo.ora, *primo.ora, primo.id,
-                                  *ultimo.data, *ultimo.ora, *ultimo.ora, ultimo.id};
-        for (int i = 0; i < valori.size(); ++i)
-            m_tratto.bindValue(i, valori.at(i));
-        return esegui(m_tratto, righe, errore);
+        return esegui(m_tratto, m_trattoPronto,
+                      QStringLiteral("UPDATE MAGAZZINO SET QUANTITA_PRECEDENTE=QUANTITA_PRECEDENTE+?, "
+                                     "QUANTITA_ATTUALE=QUANTITA_ATTUALE+? "
+                                     "WHERE CODICE_ARTICOLO=(SELECT CODICE_ARTICOLO FROM MAGAZZINO WHERE ID=?) "
+                                     "AND ldata>=? AND ldata<=? AND lORA IS NOT NULL "
+                                     "AND (ldata>? OR lORA>? OR (lORA=? AND ID>=?)) "
+                                     "AND (ldata<? OR lORA<? OR (lORA=? AND ID<=?))"),
+                      {diPrima.units(), diDopo.units(), primo.id, *primo.data, *ultimo.data, *primo.data,
+                       *primo.ora, *primo.ora, primo.id, *ultimo.data, *ultimo.ora, *ultimo.ora, ultimo.id},
+                      righe, errore);
     }
 
 private:
-    static bool prepara(QSqlQuery &q, bool &pronta, const QString &testo, Errore *errore)
+    static bool esegui(db::PooledQuery &q, bool &pronta, const QString &testo, const QVariantList &valori,
+                       qsizetype righe, Errore *errore)
     {
-        if (!pronta)
-            pronta = q.prepare(testo);
-        return pronta || fallito(errore, Errore(q.lastError()));
-    }
-
-    static bool esegui(QSqlQuery &q, qsizetype righe, Errore *errore)
-    {
-        if (!q.exec())
+        bool eseguita;
+        if (pronta) {
+            for (const QVariant &v : valori)
+                q.addBindValue(v);
+            eseguita = q.exec();
+        } else {
+            eseguita = db::exec(q, testo, valori);
+            pronta = eseguita;
+        }
+        if (!eseguita)
             return fallito(errore, Errore(q.lastError()));
         if (q.numRowsAffected() != righe) {
             return fallito(errore, Errore(0, QStringLiteral("La riga di MAGAZZINO da aggiornare non è "
@@ -123,7 +117,7 @@ private:
         return true;
     }
 
-    QSqlQuery m_riga, m_tratto;
+    db::PooledQuery m_riga, m_tratto;
     bool m_rigaPronta = false, m_trattoPronto = false;
 };
 

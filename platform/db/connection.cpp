@@ -1,5 +1,7 @@
 #include "platform/db/connection.h"
 
+#include "platform/db/query.h"
+
 #include <QSqlDriver>
 #include <QSqlQuery>
 
@@ -338,6 +340,8 @@ void closeDatabase(const QString &connectionName)
 {
     if (!QSqlDatabase::contains(connectionName))
         return;
+    // Its kept statements belong to the session that ends.
+    forgetStatements(connectionName);
     {
         QSqlDatabase db = QSqlDatabase::database(connectionName, false);
         db.close();

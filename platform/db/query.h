@@ -52,6 +52,33 @@ QVariant bindable(const QVariant &value);
 bool exec(QSqlQuery &query, const SqlFragment &sql);
 bool exec(QSqlQuery &query, const QString &sql, const QVariantList &values = {});
 
+// A query whose prepared statement the connection keeps once it is done with it, so that the
+// next statement with the same text and values to bind runs without preparing it again (on
+// the server, preparing and releasing are a round trip each). Run it through db::exec; a
+// statement that failed is not kept. One query runs one statement at a time; two of them
+// with the same text each get their own statement.
+class PooledQuery : public QSqlQuery
+{
+public:
+    explicit PooledQuery(const QSqlDatabase &db);
+    ~PooledQuery();
+    PooledQuery(const PooledQuery &) = delete;
+    PooledQuery &operator=(const PooledQuery &) = delete;
+
+private:
+    friend bool exec(PooledQuery &query, const QString &sql, const QVariantList &values);
+    void giveBack();
+
+    QString m_connection;
+    QString m_kept; // the text of the statement to keep; empty: nothing to keep
+};
+
+bool exec(PooledQuery &query, const SqlFragment &sql);
+bool exec(PooledQuery &query, const QString &sql, const QVariantList &values = {});
+
+// Drops the statements kept for the connection: before it closes, or when its tables change.
+void forgetStatements(const QString &connectionName);
+
 } // namespace db
 
 Q_DECLARE_METATYPE(db::EngineRows *)

@@ -260,7 +260,7 @@ const TableDef *Recordset::definition() const
 
 bool Recordset::load()
 {
-    QSqlQuery q(m_db);
+    PooledQuery q(m_db);
     q.setForwardOnly(true);
     // PostgreSQL's NUMERIC (a sum of BIGINT amounts) as its exact text, never a double.
     q.setNumericalPrecisionPolicy(QSql::HighPrecision);
@@ -909,7 +909,7 @@ bool Recordset::update()
         }
     }
 
-    QSqlQuery q(m_db);
+    PooledQuery q(m_db);
     if (m_edit == EditMode::Add) {
         QString sql;
         if (names.isEmpty()) {
@@ -1017,7 +1017,7 @@ bool Recordset::deleteCurrent()
     QVariantList keyValues;
     if (!keyWhere(m_pos, &where, &keyValues))
         return false;
-    QSqlQuery q(m_db);
+    PooledQuery q(m_db);
     if (!exec(q, QStringLiteral("DELETE FROM %1 WHERE %2").arg(m_table, where), keyValues))
         return failQuery(QStringLiteral("Impossibile eliminare la riga di %1").arg(m_table), q.lastError());
     if (q.numRowsAffected() == 0) {

@@ -103,6 +103,11 @@ QString problemsOf(const TableDef &t)
                                   "valore predefinito").arg(t.name, c.name);
         }
     }
+    if (t.fillFactor != 0
+        && (t.fillFactor < 10 || t.fillFactor > 100 || t.fillFactorVersion <= t.version || t.key.isEmpty())) {
+        return QStringLiteral("il fattore di riempimento di %1 deve essere tra 10 e 100, seguire la "
+                              "versione della tabella e avere una chiave primaria").arg(t.name);
+    }
     QList<QStringList> lists = t.uniques;
     lists.append(t.key);
     for (const Index &ix : t.indexes) {
@@ -270,6 +275,7 @@ QList<int> versionsOf(const Schema &schema)
             add(c.version);
         for (const Index &ix : t.indexes)
             add(ix.version);
+        add(t.fillFactorVersion);
     }
     std::sort(versions.begin(), versions.end());
     return versions;
@@ -301,8 +307,11 @@ QStringList renderDdl(const TableDef &t, Engine engine)
         lines.append(QStringLiteral("UNIQUE (%1)").arg(u.join(QLatin1String(", "))));
 
     QStringList statements;
-    statements.append(QStringLiteral("CREATE TABLE %1 (\n    %2\n)")
-                              .arg(t.name, lines.join(QLatin1String(",\n    "))));
+    QString storage;
+    if (t.fillFactor != 0 && engine == Engine::PostgreSQL)
+        storage = QStringLiteral(" WITH (fillfactor=%1)").arg(t.fillFactor);
+    statements.append(QStringLiteral("CREATE TABLE %1 (\n    %2\n)%3")
+                              .arg(t.name, lines.join(QLatin1String(",\n    ")), storage));
     for (const Index &ix : t.indexes) {
         statements.append(QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
                                   .arg(ix.unique ? QStringLiteral("UNIQUE ") : QString(), ix.name,
@@ -337,6 +346,7 @@ int Schema::latestVersion() const
             latest = std::max(latest, c.version);
         for (const Index &ix : t.indexes)
             latest = std::max(latest, ix.version);
+        latest = std::max(latest, t.fillFactorVersion);
     }
     return latest;
 }
@@ -363,6 +373,8 @@ QList<int> appliedVersions(const QSqlDatabase &db)
 
 QSqlError applySchema(QSqlDatabase &db, const Schema &schema)
 {
+    // Statements prepared before may describe the tables as they were.
+    forgetStatements(db.connectionName());
     for (const TableDef &t : schema.tables()) {
         if (const QString problem = problemsOf(t); !problem.isEmpty())
             return schemaError(problem);
@@ -380,12 +392,24 @@ QSqlError applySchema(QSqlDatabase &db, const Schema &schema)
     const QList<int> applied = appliedVersions(db);
 
     const QList<int> versions = versionsOf(schema);
+    QSet<QString> created; // tables made by this run, each with its whole definition
     for (int version : versions) {
         if (applied.contains(version))
             continue;
         for (const TableDef &t : schema.tables()) {
             if (t.version >= version || !existing.contains(t.name.toUpper()))
                 continue;
+            // Its rows are written again by its key's order, which the table keeps, so that the
+            // pages they were on get the room as well.
+            if (t.fillFactorVersion == version && engineOf(db) == Engine::PostgreSQL
+                && !created.contains(t.name.toUpper())) {
+                for (const QString &statement :
+                     {QStringLiteral("ALTER TABLE %1 SET (fillfactor=%2)").arg(t.name).arg(t.fillFactor),
+                      QStringLiteral("CLUSTER %1 USING %2_pkey").arg(t.name, t.name.toLower())}) {
+                    if (QSqlError e = run(db, statement); e.isValid())
+                        return e;
+                }
+            }
             // A table of an earlier version gets this version's columns, unless it has them:
             // a table created after them was made with every column.
             const QSet<QString> columns = existingColumns(db, t.name);
@@ -417,6 +441,7 @@ QSqlError applySchema(QSqlDatabase &db, const Schema &schema)
             if (QSqlError e = insertSeeds(db, t); e.isValid())
                 return e;
             existing.insert(t.name.toUpper());
+            created.insert(t.name.toUpper());
         }
         const QSqlError e = run(db, QStringLiteral("INSERT INTO %1 (VERSIONE) VALUES (?)").arg(VersionTable),
                                 {version});

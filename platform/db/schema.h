@@ -96,6 +96,11 @@ struct TableDef
     QList<QStringList> uniques;
     QList<Index> indexes;
     QList<QVariantMap> seedRows;   // column name -> value; missing columns take their default
+    // PostgreSQL: how full (in per cent) rows fill each page, the rest left free so that a row
+    // rewritten in place keeps to its page; 0: the engine's own. fillFactorVersion: the schema
+    // version that sets it on an existing table, which it rewrites.
+    int fillFactor = 0;
+    int fillFactorVersion = 0;
 
     TableDef() = default;
     explicit TableDef(const QString &tableName, int sinceVersion = 1)
@@ -117,6 +122,14 @@ struct TableDef
         return *this;
     }
     TableDef &seed(const QVariantMap &row) { seedRows.append(row); return *this; }
+    // The fill factor, set by schema version `v` on a table an earlier version created (which
+    // needs a primary key to be rewritten by); a table created later has it from the start.
+    TableDef &fillFactorSince(int v, int percent)
+    {
+        fillFactorVersion = v;
+        fillFactor = percent;
+        return *this;
+    }
 
     // Case-insensitive, as the engines treat unquoted names; nullptr when absent.
     const Column *column(const QString &columnName) const;
@@ -152,8 +165,9 @@ QList<int> appliedVersions(const QSqlDatabase &db);
 
 // Brings the database up to the schema's latest version: for each version not yet
 // recorded, in ascending order, creates its tables that are missing, inserts their seed
-// rows, adds its columns and indexes that existing tables lack and records the version. Runs in the
-// caller's transaction, if any.
+// rows, adds its columns and indexes that existing tables lack, gives existing tables its fill
+// factors (PostgreSQL: rewriting them, so that their pages get the room) and records the
+// version. Runs in the caller's transaction, if any.
 QSqlError applySchema(QSqlDatabase &db, const Schema &schema);
 
 // Applies the versions of the schema that the database has not recorded yet, all of them in

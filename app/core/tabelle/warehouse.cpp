@@ -75,7 +75,11 @@ TableDef magazzino()
             // The print of every movement reads them newest first in this order, streamed by
             // the server from its first row instead of sorted as a whole first.
             .indexSince(6, QStringLiteral("IX_MAGAZZINO_ELENCO"),
-                        {QStringLiteral("ldata"), QStringLiteral("lORA"), QStringLiteral("ID")});
+                        {QStringLiteral("ldata"), QStringLiteral("lORA"), QStringLiteral("ID")})
+            // A movement dated back shifts the running quantities of every later movement of its
+            // article: with half of each page free the server rewrites those rows in place,
+            // without a new entry in every index for each of them.
+            .fillFactorSince(7, 50);
 }
 
 } // namespace

@@ -187,6 +187,45 @@ private slots:
         QCOMPARE(testo(sql.value(0)), QStringLiteral("99")); // another article is left alone
     }
 
+    // On the server the rows of a shifted chain are rewritten in place, each on its own page,
+    // without new index entries: the movements' pages keep the room for it.
+    void aShiftedChainIsRewrittenInPlaceOnTheServer()
+    {
+        VENDARO_TEST_DATABASE(database, db::testing::Postgres);
+        QSqlDatabase cnn = database.db();
+        QVERIFY(!db::createSchema(cnn, masterfixture::schemaCompleto()).isValid());
+        QSqlQuery sql(cnn);
+        QVERIFY(sql.exec(QStringLiteral("INSERT INTO ARTICOLI_ANAGRAFICA (CODICE, DESCRIZIONE, "
+                                        "QUANTITA_DISPONIBILE) VALUES ('A', 'Articolo A', 0)")));
+        // 2,000 movements of 1 each over 400 days, chained as if the first had moved nothing.
+        QVERIFY(sql.exec(QStringLiteral(
+                "INSERT INTO MAGAZZINO (CODICE_ARTICOLO, ldata, lORA, TIPO_MOVIMENTO, QUANTITA_MOVIMENTO, "
+                "QUANTITA_PRECEDENTE, QUANTITA_ATTUALE, DESCRIZIONE_ARTICOLO, RAGIONE_SOCIALE) "
+                "SELECT 'A', CAST(to_char(DATE '2025-01-01' + g / 5, 'YYYYMMDD') AS INTEGER), "
+                "80000 + (g % 5) * 10000, 'CARICO', 10000, GREATEST(g - 1, 0) * 10000, g * 10000, "
+                "'Articolo A', repeat('x', 60) FROM generate_series(0, 1999) AS g")));
+        QVERIFY(sql.exec(QStringLiteral("VACUUM ANALYZE MAGAZZINO")));
+
+        core::ADOjetInstallato installato(cnn);
+        ADOjet_Conn &ado = *installato;
+        QVERIFY(ado.GestioneCommit(ADOjet_Conn::BeginTransaction));
+        Errore errore;
+        QVERIFY2(documents::RicalcolaGiacenzaArticolo(QStringLiteral("A"), 20250101, 0, &errore),
+                 qPrintable(errore.descrizione));
+        QVERIFY(sql.exec(QStringLiteral("SELECT pg_stat_get_xact_tuples_updated(CAST('magazzino' AS regclass)), "
+                                        "pg_stat_get_xact_tuples_hot_updated(CAST('magazzino' AS regclass))")));
+        QVERIFY(sql.next());
+        const int aggiornate = sql.value(0).toInt(), sulPosto = sql.value(1).toInt();
+        sql.finish();
+        QVERIFY(ado.GestioneCommit(ADOjet_Conn::CommitTransaction));
+        // Every movement: the first by its own write, the rest by one stretch.
+        QCOMPARE(aggiornate, 2000);
+        QCOMPARE(sulPosto, 2000);
+        QVERIFY(sql.exec(QStringLiteral("SELECT QUANTITA_DISPONIBILE FROM ARTICOLI_ANAGRAFICA")));
+        QVERIFY(sql.next());
+        QCOMPARE(sql.value(0).toLongLong(), 2000 * 10000);
+    }
+
     void aMissingArticleLeavesItsMovementsRechained()
     {
         VENDARO_TEST_DATABASE(database, db::testing::SqlCipher);

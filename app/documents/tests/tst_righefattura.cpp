@@ -134,7 +134,13 @@ private slots:
         QCOMPARE(prompter->texts(), QStringList());
         const QSqlDatabase &d = core::vars().cnnDatabase;
         QVERIFY(d.isOpen());
-        QCOMPARE(db::appliedVersions(d), QList<int>({1, 2, 3, 4, 5, 6}));
+        QCOMPARE(db::appliedVersions(d), QList<int>({1, 2, 3, 4, 5, 6, 7}));
+        // Version 7 leaves half of each page of the movements free on the server.
+        if (engine == db::testing::Postgres) {
+            QCOMPARE(db::testing::rows(d, QStringLiteral("SELECT array_to_string(reloptions, ',') FROM pg_class "
+                                                         "WHERE relname = 'magazzino'")),
+                     QStringList{"fillfactor=50"});
+        }
         // Version 3 indexes the names the movement list looks up, version 5 its totals, version 6
         // the order of the movement print.
         const QString indici = engine == db::testing::Postgres

@@ -27,6 +27,8 @@ private slots:
     void upgradeAddsColumns();
     void upgradeAddsIndexes_data() { db::testing::addEngineRows(); }
     void upgradeAddsIndexes();
+    void fillFactor_data() { db::testing::addEngineRows(); }
+    void fillFactor();
     void createIsOneTransaction_data() { db::testing::addEngineRows(); }
     void createIsOneTransaction();
     void textRules_data() { db::testing::addEngineRows(); }
@@ -158,6 +160,16 @@ void tst_Schema::badDefinitions_data()
                    return t;
                }()
             << indice.arg(2);
+    const QString riempimento = "il fattore di riempimento di T deve essere tra 10 e 100, seguire la "
+                                "versione della tabella e avere una chiave primaria";
+    QTest::newRow("fill factor without a key")
+            << db::TableDef("T").add(db::Column::int32("A")).fillFactorSince(2, 50) << riempimento;
+    QTest::newRow("fill factor out of range")
+            << db::TableDef("T").add(db::Column::int32("A")).primaryKey({"A"}).fillFactorSince(2, 5)
+            << riempimento;
+    QTest::newRow("fill factor not after the table")
+            << db::TableDef("T", 2).add(db::Column::int32("A")).primaryKey({"A"}).fillFactorSince(2, 50)
+            << riempimento;
 }
 
 void tst_Schema::badDefinitions()
@@ -302,6 +314,44 @@ void tst_Schema::upgradeAddsIndexes()
     const QStringList nuovi = column(conn2, indici);
     QCOMPARE(nuovi.size(), 2);
     QVERIFY2(nuovi.first().startsWith("IX_MOVIMENTI_CATEGORIA:"), qPrintable(nuovi.first()));
+}
+
+// A fill factor that a later version sets rewrites a server table made before it, its rows kept,
+// and comes with the table in a database made after; the file has no such setting.
+void tst_Schema::fillFactor()
+{
+    QFETCH(QString, engine);
+    VENDARO_TEST_DATABASE(database, engine);
+    QSqlDatabase conn = database.db();
+    QCOMPARE(db::createSchema(conn, example::schema()).text(), QString());
+    QSqlQuery q(conn);
+    QVERIFY(db::exec(q, "INSERT INTO MOVIMENTI (CODICE, DATA) VALUES (?, ?), (?, ?)",
+                     {"M2", 20240131, "M1", 20240201}));
+
+    db::Schema due;
+    due.add(example::categorie());
+    due.add(example::movimenti().fillFactorSince(2, 60));
+    QCOMPARE(due.latestVersion(), 2);
+    const bool pg = database.engine() == db::Engine::PostgreSQL;
+    const QString opzioni = "SELECT COALESCE(array_to_string(reloptions, ','), '-') FROM pg_class "
+                            "WHERE relname = 'movimenti'";
+    if (pg)
+        QCOMPARE(column(conn, opzioni), QStringList{"-"});
+    QCOMPARE(db::upgradeSchema(conn, due).text(), QString());
+    QCOMPARE(db::appliedVersions(conn), QList<int>({1, 2}));
+    QCOMPARE(column(conn, "SELECT CODICE || '|' || CAST(DATA AS TEXT) FROM MOVIMENTI ORDER BY CODICE"),
+             (QStringList{"M1|20240201", "M2|20240131"}));
+    if (pg)
+        QCOMPARE(column(conn, opzioni), QStringList{"fillfactor=60"});
+
+    VENDARO_TEST_DATABASE(nuovo, engine);
+    QSqlDatabase conn2 = nuovo.db();
+    QCOMPARE(db::createSchema(conn2, due).text(), QString());
+    QCOMPARE(db::appliedVersions(conn2), QList<int>({1, 2}));
+    if (pg)
+        QCOMPARE(column(conn2, opzioni), QStringList{"fillfactor=60"});
+    QVERIFY(db::renderDdl(due.tables().last(), database.engine()).first().endsWith(
+            pg ? ")\n) WITH (fillfactor=60)" : ")\n)"));
 }
 
 void tst_Schema::createIsOneTransaction()
