@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QInputDialog>
 #include <QMessageBox>
-#include <QPointer>
 #include <QPushButton>
 
 #include <utility>
@@ -23,8 +22,7 @@ class WidgetPrompter final : public Prompter
 protected:
     MsgResult show(const Message &message) override
     {
-        const QPointer<QWidget> owner = QApplication::activeWindow();
-        QMessageBox box(owner);
+        QMessageBox box(QApplication::activeWindow());
         box.setWindowTitle(message.title);
         box.setText(message.text);
         switch (message.icon) {
@@ -45,31 +43,20 @@ protected:
         else if (answers.size() == 1)
             box.setEscapeButton(buttons.first());
         box.exec();
-        giveActivationBack(owner);
         const int clicked = buttons.indexOf(qobject_cast<QPushButton *>(box.clickedButton()));
         return clicked >= 0 ? answers.at(clicked) : answers.last();
     }
 
     QString ask(const InputRequest &request) override
     {
-        const QPointer<QWidget> owner = QApplication::activeWindow();
         bool ok = false;
-        const QString text = QInputDialog::getText(owner, request.title, request.prompt, QLineEdit::Normal,
+        const QString text = QInputDialog::getText(QApplication::activeWindow(), request.title,
+                                                   request.prompt, QLineEdit::Normal,
                                                    request.defaultText, &ok);
-        giveActivationBack(owner);
         return ok ? text : QString();
     }
 
 private:
-    // A closed box hands the activation back to the window it was shown over: without a window
-    // manager that does it (a server's display), that window stays inactive, typing reaches
-    // nothing in it, and a late activation brings back in front the child that had the focus.
-    static void giveActivationBack(QWidget *owner)
-    {
-        if (owner && owner->isVisible())
-            owner->activateWindow();
-    }
-
     static QList<MsgResult> buttonsOf(MsgButtons buttons)
     {
         switch (buttons) {

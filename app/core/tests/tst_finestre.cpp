@@ -3,9 +3,14 @@
 #include "app/core/adojet_conn.h"
 #include "app/core/controlli.h"
 #include "platform/db/recordset.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/progressbox.h"
+#include "platform/ui/prompter.h"
 #include "platform/ui/testsupport/doubles.h"
+#include "platform/ui/testsupport/nextmodal.h"
 
 #include <QDialog>
+#include <QDir>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMenu>
@@ -17,6 +22,9 @@
 using namespace fixture;
 
 namespace {
+
+// The kinds of modal window a command may show over the main window before the next one.
+enum class Modale { Dialogo, Messaggio, SceltaFile, Avanzamento };
 
 // A record form reduced to its edit: it owns the program's transaction and holds the row it
 // edits locked, with a change not yet confirmed.
@@ -358,16 +366,20 @@ private slots:
     void windowOpenedAfterADialogComesToTheFront_data()
     {
         QTest::addColumn<bool>("giaAperta"); // brought back rather than opened
+        QTest::addColumn<Modale>("modale");
         // 0: the main window is active again before the command, 1: right after it, 2: not
-        // through anything else than the command, 3: the dialog is a message box, which gives
-        // the activation back itself.
+        // through anything else than the program itself.
         QTest::addColumn<int>("attivazione");
+        const QList<std::pair<QByteArray, Modale>> modali = {{"dialog closed with Annulla", Modale::Dialogo},
+                                                             {"message box", Modale::Messaggio},
+                                                             {"file chooser", Modale::SceltaFile},
+                                                             {"progress box", Modale::Avanzamento}};
         for (const bool aperta : {false, true}) {
             const QByteArray n = aperta ? "brought back" : "opened";
-            QTest::newRow(n + ", main active first") << aperta << 0;
-            QTest::newRow(n + ", main active after") << aperta << 1;
-            QTest::newRow(n + ", main not active") << aperta << 2;
-            QTest::newRow(n + ", after a message box") << aperta << 3;
+            QTest::newRow(n + ", main active first") << aperta << Modale::Dialogo << 0;
+            QTest::newRow(n + ", main active after") << aperta << Modale::Dialogo << 1;
+            for (const auto &[nome, modale] : modali)
+                QTest::newRow(n + ", after a " + nome) << aperta << modale << 2;
         }
     }
 
@@ -376,6 +388,7 @@ private slots:
     void windowOpenedAfterADialogComesToTheFront()
     {
         QFETCH(bool, giaAperta);
+        QFETCH(Modale, modale);
         QFETCH(int, attivazione);
         main->resize(1366, 768);
         QVERIFY(QTest::qWaitForWindowExposed(main));
@@ -399,16 +412,40 @@ private slots:
         scheda->findChild<QLineEdit *>()->setFocus();
         QCOMPARE(main->mdiArea->activeSubWindow(), main->subWindowOf(scheda));
 
-        if (attivazione == 3) {
-            QTimer::singleShot(0, [] { QTest::keyClick(QApplication::activeModalWidget(), Qt::Key_Return); });
-            QCOMPARE(platform::MsgBox(QStringLiteral("Riga salvata")), platform::MsgResult::Ok);
+        {
+            // The modal window is the active one when it closes, as when the user closes it.
+            platform::testing::NextModal chiusura([modale](QWidget *w) {
+                if (modale == Modale::Messaggio)
+                    QTest::keyClick(w, Qt::Key_Return);
+                else if (modale != Modale::Avanzamento)
+                    static_cast<QDialog *>(w)->reject();
+            });
+            switch (modale) {
+            case Modale::Dialogo: {
+                QDialog dialogo(main);
+                dialogo.exec();
+                break;
+            }
+            case Modale::Messaggio:
+                QCOMPARE(platform::MsgBox(QStringLiteral("Riga salvata")), platform::MsgResult::Ok);
+                break;
+            case Modale::SceltaFile:
+                QCOMPARE(platform::fileChooser().openFile(QStringLiteral("Apri"), QDir::tempPath(), {}),
+                         QString());
+                break;
+            case Modale::Avanzamento: {
+                platform::ProgressScope avanzamento(QStringLiteral("Stampa"));
+                QVERIFY(avanzamento.step(1, 2, QStringLiteral("Pagina 1")));
+                QVERIFY(chiusura.wait());
+                break;
+            }
+            }
+            QVERIFY(chiusura.ran());
+        }
+        if (attivazione == 2) {
             // The card is where the user left it, ready for the next click or key.
             QVERIFY(QTest::qWaitForWindowActive(main));
-            QCOMPARE(QApplication::focusWidget(), scheda->findChild<QLineEdit *>());
-        } else {
-            QDialog dialogo(main);
-            QTimer::singleShot(0, &dialogo, &QDialog::reject);
-            dialogo.exec();
+            QTRY_COMPARE(QApplication::focusWidget(), scheda->findChild<QLineEdit *>());
         }
         if (attivazione == 0) {
             main->activateWindow();

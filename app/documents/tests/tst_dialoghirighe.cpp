@@ -10,10 +10,12 @@
 #include "app/documents/frmdocumentiinseriscilibero.h"
 #include "app/documents/salvarighe.h"
 #include "app/masterdata/frmarticoli.h"
+#include "app/masterdata/frmarticolicerca.h"
 #include "app/masterdata/registraarticoli.h"
 #include "platform/db/money.h"
 #include "platform/db/testsupport/testdatabase.h"
 #include "platform/ui/testsupport/doubles.h"
+#include "platform/ui/testsupport/nextmodal.h"
 #include "platform/widgets/mkdblv.h"
 #include "platform/widgets/txteuroqv.h"
 
@@ -210,27 +212,40 @@ private slots:
 
     void mainWindowActiveAgainWhenTheLineDialogCloses_data()
     {
-        QTest::addColumn<bool>("articolo");
-        QTest::newRow("article line") << true;
-        QTest::newRow("free line") << false;
+        QTest::addColumn<int>("finestra"); // 0: article line, 1: free line, 2: article search
+        QTest::newRow("article line") << 0;
+        QTest::newRow("free line") << 1;
+        QTest::newRow("article search") << 2;
     }
 
-    // Closed, a line dialog hands the activation back to the main window: a window the toolbar
-    // opens next comes in front there, and the focus is back where it was.
+    // Closed while it is the active window, a line dialog or a search hands the activation back
+    // to the main window: a window the toolbar opens next comes in front there, and the focus is
+    // back where it was.
     void mainWindowActiveAgainWhenTheLineDialogCloses()
     {
-        QFETCH(bool, articolo);
+        QFETCH(int, finestra);
         frmMain *main = programma->main;
         main->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(main));
-        documents::FinestraRiga *f = nullptr;
-        if (articolo)
-            f = frmDocumentiInserisciArticolo::Avvia(QStringLiteral("22"), QStringLiteral("F1"),
-                                                     QDate(2026, 3, 10), QString());
-        else
-            f = frmDocumentiInserisciLibero::Avvia(QStringLiteral("22"), QStringLiteral("F1"), QString());
-        QVERIFY(QTest::qWaitForWindowActive(f));
-        f->ToolbarMain_ButtonClick(f->pulsante(QStringLiteral("Chiudi")));
+        if (finestra == 2) {
+            platform::testing::NextModal chiudi([](QWidget *w) {
+                auto *cerca = qobject_cast<frmArticoliCerca *>(w);
+                QVERIFY(cerca);
+                cerca->Toolbar1_ButtonClick(cerca->pulsante(QStringLiteral("Chiudi")));
+            });
+            frmArticoliCerca::Display({});
+            QVERIFY(chiudi.ran());
+        } else {
+            documents::FinestraRiga *f = nullptr;
+            if (finestra == 0)
+                f = frmDocumentiInserisciArticolo::Avvia(QStringLiteral("22"), QStringLiteral("F1"),
+                                                         QDate(2026, 3, 10), QString());
+            else
+                f = frmDocumentiInserisciLibero::Avvia(QStringLiteral("22"), QStringLiteral("F1"),
+                                                       QString());
+            QTRY_COMPARE(QApplication::activeWindow(), f);
+            f->ToolbarMain_ButtonClick(f->pulsante(QStringLiteral("Chiudi")));
+        }
         QVERIFY(QTest::qWaitForWindowActive(main));
         QCOMPARE(QApplication::activeWindow(), main);
     }

@@ -1,6 +1,8 @@
 #include "platform/ui/prompter.h"
+#include "platform/ui/testsupport/nextmodal.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -120,15 +122,19 @@ private slots:
     void windowUnderTheBoxIsActiveAgain_data()
     {
         QTest::addColumn<bool>("domanda"); // the input box rather than the message box
-        QTest::newRow("message box") << false;
-        QTest::newRow("input box") << true;
+        QTest::addColumn<bool>("dalDialogo"); // asked from a dialog shown over the window
+        QTest::newRow("message box") << false << false;
+        QTest::newRow("input box") << true << false;
+        QTest::newRow("message box over a dialog") << false << true;
     }
 
     // Once a box closes, the window it was shown over is the active one again, its focus where
-    // it was, without the help of a window manager.
+    // it was, without the help of a window manager; a box asked from a dialog gives it back to
+    // the dialog, and the dialog, closed, to the window under it.
     void windowUnderTheBoxIsActiveAgain()
     {
         QFETCH(bool, domanda);
+        QFETCH(bool, dalDialogo);
         QWidget finestra;
         auto *casella = new QLineEdit(&finestra);
         finestra.resize(300, 100);
@@ -138,19 +144,38 @@ private slots:
         casella->setFocus();
         QCOMPARE(QApplication::focusWidget(), casella);
 
+        QDialog dialogo(&finestra);
         QTimer poll;
         poll.setInterval(10);
         QObject::connect(&poll, &QTimer::timeout, [&] {
-            if (QWidget *box = QApplication::activeModalWidget()) {
+            QWidget *box = QApplication::activeModalWidget();
+            if (box && box != &dialogo) {
                 poll.stop();
+                // Closed as the user closes it: while it is the active window.
+                QApplication::setActiveWindow(box);
                 QTest::keyClick(box, Qt::Key_Escape);
             }
         });
-        poll.start();
-        if (domanda)
-            QCOMPARE(prompter().inputBox(QStringLiteral("Nome?")), QString());
-        else
-            QCOMPARE(MsgBox(QStringLiteral("Fatto")), MsgResult::Ok);
+        const auto chiedi = [&] {
+            poll.start();
+            if (domanda)
+                QCOMPARE(prompter().inputBox(QStringLiteral("Nome?")), QString());
+            else
+                QCOMPARE(MsgBox(QStringLiteral("Fatto")), MsgResult::Ok);
+        };
+        if (dalDialogo) {
+            bool dialogoAttivo = false;
+            platform::testing::NextModal dalla([&](QWidget *) {
+                chiedi();
+                dialogoAttivo = QTest::qWaitForWindowActive(&dialogo);
+                dialogo.reject();
+            });
+            dialogo.exec();
+            QVERIFY(dalla.ran());
+            QVERIFY(dialogoAttivo);
+        } else {
+            chiedi();
+        }
         QVERIFY(QTest::qWaitForWindowActive(&finestra));
         QCOMPARE(QApplication::focusWidget(), casella);
     }
