@@ -394,9 +394,9 @@ private slots:
             const QByteArray e = engine.toLatin1();
             QTest::newRow(e + " beyond any amount")
                     << engine << "9999999999999999"
-                    << "Il valore del campo Fatturato è troppo grande: il massimo è 922.337.203.685.477.";
-            QTest::newRow(e + " a fraction")
-                    << engine << "1,5" << "Il valore del campo Fatturato non è valido.";
+                    << "Il valore del campo Fatturato è troppo grande: il massimo è 922.337.203.685.477,58.";
+            QTest::newRow(e + " not a number")
+                    << engine << "1,2,3" << "Il valore del campo Fatturato non è valido.";
         }
     }
 

@@ -701,7 +701,7 @@ private slots:
     }
 
     // On the server the load claims the article as its card does: while another workstation
-    // edits it, the confirm is refused with the engine's reason and writes nothing.
+    // edits it, the confirm is refused with that reason alone and writes nothing.
     void anArticleEditedOnAnotherWorkstationIsNotWritten()
     {
         VENDARO_TEST_DATABASE(database, db::testing::Postgres);
@@ -718,10 +718,8 @@ private slots:
             QVERIFY(suo.acquisisci(altra.db(), QStringLiteral("ARTICOLI_ANAGRAFICA"), QStringLiteral("A1")));
             premi(form, "Inserire Quantita");
             QCOMPARE(prompter->messages.size(), 1);
-            QVERIFY2(prompter->last().text.contains(
-                             QStringLiteral("\nErrore nel prelievo dati, controllare i dati inseriti e riprovare!"
-                                            "\n\nIl record è già in modifica su un'altra postazione")),
-                     qPrintable(prompter->last().text));
+            QCOMPARE(prompter->last().text, QStringLiteral("Il record è già in modifica su un'altra postazione"));
+            QCOMPARE(prompter->last().icon, platform::MsgIcon::Information);
             QCOMPARE(form->lblInformazione->text(), QStringLiteral("Impossibile effettuare l'aggiornamento!"));
             QCOMPARE(movimenti().size(), 0);
             QCOMPARE(campoArticolo("A1", "QUANTITA_DISPONIBILE"), QString::number(euro("3")));
