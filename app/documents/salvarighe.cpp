@@ -292,6 +292,8 @@ EsitoRiga SalvaRigaArticolo(RigaArticolo &riga, Errore *errore)
             *ado, [] { platform::MsgBox(QStringLiteral("Transazione ancora attiva")); });
     if (!unita)
         return EsitoRiga::NonAvviata;
+    // Every failure below ends in chiudi(), which undoes the whole unit.
+    ADOjet_Conn::UnitaIndivisibile indivisibile(*ado);
 
     const Money iva = IvaUnitaria(riga.prezzo, riga.aliquota);
     const Money ivato = riga.prezzo + iva;
