@@ -215,7 +215,7 @@ bool ADOjet_Conn::AnnullaSavepoint(const QString &nome)
 
 bool ADOjet_Conn::guarded(const std::function<bool()> &work)
 {
-    if (!bTransazioneAttiva || !isPostgres())
+    if (!bTransazioneAttiva || !isPostgres() || m_indivisibili > 0)
         return work();
     const QString nome = ApriSavepoint();
     if (nome.isEmpty())

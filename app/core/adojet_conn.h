@@ -42,6 +42,7 @@ public:
     };
 
     class SavepointGuard;
+    class UnitaIndivisibile;
 
     ADOjet_Conn() = default;
     ~ADOjet_Conn();
@@ -172,7 +173,8 @@ private:
     bool execute(const QString &sql);
     bool isPostgres() const;
     // Runs `work` so that its failure cannot spoil the open transaction (PostgreSQL aborts a
-    // whole transaction at the first failed statement): inside one, in a savepoint.
+    // whole transaction at the first failed statement): inside one, in a savepoint, unless an
+    // UnitaIndivisibile says the whole unit is undone at its first failure anyway.
     bool guarded(const std::function<bool()> &work);
     bool openInto(db::Recordset &rs, const SqlFragment &query, const db::RecordsetOptions &options);
     SqlFragment lockedQuery(const SqlFragment &query) const;
@@ -187,6 +189,7 @@ private:
     std::optional<Errore> m_errore;
     std::optional<Errore> m_causaRinviata;
     std::shared_ptr<const int> m_presenza = std::make_shared<const int>(0);
+    int m_indivisibili = 0; // UnitaIndivisibile scopes alive
 };
 
 // The refusal of a routine that finds no data-access object (or an invalid connection).
@@ -219,4 +222,25 @@ public:
 private:
     ADOjet_Conn &m_ado;
     QString m_nome;
+};
+
+// For a unit of work that is undone as a whole at its first failed statement (its transaction
+// rolled back, or its savepoint undone, which on the server also lifts the abort): while this
+// lives, the reads inside the transaction go without a savepoint each, which would cost two round
+// trips to the server and save nothing. Never around work that reads on after a failed
+// statement, such as a refused lock the window reports before it carries on.
+class ADOjet_Conn::UnitaIndivisibile
+{
+public:
+    explicit UnitaIndivisibile(ADOjet_Conn &ado)
+        : m_ado(ado)
+    {
+        ++m_ado.m_indivisibili;
+    }
+    ~UnitaIndivisibile() { --m_ado.m_indivisibili; }
+    UnitaIndivisibile(const UnitaIndivisibile &) = delete;
+    UnitaIndivisibile &operator=(const UnitaIndivisibile &) = delete;
+
+private:
+    ADOjet_Conn &m_ado;
 };

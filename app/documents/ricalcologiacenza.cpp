@@ -232,7 +232,8 @@ bool PerTrattiDiCatena(ADOjet_Conn &ado, const SqlFragment &primi, const SqlFrag
     }
 }
 
-bool RicalcolaGiacenzaArticolo(const QString &codiceArticolo, qint32 lData, qint32 lOra, Errore *errore)
+bool RicalcolaGiacenzaArticolo(const QString &codiceArticolo, qint32 lData, qint32 lOra, Errore *errore,
+                               bool *articoloTrovato)
 {
     ADOjet_Conn *ado = core::ado();
     if (!ado)
@@ -274,6 +275,8 @@ bool RicalcolaGiacenzaArticolo(const QString &codiceArticolo, qint32 lData, qint
             {codiceArticolo}});
     if (!articolo)
         return fallito(errore, causaDi(ado));
+    if (articoloTrovato)
+        *articoloTrovato = articolo->hasCurrentRow();
     if (articolo->hasCurrentRow()) {
         if (!articolo->setValue(QStringLiteral("QUANTITA_DISPONIBILE"), QVariant::fromValue(corrente))
             || !articolo->update())

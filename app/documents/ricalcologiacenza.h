@@ -26,9 +26,11 @@ namespace documents {
 //
 // False when a read or a write failed, with the cause in `errore` when one is given; what was
 // written before the failure is left to the caller's roll-back. An article that no longer
-// exists leaves its movements re-chained and nothing else written.
+// exists leaves its movements re-chained and nothing else written; `articoloTrovato`, when
+// given, tells whether it existed.
 bool RicalcolaGiacenzaArticolo(const QString &codiceArticolo, qint32 lData, qint32 lOra,
-                               Errore *errore = nullptr);
+                               Errore *errore = nullptr,
+                               bool *articoloTrovato = nullptr);
 
 // A quantity column of MAGAZZINO or ARTICOLI_ANAGRAFICA: the recordset reads it as money, so a
 // value that is no amount has already failed its query.

@@ -220,20 +220,17 @@ bool scriviMovimento(Scrittura &s, const RigaArticolo &r, const QString &codiceR
         if (!s.scrivi(*rs, campi))
             return false;
     }
-    {
-        std::unique_ptr<db::Recordset> rs = s.ado().RSLock(SqlFragment{
-                QStringLiteral("SELECT * FROM ARTICOLI_ANAGRAFICA WHERE CODICE=?"), {r.codiceArticolo}});
-        if (!rs)
-            return s.causa(nullptr);
-        if (!rs->hasCurrentRow()) {
-            platform::MsgBox(QStringLiteral("Codice articolo non trovato per l'aggiornamento delle quantita"));
-            return s.segnalato();
-        }
-        if (!s.scrivi(*rs, {{QStringLiteral("QUANTITA_DISPONIBILE"), importo(nuova)}}))
-            return false;
-    }
+    // The re-chain writes the article's stock on hand from the chain, the new movement included,
+    // under the article's lock: written here first, it would only be written over.
     Errore e;
-    return RicalcolaGiacenzaArticolo(r.codiceArticolo, lData, lOra, &e) || s.causa(e);
+    bool articoloTrovato = false;
+    if (!RicalcolaGiacenzaArticolo(r.codiceArticolo, lData, lOra, &e, &articoloTrovato))
+        return s.causa(e);
+    if (!articoloTrovato) {
+        platform::MsgBox(QStringLiteral("Codice articolo non trovato per l'aggiornamento delle quantita"));
+        return s.segnalato();
+    }
+    return true;
 }
 
 // Whether every amount the line stores fits; the message otherwise. The invoice's totals are
@@ -292,6 +289,8 @@ EsitoRiga SalvaRigaArticolo(RigaArticolo &riga, Errore *errore)
             *ado, [] { platform::MsgBox(QStringLiteral("Transazione ancora attiva")); });
     if (!unita)
         return EsitoRiga::NonAvviata;
+    // Every failure below ends in chiudi(), which undoes the whole unit.
+    ADOjet_Conn::UnitaIndivisibile indivisibile(*ado);
 
     const Money iva = IvaUnitaria(riga.prezzo, riga.aliquota);
     const Money ivato = riga.prezzo + iva;

@@ -877,8 +877,11 @@ bool Recordset::readEngineNumber(QSqlQuery &insert)
     const Column *key = def->column(m_key.first());
     if (!key || !key->numberedByEngine)
         return true;
-    QVariant number = insert.lastInsertId();
-    if (engineOf(m_db) == Engine::PostgreSQL) {
+    QVariant number;
+    if (engineOf(m_db) != Engine::PostgreSQL) {
+        number = insert.lastInsertId();
+    } else {
+        // Asked once: the driver's own lastInsertId would ask the server a second time.
         QSqlQuery last(m_db);
         if (!last.exec(QStringLiteral("SELECT lastval()")) || !last.next())
             return failQuery(QStringLiteral("Impossibile leggere il numero della riga di %1").arg(m_table),

@@ -562,6 +562,67 @@ private slots:
         QCOMPARE(righe(cnn(), QStringLiteral("SELECT DOCUMENTO_NR FROM FATTURE_ATTIVE_TESTA"), {}), QStringLiteral("7"));
     }
 
+    void failedReadUndoesTheLine_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<bool>("annidata");
+        QTest::addColumn<QString>("causa");
+        for (const QString &engine : db::testing::engines()) {
+            const QByteArray e = engine.toLatin1();
+            const QString causa = engine == QLatin1String("postgres")
+                    ? QStringLiteral("relation \"scadenze_pagamenti\" does not exist")
+                    : QStringLiteral("no such table: SCADENZE_PAGAMENTI");
+            QTest::newRow(e + " own transaction") << engine << false << causa;
+            QTest::newRow(e + " inside the card's transaction") << engine << true << causa;
+        }
+    }
+
+    // A read that the engine refuses after the line and before its movement (the deadlines' check
+    // of payments, its table gone) undoes the whole line; the program goes on: the card's own
+    // transaction keeps its change and takes the next line, and without a card the next save
+    // stands on its own.
+    void failedReadUndoesTheLine()
+    {
+        QFETCH(QString, engine);
+        QFETCH(bool, annidata);
+        QFETCH(QString, causa);
+        APRI(engine);
+        const QString prima = corpo(cnn()) + magazzino(cnn()) + scadenze(cnn());
+        // Unprepared: the server prepares no DDL.
+        QVERIFY(QSqlQuery(cnn()).exec(QStringLiteral("ALTER TABLE SCADENZE_PAGAMENTI RENAME TO SP_VIA")));
+        UnitaDiLavoro scheda;
+        if (annidata) {
+            scheda = UnitaDiLavoro::propria(ado());
+            QVERIFY(scheda.isAperta());
+            QVERIFY(masterfixture::esegui(cnn(), QStringLiteral("UPDATE FATTURE_ATTIVE_TESTA SET DOCUMENTO_NR=8")));
+        }
+        documents::RigaArticolo r = rigaA("2", "3,45");
+        Errore errore;
+        QCOMPARE(documents::SalvaRigaArticolo(r, &errore), EsitoRiga::Fallita);
+        QVERIFY(errore.mostrato);
+        QCOMPARE(r.codiceRiga, QString());
+        const QStringList testi = prompter->texts();
+        QCOMPARE(testi.size(), annidata ? 2 : 1);
+        QVERIFY2(testi.last().contains(causa), qPrintable(testi.last()));
+        QCOMPARE(ado().GestioneCommit(ADOjet_Conn::AskTransaction), annidata);
+        QCOMPARE(corpo(cnn()) + magazzino(cnn()) + scadenze(cnn()), prima);
+
+        QVERIFY(QSqlQuery(cnn()).exec(QStringLiteral("ALTER TABLE SP_VIA RENAME TO SCADENZE_PAGAMENTI")));
+        QCOMPARE(documents::SalvaRigaArticolo(r, &errore), EsitoRiga::Salvata);
+        if (annidata)
+            QVERIFY(scheda.conferma());
+        QCOMPARE(ado().GestioneCommit(ADOjet_Conn::AskTransaction), false);
+        QCOMPARE(corpo(cnn()).section(QStringLiteral(" | "), 1),
+                 QStringLiteral("3:ANAGRAFICA:A:Vite:Nr:2,0000:3,4500:6,9000:2,0000:4,0000:10:IVA 10:10"));
+        QCOMPARE(magazzino(cnn()),
+                 QStringLiteral("-:10,0000:0,0000:10,0000:-:- | RA:-5,0000:10,0000:5,0000:-:- | ")
+                         + r.codiceRiga
+                         + QStringLiteral(":-2,0000:5,0000:3,0000:0,3400:3,7900 | -:-1,0000:3,0000:2,0000:-:- "
+                                          "|| 2,0000"));
+        QCOMPARE(righe(cnn(), QStringLiteral("SELECT DOCUMENTO_NR FROM FATTURE_ATTIVE_TESTA"), {}),
+                 annidata ? QStringLiteral("8") : QStringLiteral("7"));
+    }
+
     void sumsBeyondTheRangeAreRefused_data()
     {
         QTest::addColumn<QString>("engine");

@@ -63,6 +63,8 @@ private slots:
     void moves_data() { db::testing::addEngineRows(); }
     void moves();
     void outOfMemory_data() { db::testing::addEngineRows(); }
+    void engineNumberedKey_data() { db::testing::addEngineRows(); }
+    void engineNumberedKey();
     void outOfMemory();
 
 private:
@@ -1086,4 +1088,39 @@ void tst_Recordset::outOfMemory()
 }
 
 QTEST_GUILESS_MAIN(tst_Recordset)
+// A key the engine numbers comes back into each new row, so that the row is written again by it.
+void tst_Recordset::engineNumberedKey()
+{
+    QFETCH(QString, engine);
+    VENDARO_TEST_DATABASE(database, engine);
+    QSqlDatabase conn = database.db();
+    db::Schema schema;
+    schema.add(db::TableDef("NUMERATI")
+                       .add(db::Column::autoNumber("ID"))
+                       .add(db::Column::text("NOTE", 20))
+                       .primaryKey({"ID"}));
+    QVERIFY(!db::createSchema(conn, schema).isValid());
+    QSqlQuery q(conn);
+    QVERIFY(q.exec("INSERT INTO NUMERATI (NOTE) VALUES ('prima')"));
+    db::RecordsetOptions o;
+    o.schema = &schema;
+    Recordset rs;
+    QVERIFY(rs.open(conn, "SELECT * FROM NUMERATI WHERE ID=?", {0}, o));
+    for (const QString note : {"seconda", "terza"}) {
+        QVERIFY(rs.addNew());
+        QVERIFY(rs.setValue("NOTE", note));
+        QVERIFY(rs.update());
+    }
+    QCOMPARE(rs.value("ID"), QVariant(qint64(3)));
+    QVERIFY(rs.setValue("NOTE", "terza, rivista"));
+    QVERIFY(rs.update());
+    QVERIFY(rs.movePrevious());
+    QCOMPARE(rs.value("ID"), QVariant(qint64(2)));
+    QStringList righe;
+    QVERIFY(q.exec("SELECT ID, NOTE FROM NUMERATI ORDER BY ID"));
+    while (q.next())
+        righe << q.value(0).toString() + ':' + q.value(1).toString();
+    QCOMPARE(righe, QStringList({"1:prima", "2:seconda", "3:terza, rivista"}));
+}
+
 #include "tst_recordset.moc"
