@@ -546,42 +546,19 @@ void CaricoScaricoForm::SalvaMovimento()
         platform::MsgBox(QStringLiteral("Transazione ancora attiva"));
         return;
     }
-    // Released after the unit has ended.
-    BloccoRiga blocco;
-    UnitaDiLavoro unita = UnitaDiLavoro::propria(*ado);
-    if (!unita) {
-        // The unit has shown the engine's refusal.
-        if (unita.causa())
-            lblInformazione->setText(QStringLiteral("Impossibile effettuare l'aggiornamento!"));
-        return;
-    }
-
-    // The article as stored now, claimed as its card claims it for an edit and locked until the
-    // unit ends. What the save may write into it was decided on what the window showed: when
-    // another window or workstation changed that meanwhile, nothing is written and the window
-    // shows the article as stored, for the user to decide again.
+    // The question is decided on the article as stored now and asked with nothing claimed, so
+    // that no other window or workstation waits on the user's answer. The claim below then finds
+    // the article as it was when asked, or nothing is written.
     const SqlFragment articolo = articoloDi(v.codiceArticolo);
-    if (!blocco.acquisisci(ado->database(), QStringLiteral("ARTICOLI_ANAGRAFICA"), v.codiceArticolo)) {
-        fallimento(blocco.errore(), &unita);
-        return;
+    {
+        const std::unique_ptr<db::Recordset> attuale = ado->Recordset(articolo, false);
+        if (!attuale) {
+            fallimento(ado->lastError().value_or(Errore()));
+            return;
+        }
+        if (cambiatoDaAltri(*attuale))
+            return;
     }
-    const std::unique_ptr<db::Recordset> salvato = ado->RSLockHIDE(articolo);
-    if (!salvato) {
-        fallimento(ado->lastError().value_or(Errore()), &unita);
-        return;
-    }
-    const QStringList colonne = colonneArticolo();
-    if (salvato->hasCurrentRow() && std::any_of(colonne.begin(), colonne.end(), [&](const QString &c) {
-            return salvato->value(c) != m_caricati.value(c);
-        })) {
-        unita.annulla();
-        mostraArticolo(*salvato);
-        masterdata::AvvisoArticoloModificato();
-        return;
-    }
-
-    // The stored amount and VAT code are those just read; the answer is given with the article
-    // claimed, so that what it decides is still what is stored when it is written.
     std::optional<MsgResult> risposta;
     if (masterdata::diversoDaAnagrafica(m_importoAnagrafica, cboIva->tag(), txtImporto->value(),
                                         cboIva->text())) {
@@ -593,11 +570,34 @@ void CaricoScaricoForm::SalvaMovimento()
                         "dall'anagrafica!\nInserire questi valori anche nella Anagrafica Articoli?");
         risposta = platform::MsgBox(domanda, MsgButtons::YesNoCancel, MsgIcon::Question, QString(),
                                     platform::DefaultNo);
-        if (risposta == MsgResult::Cancel) {
-            unita.annulla();
+        if (risposta == MsgResult::Cancel)
             return;
-        }
     }
+
+    // Released after the unit has ended.
+    BloccoRiga blocco;
+    UnitaDiLavoro unita = UnitaDiLavoro::propria(*ado);
+    if (!unita) {
+        // The unit has shown the engine's refusal.
+        if (unita.causa())
+            lblInformazione->setText(QStringLiteral("Impossibile effettuare l'aggiornamento!"));
+        return;
+    }
+
+    // The article claimed as its card claims it for an edit, and locked until the unit ends:
+    // when another window or workstation changed what the save may write into it since the
+    // user decided, nothing is written and the window shows the article as stored.
+    if (!blocco.acquisisci(ado->database(), QStringLiteral("ARTICOLI_ANAGRAFICA"), v.codiceArticolo)) {
+        fallimento(blocco.errore(), &unita);
+        return;
+    }
+    const std::unique_ptr<db::Recordset> salvato = ado->RSLockHIDE(articolo);
+    if (!salvato) {
+        fallimento(ado->lastError().value_or(Errore()), &unita);
+        return;
+    }
+    if (cambiatoDaAltri(*salvato, &unita))
+        return;
 
     Errore errore;
     bool annullato = false;
@@ -735,6 +735,20 @@ bool CaricoScaricoForm::scriviMovimento(const Valori &v, std::optional<MsgResult
     }
 
     return documents::RicalcolaGiacenzaArticolo(v.codiceArticolo, v.lData, v.lOra, errore);
+}
+
+bool CaricoScaricoForm::cambiatoDaAltri(const db::Recordset &articolo, UnitaDiLavoro *unita)
+{
+    const QStringList colonne = colonneArticolo();
+    if (!articolo.hasCurrentRow() || std::none_of(colonne.begin(), colonne.end(), [&](const QString &c) {
+            return articolo.value(c) != m_caricati.value(c);
+        }))
+        return false;
+    if (unita)
+        unita->annulla();
+    mostraArticolo(articolo);
+    masterdata::AvvisoArticoloModificato();
+    return true;
 }
 
 void CaricoScaricoForm::fallimento(const Errore &errore, UnitaDiLavoro *unita)

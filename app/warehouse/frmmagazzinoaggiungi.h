@@ -119,6 +119,10 @@ private:
     void ricordaArticolo(const db::Recordset &r);
     // The article's columns a save may write besides its stock: the typed amount's three and the VAT.
     QStringList colonneArticolo() const;
+    // When `articolo` no longer holds what the user decided on (another window or workstation
+    // changed it): the unit given rolled back, the stored article shown with the article card's
+    // message, and true.
+    bool cambiatoDaAltri(const db::Recordset &articolo, UnitaDiLavoro *unita = nullptr);
     void cboIva_RowChosen(const widgets::ListItem &Item);
     void cboIva_SelectionCleared();
 

@@ -732,6 +732,67 @@ private slots:
         QVERIFY(suo.acquisisci(altra.db(), QStringLiteral("ARTICOLI_ANAGRAFICA"), QStringLiteral("A1")));
     }
 
+    // The question waits for the user with nothing claimed: another workstation may edit the
+    // article meanwhile, and when it has changed what the load would write, the load writes
+    // nothing and shows the article as stored.
+    void theQuestionHoldsNoClaim_data()
+    {
+        QTest::addColumn<bool>("cambia");
+        QTest::newRow("the other workstation only looks") << false;
+        QTest::newRow("the other workstation changes the cost") << true;
+    }
+
+    void theQuestionHoldsNoClaim()
+    {
+        QFETCH(bool, cambia);
+        VENDARO_TEST_DATABASE(database, db::testing::Postgres);
+        const auto chiudi = qScopeGuard([this] { programma.reset(); });
+        programma->usa(database);
+        semina();
+        db::testing::AltraConnessione altra(database);
+        QVERIFY2(altra.isOpen(), qPrintable(altra.error().text()));
+        frmMagazzinoAggiungi *form = apri();
+        scegli(form->cboDescrizione, "Riso Arborio");
+        form->txtCosto->setText(QStringLiteral("11"));
+        form->txtInserimentoQuantita->setText(QStringLiteral("5"));
+        QStringList prese;
+        // By name: the box double outlives the connection, which must not be kept open by it.
+        prompter->onMessage = [nome = altra.db().connectionName(), cambia, &prese](const platform::Message &m) {
+            if (m.text != Differenza)
+                return;
+            QSqlDatabase d = QSqlDatabase::database(nome, false);
+            QVERIFY(d.transaction());
+            BloccoRiga suo;
+            prese << (suo.acquisisci(d, QStringLiteral("ARTICOLI_ANAGRAFICA"), QStringLiteral("A1"))
+                              ? QStringLiteral("presa")
+                              : suo.errore().descrizione);
+            QSqlQuery q(d);
+            // Refused rather than waiting for ever on a row the load might hold.
+            QVERIFY(q.exec(QStringLiteral("SET LOCAL lock_timeout = '1s'")));
+            if (cambia)
+                QVERIFY(q.exec(QStringLiteral("UPDATE ARTICOLI_ANAGRAFICA SET COSTO_IMPONIBILE = 150000 "
+                                              "WHERE CODICE = 'A1'")));
+            QVERIFY(d.commit());
+        };
+        prompter->answers.enqueue(MsgResult::Yes);
+        premi(form, "Inserire Quantita");
+        prompter->onMessage = nullptr;
+        QCOMPARE(prese, QStringList{"presa"});
+        if (!cambia) {
+            QCOMPARE(prompter->texts(), QStringList{Differenza});
+            QCOMPARE(movimenti().size(), 1);
+            QCOMPARE(campoArticolo("A1", "COSTO_IMPONIBILE"), QString::number(euro("11")));
+            return;
+        }
+        QCOMPARE(prompter->texts(),
+                 (QStringList{Differenza, QStringLiteral("L'articolo è stato modificato da un'altra finestra o "
+                                                         "postazione: i dati salvati sono stati ricaricati.")}));
+        QCOMPARE(movimenti().size(), 0);
+        QCOMPARE(campoArticolo("A1", "COSTO_IMPONIBILE"), QString::number(euro("15")));
+        QCOMPARE(form->txtCosto->value(), Money::fromWhole(15));
+        QVERIFY(!core::vars().objADOjet->GestioneCommit(ADOjet_Conn::AskTransaction));
+    }
+
     // A VAT code typed rather than chosen is looked up at confirm: the movement and, on "Sì",
     // the article take the table's description and rate and the VAT worked out at it. The
     // article then stores them, so that the next load of the same values asks nothing.
