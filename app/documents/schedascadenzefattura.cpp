@@ -7,7 +7,7 @@
 #include "app/core/unitadilavoro.h"
 #include "app/documents/fatturamostrata.h"
 #include "app/documents/testadocumento.h"
-#include "app/payments/avvisipagamenti.h"
+#include "app/masterdata/avvisipagamenti.h"
 #include "app/payments/frmscadenzadettaglio.h"
 #include "app/payments/frmscadenzavisualizza.h"
 #include "app/payments/frmscadenzepaga.h"
@@ -79,7 +79,7 @@ SchedaScadenzeFattura::SchedaScadenzeFattura(const FatturaMostrata &fattura, QWi
     connect(cmdRipristinaScadenze, &QPushButton::clicked, this,
             &SchedaScadenzeFattura::cmdRipristinaScadenze_Click);
     cmdPagaScadenza->installEventFilter(this);
-    connect(&payments::avvisiPagamenti(), &payments::AvvisiPagamenti::pagamentiCambiati, this,
+    connect(&masterdata::avvisiPagamenti(), &masterdata::AvvisiPagamenti::pagamentiCambiati, this,
             &SchedaScadenzeFattura::pagamentiCambiati);
 }
 
@@ -100,10 +100,7 @@ void SchedaScadenzeFattura::pagamentiCambiati(const QString &codiceScadenza)
 {
     if (m_fattura.inModifica())
         return;
-    bool elencata = false;
-    for (int i = 0; i < lstvwScadenze->rowCount() && !elencata; ++i)
-        elencata = lstvwScadenze->item(i).Key == QLatin1String("ID") + codiceScadenza;
-    if (!elencata)
+    if (!lstvwScadenze->holdsKey(codiceScadenza))
         return;
     // Paid elsewhere (the register, the deadline view): the amounts and states shown are read
     // again, without taking the focus from the window where the user is working.

@@ -11,6 +11,7 @@
 #include "app/core/recordsetutil.h"
 #include "app/core/recordtoolbar.h"
 #include "app/core/tabelle/masterdata.h"
+#include "app/masterdata/avvisipagamenti.h"
 #include "app/masterdata/campisoggetto.h"
 #include "app/masterdata/contattiadd.h"
 #include "app/masterdata/frmsoggetticerca.h"
@@ -374,6 +375,16 @@ void frmSoggetti::collega()
         if (lstvwScadenze->isVisible())
             caricaScadenze();
     });
+    // A payment of a listed deadline made in another window: the states shown are read again,
+    // without taking the focus.
+    connect(&masterdata::avvisiPagamenti(), &masterdata::AvvisiPagamenti::pagamentiCambiati, this,
+            [this](const QString &codiceScadenza) {
+                if (!lstvwScadenze->isVisible() || !lstvwScadenze->holdsKey(codiceScadenza))
+                    return;
+                lstvwScadenze->rememberSelection();
+                caricaScadenze();
+                lstvwScadenze->restoreSelection();
+            });
     connect(cboAnnoDocumenti, &QComboBox::activated, this, [this] {
         caricaDocumenti();
     });

@@ -7,7 +7,7 @@
 #include "app/core/recordsetutil.h"
 #include "app/core/tabelle/masterdata.h"
 #include "app/masterdata/limiticampi.h"
-#include "app/payments/avvisipagamenti.h"
+#include "app/masterdata/avvisipagamenti.h"
 #include "app/payments/pagamentiscadenze.h"
 #include "controls/dateentry/newdatacontrol.h"
 #include "platform/db/recordset.h"
@@ -490,7 +490,7 @@ void frmScadenzePaga::cmdConferma_Click()
         cmdConferma->setEnabled(true);
         return;
     }
-    emit payments::avvisiPagamenti().pagamentiCambiati(strCodiceScadenza);
+    emit masterdata::avvisiPagamenti().pagamentiCambiati(strCodiceScadenza);
     accept();
 }
 
@@ -521,6 +521,6 @@ void frmScadenzePaga::cmdElimina_Click()
         falliscePosting();
         return;
     }
-    emit payments::avvisiPagamenti().pagamentiCambiati(strCodiceScadenza);
+    emit masterdata::avvisiPagamenti().pagamentiCambiati(strCodiceScadenza);
     accept();
 }

@@ -371,10 +371,11 @@ void CaricoScaricoForm::mostraArticolo(const db::Recordset &r)
 
 void CaricoScaricoForm::ricordaArticolo(const db::Recordset &r)
 {
+    const QStringList colonne = colonneArticolo();
     m_caricati.clear();
-    for (const QString &colonna : colonneArticolo())
+    for (const QString &colonna : colonne)
         m_caricati.insert(colonna, r[colonna]);
-    const QVariant imponibile = r[colonneArticolo().constFirst()];
+    const QVariant imponibile = r[colonne.constFirst()];
     // The stored amount, as stored, for the comparison before saving; Null is none.
     m_importoAnagrafica = imponibile.isValid() ? std::optional<Money>(db::amountOrZero(imponibile))
                                                : std::nullopt;
@@ -753,18 +754,14 @@ bool CaricoScaricoForm::cambiatoDaAltri(const db::Recordset &articolo, UnitaDiLa
 
 void CaricoScaricoForm::fallimento(const Errore &errore, UnitaDiLavoro *unita)
 {
-    if (core::RifiutoDaBlocco(errore)) {
-        lblInformazione->setText(QStringLiteral("Impossibile effettuare l'aggiornamento!"));
-        if (unita)
-            unita->annulla();
-        return;
+    if (!core::RifiutoDaBlocco(errore)) {
+        QString messaggio = errore.numeroMostrato() + QStringLiteral("\n")
+                + QStringLiteral("Errore nel prelievo dati, controllare i dati inseriti e riprovare!");
+        // The cause travels with the failure.
+        if (!errore.descrizione.isEmpty())
+            messaggio += QStringLiteral("\n\n") + errore.descrizione;
+        platform::MsgBox(messaggio);
     }
-    QString messaggio = errore.numeroMostrato() + QStringLiteral("\n")
-            + QStringLiteral("Errore nel prelievo dati, controllare i dati inseriti e riprovare!");
-    // The cause travels with the failure.
-    if (!errore.descrizione.isEmpty())
-        messaggio += QStringLiteral("\n\n") + errore.descrizione;
-    platform::MsgBox(messaggio);
     lblInformazione->setText(QStringLiteral("Impossibile effettuare l'aggiornamento!"));
     if (unita)
         unita->annulla();

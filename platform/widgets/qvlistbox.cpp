@@ -673,6 +673,11 @@ void QV_ListBox::moveTo(int where)
     }
 }
 
+bool QV_ListBox::holdsKey(const QString &keyValue) const
+{
+    return m_model->store().rowOfKey(KeyPrefix + keyValue) >= 0;
+}
+
 bool QV_ListBox::selectByKey(const QString &keyValue, int, int)
 {
     const QString key = KeyPrefix + keyValue;

@@ -140,6 +140,8 @@ public:
     // Selects and shows the row with this key value (the two further arguments are the
     // ones every caller passes, 3 and 0). False when no row has it.
     bool selectByKey(const QString &keyValue, int = 3, int = 0);
+    // Whether a row read so far has this key value (without its two leading characters).
+    bool holdsKey(const QString &keyValue) const;
 
     // Remembers the selected row's key, and after a refill selects that row again (or the
     // row at the same position when it is gone).

@@ -3,6 +3,7 @@
 #include "platform/ui/testsupport/rows.h"
 
 #include "app/core/recordtoolbar.h"
+#include "app/masterdata/avvisipagamenti.h"
 #include "app/masterdata/frmsoggetti.h"
 #include "app/masterdata/frmsoggetticerca.h"
 #include "app/masterdata/frmsoggettiservizi.h"
@@ -532,6 +533,33 @@ private slots:
         QCOMPARE(conta(QStringLiteral("SELECT COUNT(*) FROM SOGGETTI_INDIRIZZI")), 0);
         QCOMPARE(card->lblCodice->text(), QStringLiteral("S2")); // the last row of the refreshed list
         QCOMPARE(card->windowTitle(), QStringLiteral("Anagrafica Soggetti (Anagrafica). Record 2 su 2"));
+    }
+
+    // A payment made in another window reloads the deadlines shown when one of them is listed,
+    // keeping the selected row; a deadline the card does not list changes nothing.
+    void deadlinesFollowPaymentsMadeElsewhere()
+    {
+        platform::FakePrompter prompter;
+        int caricate = 0;
+        masterdata::serviziSoggetti().CaricaScadenzeSoggetto = [&caricate](widgets::QV_ListBox &lista,
+                                                                           const QString &, const QString &) {
+            QVERIFY(lista.Connetti(core::vars().cnnDatabase,
+                                   {QStringLiteral("SELECT 'K1' AS CODICE, 'PRIMA' AS Documento UNION ALL "
+                                                   "SELECT 'K2', 'SECONDA'"),
+                                    {}},
+                                   QStringLiteral("CODICE,Documento"), false));
+            ++caricate;
+        };
+        frmSoggetti *card = apri();
+        card->mostraSezione(5);
+        QCOMPARE(caricate, 1);
+        QVERIFY(card->lstvwScadenze->selectByKey(QStringLiteral("K2")));
+        emit masterdata::avvisiPagamenti().pagamentiCambiati(QStringLiteral("K9"));
+        QCOMPARE(caricate, 1);
+        emit masterdata::avvisiPagamenti().pagamentiCambiati(QStringLiteral("K2"));
+        QCOMPARE(caricate, 2);
+        QCOMPARE(card->lstvwScadenze->selectedKey(), QStringLiteral("K2"));
+        QCOMPARE(prompter.texts(), QStringList());
     }
 
     void sectionSwitching()

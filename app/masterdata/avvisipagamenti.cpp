@@ -1,6 +1,6 @@
-#include "app/payments/avvisipagamenti.h"
+#include "app/masterdata/avvisipagamenti.h"
 
-namespace payments {
+namespace masterdata {
 
 AvvisiPagamenti &avvisiPagamenti()
 {
@@ -8,4 +8,4 @@ AvvisiPagamenti &avvisiPagamenti()
     return avvisi;
 }
 
-} // namespace payments
+} // namespace masterdata

@@ -3,11 +3,12 @@
 #include <QObject>
 #include <QString>
 
-namespace payments {
+namespace masterdata {
 
 // Where the windows that show deadlines learn that a deadline's payments changed elsewhere (the
 // register, the deadline view, the subject card): each refreshes itself when it shows that
-// deadline, instead of the dialog looking for the windows to refresh.
+// deadline, instead of the dialog looking for the windows to refresh. It lives with the master
+// data so that the subject card, below the payments, hears it as well.
 class AvvisiPagamenti : public QObject
 {
     Q_OBJECT
@@ -23,4 +24,4 @@ signals:
 
 AvvisiPagamenti &avvisiPagamenti();
 
-} // namespace payments
+} // namespace masterdata
