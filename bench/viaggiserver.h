@@ -3,7 +3,8 @@
 // Counts the statements the program sends to a PostgreSQL server, each one a round trip: Qt's
 // PostgreSQL driver sends every statement through libpq's PQexec or PQsendQuery (PREPARE,
 // EXECUTE and DEALLOCATE each on their own), which this file puts its own counting functions
-// in front of. Include it in one source file of a benchmark whose executable exports its
+// in front of. PQexec sends through PQsendQuery itself: that inner call is the same trip and
+// is not counted again. Include it in one source file of a benchmark whose executable exports its
 // symbols (ENABLE_EXPORTS), so that the driver's calls resolve to these first.
 
 #include <dlfcn.h>
@@ -19,6 +20,13 @@ inline std::atomic<long long> &contati()
 {
     static std::atomic<long long> n{0};
     return n;
+}
+
+// Whether this thread is inside PQexec.
+inline bool &dentroPQexec()
+{
+    thread_local bool dentro = false;
+    return dentro;
 }
 
 // The statements sent since the start.
@@ -41,14 +49,18 @@ pg_result *PQexec(pg_conn *conn, const char *query)
     using F = pg_result *(*)(pg_conn *, const char *);
     static const F vera = viaggiserver::prossima<F>("PQexec");
     ++viaggiserver::contati();
-    return vera(conn, query);
+    viaggiserver::dentroPQexec() = true;
+    pg_result *const risultato = vera(conn, query);
+    viaggiserver::dentroPQexec() = false;
+    return risultato;
 }
 
 int PQsendQuery(pg_conn *conn, const char *query)
 {
     using F = int (*)(pg_conn *, const char *);
     static const F vera = viaggiserver::prossima<F>("PQsendQuery");
-    ++viaggiserver::contati();
+    if (!viaggiserver::dentroPQexec())
+        ++viaggiserver::contati();
     return vera(conn, query);
 }
 

@@ -406,6 +406,9 @@ bool ADOjet_Conn::TransactQuery(const QList<SqlFragment> &matQuery)
     };
 
     if (bTransazioneAttiva) {
+        // A unit undone whole at its first failure needs no savepoint of its own.
+        if (m_indivisibili > 0)
+            return runAll();
         // Inside the one transaction: all or nothing of these statements, while the owner's
         // work stays as the owner leaves it.
         const QString nome = ApriSavepoint();

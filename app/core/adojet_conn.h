@@ -101,7 +101,8 @@ public:
 
     // Runs the statements in order, all or nothing: in a transaction of their own, or, when
     // the one transaction is open, in a savepoint of it (its owner's work is neither committed
-    // nor rolled back). False with lastError() when any of them fails.
+    // nor rolled back), unless an UnitaIndivisibile is open. False with lastError() when any
+    // of them fails.
     bool TransactQuery(const QList<SqlFragment> &matQuery);
 
     // The file FileName into the picture field `fld` of the current row (not written back:
@@ -226,8 +227,8 @@ private:
 
 // For a unit of work that is undone as a whole at its first failed statement (its transaction
 // rolled back, or its savepoint undone, which on the server also lifts the abort): while this
-// lives, the reads inside the transaction go without a savepoint each, which would cost two round
-// trips to the server and save nothing. Never around work that reads on after a failed
+// lives, the reads and the TransactQuery statements inside the transaction go without a
+// savepoint each, which would cost two round trips to the server and save nothing. Never around work that reads on after a failed
 // statement, such as a refused lock the window reports before it carries on.
 class ADOjet_Conn::UnitaIndivisibile
 {

@@ -15,6 +15,11 @@
 
 namespace documents {
 
+SqlFragment NuovoMovimento()
+{
+    return SqlFragment{QStringLiteral("SELECT * FROM MAGAZZINO WHERE ID=?"), {QVariant()}};
+}
+
 Money QuantitaMagazzino(const QVariant &valore)
 {
     return db::amountOrZero(valore);

@@ -32,6 +32,10 @@ bool RicalcolaGiacenzaArticolo(const QString &codiceArticolo, qint32 lData, qint
                                Errore *errore = nullptr,
                                bool *articoloTrovato = nullptr);
 
+// The query that opens MAGAZZINO to add a movement: the ID is Null, so it selects no row, and
+// once the engine has told the table's columns it is not asked again.
+SqlFragment NuovoMovimento();
+
 // A quantity column of MAGAZZINO or ARTICOLI_ANAGRAFICA: the recordset reads it as money, so a
 // value that is no amount has already failed its query.
 Money QuantitaMagazzino(const QVariant &valore);

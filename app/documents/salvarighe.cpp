@@ -181,7 +181,7 @@ bool scriviMovimento(Scrittura &s, const RigaArticolo &r, const QString &codiceR
     const qint32 lOra = r.ora.hour() * 10000 + r.ora.minute() * 100 + r.ora.second();
     {
         std::unique_ptr<db::Recordset> rs
-                = s.ado().RSLock(SqlFragment{QStringLiteral("SELECT * FROM MAGAZZINO WHERE ID=0"), {}});
+                = s.ado().RSLock(NuovoMovimento());
         if (!rs)
             return s.causa(nullptr);
         if (!rs->addNew())
@@ -328,6 +328,8 @@ EsitoRiga SalvaRigaLibera(RigaLibera &riga, Errore *errore)
             = UnitaDiLavoro::propriaOAnnidata(*ado, [] { frmAvvisoTransazione::showBeforeEdit(true); });
     if (!unita)
         return EsitoRiga::NonAvviata;
+    // Every failure below ends in chiudi(), which undoes the whole unit.
+    ADOjet_Conn::UnitaIndivisibile indivisibile(*ado);
 
     Scrittura s(*ado, errore);
     const auto scrivi = [&]() -> bool {

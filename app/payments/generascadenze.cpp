@@ -170,11 +170,12 @@ QString DescrizioneRata(int rata, int nrRate, const QString &tipoDocumento, cons
            + dataDocumento.toString(QStringLiteral("dd/MM/yyyy"));
 }
 
-bool TotaliFattura(const QString &codiceFattura, Money *imponibile, Money *iva, Errore *causa,
-                   bool *fuoriScala)
+namespace {
+
+// The lines' amounts and VAT, as the invoice's totals and deadlines need them; false, with the
+// cause, when the read failed or a price read is no amount.
+bool RigheFattura(const QString &codiceFattura, QList<RigaImporti> *righe, Errore *causa)
 {
-    if (fuoriScala)
-        *fuoriScala = false;
     std::unique_ptr<db::Recordset> rs =
             leggi({QStringLiteral("SELECT PREZZO_RIGA, IVA_CODICE, IVA_DESCRIZIONE, IVA_ALIQUOTA"
                                   " FROM FATTURE_ATTIVE_CORPO WHERE CODICE_FATTURA_TESTA=?"),
@@ -189,7 +190,6 @@ bool TotaliFattura(const QString &codiceFattura, Money *imponibile, Money *iva, 
         const QVariant v = rs->value(QLatin1String(campo));
         return v.isValid() && !v.isNull() ? v : QVariant();
     };
-    QList<RigaImporti> righe;
     for (bool riga = rs->hasCurrentRow(); riga; riga = rs->moveNext() && rs->hasCurrentRow()) {
         RigaImporti r;
         if (const QVariant v = valore("PREZZO_RIGA"); v.isValid()) {
@@ -208,9 +208,26 @@ bool TotaliFattura(const QString &codiceFattura, Money *imponibile, Money *iva, 
             r.ivaDescrizione = v.toString();
         if (const QVariant v = valore("IVA_ALIQUOTA"); v.isValid())
             r.ivaAliquota = v.toInt();
-        righe.append(r);
+        righe->append(r);
     }
     core::ChiudiRecordset(rs);
+    return true;
+}
+
+// Whether the lines add up to an amount other than 0. Added up wider than an amount: lines
+// whose total does not fit are told by the totals with their own message.
+bool ConImporto(const QList<RigaImporti> &righe)
+{
+    __int128 totale = 0;
+    for (const RigaImporti &r : righe)
+        totale += r.prezzoRiga.value_or(Money()).units();
+    return totale != 0;
+}
+
+// The taxable amount rounded to cents and the VAT of the lines; false when they or their sum
+// do not fit in an amount.
+bool Totali(const QList<RigaImporti> &righe, Money *imponibile, Money *iva)
+{
     // The VAT is the card's: rounded to cents group by group, then added up.
     const TotaliDocumento totali = CalcolaTotali(righe);
     // The taxable amount rounded to cents, and the sum with the VAT the deadlines share out,
@@ -218,41 +235,36 @@ bool TotaliFattura(const QString &codiceFattura, Money *imponibile, Money *iva, 
     const Money mezzoCentesimo = Money::fromUnits(50);
     const bool entro = !totali.fuoriScala && totali.imponibile.checkedPlus(mezzoCentesimo)
             && totali.imponibile.checkedMinus(mezzoCentesimo);
-    if (!entro || !alCentesimo(totali.imponibile).checkedPlus(totali.totaleIva)) {
-        if (fuoriScala)
-            *fuoriScala = true;
+    if (!entro || !alCentesimo(totali.imponibile).checkedPlus(totali.totaleIva))
         return false;
-    }
     *imponibile = alCentesimo(totali.imponibile);
     *iva = totali.totaleIva;
     return true;
 }
 
+} // namespace
+
+bool TotaliFattura(const QString &codiceFattura, Money *imponibile, Money *iva, Errore *causa,
+                   bool *fuoriScala)
+{
+    if (fuoriScala)
+        *fuoriScala = false;
+    QList<RigaImporti> righe;
+    if (!RigheFattura(codiceFattura, &righe, causa))
+        return false;
+    if (Totali(righe, imponibile, iva))
+        return true;
+    if (fuoriScala)
+        *fuoriScala = true;
+    return false;
+}
+
 std::optional<bool> FatturaConImporto(const QString &codiceFattura, Errore *causa)
 {
-    // Added up here and wider than an amount: a sum in SQL fails on lines whose total does not
-    // fit, which TotaliFattura reports with its own message. Read as amounts, so that a price
-    // that is none fails the read instead of counting as 0.
-    std::unique_ptr<db::Recordset> rs =
-            leggi({QStringLiteral("SELECT PREZZO_RIGA FROM FATTURE_ATTIVE_CORPO"
-                                  " WHERE CODICE_FATTURA_TESTA=?"),
-                   {codiceFattura}},
-                  causa, {{QStringLiteral("PREZZO_RIGA"), db::ColumnType::Money}});
-    if (!rs)
+    QList<RigaImporti> righe;
+    if (!RigheFattura(codiceFattura, &righe, causa))
         return std::nullopt;
-    __int128 totale = 0;
-    for (bool riga = rs->hasCurrentRow(); riga; riga = rs->moveNext() && rs->hasCurrentRow()) {
-        QString motivo;
-        const std::optional<Money> prezzo = db::readAmount(rs->value(QStringLiteral("PREZZO_RIGA")), &motivo);
-        if (!prezzo) {
-            impostaCausa(causa, Errore(0, motivo));
-            core::ChiudiRecordset(rs);
-            return std::nullopt;
-        }
-        totale += prezzo->units();
-    }
-    core::ChiudiRecordset(rs);
-    return totale != 0;
+    return ConImporto(righe);
 }
 
 std::optional<bool> ScadenzeFatturaConPagamenti(const QString &codiceFattura, Errore *causa)
@@ -273,42 +285,36 @@ std::optional<bool> ScadenzeFatturaConPagamenti(const QString &codiceFattura, Er
     return pagate > 0;
 }
 
-bool CreaRateFattura(Money imponibile, Money iva, const QDate &dataDocumento, const QString &numero,
-                     const QString &codiceSoggetto, const QString &ragioneSociale,
-                     const QString &codiceFattura, const QString &tipoDocumento)
+namespace {
+
+// The plan of the payment type the current row joins, its columns named as in TipiPagamenti.
+PianoRate PianoDa(const db::Recordset &rs)
 {
-    Errore causa;
-    std::unique_ptr<db::Recordset> rs =
-            leggi({QStringLiteral("SELECT T.NrRate, T.INIZIO_SCAD, T.GoM_INIZIO_SCAD, T.FREQ_SCAD,"
-                                  " T.GoM_FREQ_SCAD, T.GiornoScad FROM FATTURE_ATTIVE_TESTA F"
-                                  " INNER JOIN TipiPagamenti T ON F.CLI_PAGAMENTO_CODICE = T.Codice"
-                                  " WHERE F.CODICE=?"),
-                   {codiceFattura}},
-                  &causa);
-    if (!rs) {
-        erroreRate(causa);
-        return false;
-    }
-    if (!rs->hasCurrentRow()) {
-        core::ChiudiRecordset(rs);
-        return true;
-    }
     // An empty unit reads as months, as a comparison with 0 fails on an empty value.
     const auto inGiorni = [&rs](const QString &campo) {
-        const QVariant v = rs->value(campo);
+        const QVariant v = rs.value(campo);
         return v.isValid() && v.toInt() == 0;
     };
     PianoRate piano;
-    piano.nrRate = rs->value(QStringLiteral("NrRate")).toInt();
-    piano.inizio = rs->value(QStringLiteral("INIZIO_SCAD")).toInt();
+    piano.nrRate = rs.value(QStringLiteral("NrRate")).toInt();
+    piano.inizio = rs.value(QStringLiteral("INIZIO_SCAD")).toInt();
     piano.inizioInMesi = !inGiorni(QStringLiteral("GoM_INIZIO_SCAD"));
-    piano.frequenza = rs->value(QStringLiteral("FREQ_SCAD")).toInt();
+    piano.frequenza = rs.value(QStringLiteral("FREQ_SCAD")).toInt();
     piano.frequenzaInMesi = !inGiorni(QStringLiteral("GoM_FREQ_SCAD"));
-    piano.giornoScad = core::Testo(*rs, QStringLiteral("GiornoScad"));
-    core::ChiudiRecordset(rs);
+    piano.giornoScad = core::Testo(rs, QStringLiteral("GiornoScad"));
+    return piano;
+}
 
-    const QList<Money> importi = ImportiRate(imponibile + iva, piano.nrRate);
-    const std::optional<QList<QDate>> date = DateRate(dataDocumento, piano, &causa);
+// CreaRateFattura with the plan already read: none when the invoice has no payment type.
+bool CreaRate(const std::optional<PianoRate> &piano, Money imponibile, Money iva, const QDate &dataDocumento,
+              const QString &numero, const QString &codiceSoggetto, const QString &ragioneSociale,
+              const QString &codiceFattura, const QString &tipoDocumento)
+{
+    if (!piano)
+        return true;
+    Errore causa;
+    const QList<Money> importi = ImportiRate(imponibile + iva, piano->nrRate);
+    const std::optional<QList<QDate>> date = DateRate(dataDocumento, *piano, &causa);
     if (!date || importi.size() != date->size()) {
         // Nothing has been written: the invoice is left without deadlines.
         erroreRate(causa);
@@ -326,7 +332,7 @@ bool CreaRateFattura(Money imponibile, Money iva, const QDate &dataDocumento, co
         s.codiceTabellaOrigine = codiceFattura;
         s.origine = QStringLiteral("FATTURA ATTIVA");
         s.tabellaOrigine = TabellaFatture;
-        s.descrizione = DescrizioneRata(i + 1, piano.nrRate, tipoDocumento, numero, dataDocumento);
+        s.descrizione = DescrizioneRata(i + 1, piano->nrRate, tipoDocumento, numero, dataDocumento);
         s.entrata = true;
         s.avvisa = true;
         if (!SalvaScadenza(s)) {
@@ -338,6 +344,54 @@ bool CreaRateFattura(Money imponibile, Money iva, const QDate &dataDocumento, co
     return true;
 }
 
+// Claims the invoice's deadlines, as an edit claims its rows, and deletes them all.
+bool EliminaScadenze(ADOjet_Conn &a, const QString &codiceFattura, Errore *causa)
+{
+    const QVariantList origine = {TabellaFatture, codiceFattura};
+    qsizetype trovate = 0;
+    if (!a.LeggiBloccato({QStringLiteral("SELECT CODICE FROM SCADENZE WHERE TABELLA_ORIGINE=?"
+                                         " AND CODICE_TABELLA_ORIGINE=?"),
+                          origine},
+                         [&trovate](const QSqlQuery &) { ++trovate; })) {
+        impostaCausa(causa, causaAdo());
+        return false;
+    }
+    if (trovate > 0
+        && !a.TransactQuery({{QStringLiteral("DELETE FROM SCADENZE WHERE TABELLA_ORIGINE=?"
+                                             " AND CODICE_TABELLA_ORIGINE=?"),
+                              origine}})) {
+        impostaCausa(causa, causaAdo());
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool CreaRateFattura(Money imponibile, Money iva, const QDate &dataDocumento, const QString &numero,
+                     const QString &codiceSoggetto, const QString &ragioneSociale,
+                     const QString &codiceFattura, const QString &tipoDocumento)
+{
+    Errore causa;
+    std::unique_ptr<db::Recordset> rs =
+            leggi({QStringLiteral("SELECT T.NrRate, T.INIZIO_SCAD, T.GoM_INIZIO_SCAD, T.FREQ_SCAD,"
+                                  " T.GoM_FREQ_SCAD, T.GiornoScad FROM FATTURE_ATTIVE_TESTA F"
+                                  " INNER JOIN TipiPagamenti T ON F.CLI_PAGAMENTO_CODICE = T.Codice"
+                                  " WHERE F.CODICE=?"),
+                   {codiceFattura}},
+                  &causa);
+    if (!rs) {
+        erroreRate(causa);
+        return false;
+    }
+    std::optional<PianoRate> piano;
+    if (rs->hasCurrentRow())
+        piano = PianoDa(*rs);
+    core::ChiudiRecordset(rs);
+    return CreaRate(piano, imponibile, iva, dataDocumento, numero, codiceSoggetto, ragioneSociale, codiceFattura,
+                    tipoDocumento);
+}
+
 bool GeneraScadenzeFattura(const QString &codiceFattura, bool forza)
 {
     ADOjet_Conn *a = ado();
@@ -345,23 +399,48 @@ bool GeneraScadenzeFattura(const QString &codiceFattura, bool forza)
         return erroreDati(causaAdo());
     Errore causa;
 
-    if (!forza) {
+    // The head and the plan of its payment type in one read, used at their steps below.
+    std::optional<PianoRate> piano;
+    bool trovata = false, manuali = false;
+    QDate dataDocumento;
+    QString numero, codiceSoggetto, ragioneSociale, tipoDocumento;
+    {
         std::unique_ptr<db::Recordset> rs = leggi(
-                {QStringLiteral("SELECT SCADENZE_MANUALI FROM FATTURE_ATTIVE_TESTA WHERE CODICE=?"),
+                {QStringLiteral("SELECT F.SCADENZE_MANUALI, F.DOCUMENTO_DATA, F.DOCUMENTO_NR, F.DOCUMENTO_NR_VAR,"
+                                " F.CLI_CODICE_SOGGETTO, F.CLI_RAGIONE_SOCIALE, F.DOCUMENTO_TIPO,"
+                                " T.Codice AS TIPO_PAGAMENTO, T.NrRate, T.INIZIO_SCAD, T.GoM_INIZIO_SCAD,"
+                                " T.FREQ_SCAD, T.GoM_FREQ_SCAD, T.GiornoScad FROM FATTURE_ATTIVE_TESTA F"
+                                " LEFT JOIN TipiPagamenti T ON F.CLI_PAGAMENTO_CODICE = T.Codice"
+                                " WHERE F.CODICE=?"),
                  {codiceFattura}},
                 &causa);
         if (!rs)
             return erroreDati(causa);
-        const bool manuali = rs->hasCurrentRow() && rs->value(QStringLiteral("SCADENZE_MANUALI")).toBool();
-        core::ChiudiRecordset(rs);
-        if (manuali) {
-            platform::MsgBox(
-                    QStringLiteral("In questa fattura risulta il blocco delle scadenze, perchè create o "
-                                   "modificate manualmente!\nLe scadenze dovranno essere aggiornate "
-                                   "manualmente o ripristinate dalla scheda 'Scadenze'"),
-                    platform::MsgButtons::OkOnly, platform::MsgIcon::Exclamation);
-            return true;
+        trovata = rs->hasCurrentRow();
+        if (trovata) {
+            manuali = rs->value(QStringLiteral("SCADENZE_MANUALI")).toBool();
+            dataDocumento = QDate::fromString(
+                    core::NumeroInData(rs->value(QStringLiteral("DOCUMENTO_DATA")).toInt()),
+                    QStringLiteral("dd/MM/yyyy"));
+            numero = core::Testo(*rs, QStringLiteral("DOCUMENTO_NR"));
+            const QString variante = core::Testo(*rs, QStringLiteral("DOCUMENTO_NR_VAR"));
+            if (!variante.isEmpty())
+                numero += QLatin1Char('/') + variante;
+            codiceSoggetto = core::Testo(*rs, QStringLiteral("CLI_CODICE_SOGGETTO"));
+            ragioneSociale = core::Testo(*rs, QStringLiteral("CLI_RAGIONE_SOCIALE"));
+            tipoDocumento = core::Testo(*rs, QStringLiteral("DOCUMENTO_TIPO"));
+            if (!rs->isNull(QStringLiteral("TIPO_PAGAMENTO")))
+                piano = PianoDa(*rs);
         }
+        core::ChiudiRecordset(rs);
+    }
+
+    if (!forza && manuali) {
+        platform::MsgBox(QStringLiteral("In questa fattura risulta il blocco delle scadenze, perchè create o "
+                                        "modificate manualmente!\nLe scadenze dovranno essere aggiornate "
+                                        "manualmente o ripristinate dalla scheda 'Scadenze'"),
+                         platform::MsgButtons::OkOnly, platform::MsgIcon::Exclamation);
+        return true;
     }
 
     const std::optional<bool> pagate = ScadenzeFatturaConPagamenti(codiceFattura, &causa);
@@ -374,65 +453,24 @@ bool GeneraScadenzeFattura(const QString &codiceFattura, bool forza)
         return false;
     }
 
-    {
-        std::unique_ptr<db::Recordset> rs =
-                a->RSDeleteReady({QStringLiteral("SELECT * FROM SCADENZE WHERE TABELLA_ORIGINE=?"
-                                                 " AND CODICE_TABELLA_ORIGINE=?"),
-                                  {TabellaFatture, codiceFattura}});
-        if (!rs || !rs->isOpen())
-            return erroreDati(causaAdo());
-        while (rs->hasCurrentRow()) {
-            if (!rs->deleteCurrent() || !rs->moveNext()) {
-                const Errore errore(rs->lastError());
-                core::ChiudiRecordset(rs);
-                return erroreDati(errore);
-            }
-        }
-        core::ChiudiRecordset(rs);
-    }
-
-    const std::optional<bool> conImporto = FatturaConImporto(codiceFattura, &causa);
-    if (!conImporto)
+    if (!EliminaScadenze(*a, codiceFattura, &causa))
         return erroreDati(causa);
-    if (!*conImporto)
+
+    QList<RigaImporti> righe;
+    if (!RigheFattura(codiceFattura, &righe, &causa))
+        return erroreDati(causa);
+    if (!ConImporto(righe))
         return true;
 
-    QDate dataDocumento;
-    QString numero, codiceSoggetto, ragioneSociale, tipoDocumento;
-    {
-        std::unique_ptr<db::Recordset> rs = leggi(
-                {QStringLiteral(
-                         "SELECT DOCUMENTO_DATA, DOCUMENTO_NR, DOCUMENTO_NR_VAR, CLI_CODICE_SOGGETTO,"
-                         " CLI_RAGIONE_SOCIALE, DOCUMENTO_TIPO FROM FATTURE_ATTIVE_TESTA WHERE CODICE=?"),
-                 {codiceFattura}},
-                &causa);
-        if (!rs)
-            return erroreDati(causa);
-        if (!rs->hasCurrentRow()) {
-            core::ChiudiRecordset(rs);
-            platform::MsgBox(QStringLiteral("Fattura non trovata"));
-            return false;
-        }
-        dataDocumento = QDate::fromString(
-                core::NumeroInData(rs->value(QStringLiteral("DOCUMENTO_DATA")).toInt()),
-                QStringLiteral("dd/MM/yyyy"));
-        numero = core::Testo(*rs, QStringLiteral("DOCUMENTO_NR"));
-        const QString variante = core::Testo(*rs, QStringLiteral("DOCUMENTO_NR_VAR"));
-        if (!variante.isEmpty())
-            numero += QLatin1Char('/') + variante;
-        codiceSoggetto = core::Testo(*rs, QStringLiteral("CLI_CODICE_SOGGETTO"));
-        ragioneSociale = core::Testo(*rs, QStringLiteral("CLI_RAGIONE_SOCIALE"));
-        tipoDocumento = core::Testo(*rs, QStringLiteral("DOCUMENTO_TIPO"));
-        core::ChiudiRecordset(rs);
+    if (!trovata) {
+        platform::MsgBox(QStringLiteral("Fattura non trovata"));
+        return false;
     }
     if (!dataDocumento.isValid())
         return erroreDati(TipoNonCorrispondente);
 
     Money imponibile, iva;
-    bool fuoriScala = false;
-    if (!TotaliFattura(codiceFattura, &imponibile, &iva, &causa, &fuoriScala)) {
-        if (!fuoriScala)
-            return erroreDati(causa);
+    if (!Totali(righe, &imponibile, &iva)) {
         masterdata::ValoreTroppoGrande(QStringLiteral("Il totale della fattura"));
         return false;
     }
@@ -447,8 +485,8 @@ bool GeneraScadenzeFattura(const QString &codiceFattura, bool forza)
         return false;
     }
 
-    return CreaRateFattura(imponibile, iva, dataDocumento, numero, codiceSoggetto, ragioneSociale,
-                           codiceFattura, tipoDocumento);
+    return CreaRate(piano, imponibile, iva, dataDocumento, numero, codiceSoggetto, ragioneSociale, codiceFattura,
+                    tipoDocumento);
 }
 
 } // namespace payments

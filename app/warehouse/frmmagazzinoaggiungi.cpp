@@ -675,7 +675,7 @@ bool CaricoScaricoForm::scriviMovimento(const Valori &v, std::optional<MsgResult
     // re-chaining below settles.
     {
         std::unique_ptr<db::Recordset> rs
-                = ado.RSLock(SqlFragment{QStringLiteral("SELECT * FROM MAGAZZINO WHERE ID=0"), {}});
+                = ado.RSLock(documents::NuovoMovimento());
         if (!rs)
             return causa(nullptr);
         const QList<std::pair<QString, QVariant>> campi = {

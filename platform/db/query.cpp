@@ -68,16 +68,19 @@ bool bindAndRun(QSqlQuery &query, const QVariantList &values)
 }
 
 // The prepared statements kept for one connection, by text. The project's own file driver
-// keeps its compiled statements by itself: only the server's are kept here.
+// keeps its compiled statements by itself: only the server's are kept here. The columns of
+// queries are kept for both engines.
 struct Pool
 {
     QPointer<QSqlDriver> driver;
     QHash<QString, QList<QSqlQuery>> free;
     int size = 0;
+    QHash<QString, QSqlRecord> columns;
 };
 
 // Enough for every statement of the busiest routines, few enough for the server's memory.
 constexpr int keptPerConnection = 256;
+constexpr int columnsPerConnection = 64;
 
 QMutex &poolsMutex()
 {
@@ -174,6 +177,33 @@ bool exec(PooledQuery &query, const QString &sql, const QVariantList &values)
     }
     query.m_kept = sql;
     return bindAndRun(query, values);
+}
+
+std::optional<QSqlRecord> keptColumns(const QSqlDatabase &db, const QString &sql)
+{
+    QMutexLocker lock(&poolsMutex());
+    const auto pool = pools().find(db.connectionName());
+    if (pool == pools().end() || !pool->driver || pool->driver != db.driver())
+        return std::nullopt;
+    const auto kept = pool->columns.find(sql);
+    if (kept == pool->columns.end())
+        return std::nullopt;
+    return *kept;
+}
+
+void keepColumns(const QSqlDatabase &db, const QString &sql, const QSqlRecord &columns)
+{
+    QSqlDriver *const driver = db.driver();
+    if (!driver || !driver->isOpen())
+        return;
+    QMutexLocker lock(&poolsMutex());
+    Pool &pool = pools()[db.connectionName()];
+    if (pool.driver != driver) {
+        pool = Pool();
+        pool.driver = driver;
+    }
+    if (pool.columns.size() < columnsPerConnection || pool.columns.contains(sql))
+        pool.columns.insert(sql, columns);
 }
 
 void forgetStatements(const QString &connectionName)

@@ -4,7 +4,10 @@
 
 #include <QMetaType>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QVariant>
+
+#include <optional>
 
 namespace db {
 
@@ -77,7 +80,13 @@ bool exec(PooledQuery &query, const SqlFragment &sql);
 bool exec(PooledQuery &query, const QString &sql, const QVariantList &values = {});
 
 // Drops the statements kept for the connection: before it closes, or when its tables change.
+// The columns kept with keepColumns go with them.
 void forgetStatements(const QString &connectionName);
+
+// The columns of the rows of the query `sql` as the connection's engine gave them the last
+// time it ran that text, kept with the connection's statements; nothing when not known.
+std::optional<QSqlRecord> keptColumns(const QSqlDatabase &db, const QString &sql);
+void keepColumns(const QSqlDatabase &db, const QString &sql, const QSqlRecord &columns);
 
 } // namespace db
 

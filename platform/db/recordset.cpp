@@ -191,6 +191,21 @@ bool Criterion::operator==(const Criterion &other) const
     return value == other.value;
 }
 
+bool selectsNoRow(const SqlFragment &query)
+{
+    static const QRegularExpression form(
+            QStringLiteral("^\\s*SELECT\\s+\\*\\s+FROM\\s+[A-Za-z_][A-Za-z0-9_]*\\s+WHERE\\s+"
+                           "[A-Za-z_][A-Za-z0-9_]*\\s*=\\s*\\?(\\s+FOR\\s+UPDATE(\\s+NOWAIT)?)?\\s*;?\\s*$"),
+            QRegularExpression::CaseInsensitiveOption);
+    if (query.values.size() != 1)
+        return false;
+    // Null as the drivers bind it: a null text or bytes is a Null too.
+    const QVariant &value = query.values.first();
+    const bool null = value.isNull() || (value.typeId() == QMetaType::QString && value.toString().isNull())
+            || (value.typeId() == QMetaType::QByteArray && value.toByteArray().isNull());
+    return null && form.match(query.text).hasMatch();
+}
+
 QString singleSourceTable(const QString &sql)
 {
     static const QRegularExpression fromWord(QStringLiteral("\\bFROM\\b"),
@@ -260,14 +275,20 @@ const TableDef *Recordset::definition() const
 
 bool Recordset::load()
 {
+    // A set that can hold no row is opened only to add rows: once the engine has told its
+    // columns on this connection, it is not asked again.
+    const bool noRow = selectsNoRow(m_source);
+    const std::optional<QSqlRecord> known = noRow ? keptColumns(m_db, m_source.text) : std::nullopt;
     PooledQuery q(m_db);
     q.setForwardOnly(true);
     // PostgreSQL's NUMERIC (a sum of BIGINT amounts) as its exact text, never a double.
     q.setNumericalPrecisionPolicy(QSql::HighPrecision);
-    if (!exec(q, m_source))
+    if (!known && !exec(q, m_source))
         return failQuery(QStringLiteral("Impossibile leggere i dati"), q.lastError());
 
-    const QSqlRecord record = q.record();
+    const QSqlRecord record = known ? *known : q.record();
+    if (noRow && !known)
+        keepColumns(m_db, m_source.text, record);
     const int columns = record.count();
     const TableDef *def = definition();
     // The definition's columns by folded name: a wide table read with "SELECT *" would
@@ -318,7 +339,9 @@ bool Recordset::load()
     const auto failMemory = [&] {
         return fail(QStringLiteral("Impossibile leggere i dati: memoria insufficiente"));
     };
-    if (EngineRows *engine = engineRows(q)) {
+    if (known) {
+        // No row to read.
+    } else if (EngineRows *engine = engineRows(q)) {
         // What each column's type takes as the engine gives it, kept without a QVariant;
         // anything else goes through the same conversion as the values of other engines.
         enum class Takes : quint8 { Any, Int, Int64, Money, Double, Text, Blob, Other };
@@ -432,7 +455,7 @@ bool Recordset::load()
             }
         }
     }
-    if (q.lastError().isValid())
+    if (!known && q.lastError().isValid())
         return failQuery(QStringLiteral("Impossibile leggere i dati"), q.lastError());
 
     m_names = names;

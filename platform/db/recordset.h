@@ -221,6 +221,10 @@ private:
     mutable QSqlError m_error;
 };
 
+// Whether the query selects no row whatever its table holds: "SELECT * FROM T WHERE C=?" with
+// a Null to bind, a comparison that is never true on either engine.
+bool selectsNoRow(const SqlFragment &query);
+
 // The one table a query reads from ("SELECT ... FROM T [alias] [WHERE ...]"), or an
 // empty text when it reads several, joins or has sub-queries.
 QString singleSourceTable(const QString &sql);

@@ -7,6 +7,7 @@
 #include <QRandomGenerator>
 #include <QScopeGuard>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTest>
 
 #include <functional>
@@ -25,6 +26,10 @@ class tst_Recordset : public QObject
 private slots:
     void sourceTable_data();
     void sourceTable();
+    void selectsNoRow_data();
+    void selectsNoRow();
+    void setToAddToAsksColumnsOnce_data() { db::testing::addEngineRows(); }
+    void setToAddToAsksColumnsOnce();
     void criterion_data();
     void criterion();
     void amounts_data();
@@ -147,6 +152,87 @@ void tst_Recordset::sourceTable()
     QFETCH(QString, sql);
     QFETCH(QString, table);
     QCOMPARE(db::singleSourceTable(sql), table);
+}
+
+void tst_Recordset::selectsNoRow_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QVariantList>("values");
+    QTest::addColumn<bool>("none");
+
+    const QString key = QStringLiteral("SELECT * FROM MOVIMENTI WHERE CODICE=?");
+    QTest::newRow("no value") << key << QVariantList{QVariant()} << true;
+    QTest::newRow("null text") << key << QVariantList{QString()} << true;
+    QTest::newRow("null bytes") << key << QVariantList{QByteArray()} << true;
+    QTest::newRow("locked, spaced") << "select *  from Movimenti where ID = ? FOR UPDATE NOWAIT"
+                                    << QVariantList{QVariant()} << true;
+    QTest::newRow("empty text") << key << QVariantList{QStringLiteral("")} << false;
+    QTest::newRow("a key") << key << QVariantList{QStringLiteral("m1")} << false;
+    QTest::newRow("zero") << key << QVariantList{0} << false;
+    QTest::newRow("no condition") << "SELECT * FROM MOVIMENTI" << QVariantList{} << false;
+    QTest::newRow("two conditions") << "SELECT * FROM MOVIMENTI WHERE CODICE=? OR DATA=?"
+                                    << QVariantList{QVariant(), 20240101} << false;
+    QTest::newRow("or null") << "SELECT * FROM MOVIMENTI WHERE CODICE=? OR 1=1" << QVariantList{QVariant()}
+                             << false;
+    QTest::newRow("not equal") << "SELECT * FROM MOVIMENTI WHERE CODICE<>?" << QVariantList{QVariant()}
+                               << false;
+    QTest::newRow("is null") << "SELECT * FROM MOVIMENTI WHERE CODICE IS ?" << QVariantList{QVariant()}
+                             << false;
+    QTest::newRow("a count") << "SELECT COUNT(*) FROM MOVIMENTI WHERE CODICE=?" << QVariantList{QVariant()}
+                             << false;
+}
+
+void tst_Recordset::selectsNoRow()
+{
+    QFETCH(QString, sql);
+    QFETCH(QVariantList, values);
+    QFETCH(bool, none);
+    QCOMPARE(db::selectsNoRow(SqlFragment{sql, values}), none);
+}
+
+// A set opened only to add a row asks the engine for its columns the first time on the
+// connection; later ones take them as kept, until the connection's statements are forgotten.
+void tst_Recordset::setToAddToAsksColumnsOnce()
+{
+    QFETCH(QString, engine);
+    OPEN_FILLED(engine);
+    const QString sql = QStringLiteral("SELECT * FROM MOVIMENTI WHERE CODICE=?");
+    const auto columns = [&](Recordset &rs) {
+        QStringList names;
+        for (int i = 0; i < rs.fieldCount(); ++i)
+            names.append(rs.fieldName(i).toUpper());
+        return names;
+    };
+    const auto add = [&](const QString &code) {
+        Recordset rs;
+        if (!rs.open(conn, sql, {QVariant()}, options()) || rs.recordCount() != 0 || !rs.addNew()
+            || !rs.setValue("CODICE", code) || !rs.setValue("DATA", 20250101) || !rs.update())
+            return QStringList{rs.lastError().text()};
+        return columns(rs);
+    };
+    const QStringList defined = add("n1");
+    QVERIFY2(defined.contains("CODICE") && defined.contains("NOTE"), qPrintable(defined.join(',')));
+    QCOMPARE(db::keptColumns(conn, sql).value_or(QSqlRecord()).count(), defined.size());
+
+    // The same text with a value to find always asks.
+    Recordset read;
+    QVERIFY(read.open(conn, sql, {QStringLiteral("n1")}, options()));
+    QCOMPARE(read.recordCount(), 1);
+    QCOMPARE(columns(read), defined);
+    read.close();
+
+    // A column added behind the program's back: the kept columns still serve, so the engine was
+    // not asked; the row is written all the same.
+    QSqlQuery q(conn);
+    QVERIFY2(q.exec("ALTER TABLE MOVIMENTI ADD COLUMN AGGIUNTA INTEGER"), qPrintable(q.lastError().text()));
+    QCOMPARE(add("n2"), defined);
+    QCOMPARE(valueOf(conn, "SELECT DATA FROM MOVIMENTI WHERE CODICE = ?", {"n2"}).toInt(), 20250101);
+
+    // Once the statements are forgotten (the tables changed), the engine is asked again.
+    db::forgetStatements(conn.connectionName());
+    QVERIFY(!db::keptColumns(conn, sql));
+    QCOMPARE(add("n3"), defined + QStringList{"AGGIUNTA"});
+    QCOMPARE(codes(conn), (QStringList{"m1", "m2", "m3", "m4", "m5", "n1", "n2", "n3"}));
 }
 
 void tst_Recordset::criterion_data()
