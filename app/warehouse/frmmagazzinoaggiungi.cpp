@@ -375,13 +375,15 @@ void CaricoScaricoForm::ricordaArticolo(const db::Recordset &r)
     m_caricati.clear();
     for (const QString &colonna : colonne)
         m_caricati.insert(colonna, r[colonna]);
-    const QVariant imponibile = r[colonne.constFirst()];
-    // The stored amount, as stored, for the comparison before saving; Null is none.
-    m_importoAnagrafica = imponibile.isValid() ? std::optional<Money>(db::amountOrZero(imponibile))
-                                               : std::nullopt;
     cboIva->setTag(testo(r[QStringLiteral("IVA_CODICE")]));
     lblIvaAliquota->setProperty("Tag", testo(r[QStringLiteral("IVA_ALIQUOTA")]));
     lblIvaDescrizione->setProperty("Tag", testo(r[QStringLiteral("IVA_DESCRIZIONE")]));
+}
+
+std::optional<Money> CaricoScaricoForm::importoAnagrafica() const
+{
+    const QVariant imponibile = m_caricati.value(colonneArticolo().constFirst());
+    return imponibile.isValid() ? std::optional<Money>(db::amountOrZero(imponibile)) : std::nullopt;
 }
 
 QStringList CaricoScaricoForm::colonneArticolo() const
@@ -561,7 +563,7 @@ void CaricoScaricoForm::SalvaMovimento()
             return;
     }
     std::optional<MsgResult> risposta;
-    if (masterdata::diversoDaAnagrafica(m_importoAnagrafica, cboIva->tag(), txtImporto->value(),
+    if (masterdata::diversoDaAnagrafica(importoAnagrafica(), cboIva->tag(), txtImporto->value(),
                                         cboIva->text())) {
         const QString domanda = carico()
                 ? QStringLiteral("Il costo è/o l'aliquota iva che si sta cercando di inserire è diverso "

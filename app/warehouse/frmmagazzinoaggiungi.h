@@ -114,11 +114,14 @@ private:
     void cboDescrizione_RowChosen(const QString &Key);
     // The article's stock data, amounts and VAT as stored, remembered as what the user decides on.
     void mostraArticolo(const db::Recordset &r);
-    // Remembers the article's columns this window may write, and the stored amount and VAT code
-    // that the question before saving compares with.
+    // Remembers the article's columns this window may write, which the question before saving
+    // compares with, and the stored VAT as the VAT boxes' tags.
     void ricordaArticolo(const db::Recordset &r);
     // The article's columns a save may write besides its stock: the typed amount's three and the VAT.
     QStringList colonneArticolo() const;
+    // The chosen article's amount as last read (cost for a load, price for an unload), which the
+    // question before saving compares with; none when it has none or no article is chosen.
+    std::optional<Money> importoAnagrafica() const;
     // When `articolo` no longer holds what the user decided on (another window or workstation
     // changed it): the unit given rolled back, the stored article shown with the article card's
     // message, and true.
@@ -130,9 +133,6 @@ private:
 
     Verso m_verso;
     masterdata::SceltaArticolo m_scelta;
-    // The chosen article's stored amount (cost for a load, price for an unload); none when it
-    // has none or no article is chosen.
-    std::optional<Money> m_importoAnagrafica;
     // The columns of colonneArticolo() as last read: a save finding them changed writes nothing.
     QVariantMap m_caricati;
 };

@@ -1,6 +1,7 @@
 #include "lib/conncheck/collegamento.h"
 
 #include "platform/db/connection.h"
+#include "platform/ui/scritturafile.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -13,9 +14,7 @@
 #include <cstring>
 
 #include <dlfcn.h>
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace qv_CConn {
 
@@ -40,21 +39,6 @@ QString decode(const QByteArray &bytes)
     if (bytes.startsWith("\xEF\xBB\xBF"))
         return QString::fromUtf8(bytes.mid(3));
     return QString::fromUtf8(bytes);
-}
-
-bool writeAll(int fd, const QByteArray &bytes)
-{
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        done += n;
-    }
-    return true;
 }
 
 QString libraryFolder()
@@ -89,30 +73,13 @@ bool writeLinkFile(const QString &path, const QString &connectionText, QString *
 {
     const QByteArray content = (Header + QLatin1String("\r\n") + Comment + QLatin1String("\r\n")
                                 + connectionText + QLatin1String("\r\n")).toUtf8();
-    QByteArray temp = QFile::encodeName(path) + ".XXXXXX";
-    // mkstemp makes the file with mode 0600, before anything is written into it.
-    const int fd = ::mkstemp(temp.data());
-    if (fd < 0) {
-        if (error)
-            *error = systemError(errno);
-        return false;
-    }
-    bool ok = writeAll(fd, content) && ::fchmod(fd, S_IRUSR | S_IWUSR) == 0 && ::fsync(fd) == 0;
-    int failure = ok ? 0 : errno;
-    if (::close(fd) != 0 && ok) {
-        ok = false;
-        failure = errno;
-    }
-    if (ok && ::rename(temp.constData(), QFile::encodeName(path).constData()) != 0) {
-        ok = false;
-        failure = errno;
-    }
-    if (!ok) {
-        ::unlink(temp.constData());
+    // Mode 0600 from the start, before anything is written into it.
+    if (const int failure = platform::sostituisciFile(path, content, S_IRUSR | S_IWUSR)) {
         if (error)
             *error = systemError(failure);
+        return false;
     }
-    return ok;
+    return true;
 }
 
 bool testConnection(const QString &connectionText, QString *error)

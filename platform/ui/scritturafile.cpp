@@ -147,22 +147,23 @@ std::optional<ErroreFile> creaFileAccanto(const QString &destinazione, QString *
     return std::nullopt;
 }
 
-std::optional<ErroreFile> scriviFile(const QString &percorso, const QByteArray &dati)
+int sostituisciFile(const QString &destinazione, const QByteArray &dati, std::optional<int> modo)
 {
-    if (std::optional<ErroreFile> rifiuto = destinazioneNonSostituibile(percorso))
-        return rifiuto;
-    const QString destinazione = destinazioneFinale(percorso);
+    // The permissions the file ends with, set before the data go in whatever the user's
+    // file-creation mask: the ones asked for, or those of the file replaced.
+    std::optional<int> permessi = modo;
     struct stat esistente
     {
     };
-    const bool sostituisce = ::stat(QFile::encodeName(destinazione).constData(), &esistente) == 0;
+    if (!permessi && ::stat(QFile::encodeName(destinazione).constData(), &esistente) == 0)
+        permessi = int(esistente.st_mode & 07777);
 
     QByteArray temporaneo;
-    const int fd = fileAccanto(destinazione, &temporaneo);
+    const int fd = fileAccanto(destinazione, &temporaneo, modo.value_or(0666));
     if (fd < 0)
-        return ErroreFile::diSistema(errno);
+        return errno;
     // The data reach the disk before the name moves: a full disk says so here, not later.
-    bool ok = (!sostituisce || ::fchmod(fd, esistente.st_mode & 07777) == 0) && scriviTutto(fd, dati)
+    bool ok = (!permessi || ::fchmod(fd, mode_t(*permessi)) == 0) && scriviTutto(fd, dati)
               && ::fsync(fd) == 0;
     int numero = ok ? 0 : errno;
     if (::close(fd) != 0 && ok) {
@@ -173,10 +174,18 @@ std::optional<ErroreFile> scriviFile(const QString &percorso, const QByteArray &
         ok = false;
         numero = errno;
     }
-    if (ok)
-        return std::nullopt;
-    ::unlink(temporaneo.constData());
-    return ErroreFile::diSistema(numero);
+    if (!ok)
+        ::unlink(temporaneo.constData());
+    return numero;
+}
+
+std::optional<ErroreFile> scriviFile(const QString &percorso, const QByteArray &dati)
+{
+    if (std::optional<ErroreFile> rifiuto = destinazioneNonSostituibile(percorso))
+        return rifiuto;
+    if (const int numero = sostituisciFile(destinazioneFinale(percorso), dati))
+        return ErroreFile::diSistema(numero);
+    return std::nullopt;
 }
 
 } // namespace platform

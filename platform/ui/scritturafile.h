@@ -40,6 +40,13 @@ std::optional<ErroreFile> provaScrittura(const QString &percorso);
 // target; its path in `percorso`. Nothing on success.
 std::optional<ErroreFile> creaFileAccanto(const QString &destinazione, QString *percorso, int modo = 0666);
 
+// Writes `dati` as the whole of the file `destinazione` itself (a link there is replaced, not
+// followed): into a new file beside it, renamed over it once complete, so that a failure leaves
+// an older file as it was. The new file gets the permissions `modo`; without one, a replaced
+// file keeps its own and a new one gets the usual ones. The system's error number (errno) on a
+// failure, 0 on success.
+int sostituisciFile(const QString &destinazione, const QByteArray &dati, std::optional<int> modo = std::nullopt);
+
 // Writes `dati` as the whole of `percorso` (a link: of the file it leads to): into a new file
 // beside it, renamed over it once complete, so that a failure leaves an older file as it was.
 // A replaced file keeps its permissions. A target that destinazioneNonSostituibile() refuses is
