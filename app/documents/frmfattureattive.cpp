@@ -873,10 +873,10 @@ void frmFattureAttive::Conferma()
         } else {
             // A shipped invoice whose flag was kept refuses the save with a box: nothing is
             // written, so the numbering is let go first.
-            if (documents::SpeditoNonModificabile(*rsTesta, testaMostrata()))
+            if (documents::SpeditoNonModificabile(*rsTesta, testa))
                 numerazione.annulla();
             const Esito<> salvato = documents::SalvaDocumento(
-                    rsTesta, codice, testaMostrata(), clienteMostrato(), [this](bool evidenzia) {
+                    rsTesta, codice, testa, clienteMostrato(), [this](bool evidenzia) {
                         chkSpedito->setStyleSheet(evidenzia ? QStringLiteral("background-color: #ff0000;")
                                                             : QString());
                     });

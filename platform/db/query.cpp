@@ -1,12 +1,12 @@
 #include "platform/db/query.h"
 
-#include "platform/db/connection.h"
 #include "platform/db/money.h"
 
 #include <QHash>
 #include <QMutex>
 #include <QPointer>
 #include <QSqlDriver>
+#include <QSqlError>
 #include <QSqlResult>
 
 #include <optional>
@@ -94,6 +94,18 @@ QHash<QString, Pool> &pools()
     return p;
 }
 
+// The connection's pool, begun afresh when its driver is not the one it was kept for (the
+// connection was opened again). To be called with the lock held.
+Pool &poolFor(const QString &connection, QSqlDriver *driver)
+{
+    Pool &pool = pools()[connection];
+    if (pool.driver != driver) {
+        pool = Pool();
+        pool.driver = driver;
+    }
+    return pool;
+}
+
 std::optional<QSqlQuery> takeKept(const QString &connection, const QSqlDriver *driver, const QString &sql)
 {
     QMutexLocker lock(&poolsMutex());
@@ -139,11 +151,7 @@ void PooledQuery::giveBack()
         return;
     finish();
     QMutexLocker lock(&poolsMutex());
-    Pool &pool = pools()[m_connection];
-    if (pool.driver != current) {
-        pool = Pool();
-        pool.driver = const_cast<QSqlDriver *>(current);
-    }
+    Pool &pool = poolFor(m_connection, const_cast<QSqlDriver *>(current));
     if (pool.size >= keptPerConnection)
         return;
     pool.free[sql].append(*this);
@@ -169,7 +177,7 @@ bool exec(PooledQuery &query, const QString &sql, const QVariantList &values)
     const bool forwardOnly = query.isForwardOnly();
     const QSql::NumericalPrecisionPolicy precision = query.numericalPrecisionPolicy();
     if (std::optional<QSqlQuery> kept = takeKept(query.m_connection, driver, sql)) {
-        static_cast<QSqlQuery &>(query) = *kept;
+        static_cast<QSqlQuery &>(query) = std::move(*kept);
         query.setForwardOnly(forwardOnly);
         query.setNumericalPrecisionPolicy(precision);
     } else if (!query.prepare(sql)) {
@@ -197,11 +205,7 @@ void keepColumns(const QSqlDatabase &db, const QString &sql, const QSqlRecord &c
     if (!driver || !driver->isOpen())
         return;
     QMutexLocker lock(&poolsMutex());
-    Pool &pool = pools()[db.connectionName()];
-    if (pool.driver != driver) {
-        pool = Pool();
-        pool.driver = driver;
-    }
+    Pool &pool = poolFor(db.connectionName(), driver);
     if (pool.columns.size() < columnsPerConnection || pool.columns.contains(sql))
         pool.columns.insert(sql, columns);
 }
