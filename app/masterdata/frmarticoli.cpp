@@ -192,8 +192,9 @@ void frmArticoli::creaControlli()
     txtDescrizione->setMaxLength(masterdata::width::ArticleDescription);
     etichettato(grid, 1, 0, QStringLiteral("Descrizione:"), txtDescrizione, 3);
 
+    // `larghezza`: the width of the column the chosen text is stored in.
     auto combo = [](const QString &name, const QString &query, const QString &orderby,
-                    const QString &shown, const QString &key) {
+                    const QString &shown, const QString &key, int larghezza) {
         auto *c = new widgets::mkDBLV;
         c->setObjectName(name);
         c->setNomequery(query);
@@ -202,27 +203,28 @@ void frmArticoli::creaControlli()
         c->setNomechiave(key);
         c->setNrresult(20);
         c->setCombolocked(true);
-        c->setMaxlength(50);
+        c->setMaxlength(larghezza);
         return c;
     };
     cboCategoria = combo(QStringLiteral("cboCategoria"),
                          QStringLiteral("SELECT CODICE,NOME_CATEGORIA FROM ARTICOLI_CATEGORIE"),
                          QStringLiteral("NOME_CATEGORIA"), QStringLiteral("NOME_CATEGORIA"),
-                         QStringLiteral("CODICE"));
+                         QStringLiteral("CODICE"), masterdata::width::CategoryName);
     cboSubcategoria = combo(QStringLiteral("cboSubcategoria"), QuerySubcategorie,
                             QStringLiteral("NOME_SUBCATEGORIA"), QStringLiteral("NOME_SUBCATEGORIA"),
-                            QStringLiteral("CODICE"));
+                            QStringLiteral("CODICE"), masterdata::width::CategoryName);
     cboFornitore = combo(QStringLiteral("cboFornitore"),
                          QStringLiteral("SELECT CODICE_SOGGETTO, RAGIONE_SOCIALE, IVA_CODICE, "
                                         "IVA_DESCRIZIONE, IVA_ALIQUOTA FROM SOGGETTI_ANAGRAFICA "
                                         "WHERE (((Inattivo)=0) AND ((TipoSoggettoAction) Like '%P%'))"),
                          QStringLiteral("RAGIONE_SOCIALE"), QStringLiteral("RAGIONE_SOCIALE"),
-                         QStringLiteral("CODICE_SOGGETTO"));
+                         QStringLiteral("CODICE_SOGGETTO"), masterdata::width::SubjectName);
     cboFornitore->setElencocampi(QStringLiteral("IVA_CODICE,IVA_DESCRIZIONE,IVA_ALIQUOTA"));
     cboFornitore->setHidecolumnheaders(true);
     cboFornitore->setWidthpercent(QStringLiteral("55,15,20,10"));
     cboCodiceIva = combo(QStringLiteral("cboCodiceIva"), QStringLiteral("SELECT * FROM CODICI_IVA"),
-                         QStringLiteral("DESCRIZIONE"), QStringLiteral("CODICE"), QStringLiteral("CODICE"));
+                         QStringLiteral("DESCRIZIONE"), QStringLiteral("CODICE"), QStringLiteral("CODICE"),
+                         masterdata::width::VatCode);
     cboCodiceIva->setElencocampi(QStringLiteral("DESCRIZIONE,ALIQUOTA"));
     cboCodiceIva->setWidthpercent(QStringLiteral("20,60,20"));
 

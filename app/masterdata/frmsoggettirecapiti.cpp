@@ -82,7 +82,7 @@ QWidget *frmSoggetti::creaRecapiti()
     RecordToolbar::dress(tlbContatti);
     ImgCboReperibile = new QComboBox(fraLocked1);
     ImgCboReperibile->setObjectName(QStringLiteral("ImgCboReperibile"));
-    txtNumeroRep = casella(fraLocked1, QStringLiteral("txtNumeroRep"), 100);
+    txtNumeroRep = casella(fraLocked1, QStringLiteral("txtNumeroRep"), masterdata::width::ContactNumber);
     txtDescRep = casella(fraLocked1, QStringLiteral("txtDescRep"), masterdata::width::ContactDescription);
     grid->addWidget(tlbContatti, 0, 0, 1, 4);
     grid->addWidget(new QLabel(QStringLiteral("Tipo:"), fraLocked1), 1, 0);

@@ -1,5 +1,6 @@
 #include "app/masterdata/sceltaarticolo.h"
 
+#include "app/core/tabelle/masterdata.h"
 #include "platform/widgets/mkdblv.h"
 
 #include <QSqlDatabase>
@@ -12,8 +13,10 @@ namespace {
 
 const QString BaseSubcategorie = QStringLiteral("SELECT CODICE,NOME_SUBCATEGORIA FROM ARTICOLI_SUBCATEGORIE");
 
+// `larghezza`: the width of the column the shown text comes from, so that a chosen text is
+// held whole.
 widgets::mkDBLV *combo(const QString &name, const QString &query, const QString &shown, const QString &key,
-                       int nrresult)
+                       int nrresult, int larghezza)
 {
     auto *c = new widgets::mkDBLV;
     c->setObjectName(name);
@@ -21,7 +24,7 @@ widgets::mkDBLV *combo(const QString &name, const QString &query, const QString 
     c->setNomecampo(shown);
     c->setNomechiave(key);
     c->setNrresult(nrresult);
-    c->setMaxlength(50);
+    c->setMaxlength(larghezza);
     return c;
 }
 
@@ -43,25 +46,28 @@ SceltaArticolo SceltaArticolo::crea(const QString &queryArticoli)
     SceltaArticolo s;
     s.categoria = combo(QStringLiteral("cboCategoria"),
                         QStringLiteral("SELECT CODICE,NOME_CATEGORIA FROM ARTICOLI_CATEGORIE"),
-                        QStringLiteral("NOME_CATEGORIA"), QStringLiteral("CODICE"), 200);
+                        QStringLiteral("NOME_CATEGORIA"), QStringLiteral("CODICE"), 200,
+                        width::CategoryName);
     s.categoria->setOrderby(QStringLiteral("NOME_CATEGORIA"));
     s.subcategoria = combo(QStringLiteral("cboSubcategoria"), BaseSubcategorie,
-                           QStringLiteral("NOME_SUBCATEGORIA"), QStringLiteral("CODICE"), 200);
+                           QStringLiteral("NOME_SUBCATEGORIA"), QStringLiteral("CODICE"), 200,
+                           width::CategoryName);
     s.subcategoria->setOrderby(QStringLiteral("NOME_SUBCATEGORIA"));
     s.fornitore = combo(QStringLiteral("cboFornitore"),
                         QStringLiteral("SELECT CODICE_FORNITORE,NOME_FORNITORE FROM ARTICOLI_ANAGRAFICA"),
-                        QStringLiteral("NOME_FORNITORE"), QStringLiteral("CODICE_FORNITORE"), 200);
+                        QStringLiteral("NOME_FORNITORE"), QStringLiteral("CODICE_FORNITORE"), 200,
+                        width::SubjectName);
     s.fornitore->setGroupby(QStringLiteral("CODICE_FORNITORE,NOME_FORNITORE"));
     s.fornitore->setVisibleLength(widgets::mkDBLV::NameLength);
     s.articolo = combo(QStringLiteral("cboDescrizione"), queryArticoli, QStringLiteral("DESCRIZIONE"),
-                       QStringLiteral("CODICE"), 20);
+                       QStringLiteral("CODICE"), 20, width::ArticleDescription);
     s.articolo->setElencocampi(QStringLiteral("NOME_FORNITORE"));
     s.articolo->setOrderby(QStringLiteral("DESCRIZIONE"));
     s.articolo->setWidthpercent(QStringLiteral("50,50"));
     s.articolo->setVisibleLength(widgets::mkDBLV::NameLength);
     s.iva = combo(QStringLiteral("cboIva"),
                   QStringLiteral("SELECT CODICE,DESCRIZIONE,ALIQUOTA FROM CODICI_IVA"),
-                  QStringLiteral("CODICE"), QStringLiteral("CODICE"), 20);
+                  QStringLiteral("CODICE"), QStringLiteral("CODICE"), 20, width::VatCode);
     s.iva->setElencocampi(QStringLiteral("DESCRIZIONE,ALIQUOTA"));
     s.iva->setOrderby(QStringLiteral("CODICE"));
     s.iva->setWidthpercent(QStringLiteral("30,50,20"));

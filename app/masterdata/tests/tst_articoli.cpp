@@ -311,6 +311,29 @@ private slots:
         QCOMPARE(form->lblPrezzoIva->text(), QStringLiteral("4,51"));
     }
 
+    // Names as long as their columns hold (a supplier's 100 characters, a category's 50) come back
+    // whole from an edit that changes something else.
+    void namesAsLongAsTheirColumnsSurviveAnEdit()
+    {
+        articolo("A1", "Riso Arborio");
+        const QString fornitore = QString(99, QLatin1Char('B')) + QLatin1Char('Z');
+        const QString categoria = QString(49, QLatin1Char('A')) + QLatin1Char('Z');
+        QVERIFY(programma->esegui("UPDATE SOGGETTI_ANAGRAFICA SET RAGIONE_SOCIALE=? WHERE CODICE_SOGGETTO='F2'",
+                                  {fornitore}));
+        QVERIFY(programma->esegui("UPDATE ARTICOLI_ANAGRAFICA SET NOME_FORNITORE=?, NOME_CATEGORIA=? "
+                                  "WHERE CODICE='A1'",
+                                  {fornitore, categoria}));
+        frmArticoli *form = apri();
+        premi(form, "Modifica");
+        QCOMPARE(form->cboFornitore->text(), fornitore);
+        form->txtDescrizione->setText(QStringLiteral("Riso Carnaroli"));
+        premi(form, "Conferma");
+        QCOMPARE(prompter->texts(), QStringList());
+        const QVariantMap dopo = riga("A1");
+        QCOMPARE(dopo.value("NOME_FORNITORE").toString(), fornitore);
+        QCOMPARE(dopo.value("NOME_CATEGORIA").toString(), categoria);
+    }
+
     void cancelLeavesTheRowAndAddsNothing()
     {
         articolo("A1", "Riso Arborio");

@@ -127,6 +127,25 @@ private slots:
         QCOMPARE(reperibili(), QStringList{"S1|0|FAX|02 111|Ufficio"});
     }
 
+    // A number as long as its column holds, stored from the contact dialog, stays whole when the
+    // card edits the contact's description.
+    void aLongNumberSurvivesAnEditOnTheCard()
+    {
+        platform::FakePrompter prompter;
+        const QString lungo = QString(254, QLatin1Char('9')) + QLatin1Char('0');
+        QVERIFY(programma->esegui(QStringLiteral("UPDATE REPERIBILI SET Numero='%1' WHERE CODICE='R1'").arg(lungo)));
+        frmSoggetti *card = apriInModifica();
+        QVERIFY(card && card->inModifica());
+        card->mostraSezione(2);
+        card->lstvwElencoReper->selectByKey(QStringLiteral("R1"));
+        card->tlbContatti->clickButton(mkToolbarEdit::Modifica);
+        QCOMPARE(card->txtNumeroRep->text(), lungo);
+        card->txtDescRep->setText(QStringLiteral("Sede"));
+        card->tlbContatti->clickButton(mkToolbarEdit::Conferma);
+        QCOMPARE(reperibili(), QStringList{QStringLiteral("S1|0|FAX|%1|Sede").arg(lungo)});
+        QCOMPARE(prompter.texts(), QStringList());
+    }
+
     void refusalsAndBrowseState()
     {
         platform::FakePrompter prompter;

@@ -304,6 +304,20 @@ private slots:
         QCOMPARE(form->lblQuantitaAttuale->text(), QStringLiteral("6"));
     }
 
+    // A description as long as its column holds is chosen and stored whole in the movement.
+    void aLongDescriptionIsStoredWhole()
+    {
+        const QString descrizione = QString(254, QLatin1Char('R')) + QLatin1Char('Z');
+        QVERIFY(programma->esegui("UPDATE ARTICOLI_ANAGRAFICA SET DESCRIZIONE=? WHERE CODICE='A1'", {descrizione}));
+        frmMagazzinoAggiungi *form = apri();
+        scegli(form->cboDescrizione, descrizione);
+        form->txtInserimentoQuantita->setText(QStringLiteral("5"));
+        premi(form, "Inserire Quantita");
+        QCOMPARE(prompter->texts(), QStringList());
+        QCOMPARE(movimenti().size(), 1);
+        QCOMPARE(movimenti().at(0).value("DESCRIZIONE_ARTICOLO").toString(), descrizione);
+    }
+
     void theFirstMovementSetsTheStockWhateverItShowed()
     {
         frmMagazzinoAggiungi *form = apri();
