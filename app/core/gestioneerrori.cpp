@@ -157,6 +157,18 @@ void ErroreDati(const Errore &errore, const QString &contesto)
     mostra(righe, platform::MsgIcon::Critical, QStringLiteral("Intercettazione Errori DATI"));
 }
 
+void ErrorePrelievoDati(const Errore &errore)
+{
+    if (errore.mostrato || RifiutoDaBlocco(errore))
+        return;
+    QString messaggio = errore.numeroMostrato() + QStringLiteral("\n")
+            + QStringLiteral("Errore nel prelievo dati, controllare i dati inseriti e riprovare!");
+    // The cause travels with the failure.
+    if (!errore.descrizione.isEmpty())
+        messaggio += QStringLiteral("\n\n") + errore.descrizione;
+    platform::MsgBox(messaggio);
+}
+
 void ErroreOperazione(const Errore &errore, const QString &testo, const QString &titolo)
 {
     if (errore.mostrato || RifiutoDaBlocco(errore))

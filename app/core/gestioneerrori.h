@@ -58,6 +58,9 @@ void ErroreAggiornamento(const Errore &errore, const QString &contesto = {});
 void ErroreDati(const Errore &errore, const QString &contesto = {});
 // An empty `titolo` gives "Intercettazione errori".
 void ErroreOperazione(const Errore &errore, const QString &testo, const QString &titolo = {});
+// A save of the stock or line windows failed: the number, "Errore nel prelievo dati, controllare
+// i dati inseriti e riprovare!" and the cause below, in a plain box.
+void ErrorePrelievoDati(const Errore &errore);
 
 } // namespace core
 

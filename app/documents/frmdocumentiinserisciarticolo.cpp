@@ -6,6 +6,7 @@
 #include "app/core/finestre.h"
 #include "app/core/frmmain.h"
 #include "app/core/generale.h"
+#include "app/core/gestioneerrori.h"
 #include "app/documents/frmfattureattive.h"
 #include "app/documents/salvarighe.h"
 #include "app/masterdata/codiceiva.h"
@@ -374,14 +375,8 @@ void frmDocumentiInserisciArticolo::SalvaRigaArticolo(bool aggiornaArticolo)
     Errore errore;
     const documents::EsitoRiga esito = documents::SalvaRigaArticolo(r, &errore);
     if (esito != documents::EsitoRiga::Salvata) {
-        if (esito == documents::EsitoRiga::Fallita && !errore.mostrato && !core::RifiutoDaBlocco(errore)) {
-            QString messaggio = errore.numeroMostrato() + QStringLiteral("\n")
-                    + QStringLiteral("Errore nel prelievo dati, controllare i dati inseriti e riprovare!");
-            // The cause travels with the failure.
-            if (!errore.descrizione.isEmpty())
-                messaggio += QStringLiteral("\n\n") + errore.descrizione;
-            platform::MsgBox(messaggio);
-        }
+        if (esito == documents::EsitoRiga::Fallita)
+            core::ErrorePrelievoDati(errore);
         lblInformazione->setText(QStringLiteral("Impossibile effettuare l'aggiornamento!"));
         return;
     }

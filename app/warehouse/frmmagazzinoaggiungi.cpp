@@ -756,14 +756,7 @@ bool CaricoScaricoForm::cambiatoDaAltri(const db::Recordset &articolo, UnitaDiLa
 
 void CaricoScaricoForm::fallimento(const Errore &errore, UnitaDiLavoro *unita)
 {
-    if (!core::RifiutoDaBlocco(errore)) {
-        QString messaggio = errore.numeroMostrato() + QStringLiteral("\n")
-                + QStringLiteral("Errore nel prelievo dati, controllare i dati inseriti e riprovare!");
-        // The cause travels with the failure.
-        if (!errore.descrizione.isEmpty())
-            messaggio += QStringLiteral("\n\n") + errore.descrizione;
-        platform::MsgBox(messaggio);
-    }
+    core::ErrorePrelievoDati(errore);
     lblInformazione->setText(QStringLiteral("Impossibile effettuare l'aggiornamento!"));
     if (unita)
         unita->annulla();
