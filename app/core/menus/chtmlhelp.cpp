@@ -83,7 +83,9 @@ cHtmlHelp::cHtmlHelp(QObject *parent)
 {
 }
 
-cHtmlHelp::~cHtmlHelp() = default; // the help windows stay open, as the help engine's did
+// The guide windows belong to their owner window, not to this object: a guide the user opened
+// stays open until the user or its owner closes it.
+cHtmlHelp::~cHtmlHelp() = default;
 
 QWidget *cHtmlHelp::OwnerHwnd() const
 {
