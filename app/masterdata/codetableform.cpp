@@ -172,6 +172,11 @@ void CodeTableForm::ImpostaModifica(bool modifica)
     bloccaCampi(modifica);
 }
 
+bool CodeTableForm::nessunaRigaScelta() const
+{
+    return !m_lista || m_lista->selectedKey().isEmpty();
+}
+
 void CodeTableForm::AvvisoTransazione()
 {
     ADOjet_Conn *a = ado();
@@ -289,9 +294,7 @@ void CodeTableForm::filtraTastoCodice(QLineEdit *box)
 
 Errore CodeTableForm::nessunRecordCorrente()
 {
-    return Errore(3021,
-                  QStringLiteral("Il valore di BOF o EOF è True oppure il record corrente è stato "
-                                 "eliminato. Per l'operazione richiesta è necessario un record corrente."));
+    return Errore::nessunRecordCorrente();
 }
 
 Errore CodeTableForm::causaAccessoDati()

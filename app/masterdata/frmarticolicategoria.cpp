@@ -73,7 +73,7 @@ bool frmArticoliCategoria::NuovoRecord()
 
 bool frmArticoliCategoria::ModificaRecord()
 {
-    if (lstvwTipologia->ListItems().Count() == 0)
+    if (nessunaRigaScelta())
         return false;
     AvvisoTransazione();
     rsModifica = apriRecordModifica({QStringLiteral("SELECT * FROM ARTICOLI_CATEGORIE WHERE CODICE=?"),

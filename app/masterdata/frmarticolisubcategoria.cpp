@@ -116,7 +116,7 @@ bool frmArticoliSubCategoria::NuovoRecord()
 
 bool frmArticoliSubCategoria::ModificaRecord()
 {
-    if (lstvwTipologia->ListItems().Count() == 0)
+    if (nessunaRigaScelta())
         return false;
     AvvisoTransazione();
     rsModifica = apriRecordModifica({QStringLiteral("SELECT * FROM ARTICOLI_SUBCATEGORIE WHERE CODICE=?"),
