@@ -71,6 +71,8 @@ private slots:
         QVERIFY(form);
         QCOMPARE(form->windowTitle(), QString("Categorie Articoli"));
         QCOMPARE(platform::testing::rows(lista()), (QStringList{"BEVANDE", "VINI"}));
+        // Titled in words, as the look-up drop-downs title the same column.
+        QCOMPARE(lista()->columnTitles(), QStringList{"Categoria"});
         QCOMPARE(lista()->selectedKey(), QString("K1"));
         QVERIFY(lista()->isVisible());
         QVERIFY(!fraEnabled()->isVisible());
