@@ -113,6 +113,11 @@ bool CodeTableForm::modificaImpedisceChiusura()
     return false;
 }
 
+QWidget *CodeTableForm::elencoIniziale() const
+{
+    return m_lista;
+}
+
 void CodeTableForm::AggiornaElenco()
 {
     CaricaElenco();

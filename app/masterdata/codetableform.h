@@ -50,6 +50,7 @@ protected:
 
     void Form_Load() override;
     bool modificaImpedisceChiusura() override;
+    QWidget *elencoIniziale() const override;
 
     virtual void AggiornaElenco();
     virtual void CaricaElenco() = 0;
