@@ -204,16 +204,18 @@ private slots:
                     "INSERT INTO ARTICOLI_ANAGRAFICA (CODICE, INATTIVO, DESCRIZIONE, SCORTA_MINIMA, "
                     "QUANTITA_DISPONIBILE) VALUES (?, 'NO', ?, 100000, 50000)",
                     {codice, QStringLiteral("Articolo ") + codice}));
-            QVERIFY(programma->esegui("INSERT INTO ARTICOLI_CATEGORIE (CODICE, NOME_CATEGORIA) VALUES (?, ?)",
+            QVERIFY(programma->esegui("INSERT INTO ARTICOLI_CATEGORIE (CODICE, NOME_CATEGORIA) "
+                                      "VALUES (?, ?)",
                                       {codice, QStringLiteral("CAT") + codice}));
-            QVERIFY(programma->esegui("INSERT INTO CODICI_IVA (CODICE, DESCRIZIONE, ALIQUOTA) VALUES (?, ?, 22)",
+            QVERIFY(programma->esegui("INSERT INTO CODICI_IVA (CODICE, DESCRIZIONE, ALIQUOTA) "
+                                      "VALUES (?, ?, 22)",
                                       {codice, QStringLiteral("IVA ") + codice}));
             QVERIFY(programma->esegui("INSERT INTO CAT_PAGA (CAT, DESCRIZIONE, CODICE) VALUES (?, ?, ?)",
                                       {codice, QStringLiteral("Pag ") + codice, codice}));
             QVERIFY(programma->esegui(
-                    "INSERT INTO MAGAZZINO (Codice_Articolo, ldata, lORA, TIPO_MOVIMENTO, QUANTITA_PRECEDENTE, "
-                    "QUANTITA_MOVIMENTO, QUANTITA_ATTUALE) VALUES (?, 20240101, 120000, 'CARICO', 0, 50000, "
-                    "50000)",
+                    "INSERT INTO MAGAZZINO (Codice_Articolo, ldata, lORA, TIPO_MOVIMENTO, "
+                    "QUANTITA_PRECEDENTE, QUANTITA_MOVIMENTO, QUANTITA_ATTUALE) "
+                    "VALUES (?, 20240101, 120000, 'CARICO', 0, 50000, 50000)",
                     {codice}));
         }
         datiScadenze();
