@@ -32,6 +32,12 @@ bool BloccoRiga::acquisisci(const QSqlDatabase &db, const QString &tabella, cons
 {
     rilascia();
     m_errore = Errore();
+    // An empty key names no row: there is nothing to claim, on either engine. (On the server
+    // a null key would also make the lock's answer null, which is no answer at all.)
+    if (chiave.isEmpty()) {
+        m_errore = Errore::nessunRecordCorrente();
+        return false;
+    }
     if (db::engineOf(db) != db::Engine::PostgreSQL) {
         m_attivo = true;
         m_server = false;

@@ -24,7 +24,8 @@ public:
 
     // Claims the row (a claim already held is released first). Table names and keys compare
     // as the database compares them, ignoring case. False when another session holds the row
-    // or the engine failed; errore() then says why.
+    // or the engine failed; errore() then says why. An empty key names no row: it is refused
+    // on both engines with the no-current-record error, never as a row held elsewhere.
     bool acquisisci(const QSqlDatabase &db, const QString &tabella, const QString &chiave);
     void rilascia();
 

@@ -1,5 +1,6 @@
 #include "app/core/finestre.h"
 
+#include "app/core/caldeno.h"
 #include "app/core/frmmain.h"
 
 #include "platform/ui/prompter.h"
@@ -225,8 +226,10 @@ void ChildForm::mostra()
         core::AttivaInPrimoPiano(frame);
         // The first activation fills the lists a window shows only once visible: their columns
         // may ask for a wider window too.
-        if (nuova && nuova == frame)
+        if (nuova && nuova == frame) {
             adattaCornice(nuova, this, apertura);
+            core::SetFocusSicuro(elencoIniziale());
+        }
     } else {
         show();
     }

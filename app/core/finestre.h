@@ -76,6 +76,9 @@ protected:
     // True when a pending edit forbids closing now. Record forms answer with
     // ChiudiConModificaInCorso; the default has nothing to edit.
     virtual bool modificaImpedisceChiusura();
+    // The list a list window is about: it has the focus when the window opens, so that the
+    // arrow keys move along its rows at once. nullptr (the default) for the other windows.
+    virtual QWidget *elencoIniziale() const { return nullptr; }
 
     void closeEvent(QCloseEvent *event) override;
 

@@ -95,6 +95,13 @@ Errore Errore::giaMostrato()
     return errore;
 }
 
+Errore Errore::nessunRecordCorrente()
+{
+    return Errore(3021, QStringLiteral("Il valore di BOF o EOF è True oppure il record corrente è stato "
+                                       "eliminato. Per l'operazione richiesta è necessario un record "
+                                       "corrente."));
+}
+
 namespace core {
 
 namespace {

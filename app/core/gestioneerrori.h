@@ -36,6 +36,8 @@ struct Errore
 
     // A failure whose own box has been shown.
     static Errore giaMostrato();
+    // An operation that needs a row and has none (number 3021).
+    static Errore nessunRecordCorrente();
 };
 
 // The shared error boxes of the program's error handlers. Each shows nothing for an error

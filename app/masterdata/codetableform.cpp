@@ -113,6 +113,11 @@ bool CodeTableForm::modificaImpedisceChiusura()
     return false;
 }
 
+QWidget *CodeTableForm::elencoIniziale() const
+{
+    return m_lista;
+}
+
 void CodeTableForm::AggiornaElenco()
 {
     CaricaElenco();
@@ -170,6 +175,11 @@ void CodeTableForm::ImpostaModifica(bool modifica)
     m_lista->setVisible(!modifica);
     core::ImpostaModificaToolbar(!modifica, tlbBase);
     bloccaCampi(modifica);
+}
+
+bool CodeTableForm::nessunaRigaScelta() const
+{
+    return !m_lista || m_lista->selectedKey().isEmpty();
 }
 
 void CodeTableForm::AvvisoTransazione()
@@ -289,9 +299,7 @@ void CodeTableForm::filtraTastoCodice(QLineEdit *box)
 
 Errore CodeTableForm::nessunRecordCorrente()
 {
-    return Errore(3021,
-                  QStringLiteral("Il valore di BOF o EOF è True oppure il record corrente è stato "
-                                 "eliminato. Per l'operazione richiesta è necessario un record corrente."));
+    return Errore::nessunRecordCorrente();
 }
 
 Errore CodeTableForm::causaAccessoDati()

@@ -50,6 +50,7 @@ protected:
 
     void Form_Load() override;
     bool modificaImpedisceChiusura() override;
+    QWidget *elencoIniziale() const override;
 
     virtual void AggiornaElenco();
     virtual void CaricaElenco() = 0;
@@ -67,6 +68,9 @@ protected:
     // An edit ended ("Conferma" that saved, or "Annulla"); the form forgets what it held for it.
     virtual void fineModifica() { }
 
+    // True when the list has no selected row (none at all, or the selection cleared): there is
+    // nothing to edit, and nothing is claimed.
+    bool nessunaRigaScelta() const;
     // The notice "Transazione avviata" when another window holds the one transaction.
     void AvvisoTransazione();
     // The row to add or edit, locked; on failure the data-error box and nullptr. An existing

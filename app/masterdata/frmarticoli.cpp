@@ -588,14 +588,15 @@ bool frmArticoli::NuovoRecord()
 
 bool frmArticoli::ModificaRecord()
 {
-    if (lstvwReperibile->ListItems().Count() == 0)
+    // No rows, or none selected: there is nothing to edit, and nothing is claimed.
+    const QString key = lstvwReperibile->selectedKey();
+    if (key.isEmpty())
         return false;
     ADOjet_Conn *ado = core::ado();
     if (!ado)
         return false;
     frmAvvisoTransazione::showBeforeEdit(ado->GestioneCommit(ADOjet_Conn::AskTransaction));
 
-    const QString key = lstvwReperibile->selectedKey();
     // Claimed before it is read, so that what the card shows is not older than the claim.
     if (!m_blocco.acquisisci(core::vars().cnnDatabase, QStringLiteral("ARTICOLI_ANAGRAFICA"), key)) {
         core::ErroreAggiornamento(m_blocco.errore());

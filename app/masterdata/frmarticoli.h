@@ -4,6 +4,7 @@
 #include "app/core/finestre.h"
 #include "app/core/gestioneerrori.h"
 #include "platform/db/money.h"
+#include "platform/widgets/qvlistbox.h"
 
 #include <QString>
 #include <QVariantMap>
@@ -110,6 +111,7 @@ public:
 protected:
     void Form_Load() override;
     bool modificaImpedisceChiusura() override;
+    QWidget *elencoIniziale() const override { return lstvwReperibile; }
     void closeEvent(QCloseEvent *event) override;
 
 private:

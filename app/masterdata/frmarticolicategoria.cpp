@@ -42,13 +42,12 @@ frmArticoliCategoria::frmArticoliCategoria(QWidget *parent)
 
 void frmArticoliCategoria::CaricaElenco()
 {
-    lstvwTipologia->Connetti(
-            core::vars().cnnDatabase,
-            SqlFragment{
-                    QStringLiteral(
-                            "select CODICE, NOME_CATEGORIA from ARTICOLI_CATEGORIE ORDER BY NOME_CATEGORIA"),
-                    {}},
-            QStringLiteral("CODICE,NOME_CATEGORIA"), false);
+    // The list's title is a word, as the look-up drop-downs title the same column.
+    lstvwTipologia->Connetti(core::vars().cnnDatabase,
+                             SqlFragment{QStringLiteral("select CODICE, NOME_CATEGORIA AS Categoria from "
+                                                        "ARTICOLI_CATEGORIE ORDER BY NOME_CATEGORIA"),
+                                         {}},
+                             QStringLiteral("CODICE,Categoria"), false);
 }
 
 void frmArticoliCategoria::bloccaCampi(bool modifica)
@@ -73,7 +72,7 @@ bool frmArticoliCategoria::NuovoRecord()
 
 bool frmArticoliCategoria::ModificaRecord()
 {
-    if (lstvwTipologia->ListItems().Count() == 0)
+    if (nessunaRigaScelta())
         return false;
     AvvisoTransazione();
     rsModifica = apriRecordModifica({QStringLiteral("SELECT * FROM ARTICOLI_CATEGORIE WHERE CODICE=?"),

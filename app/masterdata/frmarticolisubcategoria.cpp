@@ -82,12 +82,13 @@ void frmArticoliSubCategoria::cboCategoria_selectionCleared()
 
 void frmArticoliSubCategoria::CaricaElenco()
 {
+    // The list's titles are words, as the look-up drop-downs title the same columns.
     lstvwTipologia->Connetti(
             core::vars().cnnDatabase,
-            SqlFragment{QStringLiteral("select CODICE,NOME_CATEGORIA,NOME_SUBCATEGORIA from "
-                                       "ARTICOLI_SUBCATEGORIE ORDER BY NOME_SUBCATEGORIA"),
+            SqlFragment{QStringLiteral("select CODICE,NOME_CATEGORIA AS Categoria,NOME_SUBCATEGORIA AS "
+                                       "Subcategoria from ARTICOLI_SUBCATEGORIE ORDER BY NOME_SUBCATEGORIA"),
                         {}},
-            QStringLiteral("CODICE,NOME_CATEGORIA,NOME_SUBCATEGORIA"), false);
+            QStringLiteral("CODICE,Categoria,Subcategoria"), false);
 }
 
 void frmArticoliSubCategoria::bloccaCampi(bool modifica)
@@ -116,7 +117,7 @@ bool frmArticoliSubCategoria::NuovoRecord()
 
 bool frmArticoliSubCategoria::ModificaRecord()
 {
-    if (lstvwTipologia->ListItems().Count() == 0)
+    if (nessunaRigaScelta())
         return false;
     AvvisoTransazione();
     rsModifica = apriRecordModifica({QStringLiteral("SELECT * FROM ARTICOLI_SUBCATEGORIE WHERE CODICE=?"),

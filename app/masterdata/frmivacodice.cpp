@@ -85,7 +85,7 @@ bool frmIvaCodice::NuovoRecord()
 
 bool frmIvaCodice::ModificaRecord()
 {
-    if (lstvwTipologia->ListItems().Count() == 0)
+    if (nessunaRigaScelta())
         return false;
     AvvisoTransazione();
     rsModifica = apriRecordModifica(

@@ -113,7 +113,7 @@ bool frmReperibili::NuovoRecord()
 
 bool frmReperibili::ModificaRecord()
 {
-    if (lstvwReperibile->ListItems().Count() == 0)
+    if (nessunaRigaScelta())
         return false;
     AvvisoTransazione();
     rsModifica = apriRecordModifica(

@@ -112,7 +112,7 @@ bool frmSoggettiCategoria::NuovoRecord()
 
 bool frmSoggettiCategoria::ModificaRecord()
 {
-    if (lstvwTipologia->ListItems().Count() == 0)
+    if (nessunaRigaScelta())
         return false;
     const QString testo = lstvwTipologia->SelectedItem().Text;
     if (testo == QLatin1String("CLIENTE") || testo == QLatin1String("FORNITORE")) {

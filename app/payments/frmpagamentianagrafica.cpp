@@ -503,12 +503,7 @@ bool frmPagamentiAnagrafica::ApriTipoPagamento(bool nuovo, bool bSfoglia, std::u
                 return tornaAllaConsultazione(core::ErroreDati, causa(nullptr));
             if (!rs->hasCurrentRow()) {
                 // The type is gone: nothing of it is shown, the card goes back to browsing.
-                return tornaAllaConsultazione(
-                        core::ErroreAggiornamento,
-                        Errore(3021,
-                               QStringLiteral("Il valore di BOF o EOF è True oppure il record corrente è "
-                                              "stato eliminato. Per l'operazione richiesta è necessario "
-                                              "un record corrente.")));
+                return tornaAllaConsultazione(core::ErroreAggiornamento, Errore::nessunRecordCorrente());
             }
         }
     }
@@ -647,7 +642,8 @@ void frmPagamentiAnagrafica::tlbBase_ButtonClick(const QString &key)
         if (ApriTipoPagamento(true, false, rsTipo))
             core::SetFocusSicuro(cboCategoria);
     } else if (key == u"Modifica") {
-        if (!rsTipi || !rsTipi->hasCurrentRow())
+        // With no type shown there is nothing to edit, and nothing is claimed.
+        if (!rsTipi || !rsTipi->hasCurrentRow() || cboCodice->text().isEmpty())
             return;
         bInModifica = true;
         if (!ApriTipoPagamento(false, false, rsTipo))

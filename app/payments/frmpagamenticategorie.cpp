@@ -126,7 +126,7 @@ bool frmPagamentiCategorie::NuovoRecord()
 
 bool frmPagamentiCategorie::ModificaRecord()
 {
-    if (lstvwCategoria->ListItems().Count() == 0)
+    if (nessunaRigaScelta())
         return false;
     AvvisoTransazione();
     rsModifica = apriRecordModifica(

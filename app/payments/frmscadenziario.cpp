@@ -460,6 +460,11 @@ void frmScadenziario::Form_Load()
     aggiornaSeSospeso();
 }
 
+QWidget *frmScadenziario::elencoIniziale() const
+{
+    return lstvwScadenze;
+}
+
 void frmScadenziario::Form_Activate()
 {
     ChildForm::Form_Activate();

@@ -129,6 +129,7 @@ public:
 protected:
     void Form_Load() override;
     void Form_Activate() override;
+    QWidget *elencoIniziale() const override;
     void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 

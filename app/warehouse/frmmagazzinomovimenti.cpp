@@ -368,6 +368,11 @@ void frmMagazzinoMovimenti::creaControlli()
 
 // ---------------------------------------------------------------- opening and closing
 
+QWidget *frmMagazzinoMovimenti::elencoIniziale() const
+{
+    return lstvwMovimenti;
+}
+
 void frmMagazzinoMovimenti::CaricaLista()
 {
     lstvwMovimenti->setSmallIcons(imlRubrica);

@@ -47,6 +47,7 @@ signals:
 
 protected:
     void CaricaLista() override;
+    QWidget *elencoIniziale() const override;
 
 private:
     void creaControlli();

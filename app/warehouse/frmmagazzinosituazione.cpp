@@ -141,6 +141,11 @@ frmMagazzinoSituazione::frmMagazzinoSituazione(QWidget *parent)
 
 frmMagazzinoSituazione::~frmMagazzinoSituazione() = default;
 
+QWidget *frmMagazzinoSituazione::elencoIniziale() const
+{
+    return lstvwMovimenti;
+}
+
 void frmMagazzinoSituazione::CaricaLista()
 {
     lstvwMovimenti->setSmallIcons(imlRubrica);

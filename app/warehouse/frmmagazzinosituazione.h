@@ -26,6 +26,7 @@ public:
 
 protected:
     void CaricaLista() override;
+    QWidget *elencoIniziale() const override;
 
 private:
     void CaricaSituazione();

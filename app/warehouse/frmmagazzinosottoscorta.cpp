@@ -115,6 +115,11 @@ frmMagazzinoSottoscorta::frmMagazzinoSottoscorta(QWidget *parent)
 
 frmMagazzinoSottoscorta::~frmMagazzinoSottoscorta() = default;
 
+QWidget *frmMagazzinoSottoscorta::elencoIniziale() const
+{
+    return lstvwMovimenti;
+}
+
 void frmMagazzinoSottoscorta::CaricaLista()
 {
     CaricaSottoscorta(true);

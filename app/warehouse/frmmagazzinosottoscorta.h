@@ -25,6 +25,7 @@ public:
 
 protected:
     void CaricaLista() override;
+    QWidget *elencoIniziale() const override;
 
 private:
     void CaricaSottoscorta(bool primoCaricamento);

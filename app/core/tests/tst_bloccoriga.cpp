@@ -95,6 +95,41 @@ private slots:
         QCOMPARE(q.value(0).toInt(), fine == QLatin1String("altro") ? 2 : 1);
     }
 
+    // A key that names no row (a list with nothing selected gives a null one) claims nothing
+    // on either engine, and is never told as a row another workstation holds.
+    void emptyKeyClaimsNothing_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("chiave");
+        for (const QString &engine : db::testing::engines()) {
+            QTest::newRow(qPrintable(engine + ", null key")) << engine << QString();
+            QTest::newRow(qPrintable(engine + ", empty key")) << engine << QStringLiteral("");
+        }
+    }
+    void emptyKeyClaimsNothing()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QString, chiave);
+        VENDARO_TEST_DATABASE(database, engine);
+        BloccoRiga mio;
+        QVERIFY(mio.acquisisci(database.db(), QStringLiteral("CODICI_IVA"), QStringLiteral("22")));
+        QVERIFY(!mio.acquisisci(database.db(), QStringLiteral("ARTICOLI_ANAGRAFICA"), chiave));
+        QVERIFY(!mio.attivo());
+        QVERIFY(!mio.errore().isRecordInModifica());
+        QCOMPARE(mio.errore().numero, 3021L);
+        QCOMPARE(mio.errore().descrizione,
+                 QStringLiteral("Il valore di BOF o EOF è True oppure il record corrente è stato eliminato. "
+                                "Per l'operazione richiesta è necessario un record corrente."));
+        if (engine == db::testing::Postgres) {
+            // Nothing held: the claim before it was given back, and none was taken.
+            QSqlQuery q(database.db());
+            QVERIFY(q.exec(QStringLiteral("SELECT count(*) FROM pg_locks WHERE locktype='advisory' "
+                                          "AND pid=pg_backend_pid()")));
+            QVERIFY(q.next());
+            QCOMPARE(q.value(0).toInt(), 0);
+        }
+    }
+
     // The embedded file serves one instance: every claim succeeds and nothing is asked of it.
     void embeddedEngineAlwaysGrants()
     {

@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QSqlQuery>
 #include <QTest>
 #include <QTimer>
 
@@ -87,6 +88,28 @@ inline void digita(QWidget *box, const QString &testo)
         QKeyEvent release(QEvent::KeyRelease, press.key(), Qt::NoModifier, QString(c));
         QApplication::sendEvent(box, &release);
     }
+}
+
+// Clears the list's selection as the user does: Ctrl and a click on the selected row.
+inline void deseleziona(widgets::QV_ListBox *lista)
+{
+    const QModelIndex scelta = lista->selectionModel()->selectedRows().value(0);
+    QVERIFY(scelta.isValid());
+    QTest::mouseClick(lista->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                      lista->visualRect(scelta).center());
+    QVERIFY(lista->selectionModel()->selectedRows().isEmpty());
+    QCOMPARE(lista->selectedKey(), QString());
+}
+
+// The row claims held on this database by any session (the server's advisory locks).
+inline int claimSulServer(const QSqlDatabase &db)
+{
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("SELECT count(*) FROM pg_locks WHERE locktype='advisory' AND "
+                               "database=(SELECT oid FROM pg_database WHERE datname=current_database())"))
+        || !q.next())
+        return -1;
+    return q.value(0).toInt();
 }
 
 // Ctrl+Alt+letter (or another combination) sent to a control of the form.

@@ -1,4 +1,5 @@
 #include "app/masterdata/testsupport/programma.h"
+#include "app/masterdata/tests/codetabletest.h"
 
 #include "app/core/adojet_conn.h"
 #include "app/core/bloccoriga.h"
@@ -674,6 +675,30 @@ private slots:
         QCOMPARE(prompter->last().buttons, MsgButtons::YesNo);
         BloccoRiga suo;
         QVERIFY(suo.acquisisci(altra.db(), tabella, QStringLiteral("A1")));
+    }
+
+    // With the list's selection cleared, "Modifica" has nothing to edit: no box (on the server
+    // never "already being edited elsewhere"), the card keeps browsing and nothing is claimed.
+    void modificaWithNothingSelectedDoesNothing_data() { db::testing::addEngineRows(); }
+    void modificaWithNothingSelectedDoesNothing()
+    {
+        QFETCH(QString, engine);
+        VENDARO_TEST_DATABASE(database, engine);
+        const auto chiudi = qScopeGuard([this] { programma.reset(); });
+        programma->usa(database);
+        semina();
+        articolo("A1", "Riso Arborio");
+        articolo("A2", "Biscotti");
+        frmArticoli *form = apri();
+        codetest::deseleziona(form->lstvwReperibile);
+
+        premi(form, "Modifica");
+        QCOMPARE(prompter->texts(), QStringList());
+        QVERIFY(!form->inModifica());
+        QVERIFY(!form->lstvwReperibile->isHidden());
+        QVERIFY(form->tlbBase->button("Modifica")->isVisible());
+        if (engine == db::testing::Postgres)
+            QCOMPARE(codetest::claimSulServer(database.db()), 0);
     }
 
     void deleteChecksTheStockMovementsFirst_data()

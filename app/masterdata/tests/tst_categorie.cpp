@@ -71,6 +71,8 @@ private slots:
         QVERIFY(form);
         QCOMPARE(form->windowTitle(), QString("Categorie Articoli"));
         QCOMPARE(platform::testing::rows(lista()), (QStringList{"BEVANDE", "VINI"}));
+        // Titled in words, as the look-up drop-downs title the same column.
+        QCOMPARE(lista()->columnTitles(), QStringList{"Categoria"});
         QCOMPARE(lista()->selectedKey(), QString("K1"));
         QVERIFY(lista()->isVisible());
         QVERIFY(!fraEnabled()->isVisible());
@@ -477,6 +479,56 @@ private slots:
         blocco.verifica(form, *prompter);
         QCOMPARE(nomi("SELECT NOME_CATEGORIA FROM ARTICOLI_CATEGORIE ORDER BY CODICE"),
                  (QStringList{"BIBITE", "VINI"}));
+    }
+
+    // With the selection cleared in any code table's list, "Modifica" has nothing to edit: no
+    // box, the window keeps browsing, and on the server nothing is claimed.
+    void modificaWithNothingSelectedDoesNothing_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("nome");
+        QTest::addColumn<QString>("riga");
+        const QList<std::pair<QString, QString>> tabelle = {
+                {"frmArticoliCategoria", "INSERT INTO ARTICOLI_CATEGORIE (CODICE, NOME_CATEGORIA) VALUES "
+                                         "('K1', 'BEVANDE')"},
+                {"frmArticoliSubCategoria", "INSERT INTO ARTICOLI_SUBCATEGORIE (CODICE, CODICE_CATEGORIA, "
+                                            "NOME_CATEGORIA, NOME_SUBCATEGORIA) VALUES "
+                                            "('S1', 'K1', 'BEVANDE', 'VINI')"},
+                {"frmIvaCodice", "INSERT INTO CODICI_IVA (CODICE, DESCRIZIONE, ALIQUOTA) VALUES "
+                                 "('22', 'IVA ORDINARIA', 22)"},
+                {"frmSoggettiCategoria", "INSERT INTO SOGGETTI_TIPO (TipoSoggetto, Azione) VALUES "
+                                         "('GROSSISTA', 'A')"},
+                {"frmReperibili", "INSERT INTO REPERIBILI_COSTANTI (ConstReperibile) VALUES ('SKYPE')"},
+        };
+        for (const QString &engine : db::testing::engines()) {
+            for (const auto &[nome, riga] : tabelle)
+                QTest::newRow(qPrintable(engine + ", " + nome)) << engine << nome << riga;
+        }
+    }
+    void modificaWithNothingSelectedDoesNothing()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QString, nome);
+        QFETCH(QString, riga);
+        VENDARO_TEST_DATABASE(database, engine);
+        const auto chiudi = qScopeGuard([this] {
+            form = nullptr;
+            programma.reset();
+        });
+        programma->usa(database);
+        QVERIFY(programma->esegui(riga));
+        form = apri(nome, nome);
+        QVERIFY(form);
+        auto *elenco = form->findChild<widgets::QV_ListBox *>();
+        QVERIFY(elenco->rowCount() > 0);
+        deseleziona(elenco);
+
+        premi(form, "Modifica");
+        QCOMPARE(prompter->texts(), QStringList());
+        QCOMPARE(pulsantiVisibili(form), Consultazione);
+        QVERIFY(elenco->isVisible());
+        if (engine == db::testing::Postgres)
+            QCOMPARE(claimSulServer(database.db()), 0);
     }
 
     void chiudiClosesABrowsingWindowWithoutAsking()

@@ -69,6 +69,8 @@ private slots:
         form = apri("Subcategorie Articoli", "frmArticoliSubCategoria");
         QCOMPARE(form->windowTitle(), QString("Subcategorie Articoli"));
         QCOMPARE(platform::testing::rows(lista()), (QStringList{"BEVANDE|ACQUE", "BEVANDE|VINI"}));
+        // Titled in words, as the look-up drop-downs title the same columns.
+        QCOMPARE(lista()->columnTitles(), (QStringList{"Categoria", "Subcategoria"}));
         QCOMPARE(lista()->selectedKey(), QString("S2"));
         QVERIFY(!cboCategoria()->isEnabled());
         QVERIFY(txtSubcategoria()->isReadOnly());

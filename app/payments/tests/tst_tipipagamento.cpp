@@ -402,6 +402,36 @@ private slots:
         QCOMPARE(form->txtNrRate->text(), QString("1"));
     }
 
+    // With the code box emptied while browsing no type is named: "Modifica" has nothing to edit,
+    // shows no box, keeps browsing and claims nothing.
+    void modificaWithNoCodeDoesNothing_data() { db::testing::addEngineRows(); }
+    void modificaWithNoCodeDoesNothing()
+    {
+        QFETCH(QString, engine);
+        VENDARO_TEST_DATABASE(database, engine);
+        const auto chiudi = qScopeGuard([this] {
+            form = nullptr;
+            programma.reset();
+        });
+        programma->usa(database);
+        categoria("RB", "RICEVUTA BANCARIA");
+        tipo("RB30", "Ri.Ba. 30", "RB");
+        apriFinestra();
+        QLineEdit *codice = form->cboCodice->lineEdit();
+        attiva(form);
+        codice->setFocus();
+        QTest::keyClick(codice, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(codice, Qt::Key_Backspace);
+        QCOMPARE(form->cboCodice->text(), QString());
+
+        premi(form, "Modifica");
+        QCOMPARE(prompter->texts(), QStringList());
+        QCOMPARE(pulsantiVisibili(form), Consultazione);
+        QVERIFY(!form->fraLocked1->isEnabled());
+        if (engine == db::testing::Postgres)
+            QCOMPARE(claimSulServer(database.db()), 0);
+    }
+
     // On the server the type being edited is claimed until the edit ends; another workstation's
     // edit of it is refused at once and the window keeps browsing.
     void anotherWorkstationCannotEditTheSameType()

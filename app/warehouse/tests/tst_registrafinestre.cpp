@@ -2,6 +2,7 @@
 
 #include "app/masterdata/frmsoggettiservizi.h"
 #include "app/core/finestre.h"
+#include "app/core/frmmain.h"
 #include "app/payments/frmscadenziario.h"
 #include "app/warehouse/registrafinestre.h"
 #include "app/masterdata/frmsoggetti.h"
@@ -9,6 +10,7 @@
 
 #include <QAction>
 #include <QPushButton>
+#include <QToolButton>
 #include <QTimer>
 
 namespace {
@@ -170,6 +172,87 @@ private slots:
         else
             registro->findChild<QPushButton *>(hook.section(u' ', 1))->click();
         QCOMPARE(catcher.opened, QStringList{opened});
+        QCOMPARE(prompter.texts(), QStringList());
+    }
+
+    // A list window opened from the main window's toolbar (or from its tables menu) has the
+    // focus on its list: the arrow keys move along the rows at once, without a click first.
+    void listWindowOpensWithTheFocusOnItsList_data()
+    {
+        QTest::addColumn<QString>("comando"); // a toolbar button, or a menu item (mnu...)
+        QTest::addColumn<QString>("form");
+        QTest::addColumn<QString>("lista");
+        QTest::newRow("articoli") << "Articoli" << "frmArticoli" << "lstvwReperibile";
+        QTest::newRow("scadenze") << "Scadenze" << "frmScadenziario" << "lstvwScadenze";
+        QTest::newRow("movimenti") << "Movimenti" << "frmMagazzinoMovimenti" << "lstvwMovimenti";
+        QTest::newRow("situazione") << "Situazione" << "frmMagazzinoSituazione" << "lstvwMovimenti";
+        QTest::newRow("riordino") << "Riordino" << "frmMagazzinoSottoscorta" << "lstvwMovimenti";
+        QTest::newRow("categorie articoli") << "mnuFinestreCatArticoli" << "frmArticoliCategoria"
+                                            << "lstvwTipologia";
+        QTest::newRow("codici iva") << "mnuFinestreCodiciIVA" << "frmIvaCodice" << "lstvwTipologia";
+        QTest::newRow("categorie pagamenti") << "mnuPagamentiCategorie" << "frmPagamentiCategorie"
+                                             << "lstvwCategoria";
+    }
+    void listWindowOpensWithTheFocusOnItsList()
+    {
+        QFETCH(QString, comando);
+        QFETCH(QString, form);
+        QFETCH(QString, lista);
+        // Two rows in each list.
+        for (const char *codice : {"A1", "A2"}) {
+            QVERIFY(programma->esegui(
+                    "INSERT INTO ARTICOLI_ANAGRAFICA (CODICE, INATTIVO, DESCRIZIONE, SCORTA_MINIMA, "
+                    "QUANTITA_DISPONIBILE) VALUES (?, 'NO', ?, 100000, 50000)",
+                    {codice, QStringLiteral("Articolo ") + codice}));
+            QVERIFY(programma->esegui("INSERT INTO ARTICOLI_CATEGORIE (CODICE, NOME_CATEGORIA) "
+                                      "VALUES (?, ?)",
+                                      {codice, QStringLiteral("CAT") + codice}));
+            QVERIFY(programma->esegui("INSERT INTO CODICI_IVA (CODICE, DESCRIZIONE, ALIQUOTA) "
+                                      "VALUES (?, ?, 22)",
+                                      {codice, QStringLiteral("IVA ") + codice}));
+            QVERIFY(programma->esegui("INSERT INTO CAT_PAGA (CAT, DESCRIZIONE, CODICE) VALUES (?, ?, ?)",
+                                      {codice, QStringLiteral("Pag ") + codice, codice}));
+            QVERIFY(programma->esegui(
+                    "INSERT INTO MAGAZZINO (Codice_Articolo, ldata, lORA, TIPO_MOVIMENTO, "
+                    "QUANTITA_PRECEDENTE, QUANTITA_MOVIMENTO, QUANTITA_ATTUALE) "
+                    "VALUES (?, 20240101, 120000, 'CARICO', 0, 50000, 50000)",
+                    {codice}));
+        }
+        datiScadenze();
+        QVERIFY(programma->esegui(QStringLiteral(
+                "INSERT INTO SCADENZE (CODICE, SCADENZA_DATA, SCADENZA_IMPORTO_ATTIVO, "
+                "SCADENZA_IMPORTO_PASSIVO, SCADENZA_IMPORTO_PAGATO, ABBUONO, SALDATA, ENTRATA, "
+                "CODICE_SOGGETTO, RAGIONE_SOCIALE, ORIGINE, DESCRIZIONE) "
+                "VALUES ('K2', 20240615, 1230000, 0, 0, 0, 0, 1, 'S1', 'Alfa srl', 'MANUALE', 'Rata 2')")));
+        platform::FakePrompter prompter;
+        frmMain *main = programma->main;
+        main->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(main));
+
+        if (comando.startsWith(QLatin1String("mnu"))) {
+            main->findChild<QAction *>(comando)->trigger();
+        } else {
+            auto *pulsante = main->findChild<QToolButton *>(comando);
+            QVERIFY(pulsante);
+            QTest::mouseClick(pulsante, Qt::LeftButton);
+        }
+        QWidget *finestra = core::loaded(form);
+        QVERIFY(finestra);
+        auto *elenco = finestra->findChild<widgets::QV_ListBox *>(lista);
+        QVERIFY(elenco);
+        QTRY_COMPARE(QApplication::focusWidget(), elenco);
+        QTRY_VERIFY(elenco->rowCount() >= 2);
+        const auto riga = [elenco] {
+            for (int i = 0; i < elenco->rowCount(); ++i) {
+                if (elenco->item(i).Key == elenco->SelectedItem().Key)
+                    return i;
+            }
+            return -1;
+        };
+        const int prima = riga();
+        QVERIFY(prima >= 0 && prima + 1 < elenco->rowCount());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        QCOMPARE(riga(), prima + 1);
         QCOMPARE(prompter.texts(), QStringList());
     }
 
