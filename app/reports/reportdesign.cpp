@@ -45,7 +45,8 @@ QString formatValue(const QVariant &value, Format format)
     switch (format) {
     case Format::Euro: {
         std::optional<Money> amount = db::readAmount(value);
-        if (!amount && value.canConvert<double>())
+        // A double beyond the amounts' range shows as it is, not as an amount it is not.
+        if (!amount && value.canConvert<double>() && Money::fromDouble(value.toDouble()).inRange())
             amount = Money::fromDouble(value.toDouble());
         return amount ? QStringLiteral("€ ") + amount->toString(2) : value.toString();
     }

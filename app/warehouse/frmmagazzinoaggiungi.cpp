@@ -56,12 +56,6 @@ QString testoQuantita(const QVariant &valore)
     return text;
 }
 
-// "#,##0.00"
-QString testoImporto(const QVariant &valore)
-{
-    return db::amountOrZero(valore).toString(2);
-}
-
 QString testo(const QVariant &valore)
 {
     return core::Nz(valore).toString();
@@ -71,12 +65,6 @@ QString testo(const QVariant &valore)
 SqlFragment articoloDi(const QString &codice)
 {
     return SqlFragment{QStringLiteral("SELECT * FROM ARTICOLI_ANAGRAFICA WHERE CODICE=?"), {codice}};
-}
-
-// A label's number, 0 when it holds none.
-Money numeroDi(const QLabel *label)
-{
-    return Money::parse(label->text().trimmed()).value_or(Money());
 }
 
 std::optional<int> interoDi(const QString &testo)
@@ -92,8 +80,10 @@ std::optional<int> interoDi(const QString &testo)
 struct CaricoScaricoForm::Valori
 {
     QString codiceArticolo;
-    Money costo, costoIva, costoIvato;
-    Money prezzo, prezzoIva, prezzoIvato;
+    Importo importo; // typed: the cost of a load, the price of an unload
+    Importo altro;   // the article's other amount, as the movement copies it
+    // The other amount as the article takes it when the save writes a new VAT rate into it.
+    std::optional<Importo> altroArticolo;
     QString ivaCodice, ivaDescrizione;
     int aliquota = 0;
     QVariant aliquotaRiga; // the rate label as the movement stores it: Null when empty
@@ -102,6 +92,12 @@ struct CaricoScaricoForm::Valori
     QString data, ora;
     qint32 lData = 0, lOra = 0;
 };
+
+CaricoScaricoForm::Importo CaricoScaricoForm::Importo::comeMostrato() const
+{
+    const auto mostrato = [](Money m) { return m.rounded(2, Money::Rounding::HalfAwayFromZero); };
+    return {mostrato(imponibile), mostrato(iva), mostrato(ivato)};
+}
 
 CaricoScaricoForm::CaricoScaricoForm(Verso verso, QWidget *parent)
     : ChildForm(parent)
@@ -343,6 +339,8 @@ void CaricoScaricoForm::mostraArticolo(const db::Recordset &r)
         label->setProperty("Tag", testo(codice));
     };
     lblDescrizione->setText(testo(r[QStringLiteral("DESCRIZIONE")]));
+    // The movement copies the description from the article box.
+    cboDescrizione->setText(testo(r[QStringLiteral("DESCRIZIONE")]));
     conTag(lblFornitore, r[QStringLiteral("NOME_FORNITORE")], r[QStringLiteral("CODICE_FORNITORE")]);
     conTag(lblCategoria, r[QStringLiteral("NOME_CATEGORIA")], r[QStringLiteral("CODICE_CATEGORIA")]);
     conTag(lblSubCategoria, r[QStringLiteral("NOME_SUBCATEGORIA")],
@@ -352,21 +350,26 @@ void CaricoScaricoForm::mostraArticolo(const db::Recordset &r)
     lblUnitaMisura->setText(testo(r[QStringLiteral("UM")]));
 
     const QString tipoImporto = carico() ? QStringLiteral("COSTO") : QStringLiteral("PREZZO");
-    const QString tipoAltro = carico() ? QStringLiteral("PREZZO") : QStringLiteral("COSTO");
     const QVariant imponibile = r[tipoImporto + QStringLiteral("_IMPONIBILE")];
     txtImporto->setValue(db::amountOrZero(imponibile));
     const QVariant ivato = r[tipoImporto + QStringLiteral("_IVATO")];
     const QVariant iva = r[tipoImporto + QStringLiteral("_IVA")];
     txtImportoIvato->setValue(db::amountOrZero(ivato));
     txtImportoIva->setValue(db::amountOrZero(iva));
-    lblAltro->setText(testoImporto(r[tipoAltro + QStringLiteral("_IMPONIBILE")]));
-    lblAltroIva->setText(testoImporto(r[tipoAltro + QStringLiteral("_IVA")]));
-    lblAltroIvato->setText(testoImporto(r[tipoAltro + QStringLiteral("_IVATO")]));
 
     cboIva->setText(testo(r[QStringLiteral("IVA_CODICE")]));
     lblIvaAliquota->setText(testo(r[QStringLiteral("IVA_ALIQUOTA")]));
     lblIvaDescrizione->setText(testo(r[QStringLiteral("IVA_DESCRIZIONE")]));
     ricordaArticolo(r);
+    mostraAltro();
+}
+
+void CaricoScaricoForm::mostraAltro()
+{
+    const Importo altro = altroRicordato();
+    lblAltro->setText(altro.imponibile.toString(2));
+    lblAltroIva->setText(altro.iva.toString(2));
+    lblAltroIvato->setText(altro.ivato.toString(2));
 }
 
 void CaricoScaricoForm::ricordaArticolo(const db::Recordset &r)
@@ -386,11 +389,31 @@ std::optional<Money> CaricoScaricoForm::importoAnagrafica() const
     return imponibile.isValid() ? std::optional<Money>(db::amountOrZero(imponibile)) : std::nullopt;
 }
 
+QString CaricoScaricoForm::tipoAltro() const
+{
+    return carico() ? QStringLiteral("PREZZO") : QStringLiteral("COSTO");
+}
+
+CaricoScaricoForm::Importo CaricoScaricoForm::altroRicordato() const
+{
+    const QString tipo = tipoAltro();
+    return {db::amountOrZero(m_caricati.value(tipo + QStringLiteral("_IMPONIBILE"))),
+            db::amountOrZero(m_caricati.value(tipo + QStringLiteral("_IVA"))),
+            db::amountOrZero(m_caricati.value(tipo + QStringLiteral("_IVATO")))};
+}
+
 QStringList CaricoScaricoForm::colonneArticolo() const
 {
     const QString tipo = carico() ? QStringLiteral("COSTO") : QStringLiteral("PREZZO");
+    const QString altro = tipoAltro();
     return {tipo + QStringLiteral("_IMPONIBILE"), tipo + QStringLiteral("_IVA"), tipo + QStringLiteral("_IVATO"),
-            QStringLiteral("IVA_CODICE"), QStringLiteral("IVA_DESCRIZIONE"), QStringLiteral("IVA_ALIQUOTA")};
+            QStringLiteral("IVA_CODICE"), QStringLiteral("IVA_DESCRIZIONE"), QStringLiteral("IVA_ALIQUOTA"),
+            altro + QStringLiteral("_IMPONIBILE"), altro + QStringLiteral("_IVA"),
+            altro + QStringLiteral("_IVATO"),
+            QStringLiteral("DESCRIZIONE"), QStringLiteral("UM"), QStringLiteral("SCORTA_MINIMA"),
+            QStringLiteral("CODICE_CATEGORIA"), QStringLiteral("NOME_CATEGORIA"),
+            QStringLiteral("CODICE_SUBCATEGORIA"), QStringLiteral("NOME_SUBCATEGORIA"),
+            QStringLiteral("CODICE_FORNITORE"), QStringLiteral("NOME_FORNITORE")};
 }
 
 void CaricoScaricoForm::cboIva_RowChosen(const widgets::ListItem &Item)
@@ -501,19 +524,8 @@ void CaricoScaricoForm::SalvaMovimento()
 {
     Valori v;
     v.codiceArticolo = cboDescrizione->tag();
-    const Money importo = txtImporto->value();
-    const Money importoIva = txtImportoIva->value();
-    const Money importoIvato = txtImportoIvato->value();
-    const Money altro = numeroDi(lblAltro);
-    const Money altroIva = numeroDi(lblAltroIva);
-    const Money altroIvato = numeroDi(lblAltroIvato);
-    if (carico()) {
-        v.costo = importo, v.costoIva = importoIva, v.costoIvato = importoIvato;
-        v.prezzo = altro, v.prezzoIva = altroIva, v.prezzoIvato = altroIvato;
-    } else {
-        v.prezzo = importo, v.prezzoIva = importoIva, v.prezzoIvato = importoIvato;
-        v.costo = altro, v.costoIva = altroIva, v.costoIvato = altroIvato;
-    }
+    v.importo = {txtImporto->value(), txtImportoIva->value(), txtImportoIvato->value()};
+    v.altro = altroRicordato().comeMostrato();
     v.ivaCodice = cboIva->text();
     v.ivaDescrizione = lblIvaDescrizione->text();
     const std::optional<int> aliquota = interoDi(lblIvaAliquota->text());
@@ -576,6 +588,22 @@ void CaricoScaricoForm::SalvaMovimento()
         if (risposta == MsgResult::Cancel)
             return;
     }
+    // A new VAT rate written into the article holds for both its amounts: the other one's VAT and
+    // total are worked out at it as the article card works them out, from the amount remembered,
+    // which the claim below finds unchanged or nothing is written. The movement copies them.
+    const QVariant aliquotaAnagrafica = m_caricati.value(QStringLiteral("IVA_ALIQUOTA"));
+    if (risposta == MsgResult::Yes && interoDi(testo(aliquotaAnagrafica)).value_or(0) != v.aliquota) {
+        const Money imponibile = altroRicordato().imponibile;
+        const std::optional<Money> iva = frmArticoli::CalcolaImportoIvaEntro(imponibile, v.aliquota);
+        if (!iva) {
+            masterdata::ValoreTroppoGrande(carico() ? QStringLiteral("L'IVA del prezzo dell'articolo")
+                                                    : QStringLiteral("L'IVA del costo dell'articolo"));
+            lblInformazione->setText(QStringLiteral("Impossibile effettuare l'aggiornamento!"));
+            return;
+        }
+        v.altroArticolo = Importo{imponibile, *iva, imponibile + *iva};
+        v.altro = v.altroArticolo->comeMostrato();
+    }
 
     // Released after the unit has ended.
     BloccoRiga blocco;
@@ -626,8 +654,10 @@ void CaricoScaricoForm::SalvaMovimento()
         fallimento(unita.causa().value_or(Errore()), &unita);
         return;
     }
-    if (scritto && scritto->hasCurrentRow())
+    if (scritto && scritto->hasCurrentRow()) {
         ricordaArticolo(*scritto);
+        mostraAltro();
+    }
     lblInformazione->setText(QStringLiteral("Aggiornamento effettuato con successo!"));
     Avvia();
     txtInserimentoQuantita->setText(QStringLiteral("0"));
@@ -661,15 +691,19 @@ bool CaricoScaricoForm::scriviMovimento(const Valori &v, std::optional<MsgResult
             return false;
         }
         const QString tipo = carico() ? QStringLiteral("COSTO") : QStringLiteral("PREZZO");
-        const Money imponibile = carico() ? v.costo : v.prezzo;
-        const Money iva = carico() ? v.costoIva : v.prezzoIva;
-        const Money ivato = carico() ? v.costoIvato : v.prezzoIvato;
-        if (!rs->setValue(tipo + QStringLiteral("_IMPONIBILE"), QVariant::fromValue(imponibile))
-            || !rs->setValue(tipo + QStringLiteral("_IVA"), QVariant::fromValue(iva))
-            || !rs->setValue(tipo + QStringLiteral("_IVATO"), QVariant::fromValue(ivato))
+        if (!rs->setValue(tipo + QStringLiteral("_IMPONIBILE"), QVariant::fromValue(v.importo.imponibile))
+            || !rs->setValue(tipo + QStringLiteral("_IVA"), QVariant::fromValue(v.importo.iva))
+            || !rs->setValue(tipo + QStringLiteral("_IVATO"), QVariant::fromValue(v.importo.ivato))
             || !rs->setValue(QStringLiteral("IVA_CODICE"), v.ivaCodice)
             || !rs->setValue(QStringLiteral("IVA_DESCRIZIONE"), v.ivaDescrizione)
-            || !rs->setValue(QStringLiteral("IVA_ALIQUOTA"), v.aliquota) || !rs->update())
+            || !rs->setValue(QStringLiteral("IVA_ALIQUOTA"), v.aliquota))
+            return causa(rs.get());
+        if (v.altroArticolo
+            && (!rs->setValue(tipoAltro() + QStringLiteral("_IVA"), QVariant::fromValue(v.altroArticolo->iva))
+                || !rs->setValue(tipoAltro() + QStringLiteral("_IVATO"),
+                                 QVariant::fromValue(v.altroArticolo->ivato))))
+            return causa(rs.get());
+        if (!rs->update())
             return causa(rs.get());
     }
 
@@ -680,6 +714,8 @@ bool CaricoScaricoForm::scriviMovimento(const Valori &v, std::optional<MsgResult
                 = ado.RSLock(documents::NuovoMovimento());
         if (!rs)
             return causa(nullptr);
+        const Importo &costo = carico() ? v.importo : v.altro;
+        const Importo &prezzo = carico() ? v.altro : v.importo;
         const QList<std::pair<QString, QVariant>> campi = {
                 {QStringLiteral("Data"), v.data},
                 {QStringLiteral("ldata"), v.lData},
@@ -694,12 +730,12 @@ bool CaricoScaricoForm::scriviMovimento(const Valori &v, std::optional<MsgResult
                 {QStringLiteral("Codice_Articolo"), v.codiceArticolo},
                 {QStringLiteral("DESCRIZIONE_ARTICOLO"), cboDescrizione->text()},
                 {QStringLiteral("ARTICOLO_UM"), lblUnitaMisura->text()},
-                {QStringLiteral("COSTO_ARTICOLO"), QVariant::fromValue(v.costo)},
-                {QStringLiteral("COSTO_IVA"), QVariant::fromValue(v.costoIva)},
-                {QStringLiteral("COSTO_IVATO"), QVariant::fromValue(v.costoIvato)},
-                {QStringLiteral("PREZZO_ARTICOLO"), QVariant::fromValue(v.prezzo)},
-                {QStringLiteral("PREZZO_IVA"), QVariant::fromValue(v.prezzoIva)},
-                {QStringLiteral("PREZZO_IVATO"), QVariant::fromValue(v.prezzoIvato)},
+                {QStringLiteral("COSTO_ARTICOLO"), QVariant::fromValue(costo.imponibile)},
+                {QStringLiteral("COSTO_IVA"), QVariant::fromValue(costo.iva)},
+                {QStringLiteral("COSTO_IVATO"), QVariant::fromValue(costo.ivato)},
+                {QStringLiteral("PREZZO_ARTICOLO"), QVariant::fromValue(prezzo.imponibile)},
+                {QStringLiteral("PREZZO_IVA"), QVariant::fromValue(prezzo.iva)},
+                {QStringLiteral("PREZZO_IVATO"), QVariant::fromValue(prezzo.ivato)},
                 {QStringLiteral("SCORTA_MINIMA"), v.scortaMinima},
                 {QStringLiteral("TIPO_MOVIMENTO"),
                  carico() ? QStringLiteral("CARICO") : QStringLiteral("SCARICO")},

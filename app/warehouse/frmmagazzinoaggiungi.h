@@ -96,6 +96,13 @@ protected:
     QLabel *lblAltroIvato = nullptr;
 
 private:
+    // An amount with its VAT and total.
+    struct Importo
+    {
+        Money imponibile, iva, ivato;
+        // As the "#,##0.00" labels show it.
+        Importo comeMostrato() const;
+    };
     struct Valori;
 
     void creaControlli();
@@ -114,11 +121,20 @@ private:
     void cboDescrizione_RowChosen(const QString &Key);
     // The article's stock data, amounts and VAT as stored, remembered as what the user decides on.
     void mostraArticolo(const db::Recordset &r);
-    // Remembers the article's columns this window may write, which the question before saving
-    // compares with, and the stored VAT as the VAT boxes' tags.
+    // Remembers the article's columns a save takes, which the question before saving compares
+    // with, and the stored VAT as the VAT boxes' tags.
     void ricordaArticolo(const db::Recordset &r);
-    // The article's columns a save may write besides its stock: the typed amount's three and the VAT.
+    // Shows the article's other amount as remembered.
+    void mostraAltro();
+    // The article's columns a save takes: those it may write into the article (the typed amount's
+    // three, the VAT, the other amount's VAT and total) and those the movement copies (the other
+    // amount, description, unit, minimum stock, category, sub-category and supplier). Not the
+    // stock on hand, which the re-chain sets from the movements.
     QStringList colonneArticolo() const;
+    // "PREZZO" for a load, "COSTO" for an unload: the article's amount the user does not type.
+    QString tipoAltro() const;
+    // That amount, its VAT and total as remembered.
+    Importo altroRicordato() const;
     // The chosen article's amount as last read (cost for a load, price for an unload), which the
     // question before saving compares with; none when it has none or no article is chosen.
     std::optional<Money> importoAnagrafica() const;

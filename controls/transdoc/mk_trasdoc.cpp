@@ -52,23 +52,29 @@ QString textOf(const QVariant &value)
 }
 
 // An amount from a loose value: a number, or a text in the Italian form or with a point.
+// A number beyond the amounts' range is none.
 std::optional<Money> amountOf(const QVariant &value)
 {
     if (value.isNull())
         return Money();
     if (value.metaType() == QMetaType::fromType<Money>())
         return db::readAmount(value);
+    const auto entro = [](Money amount) {
+        return amount.inRange() ? std::optional<Money>(amount) : std::nullopt;
+    };
     switch (value.typeId()) {
     case QMetaType::Int:
     case QMetaType::UInt:
     case QMetaType::LongLong:
-    case QMetaType::ULongLong:
     case QMetaType::Short:
     case QMetaType::UShort:
-        return Money::fromWhole(value.toLongLong());
+        return entro(Money::fromWhole(value.toLongLong()));
+    case QMetaType::ULongLong:
+        return value.toULongLong() > quint64(Money::MaxUnits) ? std::nullopt
+                                                              : entro(Money::fromWhole(value.toLongLong()));
     case QMetaType::Double:
     case QMetaType::Float:
-        return Money::fromDouble(value.toDouble());
+        return entro(Money::fromDouble(value.toDouble()));
     case QMetaType::QString:
         return Money::parse(value.toString());
     default:

@@ -157,10 +157,10 @@ Money Money::fromDouble(double value)
 {
     // The text of a double always has a decimal point, never a thousands separator:
     // read through the Italian rules, 0.125 would become 125.
-    std::optional<Decimal> d = splitPlain(decimal::fromDouble(value));
-    if (!d)
-        return Money();
-    return fromDecimal(*d).value_or(Money());
+    if (!std::isfinite(value))
+        return fitting(std::nullopt);
+    const std::optional<Decimal> d = splitPlain(decimal::fromDouble(value));
+    return fitting(d ? fromDecimal(*d) : std::nullopt);
 }
 
 std::optional<Money> Money::parse(QStringView text, bool *outOfRange)

@@ -16,9 +16,10 @@ class QVariant;
 // Its range is symmetric: from -max() to max() (922.337.203.685.477,5807). The checked*
 // operations give nothing when their result would leave it; the plain operators are for values
 // known to fit (the caller checked them, or they are bounded by their boxes). A plain result out
-// of range is, in every build alike, the one value below the range: inRange() tells it apart,
-// the operations that follow keep it, the checked ones refuse it and neither the database nor
-// an amount read back takes it, so it never passes for 0 or for a wrapped amount.
+// of range, and a whole number or a double beyond it, is in every build alike the one value
+// below the range: inRange() tells it apart, the operations that follow keep it, the checked
+// ones refuse it and neither the database nor an amount read back takes it, so it never passes
+// for 0 or for a wrapped amount.
 class Money
 {
 public:
@@ -32,13 +33,19 @@ public:
 
     constexpr Money() = default;
     static constexpr Money fromUnits(qint64 units) { return Money(units); }
-    static constexpr Money fromWhole(qint64 whole) { return Money(whole * Scale); }
+    // A whole number of units of currency; beyond the range, the value below it.
+    static constexpr Money fromWhole(qint64 whole)
+    {
+        return whole > MaxUnits / Scale || whole < -(MaxUnits / Scale) ? fitting(std::nullopt)
+                                                                       : Money(whole * Scale);
+    }
     // The largest amount; its negation is the smallest.
     static constexpr Money max() { return Money(MaxUnits); }
     // Whether the amount lies in the range (-max() to max()): false only for the result of a
-    // plain operation that left it.
+    // plain operation or a conversion that left it.
     constexpr bool inRange() const { return m_units >= -MaxUnits; }
-    // Nearest ten-thousandth of a double, halves to even.
+    // Nearest ten-thousandth of a double, halves to even; beyond the range, and for an infinity
+    // or what is not a number, the value below it.
     static Money fromDouble(double value);
 
     // Reads an amount in the Italian form ("1.234,56", "-12,5", "1234") or with a point

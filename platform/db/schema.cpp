@@ -41,6 +41,15 @@ QString sqlType(const Column &c, Engine engine)
     return {};
 }
 
+// An amount as a definition gives it: Money, a double or a whole number of units of currency.
+Money amountOfDefinition(const QVariant &v)
+{
+    if (v.metaType().id() == qMetaTypeId<Money>())
+        return v.value<Money>();
+    return v.metaType().id() == QMetaType::Double ? Money::fromDouble(v.toDouble())
+                                                  : Money::fromWhole(v.toLongLong());
+}
+
 // Default values come from the program's own definitions, never from input, but are
 // still written as proper literals.
 QString literal(const Column &c, const QVariant &v)
@@ -52,13 +61,8 @@ QString literal(const Column &c, const QVariant &v)
         s.replace(u'\'', QLatin1String("''"));
         return u'\'' + s + u'\'';
     }
-    case ColumnType::Money: {
-        if (v.metaType().id() == qMetaTypeId<Money>())
-            return QString::number(v.value<Money>().units());
-        if (v.metaType().id() == QMetaType::Double)
-            return QString::number(Money::fromDouble(v.toDouble()).units());
-        return QString::number(Money::fromWhole(v.toLongLong()).units());
-    }
+    case ColumnType::Money:
+        return QString::number(amountOfDefinition(v).units());
     case ColumnType::Flag:
         return v.toBool() ? QStringLiteral("1") : QStringLiteral("0");
     case ColumnType::Double:
@@ -88,6 +92,9 @@ QString problemsOf(const TableDef &t)
         seen.insert(c.name.toUpper());
         if (c.type == ColumnType::Text && c.length <= 0)
             return QStringLiteral("la colonna di testo %1.%2 non ha lunghezza").arg(t.name, c.name);
+        if (c.type == ColumnType::Money && c.defaultValue.isValid()
+            && !amountOfDefinition(c.defaultValue).inRange())
+            return QStringLiteral("il valore predefinito di %1.%2 non è un importo").arg(t.name, c.name);
         if (c.version != 0
             && (c.version <= t.version || c.numberedByEngine || t.key.contains(c.name, Qt::CaseInsensitive)
                 || (!c.nullable && !c.defaultValue.isValid()))) {
@@ -126,8 +133,13 @@ QString problemsOf(const TableDef &t)
     }
     for (const QVariantMap &row : t.seedRows) {
         for (auto it = row.begin(); it != row.end(); ++it) {
-            if (!t.column(it.key()))
+            const Column *c = t.column(it.key());
+            if (!c)
                 return QStringLiteral("la tabella %1 non ha la colonna %2").arg(t.name, it.key());
+            if (c->type == ColumnType::Money && it.value().isValid()
+                && !amountOfDefinition(it.value()).inRange())
+                return QStringLiteral("il valore di %1.%2 tra le righe iniziali non è un importo")
+                        .arg(t.name, c->name);
         }
     }
     return {};
@@ -220,10 +232,8 @@ QSqlError insertSeeds(QSqlDatabase &db, const TableDef &t)
             names.append(c->name);
             marks.append(QStringLiteral("?"));
             QVariant v = it.value();
-            if (c->type == ColumnType::Money && v.metaType().id() != qMetaTypeId<Money>() && v.isValid())
-                v = QVariant::fromValue(v.metaType().id() == QMetaType::Double
-                                                ? Money::fromDouble(v.toDouble())
-                                                : Money::fromWhole(v.toLongLong()));
+            if (c->type == ColumnType::Money && v.isValid())
+                v = QVariant::fromValue(amountOfDefinition(v));
             values.append(v);
         }
         const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")

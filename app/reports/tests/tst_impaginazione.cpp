@@ -145,6 +145,8 @@ private slots:
         QTest::newRow("euro mezzo centesimo") << QVariant::fromValue(Money::fromUnits(50)) << euro << "€ 0,01";
         QTest::newRow("euro da intero") << QVariant(qlonglong(-5)) << euro << "€ 0,00";
         QTest::newRow("euro nullo") << QVariant() << euro << "";
+        QTest::newRow("euro da decimale") << QVariant(12.345) << euro << "€ 12,35";
+        QTest::newRow("euro oltre l'intervallo") << QVariant(1e300) << euro << "1e+300";
         QTest::newRow("intero mezzo") << QVariant(2.5) << intero << "3";
         QTest::newRow("intero negativo") << QVariant(-2.5) << intero << "-3";
         QTest::newRow("intero") << QVariant(qlonglong(1234)) << intero << "1234";

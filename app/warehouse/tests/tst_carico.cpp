@@ -628,10 +628,11 @@ private slots:
         QCOMPARE(form->lblInformazione->text(), QString());
     }
 
-    // What the load may write into the article (its cost and VAT) is decided on what it showed:
-    // when another window or workstation changed that after the pick, the confirm writes nothing,
-    // says so and shows the article as stored; the user decides again from there. A change of
-    // columns the load never writes into the article does not stop it.
+    // What the load takes from the article (the cost and VAT it may write there, the price and the
+    // names the movement copies) is decided on what it showed: when another window or workstation
+    // changed that after the pick, the confirm writes nothing, says so and shows the article as
+    // stored; the user decides again from there. A change of columns the load never takes (the
+    // stock on hand, which the re-chain sets) does not stop it.
     void aSaveDecidesOnTheArticleAsStored_data()
     {
         QTest::addColumn<QString>("engine");
@@ -650,6 +651,12 @@ private slots:
             QTest::newRow(e + " a new cost") << engine << "COSTO_IMPONIBILE=?, COSTO_IVA=?, COSTO_IVATO=?"
                                              << QVariantList{euro("11"), euro("2,42"), euro("13,42")} << true
                                              << "11,00 2,42 22 22 IVA ORDINARIA 1.234,50";
+            QTest::newRow(e + " a new price") << engine << "PREZZO_IMPONIBILE=?, PREZZO_IVA=?, PREZZO_IVATO=?"
+                                              << QVariantList{euro("1300"), euro("286"), euro("1586")}
+                                              << true << "10,00 2,20 22 22 IVA ORDINARIA 1.300,00";
+            QTest::newRow(e + " a new supplier") << engine << "CODICE_FORNITORE='F2', NOME_FORNITORE='Altro'"
+                                                 << QVariantList{} << true
+                                                 << "10,00 2,20 22 22 IVA ORDINARIA 1.234,50";
             QTest::newRow(e + " notes and stock") << engine << "NOTES='altra', QUANTITA_DISPONIBILE=?"
                                                   << QVariantList{euro("4")} << false << "";
         }
@@ -703,7 +710,8 @@ private slots:
         QCOMPARE(form->txtInserimentoQuantita->text(), QStringLiteral("5"));
         QVERIFY(!core::vars().objADOjet->GestioneCommit(ADOjet_Conn::AskTransaction));
 
-        // Confirmed again on what is stored: nothing differs, nothing is asked.
+        // Confirmed again on what is stored: nothing differs, nothing is asked; the movement copies
+        // the article as stored now.
         premi(form, "Inserire Quantita");
         QCOMPARE(prompter->messages.size(), 1);
         QCOMPARE(movimenti().size(), 2);
@@ -711,7 +719,106 @@ private slots:
         QCOMPARE(m.value("IVA_CODICE").toString(), ivaSalvata);
         QCOMPARE(m.value("COSTO_IVA").toLongLong(),
                  Money::parse(form->txtCostoIva->text()).value().units());
+        const QStringList copiati{"PREZZO_IMPONIBILE", "PREZZO_IVATO", "CODICE_FORNITORE", "NOME_FORNITORE"};
+        QStringList articolo;
+        for (const QString &c : copiati)
+            articolo << campoArticolo("A1", c);
+        QCOMPARE((QStringList{m.value("PREZZO_ARTICOLO").toString(), m.value("PREZZO_IVATO").toString(),
+                              m.value("CODICE_SOGGETTO").toString(), m.value("RAGIONE_SOCIALE").toString()}),
+                 articolo);
         QCOMPARE(campoArticolo("A1", "IVA_CODICE"), ivaSalvata);
+    }
+
+    // Where the load writes the article's VAT code, both the article's amounts are worked out at
+    // the new rate: the cost as typed, the price as stored with its VAT and total at the rate, as
+    // the article card works them out. The movement copies the price so, and the window shows it,
+    // so that the next load copies it too. With "No" the article keeps its rate and both amounts.
+    void aNewRateHoldsForBothAmounts_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<int>("risposta");
+        QTest::addColumn<QString>("articolo"); // cost, its VAT, with VAT, price, its VAT, with VAT, rate
+        QTest::addColumn<QString>("movimento"); // likewise
+        for (const QString &engine : db::testing::engines()) {
+            const QByteArray e = engine.toLatin1();
+            QTest::newRow(e + " Sì") << engine << int(MsgResult::Yes) << "3,80 0,84 4,64 7,00 1,54 8,54 22"
+                                     << "3,80 0,84 4,64 7,00 1,54 8,54 22";
+            QTest::newRow(e + " No") << engine << int(MsgResult::No) << "3,50 0,35 3,85 7,00 0,70 7,70 10"
+                                     << "3,80 0,84 4,64 7,00 0,70 7,70 22";
+        }
+    }
+
+    void aNewRateHoldsForBothAmounts()
+    {
+        QFETCH(QString, engine);
+        QFETCH(int, risposta);
+        QFETCH(QString, articolo);
+        QFETCH(QString, movimento);
+        VENDARO_TEST_DATABASE(database, engine);
+        const auto chiudi = qScopeGuard([this] { programma.reset(); });
+        programma->usa(database);
+        semina();
+        QVERIFY(programma->esegui("INSERT INTO CODICI_IVA (CODICE, DESCRIZIONE, ALIQUOTA) "
+                                  "VALUES ('10','IVA RIDOTTA',10)"));
+        QVERIFY(programma->esegui(
+                "UPDATE ARTICOLI_ANAGRAFICA SET COSTO_IMPONIBILE=?, COSTO_IVA=?, COSTO_IVATO=?, "
+                "PREZZO_IMPONIBILE=?, PREZZO_IVA=?, PREZZO_IVATO=?, IVA_CODICE='10', "
+                "IVA_DESCRIZIONE='IVA RIDOTTA', IVA_ALIQUOTA=10 WHERE CODICE='A1'",
+                {euro("3,5"), euro("0,35"), euro("3,85"), euro("7"), euro("0,7"), euro("7,7")}));
+        // Amounts, then the rate when there is one.
+        const auto importi = [](const QVariantList &valori) {
+            QStringList out;
+            for (const QVariant &v : valori)
+                out << (out.size() < 6 ? Money::fromUnits(v.toLongLong()).toString(2) : v.toString());
+            return out.join(u' ');
+        };
+        const auto colonne = [this](const QString &codice, const QStringList &nomi) {
+            QVariantList out;
+            for (const QString &c : nomi)
+                out << campoArticolo(codice, c).toLongLong();
+            return out;
+        };
+        frmMagazzinoAggiungi *form = apri();
+        scegli(form->cboDescrizione, "Riso Arborio");
+        scegli(form->cboIva, "22");
+        form->txtCosto->clear();
+        QTest::keyClicks(form->txtCosto, "3,80");
+        QCOMPARE(QStringList({form->txtCostoIva->text(), form->txtCostoIvato->text()}).join(u' '),
+                 QStringLiteral("0,84 4,64"));
+        form->txtInserimentoQuantita->setText(QStringLiteral("5"));
+        prompter->answers.enqueue(MsgResult(risposta));
+        premi(form, "Inserire Quantita");
+        QCOMPARE(prompter->texts(), QStringList{Differenza});
+        QCOMPARE(form->lblInformazione->text(), QStringLiteral("Aggiornamento effettuato con successo!"));
+        QVariantList letti = colonne("A1", {"COSTO_IMPONIBILE", "COSTO_IVA", "COSTO_IVATO",
+                                            "PREZZO_IMPONIBILE", "PREZZO_IVA", "PREZZO_IVATO"});
+        letti << campoArticolo("A1", "IVA_ALIQUOTA");
+        QCOMPARE(importi(letti), articolo);
+        QCOMPARE(movimenti().size(), 1);
+        const QStringList colonneMovimento{"COSTO_ARTICOLO", "COSTO_IVA", "COSTO_IVATO", "PREZZO_ARTICOLO",
+                                           "PREZZO_IVA", "PREZZO_IVATO", "IVA_ALIQUOTA"};
+        const auto movimentoN = [&](int n) {
+            QVariantList valori;
+            for (const QString &c : colonneMovimento)
+                valori << movimenti().at(n).value(c);
+            return importi(valori);
+        };
+        QCOMPARE(movimentoN(0), movimento);
+        // The window shows the price the movement copied.
+        QCOMPARE(QStringList({form->lblPrezzo->text(), form->lblPrezzoIva->text(),
+                              form->lblPrezzoIvato->text()})
+                         .join(u' '),
+                 movimento.section(u' ', 3, 5));
+        if (MsgResult(risposta) != MsgResult::Yes)
+            return;
+
+        // The next load of the same values asks nothing and copies the price as now stored.
+        form->txtInserimentoQuantita->setText(QStringLiteral("2"));
+        premi(form, "Inserire Quantita");
+        QCOMPARE(prompter->messages.size(), 1);
+        QCOMPARE(movimenti().size(), 2);
+        QCOMPARE(movimentoN(1), movimento);
+        QCOMPARE(importi(colonne("A1", {"PREZZO_IVA", "PREZZO_IVATO"})), QStringLiteral("1,54 8,54"));
     }
 
     // On the server the load claims the article as its card does: while another workstation

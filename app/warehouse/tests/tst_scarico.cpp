@@ -10,6 +10,7 @@
 #include "app/warehouse/registracaricoscarico.h"
 #include "controls/dateentry/newdatacontrol.h"
 #include "platform/db/money.h"
+#include "platform/db/testsupport/testdatabase.h"
 #include "platform/ui/testsupport/doubles.h"
 #include "platform/widgets/mkdblv.h"
 #include "platform/widgets/mktxtora.h"
@@ -18,6 +19,7 @@
 #include <QAction>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QSqlRecord>
 #include <QTest>
 #include <QToolBar>
@@ -101,14 +103,15 @@ class tst_Scarico : public QObject
                 .value(0);
     }
 
-private slots:
-    void init()
+    // The test's own database on the engine, with the VAT codes and the article.
+    void usa(const db::testing::TestDatabase &database)
     {
-        programma = std::make_unique<masterfixture::Programma>();
-        prompter = std::make_unique<platform::FakePrompter>();
-        clock = std::make_unique<platform::FakeClock>(QDateTime(QDate(2026, 3, 10), QTime(18, 5, 0)));
-        masterdata::RegistraFinestreArticoli();
-        warehouse::RegistraCaricoScarico();
+        programma->usa(database);
+        semina();
+    }
+
+    void semina()
+    {
         QVERIFY(programma->esegui("INSERT INTO CODICI_IVA (CODICE, DESCRIZIONE, ALIQUOTA) VALUES "
                                   "('22','IVA ORDINARIA',22),('10','IVA RIDOTTA',10)"));
         // A stored cost with more than two decimals; 3 on hand from a load.
@@ -124,6 +127,17 @@ private slots:
                 "INSERT INTO MAGAZZINO (CODICE_ARTICOLO, ldata, lORA, TIPO_MOVIMENTO, QUANTITA_PRECEDENTE, "
                 "QUANTITA_MOVIMENTO, QUANTITA_ATTUALE) VALUES ('A1',20260301,80000,'CARICO',0,?,?)",
                 {euro("3"), euro("3")}));
+    }
+
+private slots:
+    void init()
+    {
+        programma = std::make_unique<masterfixture::Programma>();
+        prompter = std::make_unique<platform::FakePrompter>();
+        clock = std::make_unique<platform::FakeClock>(QDateTime(QDate(2026, 3, 10), QTime(18, 5, 0)));
+        masterdata::RegistraFinestreArticoli();
+        warehouse::RegistraCaricoScarico();
+        semina();
     }
 
     void cleanup()
@@ -242,33 +256,48 @@ private slots:
         QCOMPARE(movimenti().size(), 2);
     }
 
-    // The unload may write the price and VAT into the article: a change of those after the pick
-    // stops the confirm and shows them as stored; a new cost, which it never writes there, does not.
+    // The unload takes from the article the price and VAT it may write there and the cost and
+    // names the movement copies: a change of those after the pick stops the confirm and shows them
+    // as stored; confirmed again, the movement copies them. A new stock on hand does not stop it.
     void aChangedPriceOrVatStopsTheUnload_data()
     {
+        QTest::addColumn<QString>("engine");
         QTest::addColumn<QString>("modifica");
         QTest::addColumn<QVariantList>("valori");
         QTest::addColumn<QStringList>("messaggi");
         QTest::addColumn<QString>("mostrato"); // price, its VAT, VAT code and rate, cost
         QTest::addColumn<int>("scritti");
-        QTest::newRow("price and VAT")
-                << "PREZZO_IMPONIBILE=?, PREZZO_IVA=?, PREZZO_IVATO=?, IVA_CODICE='10', "
-                   "IVA_DESCRIZIONE='IVA RIDOTTA', IVA_ALIQUOTA=10"
-                << QVariantList{euro("12"), euro("1,2"), euro("13,2")}
-                << QStringList{"L'articolo è stato modificato da un'altra finestra o postazione: "
-                               "i dati salvati sono stati ricaricati."}
-                << "12,00 1,20 10 10 10,56" << 1;
-        QTest::newRow("cost") << "COSTO_IMPONIBILE=?" << QVariantList{euro("11")} << QStringList{}
-                              << "20,00 4,40 22 22 10,56" << 2;
+        const QStringList modificato{"L'articolo è stato modificato da un'altra finestra o postazione: "
+                                     "i dati salvati sono stati ricaricati."};
+        for (const QString &engine : db::testing::engines()) {
+            const QByteArray e = engine.toLatin1();
+            QTest::newRow(e + " price and VAT")
+                    << engine
+                    << "PREZZO_IMPONIBILE=?, PREZZO_IVA=?, PREZZO_IVATO=?, IVA_CODICE='10', "
+                       "IVA_DESCRIZIONE='IVA RIDOTTA', IVA_ALIQUOTA=10"
+                    << QVariantList{euro("12"), euro("1,2"), euro("13,2")} << modificato
+                    << "12,00 1,20 10 10 10,56" << 1;
+            QTest::newRow(e + " cost") << engine << "COSTO_IMPONIBILE=?, COSTO_IVA=?, COSTO_IVATO=?"
+                                       << QVariantList{euro("11"), euro("2,42"), euro("13,42")} << modificato
+                                       << "20,00 4,40 22 22 11,00" << 1;
+            QTest::newRow(e + " unit") << engine << "UM='KG'" << QVariantList{} << modificato
+                                       << "20,00 4,40 22 22 10,56" << 1;
+            QTest::newRow(e + " stock") << engine << "QUANTITA_DISPONIBILE=?" << QVariantList{euro("7")}
+                                        << QStringList{} << "20,00 4,40 22 22 10,56" << 2;
+        }
     }
 
     void aChangedPriceOrVatStopsTheUnload()
     {
+        QFETCH(QString, engine);
         QFETCH(QString, modifica);
         QFETCH(QVariantList, valori);
         QFETCH(QStringList, messaggi);
         QFETCH(QString, mostrato);
         QFETCH(int, scritti);
+        VENDARO_TEST_DATABASE(database, engine);
+        const auto chiudi = qScopeGuard([this] { programma.reset(); });
+        usa(database);
         frmMagazzinoSottrai *form = apri();
         scegli(form->cboDescrizione, "Olio");
         form->txtInserimentoQuantita->setText(QStringLiteral("1"));
@@ -280,6 +309,84 @@ private slots:
                               form->lblIvaAliquota->text(), form->lblCosto->text()})
                          .join(u' '),
                  mostrato);
+        if (scritti == 2)
+            return;
+        premi(form, "Inserire Quantita");
+        QCOMPARE(prompter->texts(), messaggi);
+        QCOMPARE(movimenti().size(), 2);
+        const QVariantMap m = movimenti().at(1);
+        QCOMPARE(QStringList({Money::fromUnits(m.value("COSTO_ARTICOLO").toLongLong()).toString(2),
+                              Money::fromUnits(m.value("PREZZO_ARTICOLO").toLongLong()).toString(2),
+                              m.value("ARTICOLO_UM").toString()}),
+                 QStringList({mostrato.section(u' ', 4), mostrato.section(u' ', 0, 0), campoArticolo("UM")}));
+    }
+
+    // Where the unload writes the article's VAT code, both the article's amounts are worked out at
+    // the new rate: the price as typed, the cost as stored with its VAT (to the cent, halves to
+    // even) and total at the rate. The movement copies the cost as the window shows it.
+    void aNewRateHoldsForBothAmounts_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QVariantList>("costo"); // as stored before, at 22
+        QTest::addColumn<QString>("articolo");   // cost, its VAT, with VAT, price, its VAT, with VAT, rate
+        QTest::addColumn<QString>("movimento");  // likewise
+        for (const QString &engine : db::testing::engines()) {
+            const QByteArray e = engine.toLatin1();
+            QTest::newRow(e + " a half cent to even")
+                    << engine << QVariantList{euro("7,25"), euro("1,6"), euro("8,85")}
+                    << "7,2500 0,7200 7,9700 20,0000 2,0000 22,0000 10"
+                    << "7,2500 0,7200 7,9700 20,0000 2,0000 22,0000 10";
+            QTest::newRow(e + " a cost of four decimals")
+                    << engine << QVariantList{euro("10,555"), euro("2,3221"), euro("12,8771")}
+                    << "10,5550 1,0600 11,6150 20,0000 2,0000 22,0000 10"
+                    << "10,5600 1,0600 11,6200 20,0000 2,0000 22,0000 10";
+        }
+    }
+
+    void aNewRateHoldsForBothAmounts()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QVariantList, costo);
+        QFETCH(QString, articolo);
+        QFETCH(QString, movimento);
+        VENDARO_TEST_DATABASE(database, engine);
+        const auto chiudi = qScopeGuard([this] { programma.reset(); });
+        usa(database);
+        QVERIFY(programma->esegui("UPDATE ARTICOLI_ANAGRAFICA SET COSTO_IMPONIBILE=?, COSTO_IVA=?, "
+                                  "COSTO_IVATO=? WHERE CODICE='A1'", costo));
+        frmMagazzinoSottrai *form = apri();
+        scegli(form->cboDescrizione, "Olio");
+        scegli(form->cboIva, "10");
+        form->txtInserimentoQuantita->setText(QStringLiteral("1"));
+        prompter->answers << MsgResult::Yes;
+        premi(form, "Inserire Quantita");
+        QCOMPARE(prompter->texts(), QStringList{Differenza});
+        QCOMPARE(form->lblInformazione->text(), QStringLiteral("Aggiornamento effettuato con successo!"));
+        // Amounts, then the rate.
+        const auto testo = [](const QStringList &valori) {
+            QStringList out;
+            for (const QString &v : valori)
+                out << (out.size() < 6 ? Money::fromUnits(v.toLongLong()).toString(4) : v);
+            return out.join(u' ');
+        };
+        QStringList letti;
+        for (const char *c : {"COSTO_IMPONIBILE", "COSTO_IVA", "COSTO_IVATO", "PREZZO_IMPONIBILE",
+                              "PREZZO_IVA", "PREZZO_IVATO", "IVA_ALIQUOTA"})
+            letti << campoArticolo(QString::fromLatin1(c));
+        QCOMPARE(testo(letti), articolo);
+        QCOMPARE(movimenti().size(), 2);
+        const QVariantMap m = movimenti().at(1);
+        QStringList copiati;
+        for (const char *c : {"COSTO_ARTICOLO", "COSTO_IVA", "COSTO_IVATO", "PREZZO_ARTICOLO", "PREZZO_IVA",
+                              "PREZZO_IVATO", "IVA_ALIQUOTA"})
+            copiati << m.value(QString::fromLatin1(c)).toString();
+        QCOMPARE(testo(copiati), movimento);
+        QCOMPARE(QStringList({form->lblCosto->text(), form->lblCostoIva->text(), form->lblCostoIvato->text()})
+                         .join(u' '),
+                 QStringList({Money::parse(movimento.section(u' ', 0, 0)).value().toString(2),
+                              Money::parse(movimento.section(u' ', 1, 1)).value().toString(2),
+                              Money::parse(movimento.section(u' ', 2, 2)).value().toString(2)})
+                         .join(u' '));
     }
 
     void anImpossibleDateWritesNothing()

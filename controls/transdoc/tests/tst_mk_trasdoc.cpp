@@ -10,6 +10,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <limits>
+
 using mkTrasformaDocumenti::mk_TrasDoc;
 using platform::MsgIcon;
 
@@ -199,6 +201,17 @@ void tst_mk_TrasDoc::loadErrorStopsWhereItIs()
     QCOMPARE(labelText(card, "lblQtaOrdinati"), QString("0"));
     QCOMPARE(card.pCodiceOrdineCorpo(), QString());
     QVERIFY(!card.Evaso());
+
+    // A number beyond the amounts' range is no amount either: never 0, never a wrapped figure.
+    const QVariantList fuori{qlonglong(1'000'000'000'000'000), qulonglong(18'446'744'073'709'551'615ULL),
+                             1e300, std::numeric_limits<double>::infinity()};
+    for (const QVariant &ordinati : fuori) {
+        prompter.messages.clear();
+        card.loadValues({"A7", QVariant(), "T1", "L1", 4, ordinati, QVariant(), "conf", "doc", QVariant(),
+                         2.5, true});
+        QCOMPARE(prompter.texts(), QStringList{"Tipo non corrispondente"});
+        QCOMPARE(labelText(card, "lblQtaOrdinati"), QString("0"));
+    }
 
     // Nulls read as empty texts and zeros.
     prompter.messages.clear();

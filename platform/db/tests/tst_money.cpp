@@ -20,6 +20,8 @@ private slots:
     void toSqlText();
     void fromDouble_data();
     void fromDouble();
+    void fromWhole_data();
+    void fromWhole();
     void fromDatabase_data();
     void fromDatabase();
     void rounded_data();
@@ -163,13 +165,53 @@ void TestMoney::fromDouble_data()
     QTest::newRow("-2.5") << -2.5 << qint64(-25000);
     QTest::newRow("1000000") << 1000000.0 << qint64(10000000000);
     QTest::newRow("zero") << 0.0 << qint64(0);
+    // Beyond the range a double is the value below it, never 0: no amount takes it.
+    const qint64 below = std::numeric_limits<qint64>::min();
+    QTest::newRow("largest whole that fits") << 922337203685477.0 << qint64(9223372036854770000);
+    QTest::newRow("smallest whole that fits") << -922337203685477.0 << qint64(-9223372036854770000);
+    QTest::newRow("one more") << 922337203685478.0 << below;
+    QTest::newRow("one less") << -922337203685478.0 << below;
+    QTest::newRow("1e300") << 1e300 << below;
+    QTest::newRow("infinity") << std::numeric_limits<double>::infinity() << below;
+    QTest::newRow("-infinity") << -std::numeric_limits<double>::infinity() << below;
+    QTest::newRow("not a number") << std::numeric_limits<double>::quiet_NaN() << below;
 }
 
 void TestMoney::fromDouble()
 {
     QFETCH(double, value);
     QFETCH(qint64, units);
-    QCOMPARE(Money::fromDouble(value).units(), units);
+    const Money amount = Money::fromDouble(value);
+    QCOMPARE(amount.units(), units);
+    QCOMPARE(amount.inRange(), units != std::numeric_limits<qint64>::min());
+    QCOMPARE(Money::fromDatabase(QVariant::fromValue(amount)).has_value(), amount.inRange());
+}
+
+void TestMoney::fromWhole_data()
+{
+    QTest::addColumn<qint64>("whole");
+    QTest::addColumn<qint64>("units");
+    const qint64 below = std::numeric_limits<qint64>::min();
+    QTest::newRow("22") << qint64(22) << qint64(220000);
+    QTest::newRow("-3") << qint64(-3) << qint64(-30000);
+    QTest::newRow("largest that fits") << qint64(922337203685477) << qint64(9223372036854770000);
+    QTest::newRow("smallest that fits") << qint64(-922337203685477) << qint64(-9223372036854770000);
+    // Beyond the range a whole number is the value below it, never a wrapped amount.
+    QTest::newRow("one more") << qint64(922337203685478) << below;
+    QTest::newRow("one less") << qint64(-922337203685478) << below;
+    QTest::newRow("largest integer") << std::numeric_limits<qint64>::max() << below;
+    QTest::newRow("smallest integer") << std::numeric_limits<qint64>::min() << below;
+}
+
+void TestMoney::fromWhole()
+{
+    QFETCH(qint64, whole);
+    QFETCH(qint64, units);
+    const Money amount = Money::fromWhole(whole);
+    QCOMPARE(amount.units(), units);
+    QCOMPARE(amount.inRange(), units != std::numeric_limits<qint64>::min());
+    // It stays a constant expression: limits of boxes are built from it.
+    static_assert(!Money::fromWhole(std::numeric_limits<qint64>::max() / 2).inRange());
 }
 
 // An empty error means the value must read as `units`; otherwise it must be refused with it.

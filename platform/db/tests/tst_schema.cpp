@@ -134,6 +134,13 @@ void tst_Schema::badDefinitions_data()
                                       << "la tabella T non ha la colonna B";
     QTest::newRow("seed not a column") << db::TableDef("T").add(db::Column::int32("A")).seed({{"Z", 1}})
                                        << "la tabella T non ha la colonna Z";
+    // An amount beyond the range is no default and no built-in value: nothing stores it.
+    QTest::newRow("money default beyond the range")
+            << db::TableDef("T").add(db::Column::money("M").defaultsTo(1e300))
+            << "il valore predefinito di T.M non è un importo";
+    QTest::newRow("money seed beyond the range")
+            << db::TableDef("T").add(db::Column::money("M")).seed({{"M", qlonglong(1'000'000'000'000'000)}})
+            << "il valore di T.M tra le righe iniziali non è un importo";
     QTest::newRow("twice") << db::TableDef("T").add(db::Column::int32("A")).add(db::Column::int64("a"))
                            << "colonna T.a definita due volte";
     const QString aggiunta = "la colonna T.B aggiunta dalla versione %1 deve essere facoltativa o avere "
