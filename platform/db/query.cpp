@@ -8,7 +8,6 @@
 #include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
-#include <QSqlField>
 #include <QSqlResult>
 
 #include <libpq-fe.h>
@@ -185,6 +184,22 @@ void retire(QSqlDriver *driver, PGconn *session, const QSqlQuery &query)
     retiredCount.store(int(retired().size()));
 }
 
+// Moves into `released` the retired statements that `pick` chooses, and those whose driver is
+// gone. To be called with the lock held.
+template<typename Pick>
+void takeRetired(std::vector<QSqlQuery> &released, const Pick &pick)
+{
+    for (auto it = retired().begin(); it != retired().end();) {
+        if (!it->driver || pick(*it)) {
+            released.push_back(std::move(it->query));
+            it = retired().erase(it);
+        } else {
+            ++it;
+        }
+    }
+    retiredCount.store(int(retired().size()));
+}
+
 // Releases the statements retired on the driver's session where the session can: outside any
 // transaction, or in a sound one of the same session. A session opened anew no longer has them;
 // outside a transaction the refused release harms nothing.
@@ -199,17 +214,10 @@ void releaseRetired(const QSqlDriver *driver)
     const int backend = PQbackendPID(session);
     std::vector<QSqlQuery> released; // released outside the lock: releasing talks to the server
     QMutexLocker lock(&poolsMutex());
-    for (auto it = retired().begin(); it != retired().end();) {
-        const bool mine = it->driver == driver
-                && (status == PQTRANS_IDLE || (status == PQTRANS_INTRANS && it->backend == backend));
-        if (!it->driver || mine) {
-            released.push_back(std::move(it->query));
-            it = retired().erase(it);
-        } else {
-            ++it;
-        }
-    }
-    retiredCount.store(int(retired().size()));
+    takeRetired(released, [&](const Retired &r) {
+        return r.driver == driver
+                && (status == PQTRANS_IDLE || (status == PQTRANS_INTRANS && r.backend == backend));
+    });
     lock.unlock();
 }
 
@@ -230,17 +238,8 @@ void dropPool(const QString &connection, const QSqlDriver *driver, bool withReti
         }
         dropped.free.clear();
     }
-    if (withRetired) {
-        for (auto it = retired().begin(); it != retired().end();) {
-            if (!it->driver || it->driver == driver) {
-                released.push_back(std::move(it->query));
-                it = retired().erase(it);
-            } else {
-                ++it;
-            }
-        }
-        retiredCount.store(int(retired().size()));
-    }
+    if (withRetired)
+        takeRetired(released, [driver](const Retired &r) { return r.driver == driver; });
     lock.unlock();
 }
 
