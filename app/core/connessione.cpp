@@ -6,7 +6,9 @@
 #include "app/core/generale.h"
 #include "app/core/gestioneerrori.h"
 #include "platform/db/connection.h"
+#include "platform/db/lockrefusal.h"
 #include "platform/db/schema.h"
+#include "platform/ui/prompter.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -118,7 +120,17 @@ bool ApriConnessione()
     // A database of an earlier version gets the tables and columns it lacks before anything
     // reads it; a failed upgrade leaves it as it was and the program without a database.
     if (const QSqlError upgrade = db::upgradeSchema(v.cnnDatabase, db::registry()); upgrade.isValid()) {
-        core::ErroreGenerico(Errore(upgrade));
+        if (db::isLockRefusal(upgrade)) {
+            // Another workstation's open work, or its own upgrade, held what the upgrade needed
+            // longer than the server waits: nothing was changed, and a later start tries again.
+            platform::MsgBox(QStringLiteral("Impossibile aggiornare il database: un'altra postazione "
+                                            "sta lavorando sulle tabelle da aggiornare.\n\n"
+                                            "Riavviare il programma più tardi."),
+                             platform::MsgButtons::OkOnly, platform::MsgIcon::Exclamation,
+                             QStringLiteral("Aggiornamento del database"));
+        } else {
+            core::ErroreGenerico(Errore(upgrade));
+        }
         v.cnnDatabase = QSqlDatabase();
         db::closeDatabase(QString::fromLatin1(NomeConnessione));
         return false;

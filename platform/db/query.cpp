@@ -5,11 +5,16 @@
 #include <QHash>
 #include <QMutex>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlResult>
 
+#include <libpq-fe.h>
+
+#include <atomic>
 #include <optional>
+#include <vector>
 
 namespace db {
 
@@ -76,6 +81,11 @@ struct Pool
     QHash<QString, QList<QSqlQuery>> free;
     int size = 0;
     QHash<QString, QSqlRecord> columns;
+    // A text that reads every column of one table ("SELECT * FROM T WHERE ..."), with the
+    // columns it gave the first time named in place of "*": kept prepared that way, it gives
+    // the same columns after another workstation adds one to the table, where the server
+    // would refuse to run it again with "*".
+    QHash<QString, QString> named;
 };
 
 // Enough for every statement of the busiest routines, few enough for the server's memory.
@@ -120,14 +130,190 @@ std::optional<QSqlQuery> takeKept(const QString &connection, const QSqlDriver *d
     return query;
 }
 
+// The server session of a PostgreSQL driver; nullptr for the file's driver or a closed one.
+PGconn *sessionOf(const QSqlDriver *driver)
+{
+    if (!driver || driver->dbmsType() != QSqlDriver::PostgreSQL || !driver->isOpen())
+        return nullptr;
+    const QVariant handle = driver->handle();
+    // PGconn names the driver's type by its struct.
+    if (!handle.isValid()
+        || (qstrcmp(handle.typeName(), "pg_conn*") != 0 && qstrcmp(handle.typeName(), "PGconn*") != 0))
+        return nullptr;
+    return *static_cast<PGconn *const *>(handle.constData());
+}
+
+bool inFailedTransaction(PGconn *session)
+{
+    return session && PQtransactionStatus(session) == PQTRANS_INERROR;
+}
+
+// Statements whose release the server refuses for now: in a transaction that a failure has
+// aborted, every statement but its end is refused, the release of a prepared statement
+// included. They are released once their session has left that transaction.
+struct Retired
+{
+    QPointer<QSqlDriver> driver;
+    int backend = 0; // the server process of the session that prepared them
+    QSqlQuery query;
+};
+
+std::vector<Retired> &retired()
+{
+    static std::vector<Retired> r;
+    return r;
+}
+
+std::atomic<int> retiredCount{0};
+
+// Another handle on the query's statement, which is released when the last handle goes: the
+// caller keeps its query, with its error, and the statement stays until the session can
+// release it.
+QSqlQuery share(const QSqlQuery &query)
+{
+    QT_WARNING_PUSH
+    QT_WARNING_DISABLE_DEPRECATED
+    return QSqlQuery(query);
+    QT_WARNING_POP
+}
+
+// To be called with the lock held.
+void retire(QSqlDriver *driver, PGconn *session, const QSqlQuery &query)
+{
+    retired().push_back({driver, PQbackendPID(session), share(query)});
+    retiredCount.store(int(retired().size()));
+}
+
+// Moves into `released` the retired statements that `pick` chooses, and those whose driver is
+// gone. To be called with the lock held.
+template<typename Pick>
+void takeRetired(std::vector<QSqlQuery> &released, const Pick &pick)
+{
+    for (auto it = retired().begin(); it != retired().end();) {
+        if (!it->driver || pick(*it)) {
+            released.push_back(std::move(it->query));
+            it = retired().erase(it);
+        } else {
+            ++it;
+        }
+    }
+    retiredCount.store(int(retired().size()));
+}
+
+// Releases the statements retired on the driver's session where the session can: outside any
+// transaction, or in a sound one of the same session. A session opened anew no longer has them;
+// outside a transaction the refused release harms nothing.
+void releaseRetired(const QSqlDriver *driver)
+{
+    if (retiredCount.load() == 0)
+        return;
+    PGconn *const session = sessionOf(driver);
+    if (!session)
+        return;
+    const PGTransactionStatusType status = PQtransactionStatus(session);
+    const int backend = PQbackendPID(session);
+    std::vector<QSqlQuery> released; // released outside the lock: releasing talks to the server
+    QMutexLocker lock(&poolsMutex());
+    takeRetired(released, [&](const Retired &r) {
+        return r.driver == driver
+                && (status == PQTRANS_IDLE || (status == PQTRANS_INTRANS && r.backend == backend));
+    });
+    lock.unlock();
+}
+
+// Drops the statements and columns kept for the connection of `driver`, and its retired
+// statements when `withRetired`. Those the session cannot release now are retired.
+void dropPool(const QString &connection, const QSqlDriver *driver, bool withRetired)
+{
+    PGconn *const session = sessionOf(driver);
+    const bool stuck = inFailedTransaction(session);
+    Pool dropped;
+    std::vector<QSqlQuery> released;
+    QMutexLocker lock(&poolsMutex());
+    dropped = pools().take(connection);
+    if (stuck && dropped.driver == driver) {
+        for (const QList<QSqlQuery> &queries : std::as_const(dropped.free)) {
+            for (const QSqlQuery &query : queries)
+                retire(dropped.driver, session, query);
+        }
+        dropped.free.clear();
+    }
+    if (withRetired)
+        takeRetired(released, [driver](const Retired &r) { return r.driver == driver; });
+    lock.unlock();
+}
+
+// A failure that says the tables are not as the kept statements and columns describe them:
+// a kept "*" that would now give other columns, a column or table that is no longer there.
+bool tablesChanged(const QSqlError &error)
+{
+    static const QStringList states{QStringLiteral("0A000"), QStringLiteral("42703"),
+                                    QStringLiteral("42P01")};
+    return states.contains(error.nativeErrorCode());
+}
+
+// After a statement failed: it is retired when its session cannot release it now, and the
+// connection's kept statements and columns are forgotten when the failure says the tables
+// changed, so that the next try prepares and reads them afresh.
+void settleFailure(const QString &connection, const QSqlQuery &query)
+{
+    QSqlDriver *const driver = const_cast<QSqlDriver *>(query.driver());
+    PGconn *const session = sessionOf(driver);
+    if (!session)
+        return;
+    if (inFailedTransaction(session)) {
+        QMutexLocker lock(&poolsMutex());
+        retire(driver, session, query);
+    }
+    if (tablesChanged(query.lastError()))
+        dropPool(connection, driver, false);
+}
+
+// The name of the connection that `driver` serves, when it has a pool; empty otherwise.
+QString connectionOf(const QSqlDriver *driver)
+{
+    QMutexLocker lock(&poolsMutex());
+    for (auto it = pools().cbegin(); it != pools().cend(); ++it) {
+        if (it->driver == driver)
+            return it.key();
+    }
+    return {};
+}
+
+// "SELECT * FROM <table>" with nothing but a condition, an order, a lock or a limit after it:
+// the columns it reads are the table's, each named once.
+const QRegularExpression &readsWholeTable()
+{
+    static const QRegularExpression re(
+            QStringLiteral("^\\s*SELECT\\s+(\\*)\\s+FROM\\s+[A-Za-z_][A-Za-z0-9_]*"
+                           "(\\s+(WHERE|ORDER|FOR|LIMIT)\\b.*)?\\s*$"),
+            QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    return re;
+}
+
+QString namedColumns(const QString &sql, const QRegularExpressionMatch &star, const QSqlRecord &record)
+{
+    QStringList names;
+    for (int i = 0; i < record.count(); ++i)
+        names.append(record.fieldName(i));
+    QString text = sql;
+    return text.replace(star.capturedStart(1), 1, names.join(QLatin1String(", ")));
+}
+
 } // namespace
 
 bool exec(QSqlQuery &query, const QString &sql, const QVariantList &values)
 {
+    releaseRetired(query.driver());
     // PostgreSQL prepares only plain statements (no DDL): run those directly.
     if (values.isEmpty())
         return query.exec(sql);
-    return query.prepare(sql) && bindAndRun(query, values);
+    if (!query.prepare(sql))
+        return false;
+    if (bindAndRun(query, values))
+        return true;
+    settleFailure(connectionOf(query.driver()), query);
+    return false;
 }
 
 PooledQuery::PooledQuery(const QSqlDatabase &db)
@@ -165,26 +351,56 @@ bool exec(PooledQuery &query, const SqlFragment &sql)
 
 bool exec(PooledQuery &query, const QString &sql, const QVariantList &values)
 {
+    // The caller's settings hold for every statement the query runs.
+    const bool forwardOnly = query.isForwardOnly();
+    const QSql::NumericalPrecisionPolicy precision = query.numericalPrecisionPolicy();
+    const auto withSettings = [&] {
+        query.setForwardOnly(forwardOnly);
+        query.setNumericalPrecisionPolicy(precision);
+    };
     // The statement this query ran before goes back first, so that taking one cannot find it
     // still in use here, and no other statement runs on it.
     if (!query.m_kept.isEmpty()) {
         query.giveBack();
         static_cast<QSqlQuery &>(query) = QSqlQuery(QSqlDatabase::database(query.m_connection, false));
+        withSettings();
     }
     const QSqlDriver *driver = query.driver();
     if (values.isEmpty() || !driver || driver->dbmsType() != QSqlDriver::PostgreSQL)
         return exec(static_cast<QSqlQuery &>(query), sql, values);
-    const bool forwardOnly = query.isForwardOnly();
-    const QSql::NumericalPrecisionPolicy precision = query.numericalPrecisionPolicy();
+    releaseRetired(driver);
+    const QRegularExpressionMatch star = readsWholeTable().match(sql);
+    QString named;
+    bool fromKept = false;
     if (std::optional<QSqlQuery> kept = takeKept(query.m_connection, driver, sql)) {
         static_cast<QSqlQuery &>(query) = std::move(*kept);
-        query.setForwardOnly(forwardOnly);
-        query.setNumericalPrecisionPolicy(precision);
-    } else if (!query.prepare(sql)) {
+        withSettings();
+        fromKept = true;
+    } else {
+        if (star.hasMatch()) {
+            QMutexLocker lock(&poolsMutex());
+            const auto pool = pools().constFind(query.m_connection);
+            if (pool != pools().cend() && pool->driver == driver)
+                named = pool->named.value(sql);
+        }
+        if (!query.prepare(named.isEmpty() ? sql : named))
+            return false;
+    }
+    // A "*" is kept only once its columns are named: its first run names them.
+    const bool naming = star.hasMatch() && !fromKept && named.isEmpty();
+    if (!naming)
+        query.m_kept = sql;
+    if (!bindAndRun(query, values)) {
+        settleFailure(query.m_connection, query);
         return false;
     }
-    query.m_kept = sql;
-    return bindAndRun(query, values);
+    if (naming) {
+        QMutexLocker lock(&poolsMutex());
+        Pool &pool = poolFor(query.m_connection, const_cast<QSqlDriver *>(driver));
+        if (pool.named.size() < columnsPerConnection)
+            pool.named.insert(sql, namedColumns(sql, star, query.record()));
+    }
+    return true;
 }
 
 std::optional<QSqlRecord> keptColumns(const QSqlDatabase &db, const QString &sql)
@@ -212,12 +428,8 @@ void keepColumns(const QSqlDatabase &db, const QString &sql, const QSqlRecord &c
 
 void forgetStatements(const QString &connectionName)
 {
-    // Released outside the lock: releasing a statement talks to its server.
-    Pool dropped;
-    {
-        QMutexLocker lock(&poolsMutex());
-        dropped = pools().take(connectionName);
-    }
+    const QSqlDatabase db = QSqlDatabase::database(connectionName, false);
+    dropPool(connectionName, db.driver(), true);
 }
 
 } // namespace db

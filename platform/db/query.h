@@ -59,7 +59,10 @@ bool exec(QSqlQuery &query, const QString &sql, const QVariantList &values = {})
 // next statement with the same text and values to bind runs without preparing it again (on
 // the server, preparing and releasing are a round trip each). Run it through db::exec; a
 // statement that failed is not kept. One query runs one statement at a time; two of them
-// with the same text each get their own statement.
+// with the same text each get their own statement. The query's forward-only and precision
+// settings hold for every statement it runs. A "SELECT * FROM <table> ..." is kept with the
+// columns it first gave named in place of "*", so that it gives them still after another
+// workstation adds a column to the table.
 class PooledQuery : public QSqlQuery
 {
 public:
@@ -80,7 +83,10 @@ bool exec(PooledQuery &query, const SqlFragment &sql);
 bool exec(PooledQuery &query, const QString &sql, const QVariantList &values = {});
 
 // Drops the statements kept for the connection: before it closes, or when its tables change.
-// The columns kept with keepColumns go with them.
+// The columns kept with keepColumns go with them. A failure that says the tables changed (a
+// kept statement the server refuses to run again, a column or table not there) drops them too.
+// On the server, a statement that fails inside a transaction is released by the connection's
+// next statement once that transaction has ended (the server refuses it before).
 void forgetStatements(const QString &connectionName);
 
 // The columns of the rows of the query `sql` as the connection's engine gave them the last

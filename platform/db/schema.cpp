@@ -221,6 +221,20 @@ QSqlError prepareEngine(QSqlDatabase &db)
     return {};
 }
 
+// Whether a session other than this one holds a lock of any kind on the table (PostgreSQL).
+QSqlError usedElsewhere(QSqlDatabase &db, const QString &table, bool *inUse)
+{
+    QSqlQuery q(db);
+    const QString sql = QStringLiteral(
+            "SELECT COUNT(*) FROM pg_locks WHERE locktype = 'relation' AND pid <> pg_backend_pid() "
+            "AND database = (SELECT oid FROM pg_database WHERE datname = current_database()) "
+            "AND relation = to_regclass(?)");
+    if (!exec(q, sql, {table.toLower()}) || !q.next())
+        return failed(q, sql);
+    *inUse = q.value(0).toLongLong() > 0;
+    return {};
+}
+
 QSqlError insertSeeds(QSqlDatabase &db, const TableDef &t)
 {
     for (const QVariantMap &row : t.seedRows) {
@@ -406,18 +420,30 @@ QSqlError applySchema(QSqlDatabase &db, const Schema &schema)
     for (int version : versions) {
         if (applied.contains(version))
             continue;
+        bool complete = true;
         for (const TableDef &t : schema.tables()) {
             if (t.version >= version || !existing.contains(t.name.toUpper()))
                 continue;
             // Its rows are written again by its key's order, which the table keeps, so that the
             // pages they were on get the room as well.
+            // Setting the fill factor keeps the table open to every other session's work; the
+            // rewrite holds it whole, so it is done only while no other session uses the table,
+            // else left, with its version unrecorded, to a later start.
             if (t.fillFactorVersion == version && engineOf(db) == Engine::PostgreSQL
                 && !created.contains(t.name.toUpper())) {
-                for (const QString &statement :
-                     {QStringLiteral("ALTER TABLE %1 SET (fillfactor=%2)").arg(t.name).arg(t.fillFactor),
-                      QStringLiteral("CLUSTER %1 USING %2_pkey").arg(t.name, t.name.toLower())}) {
-                    if (QSqlError e = run(db, statement); e.isValid())
-                        return e;
+                const QString setting = QStringLiteral("ALTER TABLE %1 SET (fillfactor=%2)")
+                                                .arg(t.name).arg(t.fillFactor);
+                if (QSqlError e = run(db, setting); e.isValid())
+                    return e;
+                bool inUse = false;
+                if (QSqlError e = usedElsewhere(db, t.name, &inUse); e.isValid())
+                    return e;
+                if (inUse) {
+                    complete = false;
+                } else if (QSqlError e = run(db, QStringLiteral("CLUSTER %1 USING %2_pkey")
+                                                           .arg(t.name, t.name.toLower()));
+                           e.isValid()) {
+                    return e;
                 }
             }
             // A table of an earlier version gets this version's columns, unless it has them:
@@ -453,6 +479,8 @@ QSqlError applySchema(QSqlDatabase &db, const Schema &schema)
             existing.insert(t.name.toUpper());
             created.insert(t.name.toUpper());
         }
+        if (!complete)
+            continue;
         const QSqlError e = run(db, QStringLiteral("INSERT INTO %1 (VERSIONE) VALUES (?)").arg(VersionTable),
                                 {version});
         if (e.isValid())
@@ -463,6 +491,28 @@ QSqlError applySchema(QSqlDatabase &db, const Schema &schema)
 
 namespace {
 
+// How long a start waits on the server for another workstation's upgrade, and for a table that
+// another workstation's open work holds. A change of a table's columns waits behind such work,
+// and every later statement on that table waits behind the change: the wait is kept short, and
+// ends in a refusal (LockNotAvailableState) that the start reports.
+constexpr char waitForUpgrade[] = "60s";
+constexpr char waitForTable[] = "3s";
+
+// Takes the server's lock of the schema, held to the end of the transaction, so that one
+// workstation at a time upgrades and the others find its versions recorded.
+QSqlError lockSchema(QSqlDatabase &db)
+{
+    if (engineOf(db) != Engine::PostgreSQL)
+        return {}; // the file's transactions begin by taking its only writer's lock
+    const QString timeout = QStringLiteral("SELECT set_config('lock_timeout', ?, true)");
+    if (QSqlError e = run(db, timeout, {QString::fromLatin1(waitForUpgrade)}); e.isValid())
+        return e;
+    const QString lock = QStringLiteral("SELECT pg_advisory_xact_lock(hashtext(CAST(? AS text)), 0)");
+    if (QSqlError e = run(db, lock, {QString::fromLatin1(VersionTable)}); e.isValid())
+        return e;
+    return run(db, timeout, {QString::fromLatin1(waitForTable)});
+}
+
 QSqlError applyInTransaction(QSqlDatabase &db, const Schema &schema)
 {
     if (!db.transaction()) {
@@ -470,7 +520,9 @@ QSqlError applyInTransaction(QSqlDatabase &db, const Schema &schema)
         return QSqlError(QStringLiteral("Impossibile avviare la transazione"), e.databaseText(),
                          QSqlError::TransactionError, e.nativeErrorCode());
     }
-    QSqlError e = applySchema(db, schema);
+    QSqlError e = lockSchema(db);
+    if (!e.isValid())
+        e = applySchema(db, schema);
     if (!e.isValid() && !db.commit())
         e = db.lastError();
     if (e.isValid())

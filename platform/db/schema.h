@@ -167,11 +167,16 @@ QList<int> appliedVersions(const QSqlDatabase &db);
 // recorded, in ascending order, creates its tables that are missing, inserts their seed
 // rows, adds its columns and indexes that existing tables lack, gives existing tables its fill
 // factors (PostgreSQL: rewriting them, so that their pages get the room) and records the
-// version. Runs in the caller's transaction, if any.
+// version. A rewrite is done only while no other session uses the table; otherwise its version
+// stays unrecorded and a later run does it (every step of a version may run again). Runs in the
+// caller's transaction, if any.
 QSqlError applySchema(QSqlDatabase &db, const Schema &schema);
 
 // Applies the versions of the schema that the database has not recorded yet, all of them in
 // one transaction that is rolled back on any failure; touches nothing when it has them all.
+// On PostgreSQL one workstation at a time upgrades, under a lock of the server that the others
+// wait for before they read the versions again. A table that another session's open work holds
+// is waited for a few seconds only: the failure then has LockNotAvailableState as its code.
 QSqlError upgradeSchema(QSqlDatabase &db, const Schema &schema);
 
 // Creates the whole schema in an empty database inside one transaction, which is rolled

@@ -1,5 +1,6 @@
 #include "app/core/testsupport/mainfixture.h"
 
+#include "platform/db/schema.h"
 #include "platform/db/testsupport/testdatabase.h"
 #include "platform/ui/testsupport/doubles.h"
 
@@ -208,6 +209,48 @@ private slots:
         QVERIFY(prompter->messages.isEmpty());
         QCOMPARE(core::vars().cnnDatabase.driverName(), QStringLiteral("QPSQL"));
         QVERIFY(core::vars().cnnDatabase.isOpen());
+    }
+
+    // A server database one version behind, whose table another workstation's open work holds:
+    // the start waits a bounded time, then says so in Italian and ends with the database as it
+    // was; once the other workstation's work is done, the next start upgrades it.
+    void upgradeBlockedByAnotherWorkstation()
+    {
+        VENDARO_TEST_DATABASE(server, db::testing::Postgres);
+        auto svuota = qScopeGuard([] { db::registry().clear(); });
+        db::TableDef prova(QStringLiteral("PROVA"));
+        prova.add(db::Column::int32(QStringLiteral("X")).notNull()).primaryKey({QStringLiteral("X")});
+        db::Schema prima;
+        prima.add(prova);
+        QSqlDatabase conn = server.db();
+        QCOMPARE(db::createSchema(conn, prima).text(), QString());
+        db::registry().add(prova.add(db::Column::int32(QStringLiteral("Y")).since(2)));
+
+        db::testing::AltraConnessione altra(server);
+        QSqlDatabase aperta = altra.db();
+        QVERIFY(aperta.transaction());
+        QSqlQuery q(aperta);
+        QVERIFY(q.exec(QStringLiteral("SELECT COUNT(*) FROM PROVA")));
+        scriviMacchina(QStringLiteral("SOFTWARE\\Marnok\\Vendaro"), QStringLiteral("ConnessioneServer"),
+                       server.connection().toString());
+        int code = -1;
+        QVERIFY(!core::avvia(&code));
+        QCOMPARE(code, core::UscitaSenzaDatabase);
+        QCOMPARE(prompter->texts(),
+                 QStringList{"Impossibile aggiornare il database: un'altra postazione sta lavorando sulle "
+                             "tabelle da aggiornare.\n\nRiavviare il programma più tardi."});
+        QCOMPARE(prompter->last().icon, platform::MsgIcon::Exclamation);
+        QCOMPARE(prompter->last().title, QStringLiteral("Aggiornamento del database"));
+        QVERIFY(!frmMain::instance());
+        QCOMPARE(db::appliedVersions(conn), QList<int>{1});
+
+        QVERIFY(aperta.commit());
+        prompter->messages.clear();
+        frmMain *main = core::avvia(&code);
+        QVERIFY(main);
+        QVERIFY(prompter->messages.isEmpty());
+        QCOMPARE(db::appliedVersions(conn), (QList<int>{1, 2}));
+        main->Unload();
     }
 
     // A database that does not open is told in the program's words, with what to do, and the

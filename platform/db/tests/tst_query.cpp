@@ -1,4 +1,6 @@
+#include "platform/db/lockrefusal.h"
 #include "platform/db/query.h"
+#include "platform/db/recordset.h"
 #include "platform/db/schema.h"
 #include "platform/db/testsupport/testdatabase.h"
 
@@ -28,17 +30,38 @@ QStringList leggiDa(const QSqlDatabase &conn, int id)
     return righe(q);
 }
 
-// The statements the server session holds prepared with the text of `leggi` or `scrivi`; -1 on
-// the file, whose driver keeps its own.
-int preparate(const QSqlDatabase &conn)
+// The statements the server session holds prepared with the text of `leggi` or `scrivi` (or
+// `tutte`: all of them); -1 on the file, whose driver keeps its own.
+int preparate(const QSqlDatabase &conn, bool tutte = false)
 {
     if (db::engineOf(conn) != db::Engine::PostgreSQL)
         return -1;
     QSqlQuery q(conn);
-    if (!q.exec(QStringLiteral("SELECT COUNT(*) FROM pg_prepared_statements WHERE statement LIKE '%PEZZI%'"))
-        || !q.next())
+    const QString filtro = tutte ? QString() : QStringLiteral(" WHERE statement LIKE '%PEZZI%'");
+    if (!q.exec(QStringLiteral("SELECT COUNT(*) FROM pg_prepared_statements") + filtro) || !q.next())
         return -2;
     return q.value(0).toInt();
+}
+
+// Runs a statement with values on a query of its own, as the program's routines do.
+QString esegui(const QSqlDatabase &conn, const QString &sql, const QVariantList &valori)
+{
+    QSqlQuery q(conn);
+    return db::exec(q, sql, valori) ? QString() : q.lastError().nativeErrorCode();
+}
+
+// The columns a kept statement reads, and the name of the first row, or its failure's state.
+QString tuttoDi(const QSqlDatabase &conn, const QString &sql, int id)
+{
+    db::PooledQuery q(conn);
+    if (!db::exec(q, sql, {id}))
+        return QStringLiteral("ERRORE ") + q.lastError().nativeErrorCode();
+    if (!q.next())
+        return QStringLiteral("nessuna riga");
+    QStringList nomi;
+    for (int i = 0; i < q.record().count(); ++i)
+        nomi << q.record().fieldName(i).toUpper();
+    return nomi.join(u',') + u'|' + q.value(1).toString();
 }
 
 db::Schema schema(bool conColore)
@@ -154,6 +177,149 @@ private slots:
         QCOMPARE(preparate(conn), attese(0));
         QCOMPARE(leggiDa(conn, 5), QStringList{"sei"});
         QCOMPARE(preparate(conn), attese(1));
+    }
+
+    // A query run again keeps the caller's settings: forward only, and a server NUMERIC as its
+    // exact text rather than a double.
+    void runAgainKeepsSettings_data() { db::testing::addEngineRows(); }
+    void runAgainKeepsSettings()
+    {
+        QFETCH(QString, engine);
+        VENDARO_TEST_DATABASE(database, engine);
+        QSqlDatabase conn = database.db();
+        const bool pg = database.engine() == db::Engine::PostgreSQL;
+        db::PooledQuery q(conn);
+        q.setForwardOnly(true);
+        q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+        for (int volta = 1; volta <= 3; ++volta) {
+            QVERIFY2(db::exec(q, QStringLiteral("SELECT CAST(? AS NUMERIC(20, 4))"),
+                              {QStringLiteral("12.3456")}),
+                     qPrintable(q.lastError().text()));
+            QVERIFY(q.isForwardOnly());
+            QCOMPARE(q.numericalPrecisionPolicy(), QSql::HighPrecision);
+            QVERIFY(q.next());
+            if (pg) {
+                QCOMPARE(q.value(0).typeId(), int(QMetaType::QString));
+                QCOMPARE(q.value(0).toString(), QStringLiteral("12.3456"));
+            }
+        }
+    }
+
+    // A statement that fails inside a transaction (a row another connection holds, a key
+    // already there, a kept statement the server refuses after the table changed) leaves no
+    // statement prepared on the server once the transaction has ended.
+    void failureLeavesNothing_data() { db::testing::addEngineRows(); }
+    void failureLeavesNothing()
+    {
+        QFETCH(QString, engine);
+        VENDARO_TEST_DATABASE(database, engine);
+        QSqlDatabase conn = database.db();
+        QCOMPARE(db::createSchema(conn, schema(false)).text(), QString());
+        QVERIFY(esegui(conn, scrivi, {1, QStringLiteral("uno")}).isEmpty());
+        const bool pg = database.engine() == db::Engine::PostgreSQL;
+        const int prima = preparate(conn, true);
+        const QString blocca = QStringLiteral("SELECT NOME FROM PEZZI WHERE ID = ? FOR UPDATE NOWAIT");
+        // Not of the form whose columns the kept statement names: kept with its "*".
+        const QString tutte = QStringLiteral("SELECT P.* FROM PEZZI P WHERE ID = ?");
+        {
+            // Two kept with the same text.
+            db::PooledQuery q1(conn), q2(conn);
+            QVERIFY(db::exec(q1, tutte, {1}));
+            QVERIFY(db::exec(q2, tutte, {1}));
+        }
+        QCOMPARE(tuttoDi(conn, tutte, 1), QStringLiteral("ID,NOME|uno"));
+
+        db::testing::AltraConnessione altra(database);
+        QVERIFY(altra.isOpen());
+        if (pg) {
+            // The other workstation holds the row, then adds a column to the table.
+            QSqlDatabase a = altra.db();
+            QVERIFY(a.transaction());
+            QCOMPARE(esegui(a, blocca, {1}), QString());
+            for (int volta = 0; volta < 3; ++volta) {
+                QVERIFY(conn.transaction());
+                {
+                    db::PooledQuery q(conn);
+                    QVERIFY(!db::exec(q, blocca, {1}));
+                    QVERIFY(db::isLockRefusal(q.lastError()));
+                }
+                QVERIFY(conn.rollback());
+            }
+            QVERIFY(a.commit());
+            QVERIFY(esegui(a, QStringLiteral("ALTER TABLE PEZZI ADD COLUMN COLORE INTEGER"), {}).isEmpty());
+        }
+        QVERIFY(conn.transaction());
+        QCOMPARE(esegui(conn, scrivi, {1, QStringLiteral("doppio")}).isEmpty(), false);
+        QVERIFY(conn.rollback());
+        if (pg) {
+            QVERIFY(conn.transaction());
+            QCOMPARE(tuttoDi(conn, tutte, 1), QStringLiteral("ERRORE 0A000"));
+            QVERIFY(conn.rollback());
+        }
+        // The next statement releases what the aborted transactions could not.
+        QCOMPARE(leggiDa(conn, 1), QStringList{"uno"});
+        QCOMPARE(preparate(conn, true), pg ? prima + 1 : -1); // `leggi`, kept
+        // The statements kept before the table changed were forgotten: the next try works.
+        QCOMPARE(tuttoDi(conn, tutte, 1),
+                 pg ? QStringLiteral("ID,NOME,COLORE|uno") : QStringLiteral("ID,NOME|uno"));
+    }
+
+    // A workstation goes on working, its open unit of work included, while another one adds a
+    // column to a table its kept statements and kept columns read.
+    void keptSurviveAddedColumn_data() { db::testing::addEngineRows(); }
+    void keptSurviveAddedColumn()
+    {
+        QFETCH(QString, engine);
+        VENDARO_TEST_DATABASE(database, engine);
+        QSqlDatabase conn = database.db();
+        QCOMPARE(db::createSchema(conn, schema(false)).text(), QString());
+        QVERIFY(esegui(conn, scrivi, {1, QStringLiteral("uno")}).isEmpty());
+        QVERIFY(esegui(conn, QStringLiteral("CREATE TABLE NOTE (N INTEGER)"), {}).isEmpty());
+        const QString una = QStringLiteral("SELECT * FROM PEZZI WHERE ID = ?");
+        const QString perAggiungere = QStringLiteral("SELECT * FROM PEZZI WHERE ID=?");
+        const db::Schema prima = schema(false);
+        db::RecordsetOptions opzioni;
+        opzioni.schema = &prima;
+        const auto aggiungi = [&](int id, const QString &nome) {
+            db::Recordset rs;
+            if (!rs.open(conn, perAggiungere, {QVariant()}, opzioni) || !rs.addNew()
+                || !rs.setValue(QStringLiteral("ID"), id) || !rs.setValue(QStringLiteral("NOME"), nome)
+                || !rs.update())
+                return rs.lastError().text();
+            return QString();
+        };
+        // Kept as this workstation runs them.
+        for (int volta = 0; volta < 3; ++volta)
+            QCOMPARE(tuttoDi(conn, una, 1), QStringLiteral("ID,NOME|uno"));
+        QCOMPARE(aggiungi(2, QStringLiteral("due")), QString());
+
+        // Its unit of work is open (the file's single writer lets the other one in only after).
+        const bool pg = database.engine() == db::Engine::PostgreSQL;
+        if (pg) {
+            QVERIFY(conn.transaction());
+            QCOMPARE(esegui(conn, QStringLiteral("INSERT INTO NOTE (N) VALUES (?)"), {1}), QString());
+        }
+        {
+            db::testing::AltraConnessione altra(database);
+            QVERIFY(altra.isOpen());
+            QSqlDatabase a = altra.db();
+            QCOMPARE(db::upgradeSchema(a, schema(true)).text(), QString());
+        }
+        if (!pg) {
+            QVERIFY(conn.transaction());
+            QCOMPARE(esegui(conn, QStringLiteral("INSERT INTO NOTE (N) VALUES (?)"), {1}), QString());
+        }
+        // The server's kept statement reads the columns it was kept with; the file reads the
+        // table as it is now.
+        QCOMPARE(tuttoDi(conn, una, 1),
+                 pg ? QStringLiteral("ID,NOME|uno") : QStringLiteral("ID,NOME,COLORE|uno"));
+        QCOMPARE(aggiungi(3, QStringLiteral("tre")), QString());
+        QCOMPARE(leggiDa(conn, 2), (QStringList{"due", "tre"}));
+        QVERIFY(conn.commit());
+        QSqlQuery q(conn);
+        QVERIFY(q.exec(QStringLiteral("SELECT COUNT(*) FROM NOTE")) && q.next());
+        QCOMPARE(q.value(0).toInt(), 1);
+        QCOMPARE(leggiDa(conn, 1), (QStringList{"uno", "due", "tre"}));
     }
 };
 

@@ -1,3 +1,4 @@
+#include "platform/db/lockrefusal.h"
 #include "platform/db/money.h"
 #include "platform/db/query.h"
 #include "platform/db/recordset.h"
@@ -8,6 +9,9 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTest>
+#include <QThread>
+
+#include <memory>
 
 Q_DECLARE_METATYPE(db::Engine)
 Q_DECLARE_METATYPE(db::TableDef)
@@ -29,6 +33,9 @@ private slots:
     void upgradeAddsIndexes();
     void fillFactor_data() { db::testing::addEngineRows(); }
     void fillFactor();
+    void upgradeAtOnce_data() { db::testing::addEngineRows(); }
+    void upgradeAtOnce();
+    void upgradeWaitsBounded();
     void createIsOneTransaction_data() { db::testing::addEngineRows(); }
     void createIsOneTransaction();
     void textRules_data() { db::testing::addEngineRows(); }
@@ -359,6 +366,137 @@ void tst_Schema::fillFactor()
         QCOMPARE(column(conn2, opzioni), QStringList{"fillfactor=60"});
     QVERIFY(db::renderDdl(due.tables().last(), database.engine()).first().endsWith(
             pg ? ")\n) WITH (fillfactor=60)" : ")\n)"));
+}
+
+namespace {
+
+// A workstation starting: a connection of its own, in a thread of its own, that brings the
+// database up to the schema.
+class Postazione : public QThread
+{
+public:
+    Postazione(const db::ConnectionText &testo, const QString &nome, const db::Schema &schema)
+        : m_testo(testo), m_nome(nome), m_schema(schema) {}
+
+    QString esito; // empty when it started
+
+protected:
+    void run() override
+    {
+        if (const QSqlError aperta = db::openDatabase(m_testo, m_nome); aperta.isValid()) {
+            esito = aperta.text();
+            return;
+        }
+        {
+            QSqlDatabase conn = QSqlDatabase::database(m_nome, false);
+            esito = db::upgradeSchema(conn, m_schema).text();
+        }
+        db::closeDatabase(m_nome);
+    }
+
+private:
+    db::ConnectionText m_testo;
+    QString m_nome;
+    db::Schema m_schema;
+};
+
+db::Schema conRiga(int versione)
+{
+    db::Schema schema;
+    schema.add(example::categorie());
+    schema.add(example::movimenti()
+                       .add(db::Column::int32("RIGA").since(versione))
+                       .indexSince(versione, "IX_MOVIMENTI_RIGA", {"RIGA"}));
+    return schema;
+}
+
+// Server sessions of the database's other connections waiting for a lock.
+int inAttesa(const QSqlDatabase &conn)
+{
+    QSqlQuery q(conn);
+    if (!q.exec("SELECT COUNT(*) FROM pg_stat_activity WHERE datname = current_database() "
+                "AND wait_event_type = 'Lock'") || !q.next())
+        return -1;
+    return q.value(0).toInt();
+}
+
+} // namespace
+
+// Two workstations started at the same moment on a database one version behind: one upgrades,
+// the other waits for it and finds the version there; both start. On the server both meet a
+// third workstation's open work on the table first, so that both are in the middle of it.
+void tst_Schema::upgradeAtOnce()
+{
+    QFETCH(QString, engine);
+    VENDARO_TEST_DATABASE(database, engine);
+    QSqlDatabase conn = database.db();
+    QCOMPARE(db::createSchema(conn, example::schema()).text(), QString());
+    const bool pg = database.engine() == db::Engine::PostgreSQL;
+    db::testing::AltraConnessione terza(database);
+    QVERIFY(terza.isOpen());
+    QSqlDatabase aperta = terza.db();
+    if (pg) {
+        QVERIFY(aperta.transaction());
+        QCOMPARE(column(aperta, "SELECT COUNT(*) FROM MOVIMENTI"), QStringList{"0"});
+    }
+
+    const db::Schema due = conRiga(2);
+    Postazione prima(database.connection(), database.connectionName() + "_prima", due);
+    Postazione seconda(database.connection(), database.connectionName() + "_seconda", due);
+    prima.start();
+    seconda.start();
+    if (pg) {
+        QTRY_COMPARE(inAttesa(conn), 2);
+        QVERIFY(aperta.commit());
+    }
+    QVERIFY(prima.wait(60000));
+    QVERIFY(seconda.wait(60000));
+    QCOMPARE(prima.esito, QString());
+    QCOMPARE(seconda.esito, QString());
+    QCOMPARE(db::appliedVersions(conn), QList<int>({1, 2}));
+    QCOMPARE(column(conn, "SELECT COUNT(RIGA) FROM MOVIMENTI"), QStringList{"0"});
+}
+
+// On the server an upgrade waits a bounded time for a table that another workstation's open work
+// holds, then gives up whole with the engine's refusal for a lock; a rewrite that changes no
+// column is not waited for: it is left, with its version, to a start that finds the table free.
+void tst_Schema::upgradeWaitsBounded()
+{
+    VENDARO_TEST_DATABASE(database, db::testing::Postgres);
+    QSqlDatabase conn = database.db();
+    QCOMPARE(db::createSchema(conn, example::schema()).text(), QString());
+    QSqlQuery q(conn);
+    QVERIFY(db::exec(q, "INSERT INTO MOVIMENTI (CODICE, DATA) VALUES (?, ?)", {"M1", 20240131}));
+    // Only so that a wait without bound ends too.
+    QVERIFY(q.exec("SET statement_timeout = '20s'"));
+
+    db::testing::AltraConnessione altra(database);
+    QVERIFY(altra.isOpen());
+    QSqlDatabase aperta = altra.db();
+    QVERIFY(aperta.transaction());
+    QCOMPARE(column(aperta, "SELECT COUNT(*) FROM MOVIMENTI"), QStringList{"1"});
+
+    const QSqlError e = db::upgradeSchema(conn, conRiga(2));
+    QCOMPARE(e.nativeErrorCode(), QString::fromLatin1(db::LockNotAvailableState));
+    QVERIFY(db::isLockRefusal(e));
+    QCOMPARE(db::appliedVersions(conn), QList<int>({1}));
+    QCOMPARE(column(conn, "SELECT COUNT(*) FROM information_schema.columns "
+                          "WHERE table_name = 'movimenti' AND column_name = 'riga'"),
+             QStringList{"0"});
+
+    db::Schema riempi;
+    riempi.add(example::categorie());
+    riempi.add(example::movimenti().fillFactorSince(2, 60));
+    const QString opzioni = "SELECT COALESCE(array_to_string(reloptions, ','), '-') FROM pg_class "
+                            "WHERE relname = 'movimenti'";
+    QCOMPARE(db::upgradeSchema(conn, riempi).text(), QString());
+    QCOMPARE(db::appliedVersions(conn), QList<int>({1}));
+    QCOMPARE(column(conn, opzioni), QStringList{"fillfactor=60"});
+
+    QVERIFY(aperta.commit());
+    QCOMPARE(db::upgradeSchema(conn, riempi).text(), QString());
+    QCOMPARE(db::appliedVersions(conn), QList<int>({1, 2}));
+    QCOMPARE(column(conn, "SELECT CODICE FROM MOVIMENTI"), QStringList{"M1"});
 }
 
 void tst_Schema::createIsOneTransaction()
