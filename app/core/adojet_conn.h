@@ -173,6 +173,10 @@ private:
     bool connected();
     bool execute(const QString &sql);
     bool isPostgres() const;
+    // True when the server's session has ended; the transaction and its savepoints ended with
+    // it (the server rolled them back), so the flag is lowered and the one-transaction rule
+    // refuses no later begin for them.
+    bool sessionePersa();
     // Runs `work` so that its failure cannot spoil the open transaction (PostgreSQL aborts a
     // whole transaction at the first failed statement): inside one, in a savepoint, unless an
     // UnitaIndivisibile says the whole unit is undone at its first failure anyway.
