@@ -1,5 +1,6 @@
 #include "app/core/testsupport/mainfixture.h"
 
+#include "platform/db/testsupport/localeitaliana.h"
 #include "platform/db/testsupport/testdatabase.h"
 #include "platform/ui/testsupport/doubles.h"
 
@@ -15,6 +16,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <optional>
 
 using namespace fixture;
 
@@ -242,6 +244,17 @@ private slots:
                 << "Il server del database {dove} non risponde: controllare che sia acceso e raggiungibile "
                    "in rete, e Host e Port di ConnessioneServer in {registro}."
                 << "connection to server at \"127.0.0.1\", port 1 failed: Connection refused";
+        // On an Italian desktop the client library and the system speak Italian.
+        QTest::newRow("server not reachable, Italian desktop")
+                << "porta italiano" << "0"
+                << "Il server del database {dove} non risponde: controllare che sia acceso e raggiungibile "
+                   "in rete, e Host e Port di ConnessioneServer in {registro}."
+                << "connessione al server su \"127.0.0.1\", porta 1 non riuscita: Connessione rifiutata";
+        QTest::newRow("host that does not resolve, Italian desktop")
+                << "host italiano" << "0"
+                << "Il server del database {dove} non risponde: controllare che sia acceso e raggiungibile "
+                   "in rete, e Host e Port di ConnessioneServer in {registro}."
+                << "conversione del nome host \"nessun-server.invalid\" in indirizzo fallita";
         QTest::newRow("server, mistyped database")
                 << "database" << "0"
                 << "Il server non ha un database di nome nessun_database_9x7: correggere Database di "
@@ -262,6 +275,12 @@ private slots:
     void failedConnectionIsExplained()
     {
         QFETCH(QString, kind);
+        std::optional<db::testing::LocaleItaliana> italiano;
+        if (kind.endsWith(QLatin1String(" italiano"))) {
+            kind.chop(int(qstrlen(" italiano")));
+            italiano.emplace();
+            QVERIFY2(italiano->isActive(), qPrintable(italiano->problem()));
+        }
         QFETCH(QString, number);
         QFETCH(QString, advice);
         QFETCH(QString, detail);
@@ -302,6 +321,8 @@ private slots:
                 connection.host = QStringLiteral("127.0.0.1");
                 connection.port = 1; // nothing listens there
             }
+            if (kind == QLatin1String("host"))
+                connection.host = QStringLiteral("nessun-server.invalid");
             if (kind == QLatin1String("database"))
                 connection.database = QStringLiteral("nessun_database_9x7");
             if (kind == QLatin1String("altro")) {
