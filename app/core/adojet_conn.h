@@ -55,7 +55,8 @@ public:
     // Begin, commit, roll back, or whether a transaction is open; any other value does
     // nothing and gives false. A begin while one is open, and a commit or roll back while none
     // is, are refused with their box. A failure of the engine's own call leaves the flag as it
-    // was and gives false with lastError().
+    // was and gives false with lastError(). A server session that has ended took its transaction
+    // with it: the flag is lowered then, so a later begin fails on the engine, not on the rule.
     bool GestioneCommit(TransactionAction TipoTransazione);
     // The box a begin gets while a transaction is open, for a window that then works in a
     // savepoint of it.
