@@ -71,9 +71,10 @@ QString refusalState(const char *message)
 OpenFailure serverFailureOf(const ConnectionText &conn, const QString &options)
 {
     std::vector<std::pair<QByteArray, QByteArray>> params;
+    // Values go as they are: a password may begin or end with a space.
     auto add = [&params](const QString &key, const QString &value) {
         if (!value.isEmpty())
-            params.emplace_back(key.trimmed().toUtf8(), value.trimmed().toUtf8());
+            params.emplace_back(key.toUtf8(), value.toUtf8());
     };
     add(QStringLiteral("host"), conn.host);
     if (conn.port > 0)
@@ -84,9 +85,9 @@ OpenFailure serverFailureOf(const ConnectionText &conn, const QString &options)
     int timeout = ConnectTimeout;
     for (const QString &option : options.split(u';', Qt::SkipEmptyParts)) {
         const QString key = option.section(u'=', 0, 0).trimmed();
-        const QString value = option.section(u'=', 1);
+        const QString value = option.section(u'=', 1).trimmed();
         if (key == QLatin1String("connect_timeout"))
-            timeout = std::max(value.trimmed().toInt(), 1);
+            timeout = std::max(value.toInt(), 1);
         add(key, value);
     }
     std::vector<const char *> keys;
