@@ -92,7 +92,8 @@ private slots:
                 "INSERT INTO FATTURE_ATTIVE_TESTA (CODICE, DOCUMENTO_NR, DOCUMENTO_NR_VAR, "
                 "DOCUMENTO_DATA, DOCUMENTO_TIPO, CLI_CODICE_SOGGETTO, CLI_RAGIONE_SOCIALE, "
                 "CLI_IVA_CODICE, CLI_IVA_ALIQUOTA, CLI_PAGAMENTO_CODICE, SCADENZE_MANUALI) "
-                "VALUES ('F1', 7, '', 20240310, 'Fattura Immediata', 'S2', 'Beta spa', '10', 10, 'RB30', 0)")));
+                "VALUES ('F1', 7, '', 20240310, 'Fattura Immediata', 'S2', 'Beta spa', '10', 10, "
+                "'RB30', 0)")));
         const QStringList pid = programma->colonna(QStringLiteral("SELECT pg_backend_pid()"));
         QCOMPARE(pid.size(), 1);
         db::testing::AltraConnessione altra(database);
