@@ -119,7 +119,7 @@ bool ADOjet_Conn::GestioneCommit(TransactionAction TipoTransazione)
     m_errore.reset();
     switch (TipoTransazione) {
     case BeginTransaction:
-        if (bTransazioneAttiva) {
+        if (bTransazioneAttiva && !sessionePersa()) {
             AvvisoTransazioneAttiva();
             return false;
         }
@@ -142,8 +142,11 @@ bool ADOjet_Conn::GestioneCommit(TransactionAction TipoTransazione)
         }
         if (!connected())
             return false;
-        if (!(commit ? m_db.commit() : m_db.rollback()))
-            return fail(Errore(m_db.lastError()));
+        if (!(commit ? m_db.commit() : m_db.rollback())) {
+            const Errore errore(m_db.lastError());
+            sessionePersa();
+            return fail(errore);
+        }
         bTransazioneAttiva = false;
         m_savepoints.clear(); // they ended with the transaction
         return true;
@@ -155,6 +158,15 @@ bool ADOjet_Conn::GestioneCommit(TransactionAction TipoTransazione)
     default:
         return false;
     }
+}
+
+bool ADOjet_Conn::sessionePersa()
+{
+    if (!db::connectionLost(m_db))
+        return false;
+    bTransazioneAttiva = false;
+    m_savepoints.clear();
+    return true;
 }
 
 void ADOjet_Conn::AvvisoTransazioneAttiva()
@@ -207,8 +219,10 @@ bool ADOjet_Conn::AnnullaSavepoint(const QString &nome)
     }
     // Rolling back to a savepoint keeps it on both engines: release it as well.
     if (!execute(QStringLiteral("ROLLBACK TO SAVEPOINT ") + nome)
-        || !execute(QStringLiteral("RELEASE SAVEPOINT ") + nome))
+        || !execute(QStringLiteral("RELEASE SAVEPOINT ") + nome)) {
+        sessionePersa();
         return false;
+    }
     m_savepoints.resize(at);
     return true;
 }

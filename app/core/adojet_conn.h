@@ -55,7 +55,8 @@ public:
     // Begin, commit, roll back, or whether a transaction is open; any other value does
     // nothing and gives false. A begin while one is open, and a commit or roll back while none
     // is, are refused with their box. A failure of the engine's own call leaves the flag as it
-    // was and gives false with lastError().
+    // was and gives false with lastError(). A server session that has ended took its transaction
+    // with it: the flag is lowered then, so a later begin fails on the engine, not on the rule.
     bool GestioneCommit(TransactionAction TipoTransazione);
     // The box a begin gets while a transaction is open, for a window that then works in a
     // savepoint of it.
@@ -173,6 +174,10 @@ private:
     bool connected();
     bool execute(const QString &sql);
     bool isPostgres() const;
+    // True when the server's session has ended; the transaction and its savepoints ended with
+    // it (the server rolled them back), so the flag is lowered and the one-transaction rule
+    // refuses no later begin for them.
+    bool sessionePersa();
     // Runs `work` so that its failure cannot spoil the open transaction (PostgreSQL aborts a
     // whole transaction at the first failed statement): inside one, in a savepoint, unless an
     // UnitaIndivisibile says the whole unit is undone at its first failure anyway.

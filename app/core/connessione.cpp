@@ -10,9 +10,12 @@
 #include "platform/db/schema.h"
 #include "platform/ui/prompter.h"
 
+#include <QCoreApplication>
 #include <QSqlDatabase>
 #include <QSqlError>
+#include <QThread>
 
+#include <optional>
 #include <utility>
 
 namespace core {
@@ -43,6 +46,9 @@ QString spiegazione(db::OpenFailure failure, const db::ConnectionText &connectio
         return QStringLiteral("Il server del database %1 non risponde: controllare che sia acceso e "
                               "raggiungibile in rete, e Host e Port di ConnessioneServer in %2.")
                 .arg(dove, registro);
+    case db::OpenFailure::NoDatabase:
+        return QStringLiteral("Il server non ha un database di nome %1: correggere Database di "
+                              "ConnessioneServer in %2.").arg(connection.database, registro);
     case db::OpenFailure::WrongKey:
         return QStringLiteral("La password del database non è corretta, oppure il file %1 non è un "
                               "database del programma: controllare PasswordDatabase in %2.")
@@ -117,20 +123,34 @@ bool ApriConnessione()
     }
     v.cnnDatabase = QSqlDatabase::database(QString::fromLatin1(NomeConnessione), false);
 
-    // A database of an earlier version gets the tables and columns it lacks before anything
-    // reads it; a failed upgrade leaves it as it was and the program without a database.
-    if (const QSqlError upgrade = db::upgradeSchema(v.cnnDatabase, db::registry()); upgrade.isValid()) {
-        if (db::isLockRefusal(upgrade)) {
-            // Another workstation's open work, or its own upgrade, held what the upgrade needed
-            // longer than the server waits: nothing was changed, and a later start tries again.
-            platform::MsgBox(QStringLiteral("Impossibile aggiornare il database: un'altra postazione "
-                                            "sta lavorando sulle tabelle da aggiornare.\n\n"
-                                            "Riavviare il programma più tardi."),
-                             platform::MsgButtons::OkOnly, platform::MsgIcon::Exclamation,
-                             QStringLiteral("Aggiornamento del database"));
-        } else {
-            core::ErroreGenerico(Errore(upgrade));
-        }
+    // A database whose character type cannot fold accented letters is refused as CreaDatabase
+    // refuses it, whoever made its tables. One of an earlier version gets the tables and columns
+    // it lacks before anything reads it; a failed upgrade leaves it as it was. Either way the
+    // program is left without a database.
+    std::optional<Errore> rifiuto;
+    bool tabelleOccupate = false;
+    if (const QSqlError caratteri = db::checkCaseFolding(v.cnnDatabase); caratteri.isValid()) {
+        rifiuto = Errore(caratteri);
+        if (caratteri.nativeErrorCode().isEmpty()) // a refusal, not a failed check
+            rifiuto->descrizione = QStringLiteral("Impossibile usare il database %1: %2.")
+                                           .arg(connection.describe(), caratteri.databaseText());
+    } else if (const QSqlError upgrade = db::upgradeSchema(v.cnnDatabase, db::registry());
+               upgrade.isValid()) {
+        rifiuto = Errore(upgrade);
+        tabelleOccupate = db::isLockRefusal(upgrade);
+    }
+    if (rifiuto && tabelleOccupate) {
+        // Another workstation's open work, or its own upgrade, held what the upgrade needed
+        // longer than the server waits: nothing was changed, and a later start tries again.
+        platform::MsgBox(QStringLiteral("Impossibile aggiornare il database: un'altra postazione "
+                                        "sta lavorando sulle tabelle da aggiornare.\n\n"
+                                        "Riavviare il programma più tardi."),
+                         platform::MsgButtons::OkOnly, platform::MsgIcon::Exclamation,
+                         QStringLiteral("Aggiornamento del database"));
+    } else if (rifiuto) {
+        core::ErroreGenerico(*rifiuto);
+    }
+    if (rifiuto) {
         v.cnnDatabase = QSqlDatabase();
         db::closeDatabase(QString::fromLatin1(NomeConnessione));
         return false;
@@ -139,6 +159,15 @@ bool ApriConnessione()
     v.objADOjet = std::make_unique<ADOjet_Conn>();
     v.objADOjet->Connetti(v.cnnDatabase);
     return true;
+}
+
+bool ConnessionePersa()
+{
+    // The connection belongs to the main thread; a count in a thread of its own has its own.
+    const QCoreApplication *app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() != app->thread())
+        return false;
+    return db::connectionLost(vars().cnnDatabase);
 }
 
 void ChiudiDatabase()

@@ -30,6 +30,10 @@ bool UsaServer();
 // prepared); the result is then false.
 bool ApriConnessione();
 
+// True when the server's session of the program's connection has ended (see
+// db::connectionLost). Only the program's main thread asks it; elsewhere it is false.
+bool ConnessionePersa();
+
 // Closes and releases the connection (and the data-access object over it), after the reports'
 // own connection.
 void ChiudiDatabase();

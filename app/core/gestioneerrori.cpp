@@ -1,5 +1,6 @@
 #include "app/core/gestioneerrori.h"
 
+#include "app/core/connessione.h"
 #include "platform/db/lockrefusal.h"
 #include "platform/ui/prompter.h"
 
@@ -7,6 +8,7 @@
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QStringList>
+#include <QTimer>
 
 namespace {
 
@@ -62,6 +64,7 @@ Errore::Errore(const QSqlError &error)
     // Whichever statement met the lock, the user reads the same refusal in the program's words.
     if (isRecordInModifica())
         descrizione = recordInModifica().descrizione;
+    connessionePersa = core::ConnessionePersa();
 }
 
 Errore Errore::recordInModifica()
@@ -119,8 +122,29 @@ void mostra(const QStringList &righe, platform::MsgIcon icona, const QString &ti
 
 } // namespace
 
+bool AvvisoConnessionePersa(const Errore &errore)
+{
+    if (!errore.connessionePersa)
+        return false;
+    static bool detta = false;
+    if (detta)
+        return true;
+    mostra({QStringLiteral("La connessione al server del database si è interrotta e le modifiche non "
+                           "ancora confermate non sono state salvate: chiudere il programma e avviarlo "
+                           "di nuovo quando il server risponde."),
+            QString(), errore.descrizione.trimmed()},
+           platform::MsgIcon::Critical, QStringLiteral("Connessione interrotta"));
+    // Told once for the click or key that met it: the next one, back from the event loop, tells
+    // it again.
+    detta = true;
+    QTimer::singleShot(0, [] { detta = false; });
+    return true;
+}
+
 bool RifiutoDaBlocco(const Errore &errore)
 {
+    if (AvvisoConnessionePersa(errore))
+        return true;
     if (!errore.isRecordInModifica())
         return false;
     mostra({errore.descrizione}, platform::MsgIcon::Information, QString());

@@ -17,6 +17,10 @@ struct Errore
     // "Con queste scadenze risultano almeno parzialmente pagate!"): the error boxes below show
     // nothing more for it, and callers report it no further.
     bool mostrato = false;
+    // The program's session with the database server had ended when this failure was met (the
+    // server ended it, restarted or went away): no statement works any more, and the server has
+    // rolled back the open work. The boxes tell it in the program's words (AvvisoConnessionePersa).
+    bool connessionePersa = false;
 
     Errore() = default;
     Errore(long numero, const QString &descrizione);
@@ -48,7 +52,15 @@ namespace core {
 // user reads the reason alone in an information box, without the error's number, the advice to
 // restart or to call for help. True once shown; false, showing nothing, for any other failure.
 // The windows' own error boxes ask it first.
+// A lost connection is told the same way first, by AvvisoConnessionePersa.
 bool RifiutoDaBlocco(const Errore &errore);
+
+// A failure met after the session with the server ended: one box says that what was not
+// confirmed was not saved and that the program must be started again once the server answers,
+// with the engine's text below it. It is shown once for each thing the user does (the further
+// failures of the same click or key say nothing more). True once told; false, showing nothing,
+// for any other failure.
+bool AvvisoConnessionePersa(const Errore &errore);
 
 // The support address printed at the foot of the boxes.
 inline constexpr char indirizzoAssistenza[] = "assistenza@vendaro.it";

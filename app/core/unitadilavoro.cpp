@@ -126,13 +126,19 @@ bool UnitaDiLavoro::annulla(bool mostraErrore)
             return false;
         if (ado.GestioneCommit(ADOjet_Conn::RollbackTransaction))
             return true;
-        m_causa = ado.lastError();
-        return false;
-    }
-    if (ado.AnnullaSavepoint(savepoint))
+    } else if (ado.AnnullaSavepoint(savepoint)) {
         return true;
+    }
     m_causa = ado.lastError();
-    if (mostraErrore)
+    // The server rolled the work back when the session ended: it is undone all the same, and the
+    // caller goes on as after an undo (a window leaves its editing), once the user is told.
+    if (m_causa && m_causa->connessionePersa) {
+        if (mostraErrore)
+            core::AvvisoConnessionePersa(*m_causa);
+        m_causa.reset();
+        return true;
+    }
+    if (mostraErrore && !savepoint.isEmpty())
         core::ErroreGenerico(m_causa.value_or(Errore()));
     return false;
 }

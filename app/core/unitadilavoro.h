@@ -54,7 +54,9 @@ public:
     // refused; the work stays open and the unit can still undo it.
     bool conferma();
     // Rolls back the transaction, or to the savepoint. False when there was nothing to undo or the
-    // engine refused (a refused savepoint shows the error box).
+    // engine refused (a refused savepoint shows the error box). Work whose server session has
+    // ended counts as undone (the server rolled it back): true, after the box that tells the
+    // lost connection.
     bool annulla();
 
     // Why the last begin, conferma or annulla failed; empty when the refusal was the program's own

@@ -1053,6 +1053,10 @@ void frmFattureAttive::tlbBase_ButtonClick(const QString &key)
         if (const auto &stampa = documents::serviziFattureAttive().StampaFattura)
             stampa(lblUnivoco->text());
     }
+    // A session the server ended took the edit's transaction with it: nothing can be confirmed
+    // any more, so the card leaves its editing (the failure's box has told the user).
+    if (inModifica() && core::ConnessionePersa())
+        TornaInConsultazione();
 }
 
 // ---- CercaDocumento ------------------------------------------------------------------------

@@ -2,14 +2,26 @@
 
 #include "platform/db/query.h"
 
+#include <QDeadlineTimer>
+#include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlQuery>
 
+#include <libpq-fe.h>
+#include <poll.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <utility>
+#include <vector>
 
 namespace db {
 
 namespace {
+
+// Seconds a connect waits for the server.
+constexpr int ConnectTimeout = 10;
 
 bool isSqliteDriver(const QString &driver)
 {
@@ -40,26 +52,86 @@ QString scrubbed(QString text, const QString &password)
     return text;
 }
 
-// The server's refusals and the client library's network failures are told apart by their
-// text: a failed connect carries no SQLSTATE through the driver. Texts not recognised (another
-// language, another cause) fall back to Other.
-OpenFailure serverFailureOf(const QString &text)
+// The SQLSTATE the server gave for a refused start-up, read from the client library's message
+// written at PQERRORS_SQLSTATE ("<severity>:  <SQLSTATE>" on its line): the driver keeps no code
+// of a failed connect. Empty when no server gave one.
+QString refusalState(const char *message)
 {
-    const QString t = text.toLower();
-    static const char *const credentials[] = {"password authentication failed", "no password supplied"};
-    for (const char *c : credentials) {
-        if (t.contains(QLatin1String(c)))
-            return OpenFailure::Credentials;
+    static const QRegularExpression state(QStringLiteral(":  ([0-9A-Z]{5})\\s*$"),
+                                          QRegularExpression::MultilineOption);
+    QString code;
+    for (auto it = state.globalMatch(QString::fromUtf8(message)); it.hasNext();)
+        code = it.next().captured(1);
+    return code;
+}
+
+// Why a server connect failed, told without reading any of the engine's words (they come in the
+// desktop's or the server's language): a connect of its own, with the driver's parameters, shows
+// whether a server answered at all and, when it refused, its SQLSTATE.
+OpenFailure serverFailureOf(const ConnectionText &conn, const QString &options)
+{
+    std::vector<std::pair<QByteArray, QByteArray>> params;
+    // Values go as they are: a password may begin or end with a space.
+    auto add = [&params](const QString &key, const QString &value) {
+        if (!value.isEmpty())
+            params.emplace_back(key.toUtf8(), value.toUtf8());
+    };
+    add(QStringLiteral("host"), conn.host);
+    if (conn.port > 0)
+        add(QStringLiteral("port"), QString::number(conn.port));
+    add(QStringLiteral("dbname"), conn.database);
+    add(QStringLiteral("user"), conn.user);
+    add(QStringLiteral("password"), conn.password);
+    int timeout = ConnectTimeout;
+    for (const QString &option : options.split(u';', Qt::SkipEmptyParts)) {
+        const QString key = option.section(u'=', 0, 0).trimmed();
+        const QString value = option.section(u'=', 1).trimmed();
+        if (key == QLatin1String("connect_timeout"))
+            timeout = std::max(value.toInt(), 1);
+        add(key, value);
     }
-    if (t.contains(QLatin1String("role \"")) && t.contains(QLatin1String("does not exist")))
-        return OpenFailure::Credentials;
-    static const char *const network[] = {"connection refused", "could not translate host name",
-                                          "timeout expired", "connection timed out", "no route to host",
-                                          "network is unreachable", "could not connect to server"};
-    for (const char *n : network) {
-        if (t.contains(QLatin1String(n)))
-            return OpenFailure::Unreachable;
+    std::vector<const char *> keys;
+    std::vector<const char *> values;
+    for (const auto &[key, value] : params) {
+        keys.push_back(key.constData());
+        values.push_back(value.constData());
     }
+    keys.push_back(nullptr);
+    values.push_back(nullptr);
+
+    PGconn *c = PQconnectStartParams(keys.data(), values.data(), 0);
+    if (!c)
+        return OpenFailure::Other;
+    PQsetErrorVerbosity(c, PQERRORS_SQLSTATE);
+    // Past these states a server has answered at that host and port.
+    const auto reached = [](ConnStatusType s) {
+        return s != CONNECTION_STARTED && s != CONNECTION_NEEDED && s != CONNECTION_BAD;
+    };
+    bool answered = false;
+    const QDeadlineTimer deadline(std::chrono::seconds{timeout});
+    PostgresPollingStatusType step = PQstatus(c) == CONNECTION_BAD ? PGRES_POLLING_FAILED
+                                                                    : PGRES_POLLING_WRITING;
+    while (step != PGRES_POLLING_OK && step != PGRES_POLLING_FAILED) {
+        answered = answered || reached(PQstatus(c));
+        pollfd wait{PQsocket(c), short(step == PGRES_POLLING_READING ? POLLIN : POLLOUT), 0};
+        const int ready = ::poll(&wait, 1, int(std::max<qint64>(deadline.remainingTime(), 0)));
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready <= 0)
+            break; // no answer in time
+        step = PQconnectPoll(c);
+    }
+    answered = answered || reached(PQstatus(c));
+    const QString state = refusalState(PQerrorMessage(c));
+    const bool passwordAsked = PQconnectionNeedsPassword(c);
+    PQfinish(c);
+
+    if (state.startsWith(QLatin1String("28")) || passwordAsked)
+        return OpenFailure::Credentials; // invalid authorization or password, or none given
+    if (state == QLatin1String("3D000"))
+        return OpenFailure::NoDatabase; // invalid catalog name
+    if (state.isEmpty() && !answered)
+        return OpenFailure::Unreachable;
     return OpenFailure::Other;
 }
 
@@ -286,7 +358,8 @@ QSqlError openDatabase(const ConnectionText &conn, const QString &connectionName
             db.setUserName(conn.user);
             // An unreachable server must not hang the program for minutes.
             if (!options.contains(QLatin1String("connect_timeout")))
-                options += (options.isEmpty() ? "" : ";") + QStringLiteral("connect_timeout=10");
+                options += (options.isEmpty() ? "" : ";")
+                           + QStringLiteral("connect_timeout=%1").arg(ConnectTimeout);
         }
         // The project's driver checks the table itself, before its open writes to the file.
         const bool driverChecks = conn.driver == QLatin1String("QSQLCIPHER");
@@ -298,7 +371,7 @@ QSqlError openDatabase(const ConnectionText &conn, const QString &connectionName
         if (!db.open()) {
             raw = db.lastError();
             if (conn.engine() == Engine::PostgreSQL) {
-                kind = serverFailureOf(raw.databaseText());
+                kind = serverFailureOf(conn, options);
             } else if ((raw.nativeErrorCode().toInt() & 0xFF) == 26) { // SQLITE_NOTADB
                 kind = OpenFailure::WrongKey;
             } else if (!requiredTable.isEmpty() && driverChecks
@@ -334,6 +407,20 @@ QSqlError openDatabase(const ConnectionText &conn, const QString &connectionName
     if (failure)
         *failure = kind;
     return error;
+}
+
+bool connectionLost(const QSqlDatabase &db)
+{
+    // The driver counts a lost session as not open: the client library's handle tells it from a
+    // connection that was closed (which has none).
+    if (!db.isValid() || engineOf(db) != Engine::PostgreSQL || !db.driver())
+        return false;
+    const QVariant handle = db.driver()->handle();
+    // Qt names the handle's type by the library's struct.
+    if (qstrcmp(handle.typeName(), "pg_conn*") != 0 && qstrcmp(handle.typeName(), "PGconn*") != 0)
+        return false;
+    PGconn *const conn = *static_cast<PGconn *const *>(handle.constData());
+    return conn && PQstatus(conn) == CONNECTION_BAD;
 }
 
 void closeDatabase(const QString &connectionName)

@@ -54,6 +54,7 @@ enum class OpenFailure {
     Other,
     Credentials,  // the server refused the user or the password
     Unreachable,  // no server answered at that host and port
+    NoDatabase,   // the server answered but has no database of that name
     WrongKey,     // an SQLite file the password does not decrypt, or no database at all
     NoTables,     // a server database without any table (`requiredTable` was named)
     WithoutTable, // a database with tables but not `requiredTable`: not the expected one
@@ -71,6 +72,11 @@ enum class OpenFailure {
 // failure it was (None on success).
 QSqlError openDatabase(const ConnectionText &conn, const QString &connectionName,
                        const QString &requiredTable = {}, OpenFailure *failure = nullptr);
+
+// True when the server's session that `db` is open on has ended (the server ended it, restarted
+// or went away): every statement on it fails from then on, and the server has rolled back what
+// its open transaction held. False for SQLite and for a connection that was closed.
+bool connectionLost(const QSqlDatabase &db);
 
 // Removes a connection, closing it first, without Qt's warning about queries in use
 // (the caller's QSqlDatabase copies must be gone).

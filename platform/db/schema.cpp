@@ -208,17 +208,7 @@ QSqlError prepareEngine(QSqlDatabase &db)
         return {};
     if (QSqlError e = run(db, QStringLiteral("CREATE EXTENSION IF NOT EXISTS citext")); e.isValid())
         return e;
-    // citext compares through lower(): a database whose character type is plain C
-    // would treat "città" and "CITTÀ" as different.
-    QSqlQuery q(db);
-    if (!q.exec(QStringLiteral("SELECT lower(U&'\\00C0') = U&'\\00E0', current_setting('lc_ctype')")))
-        return failed(q, q.lastQuery());
-    if (q.next() && !q.value(0).toBool()) {
-        return schemaError(QStringLiteral("il database ha LC_CTYPE=%1, che non distingue le "
-                                          "lettere accentate maiuscole e minuscole; crearlo con "
-                                          "LC_CTYPE='C.UTF-8'").arg(q.value(1).toString()));
-    }
-    return {};
+    return checkCaseFolding(db);
 }
 
 // Whether a session other than this one holds a lock of any kind on the table (PostgreSQL).
@@ -546,6 +536,23 @@ QSqlError createSchema(QSqlDatabase &db, const Schema &schema)
     if (!existingTables(db).isEmpty())
         return schemaError(QStringLiteral("il database non è vuoto"));
     return applyInTransaction(db, schema);
+}
+
+QSqlError checkCaseFolding(const QSqlDatabase &db)
+{
+    if (engineOf(db) != Engine::PostgreSQL)
+        return {};
+    // citext compares through lower(): a database whose character type is plain C
+    // would treat "città" and "CITTÀ" as different.
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("SELECT lower(U&'\\00C0') = U&'\\00E0', current_setting('lc_ctype')")))
+        return failed(q, q.lastQuery());
+    if (q.next() && !q.value(0).toBool()) {
+        return schemaError(QStringLiteral("il database ha LC_CTYPE=%1, che non distingue le "
+                                          "lettere accentate maiuscole e minuscole; crearlo con "
+                                          "LC_CTYPE='C.UTF-8'").arg(q.value(1).toString()));
+    }
+    return {};
 }
 
 } // namespace db

@@ -184,4 +184,8 @@ QSqlError upgradeSchema(QSqlDatabase &db, const Schema &schema);
 // first creates the citext extension and checks that the database folds accented letters.
 QSqlError createSchema(QSqlDatabase &db, const Schema &schema);
 
+// PostgreSQL: refuses a database whose character type does not fold accented letters, which
+// the case-blind text columns need; createSchema checks it too. Nothing on SQLite.
+QSqlError checkCaseFolding(const QSqlDatabase &db);
+
 } // namespace db

@@ -1,6 +1,7 @@
 #include "app/core/testsupport/mainfixture.h"
 
 #include "platform/db/schema.h"
+#include "platform/db/testsupport/localeitaliana.h"
 #include "platform/db/testsupport/testdatabase.h"
 #include "platform/ui/testsupport/doubles.h"
 
@@ -16,6 +17,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <optional>
 
 using namespace fixture;
 
@@ -285,6 +287,22 @@ private slots:
                 << "Il server del database {dove} non risponde: controllare che sia acceso e raggiungibile "
                    "in rete, e Host e Port di ConnessioneServer in {registro}."
                 << "connection to server at \"127.0.0.1\", port 1 failed: Connection refused";
+        // On an Italian desktop the client library and the system speak Italian.
+        QTest::newRow("server not reachable, Italian desktop")
+                << "porta italiano" << "0"
+                << "Il server del database {dove} non risponde: controllare che sia acceso e raggiungibile "
+                   "in rete, e Host e Port di ConnessioneServer in {registro}."
+                << "connessione al server su \"127.0.0.1\", porta 1 non riuscita: Connessione rifiutata";
+        QTest::newRow("host that does not resolve, Italian desktop")
+                << "host italiano" << "0"
+                << "Il server del database {dove} non risponde: controllare che sia acceso e raggiungibile "
+                   "in rete, e Host e Port di ConnessioneServer in {registro}."
+                << "conversione del nome host \"nessun-server.invalid\" in indirizzo fallita";
+        QTest::newRow("server, mistyped database")
+                << "database" << "0"
+                << "Il server non ha un database di nome nessun_database_9x7: correggere Database di "
+                   "ConnessioneServer in {registro}."
+                << "connection to server at \"127.0.0.1\"";
         QTest::newRow("empty server database")
                 << "server" << "42P01"
                 << "Il database {dove} non ha tabelle: prepararlo con il comando CreaDatabase "
@@ -300,6 +318,12 @@ private slots:
     void failedConnectionIsExplained()
     {
         QFETCH(QString, kind);
+        std::optional<db::testing::LocaleItaliana> italiano;
+        if (kind.endsWith(QLatin1String(" italiano"))) {
+            kind.chop(int(qstrlen(" italiano")));
+            italiano.emplace();
+            QVERIFY2(italiano->isActive(), qPrintable(italiano->problem()));
+        }
         QFETCH(QString, number);
         QFETCH(QString, advice);
         QFETCH(QString, detail);
@@ -340,6 +364,10 @@ private slots:
                 connection.host = QStringLiteral("127.0.0.1");
                 connection.port = 1; // nothing listens there
             }
+            if (kind == QLatin1String("host"))
+                connection.host = QStringLiteral("nessun-server.invalid");
+            if (kind == QLatin1String("database"))
+                connection.database = QStringLiteral("nessun_database_9x7");
             if (kind == QLatin1String("altro")) {
                 QSqlQuery q(server->db());
                 QVERIFY(q.exec(QStringLiteral("CREATE TABLE ALTRO (A INTEGER)")));
@@ -382,6 +410,55 @@ private slots:
             QCOMPARE(file.readAll(), before);
             QVERIFY(!QFile::exists(path + QStringLiteral("-wal")));
         }
+    }
+
+    // A server database whose character type cannot fold accented letters is refused as
+    // CreaDatabase refuses it, even when it holds the program's tables, and the program ends.
+    void serverDatabaseOfCharacterTypeCIsRefused()
+    {
+        const std::optional<db::ConnectionText> admin
+                = db::ConnectionText::parse(qEnvironmentVariable("VENDARO_TEST_PG"));
+        if (!admin) {
+            if (qEnvironmentVariable("CI") == QLatin1String("true"))
+                QFAIL("VENDARO_TEST_PG is not set");
+            QSKIP("VENDARO_TEST_PG is not set");
+        }
+        const QSqlError aperta = db::openDatabase(*admin, QStringLiteral("amministra"));
+        QVERIFY2(!aperta.isValid(), qPrintable(aperta.text()));
+        const auto chiudi = qScopeGuard([] { db::closeDatabase(QStringLiteral("amministra")); });
+        db::ConnectionText connection = *admin;
+        connection.database = QStringLiteral("vendaro_ctype_c_%1").arg(QCoreApplication::applicationPid());
+        QSqlQuery q(QSqlDatabase::database(QStringLiteral("amministra"), false));
+        QVERIFY(q.exec(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(connection.database)));
+        QVERIFY2(q.exec(QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 ENCODING 'UTF8' "
+                                       "LC_COLLATE 'C' LC_CTYPE 'C'").arg(connection.database)),
+                 qPrintable(q.lastError().text()));
+        const auto elimina = qScopeGuard([&] {
+            core::ChiudiDatabase();
+            QSqlQuery(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(connection.database),
+                      QSqlDatabase::database(QStringLiteral("amministra"), false));
+        });
+        {
+            QVERIFY(!db::openDatabase(connection, QStringLiteral("aMano")).isValid());
+            // Its tables made by hand, not by CreaDatabase.
+            QSqlQuery t(QSqlDatabase::database(QStringLiteral("aMano"), false));
+            QVERIFY(t.exec(QStringLiteral("CREATE TABLE VERSIONI_SCHEMA (VERSIONE INTEGER PRIMARY KEY)")));
+        }
+        db::closeDatabase(QStringLiteral("aMano"));
+        scriviMacchina(QStringLiteral("SOFTWARE\\Marnok\\Vendaro"), QStringLiteral("ConnessioneServer"),
+                       connection.toString());
+
+        int code = -1;
+        QVERIFY(!core::avvia(&code));
+        QCOMPARE(code, core::UscitaSenzaDatabase);
+        QCOMPARE(prompter->texts(),
+                 QStringList{"Errore Nr. 0\n\nDescrizione: \nImpossibile usare il database "
+                             + connection.describe()
+                             + ": il database ha LC_CTYPE=C, che non distingue le lettere accentate "
+                               "maiuscole e minuscole; crearlo con LC_CTYPE='C.UTF-8'."});
+        QCOMPARE(prompter->last().title, QStringLiteral("Intercettazione errori!"));
+        QVERIFY(!frmMain::instance());
+        QVERIFY(!QSqlDatabase::contains(QString::fromLatin1(core::NomeConnessione)));
     }
 
     // The connection text is not quoted: a piece of it may be part of the password.

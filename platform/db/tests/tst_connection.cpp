@@ -1,4 +1,5 @@
 #include "platform/db/connection.h"
+#include "platform/db/testsupport/localeitaliana.h"
 #include "platform/db/testsupport/testdatabase.h"
 
 #include <QFileInfo>
@@ -22,6 +23,8 @@ private slots:
     void writeBack();
     void openFailures_data();
     void openFailures();
+    void openFailuresInItalian_data();
+    void openFailuresInItalian();
     void openSqlCipherCreatesAndReopens();
     void requiredTable_data();
     void requiredTable();
@@ -238,6 +241,58 @@ void tst_Connection::openFailures()
         QVERIFY2(e.databaseText().contains("Connection refused"), qPrintable(e.databaseText()));
     QVERIFY(!e.text().contains(secret));
     QVERIFY(!QSqlDatabase::contains("wrong"));
+}
+
+// On an Italian desktop the client library and the system tell a failed connect in Italian, and
+// a server may answer in Italian too: the failure is sorted by the server's SQLSTATE, or by
+// whether any server answered, never by the words.
+void tst_Connection::openFailuresInItalian_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<db::OpenFailure>("failure");
+    QTest::addColumn<QString>("detail"); // a piece of the client library's Italian text
+    using F = db::OpenFailure;
+    QTest::newRow("server down") << "porta" << F::Unreachable << "Connessione rifiutata";
+    QTest::newRow("host that does not resolve")
+            << "host" << F::Unreachable << "conversione del nome host \"nessun-server.invalid\"";
+    const QString answered = "connessione al server su \"127.0.0.1\"";
+    QTest::newRow("wrong password") << "password" << F::Credentials << answered;
+    QTest::newRow("unknown user") << "utente" << F::Credentials << answered;
+    QTest::newRow("mistyped database") << "database" << F::NoDatabase << answered;
+}
+
+void tst_Connection::openFailuresInItalian()
+{
+    QFETCH(QString, kind);
+    QFETCH(db::OpenFailure, failure);
+    QFETCH(QString, detail);
+    const QString env = qEnvironmentVariable("VENDARO_TEST_PG");
+    if (env.isEmpty()) {
+        if (qEnvironmentVariable("CI") == "true")
+            QFAIL("VENDARO_TEST_PG is not set");
+        QSKIP("VENDARO_TEST_PG is not set");
+    }
+    VENDARO_LOCALE_ITALIANA(italiano);
+    ConnectionText conn = *ConnectionText::parse(env);
+    if (kind == "porta") {
+        conn.host = "127.0.0.1";
+        conn.port = 1; // nothing listens there
+    } else if (kind == "host") {
+        conn.host = "nessun-server.invalid";
+    } else if (kind == "password") {
+        conn.password = "Segreto-9x7";
+    } else if (kind == "utente") {
+        conn.user = "nessun_utente_9x7";
+    } else {
+        conn.database = "nessun_database_9x7";
+    }
+    db::OpenFailure seen = db::OpenFailure::None;
+    const QSqlError e = db::openDatabase(conn, "italiano", {}, &seen);
+    QVERIFY(e.isValid());
+    QCOMPARE(seen, failure);
+    QCOMPARE(e.driverText(), "Impossibile aprire il database " + conn.describe());
+    QVERIFY2(e.databaseText().contains(detail), qPrintable(e.databaseText()));
+    QVERIFY(!QSqlDatabase::contains("italiano"));
 }
 
 void tst_Connection::openSqlCipherCreatesAndReopens()

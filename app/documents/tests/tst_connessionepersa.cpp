@@ -1,0 +1,139 @@
+// The server ends the program's session (its backend is terminated, as a restart of the server
+// would): whatever the user does next on the invoice card is told in one box in the program's
+// words, the card leaves its editing, and nothing of the edit is stored.
+
+#include "app/masterdata/testsupport/programma.h"
+
+#include "app/core/adojet_conn.h"
+#include "app/core/finestre.h"
+#include "app/core/generale.h"
+#include "app/documents/frmfattureattive.h"
+#include "app/documents/registracercadocumenti.h"
+#include "platform/ui/testsupport/doubles.h"
+#include "platform/widgets/qvcbopagamenti.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QScopeGuard>
+#include <QSqlQuery>
+#include <QTest>
+
+namespace {
+
+const QString Interrotta = QStringLiteral(
+        "La connessione al server del database si è interrotta e le modifiche non ancora confermate "
+        "non sono state salvate: chiudere il programma e avviarlo di nuovo quando il server risponde.");
+
+frmFattureAttive *apriCard(frmMain *main)
+{
+    documents::RegistraCercaDocumenti();
+    QAction *voce = main->findChild<QAction *>(QStringLiteral("mnuDocumentiFattureAttive"));
+    if (!voce)
+        return nullptr;
+    voce->trigger();
+    return qobject_cast<frmFattureAttive *>(core::loaded(QStringLiteral("frmFattureAttive")));
+}
+
+} // namespace
+
+class tst_ConnessionePersa : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<masterfixture::Programma> programma;
+    std::unique_ptr<platform::FakePrompter> prompter;
+
+    // The one box of an action after the session ended: the sentence, then the engine's text.
+    void verificaAvviso(const char *azione)
+    {
+        QVERIFY2(prompter->messages.size() == 1,
+                 qPrintable(QStringLiteral("%1: %2").arg(azione, prompter->texts().join(" | "))));
+        const platform::Message &box = prompter->last();
+        QCOMPARE(box.title, QStringLiteral("Connessione interrotta"));
+        QCOMPARE(box.icon, platform::MsgIcon::Critical);
+        const QStringList righe = box.text.split(u'\n');
+        QCOMPARE(righe.mid(0, 2), (QStringList{Interrotta, QString()}));
+        QVERIFY2(righe.size() > 2 && !righe.at(2).isEmpty(), qPrintable(box.text));
+        prompter->messages.clear();
+        // The next click comes back from the event loop.
+        QCoreApplication::processEvents();
+    }
+
+private slots:
+    void init()
+    {
+        programma = std::make_unique<masterfixture::Programma>();
+        prompter = std::make_unique<platform::FakePrompter>();
+    }
+
+    void cleanup()
+    {
+        prompter.reset();
+        programma.reset();
+    }
+
+    void everyActionTellsIt_data()
+    {
+        QTest::addColumn<QString>("fine"); // how the edit ends once the session is gone
+        QTest::newRow("Conferma") << "Conferma";
+        QTest::newRow("Annulla") << "Annulla";
+    }
+
+    void everyActionTellsIt()
+    {
+        QFETCH(QString, fine);
+        VENDARO_TEST_DATABASE(database, db::testing::Postgres);
+        const auto chiudi = qScopeGuard([this] { programma.reset(); });
+        programma->usa(database);
+        platform::FakeClock orologio(QDateTime(QDate(2024, 6, 15), QTime(10, 0)));
+        QVERIFY(programma->esegui(QStringLiteral("INSERT INTO CODICI_IVA (CODICE, DESCRIZIONE, ALIQUOTA) "
+                                                 "VALUES ('10', 'IVA 10', 10)")));
+        QVERIFY(programma->esegui(QStringLiteral(
+                "INSERT INTO FATTURE_ATTIVE_TESTA (CODICE, DOCUMENTO_NR, DOCUMENTO_NR_VAR, "
+                "DOCUMENTO_DATA, DOCUMENTO_TIPO, CLI_CODICE_SOGGETTO, CLI_RAGIONE_SOCIALE, "
+                "CLI_IVA_CODICE, CLI_IVA_ALIQUOTA, CLI_PAGAMENTO_CODICE, SCADENZE_MANUALI) "
+                "VALUES ('F1', 7, '', 20240310, 'Fattura Immediata', 'S2', 'Beta spa', '10', 10, "
+                "'RB30', 0)")));
+        const QStringList pid = programma->colonna(QStringLiteral("SELECT pg_backend_pid()"));
+        QCOMPARE(pid.size(), 1);
+        db::testing::AltraConnessione altra(database);
+        QVERIFY2(altra.isOpen(), qPrintable(altra.error().text()));
+
+        frmFattureAttive *card = apriCard(programma->main);
+        QVERIFY(card);
+        QCOMPARE(card->lblUnivoco->text(), QStringLiteral("F1"));
+        card->tlbBase_ButtonClick(QStringLiteral("Modifica"));
+        QVERIFY(card->inModifica());
+        card->cboTipoPagamento->setCodicePagamento(QStringLiteral("RD"));
+        QCOMPARE(prompter->texts(), QStringList());
+
+        // Only this test's own session ends.
+        QSqlQuery termina(altra.db());
+        QVERIFY(termina.exec(QStringLiteral("SELECT pg_terminate_backend(%1, 10000)").arg(pid.at(0))));
+        QVERIFY(termina.next());
+        QVERIFY(termina.value(0).toBool());
+
+        card->tlbBase_ButtonClick(fine);
+        verificaAvviso(qPrintable(fine));
+        QVERIFY(!card->inModifica());
+        QVERIFY(!card->transazioneAperta());
+        QVERIFY(!core::vars().objADOjet->GestioneCommit(ADOjet_Conn::AskTransaction));
+
+        // Each later action says it again, once; the card never enters its editing.
+        for (const char *azione : {"Modifica", "Aggiungi", "Aggiorna", "Elimina"}) {
+            card->tlbBase_ButtonClick(QString::fromLatin1(azione));
+            verificaAvviso(azione);
+            QVERIFY2(!card->inModifica(), azione);
+        }
+
+        // Nothing of the edit was stored.
+        QSqlQuery letta(altra.db());
+        QVERIFY(letta.exec(QStringLiteral("SELECT CLI_PAGAMENTO_CODICE FROM FATTURE_ATTIVE_TESTA")));
+        QVERIFY(letta.next());
+        QCOMPARE(letta.value(0).toString(), QStringLiteral("RB30"));
+        QVERIFY(!letta.next());
+    }
+};
+
+QTEST_MAIN(tst_ConnessionePersa)
+#include "tst_connessionepersa.moc"
