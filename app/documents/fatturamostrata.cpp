@@ -2,6 +2,8 @@
 
 #include "app/core/frmavvisotransazione.h"
 #include "app/core/gestioneerrori.h"
+#include "app/documents/avvisifatture.h"
+#include "platform/ui/prompter.h"
 
 namespace documents {
 
@@ -18,6 +20,28 @@ bool haCausa(const Errore &e)
 void avvisoTransazione()
 {
     frmAvvisoTransazione::showBeforeEdit(true);
+}
+
+Errore AvvisaFatturaEliminata(const QString &codiceFattura)
+{
+    platform::prompter().msgBox(QStringLiteral("La fattura è stata eliminata su un'altra postazione."),
+                                platform::MsgButtons::OkOnly, platform::MsgIcon::Exclamation);
+    emit avvisiFatture().fatturaEliminata(codiceFattura);
+    return Errore::giaMostrato();
+}
+
+bool FatturaPresente(const QString &codiceFattura)
+{
+    const Esito<std::optional<TestaDocumento>> testa = LeggiTestaDocumento(codiceFattura);
+    if (!testa) {
+        core::ErroreGenerico(testa.causa());
+        return false;
+    }
+    if (!*testa) {
+        AvvisaFatturaEliminata(codiceFattura);
+        return false;
+    }
+    return true;
 }
 
 } // namespace documents

@@ -34,4 +34,13 @@ bool haCausa(const Errore &e);
 // The notice a delete of the card shows while another window holds the transaction.
 void avvisoTransazione();
 
+// The invoice was deleted on another workstation: its box, then the windows that show it are
+// told (fatturaEliminata) and move on. A failure already shown, for the caller to return.
+Errore AvvisaFatturaEliminata(const QString &codiceFattura);
+
+// Whether the invoice's head is still stored, asked before the card acts on it: when another
+// workstation deleted it, AvvisaFatturaEliminata; when the read failed, the error box. False in
+// both cases, and the caller opens and asks nothing.
+bool FatturaPresente(const QString &codiceFattura);
+
 } // namespace documents

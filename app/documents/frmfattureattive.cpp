@@ -384,7 +384,7 @@ void frmFattureAttive::collega()
     connect(&documents::avvisiFatture(), &documents::AvvisiFatture::fatturaEliminata, this,
             [this](const QString &codice) {
                 if (!inModifica() && codice == lblUnivoco->text())
-                    Aggiorna();
+                    MostraFatturaSostituta();
             });
 
     // The card's Ctrl+Alt keys: the sections and the toolbar's buttons.
@@ -407,6 +407,14 @@ void frmFattureAttive::Form_Load()
     schedaScadenze->lstvwScadenze->setSmallIcons(imlElencoArticoli);
     ImpostaModalitaDocumento(false, true);
     chkAnnoCorrente_Click();
+}
+
+void frmFattureAttive::Form_Activate()
+{
+    ChildForm::Form_Activate();
+    // A payment made meanwhile on another workstation, or in another window, shows at once.
+    if (iSezione == 3 && !lblUnivoco->text().isEmpty())
+        schedaScadenze->Rileggi();
 }
 
 void frmFattureAttive::ApriElenco()
@@ -588,25 +596,28 @@ void frmFattureAttive::CaricaFattura()
         core::ErroreGenerico(testa.causa());
         return;
     }
-    if (*testa)
-        mostraTesta(**testa);
-    else
-        MsgBox(QStringLiteral("Errore nel trasporto dei dati!"), MsgButtons::OkOnly, MsgIcon::Information);
+    if (!*testa) {
+        // Deleted on another workstation since the list was read: the card moves on.
+        documents::AvvisaFatturaEliminata(lblUnivoco->text());
+        return;
+    }
+    mostraTesta(**testa);
     vMenu_MenuItemClick(vMenu->currentMenu(), vMenu->currentItem());
 }
 
-void frmFattureAttive::CaricaDatiCliente()
+bool frmFattureAttive::CaricaDatiCliente()
 {
     const auto cliente = documents::LeggiClienteDocumento(lblUnivoco->text());
     if (!cliente) {
         core::ErroreGenerico(cliente.causa());
-        return;
+        return true;
     }
     if (!*cliente) {
-        MsgBox(QStringLiteral("Nessun dato restituito!"), MsgButtons::OkOnly, MsgIcon::Information);
-        return;
+        documents::AvvisaFatturaEliminata(lblUnivoco->text());
+        return false;
     }
     mostraCliente(**cliente);
+    return true;
 }
 
 void frmFattureAttive::aggiornaTitolo(const QString &suffisso)
@@ -645,8 +656,9 @@ void frmFattureAttive::vMenu_MenuItemClick(int sezione, int voce)
     vMenu->setCurrentItem(voce);
     mostraScheda(iSezione);
     setWindowTitle(Titolo);
-    if (!inModifica() && rsFatture && rsFatture->hasCurrentRow())
-        CaricaDatiCliente();
+    // An invoice deleted on another workstation: the card has moved on to the one in its place.
+    if (!inModifica() && rsFatture && rsFatture->hasCurrentRow() && !CaricaDatiCliente())
+        return;
     QString suffisso;
     switch (iSezione) {
     case 0:
@@ -703,14 +715,18 @@ bool frmFattureAttive::ImpostaModalitaDocumento(bool nuovo, bool sfoglia)
         rsTesta = documents::ApriTestaDocumento(nuovo, codice, &errore);
         if (!rsTesta || (!nuovo && !rsTesta->hasCurrentRow())) {
             // Nothing to edit (the row is gone, or another workstation holds it): the transaction
-            // ends here and the card stays browsing.
-            if (rsTesta)
-                core::ErroreAggiornamento(Errore());
-            else
-                core::ErroreAggiornamento(errore);
+            // ends here, before any box, and the card stays browsing. A head deleted on another
+            // workstation moves the card on to the invoice in its place.
+            const bool eliminata = rsTesta != nullptr;
             core::ChiudiRecordset(rsTesta);
             m_unita.reset();
             core::ImpostaModificaToolbar(true, tlbBase);
+            bNuovo = false;
+            bInModifica = false;
+            if (eliminata)
+                documents::AvvisaFatturaEliminata(codice);
+            else
+                core::ErroreAggiornamento(errore);
             return false;
         }
         mostraCodice(codice);
@@ -865,32 +881,47 @@ void frmFattureAttive::Conferma()
                               && salvato("DOCUMENTO_DATA").toLongLong() == testa.data;
     if (!stessoNumero && !ControllaNumero(numerazione))
         return;
+    // From here the numbering, once taken, is held until the transaction ends: the boxes that
+    // tell something meanwhile (the paid deadlines' refusal, the deadlines' regeneration) wait
+    // until it is let go, and so do the card's own.
+    std::optional<documents::AvvisiRinviati> avvisi;
+    if (!stessoNumero)
+        avvisi.emplace();
+    const auto lasciaNumerazione = [&numerazione, &avvisi] {
+        numerazione.annulla();
+        avvisi.reset();
+    };
     const QString codice = lblUnivoco->text();
     if (rsTesta) {
         if (rsTesta->editMode() != db::EditMode::Add && !rsTesta->hasCurrentRow()) {
-            numerazione.annulla();
+            lasciaNumerazione();
             MsgBox(QStringLiteral("Il record non è in posizione corretta!"), MsgButtons::OkOnly, MsgIcon::Critical);
         } else {
-            // A shipped invoice whose flag was kept refuses the save with a box: nothing is
-            // written, so the numbering is let go first.
+            // A shipped invoice whose flag was kept refuses the save with a box, while the box
+            // is marked: nothing is written, so the numbering is let go first.
             if (documents::SpeditoNonModificabile(*rsTesta, testa))
-                numerazione.annulla();
-            const Esito<> salvato = documents::SalvaDocumento(
+                lasciaNumerazione();
+            const Esito<> scritto = documents::SalvaDocumento(
                     rsTesta, codice, testa, clienteMostrato(), [this](bool evidenzia) {
                         chkSpedito->setStyleSheet(evidenzia ? QStringLiteral("background-color: #ff0000;")
                                                             : QString());
                     });
-            if (salvato) {
+            std::optional<Errore> errore;
+            if (scritto) {
                 numerazione.conferma();
                 if (m_unita && !m_unita->conferma())
-                    core::ErroreDati(m_unita->causa().value_or(Errore()));
+                    errore = m_unita->causa().value_or(Errore());
             } else {
                 numerazione.annulla();
-                if (haCausa(salvato.causa()))
-                    core::ErroreDati(salvato.causa());
+                if (haCausa(scritto.causa()))
+                    errore = scritto.causa();
             }
-            // A commit refused by the engine, and a failed save, are undone here.
+            // A commit refused by the engine, and a failed save, are undone here; then the
+            // numbering is free and the boxes are shown.
             TornaInConsultazione();
+            avvisi.reset();
+            if (errore)
+                core::ErroreDati(*errore);
         }
     }
     Aggiorna();
@@ -961,6 +992,8 @@ void frmFattureAttive::EliminaFattura()
     const QString codice = lblUnivoco->text();
     if (!a || inModifica() || codice.isEmpty() || a->RecordConta(rsFatture.get()) < 1)
         return;
+    if (!documents::FatturaPresente(codice))
+        return;
     // A recorded payment refuses the deletion before the question is asked; the deletion checks
     // again once it holds the invoice and its deadlines.
     if (const Esito<> senzaPagamenti = documents::ControllaPagamentiFattura(codice); !senzaPagamenti) {
@@ -996,6 +1029,11 @@ void frmFattureAttive::EliminaFattura()
         CaricaFattura();
         return;
     }
+    mostraNessunaFattura();
+}
+
+void frmFattureAttive::mostraNessunaFattura()
+{
     PulisciDocumento();
     lblRagioneSociale->setText(QStringLiteral(" "));
     chkSpedito->setValue(0);
@@ -1004,6 +1042,25 @@ void frmFattureAttive::EliminaFattura()
     schedaScadenze->lstvwScadenze->clearRows();
     vMenu_MenuItemClick(1, 1);
     aggiornaTitolo(QStringLiteral("(Anagrafica)"));
+}
+
+void frmFattureAttive::MostraFatturaSostituta()
+{
+    if (!rsFatture)
+        return;
+    // Its row is gone from the list read again: the invoice now at its place is the one after
+    // it, or the last one when it was the last.
+    const int posizione = rsFatture->absolutePosition();
+    if (!rsFatture->requery() && rsFatture->lastError().isValid()) {
+        core::ErroreAggiornamento(Errore(rsFatture->lastError()));
+        return;
+    }
+    if (rsFatture->rowCount() == 0) {
+        mostraNessunaFattura();
+        return;
+    }
+    rsFatture->setAbsolutePosition(qBound(1, posizione, rsFatture->rowCount()));
+    CaricaFattura();
 }
 
 // ---- record toolbar ------------------------------------------------------------------------
@@ -1031,6 +1088,8 @@ void frmFattureAttive::tlbBase_ButtonClick(const QString &key)
     } else if (key == QLatin1String("Modifica")) {
         if (inModifica() || !rsFatture || rsFatture->isEOF() || lblUnivoco->text().isEmpty())
             return;
+        if (!documents::FatturaPresente(lblUnivoco->text()))
+            return;
         vMenu_MenuItemClick(1, 1);
         bInModifica = true;
         if (!ImpostaModalitaDocumento(false, false)) {
@@ -1049,6 +1108,8 @@ void frmFattureAttive::tlbBase_ButtonClick(const QString &key)
             Annulla();
     } else if (key == QLatin1String("Stampa")) {
         if (!a || !rsFatture || (rsFatture->isBOF() && rsFatture->isEOF()))
+            return;
+        if (!documents::FatturaPresente(lblUnivoco->text()))
             return;
         if (const auto &stampa = documents::serviziFattureAttive().StampaFattura)
             stampa(lblUnivoco->text());

@@ -127,6 +127,8 @@ public:
 
 protected:
     void Form_Load() override;
+    // Each return to the card reads the shown deadlines again (Rileggi).
+    void Form_Activate() override;
     bool modificaImpedisceChiusura() override;
 
 private:
@@ -137,7 +139,9 @@ private:
 
     void ApriElenco();
     void CaricaFattura();
-    void CaricaDatiCliente();
+    // False when the head is gone (deleted on another workstation): after its box the card has
+    // moved on to the invoice in its place.
+    bool CaricaDatiCliente();
     void mostraTesta(const documents::TestaDocumento &testa);
     void mostraCliente(const documents::ClienteDocumento &cliente);
     // The copy of a subject into the customer fields (address, tax, VAT, bank, payment).
@@ -165,6 +169,11 @@ private:
     void Aggiorna();
     void muovi(const QString &key, bool carica);
     void EliminaFattura();
+    // The card with no invoice, on its first section.
+    void mostraNessunaFattura();
+    // The shown invoice was deleted on another workstation: the list is read again and the card
+    // shows the invoice that took its place.
+    void MostraFatturaSostituta();
     void cboSoggetto_RowChosen(const QString &key);
     bool tastoScheda(int key, Qt::KeyboardModifiers modifiers);
 

@@ -197,4 +197,48 @@ Esito<QString> ControllaNumeroDocumento(const QString &tabella, const QString &c
     return QString();
 }
 
+namespace {
+
+// What `chiedi` answers through the prompter in use before `rinviati`.
+template<class Chiedi>
+auto conPrecedente(platform::Prompter *rinviati, platform::Prompter *precedente, Chiedi chiedi)
+{
+    platform::setPrompter(precedente);
+    const auto risposta = chiedi(platform::prompter());
+    platform::setPrompter(rinviati);
+    return risposta;
+}
+
+} // namespace
+
+AvvisiRinviati::AvvisiRinviati()
+    : m_precedente(platform::setPrompter(this))
+{
+}
+
+AvvisiRinviati::~AvvisiRinviati()
+{
+    platform::setPrompter(m_precedente);
+    for (const platform::Message &m : std::as_const(m_avvisi))
+        platform::prompter().msgBox(m.text, m.buttons, m.icon, m.title, m.defaultButton);
+}
+
+platform::MsgResult AvvisiRinviati::show(const platform::Message &message)
+{
+    if (message.buttons == platform::MsgButtons::OkOnly) {
+        m_avvisi.append(message);
+        return platform::MsgResult::Ok;
+    }
+    return conPrecedente(this, m_precedente, [&message](platform::Prompter &p) {
+        return p.msgBox(message.text, message.buttons, message.icon, message.title, message.defaultButton);
+    });
+}
+
+QString AvvisiRinviati::ask(const platform::InputRequest &request)
+{
+    return conPrecedente(this, m_precedente, [&request](platform::Prompter &p) {
+        return p.inputBox(request.prompt, request.title, request.defaultText);
+    });
+}
+
 } // namespace documents

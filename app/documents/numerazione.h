@@ -1,7 +1,9 @@
 #pragma once
 
 #include "app/core/esito.h"
+#include "platform/ui/prompter.h"
 
+#include <QList>
 #include <QString>
 #include <QtGlobal>
 
@@ -56,5 +58,28 @@ Esito<QString> ControllaNumeroDocumento(const QString &tabella, const QString &c
                                         qint32 data, const QString &suffisso);
 // The exclamation box of a refusal of ControllaNumeroDocumento.
 void MostraRifiutoNumero(const QString &testo);
+
+// What a save shows while it holds the year's numbering, which lasts until its transaction
+// ends: while this lives, each box that only tells something (a single OK button) is kept
+// instead of shown, and is shown, in order, when this is destroyed, after the holder has let
+// the numbering go. So no box of the routines a save calls waits for the user while the other
+// workstations' saves wait for the numbering. A box that asks something, and an input box, are
+// shown at once, as their answer is needed: none is asked while the numbering is held.
+class AvvisiRinviati final : public platform::Prompter
+{
+public:
+    AvvisiRinviati();
+    ~AvvisiRinviati() override;
+    AvvisiRinviati(const AvvisiRinviati &) = delete;
+    AvvisiRinviati &operator=(const AvvisiRinviati &) = delete;
+
+protected:
+    platform::MsgResult show(const platform::Message &message) override;
+    QString ask(const platform::InputRequest &request) override;
+
+private:
+    platform::Prompter *m_precedente;
+    QList<platform::Message> m_avvisi;
+};
 
 } // namespace documents

@@ -4,12 +4,11 @@
 #include "app/core/caldeno.h"
 #include "app/core/generale.h"
 #include "app/core/recordsetutil.h"
-#include "app/documents/avvisifatture.h"
+#include "app/documents/fatturamostrata.h"
 #include "app/documents/movimentifattura.h"
 #include "app/payments/generascadenze.h"
 #include "platform/db/recordset.h"
 #include "platform/db/sqlfragment.h"
-#include "platform/ui/prompter.h"
 
 #include <limits>
 #include <memory>
@@ -48,12 +47,8 @@ Esito<> BloccaTestaFattura(const QString &codiceFattura)
                             {codiceFattura}};
     if (!ado->LeggiBloccato(testa, [&trovata](const QSqlQuery &) { trovata = true; }))
         return causaDi(ado);
-    if (!trovata) {
-        platform::prompter().msgBox(QStringLiteral("La fattura è stata eliminata su un'altra postazione."),
-                                    platform::MsgButtons::OkOnly, platform::MsgIcon::Exclamation);
-        emit avvisiFatture().fatturaEliminata(codiceFattura);
-        return Errore::giaMostrato();
-    }
+    if (!trovata)
+        return AvvisaFatturaEliminata(codiceFattura);
     return {};
 }
 

@@ -105,7 +105,7 @@ void SchedaRigheFattura::AbilitaControlliRighe()
 
 void SchedaRigheFattura::cmdAggiungiArticolo_Click()
 {
-    if (m_codice.isEmpty())
+    if (m_codice.isEmpty() || !FatturaPresente(m_codice))
         return;
     frmDocumentiInserisciArticolo::Avvia(m_fattura.clienteMostrato().ivaCodice, m_codice,
                                          m_fattura.dataDocumento(), QString());
@@ -113,7 +113,7 @@ void SchedaRigheFattura::cmdAggiungiArticolo_Click()
 
 void SchedaRigheFattura::cmdAggiungiLibero_Click()
 {
-    if (m_codice.isEmpty())
+    if (m_codice.isEmpty() || !FatturaPresente(m_codice))
         return;
     frmDocumentiInserisciLibero::Avvia(m_fattura.clienteMostrato().ivaCodice, m_codice, QString());
 }
@@ -132,6 +132,9 @@ void SchedaRigheFattura::tlbArticoli_ButtonClick(int button)
         codiceRiga = scelta.Tag;
     }
     if ((button == 2 || button == 3) && !righe)
+        return;
+    // The invoice deleted on another workstation: one box, and the card moves on.
+    if ((button == 2 || button == 3) && !FatturaPresente(m_codice))
         return;
     if (button == 2) {
         const QString codiceIva = m_fattura.clienteMostrato().ivaCodice;

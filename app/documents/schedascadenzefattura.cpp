@@ -92,8 +92,20 @@ void SchedaScadenzeFattura::CaricaScadenze()
 {
     if (m_fattura.inModifica())
         return;
-    riempi();
+    Rileggi();
     core::SetFocusSicuro(cmdAggiungiScadenza);
+}
+
+void SchedaScadenzeFattura::Rileggi()
+{
+    if (m_fattura.inModifica())
+        return;
+    const bool stessa = !m_caricata.isNull() && m_caricata == m_codice;
+    if (stessa)
+        lstvwScadenze->rememberSelection();
+    riempi();
+    if (stessa)
+        lstvwScadenze->restoreSelection();
 }
 
 void SchedaScadenzeFattura::pagamentiCambiati(const QString &codiceScadenza)
@@ -104,9 +116,7 @@ void SchedaScadenzeFattura::pagamentiCambiati(const QString &codiceScadenza)
         return;
     // Paid elsewhere (the register, the deadline view): the amounts and states shown are read
     // again, without taking the focus from the window where the user is working.
-    lstvwScadenze->rememberSelection();
-    riempi();
-    lstvwScadenze->restoreSelection();
+    Rileggi();
 }
 
 void SchedaScadenzeFattura::riempi()
@@ -120,6 +130,7 @@ void SchedaScadenzeFattura::riempi()
                                  QStringLiteral("CODICE,Data Scadenza,Importo,Pagato,Abbuono,Stato"), false,
                                  QStringLiteral("Stato"), QStringLiteral("Stato")))
         core::ErroreGenerico(Errore(lstvwScadenze->lastSqlError()));
+    m_caricata = m_codice;
     lstvwScadenze->setColumnWidthText(QStringLiteral("20,20,20,20,20"));
     const bool righe = lstvwScadenze->ListItems().Count() > 0;
     for (QPushButton *b : {cmdModificaScadenza, cmdEliminaScadenza, cmdRipristinaScadenze, cmdApriScadenza,
@@ -140,6 +151,11 @@ QString SchedaScadenzeFattura::codiceScadenzaScelta() const
     return lstvwScadenze->selectedKey();
 }
 
+bool SchedaScadenzeFattura::fatturaPresente() const
+{
+    return !m_codice.isEmpty() && FatturaPresente(m_codice);
+}
+
 bool SchedaScadenzeFattura::confermaScadenzeManuali(const QString &domanda)
 {
     if (cmdRipristinaScadenze->isEnabled())
@@ -156,7 +172,7 @@ void SchedaScadenzeFattura::segnaScadenzeManuali()
 
 void SchedaScadenzeFattura::cmdAggiungiScadenza_Click()
 {
-    if (m_fattura.inModifica() || m_codice.isEmpty())
+    if (m_fattura.inModifica() || !fatturaPresente())
         return;
     if (!confermaScadenzeManuali(QStringLiteral("Procedere con la preparazione di una nuova scadenza?")))
         return;
@@ -173,7 +189,7 @@ void SchedaScadenzeFattura::cmdAggiungiScadenza_Click()
 void SchedaScadenzeFattura::cmdModificaScadenza_Click()
 {
     const QString codice = codiceScadenzaScelta();
-    if (codice.isEmpty()
+    if (codice.isEmpty() || !fatturaPresente()
         || !confermaScadenzeManuali(QStringLiteral("Procedere con la preparazione della modifica per scadenza "
                                                    "selezionata?")))
         return;
@@ -186,7 +202,7 @@ void SchedaScadenzeFattura::cmdModificaScadenza_Click()
 void SchedaScadenzeFattura::cmdEliminaScadenza_Click()
 {
     const QString codice = codiceScadenzaScelta();
-    if (codice.isEmpty()
+    if (codice.isEmpty() || !fatturaPresente()
         || !confermaScadenzeManuali(QStringLiteral("Procedere con l'eliminazione della scadenza selezionata!")))
         return;
     if (frmScadenzaVisualizza::istanza()->Display(codice, true)) {
@@ -198,7 +214,7 @@ void SchedaScadenzeFattura::cmdEliminaScadenza_Click()
 void SchedaScadenzeFattura::cmdApriScadenza_Click()
 {
     const QString codice = codiceScadenzaScelta();
-    if (codice.isEmpty())
+    if (codice.isEmpty() || !fatturaPresente())
         return;
     if (frmScadenzaVisualizza::istanza()->Display(codice, false))
         ricarica();
@@ -207,7 +223,7 @@ void SchedaScadenzeFattura::cmdApriScadenza_Click()
 void SchedaScadenzeFattura::cmdPagaScadenza_Click()
 {
     const QString codice = codiceScadenzaScelta();
-    if (codice.isEmpty())
+    if (codice.isEmpty() || !fatturaPresente())
         return;
     frmScadenzePaga::DisplayDaScadenza(codice);
     ricarica();
@@ -216,7 +232,7 @@ void SchedaScadenzeFattura::cmdPagaScadenza_Click()
 void SchedaScadenzeFattura::cmdRipristinaScadenze_Click()
 {
     const QString codice = m_codice;
-    if (m_fattura.inModifica() || codice.isEmpty())
+    if (m_fattura.inModifica() || !fatturaPresente())
         return;
     const Esito<bool> impegnate = documents::ScadenzeFatturaImpegnate(codice);
     if (!impegnate) {

@@ -25,8 +25,13 @@ public:
 
     // The invoice whose deadlines the tab shows and changes.
     void setCodiceFattura(const QString &codice);
-    // Refills the list of the invoice's deadlines (not while the card adds or edits).
+    // Refills the list of the invoice's deadlines (not while the card adds or edits), the focus
+    // on its first button.
     void CaricaScadenze();
+    // Reads the list again where the focus is, as each showing of the tab does: a payment may
+    // have been made on another workstation. The selected row stays selected while the list
+    // shows the same invoice.
+    void Rileggi();
 
     void cmdAggiungiScadenza_Click();
     void cmdModificaScadenza_Click();
@@ -57,6 +62,8 @@ private:
     bool confermaScadenzeManuali(const QString &domanda);
     void segnaScadenzeManuali();
     QString codiceScadenzaScelta() const;
+    // Whether the invoice is still stored, asked before each button acts (FatturaPresente).
+    bool fatturaPresente() const;
     // The list again after a change, and the word that it changed.
     void ricarica();
     // The list and the buttons' state, the focus left where it is.
@@ -66,6 +73,7 @@ private:
 
     const FatturaMostrata &m_fattura;
     QString m_codice;
+    QString m_caricata; // the invoice whose deadlines the list holds
 };
 
 } // namespace documents

@@ -381,9 +381,7 @@ void frmSoggetti::collega()
             [this](const QString &codiceScadenza) {
                 if (!lstvwScadenze->isVisible() || !lstvwScadenze->holdsKey(codiceScadenza))
                     return;
-                lstvwScadenze->rememberSelection();
-                caricaScadenze();
-                lstvwScadenze->restoreSelection();
+                rileggiScadenze();
             });
     connect(cboAnnoDocumenti, &QComboBox::activated, this, [this] {
         caricaDocumenti();
@@ -559,6 +557,25 @@ void frmSoggetti::caricaScadenze()
     if (masterdata::serviziSoggetti().CaricaScadenzeSoggetto)
         masterdata::serviziSoggetti().CaricaScadenzeSoggetto(*lstvwScadenze, lblCodice->text(),
                                                              cboFSaldati->currentText());
+    m_scadenzeDi = lblCodice->text();
+}
+
+void frmSoggetti::rileggiScadenze()
+{
+    const bool stesso = !m_scadenzeDi.isNull() && m_scadenzeDi == lblCodice->text();
+    if (stesso)
+        lstvwScadenze->rememberSelection();
+    caricaScadenze();
+    if (stesso)
+        lstvwScadenze->restoreSelection();
+}
+
+void frmSoggetti::Form_Activate()
+{
+    ChildForm::Form_Activate();
+    // A payment made meanwhile on another workstation, or in another window, shows at once.
+    if (iSezione == 4 && !bNuovoSoggetto && !bModificaSoggetto && !lblCodice->text().isEmpty())
+        rileggiScadenze();
 }
 
 void frmSoggetti::caricaDocumenti()
@@ -678,7 +695,7 @@ void frmSoggetti::vMenu_MenuItemClick(int *MenuNumber, int *MenuItem)
         if (modifica)
             return;
         suffisso = QStringLiteral("(Scadenze)");
-        caricaScadenze();
+        rileggiScadenze();
         break;
     default:
         if (modifica)

@@ -160,6 +160,8 @@ public:
 
 protected:
     void Form_Load() override;
+    // Each return to the card reads the deadline section again (rileggiScadenze).
+    void Form_Activate() override;
     bool modificaImpedisceChiusura() override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -188,6 +190,10 @@ private:
     void CaricaBanca();
     // The deadline and document lists, filled by the invoices' module for the subject shown.
     void caricaScadenze();
+    // The deadlines read again, as each showing of the section does (a payment may have been
+    // made on another workstation): the selected row stays selected while they are the same
+    // subject's.
+    void rileggiScadenze();
     void caricaDocumenti();
     void EliminaSoggetto();
     void muovi(int direzione, bool mostra);
@@ -230,4 +236,5 @@ private:
     bool bModificaDeposito = false;
     ListaImmagini m_immaginiReperibili;
     QBoxLayout *m_listeDepositi = nullptr;
+    QString m_scadenzeDi; // the subject whose deadlines the section's list holds
 };

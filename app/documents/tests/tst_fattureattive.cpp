@@ -1055,10 +1055,9 @@ private slots:
         QVERIFY(card);
         esegui(QStringLiteral("DELETE FROM FATTURE_ATTIVE_TESTA WHERE CODICE='N1'"));
         clic(card, "Modifica");
-        // The first section is shown first, then the edit finds no row.
-        QCOMPARE(prompter->messages.size(), 2);
-        QCOMPARE(prompter->messages.first().text, QStringLiteral("Nessun dato restituito!"));
-        QCOMPARE(prompter->last().title, QStringLiteral("Errore di aggiornamento"));
+        // One box says why, before anything else; the card then shows no invoice.
+        QCOMPARE(prompter->texts(), QStringList{"La fattura è stata eliminata su un'altra postazione."});
+        QCOMPARE(card->lblUnivoco->text(), QString());
         QVERIFY(!card->inModifica());
         QVERIFY(!card->transazioneAperta());
         QVERIFY(!transazioneAperta());

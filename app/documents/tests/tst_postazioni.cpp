@@ -8,12 +8,17 @@
 #include "app/documents/frmfattureattive.h"
 #include "app/documents/numerazione.h"
 #include "app/documents/registracercadocumenti.h"
+#include "app/documents/schedarighefattura.h"
+#include "app/documents/schedascadenzefattura.h"
 #include "controls/dateentry/newdatacontrol.h"
 #include "platform/db/money.h"
 #include "platform/db/query.h"
 #include "platform/ui/testsupport/doubles.h"
+#include "platform/ui/testsupport/nextmodal.h"
 #include "platform/widgets/mkdblv.h"
+#include "platform/widgets/mktoolbaredit.h"
 #include "platform/widgets/qvcbopagamenti.h"
+#include "platform/widgets/qvlistbox.h"
 #include "platform/widgets/txteuroqv.h"
 
 #include <QAction>
@@ -22,7 +27,9 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QProcess>
 #include <QRadioButton>
 #include <QScopeGuard>
@@ -410,6 +417,181 @@ private slots:
         QVERIFY(!card->transazioneAperta());
     }
 
+    // Every path of the card that finds its invoice deleted on another workstation shows one box,
+    // opens and asks nothing, and the card then shows the invoice that took its place. A line
+    // deleted alone is still told as such, and its dialog opens empty.
+    void pathsOfAnInvoiceDeletedElsewhere_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("via");
+        for (const QString &engine : db::testing::engines()) {
+            for (const char *via : {"line change", "line deletion", "line added", "Modifica", "Elimina",
+                                    "Stampa", "deadline tab", "deadline added", "deadlines restored",
+                                    "line deleted alone"})
+                QTest::newRow(qPrintable(engine + QLatin1Char(' ') + QLatin1String(via)))
+                        << engine << QString::fromLatin1(via);
+        }
+    }
+
+    void pathsOfAnInvoiceDeletedElsewhere()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QString, via);
+        VENDARO_TEST_DATABASE(database, engine);
+        const auto chiudi = qScopeGuard([this] {
+            documents::serviziFattureAttive() = documents::ServiziFattureAttive();
+            programma.reset();
+        });
+        programma->usa(database);
+        platform::FakeClock orologio(QDateTime(QDate(2024, 6, 15), QTime(10, 0)));
+        esegui(QStringLiteral("INSERT INTO CODICI_IVA (CODICE, DESCRIZIONE, ALIQUOTA) "
+                              "VALUES ('22', 'IVA 22', 22)"));
+        for (const QVariantList &testa :
+             {QVariantList{"F1", 7}, QVariantList{"F2", 8}, QVariantList{"F3", 9}})
+            esegui(QStringLiteral("INSERT INTO FATTURE_ATTIVE_TESTA (CODICE, DOCUMENTO_NR, DOCUMENTO_NR_VAR, "
+                                  "DOCUMENTO_DATA, DOCUMENTO_TIPO, CLI_CODICE_SOGGETTO, CLI_RAGIONE_SOCIALE, "
+                                  "CLI_IVA_CODICE, CLI_IVA_ALIQUOTA, SCADENZE_MANUALI) "
+                                  "VALUES (?, ?, '', 20240310, 'Fattura Immediata', 'S2', 'Beta spa', '22', "
+                                  "22, 1)"),
+                   testa);
+        esegui(QStringLiteral("INSERT INTO FATTURE_ATTIVE_CORPO (CODICE, CODICE_FATTURA_TESTA, NR_RIGA, "
+                              "ORIGINE, ARTICOLO_NOME, QTA, PREZZO_UNITARIO, PREZZO_RIGA, COSTO_RIGA, "
+                              "IVA_CODICE, IVA_ALIQUOTA) "
+                              "VALUES ('R1', 'F2', 1, 'MANUALE', 'Posa', ?, ?, ?, 0, '22', 22)"),
+               {qint64(10000), qint64(200000), qint64(200000)});
+        esegui(QStringLiteral("INSERT INTO SCADENZE (CODICE, TABELLA_ORIGINE, CODICE_TABELLA_ORIGINE, "
+                              "SCADENZA_DATA, SCADENZA_IMPORTO_ATTIVO, SCADENZA_IMPORTO_PAGATO, ABBUONO, "
+                              "SALDATA, RIBA_EMESSA) "
+                              "VALUES ('S1', 'FATTURE_ATTIVE_TESTA', 'F2', 20240410, ?, 0, 0, 0, 0)"),
+               {qint64(244000)});
+        QStringList stampate;
+        documents::serviziFattureAttive().StampaFattura = [&stampate](const QString &codice) {
+            stampate << codice;
+        };
+        frmFattureAttive *card = apriCard(programma->main);
+        QVERIFY(card);
+        card->tlbBase_ButtonClick(QStringLiteral("Indietro"));
+        QCOMPARE(card->lblUnivoco->text(), QStringLiteral("F2"));
+        const bool scadenze
+                = via == QLatin1String("deadline added") || via == QLatin1String("deadlines restored");
+        card->vMenu_MenuItemClick(1, scadenze ? 4 : 2);
+        if (scadenze)
+            QVERIFY(card->schedaScadenze->lstvwScadenze->selectByKey(QStringLiteral("S1")));
+        else
+            QVERIFY(card->schedaRighe->lstvwArticoli->selectByKey(QStringLiteral("R1")));
+
+        db::testing::AltraConnessione altra(database);
+        QVERIFY2(altra.isOpen(), qPrintable(altra.error().text()));
+        QSqlQuery elimina(altra.db());
+        const bool sola = via == QLatin1String("line deleted alone");
+        for (const char *sql : {"DELETE FROM FATTURE_ATTIVE_CORPO WHERE CODICE = 'R1'",
+                                "DELETE FROM SCADENZE WHERE CODICE_TABELLA_ORIGINE = 'F2'",
+                                "DELETE FROM FATTURE_ATTIVE_TESTA WHERE CODICE = 'F2'"}) {
+            QVERIFY2(elimina.exec(QString::fromLatin1(sql)), qPrintable(elimina.lastError().text()));
+            if (sola)
+                break;
+        }
+
+        documents::SchedaRigheFattura *righe = card->schedaRighe;
+        documents::SchedaScadenzeFattura *tab = card->schedaScadenze;
+        const QHash<QString, std::function<void()>> azioni = {
+                {"line change", [righe] { righe->tlbArticoli_ButtonClick(2); }},
+                {"line deleted alone", [righe] { righe->tlbArticoli_ButtonClick(2); }},
+                {"line deletion", [righe] { righe->tlbArticoli_ButtonClick(3); }},
+                {"line added", [righe] { righe->cmdAggiungiLibero->click(); }},
+                {"Modifica", [card] { card->tlbBase_ButtonClick(QStringLiteral("Modifica")); }},
+                {"Elimina", [card] { card->tlbBase_ButtonClick(QStringLiteral("Elimina")); }},
+                {"Stampa", [card] { card->tlbBase_ButtonClick(QStringLiteral("Stampa")); }},
+                {"deadline tab", [card] { card->vMenu_MenuItemClick(1, 4); }},
+                {"deadline added", [tab] { tab->cmdAggiungiScadenza_Click(); }},
+                {"deadlines restored", [tab] { tab->cmdRipristinaScadenze_Click(); }},
+        };
+        // A window that opens for the deleted invoice is closed at once, and told below.
+        platform::testing::NextModal modale([](QWidget *w) { w->close(); }, 2000);
+        azioni.value(via)();
+        QVERIFY(!modale.ran());
+
+        if (sola) {
+            QCOMPARE(prompter->texts(), QStringList{"Riga documento non trovata!"});
+            QVERIFY(frmDocumentiInserisciLibero::istanza());
+            QCOMPARE(card->lblUnivoco->text(), QStringLiteral("F2"));
+            return;
+        }
+        QCOMPARE(prompter->texts(), QStringList{"La fattura è stata eliminata su un'altra postazione."});
+        QCOMPARE(prompter->last().icon, platform::MsgIcon::Exclamation);
+        QVERIFY(!frmDocumentiInserisciLibero::istanza());
+        QCOMPARE(stampate, QStringList());
+        QVERIFY(!card->inModifica());
+        QVERIFY(!card->transazioneAperta());
+        QCOMPARE(card->lblUnivoco->text(), QStringLiteral("F3"));
+        QCOMPARE(card->txtNrDoucmento->text(), QStringLiteral("9"));
+        QCOMPARE(card->windowTitle().section(QStringLiteral(". "), 1), QStringLiteral("Record 2 su 2"));
+        QCOMPARE(colonna(QStringLiteral("SELECT COUNT(*) FROM SCADENZE")), QStringList{"0"});
+    }
+
+    // A payment made on another workstation shows on the card's "Scadenze" tab when the card is
+    // come back to and when the tab is shown again, the selected deadline still selected.
+    void deadlinesShowPaymentsMadeElsewhere_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("come");
+        for (const QString &engine : db::testing::engines()) {
+            QTest::newRow(qPrintable(engine + QStringLiteral(" card active again"))) << engine << "attiva";
+            QTest::newRow(qPrintable(engine + QStringLiteral(" tab shown again"))) << engine << "scheda";
+        }
+    }
+
+    void deadlinesShowPaymentsMadeElsewhere()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QString, come);
+        VENDARO_TEST_DATABASE(database, engine);
+        const auto chiudi = qScopeGuard([this] { programma.reset(); });
+        programma->usa(database);
+        platform::FakeClock orologio(QDateTime(QDate(2024, 6, 15), QTime(10, 0)));
+        esegui(QStringLiteral("INSERT INTO FATTURE_ATTIVE_TESTA (CODICE, DOCUMENTO_NR, DOCUMENTO_NR_VAR, "
+                              "DOCUMENTO_DATA, DOCUMENTO_TIPO, CLI_CODICE_SOGGETTO, CLI_RAGIONE_SOCIALE, "
+                              "SCADENZE_MANUALI) "
+                              "VALUES ('F1', 7, '', 20240310, 'Fattura Immediata', 'S2', 'Beta spa', 0)"));
+        for (const QVariantList &scadenza : {QVariantList{"S1", 20240410}, QVariantList{"S2", 20240510},
+                                             QVariantList{"S3", 20240710}})
+            esegui(QStringLiteral("INSERT INTO SCADENZE (CODICE, TABELLA_ORIGINE, CODICE_TABELLA_ORIGINE, "
+                                  "SCADENZA_DATA, SCADENZA_IMPORTO_ATTIVO, SCADENZA_IMPORTO_PAGATO, ABBUONO, "
+                                  "SALDATA, RIBA_EMESSA, ENTRATA) "
+                                  "VALUES (?, 'FATTURE_ATTIVE_TESTA', 'F1', ?, 100000, 0, 0, 0, 0, 1)"),
+                   scadenza);
+        frmFattureAttive *card = apriCard(programma->main);
+        QVERIFY(card);
+        card->vMenu_MenuItemClick(1, 4);
+        widgets::QV_ListBox *lista = card->schedaScadenze->lstvwScadenze;
+        QVERIFY(lista->selectByKey(QStringLiteral("S2")));
+        const auto stati = [lista] {
+            QStringList out;
+            for (int i = 0; i < lista->rowCount(); ++i)
+                out << lista->item(i).SubItems(2) + QLatin1Char(' ') + lista->item(i).SmallIcon;
+            return out;
+        };
+        QCOMPARE(stati(), (QStringList{"0,00 SCADUTA", "0,00 SCADUTA", "0,00 SALDARE"}));
+
+        db::testing::AltraConnessione altra(database);
+        QVERIFY2(altra.isOpen(), qPrintable(altra.error().text()));
+        QSqlQuery paga(altra.db());
+        QVERIFY(paga.exec(QStringLiteral("UPDATE SCADENZE SET SCADENZA_IMPORTO_PAGATO = 100000, SALDATA = 1 "
+                                         "WHERE CODICE = 'S1'")));
+
+        if (come == QLatin1String("attiva")) {
+            // Another window takes the focus, then the card comes back.
+            programma->main->mdiArea->setActiveSubWindow(nullptr);
+            core::ApriFinestra(card->windowTitle(), card);
+        } else {
+            card->vMenu_MenuItemClick(1, 2);
+            card->vMenu_MenuItemClick(1, 4);
+        }
+        QCOMPARE(stati(), (QStringList{"10,00 SALDATA", "0,00 SCADUTA", "0,00 SALDARE"}));
+        QCOMPARE(lista->selectedKey(), QStringLiteral("S2"));
+        QCOMPARE(prompter->texts(), QStringList());
+    }
+
     // A box of the card's Conferma waits for the user without the year's numbering: meanwhile
     // another workstation takes it at once.
     void confirmBoxesDoNotHoldTheNumbering_data()
@@ -451,10 +633,33 @@ private slots:
         QVERIFY(card->transazioneAperta());
     }
 
-    // An edit that keeps the invoice's number and date holds no numbering: the boxes of its
-    // deadlines' regeneration wait for the user while another workstation numbers its invoices.
-    void editKeepingTheNumberHoldsNoNumbering()
+    // An edit that changes the payment type regenerates the deadlines, whose boxes wait for the
+    // user: an edit that keeps the invoice's number and date holds no numbering, and one that
+    // changes them shows its boxes once the numbering is let go; either way another workstation
+    // numbers its invoices meanwhile. The refused change is undone, the allowed one stored.
+    void editBoxesDoNotHoldTheNumbering_data()
     {
+        QTest::addColumn<QString>("numero");
+        QTest::addColumn<bool>("pagata");
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("salvata");
+        const QString pagate = QStringLiteral("Risultano 1 scadenze pagate da questa fattura!\n"
+                                              "L'azione intrapresa non può proseguire!");
+        const QString manuali = QStringLiteral(
+                "In questa fattura risulta il blocco delle scadenze, perchè create o modificate "
+                "manualmente!\nLe scadenze dovranno essere aggiornate manualmente o ripristinate dalla "
+                "scheda 'Scadenze'");
+        QTest::newRow("number kept, a deadline paid") << "7" << true << pagate << "7 RB30";
+        QTest::newRow("number changed, a deadline paid") << "9" << true << pagate << "7 RB30";
+        QTest::newRow("number changed, manual deadlines") << "9" << false << manuali << "9 RD";
+    }
+
+    void editBoxesDoNotHoldTheNumbering()
+    {
+        QFETCH(QString, numero);
+        QFETCH(bool, pagata);
+        QFETCH(QString, box);
+        QFETCH(QString, salvata);
         VENDARO_TEST_DATABASE(database, db::testing::Postgres);
         const auto chiudi = qScopeGuard([this] { programma.reset(); });
         programma->usa(database);
@@ -465,12 +670,13 @@ private slots:
                               "DOCUMENTO_DATA, DOCUMENTO_TIPO, CLI_CODICE_SOGGETTO, CLI_RAGIONE_SOCIALE, "
                               "CLI_IVA_CODICE, CLI_IVA_ALIQUOTA, CLI_PAGAMENTO_CODICE, SCADENZE_MANUALI) "
                               "VALUES ('F1', 7, '', 20240310, 'Fattura Immediata', 'S2', 'Beta spa', '10', "
-                              "10, 'RB30', 0)"));
+                              "10, 'RB30', ?)"),
+               {pagata ? 0 : 1});
         esegui(QStringLiteral("INSERT INTO SCADENZE (CODICE, TABELLA_ORIGINE, CODICE_TABELLA_ORIGINE, "
                               "SCADENZA_DATA, SCADENZA_IMPORTO_ATTIVO, SCADENZA_IMPORTO_PAGATO, ABBUONO, "
                               "SALDATA, RIBA_EMESSA) "
                               "VALUES ('S1', 'FATTURE_ATTIVE_TESTA', 'F1', 20240410, ?, ?, 0, 0, 0)"),
-               {qint64(100000), qint64(40000)});
+               {qint64(100000), qint64(pagata ? 40000 : 0)});
         db::testing::AltraConnessione altra(database);
         QVERIFY2(altra.isOpen(), qPrintable(altra.error().text()));
         QStringList presa;
@@ -479,14 +685,15 @@ private slots:
         QVERIFY(card);
         card->tlbBase_ButtonClick(QStringLiteral("Modifica"));
         QVERIFY(card->bInModifica);
+        card->txtNrDoucmento->setText(numero);
         card->cboTipoPagamento->setCodicePagamento(QStringLiteral("RD"));
         card->tlbBase_ButtonClick(QStringLiteral("Conferma"));
-        QCOMPARE(prompter->texts(), QStringList{"Risultano 1 scadenze pagate da questa fattura!\n"
-                                                "L'azione intrapresa non può proseguire!"});
+        QCOMPARE(prompter->texts(), QStringList{box});
         QCOMPARE(presa, QStringList{"presa"});
         QVERIFY(!card->transazioneAperta());
-        QCOMPARE(colonna(QStringLiteral("SELECT CLI_PAGAMENTO_CODICE FROM FATTURE_ATTIVE_TESTA")),
-                 QStringList{"RB30"});
+        QCOMPARE(colonna(QStringLiteral("SELECT DOCUMENTO_NR || ' ' || CLI_PAGAMENTO_CODICE "
+                                        "FROM FATTURE_ATTIVE_TESTA")),
+                 QStringList{salvata});
     }
 
     // Whatever the other workstation holds, the refusal is no fault of the program: an

@@ -22,6 +22,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QPushButton>
 #include <QPlainTextEdit>
 #include <QScopeGuard>
@@ -558,6 +559,45 @@ private slots:
         QCOMPARE(caricate, 1);
         emit masterdata::avvisiPagamenti().pagamentiCambiati(QStringLiteral("K2"));
         QCOMPARE(caricate, 2);
+        QCOMPARE(card->lstvwScadenze->selectedKey(), QStringLiteral("K2"));
+        QCOMPARE(prompter.texts(), QStringList());
+    }
+
+    // The deadlines are read again each time the section is shown and when the card is come back
+    // to, as a payment may have been made on another workstation; the selected row stays.
+    void deadlinesReadAgainWhenShown_data()
+    {
+        QTest::addColumn<bool>("attiva");
+        QTest::newRow("card active again") << true;
+        QTest::newRow("section shown again") << false;
+    }
+
+    void deadlinesReadAgainWhenShown()
+    {
+        QFETCH(bool, attiva);
+        platform::FakePrompter prompter;
+        QString stato = QStringLiteral("SALDARE");
+        masterdata::serviziSoggetti().CaricaScadenzeSoggetto = [&stato](widgets::QV_ListBox &lista,
+                                                                        const QString &, const QString &) {
+            QVERIFY(lista.Connetti(core::vars().cnnDatabase,
+                                   {QStringLiteral("SELECT 'K1' AS CODICE, ? AS Stato UNION ALL "
+                                                   "SELECT 'K2', 'SALDARE' UNION ALL SELECT 'K3', 'SALDARE'"),
+                                    {stato}},
+                                   QStringLiteral("CODICE,Stato"), false));
+        };
+        frmSoggetti *card = apri();
+        card->mostraSezione(5);
+        QVERIFY(card->lstvwScadenze->selectByKey(QStringLiteral("K2")));
+        stato = QStringLiteral("SALDATA");
+        if (attiva) {
+            // Another window takes the focus, then the card comes back.
+            programma->main->mdiArea->setActiveSubWindow(nullptr);
+            core::ApriFinestra(QStringLiteral("anagrafica soggetti"), card);
+        } else {
+            card->mostraSezione(1);
+            card->mostraSezione(5);
+        }
+        QCOMPARE(card->lstvwScadenze->item(0).Text, QStringLiteral("SALDATA"));
         QCOMPARE(card->lstvwScadenze->selectedKey(), QStringLiteral("K2"));
         QCOMPARE(prompter.texts(), QStringList());
     }
