@@ -143,6 +143,7 @@ bool ApriSchedaSoggetto(frmSoggetti &frm, bool bNuovo, bool bSfoglia, std::uniqu
     }
 
     frm.cboRagioneSociale->setListOnly(bSfoglia);
+    frm.cboRagioneSociale->setRestoresChoice(bSfoglia);
     frm.cboRagioneSociale->setReportChoice(true);
     frm.txtIndirizzo->setReadOnly(bSfoglia);
     frm.fraLocked0->setEnabled(!bSfoglia);
