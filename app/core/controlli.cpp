@@ -2,10 +2,12 @@
 
 #include "app/core/caldeno.h"
 #include "app/core/generale.h"
+#include "app/core/gestioneerrori.h"
 #include "app/core/recordsetutil.h"
 #include "app/core/recordtoolbar.h"
 #include "platform/db/recordset.h"
 #include "platform/ui/prompter.h"
+#include "platform/widgets/mkdblv.h"
 #include "platform/widgets/txteuroqv.h"
 
 #include <QAction>
@@ -208,6 +210,32 @@ bool ControllaCampi(QWidget *finestra)
         }
     }
     return true;
+}
+
+bool VoceDaElenco(widgets::mkDBLV *casella)
+{
+    if (!casella->textTyped() || casella->text().isEmpty() || casella->lookUpText())
+        return true;
+    if (!casella->lastError().isEmpty())
+        ErroreGenerico(Errore(0, casella->lastError()));
+    return false;
+}
+
+bool ControllaVoce(widgets::mkDBLV *casella, const QString &messaggio)
+{
+    if (casella->lookUpText())
+        return true;
+    if (!casella->lastError().isEmpty())
+        ErroreGenerico(Errore(0, casella->lastError()));
+    else
+        platform::MsgBox(messaggio, platform::MsgButtons::OkOnly, platform::MsgIcon::Exclamation);
+    SetFocusSicuro(casella);
+    return false;
+}
+
+bool ControllaVoceDigitata(widgets::mkDBLV *casella, const QString &messaggio)
+{
+    return !casella->textTyped() || casella->text().isEmpty() || ControllaVoce(casella, messaggio);
 }
 
 } // namespace core

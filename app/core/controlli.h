@@ -18,6 +18,10 @@ namespace db {
 class Recordset;
 }
 
+namespace widgets {
+class mkDBLV;
+}
+
 // The form kit shared by every record form.
 namespace core {
 
@@ -92,5 +96,20 @@ void NomeCampo(QWidget *casella, const QString &campo);
 // cannot store (not a number, a fraction in a box without decimals) ValoreNonValido. The
 // first refusal puts the focus on its box and gives false.
 bool ControllaCampi(QWidget *finestra);
+
+// A list-only look-up whose text is stored holds a listed row or nothing. A text the user
+// typed into it (neither chosen from the list nor set by the window) is looked up and its row
+// chosen as if the user had, raising the box's row chosen. False when the typed text names no
+// row, or when the reading failed (its error box is shown); the text stays as typed.
+bool VoceDaElenco(widgets::mkDBLV *casella);
+
+// Looks the text a look-up shows up, typed or set, and chooses its row; a text that names no
+// row is refused with `messaggio` (an exclamation box), a failed reading with its error box,
+// and the focus goes back to the box, its text left as it is.
+bool ControllaVoce(widgets::mkDBLV *casella, const QString &messaggio);
+
+// The confirm's check of a list-only look-up: the same for a text the user typed; a text set
+// by the window or chosen from the list, and an empty box, pass.
+bool ControllaVoceDigitata(widgets::mkDBLV *casella, const QString &messaggio);
 
 } // namespace core

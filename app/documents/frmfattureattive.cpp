@@ -820,7 +820,9 @@ bool frmFattureAttive::ControllaDatiFattura()
         core::SetFocusSicuro(controllo);
         return false;
     };
-    if (cboRagioneSociale->text().isEmpty() || cboCodice->text().isEmpty())
+    // A typed code or name counts only as the listed client it names, whose data it then loads.
+    if (!core::VoceDaElenco(cboCodice) || !core::VoceDaElenco(cboRagioneSociale)
+        || cboRagioneSociale->text().isEmpty() || cboCodice->text().isEmpty())
         return rifiuta(QStringLiteral("Selezionate il Cliente prima di memorizzare l'ordine"), cboCodice->lineEdit(),
                        cboCodice);
     // A typed code takes the table's description and rate.

@@ -666,6 +666,11 @@ bool frmArticoli::SalvaRecord()
                MsgIcon::Information);
         return false;
     }
+    // A typed name is stored only as the listed row it names.
+    if (!core::ControllaVoceDigitata(cboCategoria, QStringLiteral("La categoria inserita non esiste!"))
+        || !core::ControllaVoceDigitata(cboSubcategoria,
+                                        QStringLiteral("La subcategoria inserita non esiste!")))
+        return false;
     if (cboCategoria->tag().isEmpty()) {
         MsgBox(QStringLiteral("Inserire la categoria prima di procedere!"), MsgButtons::OkOnly,
                MsgIcon::Information);
@@ -678,7 +683,10 @@ bool frmArticoli::SalvaRecord()
     }
     if (!core::ControllaCampi(this))
         return false;
-    // A typed code takes the table's description and rate, and the amounts are worked out at it.
+    // A typed supplier is chosen (and proposes its VAT code); a typed VAT code takes the table's
+    // description and rate, and the amounts are worked out at it.
+    if (!core::ControllaVoceDigitata(cboFornitore, QStringLiteral("Il fornitore inserito non esiste!")))
+        return false;
     if (!masterdata::ControllaCodiceIvaDigitato(cboCodiceIva))
         return false;
     const bool senzaFornitore = cboFornitore->tag().isEmpty();

@@ -2,6 +2,7 @@
 
 #include "app/core/adojet_conn.h"
 #include "app/core/caldeno.h"
+#include "app/core/controlli.h"
 #include "app/core/generale.h"
 #include "app/core/modintegrita.h"
 #include "app/core/recordsetutil.h"
@@ -139,7 +140,8 @@ bool frmArticoliSubCategoria::ModificaRecord()
 
 bool frmArticoliSubCategoria::SalvaRecord()
 {
-    if (cboCategoria->tag().isEmpty()) {
+    // A typed name counts only as the listed category it names.
+    if (!core::VoceDaElenco(cboCategoria) || cboCategoria->tag().isEmpty()) {
         informa(QStringLiteral("Selezionare la Categoria dalla relativa casella prima di procedere"));
         return false;
     }

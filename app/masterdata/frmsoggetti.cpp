@@ -13,6 +13,7 @@
 #include "app/core/tabelle/masterdata.h"
 #include "app/masterdata/avvisipagamenti.h"
 #include "app/masterdata/campisoggetto.h"
+#include "app/masterdata/codiceiva.h"
 #include "app/masterdata/contattiadd.h"
 #include "app/masterdata/frmsoggetticerca.h"
 #include "app/masterdata/frmsoggettiservizi.h"
@@ -788,6 +789,14 @@ void frmSoggetti::tlbBase_ButtonClick(const QString &key)
             return;
         if (!core::ControllaCampi(this))
             return;
+        // A typed type or VAT code is stored only as the listed row it names.
+        if (!core::ControllaVoceDigitata(cboTipologia, QStringLiteral("La tipologia inserita non esiste!")))
+            return;
+        if (!masterdata::ControllaCodiceIvaDigitato(cboIva)) {
+            mostraSezione(1);
+            core::SetFocusSicuro(cboIva);
+            return;
+        }
         QString codice;
         if (!rsScheda) {
             // The edit lost its row: there is nothing to write, so the edit ends as a cancel.

@@ -143,6 +143,9 @@ bool ApriSchedaSoggetto(frmSoggetti &frm, bool bNuovo, bool bSfoglia, std::uniqu
     }
 
     frm.cboRagioneSociale->setListOnly(bSfoglia);
+    // While browsing the name and the type pick what the card shows; edited, they are stored.
+    frm.cboRagioneSociale->setRestoresChoice(bSfoglia);
+    frm.cboTipologia->setRestoresChoice(bSfoglia);
     frm.cboRagioneSociale->setReportChoice(true);
     frm.txtIndirizzo->setReadOnly(bSfoglia);
     frm.fraLocked0->setEnabled(!bSfoglia);

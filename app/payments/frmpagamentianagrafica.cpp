@@ -514,6 +514,7 @@ bool frmPagamentiAnagrafica::ApriTipoPagamento(bool nuovo, bool bSfoglia, std::u
     cboCategoria->setReportChoice(!bSfoglia);
     for (widgets::mkDBLV *box : {cboCodice, cboNome}) {
         box->setListOnly(bSfoglia);
+        box->setRestoresChoice(bSfoglia);
         box->setReportChoice(bSfoglia);
     }
     if (bSfoglia) {
@@ -747,7 +748,9 @@ void frmPagamentiAnagrafica::ControllaGiornoScadenza()
 
 bool frmPagamentiAnagrafica::ControllaDatiTipo()
 {
-    if (bInModifica && rsTipo && rsTipo->isOpen()
+    // A typed category counts only as the listed one it names.
+    const bool categoriaElencata = core::VoceDaElenco(cboCategoria);
+    if (categoriaElencata && bInModifica && rsTipo && rsTipo->isOpen()
         && cboCategoria->text() != testo(rsTipo->value(QStringLiteral("CAT")))
         && core::IntegritaPagamento(testo(rsTipo->value(QStringLiteral("Codice"))), 1)) {
         return false;
@@ -756,6 +759,8 @@ bool frmPagamentiAnagrafica::ControllaDatiTipo()
     auto riga = [&righe](const QString &testo) { righe += QLatin1Char('\t') + testo + QLatin1Char('\n'); };
     if (cboCategoria->text().isEmpty())
         riga(QStringLiteral("Inserire la Categoria del pagamento."));
+    else if (!categoriaElencata)
+        riga(QStringLiteral("La Categoria del pagamento inserita non esiste."));
     if (cboCodice->text().isEmpty())
         riga(QStringLiteral("Inserire il Codice del pagamento."));
     if (cboNome->text().isEmpty())

@@ -400,7 +400,8 @@ void frmScadenzaDettaglio::cmdConferma_Click()
         return;
     QString messaggi;
     const auto aggiungi = [&messaggi](const QString &testo) { messaggi += testo + QLatin1Char('\n'); };
-    if (cboRagioneSociale->tag().isEmpty())
+    // A typed name counts only as the listed subject it names.
+    if (!core::VoceDaElenco(cboRagioneSociale) || cboRagioneSociale->tag().isEmpty())
         aggiungi(QStringLiteral("Inserire un intestatario per la scadenza, selezionandolo dal database"));
     if (lblOrigine->text().isEmpty())
         aggiungi(QStringLiteral("Non è presente un origine."));

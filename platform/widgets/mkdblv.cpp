@@ -15,6 +15,7 @@
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QScrollBar>
@@ -910,20 +911,26 @@ void mkDBLV::onEditingFinished()
     const QString typed = m_edit->text();
     if (!m_listOnly || typed.isEmpty() || typed == m_chosenText)
         return;
-    // Only a listed row may stay: take the one the text names, else undo the typing.
-    if (fill(typed)) {
-        for (int r = 0; r < m_model->rowCount(); ++r) {
-            if (m_model->item(r, 0)->text().compare(typed, Qt::CaseInsensitive) == 0) {
-                choose(r);
-                return;
-            }
-        }
-    }
+    // Only a listed row may be taken: the one the text names. Other text is the user's, and
+    // stays for the window to refuse, unless the box names the record the window shows.
+    if (lookUpText() || !m_restoresChoice)
+        return;
     m_edit->setText(m_chosenText);
 }
 
 bool mkDBLV::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_popup && event->type() == QEvent::MouseButtonPress) {
+        // While the list is open every press reaches it, and one outside only closes it. A
+        // press on the box's own arrow (the list opened by the window, or by typing) shows the
+        // whole list at once instead: the arrow is there to show it.
+        const QPoint pressed = static_cast<QMouseEvent *>(event)->globalPosition().toPoint();
+        if (m_button->isVisible() && m_button->isEnabled()
+            && m_button->rect().contains(m_button->mapFromGlobal(pressed))) {
+            openDropDown();
+            return true;
+        }
+    }
     if (event->type() != QEvent::KeyPress)
         return QWidget::eventFilter(watched, event);
     auto *ke = static_cast<QKeyEvent *>(event);

@@ -133,12 +133,18 @@ public:
     static constexpr int NameLength = 32;
 
     // The two switches a name box turns on while browsing and off while its record is
-    // edited. listOnly: only a listed row may stay in the box (other text is undone when
-    // the box is left). reportChoice: choosing a row raises rowChosen.
+    // edited. listOnly: only a listed row may be taken; a typed text that names one is
+    // chosen when the box is left, any other typed text stays as typed (textTyped() true) for
+    // the window's confirm to refuse. reportChoice: choosing a row raises rowChosen.
     bool listOnly() const { return m_listOnly; }
     void setListOnly(bool on) { m_listOnly = on; }
     bool reportChoice() const { return m_reportChoice; }
     void setReportChoice(bool on) { m_reportChoice = on; }
+    // A list-only box that picks the record a window shows, rather than a value it stores:
+    // a typed text that names no row gives way to the last chosen one when the box is left,
+    // so that the box always names the record shown.
+    bool restoresChoice() const { return m_restoresChoice; }
+    void setRestoresChoice(bool on) { m_restoresChoice = on; }
 
     // Lists every row (the current one highlighted) and shows the drop-down.
     void openDropDown();
@@ -234,7 +240,8 @@ private:
     QString m_tag;
     bool m_listOnly = false;
     bool m_reportChoice = true;
-    QString m_chosenText; // what listOnly goes back to
+    bool m_restoresChoice = false;
+    QString m_chosenText; // what restoresChoice goes back to
     QString m_lastError;
     bool m_forwarding = false;
     quint64 m_fills = 0; // counts the fills; the rest of a list is added only to its own fill

@@ -452,6 +452,73 @@ private slots:
         QCOMPARE(programma->colonna(testa), QStringList{salvato});
     }
 
+    // A code or name typed into a look-up of the head stays as typed when the user moves on to
+    // another box; "Conferma" refuses one that names no listed row in words, on the head's tab,
+    // and the edit goes on with the text still there. The head stays as stored.
+    void anUnknownTypedEntryIsRefusedAndKept_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("casella");
+        QTest::addColumn<QString>("digitato");
+        QTest::addColumn<QString>("messaggio");
+        const QString cliente = QStringLiteral("Selezionate il Cliente prima di memorizzare l'ordine");
+        for (const QString &engine : db::testing::engines()) {
+            QTest::addRow("%s, VAT code", qPrintable(engine))
+                    << engine << "cboIva" << "99" << "Il codice IVA inserito non esiste!";
+            QTest::addRow("%s, customer code", qPrintable(engine))
+                    << engine << "cboCodice" << "S9" << cliente;
+            QTest::addRow("%s, customer name", qPrintable(engine))
+                    << engine << "cboRagioneSociale" << "Gamma snc" << cliente;
+        }
+    }
+
+    void anUnknownTypedEntryIsRefusedAndKept()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QString, casella);
+        QFETCH(QString, digitato);
+        QFETCH(QString, messaggio);
+        VENDARO_TEST_DATABASE(database, engine);
+        const auto chiudi = qScopeGuard([this] { cleanup(); });
+        programma->usa(database);
+        esegui(QStringLiteral("INSERT INTO CODICI_IVA (CODICE, DESCRIZIONE, ALIQUOTA) VALUES "
+                              "('22','Iva 22%',22),('04','IVA MINIMA',4)"));
+        esegui(QStringLiteral("INSERT INTO SOGGETTI_ANAGRAFICA (CODICE_SOGGETTO, RAGIONE_SOCIALE, "
+                              "IVA_CODICE, IVA_DESCRIZIONE, IVA_ALIQUOTA) "
+                              "VALUES ('S1', 'Alfa srl', '22', 'Iva 22%', 22)"));
+        fattura(QStringLiteral("N1"), 1, 20240105);
+        const QString testa = QStringLiteral("SELECT CLI_CODICE_SOGGETTO || '|' || CLI_RAGIONE_SOCIALE || "
+                                             "'|' || CLI_IVA_CODICE || '|' || CLI_IVA_ALIQUOTA "
+                                             "FROM FATTURE_ATTIVE_TESTA WHERE CODICE = 'N1'");
+        const QStringList prima = programma->colonna(testa);
+        QCOMPARE(prima, QStringList{"S1|Alfa srl|22|22"});
+        frmFattureAttive *card = apri();
+        QVERIFY(card);
+        clic(card, "Modifica");
+        QVERIFY(card->bInModifica);
+        auto *box = card->findChild<widgets::mkDBLV *>(casella);
+        QVERIFY(box);
+
+        card->activateWindow();
+        QApplication::setActiveWindow(card->window());
+        QVERIFY(QTest::qWaitForWindowActive(card->window()));
+        box->lineEdit()->setFocus();
+        box->lineEdit()->selectAll();
+        QTest::keyClicks(box->lineEdit(), digitato);
+        card->txtNote->setFocus();
+        QVERIFY(card->txtNote->hasFocus());
+        QCOMPARE(box->text(), digitato);
+
+        clic(card, "Conferma");
+        QCOMPARE(prompter->texts(), QStringList{messaggio});
+        QCOMPARE(prompter->last().icon, platform::MsgIcon::Exclamation);
+        QVERIFY(card->bInModifica);
+        QCOMPARE(card->sstDocumento->currentIndex(), 0);
+        QCOMPARE(box->text(), digitato);
+        QCOMPARE(programma->colonna(testa), prima);
+        clic(card, "Annulla");
+    }
+
     void customerCopy()
     {
         fattura(QStringLiteral("N1"), 1, 20240105);

@@ -29,6 +29,7 @@
 #include <QSqlRecord>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <QTreeView>
 
 #include <functional>
@@ -900,6 +901,52 @@ private slots:
         view->hide();
     }
 
+    // Choosing a category from its drop-down with the mouse opens the sub-category's drop-down;
+    // one click on the sub-category's arrow leaves that drop-down open, on the category's
+    // sub-categories, and a click on one of them chooses it. Clicks go where the window system
+    // sends them: to the open drop-down, when there is one.
+    void subcategoryArrowOpensAtTheFirstClick()
+    {
+        frmArticoli *form = apri();
+        premi(form, "Aggiungi");
+        form->window()->show();
+        form->activateWindow();
+        QApplication::setActiveWindow(form->window());
+        QVERIFY(QTest::qWaitForWindowActive(form->window()));
+        const auto clic = [](QWidget *w, QPoint dove) {
+            const QPoint schermo = w->mapToGlobal(dove);
+            QWidget *riceve = QApplication::activePopupWidget();
+            if (!riceve || riceve->rect().contains(riceve->mapFromGlobal(schermo)))
+                riceve = w;
+            QTest::mouseClick(riceve, Qt::LeftButton, {}, riceve->mapFromGlobal(schermo));
+        };
+        const auto freccia = [&clic](widgets::mkDBLV *combo) {
+            auto *button = combo->findChild<QToolButton *>();
+            clic(button, button->rect().center());
+        };
+        const auto scegliRiga = [&clic](widgets::mkDBLV *combo, const QString &testo) {
+            QTreeView *view = combo->dropDown();
+            QVERIFY(view->isVisible());
+            const QModelIndexList trovati = view->model()->match(view->model()->index(0, 0), Qt::DisplayRole,
+                                                                 testo, 1, Qt::MatchExactly);
+            QCOMPARE(trovati.size(), 1);
+            clic(view->viewport(), view->visualRect(trovati.first()).center());
+        };
+
+        freccia(form->cboCategoria);
+        scegliRiga(form->cboCategoria, "ALIMENTARI");
+        QCOMPARE(form->cboCategoria->tag(), QStringLiteral("C1"));
+        QVERIFY(!form->cboCategoria->dropDown()->isVisible());
+        QVERIFY(form->cboSubcategoria->dropDown()->isVisible());
+
+        freccia(form->cboSubcategoria);
+        QVERIFY(form->cboSubcategoria->dropDown()->isVisible());
+        QCOMPARE(righeCombo(form->cboSubcategoria), (QStringList{"PASTA", "RISO"}));
+        scegliRiga(form->cboSubcategoria, "RISO");
+        QCOMPARE(form->cboSubcategoria->tag(), QStringLiteral("S2"));
+        form->cboFornitore->dropDown()->hide();
+    }
+
     void changingTheVatCodeWorksBothAmountsOut()
     {
         frmArticoli *form = apri();
@@ -972,6 +1019,82 @@ private slots:
                               importo("PREZZO_IVA"), importo("PREZZO_IVATO")})
                          .join(u' '),
                  salvato);
+    }
+
+    // A code or name typed into a look-up whose text is stored stays as typed when the user
+    // moves on to another box; "Conferma" refuses one that names no listed row in words, and
+    // the edit goes on with the text still there. Nothing is stored.
+    void anUnknownTypedEntryIsRefusedAndKept_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<bool>("nuovo"); // "Aggiungi" with category and sub-category chosen, or "Modifica"
+        QTest::addColumn<QString>("casella");
+        QTest::addColumn<QString>("digitato");
+        QTest::addColumn<QString>("messaggio");
+        struct Caso
+        {
+            const char *nome, *casella, *digitato, *messaggio;
+        };
+        const Caso casi[] = {
+            {"VAT code", "cboCodiceIva", "99", "Il codice IVA inserito non esiste!"},
+            {"category", "cboCategoria", "SURGELATI", "La categoria inserita non esiste!"},
+            {"sub-category", "cboSubcategoria", "FUSILLI", "La subcategoria inserita non esiste!"},
+            {"another category's sub-category", "cboSubcategoria", "VINI",
+             "La subcategoria inserita non esiste!"},
+            {"supplier", "cboFornitore", "Neri Spa", "Il fornitore inserito non esiste!"},
+            {"inactive supplier", "cboFornitore", "Chiusa Spa", "Il fornitore inserito non esiste!"},
+        };
+        for (const QString &engine : db::testing::engines()) {
+            for (const bool nuovo : {true, false}) {
+                for (const Caso &c : casi) {
+                    QTest::addRow("%s, %s, %s", qPrintable(engine), nuovo ? "new" : "edit", c.nome)
+                            << engine << nuovo << c.casella << c.digitato << c.messaggio;
+                }
+            }
+        }
+    }
+
+    void anUnknownTypedEntryIsRefusedAndKept()
+    {
+        QFETCH(QString, engine);
+        QFETCH(bool, nuovo);
+        QFETCH(QString, casella);
+        QFETCH(QString, digitato);
+        QFETCH(QString, messaggio);
+        VENDARO_TEST_DATABASE(database, engine);
+        const auto chiudi = qScopeGuard([this] { programma.reset(); });
+        programma->usa(database);
+        semina();
+        articolo("A1", "Riso Arborio");
+        frmArticoli *form = apri();
+        premi(form, nuovo ? "Aggiungi" : "Modifica");
+        if (nuovo) {
+            scegli(form->cboCategoria, "ALIMENTARI");
+            scegli(form->cboSubcategoria, "PASTA");
+            form->txtDescrizione->setText(QStringLiteral("Penne"));
+        }
+        const QString codice = form->lblCodice->text();
+        const QVariantMap prima = riga(codice);
+        auto *box = form->findChild<widgets::mkDBLV *>(casella);
+        QVERIFY(box);
+
+        form->activateWindow();
+        QApplication::setActiveWindow(form->window());
+        QVERIFY(QTest::qWaitForWindowActive(form->window()));
+        box->lineEdit()->setFocus();
+        box->lineEdit()->selectAll();
+        QTest::keyClicks(box->lineEdit(), digitato);
+        form->txtNote->setFocus();
+        QVERIFY(form->txtNote->hasFocus());
+        QCOMPARE(box->text(), digitato);
+
+        premi(form, "Conferma");
+        QCOMPARE(prompter->texts(), QStringList{messaggio});
+        QCOMPARE(prompter->last().icon, MsgIcon::Exclamation);
+        QVERIFY(form->inModifica());
+        QCOMPARE(box->text(), digitato);
+        QVERIFY(box->lineEdit()->hasFocus());
+        QCOMPARE(riga(codice), prima);
     }
 
     void supplierWithoutVatCodeKeepsTheChosenOne()

@@ -211,6 +211,59 @@ private slots:
         QVERIFY(prompter.messages.isEmpty());
     }
 
+    // A type or VAT code typed over the card's one stays as typed when the user moves on;
+    // "Conferma" refuses one that names no listed row in words, and the edit goes on with the
+    // text still there. The subject stays as stored.
+    void anUnknownTypedEntryIsRefusedAndKept_data()
+    {
+        QTest::addColumn<QString>("casella");
+        QTest::addColumn<QString>("digitato");
+        QTest::addColumn<QString>("messaggio");
+        QTest::newRow("type") << "cboTipologia" << "GROSSISTA" << "La tipologia inserita non esiste!";
+        QTest::newRow("VAT code") << "cboIva" << "99" << "Il codice IVA inserito non esiste!";
+    }
+
+    void anUnknownTypedEntryIsRefusedAndKept()
+    {
+        QFETCH(QString, casella);
+        QFETCH(QString, digitato);
+        QFETCH(QString, messaggio);
+        QVERIFY(programma->esegui(QStringLiteral("INSERT INTO CODICI_IVA (CODICE, DESCRIZIONE, ALIQUOTA) "
+                                                 "VALUES ('22', 'IVA ORDINARIA', 22)")));
+        QVERIFY(programma->esegui(QStringLiteral("UPDATE SOGGETTI_ANAGRAFICA SET IVA_CODICE='22', "
+                                                 "IVA_DESCRIZIONE='IVA ORDINARIA', IVA_ALIQUOTA=22")));
+        const QString colonne
+                = QStringLiteral("TipoSoggetto || '|' || TipoSoggettoAction || '|' || IVA_CODICE");
+        platform::FakePrompter prompter;
+        frmSoggetti *card = apri();
+        card->tlbBase_ButtonClick(QStringLiteral("Indietro"));
+        QCOMPARE(card->lblCodice->text(), QStringLiteral("S2"));
+        QCOMPARE(valore(colonne, QStringLiteral("S2")), QStringLiteral("FORNITORE|P|22"));
+        card->tlbBase_ButtonClick(QStringLiteral("Modifica"));
+        QVERIFY(card->inModifica());
+        auto *box = card->findChild<widgets::mkDBLV *>(casella);
+        QVERIFY(box);
+
+        card->activateWindow();
+        QApplication::setActiveWindow(card->window());
+        QVERIFY(QTest::qWaitForWindowActive(card->window()));
+        box->lineEdit()->setFocus();
+        box->lineEdit()->selectAll();
+        QTest::keyClicks(box->lineEdit(), digitato);
+        card->txtIndirizzo->setFocus();
+        QVERIFY(card->txtIndirizzo->hasFocus());
+        QCOMPARE(box->text(), digitato);
+
+        card->tlbBase_ButtonClick(QStringLiteral("Conferma"));
+        QCOMPARE(prompter.texts(), QStringList{messaggio});
+        QCOMPARE(prompter.last().icon, platform::MsgIcon::Exclamation);
+        QVERIFY(card->inModifica());
+        QCOMPARE(box->text(), digitato);
+        QVERIFY(box->lineEdit()->hasFocus());
+        card->tlbBase_ButtonClick(QStringLiteral("Annulla"));
+        QCOMPARE(valore(colonne, QStringLiteral("S2")), QStringLiteral("FORNITORE|P|22"));
+    }
+
     void addAndConfirmWritesTheColumns()
     {
         QVERIFY(programma->esegui(QStringLiteral("INSERT INTO CODICI_IVA (CODICE, DESCRIZIONE, ALIQUOTA) "

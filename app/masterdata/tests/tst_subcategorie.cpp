@@ -105,12 +105,15 @@ private slots:
     {
         QTest::addColumn<QString>("categoria");
         QTest::addColumn<bool>("svuota");
+        QTest::addColumn<QString>("digitata"); // typed over the category box, which is then left
         QTest::addColumn<QString>("nome");
         QTest::addColumn<QString>("messaggio");
         const QString manca = "Selezionare la Categoria dalla relativa casella prima di procedere";
-        QTest::newRow("no category, name typed") << QString() << false << "pasta" << manca;
-        QTest::newRow("category cleared again") << "BEVANDE" << true << "pasta" << manca;
-        QTest::newRow("no name") << "BEVANDE" << false << QString()
+        QTest::newRow("no category, name typed") << QString() << false << QString() << "pasta" << manca;
+        QTest::newRow("category cleared again") << "BEVANDE" << true << QString() << "pasta" << manca;
+        QTest::newRow("unknown category typed") << QString() << false << "Surgelati" << "pasta" << manca;
+        QTest::newRow("unknown over a chosen one") << "BEVANDE" << false << "Surgelati" << "pasta" << manca;
+        QTest::newRow("no name") << "BEVANDE" << false << QString() << QString()
                                  << "Inserire la Sub Categoria prima di procedere";
     }
 
@@ -118,6 +121,7 @@ private slots:
     {
         QFETCH(QString, categoria);
         QFETCH(bool, svuota);
+        QFETCH(QString, digitata);
         QFETCH(QString, nome);
         QFETCH(QString, messaggio);
         dati();
@@ -131,11 +135,19 @@ private slots:
             QTest::keyClick(cboCategoria()->lineEdit(), Qt::Key_Backspace);
             QCOMPARE(cboCategoria()->tag(), QString());
         }
+        if (!digitata.isEmpty()) {
+            cboCategoria()->lineEdit()->selectAll();
+            digita(cboCategoria()->lineEdit(), digitata);
+            emit cboCategoria()->lineEdit()->editingFinished();
+        }
         digita(txtSubcategoria(), nome);
         premi(form, "Conferma");
         QCOMPARE(prompter->texts(), QStringList{messaggio});
         QCOMPARE(prompter->last().icon, platform::MsgIcon::Information);
         QCOMPARE(pulsantiVisibili(form), Modifica);
+        // What the user typed is still there to be put right.
+        if (!digitata.isEmpty())
+            QCOMPARE(cboCategoria()->text(), digitata);
         QCOMPARE(colonna("SELECT COUNT(*) FROM ARTICOLI_SUBCATEGORIE"), QStringList{"2"});
     }
 

@@ -170,6 +170,7 @@ private slots:
         QTest::newRow("importo zero") << "zero" << NessunImporto;
         QTest::newRow("importo negativo") << "negativo" << NessunImporto;
         QTest::newRow("data vuota") << "data" << NessunaData;
+        QTest::newRow("soggetto digitato che non esiste") << "soggetto" << NessunIntestatario;
         QTest::newRow("importo oltre ogni importo")
                 << "enorme"
                 << "Il valore del campo Importo è troppo grande: il massimo è 922.337.203.685.477,58.";
@@ -201,8 +202,19 @@ private slots:
                 f->txtDataScadenza->DataDaNumero(0);
             else if (caso == "enorme")
                 f->txtImportoScadenza->setText(QStringLiteral("9999999999999999"));
+            else if (caso == "soggetto") {
+                // Typed over the chosen subject, and the box left: the typing stays.
+                QVERIFY(QTest::qWaitForWindowActive(f));
+                f->cboRagioneSociale->lineEdit()->setFocus();
+                f->cboRagioneSociale->lineEdit()->selectAll();
+                QTest::keyClicks(f->cboRagioneSociale->lineEdit(), "Verdi Spa");
+                f->txtDescrizione->setFocus();
+                QVERIFY(f->txtDescrizione->hasFocus());
+            }
             f->cmdConferma_Click();
             QVERIFY(f->isVisible());
+            if (caso == "soggetto")
+                QCOMPARE(f->cboRagioneSociale->text(), QStringLiteral("Verdi Spa"));
         };
         const bool risultato = esegui(
                 [] { return frmScadenzaDettaglio::istanza()->DisplayAggiungiManuale(); }, passi);

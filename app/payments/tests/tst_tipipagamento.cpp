@@ -172,23 +172,21 @@ private slots:
         QTest::addColumn<bool>("principale");
         QTest::addColumn<QString>("rate");
         QTest::addColumn<QString>("freq");
+        QTest::addColumn<QString>("digitata"); // typed over the chosen category, and the box left
         QTest::addColumn<QString>("righe");
-        QTest::newRow("one instalment, interval 0") << true << "1"
-                                                    << "0" << QString();
+        QTest::newRow("one instalment, interval 0") << true << "1" << "0" << QString() << QString();
         QTest::newRow("two instalments, interval 0")
-                << true << "2"
-                << "0"
+                << true << "2" << "0" << QString()
                 << "\tLa frequenza delle scadenze non può essere minore di 1.\n";
-        QTest::newRow("two instalments, interval 1") << true << "2"
-                                                     << "1" << QString();
-        QTest::newRow("no instalment") << true << "0"
-                                       << "0"
+        QTest::newRow("two instalments, interval 1") << true << "2" << "1" << QString() << QString();
+        QTest::newRow("no instalment") << true << "0" << "0" << QString()
                                        << "\tIl numero di rate non puo essere minore di 1.\n";
         QTest::newRow("main section empty")
-                << false << "1"
-                << "0"
+                << false << "1" << "0" << QString()
                 << "\tInserire la Categoria del pagamento.\n\tInserire il Codice del pagamento.\n"
                    "\tInserire il Nome del pagamento.\n";
+        QTest::newRow("unknown category typed") << true << "1" << "0" << "XX"
+                                                << "\tLa Categoria del pagamento inserita non esiste.\n";
     }
 
     void dataIsCheckedBeforeTheSave()
@@ -196,6 +194,7 @@ private slots:
         QFETCH(bool, principale);
         QFETCH(QString, rate);
         QFETCH(QString, freq);
+        QFETCH(QString, digitata);
         QFETCH(QString, righe);
         categoria("RB", "RICEVUTA BANCARIA");
         apriFinestra();
@@ -205,6 +204,11 @@ private slots:
             compila("X1", "Prova", rate, freq);
         } else {
             form->txtNrRate->setText(rate);
+        }
+        if (!digitata.isEmpty()) {
+            form->cboCategoria->lineEdit()->selectAll();
+            QTest::keyClicks(form->cboCategoria->lineEdit(), digitata);
+            emit form->cboCategoria->lineEdit()->editingFinished();
         }
         premi(form, "Conferma");
         if (righe.isEmpty()) {
@@ -217,6 +221,8 @@ private slots:
         QCOMPARE(prompter->last().icon, platform::MsgIcon::Information);
         QCOMPARE(pulsantiVisibili(form), Modifica);
         QVERIFY(righeDb("SELECT Codice FROM TipiPagamenti").isEmpty());
+        if (!digitata.isEmpty())
+            QCOMPARE(form->cboCategoria->text(), digitata);
     }
 
     void longNumbersAreCutToTheirFirstCharacters()

@@ -558,18 +558,32 @@ void tst_mkDBLV::lookUpAndSwitches()
     QVERIFY(!b.box.lookUpText()); // a prefix is not a match
     QCOMPARE(keys, QStringList{"B1"});
 
-    // Browsing: only listed rows stay, a typed full name is taken as chosen.
+    // A stored value from the list only: a typed full name is taken as chosen; any other
+    // typed text stays as the user typed it, known as typed, for the window to refuse.
     b.box.setListOnly(true);
+    for (const QString &chosen : {QString(), QString("Dadi")}) {
+        b.box.setText(chosen);
+        b.box.lineEdit()->selectAll();
+        fixture::type(b.box.lineEdit(), "zz");
+        emit b.box.lineEdit()->editingFinished();
+        QCOMPARE(b.box.text(), QString("zz"));
+        QVERIFY(b.box.textTyped());
+    }
+    QCOMPARE(keys, QStringList{"B1"});
+    // Browsing: the box names the record shown, so other text gives way to the last choice.
+    b.box.setRestoresChoice(true);
     b.box.setText("Dadi");
     b.box.lineEdit()->selectAll();
     fixture::type(b.box.lineEdit(), "zz");
     emit b.box.lineEdit()->editingFinished();
     QCOMPARE(b.box.text(), QString("Dadi"));
+    QVERIFY(!b.box.textTyped());
     b.box.lineEdit()->selectAll();
     fixture::type(b.box.lineEdit(), "città");
     emit b.box.lineEdit()->editingFinished();
     QCOMPARE(keys, (QStringList{"B1", "C1"}));
     QCOMPARE(b.box.text(), QString("Città"));
+    b.box.setRestoresChoice(false);
 
     // Editing: free text, and choices are not reported.
     b.box.setListOnly(false);
