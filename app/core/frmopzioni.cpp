@@ -332,8 +332,8 @@ void frmOpzioni::cmdOK_Click()
         scritto = false;
         if (!causa)
             continue;
-        // The settings file takes nothing: the values confirmed before are put back, so that
-        // it holds all of the earlier settings or all of these.
+        // The settings file takes no more: what this confirm wrote before is put back, so that
+        // the file holds either the earlier settings or all of these.
         for (const auto &[giaScritto, vecchio] : precedenti)
             scrivi(giaScritto, vecchio, nullptr);
         platform::MsgBox(QStringLiteral("Impossibile salvare le impostazioni in ") + core::percorsoRegistro()
