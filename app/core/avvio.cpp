@@ -12,6 +12,7 @@
 #include "platform/ui/cursoreattesa.h"
 #include "platform/ui/prompter.h"
 #include "platform/ui/system.h"
+#include "platform/widgets/qvlistbox.h"
 
 #include <QApplication>
 #include <QDir>
@@ -170,6 +171,8 @@ frmMain *avvia(int *codiceUscita)
     const platform::CursoreAttesa attesa;
     core::ScriviRegistro(core::HKEY_LOCAL_MACHINE, QStringLiteral("SOFTWARE\\Marnok\\Controls\\qvListBox"),
                          QStringLiteral("PercorsoEsporta"), core::PercorsoEsporta(), core::REG_SZ);
+    // Every list of the program exports there.
+    widgets::QV_ListBox::setDefaultExportFolder(core::PercorsoEsporta());
 
     // The window, still hidden, gets its toolbar pictures before the wait: the one wait lets
     // the window's pending messages run for the pictures as well, and the bands are laid out

@@ -30,7 +30,8 @@ QString percorsoBlocco();
 void rilasciaIstanza();
 
 // The export folder of the self-filling list: the program folder + "esporta/". Written at
-// every start into "PercorsoEsporta" under SOFTWARE\Marnok\Controls\qvListBox.
+// every start into "PercorsoEsporta" under SOFTWARE\Marnok\Controls\qvListBox and handed to
+// every list of the program.
 QString PercorsoEsporta();
 
 // The executable's file name without extension (the key of "AutoUpdate").

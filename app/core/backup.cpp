@@ -70,18 +70,23 @@ std::optional<Errore> esporta(QSqlDatabase &db, const QString &destinazione, con
 
 } // namespace
 
-std::optional<Errore> EsportaDatabase(const QString &origine, const QString &password,
-                                      const QString &destinazione)
+std::optional<ErroreCopia> EsportaDatabase(const QString &origine, const QString &password,
+                                           const QString &destinazione)
 {
+    const auto delFile = [](const platform::ErroreFile &errore) {
+        return ErroreCopia{Errore(errore.numero, errore.testo()), true};
+    };
     // Opening a missing file would create an empty database.
     if (!core::EsisteFile(origine))
-        return Errore(ENOENT, QStringLiteral("Database non trovato: ") + origine);
+        return ErroreCopia{Errore(ENOENT, QStringLiteral("Database non trovato: ") + origine)};
 
+    // A link is followed, as every file the user asks for.
+    const QString finale = platform::destinazioneFinale(destinazione);
     // Private to its owner, as the database it copies.
     QString percorsoTemporaneo;
     if (const std::optional<platform::ErroreFile> errore
-        = platform::creaFileAccanto(destinazione, &percorsoTemporaneo, 0600))
-        return Errore(errore->numero, errore->testo());
+        = platform::creaFileAccanto(finale, &percorsoTemporaneo, 0600))
+        return delFile(*errore);
     auto togli = qScopeGuard([&percorsoTemporaneo] { QFile::remove(percorsoTemporaneo); });
 
     static std::atomic<int> progressivo{0};
@@ -92,21 +97,28 @@ std::optional<Errore> EsportaDatabase(const QString &origine, const QString &pas
     connessione.password = password;
     const QSqlError aperta = db::openDatabase(connessione, nome);
     if (aperta.isValid())
-        return Errore(aperta);
+        return ErroreCopia{Errore(aperta)};
     std::optional<Errore> errore;
     {
         QSqlDatabase db = QSqlDatabase::database(nome, false);
         errore = esporta(db, percorsoTemporaneo, password);
     }
     db::closeDatabase(nome);
-    if (errore)
-        return errore;
+    if (errore) {
+        // The engine tells a full disk in its own words: the disk is asked for room for a copy
+        // as large as the database, and its answer told instead.
+        const qint64 dimensione
+            = QFileInfo(origine).size() + QFileInfo(origine + QStringLiteral("-wal")).size();
+        if (const std::optional<platform::ErroreFile> spazio = platform::provaSpazio(finale, dimensione))
+            return delFile(*spazio);
+        return ErroreCopia{*errore};
+    }
 
     std::error_code codice;
     std::filesystem::rename(QFile::encodeName(percorsoTemporaneo).toStdString(),
-                            QFile::encodeName(destinazione).toStdString(), codice);
+                            QFile::encodeName(finale).toStdString(), codice);
     if (codice)
-        return Errore(codice.value(), platform::ErroreFile::diSistema(codice.value()).testo());
+        return delFile(platform::ErroreFile::diSistema(codice.value()));
     togli.dismiss();
     return std::nullopt;
 }
@@ -130,6 +142,15 @@ void BackUpDatabase()
     cartella = core::AggiungiBarraFinale(cartella);
     const QString nomeDatabase = v.strNomeDatabase.isEmpty() ? QStringLiteral("db.mdb") : v.strNomeDatabase;
     const QString destinazione = cartella + nomeDatabase;
+    const QString titolo = QStringLiteral("BackUp DataBase");
+
+    // A folder, a device or a pipe of that name would be replaced or fed by the copy.
+    if (const std::optional<platform::ErroreFile> rifiuto
+        = platform::destinazioneNonSostituibile(destinazione)) {
+        platform::MsgBox(destinazione + u'\n' + rifiuto->frase, platform::MsgButtons::OkOnly,
+                         platform::MsgIcon::Exclamation, titolo);
+        return;
+    }
 
     if (core::EsisteFile(destinazione)) {
         if (platform::MsgBox(
@@ -144,7 +165,6 @@ void BackUpDatabase()
         }
     }
 
-    const QString titolo = QStringLiteral("BackUp DataBase");
     const QString testo = QStringLiteral("Il salvataggio potrebbe non essere andato a buon fine");
     // Replacing the database in use with its own copy would cut it off from the program.
     if (core::EsisteFile(destinazione)
@@ -155,9 +175,16 @@ void BackUpDatabase()
         return;
     }
 
-    if (const std::optional<Errore> errore
+    if (const std::optional<ErroreCopia> errore
         = EsportaDatabase(v.strPercorsoDatabase, core::PasswordDatabase(), destinazione)) {
-        core::ErroreOperazione(*errore, testo, titolo);
+        // What the user can put right alone is told as such, without the call for help of an
+        // unexpected failure.
+        if (errore->delFile)
+            platform::MsgBox(QStringLiteral("Errore Nr. %1\nImpossibile salvare ").arg(errore->errore.numero)
+                                 + destinazione + u'\n' + errore->errore.descrizione,
+                             platform::MsgButtons::OkOnly, platform::MsgIcon::Exclamation, titolo);
+        else
+            core::ErroreOperazione(errore->errore, testo, titolo);
         return;
     }
     platform::MsgBox(QStringLiteral("Copia effettuata con successo!\n") + destinazione,

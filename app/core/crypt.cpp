@@ -97,11 +97,29 @@ void refuse(const QString &title, const QString &text)
                                 title);
 }
 
-qint32 writeValue(quint32 radice, const QString &chiave, const QString &nomeValore,
-                  const QVariant &dato, qint32 tipo)
+// Why the settings file does not take a write, which the settings store does not say: the name
+// is not a regular file, the file cannot be opened for writing, or there is no room beside it
+// for the file and a value more.
+platform::ErroreFile causaScrittura()
+{
+    const QString file = percorsoRegistro();
+    std::optional<platform::ErroreFile> causa = platform::destinazioneNonSostituibile(file);
+    if (!causa)
+        causa = platform::provaScrittura(file);
+    if (!causa)
+        causa = platform::provaSpazio(file, QFileInfo(file).size() + 2 * LunghezzaTestoRegistro);
+    return causa.value_or(platform::ErroreFile{0, platform::fraseErroreFile(0), QString()});
+}
+
+bool writeValue(quint32 radice, const QString &chiave, const QString &nomeValore, const QVariant &dato,
+                qint32 tipo, std::optional<platform::ErroreFile> *causa)
 {
     Chiave key = Chiave::open(radice, chiave, true);
-    return ScriviValore(key, nomeValore, tipo, dato);
+    if (ScriviValore(key, nomeValore, tipo, dato) == ERROR_SUCCESS)
+        return true;
+    if (causa)
+        *causa = causaScrittura();
+    return false;
 }
 
 } // namespace
@@ -143,8 +161,10 @@ Chiave Chiave::open(quint32 radice, const QString &chiave, bool create)
 }
 
 bool ScriviRegistro(quint32 radice, const QString &chiave, const QString &nomeValore,
-                    const QString &dato, qint32 tipo)
+                    const QString &dato, qint32 tipo, std::optional<platform::ErroreFile> *causa)
 {
+    if (causa)
+        causa->reset();
     switch (tipo) {
     case REG_SZ:
         if (dato.size() > LunghezzaTestoRegistro) {
@@ -153,7 +173,7 @@ bool ScriviRegistro(quint32 radice, const QString &chiave, const QString &nomeVa
             return false;
         }
         CreaChiave(radice, chiave);
-        return writeValue(radice, chiave, nomeValore, dato, tipo) == ERROR_SUCCESS;
+        return writeValue(radice, chiave, nomeValore, dato, tipo, causa);
     case REG_BINARY: {
         const QString title = QStringLiteral("Modulo Registro: Inserimento valore Binary = ") + dato;
         const std::optional<double> value = numberOf(dato);
@@ -166,8 +186,7 @@ bool ScriviRegistro(quint32 radice, const QString &chiave, const QString &nomeVa
             return false;
         }
         CreaChiave(radice, chiave);
-        return writeValue(radice, chiave, nomeValore, qint32(roundHalfEven(*value)), tipo)
-               == ERROR_SUCCESS;
+        return writeValue(radice, chiave, nomeValore, qint32(roundHalfEven(*value)), tipo, causa);
     }
     case REG_DWORD: {
         const QString title = QStringLiteral("Modulo Registro: Inserimento valore DWORD = ") + dato;
@@ -183,7 +202,7 @@ bool ScriviRegistro(quint32 radice, const QString &chiave, const QString &nomeVa
             return false;
         }
         CreaChiave(radice, chiave);
-        return writeValue(radice, chiave, nomeValore, qint32(rounded), tipo) == ERROR_SUCCESS;
+        return writeValue(radice, chiave, nomeValore, qint32(rounded), tipo, causa);
     }
     default:
         return false;
@@ -205,7 +224,7 @@ void CreaChiave(quint32 radice, const QString &chiave)
 void ScriviValoreChiave(quint32 radice, const QString &chiave, const QString &nomeValore,
                         const QVariant &dato, qint32 tipo)
 {
-    writeValue(radice, chiave, nomeValore, dato, tipo);
+    writeValue(radice, chiave, nomeValore, dato, tipo, nullptr);
 }
 
 QVariant LeggiValoreChiave(quint32 radice, const QString &chiave, const QString &nomeValore)
@@ -229,11 +248,23 @@ qint32 ScriviValore(Chiave &chiave, const QString &nomeValore, qint32 tipo, cons
     }
     QSettings &settings = *chiave.m_settings;
     const QString wanted = storedValueName(nomeValore);
-    settings.setValue(findName(settings.childKeys(), wanted).value_or(wanted), stored);
+    const QString name = findName(settings.childKeys(), wanted).value_or(wanted);
+    const std::optional<QVariant> before
+        = settings.contains(name) ? std::optional<QVariant>(settings.value(name)) : std::nullopt;
+    settings.setValue(name, stored);
     settings.sync();
+    if (settings.status() != QSettings::NoError) {
+        // The settings store keeps a change the file did not take and would write it with a
+        // later one: the value read and written from now on is the one the file holds.
+        if (before)
+            settings.setValue(name, *before);
+        else
+            settings.remove(name);
+        return ERROR_ACCESS_DENIED;
+    }
     // QSettings rewrites the file through a new one: keep it owner-only.
     QFile::setPermissions(settings.fileName(), OwnerOnly);
-    return settings.status() == QSettings::NoError ? ERROR_SUCCESS : ERROR_ACCESS_DENIED;
+    return ERROR_SUCCESS;
 }
 
 qint32 LeggiValore(Chiave &chiave, const QString &nomeValore, QVariant &dato)

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "platform/ui/scritturafile.h"
+
 #include <QString>
 #include <QVariant>
 
 #include <memory>
+#include <optional>
 
 class QSettings;
 
@@ -61,9 +64,12 @@ private:
 
 // Validates `dato` for its type (texts under 256 characters, binary 0..255, numbers for
 // DWORD), creates the key path and writes the value. Invalid data gets an information
-// box and nothing is written. True when the value was written.
+// box and nothing is written. True when the value was written. A value the settings file does
+// not take (a folder or file that cannot be written, a full disk) leaves the one stored before,
+// and gives the file's failure in `causa` when asked; a refused datum leaves `causa` empty.
 bool ScriviRegistro(quint32 radice, const QString &chiave, const QString &nomeValore,
-                    const QString &dato, qint32 tipo);
+                    const QString &dato, qint32 tipo,
+                    std::optional<platform::ErroreFile> *causa = nullptr);
 // The value (a text for REG_SZ, a number for REG_BINARY and REG_DWORD), or an invalid
 // QVariant when it is missing, empty or unreadable.
 QVariant LeggiRegistro(quint32 radice, const QString &chiave, const QString &nomeValore);
@@ -73,7 +79,8 @@ void ScriviValoreChiave(quint32 radice, const QString &chiave, const QString &no
                         const QVariant &dato, qint32 tipo);
 QVariant LeggiValoreChiave(quint32 radice, const QString &chiave, const QString &nomeValore);
 // Writes one value into an open key: REG_SZ as text, REG_BINARY and REG_DWORD as four
-// little-endian bytes. Another type writes nothing and gives 0.
+// little-endian bytes. Another type writes nothing and gives 0. A value the file does not take
+// is put back as it was, and gives ERROR_ACCESS_DENIED.
 qint32 ScriviValore(Chiave &chiave, const QString &nomeValore, qint32 tipo, const QVariant &dato);
 // Reads one value of an open key into `dato`; `dato` is left as it was when the value is
 // missing or its type is unknown.

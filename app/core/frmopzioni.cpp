@@ -36,10 +36,11 @@ QString leggi(const QString &valore)
         .toString();
 }
 
-bool scrivi(const QString &valore, const QString &dato)
+bool scrivi(const QString &valore, const QString &dato,
+            std::optional<platform::ErroreFile> *causa = nullptr)
 {
     return core::ScriviRegistro(core::HKEY_LOCAL_MACHINE, QString::fromLatin1(core::ChiaveProgramma),
-                                valore, dato, core::REG_SZ);
+                                valore, dato, core::REG_SZ, causa);
 }
 
 QLabel *etichetta(QWidget *parent, const QString &name, const QString &text)
@@ -308,17 +309,38 @@ void frmOpzioni::cmdCancellaImmagine_Click()
 
 void frmOpzioni::cmdOK_Click()
 {
+    const QList<std::pair<QString, QString>> valori{
+        {QStringLiteral("Logo"), m_percorsoLogo},
+        {QStringLiteral("TipoDocumento"), txtTipoDocumento->text()},
+        {QStringLiteral("Riga1"), txtRiga1->text()},
+        {QStringLiteral("Riga2"), txtRiga2->text()},
+        {QStringLiteral("Riga3"), txtRiga3->text()},
+        {QStringLiteral("StampaPagato"), strStampaPagato},
+        {QStringLiteral("AutoUpdate"),
+         chkAggiornamenti->isChecked() ? QStringLiteral("Yes") : QStringLiteral("No")}};
     // Every value is written even after a refusal, which has had its notice; the dialog then
     // stays open with what the user typed, so that nothing is lost.
-    bool scritto = scrivi(QStringLiteral("Logo"), m_percorsoLogo);
-    scritto = scrivi(QStringLiteral("TipoDocumento"), txtTipoDocumento->text()) && scritto;
-    scritto = scrivi(QStringLiteral("Riga1"), txtRiga1->text()) && scritto;
-    scritto = scrivi(QStringLiteral("Riga2"), txtRiga2->text()) && scritto;
-    scritto = scrivi(QStringLiteral("Riga3"), txtRiga3->text()) && scritto;
-    scritto = scrivi(QStringLiteral("StampaPagato"), strStampaPagato) && scritto;
-    scritto = scrivi(QStringLiteral("AutoUpdate"),
-                     chkAggiornamenti->isChecked() ? QStringLiteral("Yes") : QStringLiteral("No"))
-              && scritto;
+    bool scritto = true;
+    QList<std::pair<QString, QString>> precedenti;
+    for (const auto &[nome, dato] : valori) {
+        const QString prima = leggi(nome);
+        std::optional<platform::ErroreFile> causa;
+        if (scrivi(nome, dato, &causa)) {
+            precedenti.append({nome, prima});
+            continue;
+        }
+        scritto = false;
+        if (!causa)
+            continue;
+        // The settings file takes no more: what this confirm wrote before is put back, so that
+        // the file holds either the earlier settings or all of these.
+        for (const auto &[giaScritto, vecchio] : precedenti)
+            scrivi(giaScritto, vecchio, nullptr);
+        platform::MsgBox(QStringLiteral("Impossibile salvare le impostazioni in ") + core::percorsoRegistro()
+                             + u'\n' + causa->testo(),
+                         platform::MsgButtons::OkOnly, platform::MsgIcon::Exclamation);
+        return;
+    }
     if (!scritto)
         return;
     // Invoices printed from now on use the logo confirmed here.

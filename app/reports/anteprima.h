@@ -31,7 +31,9 @@ public:
 
     // The print dialog opens on the printer and paper of "Imposta Stampante" and the report's
     // orientation; a confirmed dialog prints the chosen pages. The pages printed show in the
-    // progress box, whose "Annulla" stops the print.
+    // progress box, whose "Annulla" stops the print. A print to a file is written as "Salva come
+    // PDF" writes: a name that is not a regular file is refused, and a file that was there stays
+    // whole after a failure or "Annulla".
     void stampa();
     // Asks for the file name and writes every page to it, with the pages written in the
     // progress box; "Annulla" there leaves the file as it was. A name that is not a regular file

@@ -3,7 +3,6 @@
 #include "platform/ui/scritturafile.h"
 
 #include <QBuffer>
-#include <QFile>
 #include <QFontMetricsF>
 #include <QHash>
 #include <QPainter>
@@ -401,12 +400,9 @@ QImage ReportLayout::pageImage(int page, int dpi) const
     return image;
 }
 
-bool ReportLayout::print(QPrinter &printer, const PageProgress &progress) const
+bool ReportLayout::print(QPrinter &printer, const PageProgress &progress, QString *error,
+                         int *errorNumber) const
 {
-    printer.setFullPage(true);
-    QPainter painter;
-    if (!painter.begin(&printer))
-        return false;
     int from = printer.fromPage();
     int to = printer.toPage();
     if (from <= 0 || to <= 0) {
@@ -414,6 +410,17 @@ bool ReportLayout::print(QPrinter &printer, const PageProgress &progress) const
         to = pageCount();
     }
     to = std::min(to, pageCount());
+    // A print to a file never lets the printer write the target itself: it would cut an older
+    // file short on a full disk, drop it on a stop and feed a device or a pipe without a word.
+    if (!printer.outputFileName().isEmpty()) {
+        const QPageLayout carta(printer.pageLayout().pageSize(), printer.pageLayout().orientation(),
+                                QMarginsF());
+        return writePdfPages(printer.outputFileName(), carta, from, to, error, errorNumber, progress);
+    }
+    printer.setFullPage(true);
+    QPainter painter;
+    if (!painter.begin(&printer))
+        return false;
     const double k = printer.resolution() / TwipsPerInch;
     painter.scale(k, k);
     const int total = to - from + 1;
@@ -422,12 +429,9 @@ bool ReportLayout::print(QPrinter &printer, const PageProgress &progress) const
             printer.newPage();
         paintPage(painter, p - 1);
         if (progress && !progress(p - from + 1, total)) {
-            // A print to a file leaves none; a printer that cannot drop the job prints what it
-            // has been given.
+            // A printer that cannot drop the job prints what it has been given.
             printer.abort();
             painter.end();
-            if (!printer.outputFileName().isEmpty())
-                QFile::remove(printer.outputFileName());
             return false;
         }
     }
@@ -437,6 +441,16 @@ bool ReportLayout::print(QPrinter &printer, const PageProgress &progress) const
 bool ReportLayout::writePdf(const QString &path, QString *error, int *errorNumber,
                             const PageProgress &progress) const
 {
+    return writePdfPages(path, m_page, 1, pageCount(), error, errorNumber, progress);
+}
+
+bool ReportLayout::writePdfPages(const QString &path, const QPageLayout &paper, int from, int to,
+                                 QString *error, int *errorNumber, const PageProgress &progress) const
+{
+    if (error)
+        error->clear();
+    if (errorNumber)
+        *errorNumber = 0;
     // The pages are made in memory and written in one go: QPdfWriter says nothing of a write
     // that fails (a full disk), the file does. An existing file is replaced only by a whole PDF.
     QByteArray pdf;
@@ -444,23 +458,19 @@ bool ReportLayout::writePdf(const QString &path, QString *error, int *errorNumbe
         QBuffer buffer(&pdf);
         buffer.open(QIODevice::WriteOnly);
         QPdfWriter writer(&buffer);
-        writer.setPageLayout(m_page);
+        writer.setPageLayout(paper);
         writer.setTitle(m_design->caption);
         writer.setCreator(QStringLiteral("Vendaro"));
         QPainter painter(&writer);
         const double k = writer.resolution() / TwipsPerInch;
         painter.scale(k, k);
-        for (int p = 0; p < pageCount(); ++p) {
-            if (p > 0)
+        const int total = to - from + 1;
+        for (int p = from; p <= to; ++p) {
+            if (p > from)
                 writer.newPage();
-            paintPage(painter, p);
-            if (progress && !progress(p + 1, pageCount())) {
-                if (error)
-                    error->clear();
-                if (errorNumber)
-                    *errorNumber = 0;
+            paintPage(painter, p - 1);
+            if (progress && !progress(p - from + 1, total))
                 return false;
-            }
         }
     }
     const std::optional<platform::ErroreFile> errore = platform::scriviFile(path, pdf);

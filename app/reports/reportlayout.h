@@ -67,8 +67,11 @@ public:
     // A page as a picture at the given resolution, on white.
     QImage pageImage(int page, int dpi) const;
     // Paints the pages of the printer's range (all of them when none is set). A print stopped
-    // by `progress` is aborted (a print to a file leaves no file), and the result is false.
-    bool print(QPrinter &printer, const PageProgress &progress = {}) const;
+    // by `progress` is aborted, and the result is false. A printer with an output file gets those
+    // pages as writePdf() writes them, on the paper chosen for it: a failure is told in `error`
+    // and `errorNumber`, and a file that was there stays whole after a failure or a stop.
+    bool print(QPrinter &printer, const PageProgress &progress = {}, QString *error = nullptr,
+               int *errorNumber = nullptr) const;
     // Writes every page to a PDF file; false with the file's failure in `error`, in the user's
     // words with the system's text below them, and the system's number in `errorNumber`. A file
     // that was there stays as it was; a target that is not a regular file is refused untouched.
@@ -86,6 +89,9 @@ public:
 
 private:
     void layOut(const ReportDesign &design, const QPageLayout &page);
+    // Writes the pages `from` to `to` (from 1) on `paper` as a PDF file, as writePdf() says.
+    bool writePdfPages(const QString &path, const QPageLayout &paper, int from, int to, QString *error,
+                       int *errorNumber, const PageProgress &progress) const;
 
     std::shared_ptr<const ReportDesign> m_design;
     std::shared_ptr<const ReportTree> m_tree;

@@ -14,15 +14,6 @@ namespace platform {
 
 namespace {
 
-// The path a write of `percorso` lands on: the end of its chain of links, as far as it goes.
-QString destinazioneFinale(const QString &percorso)
-{
-    QFileInfo file(percorso);
-    for (int salti = 0; salti < 40 && file.isSymLink(); ++salti)
-        file.setFile(file.symLinkTarget());
-    return file.filePath();
-}
-
 // A new, empty file beside `destinazione`, open for writing; -1 with errno set when none can be
 // made. Its mode is `modo` less the user's file-creation mask, as a new file of any program.
 int fileAccanto(const QString &destinazione, QByteArray *nome, int modo = 0666)
@@ -133,6 +124,31 @@ std::optional<ErroreFile> provaScrittura(const QString &percorso)
     ::close(fd);
     if (!esisteva)
         ::unlink(nome.constData());
+    return std::nullopt;
+}
+
+QString destinazioneFinale(const QString &percorso)
+{
+    QFileInfo file(percorso);
+    for (int salti = 0; salti < 40 && file.isSymLink(); ++salti)
+        file.setFile(file.symLinkTarget());
+    return file.filePath();
+}
+
+std::optional<ErroreFile> provaSpazio(const QString &destinazione, qint64 byte)
+{
+    QByteArray nome;
+    const int fd = fileAccanto(destinazione, &nome, 0600);
+    if (fd < 0)
+        return ErroreFile::diSistema(errno);
+    // Taken, not written: the answer of a full disk or of the user's limits, without the time of
+    // writing a large file.
+    int numero = byte > 0 ? ::posix_fallocate(fd, 0, off_t(byte)) : 0;
+    if (::close(fd) != 0 && numero == 0)
+        numero = errno;
+    ::unlink(nome.constData());
+    if (numero != 0)
+        return ErroreFile::diSistema(numero);
     return std::nullopt;
 }
 

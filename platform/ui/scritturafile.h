@@ -35,6 +35,14 @@ std::optional<ErroreFile> destinazioneNonSostituibile(const QString &percorso);
 // program that writes the file itself (a print to a file) and gives no cause of its own.
 std::optional<ErroreFile> provaScrittura(const QString &percorso);
 
+// Why `byte` bytes cannot be written beside `destinazione`, for a writer that gives no cause of
+// its own (the database engine, the settings store): room for them is taken in a new file there,
+// which is then removed. Nothing when they fit.
+std::optional<ErroreFile> provaSpazio(const QString &destinazione, qint64 byte);
+
+// The path a write of `percorso` lands on: the end of its chain of links, as far as it goes.
+QString destinazioneFinale(const QString &percorso);
+
 // Makes a new, empty file beside `destinazione` with the permissions `modo` (less the user's
 // file-creation mask), for a writer that fills it by its name and then renames it over the
 // target; its path in `percorso`. Nothing on success.

@@ -12,6 +12,7 @@
 
 #include <QContextMenuEvent>
 #include <QDir>
+#include <QFile>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMenu>
@@ -24,6 +25,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <system_error>
 
 namespace widgets {
 
@@ -739,6 +742,42 @@ QStringList QV_ListBox::columnTitles() const
     return m_model->store().titles;
 }
 
+namespace {
+
+QString &cartellaEsportazione()
+{
+    static QString folder;
+    return folder;
+}
+
+// Makes the folder and the folders above it that are missing; the system's error, if any.
+std::error_code makeFolder(const QString &folder)
+{
+    std::error_code error;
+    std::filesystem::create_directories(QFile::encodeName(folder).toStdString(), error);
+    // What holds the name, or a name on the way, is not a folder.
+    if (error == std::errc::file_exists)
+        error = std::make_error_code(std::errc::not_a_directory);
+    return error;
+}
+
+} // namespace
+
+void QV_ListBox::setDefaultExportFolder(const QString &folder)
+{
+    cartellaEsportazione() = folder;
+}
+
+QString QV_ListBox::defaultExportFolder()
+{
+    return cartellaEsportazione();
+}
+
+QString QV_ListBox::exportFolder() const
+{
+    return m_exportFolder.isEmpty() ? cartellaEsportazione() : m_exportFolder;
+}
+
 bool QV_ListBox::exportCsv(const QString &filePath, QString *error) const
 {
     // The file holds every row, read or not.
@@ -768,15 +807,17 @@ bool QV_ListBox::exportCsv(const QString &filePath, QString *error) const
 void QV_ListBox::exportToFolder()
 {
     QString error;
-    if (m_exportFolder.isEmpty()) {
+    const QString folder = exportFolder();
+    if (folder.isEmpty()) {
         error = QStringLiteral("cartella di esportazione non impostata");
-    } else if (!QDir().mkpath(m_exportFolder)) {
-        error = QStringLiteral("impossibile creare la cartella ") + m_exportFolder;
+    } else if (const std::error_code failure = makeFolder(folder)) {
+        // A folder that cannot be made says why, as a file that cannot be written.
+        error = folder + u'\n' + platform::ErroreFile::diSistema(failure.value()).testo();
     } else {
         const QString name = (objectName().isEmpty() ? QStringLiteral("elenco") : objectName())
                 + u'_' + platform::clock().now().toString(QStringLiteral("yyyyMMdd_hhmmss"))
                 + QStringLiteral(".csv");
-        const QString path = QDir(m_exportFolder).filePath(name);
+        const QString path = QDir(folder).filePath(name);
         if (exportCsv(path, &error)) {
             platform::shellOpener().open(path);
             return;

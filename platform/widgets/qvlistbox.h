@@ -154,9 +154,13 @@ public:
     void setIcons(ImageList *images);
     ImageList *Icons() const;
 
-    // Where the export writes its file; the program hands it over at start-up.
+    // Where the exports of every list write their files, unless a list has a folder of its own;
+    // the program hands it over at start-up.
+    static void setDefaultExportFolder(const QString &folder);
+    static QString defaultExportFolder();
+    // This list's own export folder; without one, the exports go to the default folder.
     void setExportFolder(const QString &folder) { m_exportFolder = folder; }
-    QString exportFolder() const { return m_exportFolder; }
+    QString exportFolder() const;
     // Writes the shown columns, with their titles, as a semicolon-separated UTF-8 file.
     bool exportCsv(const QString &filePath, QString *error = nullptr) const;
     // The context menu's "Esporta": a file named after the list and the time in the

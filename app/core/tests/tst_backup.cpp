@@ -3,11 +3,13 @@
 #include "app/core/adojet_conn.h"
 #include "app/core/backup.h"
 #include "platform/ui/testsupport/doubles.h"
+#include "platform/ui/testsupport/limitefile.h"
 
 #include <QAction>
 #include <QTemporaryDir>
 
 #include <optional>
+#include <sys/stat.h>
 
 using namespace fixture;
 
@@ -259,23 +261,19 @@ private slots:
     }
 
     // A folder the copy cannot be written into: what to do in the program's words, the system's
-    // cause below them, and nothing left behind.
+    // cause below them, no call for help, and nothing left behind.
     void cartellaNonScrivibile_data()
     {
         QTest::addColumn<QString>("sottocartella");
         QTest::addColumn<QString>("causa");
         QTest::newRow("inesistente")
             << "non/esiste"
-            << "Errore Nr. 2,  La cartella scelta non esiste: sceglierne una esistente o crearla, poi "
-               "riprovare.\n\nDettaglio: No such file or directory";
+            << "Errore Nr. 2\nImpossibile salvare {copia}\nLa cartella scelta non esiste: sceglierne una "
+               "esistente o crearla, poi riprovare.\n\nDettaglio: No such file or directory";
         QTest::newRow("un file nel percorso")
             << "file.txt"
-            << "Errore Nr. 20,  Una parte del percorso scelto non è una cartella: scegliere una cartella "
-               "esistente, poi riprovare.\n\nDettaglio: Not a directory";
-        QTest::newRow("il nome della copia è una cartella")
-            << ""
-            << "Errore Nr. 21,  Il nome scelto è quello di una cartella: scegliere un nome di file.\n\n"
-               "Dettaglio: Is a directory";
+            << "Errore Nr. 20\nImpossibile salvare {copia}\nUna parte del percorso scelto non è una "
+               "cartella: scegliere una cartella esistente, poi riprovare.\n\nDettaglio: Not a directory";
     }
 
     void cartellaNonScrivibile()
@@ -284,19 +282,105 @@ private slots:
         QFETCH(QString, causa);
         preparaDatabase(QString());
         scriviFile(cartella->filePath(QStringLiteral("file.txt")), "testo");
-        QVERIFY(QDir(cartella->path()).mkpath(QStringLiteral("db.mdb/dentro")));
         chooser->answers.enqueue(cartella->filePath(sottocartella));
         core::BackUpDatabase();
-        QCOMPARE(prompter->messages.size(), 1);
+        QCOMPARE(prompter->texts(),
+                 QStringList{causa.replace("{copia}", cartella->filePath(sottocartella + "/db.mdb"))});
         QCOMPARE(prompter->last().title, QStringLiteral("BackUp DataBase"));
-        QCOMPARE(prompter->last().text,
-                 causa + QStringLiteral("\nIl salvataggio potrebbe non essere andato a buon fine\n\n"
-                                        "Nel caso in cui l'errore persista, contattare il programmatore"));
+        QCOMPARE(prompter->last().icon, platform::MsgIcon::Exclamation);
         QCOMPARE(QDir(cartella->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-                 (QStringList{"db.mdb", "file.txt"}));
-        QCOMPARE(QDir(cartella->filePath(QStringLiteral("db.mdb")))
-                     .entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
-                 QStringList{"dentro"});
+                 QStringList{"file.txt"});
+    }
+
+    // A copy's name that is not a regular file (a folder, a device, a pipe, or a link to one) is
+    // refused before the question and the copy: it stays what it was and no success is told.
+    void nonUnFileRifiutato_data()
+    {
+        QTest::addColumn<QString>("tipo");
+        QTest::newRow("cartella") << "cartella";
+        QTest::newRow("pipe") << "pipe";
+        QTest::newRow("collegamento a una pipe") << "collegamento a una pipe";
+        QTest::newRow("collegamento a un dispositivo") << "collegamento a un dispositivo";
+    }
+
+    void nonUnFileRifiutato()
+    {
+        QFETCH(QString, tipo);
+        preparaDatabase(QString());
+        const QDir dir(cartella->path());
+        const QByteArray copia = QFile::encodeName(destinazione());
+        if (tipo == "cartella") {
+            QVERIFY(dir.mkpath("db.mdb/dentro"));
+        } else if (tipo == "pipe") {
+            QCOMPARE(::mkfifo(copia.constData(), 0600), 0);
+        } else if (tipo == "collegamento a una pipe") {
+            QCOMPARE(::mkfifo(QFile::encodeName(dir.filePath("pipe")).constData(), 0600), 0);
+            QVERIFY(QFile::link(dir.filePath("pipe"), destinazione()));
+        } else {
+            QVERIFY(QFile::link("/dev/null", destinazione()));
+        }
+        const auto elenco = [&dir] {
+            return dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        };
+        const QStringList prima = elenco();
+        struct stat info{};
+        QCOMPARE(::lstat(copia.constData(), &info), 0);
+        const mode_t tipoPrima = info.st_mode & S_IFMT;
+        chooser->answers.enqueue(cartella->path());
+        core::BackUpDatabase();
+
+        QCOMPARE(prompter->texts(),
+                 QStringList{destinazione()
+                             + "\nIl nome scelto non è quello di un file ordinario (è una cartella, un "
+                               "dispositivo, una pipe o un collegamento a uno di questi) e non viene "
+                               "sostituito: scegliere un altro nome."});
+        QCOMPARE(prompter->last().title, QStringLiteral("BackUp DataBase"));
+        QCOMPARE(prompter->last().icon, platform::MsgIcon::Exclamation);
+        QCOMPARE(elenco(), prima);
+        QCOMPARE(::lstat(copia.constData(), &info), 0);
+        QCOMPARE(info.st_mode & S_IFMT, tipoPrima);
+        QCOMPARE(::stat("/dev/null", &info), 0);
+        QVERIFY(S_ISCHR(info.st_mode));
+    }
+
+    // A disk that cannot take the copy (here: larger than the files the process may write) is
+    // told in the program's words with the system's cause below them; the older copy stays whole.
+    void discoPieno()
+    {
+        preparaDatabase(QString());
+        scriviFile(destinazione(), "copia vecchia");
+        chooser->answers.enqueue(cartella->path());
+        prompter->answers.enqueue(platform::MsgResult::Yes);
+        {
+            const platform::testing::LimiteFile limite(2048);
+            core::BackUpDatabase();
+        }
+        QCOMPARE(prompter->messages.size(), 2); // the question, then the failure
+        QCOMPARE(prompter->last().text,
+                 "Errore Nr. 27\nImpossibile salvare " + destinazione()
+                     + "\nIl file è troppo grande per il disco o per i limiti dell'utente: salvarlo su un "
+                       "altro disco, poi riprovare.\n\nDettaglio: File too large");
+        QCOMPARE(prompter->last().title, QStringLiteral("BackUp DataBase"));
+        QCOMPARE(prompter->last().icon, platform::MsgIcon::Exclamation);
+        QCOMPARE(leggiFile(destinazione()), QByteArray("copia vecchia"));
+        QCOMPARE(QDir(cartella->path()).entryList(QDir::Files | QDir::Hidden), QStringList{"db.mdb"});
+    }
+
+    // A link to an older copy is followed: the copy it leads to is replaced, the link stays.
+    void collegamentoAUnaCopia()
+    {
+        preparaDatabase(QString());
+        QTemporaryDir altrove;
+        const QString vecchia = altrove.filePath("vecchia.mdb");
+        scriviFile(vecchia, "copia vecchia");
+        QVERIFY(QFile::link(vecchia, destinazione()));
+        chooser->answers.enqueue(cartella->path());
+        prompter->answers.enqueue(platform::MsgResult::Yes);
+        core::BackUpDatabase();
+        QCOMPARE(prompter->messages.size(), 2);
+        QCOMPARE(prompter->last().text, QStringLiteral("Copia effettuata con successo!\n") + destinazione());
+        QVERIFY(QFileInfo(destinazione()).isSymLink());
+        QCOMPARE(idsNelFile(vecchia, QStringLiteral("WODX")), QStringLiteral("1:uno,2:due,3:tre"));
     }
 
     void nonSulDatabaseInUso()

@@ -3,6 +3,7 @@
 #include "app/core/aggiornamenti.h"
 #include "app/core/frmopzioni.h"
 #include "platform/ui/testsupport/doubles.h"
+#include "platform/ui/testsupport/limitefile.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -96,6 +97,39 @@ private slots:
         delete cartella;
         delete prompter;
         delete waiter;
+    }
+
+    // "Conferma" on a settings file that cannot be written (here: larger than the files the
+    // process may write) says why and keeps the dialog open with what was typed, the settings as
+    // they were; once the file can be written, "Conferma" saves and closes.
+    void confermaSenzaFileScrivibile()
+    {
+        scrivi(QStringLiteral("Riga1"), QStringLiteral("vecchia"));
+        const QStringList prima = valori();
+        frmOpzioni dialogo(main);
+        dialogo.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialogo));
+        dialogo.txtRiga1->selectAll();
+        QTest::keyClicks(dialogo.txtRiga1, QStringLiteral("nuova riga"));
+        QTest::mouseClick(dialogo.optStampaPagato[1], Qt::LeftButton);
+        {
+            const platform::testing::LimiteFile limite(16);
+            QTest::mouseClick(dialogo.cmdOK, Qt::LeftButton);
+        }
+        QCOMPARE(prompter->texts(),
+                 QStringList{"Impossibile salvare le impostazioni in " + core::percorsoRegistro()
+                             + "\nIl file è troppo grande per il disco o per i limiti dell'utente: salvarlo "
+                               "su un altro disco, poi riprovare.\n\nDettaglio: File too large"});
+        QCOMPARE(prompter->last().icon, platform::MsgIcon::Exclamation);
+        QVERIFY(dialogo.isVisible());
+        QCOMPARE(dialogo.txtRiga1->text(), QStringLiteral("nuova riga"));
+        QCOMPARE(opzioneScelta(dialogo), 1);
+        QCOMPARE(valori(), prima);
+
+        QTest::mouseClick(dialogo.cmdOK, Qt::LeftButton);
+        QCOMPARE(dialogo.result(), int(QDialog::Accepted));
+        QCOMPARE(valori(), (QStringList{"", "Fattura Immediata", "nuova riga", "", "", "1", "No"}));
+        QCOMPARE(prompter->messages.size(), 1);
     }
 
     void impostazioniVuote()

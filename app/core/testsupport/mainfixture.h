@@ -12,6 +12,7 @@
 #include "app/core/updater.h"
 #include "platform/sqlcipher/qsqlcipher.h"
 #include "platform/ui/prompter.h"
+#include "platform/widgets/qvlistbox.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -100,6 +101,7 @@ inline void pulisci()
     serviziPrincipali() = ServiziPrincipali();
     setUpdaterFactory({});
     setPopupShower({});
+    widgets::QV_ListBox::setDefaultExportFolder({});
     QFile::remove(core::percorsoRegistro());
     cancellaImpostazioni();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

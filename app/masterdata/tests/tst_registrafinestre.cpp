@@ -5,6 +5,10 @@
 #include "platform/widgets/qvlistbox.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QScopeGuard>
 #include <QTimer>
 
 // The main window's commands open the master-data windows once they are registered.
@@ -109,6 +113,71 @@ private slots:
         QCOMPARE(modali, (QStringList{search, "1"}));
         QCOMPARE(finestreAperte(), QStringList{form});
         QCOMPARE(prompter.texts(), QStringList());
+    }
+
+    // The program as a user starts it: the start-up hands its export folder to the lists, so
+    // "Esporta" in a list window writes the list's rows there and opens the file; a folder that
+    // cannot be made is told as such, with the system's cause.
+    void listExportsAfterTheStartUp()
+    {
+        QVERIFY(programma->esegui(QStringLiteral("INSERT INTO ARTICOLI_CATEGORIE (CODICE, NOME_CATEGORIA) "
+                                                 "VALUES ('C1', 'Città'), ('C2', 'Viti; bulloni')")));
+        fixture::pulisci();
+        platform::FakePrompter prompter;
+        platform::FakeShellOpener shell;
+        platform::FakeClock clock(QDateTime(QDate(2026, 3, 9), QTime(8, 5, 7)));
+        QVERIFY(core::avvia());
+        masterdata::RegistraFinestre();
+        QAction *command
+            = frmMain::instance()->findChild<QAction *>(QStringLiteral("mnuFinestreCatArticoli"));
+        QVERIFY(command);
+        command->trigger();
+        QWidget *form = core::loaded(QStringLiteral("frmArticoliCategoria"));
+        QVERIFY(form);
+        auto *list = form->findChild<widgets::QV_ListBox *>(QStringLiteral("lstvwTipologia"));
+        QVERIFY(list);
+        QTRY_VERIFY(list->isVisible());
+
+        const auto esporta = [list] {
+            QTimer::singleShot(0, list, [] {
+                auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+                QVERIFY(menu);
+                QCOMPARE(menu->actions().first()->text(), QStringLiteral("Esporta"));
+                menu->actions().first()->trigger();
+                menu->close();
+            });
+            const QPoint punto(10, 10);
+            QContextMenuEvent event(QContextMenuEvent::Mouse, punto, list->viewport()->mapToGlobal(punto));
+            QApplication::sendEvent(list->viewport(), &event);
+        };
+
+        esporta();
+        const QString cartella = core::ProgramFolder() + QStringLiteral("esporta/");
+        const QString file = cartella + QStringLiteral("lstvwTipologia_20260309_080507.csv");
+        QCOMPARE(prompter.texts(), QStringList());
+        QCOMPARE(shell.opened, QStringList{file});
+        QFile csv(file);
+        QVERIFY(csv.open(QIODevice::ReadOnly));
+        QCOMPARE(csv.readAll(), QByteArray("\xEF\xBB\xBF"
+                                           "NOME_CATEGORIA\r\n"
+                                           "Città\r\n"
+                                           "\"Viti; bulloni\"\r\n"));
+
+        // A file where the folder should be: nothing can be made there.
+        QVERIFY(QDir(cartella).removeRecursively());
+        const QString ostacolo = core::ProgramFolder() + QStringLiteral("esporta");
+        const auto togli = qScopeGuard([&ostacolo] { QFile::remove(ostacolo); });
+        {
+            QFile segnaposto(ostacolo);
+            QVERIFY(segnaposto.open(QIODevice::WriteOnly));
+        }
+        esporta();
+        QCOMPARE(prompter.texts(),
+                 QStringList{"Esportazione non riuscita: " + cartella
+                             + "\nUna parte del percorso scelto non è una cartella: scegliere una cartella "
+                               "esistente, poi riprovare.\n\nDettaglio: Not a directory"});
+        QCOMPARE(prompter.last().icon, platform::MsgIcon::Critical);
+        QCOMPARE(shell.opened, QStringList{file});
     }
 };
 

@@ -607,7 +607,7 @@ private slots:
     }
 
     // "Annulla" in the progress box of "Stampa" stops the print at the page it was pressed on,
-    // with no error; a print to a file leaves no file. A print to a file that cannot be written
+    // with no error; a print to a new file leaves no file. A print to a file that cannot be written
     // says why in the program's words, with the system's cause below, and leaves no progress box
     // open behind the error box.
     void annullaStampa()
@@ -656,6 +656,91 @@ private slots:
         QCOMPARE(boxAperti, QStringList());
         QCOMPARE(QDir(cartella.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                  QStringList{"stampa.pdf"});
+        ChiudiAnteprime();
+    }
+
+    // "Stampa" to a file writes as "Salva come PDF" does: a file that was there stays whole when
+    // the disk cannot take the new one (here: larger than the files the process may write) or
+    // when "Annulla" stops at the first page; a name that is not a regular file (a device, a
+    // pipe, a link to one) is refused before any page is made and takes nothing.
+    void stampaSuFile_data()
+    {
+        QTest::addColumn<QString>("nome");
+        QTest::addColumn<QString>("caso");
+        QTest::addColumn<QString>("messaggio");
+
+        const QString rifiuto = QStringLiteral(
+            "{file}\nIl nome scelto non è quello di un file ordinario (è una cartella, un dispositivo, "
+            "una pipe o un collegamento a uno di questi) e non viene sostituito: scegliere un altro nome.");
+        QTest::newRow("disco pieno")
+            << "fattura.pdf" << "limite"
+            << "Errore Nr. 27\n\nDescrizione: \nImpossibile salvare {file}\nIl file è troppo grande per il "
+               "disco o per i limiti dell'utente: salvarlo su un altro disco, poi riprovare.\n\n"
+               "Dettaglio: File too large";
+        QTest::newRow("Annulla alla prima pagina") << "fattura.pdf" << "annulla" << "";
+        QTest::newRow("dispositivo") << "/dev/null" << "" << rifiuto;
+        QTest::newRow("collegamento a un dispositivo") << "al dispositivo.pdf" << "" << rifiuto;
+        QTest::newRow("pipe") << "pipe.pdf" << "" << rifiuto;
+        QTest::newRow("collegamento a una pipe") << "alla pipe.pdf" << "" << rifiuto;
+    }
+
+    void stampaSuFile()
+    {
+        QFETCH(QString, nome);
+        QFETCH(QString, caso);
+        QFETCH(QString, messaggio);
+        VENDARO_TEST_DATABASE(database, db::testing::SqlCipher);
+        Ambiente ambiente(database);
+        QVERIFY(creaRighe(ambiente, 100));
+        platform::FakePrompter prompter;
+        platform::FakePrintDialog dialogo;
+        platform::FakeProgressBox box;
+        QTemporaryDir cartella;
+        const QDir dir(cartella.path());
+        {
+            QFile precedente(dir.filePath("fattura.pdf"));
+            QVERIFY(precedente.open(QIODevice::WriteOnly));
+            precedente.write("%PDF precedente");
+        }
+        QVERIFY(QFile::link("/dev/null", dir.filePath("al dispositivo.pdf")));
+        QCOMPARE(::mkfifo(QFile::encodeName(dir.filePath("pipe.pdf")).constData(), 0600), 0);
+        QVERIFY(QFile::link(dir.filePath("pipe.pdf"), dir.filePath("alla pipe.pdf")));
+        const auto elenco = [&dir] {
+            return dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        };
+        const QStringList prima = elenco();
+        QVERIFY(MostraReport(progetto(), righe()));
+        ReportPreview *p = Anteprima("rptRighe");
+        QVERIFY(p);
+        dialogo.outputFile = dir.filePath(nome);
+        dialogo.answers.enqueue(true);
+        if (caso == "annulla")
+            box.cancelAt = 1;
+        {
+            std::optional<platform::testing::LimiteFile> limite;
+            if (caso == "limite")
+                limite.emplace(1024);
+            p->findChild<QAction *>("actStampa")->trigger();
+        }
+        messaggio.replace("{file}", dialogo.outputFile);
+        QCOMPARE(prompter.texts(), messaggio.isEmpty() ? QStringList() : QStringList{messaggio});
+        if (caso.isEmpty()) {
+            QCOMPARE(prompter.last().title, QStringLiteral("Stampa"));
+            QCOMPARE(prompter.last().icon, platform::MsgIcon::Exclamation);
+            QCOMPARE(box.tasks.size(), 0);
+        } else {
+            QCOMPARE(box.tasks.size(), 1);
+            QCOMPARE(box.tasks.first().steps.first(), QStringLiteral("Pagina 1 di 3"));
+        }
+        QCOMPARE(elenco(), prima);
+        QFile precedente(dir.filePath("fattura.pdf"));
+        QVERIFY(precedente.open(QIODevice::ReadOnly));
+        QCOMPARE(precedente.readAll(), QByteArray("%PDF precedente"));
+        struct stat info{};
+        QCOMPARE(::stat(QFile::encodeName(dir.filePath("pipe.pdf")).constData(), &info), 0);
+        QVERIFY(S_ISFIFO(info.st_mode));
+        QCOMPARE(::stat("/dev/null", &info), 0);
+        QVERIFY(S_ISCHR(info.st_mode));
         ChiudiAnteprime();
     }
 

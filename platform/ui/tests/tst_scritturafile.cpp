@@ -164,6 +164,29 @@ private slots:
         QCOMPARE(errore->numero, ENOENT);
         QCOMPARE(errore->frase, fraseErroreFile(ENOENT));
     }
+
+    // The try for room beside a file answers as the disk would to a file of that size (here: a
+    // size past the files the process may write), and leaves nothing behind.
+    void provaSpazioAccanto()
+    {
+        QTemporaryDir cartella;
+        const QString esistente = cartella.filePath("registro.ini");
+        QVERIFY(scrivi(esistente, "prima"));
+        QCOMPARE(esito(provaSpazio(esistente, 8192)), QString());
+        std::optional<ErroreFile> errore;
+        {
+            const testing::LimiteFile limite(4096);
+            QCOMPARE(esito(provaSpazio(esistente, 1024)), QString());
+            errore = provaSpazio(esistente, 8192);
+        }
+        QVERIFY(errore);
+        QCOMPARE(errore->numero, EFBIG);
+        QCOMPARE(errore->testo(), fraseErroreFile(EFBIG) + "\n\nDettaglio: " + sistema(EFBIG));
+        QCOMPARE(esito(provaSpazio(cartella.filePath("manca/registro.ini"), 1)),
+                 ErroreFile::diSistema(ENOENT).testo());
+        QCOMPARE(QDir(cartella.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"registro.ini"});
+        QCOMPARE(leggi(esistente), QByteArray("prima"));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestScritturaFile)
