@@ -321,10 +321,11 @@ bool CreaRate(const std::optional<PianoRate> &piano, Money imponibile, Money iva
         return true;
     }
 
+    QList<DatiScadenza> rate;
     for (int i = 0; i < importi.size(); ++i) {
         if (importi.at(i) == Money())
             continue;
-        DatiScadenza s;
+        DatiScadenza &s = rate.emplace_back();
         s.data = core::DataInNumero(date->at(i));
         s.importo = importi.at(i);
         s.codiceSoggetto = codiceSoggetto;
@@ -335,11 +336,11 @@ bool CreaRate(const std::optional<PianoRate> &piano, Money imponibile, Money iva
         s.descrizione = DescrizioneRata(i + 1, piano->nrRate, tipoDocumento, numero, dataDocumento);
         s.entrata = true;
         s.avvisa = true;
-        if (!SalvaScadenza(s)) {
-            // The writer has reported its cause and cleared it.
-            erroreRate(Errore(0, QString()));
-            return false;
-        }
+    }
+    if (!SalvaScadenzeNuove(rate)) {
+        // The writer has reported its cause and cleared it.
+        erroreRate(Errore(0, QString()));
+        return false;
     }
     return true;
 }
