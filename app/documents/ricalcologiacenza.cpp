@@ -25,7 +25,8 @@ Money QuantitaMagazzino(const QVariant &valore)
     return db::amountOrZero(valore);
 }
 
-bool PrendiArticolo(ADOjet_Conn &ado, const SqlFragment &articolo, std::optional<Money> &giacenza, Errore *errore)
+bool PrendiArticolo(ADOjet_Conn &ado, const SqlFragment &articolo, std::optional<Money> &giacenza,
+                    Errore *errore)
 {
     giacenza.reset();
     SqlFragment query{QStringLiteral("SELECT QUANTITA_DISPONIBILE FROM ARTICOLI_ANAGRAFICA WHERE "), {}};
@@ -97,7 +98,8 @@ public:
     Scrittura(ADOjet_Conn &ado, PresaCatena presa)
         : m_riga(ado.database())
         , m_tratto(ado.database())
-        , m_prende(presa == PresaCatena::PerArticolo && db::engineOf(ado.database()) == db::Engine::PostgreSQL)
+        , m_prende(presa == PresaCatena::PerArticolo
+                   && db::engineOf(ado.database()) == db::Engine::PostgreSQL)
     {
     }
 
@@ -326,8 +328,9 @@ bool RicalcolaGiacenzaArticolo(const QString &codiceArticolo, qint32 lData, qint
     if (!giacenza || *giacenza == corrente)
         return true;
     db::PooledQuery scrivi(ado->database());
-    if (!db::exec(scrivi, QStringLiteral("UPDATE ARTICOLI_ANAGRAFICA SET QUANTITA_DISPONIBILE=? WHERE CODICE=?"),
-                  {corrente.units(), codiceArticolo}))
+    const QString aggiorna
+            = QStringLiteral("UPDATE ARTICOLI_ANAGRAFICA SET QUANTITA_DISPONIBILE=? WHERE CODICE=?");
+    if (!db::exec(scrivi, aggiorna, {corrente.units(), codiceArticolo}))
         return fallito(errore, Errore(scrivi.lastError()));
     return true;
 }

@@ -119,8 +119,8 @@ bool SalvaScadenzeNuove(const QList<DatiScadenza> &scadenze)
     // tells what it refuses.
     const bool entrata = scadenze.first().entrata;
     const auto aParte = [entrata](const DatiScadenza &s) {
-        return !s.codice.isEmpty() || s.entrata != entrata || !s.importo.inRange() || !s.importoPagato.inRange()
-               || !s.abbuono.inRange();
+        return !s.codice.isEmpty() || s.entrata != entrata || !s.importo.inRange()
+               || !s.importoPagato.inRange() || !s.abbuono.inRange();
     };
     if (std::any_of(scadenze.cbegin(), scadenze.cend(), aParte) || scadenze.size() == 1) {
         for (const DatiScadenza &s : scadenze) {
@@ -152,9 +152,9 @@ bool SalvaScadenzeNuove(const QList<DatiScadenza> &scadenze)
         valori += riga;
     }
     db::PooledQuery q(ado->database());
-    if (!db::exec(q, QStringLiteral("INSERT INTO SCADENZE (") + colonne.join(u',') + QStringLiteral(") VALUES ")
-                             + righe.join(u','),
-                  valori))
+    const QString inserisci = QStringLiteral("INSERT INTO SCADENZE (") + colonne.join(u',')
+            + QStringLiteral(") VALUES ") + righe.join(u',');
+    if (!db::exec(q, inserisci, valori))
         return fallisce(nessuno, Errore(q.lastError()));
     return true;
 }

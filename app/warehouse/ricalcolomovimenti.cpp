@@ -30,7 +30,8 @@ std::optional<Errore> RicalcolaQuantitaMovimenti(qint64 idMovimento, bool elimin
     // once, and the chain is then read without locks.
     Errore errore;
     std::optional<Money> giacenza;
-    if (!documents::PrendiArticolo(*ado, SqlFragment{QStringLiteral("CODICE=?"), {codice}}, giacenza, &errore))
+    const SqlFragment codiceArticolo{QStringLiteral("CODICE=?"), {codice}};
+    if (!documents::PrendiArticolo(*ado, codiceArticolo, giacenza, &errore))
         return errore;
     const documents::PresaCatena presa
             = giacenza ? documents::PresaCatena::PerArticolo : documents::PresaCatena::PerRiga;

@@ -259,8 +259,10 @@ private slots:
         QVERIFY(sql.exec(QStringLiteral("INSERT INTO ARTICOLI_ANAGRAFICA (CODICE, DESCRIZIONE, "
                                         "QUANTITA_DISPONIBILE) VALUES ('A', 'Articolo A', 80000), "
                                         "('B', 'Articolo B', 10000)")));
-        const QString scritti = scrivi(sql, QStringLiteral("A 20260105 100000 3 0 3; A 20260106 100000 -1 3 2; "
-                                                           "A 20260107 100000 5 2 7; A 20260108 100000 1 7 8; "
+        const QString scritti = scrivi(sql, QStringLiteral("A 20260105 100000 3 0 3; "
+                                                           "A 20260106 100000 -1 3 2; "
+                                                           "A 20260107 100000 5 2 7; "
+                                                           "A 20260108 100000 1 7 8; "
                                                            "B 20260106 100000 1 0 1"));
         QVERIFY2(scritti.isEmpty(), qPrintable(scritti));
         if (!cambio.isEmpty())
@@ -280,12 +282,14 @@ private slots:
         QCOMPARE(presi.join(u' '), tenuti);
 
         QStringList figure;
-        QVERIFY(sql.exec(QStringLiteral("SELECT QUANTITA_PRECEDENTE, QUANTITA_ATTUALE FROM MAGAZZINO ORDER BY ID")));
+        QVERIFY(sql.exec(
+                QStringLiteral("SELECT QUANTITA_PRECEDENTE, QUANTITA_ATTUALE FROM MAGAZZINO ORDER BY ID")));
         while (sql.next())
             figure << QString::number(sql.value(0).toLongLong() / 10000) + u' '
                             + QString::number(sql.value(1).toLongLong() / 10000);
         QCOMPARE(figure.join(QStringLiteral("; ")), attesi);
-        QVERIFY(sql.exec(QStringLiteral("SELECT QUANTITA_DISPONIBILE FROM ARTICOLI_ANAGRAFICA ORDER BY CODICE")));
+        QVERIFY(sql.exec(
+                QStringLiteral("SELECT QUANTITA_DISPONIBILE FROM ARTICOLI_ANAGRAFICA ORDER BY CODICE")));
         QStringList disponibili;
         while (sql.next())
             disponibili << QString::number(sql.value(0).toLongLong() / 10000);

@@ -703,17 +703,20 @@ private slots:
         seconda.descrizione = QStringLiteral("(2/3) rata");
         QVERIFY(payments::SalvaScadenzeNuove({s, seconda, s}));
         const QString colonne = QStringLiteral(
-                "SELECT SCADENZA_DATA, SCADENZA_IMPORTO_ATTIVO, SCADENZA_IMPORTO_PASSIVO, SCADENZA_IMPORTO_PAGATO,"
-                " ABBUONO, CODICE_SOGGETTO, RAGIONE_SOCIALE, ORIGINE, TABELLA_ORIGINE, CODICE_TABELLA_ORIGINE,"
+                "SELECT SCADENZA_DATA, SCADENZA_IMPORTO_ATTIVO, SCADENZA_IMPORTO_PASSIVO,"
+                " SCADENZA_IMPORTO_PAGATO, ABBUONO, CODICE_SOGGETTO, RAGIONE_SOCIALE, ORIGINE,"
+                " TABELLA_ORIGINE, CODICE_TABELLA_ORIGINE,"
                 " DESCRIZIONE, ENTRATA, SALDATA, AVVISA, ANNOTAZIONI, RIPROPONI, RIPROPONI_INTERVALLO,"
                 " RIPROPONI_QUANTITA, RIBA, RIBA_EMESSA FROM SCADENZE ORDER BY SCADENZA_DATA, DESCRIZIONE");
-        const QString prima = QStringLiteral("20240430|333300|0|0|0|S1|Rossi Srl|FATTURA ATTIVA|FATTURE_ATTIVE_TESTA|")
+        const QString prima
+                = QStringLiteral("20240430|333300|0|0|0|S1|Rossi Srl|FATTURA ATTIVA|FATTURE_ATTIVE_TESTA|")
                 + Fattura + QStringLiteral("|(1/3) rata|1|0|1||0||0|1|0");
         QStringList attese{prima, prima, prima};
         attese.append(QString(prima).replace(QStringLiteral("20240430"), QStringLiteral("20240531"))
                               .replace(QStringLiteral("(1/3)"), QStringLiteral("(2/3)")));
         QCOMPARE(righeTabella(colonne), attese);
-        QCOMPARE(righeTabella(QStringLiteral("SELECT COUNT(DISTINCT CODICE) FROM SCADENZE")), QStringList{"4"});
+        QCOMPARE(righeTabella(QStringLiteral("SELECT COUNT(DISTINCT CODICE) FROM SCADENZE")),
+                 QStringList{"4"});
         QCOMPARE(prompter->texts(), QStringList());
 
         seconda.data = 20240230;
