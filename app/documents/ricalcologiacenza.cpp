@@ -91,12 +91,14 @@ namespace {
 
 // The writes of one re-chain: single rows by ID, and stretches of rows that move alike. Each
 // statement is prepared once for the re-chain, and kept for the next one on the server. Rows
-// the chain's read left unlocked are claimed by the write itself, NOWAIT, on the server.
+// the chain's read left unlocked are claimed by the write itself on the server: a row another
+// workstation holds refuses the write at once.
 class Scrittura
 {
 public:
     Scrittura(ADOjet_Conn &ado, PresaCatena presa)
-        : m_riga(ado.database())
+        : m_db(ado.database())
+        , m_riga(ado.database())
         , m_tratto(ado.database())
         , m_prende(presa == PresaCatena::PerArticolo
                    && db::engineOf(ado.database()) == db::Engine::PostgreSQL)
@@ -132,12 +134,22 @@ public:
                                        "QUANTITA_ATTUALE=QUANTITA_ATTUALE+? WHERE ")
                 + stretto;
         valori += estremi;
-        if (m_prende) {
-            testo += QStringLiteral(" AND ID IN (SELECT ID FROM MAGAZZINO WHERE ") + stretto
-                    + QStringLiteral(" FOR UPDATE NOWAIT)");
-            valori += estremi;
-        }
-        return esegui(m_tratto, m_trattoPronto, testo, valori, righe, errore);
+        if (!m_prende)
+            return esegui(m_tratto, m_trattoPronto, testo, valori, righe, errore);
+        // A long stretch is not claimed row by row before its write: the write itself waits at
+        // most a moment for a row another workstation holds, and is then refused as a claim is.
+        db::PooledQuery attesa(m_db);
+        if (!db::exec(attesa, QStringLiteral("SELECT current_setting('lock_timeout'), "
+                                             "set_config('lock_timeout', '1ms', true)"))
+            || !attesa.next())
+            return fallito(errore, Errore(attesa.lastError()));
+        const QString attesaPrima = attesa.value(0).toString();
+        attesa.finish();
+        if (!esegui(m_tratto, m_trattoPronto, testo, valori, righe, errore))
+            return false;
+        if (!db::exec(attesa, QStringLiteral("SELECT set_config('lock_timeout', ?, true)"), {attesaPrima}))
+            return fallito(errore, Errore(attesa.lastError()));
+        return true;
     }
 
 private:
@@ -162,6 +174,7 @@ private:
         return true;
     }
 
+    const QSqlDatabase m_db;
     db::PooledQuery m_riga, m_tratto;
     const bool m_prende;
     bool m_rigaPronta = false, m_trattoPronto = false;
