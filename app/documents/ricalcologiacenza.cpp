@@ -25,7 +25,19 @@ Money QuantitaMagazzino(const QVariant &valore)
     return db::amountOrZero(valore);
 }
 
-bool LeggiCatena(ADOjet_Conn &ado, const SqlFragment &query, QList<AnelloCatena> &catena, Errore *errore)
+bool PrendiArticolo(ADOjet_Conn &ado, const SqlFragment &articolo, std::optional<Money> &giacenza,
+                    Errore *errore)
+{
+    giacenza.reset();
+    SqlFragment query{QStringLiteral("SELECT QUANTITA_DISPONIBILE FROM ARTICOLI_ANAGRAFICA WHERE "), {}};
+    if (!ado.LeggiBloccato(query.append(articolo),
+                           [&giacenza](const QSqlQuery &q) { giacenza = QuantitaMagazzino(q.value(0)); }))
+        return fallito(errore, causaDi(ado));
+    return true;
+}
+
+bool LeggiCatena(ADOjet_Conn &ado, const SqlFragment &query, QList<AnelloCatena> &catena, Errore *errore,
+                 PresaCatena presa)
 {
     catena.clear();
     // The rows come as the engine gives them: a quantity that is no amount stops the chain, as it
@@ -48,12 +60,26 @@ bool LeggiCatena(ADOjet_Conn &ado, const SqlFragment &query, QList<AnelloCatena>
             return std::nullopt;
         return v.toInt();
     };
-    const bool letta = ado.LeggiBloccato(query, [&](const QSqlQuery &q) {
+    const auto riga = [&](const QSqlQuery &q) {
         catena.append(AnelloCatena{q.value(0).toLongLong(), quantita(q, 1), importo(q, 2), quantita(q, 3),
                                    intero(q.value(4)), intero(q.value(5))});
-    });
-    if (!letta)
-        return fallito(errore, causaDi(ado));
+    };
+    if (presa == PresaCatena::PerRiga) {
+        if (!ado.LeggiBloccato(query, riga))
+            return fallito(errore, causaDi(ado));
+    } else {
+        // The claimed article keeps the other writers out: a plain read, its failure left to the
+        // caller's roll-back as a failed write is.
+        db::PooledQuery q(ado.database());
+        q.setForwardOnly(true);
+        q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+        if (!db::exec(q, query))
+            return fallito(errore, Errore(q.lastError()));
+        while (q.next())
+            riga(q);
+        if (q.lastError().isValid())
+            return fallito(errore, Errore(q.lastError()));
+    }
     if (illeggibile) {
         catena.clear();
         return fallito(errore, *illeggibile);
@@ -64,21 +90,28 @@ bool LeggiCatena(ADOjet_Conn &ado, const SqlFragment &query, QList<AnelloCatena>
 namespace {
 
 // The writes of one re-chain: single rows by ID, and stretches of rows that move alike. Each
-// statement is prepared once for the re-chain, and kept for the next one on the server.
+// statement is prepared once for the re-chain, and kept for the next one on the server. Rows
+// the chain's read left unlocked are claimed by the write itself on the server: a row another
+// workstation holds refuses the write at once.
 class Scrittura
 {
 public:
-    explicit Scrittura(ADOjet_Conn &ado)
-        : m_riga(ado.database())
+    Scrittura(ADOjet_Conn &ado, PresaCatena presa)
+        : m_db(ado.database())
+        , m_riga(ado.database())
         , m_tratto(ado.database())
+        , m_prende(presa == PresaCatena::PerArticolo
+                   && db::engineOf(ado.database()) == db::Engine::PostgreSQL)
     {
     }
 
     bool riga(qint64 id, Money prima, Money dopo, Errore *errore)
     {
-        return esegui(m_riga, m_rigaPronta,
-                      QStringLiteral("UPDATE MAGAZZINO SET QUANTITA_PRECEDENTE=?, QUANTITA_ATTUALE=? WHERE ID=?"),
-                      {prima.units(), dopo.units(), id}, 1, errore);
+        const QString testo = m_prende
+                ? QStringLiteral("UPDATE MAGAZZINO SET QUANTITA_PRECEDENTE=?, QUANTITA_ATTUALE=? "
+                                 "WHERE ID=(SELECT ID FROM MAGAZZINO WHERE ID=? FOR UPDATE NOWAIT)")
+                : QStringLiteral("UPDATE MAGAZZINO SET QUANTITA_PRECEDENTE=?, QUANTITA_ATTUALE=? WHERE ID=?");
+        return esegui(m_riga, m_rigaPronta, testo, {prima.units(), dopo.units(), id}, 1, errore);
     }
 
     // The rows of the article from `primo` to `ultimo` in the chain's order, all with both
@@ -88,16 +121,35 @@ public:
     {
         // The plain bounds on the date let the article's chain index serve the range; the rest
         // places the ends by time and, within one moment, by ID.
-        return esegui(m_tratto, m_trattoPronto,
-                      QStringLiteral("UPDATE MAGAZZINO SET QUANTITA_PRECEDENTE=QUANTITA_PRECEDENTE+?, "
-                                     "QUANTITA_ATTUALE=QUANTITA_ATTUALE+? "
-                                     "WHERE CODICE_ARTICOLO=(SELECT CODICE_ARTICOLO FROM MAGAZZINO WHERE ID=?) "
-                                     "AND ldata>=? AND ldata<=? AND lORA IS NOT NULL "
-                                     "AND (ldata>? OR lORA>? OR (lORA=? AND ID>=?)) "
-                                     "AND (ldata<? OR lORA<? OR (lORA=? AND ID<=?))"),
-                      {diPrima.units(), diDopo.units(), primo.id, *primo.data, *ultimo.data, *primo.data,
-                       *primo.ora, *primo.ora, primo.id, *ultimo.data, *ultimo.ora, *ultimo.ora, ultimo.id},
-                      righe, errore);
+        const QString stretto = QStringLiteral(
+                "CODICE_ARTICOLO=(SELECT CODICE_ARTICOLO FROM MAGAZZINO WHERE ID=?) "
+                "AND ldata>=? AND ldata<=? AND lORA IS NOT NULL "
+                "AND (ldata>? OR lORA>? OR (lORA=? AND ID>=?)) "
+                "AND (ldata<? OR lORA<? OR (lORA=? AND ID<=?))");
+        QVariantList valori{diPrima.units(), diDopo.units()};
+        const QVariantList estremi{primo.id,     *primo.data,  *ultimo.data, *primo.data, *primo.ora,
+                                   *primo.ora,   primo.id,     *ultimo.data, *ultimo.ora, *ultimo.ora,
+                                   ultimo.id};
+        QString testo = QStringLiteral("UPDATE MAGAZZINO SET QUANTITA_PRECEDENTE=QUANTITA_PRECEDENTE+?, "
+                                       "QUANTITA_ATTUALE=QUANTITA_ATTUALE+? WHERE ")
+                + stretto;
+        valori += estremi;
+        if (!m_prende)
+            return esegui(m_tratto, m_trattoPronto, testo, valori, righe, errore);
+        // A long stretch is not claimed row by row before its write: the write itself waits at
+        // most a moment for a row another workstation holds, and is then refused as a claim is.
+        db::PooledQuery attesa(m_db);
+        if (!db::exec(attesa, QStringLiteral("SELECT current_setting('lock_timeout'), "
+                                             "set_config('lock_timeout', '1ms', true)"))
+            || !attesa.next())
+            return fallito(errore, Errore(attesa.lastError()));
+        const QString attesaPrima = attesa.value(0).toString();
+        attesa.finish();
+        if (!esegui(m_tratto, m_trattoPronto, testo, valori, righe, errore))
+            return false;
+        if (!db::exec(attesa, QStringLiteral("SELECT set_config('lock_timeout', ?, true)"), {attesaPrima}))
+            return fallito(errore, Errore(attesa.lastError()));
+        return true;
     }
 
 private:
@@ -122,7 +174,9 @@ private:
         return true;
     }
 
+    const QSqlDatabase m_db;
     db::PooledQuery m_riga, m_tratto;
+    const bool m_prende;
     bool m_rigaPronta = false, m_trattoPronto = false;
 };
 
@@ -134,9 +188,9 @@ Errore GiacenzaFuoriScala()
 }
 
 bool RiconcatenaMovimenti(ADOjet_Conn &ado, const QList<AnelloCatena> &catena, qsizetype da, Money &corrente,
-                          Errore *errore)
+                          Errore *errore, PresaCatena presa)
 {
-    Scrittura scrittura(ado);
+    Scrittura scrittura(ado, presa);
     // The stretch of rows waiting to be written, that move alike: from `inizio` to `fine`.
     qsizetype inizio = -1, fine = -1;
     Money diPrima, diDopo, primaDelTratto;
@@ -190,7 +244,7 @@ bool RiconcatenaMovimenti(ADOjet_Conn &ado, const QList<AnelloCatena> &catena, q
 
 bool PerTrattiDiCatena(ADOjet_Conn &ado, const SqlFragment &primi, const SqlFragment &articolo,
                        const std::function<bool(const QList<AnelloCatena> &)> &tratto, Errore *errore,
-                       int righe)
+                       int righe, PresaCatena presa)
 {
     const QString colonne = QStringLiteral("SELECT ID,QUANTITA_PRECEDENTE,QUANTITA_MOVIMENTO,"
                                            "QUANTITA_ATTUALE,ldata,lORA FROM MAGAZZINO WHERE ");
@@ -201,13 +255,14 @@ bool PerTrattiDiCatena(ADOjet_Conn &ado, const SqlFragment &primi, const SqlFrag
         SqlFragment query{colonne, {}};
         query.append(QStringLiteral("(")).append(condizione).append(QStringLiteral(")")).append(ordine);
         query.append(QStringLiteral(" LIMIT ") + QString::number(righe));
-        if (!LeggiCatena(ado, query, catena, errore))
+        if (!LeggiCatena(ado, query, catena, errore, presa))
             return false;
         if (catena.size() < righe)
             return catena.isEmpty() || tratto(catena);
         if (!catena.last().data) {
             // Conditions without a bound on the date: the rest in one read.
-            if (!LeggiCatena(ado, SqlFragment{colonne, {}}.append(condizione).append(ordine), catena, errore))
+            if (!LeggiCatena(ado, SqlFragment{colonne, {}}.append(condizione).append(ordine), catena, errore,
+                             presa))
                 return false;
             return catena.isEmpty() || tratto(catena);
         }
@@ -226,7 +281,7 @@ bool PerTrattiDiCatena(ADOjet_Conn &ado, const SqlFragment &primi, const SqlFrag
             SqlFragment data{colonne, {}};
             data.append(QStringLiteral("(")).append(condizione).append(QStringLiteral(") AND ldata=?"));
             data.values.append(*ultimaData);
-            if (!LeggiCatena(ado, data.append(ordine), catena, errore))
+            if (!LeggiCatena(ado, data.append(ordine), catena, errore, presa))
                 return false;
             seguenti.append(QStringLiteral(") AND ldata>?"));
         }
@@ -243,6 +298,12 @@ bool RicalcolaGiacenzaArticolo(const QString &codiceArticolo, qint32 lData, qint
     ADOjet_Conn *ado = core::ado();
     if (!ado)
         return fallito(errore, connessioneNulla());
+
+    // The article first: while it is claimed no other workstation writes its chain.
+    std::optional<Money> giacenza;
+    if (!PrendiArticolo(*ado, SqlFragment{QStringLiteral("CODICE=?"), {codiceArticolo}}, giacenza, errore))
+        return false;
+    const PresaCatena presa = giacenza ? PresaCatena::PerArticolo : PresaCatena::PerRiga;
 
     // The quantity after the article's latest movement strictly before the moment. Both reads
     // repeat the date as a plain bound so that the engine reads only that stretch of the
@@ -269,24 +330,21 @@ bool RicalcolaGiacenzaArticolo(const QString &codiceArticolo, qint32 lData, qint
     if (!PerTrattiDiCatena(
                 *ado, primi, movimentiArticolo,
                 [&](const QList<AnelloCatena> &tratto) {
-                    return RiconcatenaMovimenti(*ado, tratto, 0, corrente, errore);
+                    return RiconcatenaMovimenti(*ado, tratto, 0, corrente, errore, presa);
                 },
-                errore))
+                errore, MovimentiPerLettura, presa))
         return false;
 
     // The article's stock on hand follows its latest movement.
-    std::unique_ptr<db::Recordset> articolo = ado->RSLock(SqlFragment{
-            QStringLiteral("SELECT CODICE,QUANTITA_DISPONIBILE FROM ARTICOLI_ANAGRAFICA WHERE CODICE=?"),
-            {codiceArticolo}});
-    if (!articolo)
-        return fallito(errore, causaDi(ado));
     if (articoloTrovato)
-        *articoloTrovato = articolo->hasCurrentRow();
-    if (articolo->hasCurrentRow()) {
-        if (!articolo->setValue(QStringLiteral("QUANTITA_DISPONIBILE"), QVariant::fromValue(corrente))
-            || !articolo->update())
-            return fallito(errore, Errore(articolo->lastError()));
-    }
+        *articoloTrovato = giacenza.has_value();
+    if (!giacenza || *giacenza == corrente)
+        return true;
+    db::PooledQuery scrivi(ado->database());
+    const QString aggiorna
+            = QStringLiteral("UPDATE ARTICOLI_ANAGRAFICA SET QUANTITA_DISPONIBILE=? WHERE CODICE=?");
+    if (!db::exec(scrivi, aggiorna, {corrente.units(), codiceArticolo}))
+        return fallito(errore, Errore(scrivi.lastError()));
     return true;
 }
 

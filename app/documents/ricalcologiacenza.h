@@ -22,7 +22,9 @@ namespace documents {
 // order of their ID), gets as quantity before the quantity after the one preceding it (0 for
 // the first) and as quantity after that plus its own quantity moved; then the article's
 // QUANTITA_DISPONIBILE becomes the last quantity after. Movements before the moment are only
-// read. It begins no transaction: it runs inside the caller's, which it never ends.
+// read. It begins no transaction: it runs inside the caller's, which it never ends. The
+// article's row is claimed first (PrendiArticolo), so the chain is read without locks; the
+// article's QUANTITA_DISPONIBILE is written only when it changes.
 //
 // False when a read or a write failed, with the cause in `errore` when one is given; what was
 // written before the failure is left to the caller's roll-back. An article that no longer
@@ -55,12 +57,26 @@ struct AnelloCatena
     std::optional<qint32> ora;
 };
 
+// How a chain's rows are held. Every writer of an article's chain claims the article's row
+// first (PrendiArticolo): the chain of a claimed article is read without locks, and only the
+// rows rewritten are claimed, each as its write reaches it, so that a row another workstation
+// holds refuses the write at once instead of leaving it waiting. The chain of an article that
+// has no row is claimed whole as it is read.
+enum class PresaCatena { PerRiga, PerArticolo };
+
+// Claims, for the caller's transaction, the row of ARTICOLI_ANAGRAFICA that `articolo` (a
+// condition on that table) picks, as an edit claims it: on the server a row another workstation
+// holds refuses at once. `giacenza` gets its QUANTITA_DISPONIBILE, nothing when no row was
+// found. False when the read failed or was refused, with the cause in `errore` when one is given.
+bool PrendiArticolo(ADOjet_Conn &ado, const SqlFragment &articolo, std::optional<Money> &giacenza,
+                    Errore *errore = nullptr);
+
 // The movements that `query` selects (ID, QUANTITA_PRECEDENTE, QUANTITA_MOVIMENTO,
-// QUANTITA_ATTUALE, ldata, lORA, in the chain's order), read at once and locked as an edit
-// locks them. False when the read failed or a quantity read is no amount, with the cause in
-// `errore` when one is given.
+// QUANTITA_ATTUALE, ldata, lORA, in the chain's order), read at once, locked as an edit locks
+// them unless the article is claimed. False when the read failed or a quantity read is no
+// amount, with the cause in `errore` when one is given.
 bool LeggiCatena(ADOjet_Conn &ado, const SqlFragment &query, QList<AnelloCatena> &catena,
-                 Errore *errore = nullptr);
+                 Errore *errore = nullptr, PresaCatena presa = PresaCatena::PerRiga);
 
 // The chain itself, over movements of one article in their order (date, time, ID): from
 // `catena[da]` to the last, each movement gets `corrente` as its quantity before and that plus
@@ -70,11 +86,11 @@ bool LeggiCatena(ADOjet_Conn &ado, const SqlFragment &query, QList<AnelloCatena>
 // changed or removed before them shifts the whole rest of the chain alike) are written by one
 // statement over their stretch of the article's chain; the others one by one through one
 // prepared statement. `catena` must hold consecutive movements of the article's chain (all of
-// it from `catena[da]` on, or one slice of it), as read in the caller's transaction. False when
-// a write failed, with the cause in `errore` when one is given; `corrente` is then the quantity
-// before the first row of the failed write.
+// it from `catena[da]` on, or one slice of it), as read in the caller's transaction, held as
+// `presa` says. False when a write failed, with the cause in `errore` when one is given;
+// `corrente` is then the quantity before the first row of the failed write.
 bool RiconcatenaMovimenti(ADOjet_Conn &ado, const QList<AnelloCatena> &catena, qsizetype da, Money &corrente,
-                          Errore *errore = nullptr);
+                          Errore *errore = nullptr, PresaCatena presa = PresaCatena::PerRiga);
 
 // How many movements one read of a chain asks for at most.
 inline constexpr int MovimentiPerLettura = 4096;
@@ -87,10 +103,11 @@ inline constexpr int MovimentiPerLettura = 4096;
 // date, so that the movements of one date, whatever their times, always come in one slice
 // (one date with more movements than `righe` makes a longer slice). Together the slices are the
 // movements that `primi` picks, in the order date, time, ID; an empty chain calls `tratto`
-// never. Reads lock as LeggiCatena does. False when a read failed (the cause in `errore` when
-// one is given) or when `tratto` returned false.
+// never. Reads lock as LeggiCatena does with `presa`. False when a read failed (the cause in
+// `errore` when one is given) or when `tratto` returned false.
 bool PerTrattiDiCatena(ADOjet_Conn &ado, const SqlFragment &primi, const SqlFragment &articolo,
                        const std::function<bool(const QList<AnelloCatena> &)> &tratto,
-                       Errore *errore = nullptr, int righe = MovimentiPerLettura);
+                       Errore *errore = nullptr, int righe = MovimentiPerLettura,
+                       PresaCatena presa = PresaCatena::PerRiga);
 
 } // namespace documents

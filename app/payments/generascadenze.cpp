@@ -1,4 +1,5 @@
 #include "app/payments/generascadenze.h"
+#include "platform/db/connection.h"
 
 #include "app/core/adojet_conn.h"
 #include "app/core/generale.h"
@@ -321,10 +322,11 @@ bool CreaRate(const std::optional<PianoRate> &piano, Money imponibile, Money iva
         return true;
     }
 
+    QList<DatiScadenza> rate;
     for (int i = 0; i < importi.size(); ++i) {
         if (importi.at(i) == Money())
             continue;
-        DatiScadenza s;
+        DatiScadenza &s = rate.emplace_back();
         s.data = core::DataInNumero(date->at(i));
         s.importo = importi.at(i);
         s.codiceSoggetto = codiceSoggetto;
@@ -335,31 +337,25 @@ bool CreaRate(const std::optional<PianoRate> &piano, Money imponibile, Money iva
         s.descrizione = DescrizioneRata(i + 1, piano->nrRate, tipoDocumento, numero, dataDocumento);
         s.entrata = true;
         s.avvisa = true;
-        if (!SalvaScadenza(s)) {
-            // The writer has reported its cause and cleared it.
-            erroreRate(Errore(0, QString()));
-            return false;
-        }
+    }
+    if (!SalvaScadenzeNuove(rate)) {
+        // The writer has reported its cause and cleared it.
+        erroreRate(Errore(0, QString()));
+        return false;
     }
     return true;
 }
 
-// Claims the invoice's deadlines, as an edit claims its rows, and deletes them all.
+// Claims the invoice's deadlines, as an edit claims its rows, and deletes them all, in one
+// statement: on the server a deadline another workstation holds refuses it at once.
 bool EliminaScadenze(ADOjet_Conn &a, const QString &codiceFattura, Errore *causa)
 {
-    const QVariantList origine = {TabellaFatture, codiceFattura};
-    qsizetype trovate = 0;
-    if (!a.LeggiBloccato({QStringLiteral("SELECT CODICE FROM SCADENZE WHERE TABELLA_ORIGINE=?"
-                                         " AND CODICE_TABELLA_ORIGINE=?"),
-                          origine},
-                         [&trovate](const QSqlQuery &) { ++trovate; })) {
-        impostaCausa(causa, causaAdo());
-        return false;
-    }
-    if (trovate > 0
-        && !a.TransactQuery({{QStringLiteral("DELETE FROM SCADENZE WHERE TABELLA_ORIGINE=?"
-                                             " AND CODICE_TABELLA_ORIGINE=?"),
-                              origine}})) {
+    const QString scadenze = QStringLiteral("SELECT CODICE FROM SCADENZE WHERE TABELLA_ORIGINE=?"
+                                            " AND CODICE_TABELLA_ORIGINE=?");
+    const bool server = db::engineOf(a.database()) == db::Engine::PostgreSQL;
+    const QString elimina = QStringLiteral("DELETE FROM SCADENZE WHERE CODICE IN (") + scadenze
+            + (server ? QStringLiteral(" FOR UPDATE NOWAIT)") : QStringLiteral(")"));
+    if (!a.TransactQuery({{elimina, {TabellaFatture, codiceFattura}}})) {
         impostaCausa(causa, causaAdo());
         return false;
     }

@@ -4,8 +4,11 @@
 #include "app/core/generale.h"
 #include "app/core/gestioneerrori.h"
 #include "app/core/recordsetutil.h"
+#include "platform/db/query.h"
 
 #include <QDate>
+
+#include <algorithm>
 
 namespace payments {
 
@@ -39,33 +42,10 @@ bool fallisce(std::unique_ptr<db::Recordset> &rs, const Errore &errore)
     return false;
 }
 
-} // namespace
-
-bool SalvaScadenza(const DatiScadenza &s)
+// The columns a deadline writes besides its key, with their values; `data` is its checked due date.
+QList<std::pair<QString, QVariant>> valoriScadenza(const DatiScadenza &s, qint32 data)
 {
-    std::unique_ptr<db::Recordset> rs;
-    const qint32 data = dataVerificata(s.data);
-    if (data == 0)
-        return fallisce(rs, DataNonValida);
-
-    ADOjet_Conn *ado = core::ado();
-    if (!ado)
-        return fallisce(rs, Errore(0, QStringLiteral("Connessione al database non disponibile")));
-    const bool nuova = s.codice.isEmpty();
-    rs = ado->RSLockHIDE({QStringLiteral("SELECT * FROM SCADENZE WHERE CODICE=?"), {s.codice}});
-    if (!rs || !rs->isOpen()) {
-        return fallisce(rs, ado->lastError() ? *ado->lastError()
-                                             : Errore(0, QStringLiteral("Scadenze non disponibili")));
-    }
-    if (nuova) {
-        if (!rs->addNew() || !rs->setValue(QStringLiteral("CODICE"), core::GeneraCodice()))
-            return fallisce(rs, Errore(rs->lastError()));
-    } else if (!rs->hasCurrentRow()) {
-        core::ChiudiRecordset(rs);
-        return false;
-    }
-
-    const QList<std::pair<QString, QVariant>> valori{
+    return {
             {QStringLiteral("CODICE_SOGGETTO"), testo(s.codiceSoggetto)},
             {QStringLiteral("RAGIONE_SOCIALE"), testo(s.ragioneSociale)},
             {QStringLiteral("ORIGINE"), testo(s.origine)},
@@ -92,6 +72,35 @@ bool SalvaScadenza(const DatiScadenza &s)
             {QStringLiteral("RIBA"), s.riba},
             {QStringLiteral("RIBA_EMESSA"), false},
     };
+}
+
+} // namespace
+
+bool SalvaScadenza(const DatiScadenza &s)
+{
+    std::unique_ptr<db::Recordset> rs;
+    const qint32 data = dataVerificata(s.data);
+    if (data == 0)
+        return fallisce(rs, DataNonValida);
+
+    ADOjet_Conn *ado = core::ado();
+    if (!ado)
+        return fallisce(rs, Errore(0, QStringLiteral("Connessione al database non disponibile")));
+    const bool nuova = s.codice.isEmpty();
+    rs = ado->RSLockHIDE({QStringLiteral("SELECT * FROM SCADENZE WHERE CODICE=?"), {s.codice}});
+    if (!rs || !rs->isOpen()) {
+        return fallisce(rs, ado->lastError() ? *ado->lastError()
+                                             : Errore(0, QStringLiteral("Scadenze non disponibili")));
+    }
+    if (nuova) {
+        if (!rs->addNew() || !rs->setValue(QStringLiteral("CODICE"), core::GeneraCodice()))
+            return fallisce(rs, Errore(rs->lastError()));
+    } else if (!rs->hasCurrentRow()) {
+        core::ChiudiRecordset(rs);
+        return false;
+    }
+
+    const QList<std::pair<QString, QVariant>> valori = valoriScadenza(s, data);
     for (const auto &[campo, valore] : valori) {
         if (!rs->setValue(campo, valore))
             return fallisce(rs, Errore(rs->lastError()));
@@ -99,6 +108,54 @@ bool SalvaScadenza(const DatiScadenza &s)
     if (!rs->update())
         return fallisce(rs, Errore(rs->lastError()));
     core::ChiudiRecordset(rs);
+    return true;
+}
+
+bool SalvaScadenzeNuove(const QList<DatiScadenza> &scadenze)
+{
+    if (scadenze.isEmpty())
+        return true;
+    // An amount out of range or a key already given goes through the one-row writer, which
+    // tells what it refuses.
+    const bool entrata = scadenze.first().entrata;
+    const auto aParte = [entrata](const DatiScadenza &s) {
+        return !s.codice.isEmpty() || s.entrata != entrata || !s.importo.inRange()
+               || !s.importoPagato.inRange() || !s.abbuono.inRange();
+    };
+    if (std::any_of(scadenze.cbegin(), scadenze.cend(), aParte) || scadenze.size() == 1) {
+        for (const DatiScadenza &s : scadenze) {
+            if (!SalvaScadenza(s))
+                return false;
+        }
+        return true;
+    }
+    std::unique_ptr<db::Recordset> nessuno;
+    ADOjet_Conn *ado = core::ado();
+    if (!ado)
+        return fallisce(nessuno, Errore(0, QStringLiteral("Connessione al database non disponibile")));
+    // One statement for them all: of one direction, they all name the same columns.
+    QStringList colonne{QStringLiteral("CODICE")};
+    QVariantList valori;
+    QStringList righe;
+    for (const DatiScadenza &s : scadenze) {
+        const qint32 data = dataVerificata(s.data);
+        if (data == 0)
+            return fallisce(nessuno, DataNonValida);
+        QVariantList riga{core::GeneraCodice()};
+        for (const auto &[campo, valore] : valoriScadenza(s, data)) {
+            if (righe.isEmpty())
+                colonne.append(campo);
+            riga.append(db::bindable(valore));
+        }
+        righe.append(QLatin1Char('(') + QStringList(riga.size(), QStringLiteral("?")).join(u',')
+                     + QLatin1Char(')'));
+        valori += riga;
+    }
+    db::PooledQuery q(ado->database());
+    const QString inserisci = QStringLiteral("INSERT INTO SCADENZE (") + colonne.join(u',')
+            + QStringLiteral(") VALUES ") + righe.join(u',');
+    if (!db::exec(q, inserisci, valori))
+        return fallisce(nessuno, Errore(q.lastError()));
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/db/money.h"
 
+#include <QList>
 #include <QString>
 
 #include <functional>
@@ -44,6 +45,12 @@ struct DatiScadenza
 // a valid yyyymmdd date or the database refused the write. Begins no transaction: it writes
 // inside the caller's, when there is one.
 bool SalvaScadenza(const DatiScadenza &s);
+
+// SalvaScadenza for several new deadlines (empty keys) of one direction, in one statement: each
+// gets a new key and the rows SalvaScadenza would write. False after the generic error box when
+// a due date is not a valid date or the database refused the write, which then wrote none of
+// them. Deadlines that the one-row writer must look at on their own go through it one by one.
+bool SalvaScadenzeNuove(const QList<DatiScadenza> &scadenze);
 
 // What the deadline dialogs call in the modules built after them; the entry is filled when
 // the reports register themselves, and an empty one does nothing.

@@ -13,9 +13,7 @@ std::optional<Errore> RicalcolaQuantitaMovimenti(qint64 idMovimento, bool elimin
     if (!ado)
         return connessioneNulla();
     // The starting movement's article and moment are read first, so that the chain is read
-    // from its one table: on the server its rows are then claimed as they are read, and a row
-    // another workstation holds refuses the re-chain at once instead of leaving its write
-    // waiting for that workstation.
+    // from its one table once the article is claimed.
     std::unique_ptr<db::Recordset> partenza = ado->Recordset(
             SqlFragment{QStringLiteral("SELECT CODICE_ARTICOLO,ldata,lORA FROM MAGAZZINO WHERE ID=?"),
                         {idMovimento}},
@@ -28,6 +26,15 @@ std::optional<Errore> RicalcolaQuantitaMovimenti(qint64 idMovimento, bool elimin
     const QVariant data = partenza->value(QStringLiteral("ldata"));
     const QVariant ora = partenza->value(QStringLiteral("lORA"));
     partenza.reset();
+    // Every writer of the chain claims the article first: another workstation's is refused at
+    // once, and the chain is then read without locks.
+    Errore errore;
+    std::optional<Money> giacenza;
+    const SqlFragment codiceArticolo{QStringLiteral("CODICE=?"), {codice}};
+    if (!documents::PrendiArticolo(*ado, codiceArticolo, giacenza, &errore))
+        return errore;
+    const documents::PresaCatena presa
+            = giacenza ? documents::PresaCatena::PerArticolo : documents::PresaCatena::PerRiga;
     // The starting movement comes first: later moments, and within its own moment the
     // movements written after it (the chain's order by ID).
     const SqlFragment primi{
@@ -35,8 +42,7 @@ std::optional<Errore> RicalcolaQuantitaMovimenti(qint64 idMovimento, bool elimin
                        "(ldata > ? OR (ldata = ? AND (lORA > ? OR (lORA = ? AND ID >= ?))))"),
         {codice, data, data, data, ora, ora, idMovimento}};
     const SqlFragment articolo{QStringLiteral("CODICE_ARTICOLO = ?"), {codice}};
-    Errore errore;
-    bool primo = true;
+    bool primo = true, perso = false;
     Money corrente;
     const bool fatto = documents::PerTrattiDiCatena(
             *ado, primi, articolo,
@@ -44,14 +50,18 @@ std::optional<Errore> RicalcolaQuantitaMovimenti(qint64 idMovimento, bool elimin
                 qsizetype da = 0;
                 if (primo) {
                     primo = false;
-                    const std::optional<Money> partenza = eliminazione ? tratto.first().prima
-                                                                       : tratto.first().dopo;
-                    corrente = partenza.value_or(Money());
+                    // Deleted by another workstation before the claim: nothing to re-chain.
+                    perso = tratto.first().id != idMovimento;
+                    if (perso)
+                        return true;
+                    const std::optional<Money> inizio = eliminazione ? tratto.first().prima
+                                                                     : tratto.first().dopo;
+                    corrente = inizio.value_or(Money());
                     da = 1;
                 }
-                return documents::RiconcatenaMovimenti(*ado, tratto, da, corrente, &errore);
+                return perso || documents::RiconcatenaMovimenti(*ado, tratto, da, corrente, &errore, presa);
             },
-            &errore);
+            &errore, documents::MovimentiPerLettura, presa);
     if (!fatto)
         return errore;
     return std::nullopt;

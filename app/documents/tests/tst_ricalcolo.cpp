@@ -1,4 +1,5 @@
 #include "app/masterdata/testsupport/programma.h"
+#include "app/masterdata/testsupport/righetenute.h"
 
 #include "app/core/adojet_conn.h"
 #include "app/core/generale.h"
@@ -226,6 +227,75 @@ private slots:
         QCOMPARE(sql.value(0).toLongLong(), 2000 * 10000);
     }
 
+    // On the server the re-chain claims the article and reads the chain without locks: the rows
+    // another workstation then finds held are the article's and those the re-chain rewrote. The
+    // other article and its movement stay free.
+    void onTheServerOnlyTheArticleAndTheRewrittenRowsAreHeld_data()
+    {
+        QTest::addColumn<QString>("cambio");
+        QTest::addColumn<qint32>("data");
+        QTest::addColumn<QString>("tenuti");
+        QTest::addColumn<QString>("attesi");
+        QTest::addColumn<QString>("giacenza");
+        QTest::newRow("nothing to change") << "" << 20260101 << "A"
+                                           << "0 3; 3 2; 2 7; 7 8; 0 1" << "8";
+        // Movement 2 moves -2 instead of -1: its own figure after, then 3 and 4 alike.
+        QTest::newRow("a change in the middle")
+                << "UPDATE MAGAZZINO SET QUANTITA_MOVIMENTO=-20000 WHERE ID=2" << 20260106 << "2 3 4 A"
+                << "0 3; 3 1; 1 6; 6 7; 0 1" << "7";
+    }
+
+    void onTheServerOnlyTheArticleAndTheRewrittenRowsAreHeld()
+    {
+        QFETCH(QString, cambio);
+        QFETCH(qint32, data);
+        QFETCH(QString, tenuti);
+        QFETCH(QString, attesi);
+        QFETCH(QString, giacenza);
+        VENDARO_TEST_DATABASE(database, db::testing::Postgres);
+        QSqlDatabase cnn = database.db();
+        QVERIFY(!db::createSchema(cnn, masterfixture::schemaCompleto()).isValid());
+        QSqlQuery sql(cnn);
+        QVERIFY(sql.exec(QStringLiteral("INSERT INTO ARTICOLI_ANAGRAFICA (CODICE, DESCRIZIONE, "
+                                        "QUANTITA_DISPONIBILE) VALUES ('A', 'Articolo A', 80000), "
+                                        "('B', 'Articolo B', 10000)")));
+        const QString scritti = scrivi(sql, QStringLiteral("A 20260105 100000 3 0 3; "
+                                                           "A 20260106 100000 -1 3 2; "
+                                                           "A 20260107 100000 5 2 7; "
+                                                           "A 20260108 100000 1 7 8; "
+                                                           "B 20260106 100000 1 0 1"));
+        QVERIFY2(scritti.isEmpty(), qPrintable(scritti));
+        if (!cambio.isEmpty())
+            QVERIFY2(sql.exec(cambio), qPrintable(sql.lastError().text()));
+
+        core::ADOjetInstallato installato(cnn);
+        ADOjet_Conn &ado = *installato;
+        QVERIFY(ado.GestioneCommit(ADOjet_Conn::BeginTransaction));
+        Errore errore;
+        const bool fatto = documents::RicalcolaGiacenzaArticolo(QStringLiteral("A"), data, 0, &errore);
+        // What the other workstation cannot claim now, each claim of its own ended at once.
+        db::testing::AltraConnessione altra(database);
+        QVERIFY2(altra.isOpen(), qPrintable(altra.error().text()));
+        const QStringList presi = masterfixture::articoliEMovimentiTenuti(altra.db());
+        QVERIFY(ado.GestioneCommit(ADOjet_Conn::CommitTransaction));
+        QVERIFY2(fatto, qPrintable(errore.descrizione));
+        QCOMPARE(presi.join(u' '), tenuti);
+
+        QStringList figure;
+        QVERIFY(sql.exec(
+                QStringLiteral("SELECT QUANTITA_PRECEDENTE, QUANTITA_ATTUALE FROM MAGAZZINO ORDER BY ID")));
+        while (sql.next())
+            figure << QString::number(sql.value(0).toLongLong() / 10000) + u' '
+                            + QString::number(sql.value(1).toLongLong() / 10000);
+        QCOMPARE(figure.join(QStringLiteral("; ")), attesi);
+        QVERIFY(sql.exec(
+                QStringLiteral("SELECT QUANTITA_DISPONIBILE FROM ARTICOLI_ANAGRAFICA ORDER BY CODICE")));
+        QStringList disponibili;
+        while (sql.next())
+            disponibili << QString::number(sql.value(0).toLongLong() / 10000);
+        QCOMPARE(disponibili, (QStringList{giacenza, "1"}));
+    }
+
     void aMissingArticleLeavesItsMovementsRechained()
     {
         VENDARO_TEST_DATABASE(database, db::testing::SqlCipher);
@@ -371,7 +441,8 @@ private slots:
         const bool fatto
                 = documents::RicalcolaGiacenzaArticolo(QStringLiteral("A"), 20260101, 0, &errore);
         QVERIFY(!fatto);
-        QVERIFY2(errore.descrizione.contains(QStringLiteral("MAGAZZINO")), qPrintable(errore.descrizione));
+        QVERIFY2(errore.descrizione.contains(QStringLiteral("ARTICOLI_ANAGRAFICA")),
+                 qPrintable(errore.descrizione));
     }
 };
 

@@ -584,8 +584,8 @@ private slots:
         QCOMPARE(prompter->last().icon, platform::MsgIcon::None);
     }
 
-    // A refused write stops the instalments and reports failure, so that the caller rolls back
-    // the part already written instead of committing it.
+    // The instalments go in one statement: a refused one writes none of them, and the failure
+    // is reported so that the caller rolls back instead of committing.
     void scritturaRifiutata()
     {
         APRI(db::testing::SqlCipher);
@@ -599,8 +599,7 @@ private slots:
                         " WHEN NEW.DESCRIZIONE LIKE '(2/%' BEGIN SELECT RAISE(ABORT, 'rifiutata'); END"),
                 {}));
         QVERIFY(!payments::GeneraScadenzeFattura(Fattura, false));
-        QCOMPARE(scadenzeFattura(),
-                 QStringList{"03/04/2024 30,00 (1/3) Fattura Immediata Nr 15/A, del 03/04/2024"});
+        QCOMPARE(scadenzeFattura(), QStringList());
         QCOMPARE(prompter->messages.size(), 2);
         QCOMPARE(prompter->messages.at(0).title, QStringLiteral("Intercettazione errori!"));
         QVERIFY2(prompter->messages.at(0).text.contains(QLatin1String("rifiutata")),
@@ -676,6 +675,54 @@ private slots:
         s.codice = QStringLiteral("NON-C-E");
         QVERIFY(!payments::SalvaScadenza(s));
         QCOMPARE(prompter->texts(), QStringList());
+    }
+
+    // New deadlines written together are the rows the one-row writer writes, each with a key of
+    // its own; a due date that is no date writes none of them.
+    void salvaScadenzeNuove_data() { db::testing::addEngineRows(); }
+    void salvaScadenzeNuove()
+    {
+        QFETCH(QString, engine);
+        APRI(engine);
+        prompter = std::make_unique<platform::FakePrompter>();
+        payments::DatiScadenza s;
+        s.data = 20240430;
+        s.importo = euro("33,33");
+        s.codiceSoggetto = QStringLiteral("S1");
+        s.ragioneSociale = QStringLiteral("Rossi Srl");
+        s.codiceTabellaOrigine = Fattura;
+        s.origine = QStringLiteral("FATTURA ATTIVA");
+        s.tabellaOrigine = QStringLiteral("FATTURE_ATTIVE_TESTA");
+        s.descrizione = QStringLiteral("(1/3) rata");
+        s.entrata = true;
+        s.avvisa = true;
+        s.riba = true;
+        QVERIFY(payments::SalvaScadenza(s));
+        payments::DatiScadenza seconda = s;
+        seconda.data = 20240531;
+        seconda.descrizione = QStringLiteral("(2/3) rata");
+        QVERIFY(payments::SalvaScadenzeNuove({s, seconda, s}));
+        const QString colonne = QStringLiteral(
+                "SELECT SCADENZA_DATA, SCADENZA_IMPORTO_ATTIVO, SCADENZA_IMPORTO_PASSIVO,"
+                " SCADENZA_IMPORTO_PAGATO, ABBUONO, CODICE_SOGGETTO, RAGIONE_SOCIALE, ORIGINE,"
+                " TABELLA_ORIGINE, CODICE_TABELLA_ORIGINE,"
+                " DESCRIZIONE, ENTRATA, SALDATA, AVVISA, ANNOTAZIONI, RIPROPONI, RIPROPONI_INTERVALLO,"
+                " RIPROPONI_QUANTITA, RIBA, RIBA_EMESSA FROM SCADENZE ORDER BY SCADENZA_DATA, DESCRIZIONE");
+        const QString prima
+                = QStringLiteral("20240430|333300|0|0|0|S1|Rossi Srl|FATTURA ATTIVA|FATTURE_ATTIVE_TESTA|")
+                + Fattura + QStringLiteral("|(1/3) rata|1|0|1||0||0|1|0");
+        QStringList attese{prima, prima, prima};
+        attese.append(QString(prima).replace(QStringLiteral("20240430"), QStringLiteral("20240531"))
+                              .replace(QStringLiteral("(1/3)"), QStringLiteral("(2/3)")));
+        QCOMPARE(righeTabella(colonne), attese);
+        QCOMPARE(righeTabella(QStringLiteral("SELECT COUNT(DISTINCT CODICE) FROM SCADENZE")),
+                 QStringList{"4"});
+        QCOMPARE(prompter->texts(), QStringList());
+
+        seconda.data = 20240230;
+        QVERIFY(!payments::SalvaScadenzeNuove({s, seconda}));
+        QCOMPARE(righeTabella(QStringLiteral("SELECT COUNT(*) FROM SCADENZE")), QStringList{"4"});
+        QCOMPARE(prompter->texts(), QStringList{"Errore Nr. 13\n\nDescrizione: \nTipo non corrispondente"});
     }
 
     void salvaScadenzaDataNonValida_data()

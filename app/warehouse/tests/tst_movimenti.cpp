@@ -1,4 +1,5 @@
 #include "app/masterdata/testsupport/programma.h"
+#include "app/masterdata/testsupport/righetenute.h"
 
 #include "app/core/adojet_conn.h"
 #include "app/core/finestre.h"
@@ -496,10 +497,18 @@ private slots:
         QVERIFY(!core::vars().objADOjet->GestioneCommit(ADOjet_Conn::AskTransaction));
     }
 
-    // A later movement held by another workstation stops the re-chain: the user reads the
-    // reason alone, not a critical fault, and the chain is as it was.
+    // A later movement, or the article, held by another workstation stops the re-chain: the
+    // user reads the reason alone, not a critical fault, and the chain is as it was.
+    void deletionMeetingAHeldMovementIsToldAsALock_data()
+    {
+        QTest::addColumn<QString>("tenuto");
+        QTest::newRow("a later movement") << "SELECT * FROM MAGAZZINO WHERE ID = 3 FOR UPDATE";
+        QTest::newRow("the article") << "SELECT * FROM ARTICOLI_ANAGRAFICA WHERE CODICE = 'A1' FOR UPDATE";
+    }
+
     void deletionMeetingAHeldMovementIsToldAsALock()
     {
+        QFETCH(QString, tenuto);
         VENDARO_TEST_DATABASE(database, db::testing::Postgres);
         const auto chiudi = qScopeGuard([this] {
             form = nullptr;
@@ -514,7 +523,7 @@ private slots:
         QVERIFY(altraDb.transaction());
         const auto rilascia = qScopeGuard([&] { altraDb.rollback(); });
         QSqlQuery tiene(altraDb);
-        QVERIFY(tiene.exec(QStringLiteral("SELECT * FROM MAGAZZINO WHERE ID = 3 FOR UPDATE")));
+        QVERIFY(tiene.exec(tenuto));
         const QStringList primaCatena = catena();
         prompter->answers.enqueue(MsgResult::Yes);
         elimina("2");
@@ -522,6 +531,25 @@ private slots:
         QCOMPARE(prompter->last().icon, MsgIcon::Information);
         QCOMPARE(catena(), primaCatena);
         QCOMPARE(disponibili(), (QStringList{"A1:80000", "A2:15000"}));
+    }
+
+    // The re-chain of a deletion claims the article first and reads the later movements without
+    // locks: with nothing to rewrite, another workstation finds only the article held.
+    void rechainingHoldsTheArticleNotItsChain()
+    {
+        VENDARO_TEST_DATABASE(database, db::testing::Postgres);
+        const auto chiudi = qScopeGuard([this] { programma.reset(); });
+        programma->usa(database);
+        dati();
+        ADOjet_Conn *ado = core::vars().objADOjet.get();
+        QVERIFY(ado->GestioneCommit(ADOjet_Conn::BeginTransaction));
+        const std::optional<Errore> errore = warehouse::RicalcolaQuantitaMovimenti(1, false);
+        db::testing::AltraConnessione altra(database);
+        QVERIFY2(altra.isOpen(), qPrintable(altra.error().text()));
+        const QStringList presi = masterfixture::articoliEMovimentiTenuti(altra.db());
+        QVERIFY(ado->GestioneCommit(ADOjet_Conn::CommitTransaction));
+        QVERIFY2(!errore, qPrintable(errore ? errore->descrizione : QString()));
+        QCOMPARE(presi, QStringList{"A1"});
     }
 
     void deletionInsideAnotherWindowsTransactionLeavesItOpen()
