@@ -182,7 +182,8 @@ int main(int argc, char **argv)
         server.emplace(*amministrazione);
         if (!server->valido() || !creaArchivioBench(server->connessione(), connectionName, fill))
             return 1;
-    } else if (!creaArchivioBench(dir.filePath(QStringLiteral("movimenti.db")), connectionName, password, fill)) {
+    } else if (!creaArchivioBench(dir.filePath(QStringLiteral("movimenti.db")), connectionName, password,
+                                  fill)) {
         return 1;
     }
     const bool suServer = server.has_value();

@@ -233,8 +233,9 @@ private:
 // For a unit of work that is undone as a whole at its first failed statement (its transaction
 // rolled back, or its savepoint undone, which on the server also lifts the abort): while this
 // lives, the reads and the TransactQuery statements inside the transaction go without a
-// savepoint each, which would cost two round trips to the server and save nothing. Never around work that reads on after a failed
-// statement, such as a refused lock the window reports before it carries on.
+// savepoint each, which would cost two round trips to the server and save nothing. Never around
+// work that reads on after a failed statement, such as a refused lock the window reports before it
+// carries on.
 class ADOjet_Conn::UnitaIndivisibile
 {
 public:

@@ -133,8 +133,8 @@ QWidget *frmSoggetti::creaIndirizzi()
                                   QStringLiteral("Stato,IDStato"), QStringLiteral("40,40,20"),
                                   masterdata::width::Region, true);
     cboDepStato = comboDeposito(fraLocked3, QStringLiteral("cboDepStato"), QStringLiteral("Stato"),
-                                QStringLiteral("IDStato"), QStringLiteral("75,25"), masterdata::width::Country,
-                                true);
+                                QStringLiteral("IDStato"), QStringLiteral("75,25"),
+                                masterdata::width::Country, true);
     txtDepIDStato = casella(fraLocked3, QStringLiteral("txtDepIDStato"), masterdata::width::CountryCode);
     auto *note = new widgets::MultiLineTextBox(fraLocked3);
     note->setMaxLength(masterdata::width::Notes);

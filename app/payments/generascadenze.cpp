@@ -384,8 +384,8 @@ bool CreaRateFattura(Money imponibile, Money iva, const QDate &dataDocumento, co
     if (rs->hasCurrentRow())
         piano = PianoDa(*rs);
     core::ChiudiRecordset(rs);
-    return CreaRate(piano, imponibile, iva, dataDocumento, numero, codiceSoggetto, ragioneSociale, codiceFattura,
-                    tipoDocumento);
+    return CreaRate(piano, imponibile, iva, dataDocumento, numero, codiceSoggetto, ragioneSociale,
+                    codiceFattura, tipoDocumento);
 }
 
 bool GeneraScadenzeFattura(const QString &codiceFattura, bool forza)
@@ -402,12 +402,13 @@ bool GeneraScadenzeFattura(const QString &codiceFattura, bool forza)
     QString numero, codiceSoggetto, ragioneSociale, tipoDocumento;
     {
         std::unique_ptr<db::Recordset> rs = leggi(
-                {QStringLiteral("SELECT F.SCADENZE_MANUALI, F.DOCUMENTO_DATA, F.DOCUMENTO_NR, F.DOCUMENTO_NR_VAR,"
-                                " F.CLI_CODICE_SOGGETTO, F.CLI_RAGIONE_SOCIALE, F.DOCUMENTO_TIPO,"
-                                " T.Codice AS TIPO_PAGAMENTO, T.NrRate, T.INIZIO_SCAD, T.GoM_INIZIO_SCAD,"
-                                " T.FREQ_SCAD, T.GoM_FREQ_SCAD, T.GiornoScad FROM FATTURE_ATTIVE_TESTA F"
-                                " LEFT JOIN TipiPagamenti T ON F.CLI_PAGAMENTO_CODICE = T.Codice"
-                                " WHERE F.CODICE=?"),
+                {QStringLiteral(
+                         "SELECT F.SCADENZE_MANUALI, F.DOCUMENTO_DATA, F.DOCUMENTO_NR, F.DOCUMENTO_NR_VAR,"
+                         " F.CLI_CODICE_SOGGETTO, F.CLI_RAGIONE_SOCIALE, F.DOCUMENTO_TIPO,"
+                         " T.Codice AS TIPO_PAGAMENTO, T.NrRate, T.INIZIO_SCAD, T.GoM_INIZIO_SCAD,"
+                         " T.FREQ_SCAD, T.GoM_FREQ_SCAD, T.GiornoScad FROM FATTURE_ATTIVE_TESTA F"
+                         " LEFT JOIN TipiPagamenti T ON F.CLI_PAGAMENTO_CODICE = T.Codice"
+                         " WHERE F.CODICE=?"),
                  {codiceFattura}},
                 &causa);
         if (!rs)
@@ -481,8 +482,8 @@ bool GeneraScadenzeFattura(const QString &codiceFattura, bool forza)
         return false;
     }
 
-    return CreaRate(piano, imponibile, iva, dataDocumento, numero, codiceSoggetto, ragioneSociale, codiceFattura,
-                    tipoDocumento);
+    return CreaRate(piano, imponibile, iva, dataDocumento, numero, codiceSoggetto, ragioneSociale,
+                    codiceFattura, tipoDocumento);
 }
 
 } // namespace payments

@@ -406,8 +406,9 @@ QStringList CaricoScaricoForm::colonneArticolo() const
 {
     const QString tipo = carico() ? QStringLiteral("COSTO") : QStringLiteral("PREZZO");
     const QString altro = tipoAltro();
-    return {tipo + QStringLiteral("_IMPONIBILE"), tipo + QStringLiteral("_IVA"), tipo + QStringLiteral("_IVATO"),
-            QStringLiteral("IVA_CODICE"), QStringLiteral("IVA_DESCRIZIONE"), QStringLiteral("IVA_ALIQUOTA"),
+    return {tipo + QStringLiteral("_IMPONIBILE"), tipo + QStringLiteral("_IVA"),
+            tipo + QStringLiteral("_IVATO"), QStringLiteral("IVA_CODICE"),
+            QStringLiteral("IVA_DESCRIZIONE"), QStringLiteral("IVA_ALIQUOTA"),
             altro + QStringLiteral("_IMPONIBILE"), altro + QStringLiteral("_IVA"),
             altro + QStringLiteral("_IVATO"),
             QStringLiteral("DESCRIZIONE"), QStringLiteral("UM"), QStringLiteral("SCORTA_MINIMA"),

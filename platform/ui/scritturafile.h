@@ -53,7 +53,8 @@ std::optional<ErroreFile> creaFileAccanto(const QString &destinazione, QString *
 // an older file as it was. The new file gets the permissions `modo`; without one, a replaced
 // file keeps its own and a new one gets the usual ones. The system's error number (errno) on a
 // failure, 0 on success.
-int sostituisciFile(const QString &destinazione, const QByteArray &dati, std::optional<int> modo = std::nullopt);
+int sostituisciFile(const QString &destinazione, const QByteArray &dati,
+                    std::optional<int> modo = std::nullopt);
 
 // Writes `dati` as the whole of `percorso` (a link: of the file it leads to): into a new file
 // beside it, renamed over it once complete, so that a failure leaves an older file as it was.

@@ -436,8 +436,9 @@ private slots:
         card->cboIva->lineEdit()->selectAll();
         QTest::keyClicks(card->cboIva->lineEdit(), digitato);
         clic(card, "Conferma");
-        const QString testa = QStringLiteral("SELECT CLI_IVA_CODICE || '|' || CLI_IVA_DESCRIZIONE || '|' || "
-                                             "CLI_IVA_ALIQUOTA FROM FATTURE_ATTIVE_TESTA WHERE CODICE = 'N1'");
+        const QString testa
+                = QStringLiteral("SELECT CLI_IVA_CODICE || '|' || CLI_IVA_DESCRIZIONE || '|' || "
+                                 "CLI_IVA_ALIQUOTA FROM FATTURE_ATTIVE_TESTA WHERE CODICE = 'N1'");
         if (salvato.isEmpty()) {
             QCOMPARE(prompter->texts(), QStringList{"Il codice IVA inserito non esiste!"});
             QCOMPARE(prompter->last().icon, platform::MsgIcon::Exclamation);

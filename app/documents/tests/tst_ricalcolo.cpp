@@ -213,8 +213,9 @@ private slots:
         Errore errore;
         QVERIFY2(documents::RicalcolaGiacenzaArticolo(QStringLiteral("A"), 20250101, 0, &errore),
                  qPrintable(errore.descrizione));
-        QVERIFY(sql.exec(QStringLiteral("SELECT pg_stat_get_xact_tuples_updated(CAST('magazzino' AS regclass)), "
-                                        "pg_stat_get_xact_tuples_hot_updated(CAST('magazzino' AS regclass))")));
+        QVERIFY(sql.exec(
+                QStringLiteral("SELECT pg_stat_get_xact_tuples_updated(CAST('magazzino' AS regclass)), "
+                               "pg_stat_get_xact_tuples_hot_updated(CAST('magazzino' AS regclass))")));
         QVERIFY(sql.next());
         const int aggiornate = sql.value(0).toInt(), sulPosto = sql.value(1).toInt();
         sql.finish();

@@ -137,8 +137,9 @@ private slots:
         QCOMPARE(db::appliedVersions(d), QList<int>({1, 2, 3, 4, 5, 6, 7}));
         // Version 7 leaves half of each page of the movements free on the server.
         if (engine == db::testing::Postgres) {
-            QCOMPARE(db::testing::rows(d, QStringLiteral("SELECT array_to_string(reloptions, ',') FROM pg_class "
-                                                         "WHERE relname = 'magazzino'")),
+            QCOMPARE(db::testing::rows(
+                             d, QStringLiteral("SELECT array_to_string(reloptions, ',') FROM pg_class "
+                                               "WHERE relname = 'magazzino'")),
                      QStringList{"fillfactor=50"});
         }
         // Version 3 indexes the names the movement list looks up, version 5 its totals, version 6

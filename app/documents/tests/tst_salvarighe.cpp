@@ -594,7 +594,8 @@ private slots:
         if (annidata) {
             scheda = UnitaDiLavoro::propria(ado());
             QVERIFY(scheda.isAperta());
-            QVERIFY(masterfixture::esegui(cnn(), QStringLiteral("UPDATE FATTURE_ATTIVE_TESTA SET DOCUMENTO_NR=8")));
+            QVERIFY(masterfixture::esegui(cnn(),
+                                          QStringLiteral("UPDATE FATTURE_ATTIVE_TESTA SET DOCUMENTO_NR=8")));
         }
         documents::RigaArticolo r = rigaA("2", "3,45");
         Errore errore;
@@ -617,8 +618,9 @@ private slots:
         QCOMPARE(magazzino(cnn()),
                  QStringLiteral("-:10,0000:0,0000:10,0000:-:- | RA:-5,0000:10,0000:5,0000:-:- | ")
                          + r.codiceRiga
-                         + QStringLiteral(":-2,0000:5,0000:3,0000:0,3400:3,7900 | -:-1,0000:3,0000:2,0000:-:- "
-                                          "|| 2,0000"));
+                         + QStringLiteral(
+                                 ":-2,0000:5,0000:3,0000:0,3400:3,7900 | -:-1,0000:3,0000:2,0000:-:- "
+                                 "|| 2,0000"));
         QCOMPARE(righe(cnn(), QStringLiteral("SELECT DOCUMENTO_NR FROM FATTURE_ATTIVE_TESTA"), {}),
                  annidata ? QStringLiteral("8") : QStringLiteral("7"));
     }

@@ -320,8 +320,8 @@ private slots:
         articolo("A1", "Riso Arborio");
         const QString fornitore = QString(99, QLatin1Char('B')) + QLatin1Char('Z');
         const QString categoria = QString(49, QLatin1Char('A')) + QLatin1Char('Z');
-        QVERIFY(programma->esegui("UPDATE SOGGETTI_ANAGRAFICA SET RAGIONE_SOCIALE=? WHERE CODICE_SOGGETTO='F2'",
-                                  {fornitore}));
+        QVERIFY(programma->esegui(
+                "UPDATE SOGGETTI_ANAGRAFICA SET RAGIONE_SOCIALE=? WHERE CODICE_SOGGETTO='F2'", {fornitore}));
         QVERIFY(programma->esegui("UPDATE ARTICOLI_ANAGRAFICA SET NOME_FORNITORE=?, NOME_CATEGORIA=? "
                                   "WHERE CODICE='A1'",
                                   {fornitore, categoria}));
@@ -1015,8 +1015,8 @@ private slots:
             return Money::fromUnits(r.value(QLatin1String(campo)).toLongLong()).toString(2);
         };
         QCOMPARE(QStringList({r.value("IVA_CODICE").toString(), r.value("IVA_DESCRIZIONE").toString(),
-                              r.value("IVA_ALIQUOTA").toString(), importo("COSTO_IVA"), importo("COSTO_IVATO"),
-                              importo("PREZZO_IVA"), importo("PREZZO_IVATO")})
+                              r.value("IVA_ALIQUOTA").toString(), importo("COSTO_IVA"),
+                              importo("COSTO_IVATO"), importo("PREZZO_IVA"), importo("PREZZO_IVATO")})
                          .join(u' '),
                  salvato);
     }

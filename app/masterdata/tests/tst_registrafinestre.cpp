@@ -159,7 +159,7 @@ private slots:
         QFile csv(file);
         QVERIFY(csv.open(QIODevice::ReadOnly));
         QCOMPARE(csv.readAll(), QByteArray("\xEF\xBB\xBF"
-                                           "NOME_CATEGORIA\r\n"
+                                           "Categoria\r\n"
                                            "Città\r\n"
                                            "\"Viti; bulloni\"\r\n"));
 

@@ -133,7 +133,8 @@ private slots:
     {
         platform::FakePrompter prompter;
         const QString lungo = QString(254, QLatin1Char('9')) + QLatin1Char('0');
-        QVERIFY(programma->esegui(QStringLiteral("UPDATE REPERIBILI SET Numero='%1' WHERE CODICE='R1'").arg(lungo)));
+        QVERIFY(programma->esegui(
+                QStringLiteral("UPDATE REPERIBILI SET Numero='%1' WHERE CODICE='R1'").arg(lungo)));
         frmSoggetti *card = apriInModifica();
         QVERIFY(card && card->inModifica());
         card->mostraSezione(2);

@@ -308,7 +308,8 @@ private slots:
     void aLongDescriptionIsStoredWhole()
     {
         const QString descrizione = QString(254, QLatin1Char('R')) + QLatin1Char('Z');
-        QVERIFY(programma->esegui("UPDATE ARTICOLI_ANAGRAFICA SET DESCRIZIONE=? WHERE CODICE='A1'", {descrizione}));
+        QVERIFY(programma->esegui("UPDATE ARTICOLI_ANAGRAFICA SET DESCRIZIONE=? WHERE CODICE='A1'",
+                                  {descrizione}));
         frmMagazzinoAggiungi *form = apri();
         scegli(form->cboDescrizione, descrizione);
         form->txtInserimentoQuantita->setText(QStringLiteral("5"));
@@ -683,7 +684,8 @@ private slots:
         form->txtCosto->clear();
         QTest::keyClicks(form->txtCosto, "11");
         form->txtInserimentoQuantita->setText(QStringLiteral("5"));
-        QVERIFY(programma->esegui("UPDATE ARTICOLI_ANAGRAFICA SET " + modifica + " WHERE CODICE='A1'", valori));
+        QVERIFY(programma->esegui("UPDATE ARTICOLI_ANAGRAFICA SET " + modifica + " WHERE CODICE='A1'",
+                                  valori));
         const QString ivaSalvata = campoArticolo("A1", "IVA_CODICE");
         // A question would be answered "Sì".
         premi(form, "Inserire Quantita");
@@ -839,9 +841,11 @@ private slots:
             QVERIFY(suo.acquisisci(altra.db(), QStringLiteral("ARTICOLI_ANAGRAFICA"), QStringLiteral("A1")));
             premi(form, "Inserire Quantita");
             QCOMPARE(prompter->messages.size(), 1);
-            QCOMPARE(prompter->last().text, QStringLiteral("Il record è già in modifica su un'altra postazione"));
+            QCOMPARE(prompter->last().text,
+                     QStringLiteral("Il record è già in modifica su un'altra postazione"));
             QCOMPARE(prompter->last().icon, platform::MsgIcon::Information);
-            QCOMPARE(form->lblInformazione->text(), QStringLiteral("Impossibile effettuare l'aggiornamento!"));
+            QCOMPARE(form->lblInformazione->text(),
+                     QStringLiteral("Impossibile effettuare l'aggiornamento!"));
             QCOMPARE(movimenti().size(), 0);
             QCOMPARE(campoArticolo("A1", "QUANTITA_DISPONIBILE"), QString::number(euro("3")));
             QVERIFY(!core::vars().objADOjet->GestioneCommit(ADOjet_Conn::AskTransaction));
@@ -878,7 +882,8 @@ private slots:
         form->txtInserimentoQuantita->setText(QStringLiteral("5"));
         QStringList prese;
         // By name: the box double outlives the connection, which must not be kept open by it.
-        prompter->onMessage = [nome = altra.db().connectionName(), cambia, &prese](const platform::Message &m) {
+        prompter->onMessage = [nome = altra.db().connectionName(), cambia,
+                               &prese](const platform::Message &m) {
             if (m.text != Differenza)
                 return;
             QSqlDatabase d = QSqlDatabase::database(nome, false);
@@ -906,8 +911,9 @@ private slots:
             return;
         }
         QCOMPARE(prompter->texts(),
-                 (QStringList{Differenza, QStringLiteral("L'articolo è stato modificato da un'altra finestra o "
-                                                         "postazione: i dati salvati sono stati ricaricati.")}));
+                 (QStringList{Differenza,
+                              QStringLiteral("L'articolo è stato modificato da un'altra finestra o "
+                                             "postazione: i dati salvati sono stati ricaricati.")}));
         QCOMPARE(movimenti().size(), 0);
         QCOMPARE(campoArticolo("A1", "COSTO_IMPONIBILE"), QString::number(euro("15")));
         QCOMPARE(form->txtCosto->value(), Money::fromWhole(15));

@@ -301,7 +301,8 @@ private slots:
         frmMagazzinoSottrai *form = apri();
         scegli(form->cboDescrizione, "Olio");
         form->txtInserimentoQuantita->setText(QStringLiteral("1"));
-        QVERIFY(programma->esegui("UPDATE ARTICOLI_ANAGRAFICA SET " + modifica + " WHERE CODICE='A1'", valori));
+        QVERIFY(programma->esegui("UPDATE ARTICOLI_ANAGRAFICA SET " + modifica + " WHERE CODICE='A1'",
+                                  valori));
         premi(form, "Inserire Quantita");
         QCOMPARE(prompter->texts(), messaggi);
         QCOMPARE(movimenti().size(), scritti);

@@ -255,10 +255,12 @@ void TestMoney::fromDatabase_data()
     // The value below the range marks a computation that left it: never read as an amount.
     const qint64 min = std::numeric_limits<qint64>::min();
     const QString fuori = QStringLiteral("L'importo è fuori dall'intervallo ammesso");
-    QTest::newRow("money below the range") << QVariant::fromValue(Money::fromUnits(min)) << qint64(0) << fuori;
+    QTest::newRow("money below the range")
+            << QVariant::fromValue(Money::fromUnits(min)) << qint64(0) << fuori;
     QTest::newRow("longlong below the range") << QVariant(qlonglong(min)) << qint64(0) << fuori;
-    QTest::newRow("numeric text below the range") << QVariant("-9223372036854775808") << qint64(0)
-                                                   << QString("Il valore -9223372036854775808 non è un importo");
+    QTest::newRow("numeric text below the range")
+            << QVariant("-9223372036854775808") << qint64(0)
+            << QString("Il valore -9223372036854775808 non è un importo");
     QTest::newRow("numeric text at the smallest") << QVariant("-9223372036854775807") << -max << QString();
 }
 

@@ -97,7 +97,8 @@ private slots:
         {
             db::PooledQuery q(conn);
             for (const auto &[id, nome] : {std::pair{1, "uno"}, {2, "due"}, {3, "tre"}})
-                QVERIFY2(db::exec(q, scrivi, {id, QString::fromLatin1(nome)}), qPrintable(q.lastError().text()));
+                QVERIFY2(db::exec(q, scrivi, {id, QString::fromLatin1(nome)}),
+                         qPrintable(q.lastError().text()));
             QCOMPARE(preparate(conn), attese(1));
         }
 
