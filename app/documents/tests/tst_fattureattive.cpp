@@ -1,3 +1,4 @@
+#include "app/masterdata/testsupport/digitazione.h"
 #include "app/masterdata/testsupport/programma.h"
 
 #include "app/core/adojet_conn.h"
@@ -500,14 +501,7 @@ private slots:
         auto *box = card->findChild<widgets::mkDBLV *>(casella);
         QVERIFY(box);
 
-        card->activateWindow();
-        QApplication::setActiveWindow(card->window());
-        QVERIFY(QTest::qWaitForWindowActive(card->window()));
-        box->lineEdit()->setFocus();
-        box->lineEdit()->selectAll();
-        QTest::keyClicks(box->lineEdit(), digitato);
-        card->txtNote->setFocus();
-        QVERIFY(card->txtNote->hasFocus());
+        QVERIFY(masterfixture::digitaEdEsci(card, box, digitato, card->txtNote));
         QCOMPARE(box->text(), digitato);
 
         clic(card, "Conferma");

@@ -1,3 +1,4 @@
+#include "app/masterdata/testsupport/digitazione.h"
 #include "app/masterdata/testsupport/programma.h"
 #include "app/masterdata/tests/codetabletest.h"
 
@@ -1078,14 +1079,7 @@ private slots:
         auto *box = form->findChild<widgets::mkDBLV *>(casella);
         QVERIFY(box);
 
-        form->activateWindow();
-        QApplication::setActiveWindow(form->window());
-        QVERIFY(QTest::qWaitForWindowActive(form->window()));
-        box->lineEdit()->setFocus();
-        box->lineEdit()->selectAll();
-        QTest::keyClicks(box->lineEdit(), digitato);
-        form->txtNote->setFocus();
-        QVERIFY(form->txtNote->hasFocus());
+        QVERIFY(masterfixture::digitaEdEsci(form, box, digitato, form->txtNote));
         QCOMPARE(box->text(), digitato);
 
         premi(form, "Conferma");

@@ -1,3 +1,4 @@
+#include "app/masterdata/testsupport/digitazione.h"
 #include "app/masterdata/testsupport/programma.h"
 #include "platform/ui/testsupport/nextmodal.h"
 #include "platform/ui/testsupport/rows.h"
@@ -244,14 +245,7 @@ private slots:
         auto *box = card->findChild<widgets::mkDBLV *>(casella);
         QVERIFY(box);
 
-        card->activateWindow();
-        QApplication::setActiveWindow(card->window());
-        QVERIFY(QTest::qWaitForWindowActive(card->window()));
-        box->lineEdit()->setFocus();
-        box->lineEdit()->selectAll();
-        QTest::keyClicks(box->lineEdit(), digitato);
-        card->txtIndirizzo->setFocus();
-        QVERIFY(card->txtIndirizzo->hasFocus());
+        QVERIFY(masterfixture::digitaEdEsci(card, box, digitato, card->txtIndirizzo));
         QCOMPARE(box->text(), digitato);
 
         card->tlbBase_ButtonClick(QStringLiteral("Conferma"));
