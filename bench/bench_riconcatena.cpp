@@ -6,7 +6,7 @@
 //   none is written.
 // Goals in a release build: at most 0.3 s and 0.1 s. With --server=<connection text> (as the
 // setting ConnessioneServer takes) the same runs go to a new database on that PostgreSQL server,
-// dropped at the end; goals there: at most 0.5 s and 0.1 s.
+// dropped at the end; goals there: at most 0.5 s and 0.2 s.
 
 #include "app/core/adojet_conn.h"
 #include "app/core/generale.h"
@@ -204,8 +204,8 @@ int main(int argc, char **argv)
                 suServer ? "on the server" : "on the file");
     std::printf("  after a change in the middle  %8.1f ms (goal: at most %d ms)\n",
                 figures().changed.meanSeconds() * 1000, suServer ? 500 : 300);
-    std::printf("  with nothing to change        %8.1f ms (goal: at most 100 ms)\n",
-                figures().unchanged.meanSeconds() * 1000);
+    std::printf("  with nothing to change        %8.1f ms (goal: at most %d ms)\n",
+                figures().unchanged.meanSeconds() * 1000, suServer ? 200 : 100);
 
     // The chain must end where it was built to end: every change was taken back.
     QSqlQuery check(QSqlDatabase::database(connectionName));
