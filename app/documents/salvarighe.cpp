@@ -180,8 +180,10 @@ bool scriviMovimento(Scrittura &s, const RigaArticolo &r, const QString &codiceR
     const qint32 lData = core::DataInNumero(r.data);
     const qint32 lOra = r.ora.hour() * 10000 + r.ora.minute() * 100 + r.ora.second();
     {
-        std::unique_ptr<db::Recordset> rs
-                = s.ado().RSLock(NuovoMovimento());
+        // The movement's number is not needed here: the engine is not asked for it.
+        db::RecordsetOptions opzioni;
+        opzioni.engineNumbers = false;
+        std::unique_ptr<db::Recordset> rs = s.ado().RSLock(NuovoMovimento(), opzioni);
         if (!rs)
             return s.causa(nullptr);
         if (!rs->addNew())

@@ -243,6 +243,19 @@ bool Totali(const QList<RigaImporti> &righe, Money *imponibile, Money *iva)
     return true;
 }
 
+// The invoice's deadlines with a payment or an allowance, counted; `fattura` is the invoice's
+// key, a bound value or a column of the enclosing query. An allowance is a row of
+// SCADENZE_PAGAMENTI too: deleting its deadline would leave the row pointing at nothing.
+QString ContaPagate(const QString &fattura)
+{
+    return QStringLiteral("SELECT COUNT(*) AS NUMERO FROM SCADENZE S WHERE S.TABELLA_ORIGINE=?"
+                          " AND S.CODICE_TABELLA_ORIGINE=")
+            + fattura
+            + QStringLiteral(" AND (S.SCADENZA_IMPORTO_PAGATO<>0"
+                             " OR S.ABBUONO<>0 OR EXISTS (SELECT 1 FROM SCADENZE_PAGAMENTI P"
+                             " WHERE P.CODICE_SCADENZA=S.CODICE))");
+}
+
 } // namespace
 
 bool TotaliFattura(const QString &codiceFattura, Money *imponibile, Money *iva, Errore *causa,
@@ -270,13 +283,8 @@ std::optional<bool> FatturaConImporto(const QString &codiceFattura, Errore *caus
 
 std::optional<bool> ScadenzeFatturaConPagamenti(const QString &codiceFattura, Errore *causa)
 {
-    // An allowance is a row of SCADENZE_PAGAMENTI too: deleting its deadline would leave the
-    // row pointing at nothing.
     std::unique_ptr<db::Recordset> rs = leggi(
-            {QStringLiteral("SELECT COUNT(*) AS NUMERO FROM SCADENZE S WHERE S.TABELLA_ORIGINE=?"
-                            " AND S.CODICE_TABELLA_ORIGINE=? AND (S.SCADENZA_IMPORTO_PAGATO<>0"
-                            " OR S.ABBUONO<>0 OR EXISTS (SELECT 1 FROM SCADENZE_PAGAMENTI P"
-                            " WHERE P.CODICE_SCADENZA=S.CODICE))"),
+            {ContaPagate(QStringLiteral("?")),
              {TabellaFatture, codiceFattura}},
             causa, {{QStringLiteral("NUMERO"), db::ColumnType::Int64}});
     if (!rs)
@@ -395,9 +403,11 @@ bool GeneraScadenzeFattura(const QString &codiceFattura, bool forza)
         return erroreDati(causaAdo());
     Errore causa;
 
-    // The head and the plan of its payment type in one read, used at their steps below.
+    // The head, the plan of its payment type and the count of its paid deadlines in one read,
+    // used at their steps below.
     std::optional<PianoRate> piano;
     bool trovata = false, manuali = false;
+    std::optional<bool> pagate;
     QDate dataDocumento;
     QString numero, codiceSoggetto, ragioneSociale, tipoDocumento;
     {
@@ -406,11 +416,13 @@ bool GeneraScadenzeFattura(const QString &codiceFattura, bool forza)
                          "SELECT F.SCADENZE_MANUALI, F.DOCUMENTO_DATA, F.DOCUMENTO_NR, F.DOCUMENTO_NR_VAR,"
                          " F.CLI_CODICE_SOGGETTO, F.CLI_RAGIONE_SOCIALE, F.DOCUMENTO_TIPO,"
                          " T.Codice AS TIPO_PAGAMENTO, T.NrRate, T.INIZIO_SCAD, T.GoM_INIZIO_SCAD,"
-                         " T.FREQ_SCAD, T.GoM_FREQ_SCAD, T.GiornoScad FROM FATTURE_ATTIVE_TESTA F"
-                         " LEFT JOIN TipiPagamenti T ON F.CLI_PAGAMENTO_CODICE = T.Codice"
-                         " WHERE F.CODICE=?"),
-                 {codiceFattura}},
-                &causa);
+                         " T.FREQ_SCAD, T.GoM_FREQ_SCAD, T.GiornoScad, (")
+                         + ContaPagate(QStringLiteral("F.CODICE"))
+                         + QStringLiteral(") AS PAGATE FROM FATTURE_ATTIVE_TESTA F"
+                                          " LEFT JOIN TipiPagamenti T ON F.CLI_PAGAMENTO_CODICE = T.Codice"
+                                          " WHERE F.CODICE=?"),
+                 {TabellaFatture, codiceFattura}},
+                &causa, {{QStringLiteral("PAGATE"), db::ColumnType::Int64}});
         if (!rs)
             return erroreDati(causa);
         trovata = rs->hasCurrentRow();
@@ -428,6 +440,7 @@ bool GeneraScadenzeFattura(const QString &codiceFattura, bool forza)
             tipoDocumento = core::Testo(*rs, QStringLiteral("DOCUMENTO_TIPO"));
             if (!rs->isNull(QStringLiteral("TIPO_PAGAMENTO")))
                 piano = PianoDa(*rs);
+            pagate = rs->value(QStringLiteral("PAGATE")).toLongLong() > 0;
         }
         core::ChiudiRecordset(rs);
     }
@@ -440,7 +453,9 @@ bool GeneraScadenzeFattura(const QString &codiceFattura, bool forza)
         return true;
     }
 
-    const std::optional<bool> pagate = ScadenzeFatturaConPagamenti(codiceFattura, &causa);
+    // Without the head its deadlines are counted on their own.
+    if (!trovata)
+        pagate = ScadenzeFatturaConPagamenti(codiceFattura, &causa);
     if (!pagate)
         return erroreDati(causa);
     if (*pagate) {

@@ -895,7 +895,8 @@ bool Recordset::keyWhere(qsizetype row, QString *where, QVariantList *values)
 bool Recordset::readEngineNumber(QSqlQuery &insert)
 {
     const TableDef *def = definition();
-    if (m_keyIndexes.size() != 1 || !def || m_buffer.at(m_keyIndexes.first()).isValid())
+    if (!m_options.engineNumbers || m_keyIndexes.size() != 1 || !def
+        || m_buffer.at(m_keyIndexes.first()).isValid())
         return true;
     const Column *key = def->column(m_key.first());
     if (!key || !key->numberedByEngine)

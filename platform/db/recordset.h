@@ -69,6 +69,10 @@ struct RecordsetOptions
     // Types for columns the table definition does not cover (joins, computed columns), so
     // that, say, a sum of amounts comes back as Money. Names ignore case.
     QHash<QString, ColumnType> columnTypes;
+    // Whether a row added gets back the key the engine numbered for it. Off for a set that
+    // adds a row and is closed: the row added keeps a Null key, so it cannot be changed,
+    // deleted or found again through the set, and the server is not asked for the number.
+    bool engineNumbers = true;
     // Where table definitions are looked up; nullptr: the program's registry().
     const Schema *schema = nullptr;
 };

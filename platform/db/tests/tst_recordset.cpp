@@ -1207,6 +1207,20 @@ void tst_Recordset::engineNumberedKey()
     while (q.next())
         righe << q.value(0).toString() + ':' + q.value(1).toString();
     QCOMPARE(righe, QStringList({"1:prima", "2:seconda", "3:terza, rivista"}));
+
+    // A set told not to read the number back writes the row all the same; the row added has no
+    // key, so a change through the set is refused instead of going to another row.
+    o.engineNumbers = false;
+    Recordset senza;
+    QVERIFY(senza.open(conn, "SELECT * FROM NUMERATI WHERE ID=?", {0}, o));
+    QVERIFY(senza.addNew());
+    QVERIFY(senza.setValue("NOTE", "quarta"));
+    QVERIFY(senza.update());
+    QVERIFY(senza.isNull("ID"));
+    QVERIFY(senza.setValue("NOTE", "quarta, rivista"));
+    QVERIFY(!senza.update());
+    QCOMPARE(senza.lastError().text(), QString("La chiave ID della riga è Null"));
+    QCOMPARE(valueOf(conn, "SELECT NOTE FROM NUMERATI WHERE ID = ?", {4}).toString(), QString("quarta"));
 }
 
 #include "tst_recordset.moc"
