@@ -1,13 +1,14 @@
 #include "platform/db/connection.h"
 
 #include "platform/db/query.h"
+#include "platform/db/sessioneserver.h"
 
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlQuery>
 
-#include <libpq-fe.h>
 #include <poll.h>
 
 #include <algorithm>
@@ -67,8 +68,9 @@ QString refusalState(const char *message)
 
 // Why a server connect failed, told without reading any of the engine's words (they come in the
 // desktop's or the server's language): a connect of its own, with the driver's parameters, shows
-// whether a server answered at all and, when it refused, its SQLSTATE.
-OpenFailure serverFailureOf(const ConnectionText &conn, const QString &options)
+// whether a server answered at all and, when it refused, its SQLSTATE. A failed connect that
+// took `spentMs`, its whole time allowed, met no server: it is not tried again.
+OpenFailure serverFailureOf(const ConnectionText &conn, const QString &options, qint64 spentMs)
 {
     std::vector<std::pair<QByteArray, QByteArray>> params;
     // Values go as they are: a password may begin or end with a space.
@@ -90,6 +92,8 @@ OpenFailure serverFailureOf(const ConnectionText &conn, const QString &options)
             timeout = std::max(value.toInt(), 1);
         add(key, value);
     }
+    if (spentMs >= qint64(timeout) * 1000)
+        return OpenFailure::Unreachable;
     std::vector<const char *> keys;
     std::vector<const char *> values;
     for (const auto &[key, value] : params) {
@@ -368,10 +372,12 @@ QSqlError openDatabase(const ConnectionText &conn, const QString &connectionName
         db.setPassword(conn.password);
         db.setConnectOptions(options);
         QSqlError raw;
+        QElapsedTimer opening;
+        opening.start();
         if (!db.open()) {
             raw = db.lastError();
             if (conn.engine() == Engine::PostgreSQL) {
-                kind = serverFailureOf(conn, options);
+                kind = serverFailureOf(conn, options, opening.elapsed());
             } else if ((raw.nativeErrorCode().toInt() & 0xFF) == 26) { // SQLITE_NOTADB
                 kind = OpenFailure::WrongKey;
             } else if (!requiredTable.isEmpty() && driverChecks
@@ -413,13 +419,9 @@ bool connectionLost(const QSqlDatabase &db)
 {
     // The driver counts a lost session as not open: the client library's handle tells it from a
     // connection that was closed (which has none).
-    if (!db.isValid() || engineOf(db) != Engine::PostgreSQL || !db.driver())
+    if (!db.isValid())
         return false;
-    const QVariant handle = db.driver()->handle();
-    // Qt names the handle's type by the library's struct.
-    if (qstrcmp(handle.typeName(), "pg_conn*") != 0 && qstrcmp(handle.typeName(), "PGconn*") != 0)
-        return false;
-    PGconn *const conn = *static_cast<PGconn *const *>(handle.constData());
+    PGconn *const conn = sessioneServer(db.driver());
     return conn && PQstatus(conn) == CONNECTION_BAD;
 }
 

@@ -1,6 +1,7 @@
 #include "platform/db/query.h"
 
 #include "platform/db/money.h"
+#include "platform/db/sessioneserver.h"
 
 #include <QHash>
 #include <QMutex>
@@ -9,8 +10,6 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlResult>
-
-#include <libpq-fe.h>
 
 #include <atomic>
 #include <optional>
@@ -130,17 +129,10 @@ std::optional<QSqlQuery> takeKept(const QString &connection, const QSqlDriver *d
     return query;
 }
 
-// The server session of a PostgreSQL driver; nullptr for the file's driver or a closed one.
+// The server session of a PostgreSQL driver that is open; nullptr otherwise.
 PGconn *sessionOf(const QSqlDriver *driver)
 {
-    if (!driver || driver->dbmsType() != QSqlDriver::PostgreSQL || !driver->isOpen())
-        return nullptr;
-    const QVariant handle = driver->handle();
-    // PGconn names the driver's type by its struct.
-    if (!handle.isValid()
-        || (qstrcmp(handle.typeName(), "pg_conn*") != 0 && qstrcmp(handle.typeName(), "PGconn*") != 0))
-        return nullptr;
-    return *static_cast<PGconn *const *>(handle.constData());
+    return driver && driver->isOpen() ? sessioneServer(driver) : nullptr;
 }
 
 bool inFailedTransaction(PGconn *session)
