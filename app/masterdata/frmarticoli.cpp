@@ -819,10 +819,9 @@ bool frmArticoli::SalvaRecord()
 
 void frmArticoli::EliminaRecord()
 {
-    if (lstvwReperibile->ListItems().Count() == 0)
-        return;
+    // No rows, or none selected: there is nothing to delete.
     const QString key = lstvwReperibile->selectedKey();
-    if (core::IntegritaArticolo(key))
+    if (key.isEmpty() || core::IntegritaArticolo(key))
         return;
     const QString domanda = QStringLiteral("Confermare l'eliminazione di '")
                             + lstvwReperibile->SelectedItem().Text + QStringLiteral("'?");

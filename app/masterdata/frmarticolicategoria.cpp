@@ -160,7 +160,7 @@ std::optional<QList<SqlFragment>> frmArticoliCategoria::AggiornaCollegati(const 
 
 void frmArticoliCategoria::EliminaRecord()
 {
-    if (lstvwTipologia->ListItems().Count() == 0)
+    if (nessunaRigaScelta())
         return;
     const QString codice = lstvwTipologia->selectedKey();
     if (core::IntegritaCategoriaArticoli(codice))

@@ -202,7 +202,7 @@ std::optional<QList<SqlFragment>> frmArticoliSubCategoria::AggiornaCollegati(con
 
 void frmArticoliSubCategoria::EliminaRecord()
 {
-    if (lstvwTipologia->ListItems().Count() == 0)
+    if (nessunaRigaScelta())
         return;
     const QString codice = lstvwTipologia->selectedKey();
     if (core::IntegritaSubcategoriaArticoli(codice))

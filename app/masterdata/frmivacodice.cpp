@@ -139,7 +139,7 @@ bool frmIvaCodice::SalvaRecord()
 
 void frmIvaCodice::EliminaRecord()
 {
-    if (lstvwTipologia->ListItems().Count() == 0)
+    if (nessunaRigaScelta())
         return;
     const QString codice = lstvwTipologia->selectedKey();
     if (core::IntegritaCodiceIva(codice))

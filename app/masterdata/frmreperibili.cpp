@@ -174,7 +174,7 @@ bool frmReperibili::SalvaRecord()
 
 void frmReperibili::EliminaRecord()
 {
-    if (lstvwReperibile->ListItems().Count() == 0)
+    if (nessunaRigaScelta())
         return;
     const QString nome = lstvwReperibile->selectedKey();
     if (core::IntegritaReperibile(nome))

@@ -170,7 +170,7 @@ bool frmSoggettiCategoria::SalvaRecord()
 
 void frmSoggettiCategoria::EliminaRecord()
 {
-    if (lstvwTipologia->ListItems().Count() == 0)
+    if (nessunaRigaScelta())
         return;
     const QString testo = lstvwTipologia->SelectedItem().Text;
     if (testo == QLatin1String("CLIENTE") || testo == QLatin1String("FORNITORE")

@@ -191,7 +191,7 @@ bool frmPagamentiCategorie::SalvaRecord()
 
 void frmPagamentiCategorie::EliminaRecord()
 {
-    if (lstvwCategoria->ListItems().Count() == 0)
+    if (nessunaRigaScelta())
         return;
     const QString codice = lstvwCategoria->selectedKey();
     if (core::IntegritaCategoriaPagamenti(codice))

@@ -701,6 +701,11 @@ private slots:
         QVERIFY(form->tlbBase->button("Modifica")->isVisible());
         if (engine == db::testing::Postgres)
             QCOMPARE(codetest::claimSulServer(database.db()), 0);
+
+        // Nor is there anything to delete: no question, and both articles stay listed.
+        premi(form, "Elimina");
+        QCOMPARE(prompter->texts(), QStringList());
+        QCOMPARE(form->lstvwReperibile->rowCount(), 2);
     }
 
     void deleteChecksTheStockMovementsFirst_data()

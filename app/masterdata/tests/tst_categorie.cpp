@@ -520,7 +520,8 @@ private slots:
         form = apri(nome, nome);
         QVERIFY(form);
         auto *elenco = form->findChild<widgets::QV_ListBox *>();
-        QVERIFY(elenco->rowCount() > 0);
+        const int righe = elenco->rowCount();
+        QVERIFY(righe > 0);
         deseleziona(elenco);
 
         premi(form, "Modifica");
@@ -529,6 +530,11 @@ private slots:
         QVERIFY(elenco->isVisible());
         if (engine == db::testing::Postgres)
             QCOMPARE(claimSulServer(database.db()), 0);
+
+        // Nor is there anything to delete: no question, and every row stays.
+        premi(form, "Elimina");
+        QCOMPARE(prompter->texts(), QStringList());
+        QCOMPARE(elenco->rowCount(), righe);
     }
 
     void chiudiClosesABrowsingWindowWithoutAsking()
