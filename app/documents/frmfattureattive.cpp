@@ -383,8 +383,8 @@ void frmFattureAttive::collega()
     // the invoice that took its place.
     connect(&documents::avvisiFatture(), &documents::AvvisiFatture::fatturaEliminata, this,
             [this](const QString &codice) {
-                if (!inModifica() && codice == lblUnivoco->text())
-                    MostraFatturaSostituta();
+                if (!inModifica() && codice == lblUnivoco->text() && rsFatture)
+                    MostraFatturaSostituta(rsFatture->absolutePosition());
             });
 
     // The card's Ctrl+Alt keys: the sections and the toolbar's buttons.
@@ -1008,7 +1008,7 @@ void frmFattureAttive::EliminaFattura()
                                     MsgButtons::YesNo, MsgIcon::Question, QString(), 2)
         != MsgResult::Yes)
         return;
-    vSegnalibro = a->SegnalibroCrea(rsFatture.get());
+    const int posizione = rsFatture->absolutePosition();
     UnitaDiLavoro unita = UnitaDiLavoro::propriaOAnnidata(*a, avvisoTransazione);
     if (!unita)
         return;
@@ -1025,13 +1025,7 @@ void frmFattureAttive::EliminaFattura()
         return;
     }
     MsgBox(QStringLiteral("Cancellazione avvenuta con successo!"), MsgButtons::OkOnly, MsgIcon::Information);
-    if (!rsFatture->requery() && rsFatture->lastError().isValid())
-        core::ErroreAggiornamento(Errore(rsFatture->lastError()));
-    if (a->SegnalibroSetta(rsFatture.get(), vSegnalibro)) {
-        CaricaFattura();
-        return;
-    }
-    mostraNessunaFattura();
+    MostraFatturaSostituta(posizione);
 }
 
 void frmFattureAttive::mostraNessunaFattura()
@@ -1046,13 +1040,12 @@ void frmFattureAttive::mostraNessunaFattura()
     aggiornaTitolo(QStringLiteral("(Anagrafica)"));
 }
 
-void frmFattureAttive::MostraFatturaSostituta()
+void frmFattureAttive::MostraFatturaSostituta(int posizione)
 {
     if (!rsFatture)
         return;
     // Its row is gone from the list read again: the invoice now at its place is the one after
     // it, or the last one when it was the last.
-    const int posizione = rsFatture->absolutePosition();
     if (!rsFatture->requery() && rsFatture->lastError().isValid()) {
         core::ErroreAggiornamento(Errore(rsFatture->lastError()));
         return;
@@ -1102,6 +1095,11 @@ void frmFattureAttive::tlbBase_ButtonClick(const QString &key)
     } else if (key == QLatin1String("Chiudi")) {
         Unload();
     } else if (key == QLatin1String("Aggiorna")) {
+        // The shown invoice deleted on another workstation is told, as on the card's other
+        // paths, and the card moves on to the invoice in its place instead of refreshing.
+        const QString codice = lblUnivoco->text();
+        if (!inModifica() && !codice.isEmpty() && !documents::FatturaPresente(codice))
+            return;
         Aggiorna();
     } else if (key == QLatin1String("Conferma")) {
         Conferma();

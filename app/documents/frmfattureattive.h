@@ -171,9 +171,10 @@ private:
     void EliminaFattura();
     // The card with no invoice, on its first section.
     void mostraNessunaFattura();
-    // The shown invoice was deleted on another workstation: the list is read again and the card
-    // shows the invoice that took its place.
-    void MostraFatturaSostituta();
+    // The shown invoice is gone, deleted here or on another workstation: the list is read again
+    // and the card shows the invoice now at `posizione` (1-based, where the gone one was), the
+    // last one when the list got shorter than that, none when it is empty.
+    void MostraFatturaSostituta(int posizione);
     void cboSoggetto_RowChosen(const QString &key);
     bool tastoScheda(int key, Qt::KeyboardModifiers modifiers);
 

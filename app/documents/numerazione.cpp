@@ -199,6 +199,16 @@ Esito<QString> ControllaNumeroDocumento(const QString &tabella, const QString &c
 
 namespace {
 
+// A box that waits for an answer while the year's numbering is held keeps every other
+// workstation's save waiting for this user: no routine a save calls may ask one. A Debug build
+// stops at the first; a release build shows it, as its answer is needed.
+void domandaSottoNumerazione(const QString &testo)
+{
+    Q_ASSERT_X(false, "AvvisiRinviati",
+               qPrintable(QStringLiteral("a question asked while the year's numbering is held: ") + testo));
+    Q_UNUSED(testo);
+}
+
 // What `chiedi` answers through the prompter in use before `rinviati`.
 template<class Chiedi>
 auto conPrecedente(platform::Prompter *rinviati, platform::Prompter *precedente, Chiedi chiedi)
@@ -229,6 +239,7 @@ platform::MsgResult AvvisiRinviati::show(const platform::Message &message)
         m_avvisi.append(message);
         return platform::MsgResult::Ok;
     }
+    domandaSottoNumerazione(message.text);
     return conPrecedente(this, m_precedente, [&message](platform::Prompter &p) {
         return p.msgBox(message.text, message.buttons, message.icon, message.title, message.defaultButton);
     });
@@ -236,6 +247,7 @@ platform::MsgResult AvvisiRinviati::show(const platform::Message &message)
 
 QString AvvisiRinviati::ask(const platform::InputRequest &request)
 {
+    domandaSottoNumerazione(request.prompt);
     return conPrecedente(this, m_precedente, [&request](platform::Prompter &p) {
         return p.inputBox(request.prompt, request.title, request.defaultText);
     });

@@ -63,8 +63,9 @@ void MostraRifiutoNumero(const QString &testo);
 // ends: while this lives, each box that only tells something (a single OK button) is kept
 // instead of shown, and is shown, in order, when this is destroyed, after the holder has let
 // the numbering go. So no box of the routines a save calls waits for the user while the other
-// workstations' saves wait for the numbering. A box that asks something, and an input box, are
-// shown at once, as their answer is needed: none is asked while the numbering is held.
+// workstations' saves wait for the numbering. A box that asks something, and an input box, must
+// not be asked while the numbering is held: a Debug build stops there (an assertion); a release
+// build shows it at once, as its answer is needed.
 class AvvisiRinviati final : public platform::Prompter
 {
 public:

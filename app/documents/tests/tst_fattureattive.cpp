@@ -677,6 +677,66 @@ private slots:
         QCOMPARE(card->lblUnivoco->text(), QStringLiteral("D1"));
     }
 
+    // After a deletion the card shows the invoice now at the deleted one's place in the list, the
+    // new last one when the last was deleted, and an empty card when none is left.
+    void cardAfterADeletion_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<int>("quante");
+        QTest::addColumn<int>("eliminata");
+        QTest::addColumn<QString>("mostrata");
+        QTest::addColumn<QString>("titolo");
+        const struct
+        {
+            const char *nome;
+            int quante;
+            int eliminata;
+            const char *mostrata;
+            const char *titolo;
+        } casi[] = {{"the 2nd of 3", 3, 2, "F3", "Record 2 su 2"},
+                    {"the 1st of 3", 3, 1, "F2", "Record 1 su 2"},
+                    {"the last of 3", 3, 3, "F2", "Record 2 su 2"},
+                    {"the only one", 1, 1, "", "Record 0 su 0"}};
+        for (const QString &engine : db::testing::engines()) {
+            for (const auto &c : casi)
+                QTest::newRow(qPrintable(engine + QLatin1Char(' ') + QLatin1String(c.nome)))
+                        << engine << c.quante << c.eliminata << QString::fromLatin1(c.mostrata)
+                        << QString::fromLatin1(c.titolo);
+        }
+    }
+
+    void cardAfterADeletion()
+    {
+        QFETCH(QString, engine);
+        QFETCH(int, quante);
+        QFETCH(int, eliminata);
+        QFETCH(QString, mostrata);
+        QFETCH(QString, titolo);
+        VENDARO_TEST_DATABASE(database, engine);
+        const auto chiudi = qScopeGuard([this] { programma.reset(); });
+        programma->usa(database);
+        for (int nr = 1; nr <= quante; ++nr)
+            fattura(QStringLiteral("F%1").arg(nr), nr, 20240100 + nr);
+        frmFattureAttive *card = apri();
+        QVERIFY(card);
+        for (int nr = quante; nr > eliminata; --nr)
+            clic(card, "Indietro");
+        QCOMPARE(card->lblUnivoco->text(), QStringLiteral("F%1").arg(eliminata));
+        prompter->answers.enqueue(MsgResult::Yes);
+        clic(card, "Elimina");
+        QCOMPARE(prompter->texts(), (QStringList{"Eliminare definitivamente la fattura selezionata?",
+                                                 "Cancellazione avvenuta con successo!"}));
+        QCOMPARE(valore(QStringLiteral("SELECT COUNT(*) FROM FATTURE_ATTIVE_TESTA WHERE CODICE=?"),
+                        {QStringLiteral("F%1").arg(eliminata)}),
+                 QStringLiteral("0"));
+        QCOMPARE(card->lblUnivoco->text(), mostrata);
+        QCOMPARE(card->txtNrDoucmento->text(), mostrata.mid(1));
+        QCOMPARE(card->lblRagioneSociale->text(),
+                 mostrata.isEmpty() ? QStringLiteral(" ") : QStringLiteral("  Alfa srl"));
+        QCOMPARE(card->windowTitle(), QStringLiteral("Fatture Attive (Anagrafica). ") + titolo);
+        QVERIFY(!transazioneAperta());
+    }
+
     // The add buttons and the change of a line open the line dialogs on the shown invoice; a
     // line saved there shows at once in the card's list.
     void lineDialogsFromTheCard()

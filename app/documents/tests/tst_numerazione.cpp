@@ -7,11 +7,16 @@
 #include "platform/db/testsupport/testdatabase.h"
 #include "platform/ui/testsupport/doubles.h"
 
+#include <QApplication>
 #include <QLabel>
+#include <QProcess>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
 
+#include <sys/resource.h>
+
+#include <cstdio>
 #include <optional>
 
 namespace {
@@ -24,6 +29,28 @@ const QString GiaPresente = QStringLiteral(
         "Prima di procedere inserite un valore aggiuntivo di fianco al numero del documento");
 const QString OltreIlMassimo = QStringLiteral(
         "Impossibile proporre il numero del documento: è già stato usato il numero massimo 2147483647!");
+
+// Re-run with this argument and a kind of box ("domanda", "input", "avviso"), the test program
+// shows that box while a save's boxes are held back, and prints what was shown.
+const char BoxSottoNumerazione[] = "--box-sotto-numerazione";
+
+int boxSottoNumerazione(const QString &tipo)
+{
+    platform::FakePrompter prompter;
+    {
+        documents::AvvisiRinviati avvisi;
+        if (tipo == QLatin1String("domanda"))
+            platform::MsgBox(QStringLiteral("Rigenerare le scadenze?"), platform::MsgButtons::YesNo,
+                             platform::MsgIcon::Question);
+        else if (tipo == QLatin1String("input"))
+            platform::prompter().inputBox(QStringLiteral("Numero:"));
+        else
+            platform::MsgBox(QStringLiteral("Scadenze rigenerate"));
+        std::printf("mostrati sotto: %d\n", int(prompter.messages.size() + prompter.inputs.size()));
+    }
+    std::printf("mostrati: %s\n", qPrintable(prompter.texts().join(u'|')));
+    return 0;
+}
 
 // The heads of FATTURE_ATTIVE_TESTA, "key number suffix yyyymmdd" each ('-' for no suffix),
 // ';' between them; the ADOjet object is the program's while it lives.
@@ -254,7 +281,60 @@ private slots:
                  qPrintable(errore.descrizione));
         QVERIFY(prompter.messages.isEmpty());
     }
+
+    // While a save holds the year's numbering, a box that asks something would keep the other
+    // workstations waiting for the user: a Debug build stops at it. A notice is held back and
+    // shown afterwards.
+    void noQuestionUnderTheNumbering_data()
+    {
+        QTest::addColumn<QString>("tipo");
+        QTest::addColumn<QString>("domanda");
+        QTest::newRow("Yes/No question") << "domanda" << "Rigenerare le scadenze?";
+        QTest::newRow("input box") << "input" << "Numero:";
+        QTest::newRow("notice") << "avviso" << "";
+    }
+
+    void noQuestionUnderTheNumbering()
+    {
+        QFETCH(QString, tipo);
+        QFETCH(QString, domanda);
+#ifdef QT_NO_DEBUG
+        if (!domanda.isEmpty())
+            QSKIP("only a Debug build stops at a question");
+#endif
+        QProcess figlio;
+        // The stop leaves no core file behind.
+        figlio.setChildProcessModifier([] {
+            const rlimit nessuno{0, 0};
+            setrlimit(RLIMIT_CORE, &nessuno);
+        });
+        figlio.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(BoxSottoNumerazione), tipo});
+        QVERIFY(figlio.waitForFinished(30000));
+        const QString uscita = QString::fromLocal8Bit(figlio.readAllStandardOutput());
+        const QString errori = QString::fromLocal8Bit(figlio.readAllStandardError());
+        if (domanda.isEmpty()) {
+            QCOMPARE(figlio.exitStatus(), QProcess::NormalExit);
+            QCOMPARE(figlio.exitCode(), 0);
+            QCOMPARE(uscita, QStringLiteral("mostrati sotto: 0\nmostrati: Scadenze rigenerate\n"));
+            return;
+        }
+        QCOMPARE(figlio.exitStatus(), QProcess::CrashExit);
+        QCOMPARE(uscita, QString());
+        QVERIFY2(errori.contains(QStringLiteral("ASSERT failure in AvvisiRinviati: \"a question asked while the "
+                                                "year's numbering is held: ")
+                                 + domanda + QLatin1Char('"')),
+                 qPrintable(errori));
+    }
 };
 
-QTEST_MAIN(tst_Numerazione)
+// Re-run with BoxSottoNumerazione, the test program shows one box under the numbering.
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    if (argc > 2 && QString::fromLocal8Bit(argv[1]) == QLatin1String(BoxSottoNumerazione))
+        return boxSottoNumerazione(QString::fromLocal8Bit(argv[2]));
+    tst_Numerazione test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_numerazione.moc"

@@ -426,8 +426,8 @@ private slots:
         QTest::addColumn<QString>("via");
         for (const QString &engine : db::testing::engines()) {
             for (const char *via : {"line change", "line deletion", "line added", "Modifica", "Elimina",
-                                    "Stampa", "deadline tab", "deadline added", "deadlines restored",
-                                    "line deleted alone"})
+                                    "Stampa", "Aggiorna", "deadline tab", "deadline added",
+                                    "deadlines restored", "line deleted alone"})
                 QTest::newRow(qPrintable(engine + QLatin1Char(' ') + QLatin1String(via)))
                         << engine << QString::fromLatin1(via);
         }
@@ -502,6 +502,7 @@ private slots:
                 {"Modifica", [card] { card->tlbBase_ButtonClick(QStringLiteral("Modifica")); }},
                 {"Elimina", [card] { card->tlbBase_ButtonClick(QStringLiteral("Elimina")); }},
                 {"Stampa", [card] { card->tlbBase_ButtonClick(QStringLiteral("Stampa")); }},
+                {"Aggiorna", [card] { card->tlbBase_ButtonClick(QStringLiteral("Aggiorna")); }},
                 {"deadline tab", [card] { card->vMenu_MenuItemClick(1, 4); }},
                 {"deadline added", [tab] { tab->cmdAggiungiScadenza_Click(); }},
                 {"deadlines restored", [tab] { tab->cmdRipristinaScadenze_Click(); }},
