@@ -454,8 +454,9 @@ private slots:
         QCOMPARE(prompter->texts(),
                  QStringList{"Errore Nr. 0\n\nDescrizione: \nImpossibile usare il database "
                              + connection.describe()
-                             + ": il database ha LC_CTYPE=C, che non distingue le lettere accentate "
-                               "maiuscole e minuscole; crearlo con LC_CTYPE='C.UTF-8'."});
+                             + ": il database ha LC_CTYPE=C, per il quale \"À\" non è la maiuscola di "
+                               "\"à\" e \"CITTÀ\" non è uguale a \"città\"; crearlo con "
+                               "LC_CTYPE='C.UTF-8'."});
         QCOMPARE(prompter->last().title, QStringLiteral("Intercettazione errori!"));
         QVERIFY(!frmMain::instance());
         QVERIFY(!QSqlDatabase::contains(QString::fromLatin1(core::NomeConnessione)));
