@@ -61,8 +61,8 @@ bool RifiutoDaBlocco(const Errore &errore);
 // A failure met after the session with the server ended: one box says that what was not
 // confirmed was not saved (for a COMMIT without reply, that nobody knows whether it was, and to
 // look for the document once started again) and that the program must be started again once the
-// server answers, with the engine's text below it. It is shown once for each thing the user does (the further
-// failures of the same click or key say nothing more). True once told; false, showing nothing,
+// server answers, with the engine's text below it. It is shown once for each thing the user does
+// (the further failures of the same click or key say nothing more). True once told; false, showing nothing,
 // for any other failure.
 bool AvvisoConnessionePersa(const Errore &errore);
 

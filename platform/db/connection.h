@@ -73,7 +73,7 @@ enum class OpenFailure {
 // code and message for the missing table. `failure`, when given, receives what kind of
 // failure it was (None on success); on a server, a connect of the client library's own then goes
 // first, since the driver keeps no code of a failed connect: a failed open makes that one attempt,
-// its error carrying the server's SQLSTATE, and only an open that will succeed connects twice.
+// its error carrying the server's SQLSTATE, and an open that succeeds connects twice.
 QSqlError openDatabase(const ConnectionText &conn, const QString &connectionName,
                        const QString &requiredTable = {}, OpenFailure *failure = nullptr);
 

@@ -64,8 +64,8 @@ namespace {
 const QString RefusedDatabase = QStringLiteral("vendaro_rifiutato_hba");
 
 // A stand-in for a PostgreSQL server on loopback that counts the connects it gets and refuses
-// each start-up, after `delay`, with an error of SQLSTATE `state` as the server words it at
-// PQERRORS_VERBOSE's depth (with the place in its sources).
+// each start-up, after `delay`, with an error of SQLSTATE `state` carrying the fields a server
+// sends, the place in its sources included.
 class RefusingServer
 {
 public:
@@ -462,8 +462,10 @@ void tst_Connection::oneAttemptPerFailedOpen()
     QCOMPARE(e.nativeErrorCode(), QString::fromLatin1(state));
     QCOMPARE(e.driverText(), "Impossibile aprire il database " + conn.describe());
     // The server's words as the driver shows them: no code, no place in the server's sources.
-    QCOMPARE(e.databaseText(), QStringLiteral("connection to server at \"127.0.0.1\", port %1 failed: "
-                                              "FATAL:  %2").arg(server.port()).arg(RefusingServer::message()));
+    QCOMPARE(e.databaseText(),
+             QStringLiteral("connection to server at \"127.0.0.1\", port %1 failed: FATAL:  %2")
+                     .arg(server.port())
+                     .arg(RefusingServer::message()));
     QVERIFY(!QSqlDatabase::contains("rifiutata"));
 }
 
