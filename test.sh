@@ -34,6 +34,9 @@ as_root chown -R postgres "$PGROOT"
 as_root chmod 700 "$PGROOT"
 as_postgres "$PGBIN/initdb" -D "$PGROOT/data" -U postgres -A scram-sha-256 \
     --pwfile="$PGROOT/pwfile" -E UTF8 --locale=C.UTF-8 >/dev/null
+# The tests of a start-up that the server turns away by pg_hba.conf use this one database name,
+# refused from every address before any other line is read.
+as_postgres sed -i '1i host vendaro_rifiutato_hba all all reject' "$PGROOT/data/pg_hba.conf"
 as_postgres "$PGBIN/pg_ctl" -D "$PGROOT/data" -l "$PGROOT/server.log" -w \
     -o "-c listen_addresses=127.0.0.1 -p $PGPORT -k $PGROOT" start >/dev/null
 

@@ -42,6 +42,11 @@ QString spiegazione(db::OpenFailure failure, const db::ConnectionText &connectio
     case db::OpenFailure::Credentials:
         return QStringLiteral("Il server non ha accettato l'utente o la password: correggere User e "
                               "Password di ConnessioneServer in %1.").arg(registro);
+    case db::OpenFailure::Refused:
+        return QStringLiteral("Il server non accetta l'utente %1 sul database %2 da questa postazione: "
+                              "controllare User e Database di ConnessioneServer in %3 e, sul server, che "
+                              "pg_hba.conf abbia una riga per questo utente, questo database e l'indirizzo "
+                              "di questa postazione.").arg(connection.user, connection.database, registro);
     case db::OpenFailure::Unreachable:
         return QStringLiteral("Il server del database %1 non risponde: controllare che sia acceso e "
                               "raggiungibile in rete, e Host e Port di ConnessioneServer in %2.")

@@ -129,10 +129,15 @@ bool AvvisoConnessionePersa(const Errore &errore)
     static bool detta = false;
     if (detta)
         return true;
-    mostra({QStringLiteral("La connessione al server del database si è interrotta e le modifiche non "
-                           "ancora confermate non sono state salvate: chiudere il programma e avviarlo "
-                           "di nuovo quando il server risponde."),
-            QString(), errore.descrizione.trimmed()},
+    const QString frase = errore.esitoIgnoto
+            ? QStringLiteral("La connessione al server del database si è interrotta durante la conferma "
+                             "delle modifiche e non è possibile sapere se sono state salvate: chiudere il "
+                             "programma, avviarlo di nuovo quando il server risponde e cercare il "
+                             "documento prima di inserirlo un'altra volta.")
+            : QStringLiteral("La connessione al server del database si è interrotta e le modifiche non "
+                             "ancora confermate non sono state salvate: chiudere il programma e avviarlo "
+                             "di nuovo quando il server risponde.");
+    mostra({frase, QString(), errore.descrizione.trimmed()},
            platform::MsgIcon::Critical, QStringLiteral("Connessione interrotta"));
     // Told once for the click or key that met it: the next one, back from the event loop, tells
     // it again.

@@ -21,6 +21,9 @@ struct Errore
     // server ended it, restarted or went away): no statement works any more, and the server has
     // rolled back the open work. The boxes tell it in the program's words (AvvisoConnessionePersa).
     bool connessionePersa = false;
+    // With connessionePersa: the session ended while a COMMIT sent on it awaited its reply, so the
+    // server may have stored the work before the link dropped, or not.
+    bool esitoIgnoto = false;
 
     Errore() = default;
     Errore(long numero, const QString &descrizione);
@@ -56,9 +59,10 @@ namespace core {
 bool RifiutoDaBlocco(const Errore &errore);
 
 // A failure met after the session with the server ended: one box says that what was not
-// confirmed was not saved and that the program must be started again once the server answers,
-// with the engine's text below it. It is shown once for each thing the user does (the further
-// failures of the same click or key say nothing more). True once told; false, showing nothing,
+// confirmed was not saved (for a COMMIT without reply, that nobody knows whether it was, and to
+// look for the document once started again) and that the program must be started again once the
+// server answers, with the engine's text below it. It is shown once for each thing the user does
+// (the further failures of the same click or key say nothing more). True once told; false, showing nothing,
 // for any other failure.
 bool AvvisoConnessionePersa(const Errore &errore);
 

@@ -4,7 +4,6 @@
 #include "platform/db/sessioneserver.h"
 
 #include <QDeadlineTimer>
-#include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlQuery>
@@ -13,7 +12,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <utility>
 #include <vector>
 
@@ -53,24 +51,60 @@ QString scrubbed(QString text, const QString &password)
     return text;
 }
 
-// The SQLSTATE the server gave for a refused start-up, read from the client library's message
-// written at PQERRORS_SQLSTATE ("<severity>:  <SQLSTATE>" on its line): the driver keeps no code
-// of a failed connect. Empty when no server gave one.
-QString refusalState(const char *message)
+// A failed connect as the client library told it at PQERRORS_VERBOSE: the server's SQLSTATE
+// follows the severity ("<severity>:  <SQLSTATE>: <message>") and a line of its own names where in
+// the server the failure was raised ("<label>:  <function>, <file>:<line>"). The text is given as
+// the driver shows it, without either; the state is empty when no server gave one.
+struct Refusal
 {
-    static const QRegularExpression state(QStringLiteral(":  ([0-9A-Z]{5})\\s*$"),
-                                          QRegularExpression::MultilineOption);
-    QString code;
-    for (auto it = state.globalMatch(QString::fromUtf8(message)); it.hasNext();)
-        code = it.next().captured(1);
-    return code;
+    QString state;
+    QString text;
+};
+
+Refusal refusalOf(const char *message)
+{
+    static const QRegularExpression coded(QStringLiteral("^(.*?:  )([0-9A-Z]{5}): "));
+    static const QRegularExpression location(QStringLiteral("^\\S[^:]*:  (\\w+, )?[\\w.-]+:\\d+$"));
+    Refusal refusal;
+    QStringList lines;
+    for (QString line : QString::fromUtf8(message).split(u'\n')) {
+        if (location.match(line).hasMatch())
+            continue;
+        if (const QRegularExpressionMatch m = coded.match(line); m.hasMatch()) {
+            refusal.state = m.captured(2);
+            line.remove(m.capturedStart(2), m.capturedLength(2) + 2);
+        }
+        lines.append(line);
+    }
+    refusal.text = lines.join(u'\n').trimmed();
+    return refusal;
 }
 
-// Why a server connect failed, told without reading any of the engine's words (they come in the
-// desktop's or the server's language): a connect of its own, with the driver's parameters, shows
-// whether a server answered at all and, when it refused, its SQLSTATE. A failed connect that
-// took `spentMs`, its whole time allowed, met no server: it is not tried again.
-OpenFailure serverFailureOf(const ConnectionText &conn, const QString &options, qint64 spentMs)
+// connect_timeout as the client library reads it: 0 or less (or none) waits with no limit, and
+// less than 2 s is 2 s. Milliseconds; -1 for no limit. A value it cannot read gets the program's
+// own time here: the driver's connect that follows a successful probe tells the client library's
+// complaint.
+qint64 timeoutOf(const QString &options)
+{
+    qint64 seconds = ConnectTimeout;
+    for (const QString &option : options.split(u';', Qt::SkipEmptyParts)) {
+        if (option.section(u'=', 0, 0).trimmed() != QLatin1String("connect_timeout"))
+            continue;
+        bool ok = false;
+        const int value = option.section(u'=', 1).trimmed().toInt(&ok);
+        if (ok)
+            seconds = value <= 0 ? -1 : std::max(value, 2);
+    }
+    return seconds < 0 ? -1 : seconds * 1000;
+}
+
+// One connect to the server through the client library, with the driver's parameters, that
+// tells why it failed without reading any of the engine's words (they come in the desktop's or
+// the server's language): the server's SQLSTATE when it refused, and otherwise whether a server
+// answered at all. The driver keeps neither, so the program connects through it only after this
+// one succeeded, and a failed start makes this one attempt. The time allowed runs over the whole
+// attempt. None on success (the probe's session is closed again); `error` then stays invalid.
+OpenFailure probeServer(const ConnectionText &conn, const QString &options, QSqlError *error)
 {
     std::vector<std::pair<QByteArray, QByteArray>> params;
     // Values go as they are: a password may begin or end with a space.
@@ -84,16 +118,8 @@ OpenFailure serverFailureOf(const ConnectionText &conn, const QString &options, 
     add(QStringLiteral("dbname"), conn.database);
     add(QStringLiteral("user"), conn.user);
     add(QStringLiteral("password"), conn.password);
-    int timeout = ConnectTimeout;
-    for (const QString &option : options.split(u';', Qt::SkipEmptyParts)) {
-        const QString key = option.section(u'=', 0, 0).trimmed();
-        const QString value = option.section(u'=', 1).trimmed();
-        if (key == QLatin1String("connect_timeout"))
-            timeout = std::max(value.toInt(), 1);
-        add(key, value);
-    }
-    if (spentMs >= qint64(timeout) * 1000)
-        return OpenFailure::Unreachable;
+    for (const QString &option : options.split(u';', Qt::SkipEmptyParts))
+        add(option.section(u'=', 0, 0).trimmed(), option.section(u'=', 1).trimmed());
     std::vector<const char *> keys;
     std::vector<const char *> values;
     for (const auto &[key, value] : params) {
@@ -106,35 +132,47 @@ OpenFailure serverFailureOf(const ConnectionText &conn, const QString &options, 
     PGconn *c = PQconnectStartParams(keys.data(), values.data(), 0);
     if (!c)
         return OpenFailure::Other;
-    PQsetErrorVerbosity(c, PQERRORS_SQLSTATE);
+    PQsetErrorVerbosity(c, PQERRORS_VERBOSE);
     // Past these states a server has answered at that host and port.
     const auto reached = [](ConnStatusType s) {
         return s != CONNECTION_STARTED && s != CONNECTION_NEEDED && s != CONNECTION_BAD;
     };
     bool answered = false;
-    const QDeadlineTimer deadline(std::chrono::seconds{timeout});
+    const qint64 timeout = timeoutOf(options);
+    const QDeadlineTimer deadline = timeout < 0 ? QDeadlineTimer(QDeadlineTimer::Forever)
+                                                : QDeadlineTimer(timeout);
     PostgresPollingStatusType step = PQstatus(c) == CONNECTION_BAD ? PGRES_POLLING_FAILED
                                                                     : PGRES_POLLING_WRITING;
+    bool timedOut = false;
     while (step != PGRES_POLLING_OK && step != PGRES_POLLING_FAILED) {
         answered = answered || reached(PQstatus(c));
         pollfd wait{PQsocket(c), short(step == PGRES_POLLING_READING ? POLLIN : POLLOUT), 0};
-        const int ready = ::poll(&wait, 1, int(std::max<qint64>(deadline.remainingTime(), 0)));
+        const qint64 left = deadline.isForever() ? -1 : std::max<qint64>(deadline.remainingTime(), 0);
+        const int ready = ::poll(&wait, 1, int(left));
         if (ready < 0 && errno == EINTR)
             continue;
-        if (ready <= 0)
-            break; // no answer in time
+        if (ready <= 0) {
+            timedOut = true; // no answer in time
+            break;
+        }
         step = PQconnectPoll(c);
     }
     answered = answered || reached(PQstatus(c));
-    const QString state = refusalState(PQerrorMessage(c));
+    const Refusal refusal = refusalOf(PQerrorMessage(c));
     const bool passwordAsked = PQconnectionNeedsPassword(c);
+    const bool open = step == PGRES_POLLING_OK;
     PQfinish(c);
+    if (open)
+        return OpenFailure::None;
 
-    if (state.startsWith(QLatin1String("28")) || passwordAsked)
-        return OpenFailure::Credentials; // invalid authorization or password, or none given
-    if (state == QLatin1String("3D000"))
+    *error = QSqlError(QString(), refusal.text, QSqlError::ConnectionError, refusal.state);
+    if (refusal.state == QLatin1String("28P01") || passwordAsked)
+        return OpenFailure::Credentials; // invalid password, or none given
+    if (refusal.state == QLatin1String("28000"))
+        return OpenFailure::Refused; // invalid authorization specification
+    if (refusal.state == QLatin1String("3D000"))
         return OpenFailure::NoDatabase; // invalid catalog name
-    if (state.isEmpty() && !answered)
+    if (refusal.state.isEmpty() && (!answered || timedOut))
         return OpenFailure::Unreachable;
     return OpenFailure::Other;
 }
@@ -372,12 +410,14 @@ QSqlError openDatabase(const ConnectionText &conn, const QString &connectionName
         db.setPassword(conn.password);
         db.setConnectOptions(options);
         QSqlError raw;
-        QElapsedTimer opening;
-        opening.start();
-        if (!db.open()) {
+        if (conn.engine() == Engine::PostgreSQL && failure)
+            kind = probeServer(conn, options, &raw);
+        if (raw.isValid()) {
+            // Told by the probe: the driver does not try again.
+        } else if (!db.open()) {
             raw = db.lastError();
             if (conn.engine() == Engine::PostgreSQL) {
-                kind = serverFailureOf(conn, options, opening.elapsed());
+                kind = OpenFailure::Other; // a probe, when asked for, was let in
             } else if ((raw.nativeErrorCode().toInt() & 0xFF) == 26) { // SQLITE_NOTADB
                 kind = OpenFailure::WrongKey;
             } else if (!requiredTable.isEmpty() && driverChecks

@@ -52,7 +52,9 @@ ConnectionText readOnlyTextOf(const QSqlDatabase &db);
 enum class OpenFailure {
     None,
     Other,
-    Credentials,  // the server refused the user or the password
+    Credentials,  // the server refused the password, or asked for one and none was given
+    Refused,      // the server admits no such session: no pg_hba.conf line lets this user reach this
+                  // database from this workstation (or one turns it away), or the user may not log in
     Unreachable,  // no server answered at that host and port
     NoDatabase,   // the server answered but has no database of that name
     WrongKey,     // an SQLite file the password does not decrypt, or no database at all
@@ -69,7 +71,9 @@ enum class OpenFailure {
 // With `requiredTable`, a database without that table (a missing or empty file, an empty
 // server database) is refused before anything is written to it, with the engine's own
 // code and message for the missing table. `failure`, when given, receives what kind of
-// failure it was (None on success).
+// failure it was (None on success); on a server, a connect of the client library's own then goes
+// first, since the driver keeps no code of a failed connect: a failed open makes that one attempt,
+// its error carrying the server's SQLSTATE, and an open that succeeds connects twice.
 QSqlError openDatabase(const ConnectionText &conn, const QString &connectionName,
                        const QString &requiredTable = {}, OpenFailure *failure = nullptr);
 

@@ -548,9 +548,9 @@ QSqlError checkCaseFolding(const QSqlDatabase &db)
     if (!q.exec(QStringLiteral("SELECT lower(U&'\\00C0') = U&'\\00E0', current_setting('lc_ctype')")))
         return failed(q, q.lastQuery());
     if (q.next() && !q.value(0).toBool()) {
-        return schemaError(QStringLiteral("il database ha LC_CTYPE=%1, che non distingue le "
-                                          "lettere accentate maiuscole e minuscole; crearlo con "
-                                          "LC_CTYPE='C.UTF-8'").arg(q.value(1).toString()));
+        return schemaError(QStringLiteral("il database ha LC_CTYPE=%1, per il quale \"À\" non è la "
+                                          "maiuscola di \"à\" e \"CITTÀ\" non è uguale a \"città\"; "
+                                          "crearlo con LC_CTYPE='C.UTF-8'").arg(q.value(1).toString()));
     }
     return {};
 }

@@ -278,7 +278,7 @@ private slots:
         QTest::newRow("encrypted file without tables")
                 << "cifrato" << "1" << notTheProgramsFile << "no such table: VERSIONI_SCHEMA";
         QTest::newRow("server, wrong password")
-                << "password server" << "0"
+                << "password server" << "28P01"
                 << "Il server non ha accettato l'utente o la password: correggere User e Password di "
                    "ConnessioneServer in {registro}."
                 << "connection to server at \"127.0.0.1\"";
@@ -299,10 +299,19 @@ private slots:
                    "in rete, e Host e Port di ConnessioneServer in {registro}."
                 << "conversione del nome host \"nessun-server.invalid\" in indirizzo fallita";
         QTest::newRow("server, mistyped database")
-                << "database" << "0"
+                << "database" << "3D000"
                 << "Il server non ha un database di nome nessun_database_9x7: correggere Database di "
                    "ConnessioneServer in {registro}."
                 << "connection to server at \"127.0.0.1\"";
+        // The server's pg_hba.conf has no line that admits this user to that database from this
+        // workstation, or one that turns it away: not a matter of the password.
+        QTest::newRow("server refuses the database, Italian desktop")
+                << "hba italiano" << "28000"
+                << "Il server non accetta l'utente {utente} sul database vendaro_rifiutato_hba da questa "
+                   "postazione: controllare User e Database di ConnessioneServer in {registro} e, sul "
+                   "server, che pg_hba.conf abbia una riga per questo utente, questo database e "
+                   "l'indirizzo di questa postazione."
+                << "connessione al server su \"127.0.0.1\"";
         QTest::newRow("empty server database")
                 << "server" << "42P01"
                 << "Il database {dove} non ha tabelle: prepararlo con il comando CreaDatabase "
@@ -368,6 +377,9 @@ private slots:
                 connection.host = QStringLiteral("nessun-server.invalid");
             if (kind == QLatin1String("database"))
                 connection.database = QStringLiteral("nessun_database_9x7");
+            if (kind == QLatin1String("hba")) // turned away by the test server's pg_hba.conf
+                connection.database = QStringLiteral("vendaro_rifiutato_hba");
+            advice.replace(QLatin1String("{utente}"), connection.user);
             if (kind == QLatin1String("altro")) {
                 QSqlQuery q(server->db());
                 QVERIFY(q.exec(QStringLiteral("CREATE TABLE ALTRO (A INTEGER)")));
@@ -454,8 +466,9 @@ private slots:
         QCOMPARE(prompter->texts(),
                  QStringList{"Errore Nr. 0\n\nDescrizione: \nImpossibile usare il database "
                              + connection.describe()
-                             + ": il database ha LC_CTYPE=C, che non distingue le lettere accentate "
-                               "maiuscole e minuscole; crearlo con LC_CTYPE='C.UTF-8'."});
+                             + ": il database ha LC_CTYPE=C, per il quale \"À\" non è la maiuscola di "
+                               "\"à\" e \"CITTÀ\" non è uguale a \"città\"; crearlo con "
+                               "LC_CTYPE='C.UTF-8'."});
         QCOMPARE(prompter->last().title, QStringLiteral("Intercettazione errori!"));
         QVERIFY(!frmMain::instance());
         QVERIFY(!QSqlDatabase::contains(QString::fromLatin1(core::NomeConnessione)));

@@ -106,6 +106,8 @@ private slots:
     void annullamentoDelSavepointFallito();
     void confermaRifiutataDalMotore_data() { db::testing::addEngineRows(); }
     void confermaRifiutataDalMotore();
+    void confermaSenzaRisposta_data();
+    void confermaSenzaRisposta();
     void distruttaSenzaBox_data() { db::testing::addEngineRows(); }
     void distruttaSenzaBox();
     void accessoAiDatiChiuso_data() { db::testing::addEngineRows(); }
@@ -397,6 +399,47 @@ void TestUnitaDiLavoro::confermaRifiutataDalMotore()
     QVERIFY(dopo.conferma());
     QCOMPARE(codici(altra.db()), (QStringList{"P1", "P3"}));
     QVERIFY(prompter.messages.isEmpty());
+}
+
+void TestUnitaDiLavoro::confermaSenzaRisposta_data()
+{
+    QTest::addColumn<bool>("primaDelCommit"); // the session ended before the COMMIT was sent
+    QTest::addColumn<bool>("esitoIgnoto");
+    QTest::newRow("during the COMMIT") << false << true;
+    QTest::newRow("before the COMMIT") << true << false;
+}
+
+// The session ends while the COMMIT awaits its reply: the server may have stored the work, so the
+// cause says that the outcome is not known. A session already lost took no COMMIT: its work was
+// rolled back.
+void TestUnitaDiLavoro::confermaSenzaRisposta()
+{
+    QFETCH(bool, primaDelCommit);
+    QFETCH(bool, esitoIgnoto);
+    PREPARA(db::testing::Postgres);
+    // A check deferred to COMMIT ends the session that commits, as a link dropping then would.
+    QVERIFY(esegui(database.db(), QStringLiteral(
+            "CREATE FUNCTION termina() RETURNS trigger LANGUAGE plpgsql AS $$ "
+            "BEGIN PERFORM pg_terminate_backend(pg_backend_pid()); PERFORM pg_sleep(5); "
+            "RETURN NULL; END $$")));
+    QVERIFY(esegui(database.db(), QStringLiteral(
+            "CREATE CONSTRAINT TRIGGER termina AFTER INSERT ON RIGHE DEFERRABLE INITIALLY DEFERRED "
+            "FOR EACH ROW EXECUTE FUNCTION termina()")));
+
+    UnitaDiLavoro unita = UnitaDiLavoro::propria(ado);
+    QVERIFY(unita.isAperta());
+    QVERIFY(inserisci(database.db(), QStringLiteral("P1")));
+    if (primaDelCommit) {
+        QVERIFY(!esegui(database.db(), QStringLiteral("SELECT pg_terminate_backend(pg_backend_pid()), "
+                                                     "pg_sleep(5)")));
+        QVERIFY(db::connectionLost(database.db()));
+    }
+    QVERIFY(!unita.conferma());
+    QVERIFY(unita.causa());
+    QCOMPARE(unita.causa()->esitoIgnoto, esitoIgnoto);
+    QVERIFY(db::connectionLost(database.db()));
+    QVERIFY(!ado.GestioneCommit(ADOjet_Conn::AskTransaction));
+    QVERIFY(prompter.messages.isEmpty()); // the caller shows the cause
 }
 
 // A window torn down with its work open shows no box from the unit's destructor, even when the

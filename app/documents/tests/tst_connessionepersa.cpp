@@ -15,6 +15,7 @@
 #include <QAction>
 #include <QLabel>
 #include <QScopeGuard>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
 
@@ -23,6 +24,10 @@ namespace {
 const QString Interrotta = QStringLiteral(
         "La connessione al server del database si è interrotta e le modifiche non ancora confermate "
         "non sono state salvate: chiudere il programma e avviarlo di nuovo quando il server risponde.");
+const QString InterrottaAllaConferma = QStringLiteral(
+        "La connessione al server del database si è interrotta durante la conferma delle modifiche e "
+        "non è possibile sapere se sono state salvate: chiudere il programma, avviarlo di nuovo quando "
+        "il server risponde e cercare il documento prima di inserirlo un'altra volta.");
 
 frmFattureAttive *apriCard(frmMain *main)
 {
@@ -44,7 +49,7 @@ class tst_ConnessionePersa : public QObject
     std::unique_ptr<platform::FakePrompter> prompter;
 
     // The one box of an action after the session ended: the sentence, then the engine's text.
-    void verificaAvviso(const char *azione)
+    void verificaAvviso(const char *azione, const QString &frase = Interrotta)
     {
         QVERIFY2(prompter->messages.size() == 1,
                  qPrintable(QStringLiteral("%1: %2").arg(azione, prompter->texts().join(" | "))));
@@ -52,11 +57,24 @@ class tst_ConnessionePersa : public QObject
         QCOMPARE(box.title, QStringLiteral("Connessione interrotta"));
         QCOMPARE(box.icon, platform::MsgIcon::Critical);
         const QStringList righe = box.text.split(u'\n');
-        QCOMPARE(righe.mid(0, 2), (QStringList{Interrotta, QString()}));
+        QCOMPARE(righe.mid(0, 2), (QStringList{frase, QString()}));
         QVERIFY2(righe.size() > 2 && !righe.at(2).isEmpty(), qPrintable(box.text));
         prompter->messages.clear();
         // The next click comes back from the event loop.
         QCoreApplication::processEvents();
+    }
+
+    // One invoice, F1, paid 'RB30'.
+    void preparaFattura()
+    {
+        QVERIFY(programma->esegui(QStringLiteral("INSERT INTO CODICI_IVA (CODICE, DESCRIZIONE, ALIQUOTA) "
+                                                 "VALUES ('10', 'IVA 10', 10)")));
+        QVERIFY(programma->esegui(QStringLiteral(
+                "INSERT INTO FATTURE_ATTIVE_TESTA (CODICE, DOCUMENTO_NR, DOCUMENTO_NR_VAR, "
+                "DOCUMENTO_DATA, DOCUMENTO_TIPO, CLI_CODICE_SOGGETTO, CLI_RAGIONE_SOCIALE, "
+                "CLI_IVA_CODICE, CLI_IVA_ALIQUOTA, CLI_PAGAMENTO_CODICE, SCADENZE_MANUALI) "
+                "VALUES ('F1', 7, '', 20240310, 'Fattura Immediata', 'S2', 'Beta spa', '10', 10, "
+                "'RB30', 0)")));
     }
 
 private slots:
@@ -86,14 +104,7 @@ private slots:
         const auto chiudi = qScopeGuard([this] { programma.reset(); });
         programma->usa(database);
         platform::FakeClock orologio(QDateTime(QDate(2024, 6, 15), QTime(10, 0)));
-        QVERIFY(programma->esegui(QStringLiteral("INSERT INTO CODICI_IVA (CODICE, DESCRIZIONE, ALIQUOTA) "
-                                                 "VALUES ('10', 'IVA 10', 10)")));
-        QVERIFY(programma->esegui(QStringLiteral(
-                "INSERT INTO FATTURE_ATTIVE_TESTA (CODICE, DOCUMENTO_NR, DOCUMENTO_NR_VAR, "
-                "DOCUMENTO_DATA, DOCUMENTO_TIPO, CLI_CODICE_SOGGETTO, CLI_RAGIONE_SOCIALE, "
-                "CLI_IVA_CODICE, CLI_IVA_ALIQUOTA, CLI_PAGAMENTO_CODICE, SCADENZE_MANUALI) "
-                "VALUES ('F1', 7, '', 20240310, 'Fattura Immediata', 'S2', 'Beta spa', '10', 10, "
-                "'RB30', 0)")));
+        preparaFattura();
         const QStringList pid = programma->colonna(QStringLiteral("SELECT pg_backend_pid()"));
         QCOMPARE(pid.size(), 1);
         db::testing::AltraConnessione altra(database);
@@ -132,6 +143,49 @@ private slots:
         QVERIFY(letta.next());
         QCOMPARE(letta.value(0).toString(), QStringLiteral("RB30"));
         QVERIFY(!letta.next());
+    }
+
+    // The session ends while the COMMIT of a save awaits its reply: whether the server stored the
+    // invoice is not known, and the box says so and tells to look for it before typing it again.
+    void commitWithoutReply()
+    {
+        VENDARO_TEST_DATABASE(database, db::testing::Postgres);
+        const auto chiudi = qScopeGuard([this] { programma.reset(); });
+        programma->usa(database);
+        platform::FakeClock orologio(QDateTime(QDate(2024, 6, 15), QTime(10, 0)));
+        preparaFattura();
+        // A check deferred to COMMIT ends the session that commits, as a link dropping then would.
+        QSqlQuery ddl(programma->db());
+        QVERIFY2(ddl.exec(QStringLiteral(
+                         "CREATE FUNCTION termina_alla_conferma() RETURNS trigger LANGUAGE plpgsql AS $$ "
+                         "BEGIN PERFORM pg_terminate_backend(pg_backend_pid()); PERFORM pg_sleep(5); "
+                         "RETURN NULL; END $$")),
+                 qPrintable(ddl.lastError().text()));
+        QVERIFY2(ddl.exec(QStringLiteral(
+                         "CREATE CONSTRAINT TRIGGER termina_alla_conferma AFTER UPDATE ON "
+                         "FATTURE_ATTIVE_TESTA DEFERRABLE INITIALLY DEFERRED FOR EACH ROW "
+                         "EXECUTE FUNCTION termina_alla_conferma()")),
+                 qPrintable(ddl.lastError().text()));
+        ddl.finish();
+
+        frmFattureAttive *card = apriCard(programma->main);
+        QVERIFY(card);
+        QCOMPARE(card->lblUnivoco->text(), QStringLiteral("F1"));
+        card->tlbBase_ButtonClick(QStringLiteral("Modifica"));
+        QVERIFY(card->inModifica());
+        card->cboTipoPagamento->setCodicePagamento(QStringLiteral("RD"));
+        QCOMPARE(prompter->texts(), QStringList());
+
+        card->tlbBase_ButtonClick(QStringLiteral("Conferma"));
+        verificaAvviso("Conferma", InterrottaAllaConferma);
+        QVERIFY(!card->inModifica());
+        QVERIFY(!card->transazioneAperta());
+        QVERIFY(!core::vars().objADOjet->GestioneCommit(ADOjet_Conn::AskTransaction));
+
+        // What is done after it meets a session already gone: that was not saved.
+        card->tlbBase_ButtonClick(QStringLiteral("Modifica"));
+        verificaAvviso("Modifica");
+        QVERIFY(!card->inModifica());
     }
 };
 

@@ -7,6 +7,16 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 using db::ConnectionText;
 Q_DECLARE_METATYPE(db::ConnectionText)
 
@@ -25,6 +35,8 @@ private slots:
     void openFailures();
     void openFailuresInItalian_data();
     void openFailuresInItalian();
+    void oneAttemptPerFailedOpen_data();
+    void oneAttemptPerFailedOpen();
     void openSqlCipherCreatesAndReopens();
     void requiredTable_data();
     void requiredTable();
@@ -44,6 +56,119 @@ static ConnectionText pg(const QString &host, int port, const QString &database,
     c.password = password;
     return c;
 }
+
+namespace {
+
+// The database that the test server's pg_hba.conf turns away for every user and address (test.sh
+// puts the line first).
+const QString RefusedDatabase = QStringLiteral("vendaro_rifiutato_hba");
+
+// A stand-in for a PostgreSQL server on loopback that counts the connects it gets and refuses
+// each start-up, after `delay`, with an error of SQLSTATE `state` carrying the fields a server
+// sends, the place in its sources included.
+class RefusingServer
+{
+public:
+    RefusingServer(const QByteArray &state, std::chrono::milliseconds delay)
+        : m_state(state)
+        , m_delay(delay)
+    {
+        m_socket = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof address;
+        if (m_socket < 0 || ::bind(m_socket, reinterpret_cast<sockaddr *>(&address), size) != 0
+            || ::listen(m_socket, 8) != 0
+            || ::getsockname(m_socket, reinterpret_cast<sockaddr *>(&address), &size) != 0)
+            return;
+        m_port = ntohs(address.sin_port);
+        m_thread = std::thread([this] { serve(); });
+    }
+    ~RefusingServer()
+    {
+        m_stop = true;
+        if (m_thread.joinable())
+            m_thread.join();
+        if (m_socket >= 0)
+            ::close(m_socket);
+    }
+
+    int port() const { return m_port; }
+    int connects() const { return m_connects; }
+    static QByteArray message() { return "password authentication failed for user \"ufficio\""; }
+
+private:
+    void serve()
+    {
+        while (!m_stop) {
+            pollfd wait{m_socket, POLLIN, 0};
+            if (::poll(&wait, 1, 50) <= 0)
+                continue;
+            const int client = ::accept(m_socket, nullptr, nullptr);
+            if (client < 0)
+                continue;
+            ++m_connects;
+            answer(client);
+            ::close(client);
+        }
+    }
+
+    static bool readPacket(int client, qint32 *code)
+    {
+        unsigned char head[8];
+        if (::recv(client, head, sizeof head, MSG_WAITALL) != qint64(sizeof head))
+            return false;
+        const qint32 length = qint32(head[0]) << 24 | head[1] << 16 | head[2] << 8 | head[3];
+        *code = qint32(head[4]) << 24 | head[5] << 16 | head[6] << 8 | head[7];
+        QByteArray rest(length - 8, Qt::Uninitialized);
+        return rest.isEmpty() || ::recv(client, rest.data(), rest.size(), MSG_WAITALL) == rest.size();
+    }
+
+    void answer(int client)
+    {
+        // The encryption requests (SSL 80877103, GSSAPI 80877104) are declined; the start-up
+        // packet (protocol 3.0) is refused.
+        qint32 code = 0;
+        while (readPacket(client, &code) && (code == 80877103 || code == 80877104)) {
+            if (::send(client, "N", 1, MSG_NOSIGNAL) != 1)
+                return;
+        }
+        if (code != 196608)
+            return;
+        std::this_thread::sleep_for(m_delay);
+        QByteArray fields;
+        const auto field = [&fields](char type, const QByteArray &value) {
+            fields += type;
+            fields += value;
+            fields += '\0';
+        };
+        field('S', "FATAL");
+        field('V', "FATAL");
+        field('C', m_state);
+        field('M', message());
+        field('F', "auth.c");
+        field('L', "326");
+        field('R', "auth_failed");
+        fields += '\0';
+        const qint32 length = qint32(fields.size()) + 4;
+        QByteArray packet(1, 'E');
+        for (int shift = 24; shift >= 0; shift -= 8)
+            packet += char((length >> shift) & 0xFF);
+        packet += fields;
+        ::send(client, packet.constData(), size_t(packet.size()), MSG_NOSIGNAL);
+    }
+
+    QByteArray m_state;
+    std::chrono::milliseconds m_delay;
+    int m_socket = -1;
+    int m_port = 0;
+    std::atomic<bool> m_stop{false};
+    std::atomic<int> m_connects{0};
+    std::thread m_thread;
+};
+
+} // namespace
 
 static ConnectionText file(const QString &driver, const QString &path, const QString &password)
 {
@@ -259,6 +384,8 @@ void tst_Connection::openFailuresInItalian_data()
     QTest::newRow("wrong password") << "password" << F::Credentials << answered;
     QTest::newRow("unknown user") << "utente" << F::Credentials << answered;
     QTest::newRow("mistyped database") << "database" << F::NoDatabase << answered;
+    // The server's pg_hba.conf admits this user to no such database, from no address.
+    QTest::newRow("database refused by pg_hba.conf") << "hba" << F::Refused << answered;
 }
 
 void tst_Connection::openFailuresInItalian()
@@ -283,6 +410,8 @@ void tst_Connection::openFailuresInItalian()
         conn.password = "Segreto-9x7";
     } else if (kind == "utente") {
         conn.user = "nessun_utente_9x7";
+    } else if (kind == "hba") {
+        conn.database = RefusedDatabase;
     } else {
         conn.database = "nessun_database_9x7";
     }
@@ -293,6 +422,51 @@ void tst_Connection::openFailuresInItalian()
     QCOMPARE(e.driverText(), "Impossibile aprire il database " + conn.describe());
     QVERIFY2(e.databaseText().contains(detail), qPrintable(e.databaseText()));
     QVERIFY(!QSqlDatabase::contains("italiano"));
+}
+
+// A failed open connects once, whatever it met, and reads the time allowed as the client library
+// reads connect_timeout (0 or less: no limit; 1: 2 s): a refusal that comes late over a slow link
+// is told as the refusal it is.
+void tst_Connection::oneAttemptPerFailedOpen_data()
+{
+    QTest::addColumn<QByteArray>("state");
+    QTest::addColumn<QString>("options");
+    QTest::addColumn<int>("delay"); // ms before the server answers
+    QTest::addColumn<db::OpenFailure>("failure");
+    using F = db::OpenFailure;
+    QTest::newRow("wrong password") << QByteArray("28P01") << "" << 0 << F::Credentials;
+    QTest::newRow("no pg_hba.conf line") << QByteArray("28000") << "" << 0 << F::Refused;
+    QTest::newRow("no such database") << QByteArray("3D000") << "" << 0 << F::NoDatabase;
+    QTest::newRow("too many connections") << QByteArray("53300") << "" << 0 << F::Other;
+    QTest::newRow("connect_timeout=1 is 2 s")
+            << QByteArray("28P01") << "connect_timeout=1" << 1200 << F::Credentials;
+    QTest::newRow("connect_timeout=0 has no limit")
+            << QByteArray("28P01") << "connect_timeout=0" << 1200 << F::Credentials;
+}
+
+void tst_Connection::oneAttemptPerFailedOpen()
+{
+    QFETCH(QByteArray, state);
+    QFETCH(QString, options);
+    QFETCH(int, delay);
+    QFETCH(db::OpenFailure, failure);
+    RefusingServer server(state, std::chrono::milliseconds(delay));
+    QVERIFY(server.port() > 0);
+    ConnectionText conn = pg("127.0.0.1", server.port(), "ditta", "ufficio", "Segreto-9x7");
+    conn.options = options;
+
+    db::OpenFailure seen = db::OpenFailure::None;
+    const QSqlError e = db::openDatabase(conn, "rifiutata", {}, &seen);
+    QCOMPARE(seen, failure);
+    QCOMPARE(server.connects(), 1);
+    QCOMPARE(e.nativeErrorCode(), QString::fromLatin1(state));
+    QCOMPARE(e.driverText(), "Impossibile aprire il database " + conn.describe());
+    // The server's words as the driver shows them: no code, no place in the server's sources.
+    QCOMPARE(e.databaseText(),
+             QStringLiteral("connection to server at \"127.0.0.1\", port %1 failed: FATAL:  %2")
+                     .arg(server.port())
+                     .arg(RefusingServer::message()));
+    QVERIFY(!QSqlDatabase::contains("rifiutata"));
 }
 
 void tst_Connection::openSqlCipherCreatesAndReopens()
