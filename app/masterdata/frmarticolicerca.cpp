@@ -88,6 +88,7 @@ void frmArticoliCerca::creaControlli()
         c->setNomecampo(campo);
         c->setNomechiave(chiave);
         c->setNrresult(righe);
+        core::SegnalaLettureFallite(c);
         return c;
     };
     cboCategoria = combo(QStringLiteral("cboCategoria"), QStringLiteral("NOME_CATEGORIA"),
