@@ -157,6 +157,13 @@ bool ADOjet_Conn::GestioneCommit(TransactionAction TipoTransazione)
     }
 
     case AskTransaction:
+        // The server rolled back what a session that ended held: no transaction is open any more.
+        // The client library learns of that end only from a statement.
+        if (bTransazioneAttiva && isPostgres() && !sessionePersa()) {
+            QSqlQuery prova(m_db);
+            if (!prova.exec(QStringLiteral("SELECT 1")))
+                sessionePersa();
+        }
         return bTransazioneAttiva;
 
     default:

@@ -212,30 +212,33 @@ bool ControllaCampi(QWidget *finestra)
     return true;
 }
 
-bool VoceDaElenco(widgets::mkDBLV *casella)
+Voce ControllaVoce(widgets::mkDBLV *casella, Verifica verifica, const QString &rifiuto,
+                   platform::MsgIcon icona)
 {
-    if (!casella->textTyped() || casella->text().isEmpty() || casella->lookUpText())
-        return true;
-    if (!casella->lastError().isEmpty())
-        ErroreGenerico(Errore(0, casella->lastError()));
-    return false;
+    if (casella->text().trimmed().isEmpty() || (verifica == Verifica::Digitata && !casella->textTyped()))
+        return Voce::Valida;
+    switch (casella->lookUp()) {
+    case widgets::mkDBLV::LookUp::Chosen:
+        return Voce::Valida;
+    case widgets::mkDBLV::LookUp::Failed:
+        // A reading that failed says nothing of the text: only the failure is told.
+        ErroreGenerico(Errore(casella->lastSqlError()));
+        SetFocusSicuro(casella);
+        return Voce::Fallita;
+    case widgets::mkDBLV::LookUp::Unknown:
+        break;
+    }
+    if (!rifiuto.isEmpty()) {
+        platform::MsgBox(rifiuto, platform::MsgButtons::OkOnly, icona);
+        SetFocusSicuro(casella);
+    }
+    return Voce::Sconosciuta;
 }
 
-bool ControllaVoce(widgets::mkDBLV *casella, const QString &messaggio)
+void SegnalaLettureFallite(widgets::mkDBLV *casella)
 {
-    if (casella->lookUpText())
-        return true;
-    if (!casella->lastError().isEmpty())
-        ErroreGenerico(Errore(0, casella->lastError()));
-    else
-        platform::MsgBox(messaggio, platform::MsgButtons::OkOnly, platform::MsgIcon::Exclamation);
-    SetFocusSicuro(casella);
-    return false;
-}
-
-bool ControllaVoceDigitata(widgets::mkDBLV *casella, const QString &messaggio)
-{
-    return !casella->textTyped() || casella->text().isEmpty() || ControllaVoce(casella, messaggio);
+    QObject::connect(casella, &widgets::mkDBLV::readFailed, casella,
+                     [casella] { ErroreGenerico(Errore(casella->lastSqlError())); });
 }
 
 } // namespace core

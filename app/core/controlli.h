@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ui/prompter.h"
+
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -97,19 +99,32 @@ void NomeCampo(QWidget *casella, const QString &campo);
 // first refusal puts the focus on its box and gives false.
 bool ControllaCampi(QWidget *finestra);
 
-// A list-only look-up whose text is stored holds a listed row or nothing. A text the user
-// typed into it (neither chosen from the list nor set by the window) is looked up and its row
-// chosen as if the user had, raising the box's row chosen. False when the typed text names no
-// row, or when the reading failed (its error box is shown); the text stays as typed.
-bool VoceDaElenco(widgets::mkDBLV *casella);
+// Which texts of a look-up a check looks up.
+enum class Verifica {
+    Digitata, // only a text the user typed: one the window set, or a row's chosen from the list,
+              // already stands for its row
+    Sempre,   // whatever text the box shows
+};
 
-// Looks the text a look-up shows up, typed or set, and chooses its row; a text that names no
-// row is refused with `messaggio` (an exclamation box), a failed reading with its error box,
-// and the focus goes back to the box, its text left as it is.
-bool ControllaVoce(widgets::mkDBLV *casella, const QString &messaggio);
+// What the check of a look-up found.
+enum class Voce {
+    Valida,      // the box names a listed row (chosen as if by the user when it was looked up), or
+                 // holds no text
+    Sconosciuta, // the text names no listed row
+    Fallita,     // the reading failed: its error box has been shown, once
+};
 
-// The confirm's check of a list-only look-up: the same for a text the user typed; a text set
-// by the window or chosen from the list, and an empty box, pass.
-bool ControllaVoceDigitata(widgets::mkDBLV *casella, const QString &messaggio);
+// The check a confirm makes of a look-up whose key it stores or acts on with its text, so that
+// the key is always the one of the text shown: a text that names a listed row (ignoring case and
+// the spaces around it) chooses it, raising the box's row chosen. An unknown text is refused with
+// `rifiuto` in a box with `icona` when one is given; without one the caller refuses it in its own
+// words. After that refusal, and after a failed reading, the focus goes back to the box. The
+// text stays as it is.
+Voce ControllaVoce(widgets::mkDBLV *casella, Verifica verifica, const QString &rifiuto = {},
+                   platform::MsgIcon icona = platform::MsgIcon::Exclamation);
+
+// A reading the user starts in a look-up (typing, its arrow, leaving it) that fails is told by the
+// error box, so that an empty drop-down is never mistaken for one without rows.
+void SegnalaLettureFallite(widgets::mkDBLV *casella);
 
 } // namespace core

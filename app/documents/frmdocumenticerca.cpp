@@ -69,6 +69,7 @@ widgets::mkDBLV *lookUp(QWidget *parent, const char *name, const QString &query,
     combo->setNomechiave(key);
     combo->setOrderby(order);
     combo->setNrresult(rows);
+    core::SegnalaLettureFallite(combo);
     return combo;
 }
 
@@ -161,6 +162,9 @@ void frmDocumentiCerca::costruisci()
                           QStringLiteral("Codice"), QStringLiteral("Codice"), QStringLiteral("Codice"), 0);
     cboPagamento->setElencocampi(QStringLiteral("Codice,Categoria"));
     cboPagamento->setWidthpercent(QStringLiteral("70,28"));
+    // It searches by the chosen row's key: a text that names no row gives way to the choice.
+    cboPagamento->setCombolocked(true);
+    cboPagamento->setRestoresChoice(true);
     cboCondData = new QComboBox(filtro);
     cboCondData->setObjectName(QStringLiteral("cboCondData"));
     cboCondData->addItems({QStringLiteral("Uguale a"), QStringLiteral("Fino a"),
@@ -517,6 +521,12 @@ void frmDocumentiCerca::CaricaDocumenti()
 {
     if (m_query.isEmpty())
         return;
+    // The boxes that search by the chosen row's key: a name typed with the focus still in one is
+    // taken as leaving the box takes it; one that names a listed row has searched through its choice.
+    for (widgets::mkDBLV *c : {cboPagamento, cboCategoria, cboSubCategoria}) {
+        if (c->settleTypedText() != widgets::mkDBLV::LookUp::Unknown)
+            return;
+    }
     try {
         SqlFragment query = m_query;
         query.append(ComponiFiltroDocumenti());

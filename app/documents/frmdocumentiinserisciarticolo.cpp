@@ -312,11 +312,11 @@ void frmDocumentiInserisciArticolo::ToolbarMain_ButtonClick(QAction *Button)
 
 void frmDocumentiInserisciArticolo::ControllaRigaArticolo()
 {
-    if (cboDescrizione->text().isEmpty()) {
-        platform::MsgBox(QStringLiteral("Selezionare un articolo!"));
-        core::SetFocusSicuro(cboDescrizione);
+    if (!m_scelta.controllaArticolo())
         return;
-    }
+    // A typed code is refused before any question, and takes the table's description and rate.
+    if (!masterdata::ControllaCodiceIva(cboIva))
+        return;
     if (!core::ControllaCampi(this))
         return;
     if (txtInserimentoQuantita->value() == Money()) {
@@ -332,8 +332,6 @@ void frmDocumentiInserisciArticolo::ControllaRigaArticolo()
         core::SetFocusSicuro(txtInserimentoQuantita);
         return;
     }
-    if (!cboIva->text().isEmpty() && !masterdata::ControllaCodiceIva(cboIva))
-        return;
     if (masterdata::diversoDaAnagrafica(m_prezzoRiferimento, m_ivaRiferimento, prezzo, cboIva->text())) {
         const MsgResult risposta = platform::MsgBox(
                 QStringLiteral("Il prezzo è/o l'aliquota iva che si sta cercando di inserire è diverso "
@@ -383,7 +381,15 @@ void frmDocumentiInserisciArticolo::SalvaRigaArticolo(bool aggiornaArticolo)
     lblInformazione->setText(QStringLiteral("Aggiornamento effettuato con successo!"));
     txtInserimentoQuantita->setText(QStringLiteral("0"));
     if (!modifica()) {
+        // The stock as stored after the re-chain: another workstation may have moved the article
+        // since it was chosen. When it cannot be read (its error box says why) the figure shown
+        // is the one read then, less this line.
         m_disponibile = m_disponibile - r.quantita;
+        const std::unique_ptr<db::Recordset> rs = leggi(SqlFragment{
+                QStringLiteral("SELECT QUANTITA_DISPONIBILE FROM ARTICOLI_ANAGRAFICA WHERE CODICE=?"),
+                {r.codiceArticolo}});
+        if (rs && rs->hasCurrentRow())
+            m_disponibile = importo(rs->value(QStringLiteral("QUANTITA_DISPONIBILE")));
         lblQuantitaAttuale->setText(testoQuantita(m_disponibile));
     }
     documents::AggiornaCardFattura();

@@ -119,6 +119,7 @@ void frmDocumentiInserisciLibero::creaControlli()
     core::NomeCampo(txtPrezzoArticolo, QStringLiteral("Prezzo"));
     cboIva = new widgets::mkDBLV;
     cboIva->setObjectName(QStringLiteral("cboIva"));
+    core::SegnalaLettureFallite(cboIva);
     cboIva->setNomequery(QStringLiteral("SELECT CODICE,DESCRIZIONE,ALIQUOTA FROM CODICI_IVA"));
     cboIva->setNomecampo(QStringLiteral("CODICE"));
     cboIva->setNomechiave(QStringLiteral("CODICE"));
@@ -210,6 +211,9 @@ void frmDocumentiInserisciLibero::SalvaRigaLibera()
         // A descriptive line stores no quantity or price: only the details are checked.
         if (!core::ControllaCampi(fraDettagli))
             return;
+        // A typed code is refused before any question, and takes the table's description and rate.
+        if (!masterdata::ControllaCodiceIva(cboIva))
+            return;
         if (txtQuantitaArticoli->value() <= Money()
             && platform::MsgBox(QStringLiteral("Inserire '0' come  Quantità di vendita?"), MsgButtons::YesNo,
                                 MsgIcon::Question)
@@ -220,13 +224,11 @@ void frmDocumentiInserisciLibero::SalvaRigaLibera()
                                 MsgIcon::Question)
                        == MsgResult::No)
             return;
-        if (cboIva->text().isEmpty()) {
+        if (cboIva->text().trimmed().isEmpty()) {
             platform::MsgBox(QStringLiteral("Inserire una aliquota iva prima di procedere!"), MsgButtons::OkOnly,
                              MsgIcon::Exclamation);
             return;
         }
-        if (!masterdata::ControllaCodiceIva(cboIva))
-            return;
     }
     QAction *conferma = pulsante(TastoInserisci);
     conferma->setEnabled(false);

@@ -820,9 +820,15 @@ bool frmFattureAttive::ControllaDatiFattura()
         core::SetFocusSicuro(controllo);
         return false;
     };
-    // A typed code or name counts only as the listed client it names, whose data it then loads.
-    if (!core::VoceDaElenco(cboCodice) || !core::VoceDaElenco(cboRagioneSociale)
-        || cboRagioneSociale->text().isEmpty() || cboCodice->text().isEmpty())
+    // A typed code or name counts only as the listed client it names, whose data it then loads;
+    // of a failed reading only the failure is told.
+    core::Voce cliente = core::ControllaVoce(cboCodice, core::Verifica::Digitata);
+    if (cliente == core::Voce::Valida)
+        cliente = core::ControllaVoce(cboRagioneSociale, core::Verifica::Digitata);
+    if (cliente == core::Voce::Fallita)
+        return false;
+    if (cliente == core::Voce::Sconosciuta || cboRagioneSociale->text().isEmpty()
+        || cboCodice->text().isEmpty())
         return rifiuta(QStringLiteral("Selezionate il Cliente prima di memorizzare l'ordine"), cboCodice->lineEdit(),
                        cboCodice);
     // A typed code takes the table's description and rate.

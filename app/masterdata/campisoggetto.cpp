@@ -1,5 +1,6 @@
 #include "app/masterdata/campisoggetto.h"
 
+#include "app/core/controlli.h"
 #include "app/core/tabelle/masterdata.h"
 #include "platform/widgets/mkdblv.h"
 #include "platform/widgets/qvcbopagamenti.h"
@@ -53,6 +54,7 @@ widgets::mkDBLV *comboBloccato(QWidget *parent, const QString &name, const QStri
     combo->setHidecolumnheaders(true);
     combo->setMaxlength(maxLength);
     combo->setNrresult(20);
+    core::SegnalaLettureFallite(combo);
     return combo;
 }
 
@@ -71,6 +73,7 @@ widgets::mkDBLV *comboCitta(QWidget *parent, const QString &name, const QString 
     combo->setAutoincrement(true);
     combo->setWidthpercent(larghezze);
     combo->setMaxlength(maxLength);
+    core::SegnalaLettureFallite(combo);
     return combo;
 }
 

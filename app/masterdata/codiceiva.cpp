@@ -10,12 +10,12 @@ const QString CodiceIvaSconosciuto = QStringLiteral("Il codice IVA inserito non 
 
 bool ControllaCodiceIva(widgets::mkDBLV *cboIva)
 {
-    return core::ControllaVoce(cboIva, CodiceIvaSconosciuto);
+    return core::ControllaVoce(cboIva, core::Verifica::Sempre, CodiceIvaSconosciuto) == core::Voce::Valida;
 }
 
 bool ControllaCodiceIvaDigitato(widgets::mkDBLV *cboIva)
 {
-    return core::ControllaVoceDigitata(cboIva, CodiceIvaSconosciuto);
+    return core::ControllaVoce(cboIva, core::Verifica::Digitata, CodiceIvaSconosciuto) == core::Voce::Valida;
 }
 
 } // namespace masterdata

@@ -204,6 +204,7 @@ void frmArticoli::creaControlli()
         c->setNrresult(20);
         c->setCombolocked(true);
         c->setMaxlength(larghezza);
+        core::SegnalaLettureFallite(c);
         return c;
     };
     cboCategoria = combo(QStringLiteral("cboCategoria"),
@@ -667,9 +668,11 @@ bool frmArticoli::SalvaRecord()
         return false;
     }
     // A typed name is stored only as the listed row it names.
-    if (!core::ControllaVoceDigitata(cboCategoria, QStringLiteral("La categoria inserita non esiste!"))
-        || !core::ControllaVoceDigitata(cboSubcategoria,
-                                        QStringLiteral("La subcategoria inserita non esiste!")))
+    const auto elencata = [](widgets::mkDBLV *casella, const QString &rifiuto) {
+        return core::ControllaVoce(casella, core::Verifica::Digitata, rifiuto) == core::Voce::Valida;
+    };
+    if (!elencata(cboCategoria, QStringLiteral("La categoria inserita non esiste!"))
+        || !elencata(cboSubcategoria, QStringLiteral("La subcategoria inserita non esiste!")))
         return false;
     if (cboCategoria->tag().isEmpty()) {
         MsgBox(QStringLiteral("Inserire la categoria prima di procedere!"), MsgButtons::OkOnly,
@@ -685,7 +688,7 @@ bool frmArticoli::SalvaRecord()
         return false;
     // A typed supplier is chosen (and proposes its VAT code); a typed VAT code takes the table's
     // description and rate, and the amounts are worked out at it.
-    if (!core::ControllaVoceDigitata(cboFornitore, QStringLiteral("Il fornitore inserito non esiste!")))
+    if (!elencata(cboFornitore, QStringLiteral("Il fornitore inserito non esiste!")))
         return false;
     if (!masterdata::ControllaCodiceIvaDigitato(cboCodiceIva))
         return false;

@@ -88,6 +88,10 @@ void frmArticoliCerca::creaControlli()
         c->setNomecampo(campo);
         c->setNomechiave(chiave);
         c->setNrresult(righe);
+        // It filters by the chosen row's key: a text that names no row gives way to the choice.
+        c->setCombolocked(true);
+        c->setRestoresChoice(true);
+        core::SegnalaLettureFallite(c);
         return c;
     };
     cboCategoria = combo(QStringLiteral("cboCategoria"), QStringLiteral("NOME_CATEGORIA"),
@@ -306,6 +310,12 @@ void frmArticoliCerca::ApplicaFiltro()
     txtNrArticoli->clear();
     if (!m_filtraDisplay || !m_filtraPulito)
         return;
+    // A name typed with the focus still in a look-up is taken as leaving the box takes it; one
+    // that names a listed row has filtered through its choice.
+    for (widgets::mkDBLV *c : {cboCategoria, cboFornitore}) {
+        if (c->settleTypedText() != widgets::mkDBLV::LookUp::Unknown)
+            return;
+    }
     if (!ComponiFiltro())
         return;
     SqlFragment sql{QStringLiteral("SELECT CODICE, DESCRIZIONE, NOME_CATEGORIA FROM ARTICOLI_ANAGRAFICA"),

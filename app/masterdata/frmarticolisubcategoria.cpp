@@ -33,6 +33,7 @@ frmArticoliSubCategoria::frmArticoliSubCategoria(QWidget *parent)
     cboCategoria->setNrresult(500);
     cboCategoria->setMaxheight(2700);
     cboCategoria->setMaxwidth(4065);
+    core::SegnalaLettureFallite(cboCategoria);
     cboCategoria->setDbaccess(true);
     // A category only from the list.
     cboCategoria->setCombolocked(true);
@@ -140,8 +141,12 @@ bool frmArticoliSubCategoria::ModificaRecord()
 
 bool frmArticoliSubCategoria::SalvaRecord()
 {
-    // A typed name counts only as the listed category it names.
-    if (!core::VoceDaElenco(cboCategoria) || cboCategoria->tag().isEmpty()) {
+    // A typed name counts only as the listed category it names; of a failed reading only the
+    // failure is told.
+    const core::Voce categoria = core::ControllaVoce(cboCategoria, core::Verifica::Digitata);
+    if (categoria == core::Voce::Fallita)
+        return false;
+    if (categoria == core::Voce::Sconosciuta || cboCategoria->tag().isEmpty()) {
         informa(QStringLiteral("Selezionare la Categoria dalla relativa casella prima di procedere"));
         return false;
     }

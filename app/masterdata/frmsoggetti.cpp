@@ -166,6 +166,7 @@ void frmSoggetti::creaIntestazione()
             QStringLiteral("SELECT CODICE_SOGGETTO,RAGIONE_SOCIALE FROM SOGGETTI_ANAGRAFICA"));
     cboRagioneSociale->setNomecampo(QStringLiteral("RAGIONE_SOCIALE"));
     cboRagioneSociale->setNomechiave(QStringLiteral("CODICE_SOGGETTO"));
+    core::SegnalaLettureFallite(cboRagioneSociale);
     cboRagioneSociale->setOrderby(QStringLiteral("RAGIONE_SOCIALE"));
     cboRagioneSociale->setHidecolumnheaders(true);
     cboRagioneSociale->setMaxlength(masterdata::width::SubjectName);
@@ -790,7 +791,9 @@ void frmSoggetti::tlbBase_ButtonClick(const QString &key)
         if (!core::ControllaCampi(this))
             return;
         // A typed type or VAT code is stored only as the listed row it names.
-        if (!core::ControllaVoceDigitata(cboTipologia, QStringLiteral("La tipologia inserita non esiste!")))
+        if (core::ControllaVoce(cboTipologia, core::Verifica::Digitata,
+                                QStringLiteral("La tipologia inserita non esiste!"))
+            != core::Voce::Valida)
             return;
         if (!masterdata::ControllaCodiceIvaDigitato(cboIva)) {
             mostraSezione(1);

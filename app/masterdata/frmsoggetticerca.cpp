@@ -105,6 +105,7 @@ widgets::mkDBLV *frmSoggettiCerca::creaCombo(const QString &name)
     combo->setObjectName(name);
     combo->setNrresult(20);
     connect(combo, &widgets::mkDBLV::rowChosen, this, [this] { ApplicaFiltro(); });
+    core::SegnalaLettureFallite(combo);
     return combo;
 }
 

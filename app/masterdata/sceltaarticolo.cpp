@@ -1,5 +1,7 @@
 #include "app/masterdata/sceltaarticolo.h"
 
+#include "app/core/caldeno.h"
+#include "app/core/controlli.h"
 #include "app/core/tabelle/masterdata.h"
 #include "platform/widgets/mkdblv.h"
 
@@ -25,6 +27,7 @@ widgets::mkDBLV *combo(const QString &name, const QString &query, const QString 
     c->setNomechiave(key);
     c->setNrresult(nrresult);
     c->setMaxlength(larghezza);
+    core::SegnalaLettureFallite(c);
     return c;
 }
 
@@ -65,6 +68,8 @@ SceltaArticolo SceltaArticolo::crea(const QString &queryArticoli)
     s.articolo->setOrderby(QStringLiteral("DESCRIZIONE"));
     s.articolo->setWidthpercent(QStringLiteral("50,50"));
     s.articolo->setVisibleLength(widgets::mkDBLV::NameLength);
+    // A description typed and left chooses the article it names, whose data then shows.
+    s.articolo->setListOnly(true);
     s.iva = combo(QStringLiteral("cboIva"),
                   QStringLiteral("SELECT CODICE,DESCRIZIONE,ALIQUOTA FROM CODICI_IVA"),
                   QStringLiteral("CODICE"), QStringLiteral("CODICE"), 20, width::VatCode);
@@ -115,6 +120,20 @@ void SceltaArticolo::collega(QObject *contesto, const std::function<void()> &agg
     QObject::connect(iva, &widgets::mkDBLV::rowChosen, contesto,
                      [ivaScelta](QString *, widgets::ListItem *Item) { ivaScelta(*Item); });
     QObject::connect(iva, &widgets::mkDBLV::selectionCleared, contesto, ivaCancellata);
+}
+
+bool SceltaArticolo::controllaArticolo() const
+{
+    const core::Voce voce = core::ControllaVoce(articolo, core::Verifica::Digitata);
+    if (voce == core::Voce::Fallita)
+        return false;
+    if (voce == core::Voce::Sconosciuta || articolo->text().trimmed().isEmpty()
+        || articolo->tag().isEmpty()) {
+        platform::MsgBox(QStringLiteral("Selezionare un articolo!"));
+        core::SetFocusSicuro(articolo);
+        return false;
+    }
+    return true;
 }
 
 void SceltaArticolo::filtra(const QString &baseArticoli, bool letterale) const

@@ -47,6 +47,12 @@ struct SceltaArticolo
                  const std::function<void(const widgets::ListItem &)> &ivaScelta,
                  const std::function<void()> &ivaCancellata) const;
 
+    // The confirm's check of the article, before anything is asked: the key a save takes always
+    // belongs to the description shown. A typed description that names a listed article chooses
+    // it (as if the user had); none, or one that names no article, is refused with "Selezionare
+    // un articolo!" and the focus on the box. A failed reading is told by its error box alone.
+    bool controllaArticolo() const;
+
     // Narrows the lists to the names shown in the filters, each a containment match: the
     // articles' list is `baseArticoli` with an " AND" term a filter. With `letterale` '%', '_'
     // and '!' in a name stand for themselves.

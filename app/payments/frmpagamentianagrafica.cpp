@@ -140,6 +140,7 @@ void frmPagamentiAnagrafica::creaControlli()
         c->setNomecampo(shown);
         c->setNomechiave(key);
         c->setNrresult(20);
+        core::SegnalaLettureFallite(c);
         return c;
     };
     cboCategoria
@@ -749,7 +750,10 @@ void frmPagamentiAnagrafica::ControllaGiornoScadenza()
 bool frmPagamentiAnagrafica::ControllaDatiTipo()
 {
     // A typed category counts only as the listed one it names.
-    const bool categoriaElencata = core::VoceDaElenco(cboCategoria);
+    const core::Voce categoria = core::ControllaVoce(cboCategoria, core::Verifica::Digitata);
+    if (categoria == core::Voce::Fallita)
+        return false; // only the failure is told
+    const bool categoriaElencata = categoria == core::Voce::Valida;
     if (categoriaElencata && bInModifica && rsTipo && rsTipo->isOpen()
         && cboCategoria->text() != testo(rsTipo->value(QStringLiteral("CAT")))
         && core::IntegritaPagamento(testo(rsTipo->value(QStringLiteral("Codice"))), 1)) {

@@ -110,6 +110,7 @@ void frmScadenzaDettaglio::costruisci()
     cboRagioneSociale->setCombolocked(true);
     cboRagioneSociale->setMaxlength(masterdata::width::SubjectName);
     cboRagioneSociale->setVisibleLength(widgets::mkDBLV::NameLength);
+    core::SegnalaLettureFallite(cboRagioneSociale);
     cmdRagiioneSocialeNuova = new QPushButton(QStringLiteral("Nuovo al volo"), this);
     cmdRagiioneSocialeNuova->setObjectName(QStringLiteral("cmdRagiioneSocialeNuova"));
     cmdRagiioneSocialeNuova->setToolTip(
@@ -400,8 +401,12 @@ void frmScadenzaDettaglio::cmdConferma_Click()
         return;
     QString messaggi;
     const auto aggiungi = [&messaggi](const QString &testo) { messaggi += testo + QLatin1Char('\n'); };
-    // A typed name counts only as the listed subject it names.
-    if (!core::VoceDaElenco(cboRagioneSociale) || cboRagioneSociale->tag().isEmpty())
+    // A typed name counts only as the listed subject it names; of a failed reading only the
+    // failure is told.
+    const core::Voce soggetto = core::ControllaVoce(cboRagioneSociale, core::Verifica::Digitata);
+    if (soggetto == core::Voce::Fallita)
+        return;
+    if (soggetto == core::Voce::Sconosciuta || cboRagioneSociale->tag().isEmpty())
         aggiungi(QStringLiteral("Inserire un intestatario per la scadenza, selezionandolo dal database"));
     if (lblOrigine->text().isEmpty())
         aggiungi(QStringLiteral("Non è presente un origine."));

@@ -1,5 +1,6 @@
 #include "app/warehouse/filtroarticoli.h"
 
+#include "app/core/controlli.h"
 #include "app/core/frmmain.h"
 #include "app/core/generale.h"
 #include "app/core/modricerca.h"
@@ -28,6 +29,7 @@ widgets::mkDBLV *lookUp(const QString &nome, const FiltroArticoli::Sorgente &s, 
     c->setOrderby(s.mostrato);
     c->setNrresult(righe);
     c->setMaxlength(50);
+    core::SegnalaLettureFallite(c);
     return c;
 }
 
@@ -93,6 +95,17 @@ void FiltroArticoli::azzera()
         c->setText(QString());
         c->setTag(QString());
     }
+}
+
+void FiltroArticoli::articoloPerChiave()
+{
+    m_articolo->setCombolocked(true);
+    m_articolo->setRestoresChoice(true);
+}
+
+bool FiltroArticoli::articoloAssestato()
+{
+    return m_articolo->settleTypedText() == widgets::mkDBLV::LookUp::Unknown;
 }
 
 void FiltroArticoli::FiltraCombo(const QString &subcategorie, const QString &articoli,

@@ -59,6 +59,14 @@ public:
     void Chiudi();
     // Empties the text and the tag of every look-up.
     void azzera();
+    // For a list that filters on the chosen article's key: the key holds only while the article
+    // look-up shows its name, so a name typed into it and left that names no listed article gives
+    // way to the last choice.
+    void articoloPerChiave();
+    // Before a filter on the article's key: a name typed with the focus still in the look-up is
+    // taken as leaving it takes it. False when that chose an article (whose choice has filtered
+    // the list already) or the reading failed (its box has told it): the caller filters no more.
+    bool articoloAssestato();
     // The look-ups narrow one another: the sub-categories (the query `subcategorie`) to the
     // chosen category, the articles (`articoli`) to the chosen category, sub-category and
     // supplier (their column `colonnaFornitore`), each a contains-match on the text shown.

@@ -486,11 +486,8 @@ void CaricoScaricoForm::ControllaInserimento()
 {
     // The outcome shown is the last confirm's: an earlier save's success goes.
     lblInformazione->clear();
-    if (cboDescrizione->text().isEmpty()) {
-        platform::MsgBox(QStringLiteral("Selezionare un articolo!"));
-        core::SetFocusSicuro(cboDescrizione);
+    if (!m_scelta.controllaArticolo())
         return;
-    }
     // A typed code takes the table's description and rate, and the VAT is worked out at it.
     if (!masterdata::ControllaCodiceIvaDigitato(cboIva))
         return;

@@ -234,6 +234,7 @@ void frmMagazzinoMovimenti::creaControlli()
     cboSubcategoria = filtroArticoli->subcategoria();
     cboFornitore = filtroArticoli->fornitore();
     cboDescrizione = filtroArticoli->articolo();
+    filtroArticoli->articoloPerChiave();
 
     lblDescrizione = etichetta(QStringLiteral("lblDescrizione"));
     lblFornitore = etichetta(QStringLiteral("lblFornitore"));
@@ -487,6 +488,8 @@ std::function<void(int)> &frmMagazzinoMovimenti::primaDelConteggio()
 
 void frmMagazzinoMovimenti::ApplicaFiltro()
 {
+    if (!filtroArticoli->articoloAssestato())
+        return;
     QList<SqlFragment> condizioni;
     QString descrizione;
     const QString dal = txtDataDal->Data();

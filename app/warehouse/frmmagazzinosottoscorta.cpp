@@ -67,6 +67,7 @@ frmMagazzinoSottoscorta::frmMagazzinoSottoscorta(QWidget *parent)
     cboSubcategoria = filtroArticoli->subcategoria();
     cboFornitore = filtroArticoli->fornitore();
     cboDescrizione = filtroArticoli->articolo();
+    filtroArticoli->articoloPerChiave();
 
     lstvwMovimenti = new widgets::QV_ListBox;
     lstvwMovimenti->setObjectName(QStringLiteral("lstvwMovimenti"));
@@ -198,6 +199,8 @@ void frmMagazzinoSottoscorta::CalcolaTotali()
 
 void frmMagazzinoSottoscorta::ApplicaFiltro()
 {
+    if (!filtroArticoli->articoloAssestato())
+        return;
     QList<SqlFragment> condizioni;
     if (!cboDescrizione->tag().isEmpty())
         condizioni.append(SqlFragment{QStringLiteral("CODICE=?"), {cboDescrizione->tag()}});

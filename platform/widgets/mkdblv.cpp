@@ -41,6 +41,12 @@ constexpr int TagRole = Qt::UserRole + 2;
 // same way in both engines' string literals.
 constexpr QChar LikeEscape = u'!';
 
+QSqlError notOpen()
+{
+    return QSqlError(QStringLiteral("La connessione al database non è aperta"), QString(),
+                     QSqlError::ConnectionError);
+}
+
 QStringList splitNames(const QString &list)
 {
     QStringList names;
@@ -610,9 +616,15 @@ bool mkDBLV::fill(const QString &prefix, int limit, bool rest)
         ++m_fills;
         m_model->clear();
     }
-    m_lastError.clear();
-    if (!m_db.isValid() || !m_db.isOpen())
+    m_lastError = QSqlError();
+    // A detached box lists nothing and has nothing to tell; a connection that is no longer open
+    // (a server session that ended) is a failed reading.
+    if (!m_db.isValid())
         return false;
+    if (!m_db.isOpen()) {
+        m_lastError = notOpen();
+        return false;
+    }
 
     // The design names the columns; anything else would be pasted into SQL.
     const QStringList columns = wantedColumns();
@@ -624,7 +636,8 @@ bool mkDBLV::fill(const QString &prefix, int limit, bool rest)
     if (!m_orderby.trimmed().isEmpty())
         plain = plain && isPlainColumnList(m_orderby);
     if (!plain) {
-        m_lastError = QStringLiteral("Nomi di colonna non validi nella lista di ricerca");
+        m_lastError = QSqlError(QStringLiteral("Nomi di colonna non validi nella lista di ricerca"),
+                                QString(), QSqlError::StatementError);
         return false;
     }
 
@@ -632,7 +645,8 @@ bool mkDBLV::fill(const QString &prefix, int limit, bool rest)
     const bool ran = runListing(query, listingSql(prefix, limit, rest ? &m_lastRead : nullptr));
     QSqlQuery &q = *query;
     if (!ran) {
-        m_lastError = q.lastError().text();
+        // The driver of a session that ended refuses the statement without a word.
+        m_lastError = q.lastError().isValid() ? q.lastError() : notOpen();
         q.finish();
         return false;
     }
@@ -678,7 +692,7 @@ bool mkDBLV::fill(const QString &prefix, int limit, bool rest)
     }
     const bool failed = q.lastError().isValid();
     if (failed) {
-        m_lastError = q.lastError().text();
+        m_lastError = q.lastError();
         m_model->removeRows(listed, m_model->rowCount() - listed);
     }
     q.finish(); // the statement stays prepared, its rows released
@@ -824,23 +838,30 @@ void mkDBLV::showDropDown(const QString &current)
 
 void mkDBLV::openDropDown()
 {
-    if (!fill(QString()))
+    if (!fill(QString())) {
+        m_popup->hide();
+        if (m_lastError.isValid())
+            emit readFailed();
         return;
+    }
     showDropDown(m_edit->text());
 }
 
-bool mkDBLV::lookUpText()
+mkDBLV::LookUp mkDBLV::lookUp()
 {
-    const QString wanted = m_edit->text();
-    if (wanted.isEmpty() || !fill(wanted))
-        return false;
+    // Spaces before and after a name decide nothing: " r4 " is the row "R4".
+    const QString wanted = m_edit->text().trimmed();
+    if (wanted.isEmpty())
+        return LookUp::Unknown;
+    if (!fill(wanted))
+        return m_lastError.isValid() ? LookUp::Failed : LookUp::Unknown;
     for (int r = 0; r < m_model->rowCount(); ++r) {
-        if (m_model->item(r, 0)->text().compare(wanted, Qt::CaseInsensitive) == 0) {
+        if (m_model->item(r, 0)->text().trimmed().compare(wanted, Qt::CaseInsensitive) == 0) {
             choose(r);
-            return true;
+            return LookUp::Chosen;
         }
     }
-    return false;
+    return LookUp::Unknown;
 }
 
 bool mkDBLV::textTyped() const
@@ -898,6 +919,8 @@ void mkDBLV::onTextEdited(const QString &text)
     const bool split = stepsDistinct(text) && (m_nrresult <= 0 || m_nrresult > FirstRows);
     if (!fill(text, split ? FirstRows : m_nrresult)) {
         m_popup->hide();
+        if (m_lastError.isValid())
+            emit readFailed();
         return;
     }
     showDropDown(text);
@@ -908,14 +931,23 @@ void mkDBLV::onTextEdited(const QString &text)
 
 void mkDBLV::onEditingFinished()
 {
+    settleTypedText();
+}
+
+mkDBLV::LookUp mkDBLV::settleTypedText()
+{
     const QString typed = m_edit->text();
     if (!m_listOnly || typed.isEmpty() || typed == m_chosenText)
-        return;
+        return LookUp::Unknown;
     // Only a listed row may be taken: the one the text names. Other text is the user's, and
-    // stays for the window to refuse, unless the box names the record the window shows.
-    if (lookUpText() || !m_restoresChoice)
-        return;
-    m_edit->setText(m_chosenText);
+    // stays for the window to refuse, unless the box names the record the window shows. Of a
+    // failed reading nothing can be said: the text stays as typed.
+    const LookUp found = lookUp();
+    if (found == LookUp::Failed)
+        emit readFailed();
+    if (found == LookUp::Unknown && m_restoresChoice)
+        m_edit->setText(m_chosenText);
+    return found;
 }
 
 bool mkDBLV::eventFilter(QObject *watched, QEvent *event)

@@ -6,6 +6,7 @@
 
 #include <QHash>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QString>
 #include <QWidget>
@@ -28,8 +29,9 @@ namespace widgets {
 //
 // Events: rowChosen(Key, Item) when a row is chosen (while reportChoice is on),
 // selectionCleared() when the user empties the box, KeyPress(KeyAscii) for every typed
-// character (set it to 0 to drop the character, or change it). By-reference arguments
-// are pointers and valid only during the (direct) call.
+// character (set it to 0 to drop the character, or change it), readFailed() when a reading the
+// user started failed. By-reference arguments are pointers and valid only during the (direct)
+// call.
 class mkDBLV : public QWidget
 {
     Q_OBJECT
@@ -146,11 +148,26 @@ public:
     bool restoresChoice() const { return m_restoresChoice; }
     void setRestoresChoice(bool on) { m_restoresChoice = on; }
 
-    // Lists every row (the current one highlighted) and shows the drop-down.
+    // Lists every row (the current one highlighted) and shows the drop-down; a failed reading
+    // shows none and raises readFailed().
     void openDropDown();
-    // Looks the shown text up and chooses the row whose shown column equals it (ignoring
-    // case) as if the user had; false when no row matches.
-    bool lookUpText();
+
+    // What looking the shown text up found.
+    enum class LookUp {
+        Chosen,  // a listed row bears the text: it is chosen
+        Unknown, // no listed row bears it, or there is no text
+        Failed,  // the reading failed (lastSqlError() says why): nothing can be said of the text
+    };
+    // Looks the shown text up and chooses the row whose shown column equals it (ignoring case,
+    // and spaces before and after either) as if the user had. Raises no readFailed(): the
+    // caller tells the failure.
+    LookUp lookUp();
+    bool lookUpText() { return lookUp() == LookUp::Chosen; }
+    // Does now with a text the user typed what leaving the box does (see listOnly and
+    // restoresChoice), for a window that acts on the box while the focus is still in it: Chosen
+    // when the text named a row, now chosen; Failed when the reading failed (readFailed() is
+    // raised); Unknown otherwise, and when nothing was typed or the box is not list-only.
+    LookUp settleTypedText();
     // True when the shown text was typed by the user: neither set nor a row chosen from the list.
     bool textTyped() const;
 
@@ -158,7 +175,9 @@ public:
     int rowCount() const;
     ListItem row(int index) const; // 0-based
     // Why the last listing failed; empty after a good one.
-    QString lastError() const { return m_lastError; }
+    QString lastError() const { return m_lastError.text(); }
+    // The same failure with the engine's own code and texts.
+    QSqlError lastSqlError() const { return m_lastError; }
 
     // The least text above every text that begins with `prefix`, compared ignoring case as
     // SQLite's UNICASE collation (postgres false) or citext under a "C" collation do; empty
@@ -178,6 +197,8 @@ signals:
     void rowChosen(QString *Key, widgets::ListItem *Item);
     void selectionCleared();
     void KeyPress(int *KeyAscii);
+    // A reading the user started (typing, the arrow, the box left with a typed text) failed.
+    void readFailed();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -242,7 +263,7 @@ private:
     bool m_reportChoice = true;
     bool m_restoresChoice = false;
     QString m_chosenText; // what restoresChoice goes back to
-    QString m_lastError;
+    QSqlError m_lastError;
     bool m_forwarding = false;
     quint64 m_fills = 0; // counts the fills; the rest of a list is added only to its own fill
     bool m_codePointOrder = false; // PostgreSQL only: the database orders texts by code point

@@ -7,10 +7,13 @@
 #include "app/core/adojet_conn.h"
 #include "app/core/finestre.h"
 #include "app/core/generale.h"
+#include "app/documents/frmdocumentiinserisciarticolo.h"
 #include "app/documents/frmfattureattive.h"
 #include "app/documents/registracercadocumenti.h"
 #include "platform/ui/testsupport/doubles.h"
+#include "platform/widgets/mkdblv.h"
 #include "platform/widgets/qvcbopagamenti.h"
+#include "platform/widgets/txteuroqv.h"
 
 #include <QAction>
 #include <QLabel>
@@ -186,6 +189,60 @@ private slots:
         card->tlbBase_ButtonClick(QStringLiteral("Modifica"));
         verificaAvviso("Modifica");
         QVERIFY(!card->inModifica());
+    }
+
+    // The article line dialog open over the card, which holds its transaction: each press of
+    // "Inserire Quantita" tells the lost connection once, neither as a VAT code that does not
+    // exist nor as a transaction still open (the server rolled it back), and stores nothing.
+    void theLineDialogTellsItOnce()
+    {
+        VENDARO_TEST_DATABASE(database, db::testing::Postgres);
+        const auto chiudi = qScopeGuard([this] {
+            delete frmDocumentiInserisciArticolo::istanza();
+            programma.reset();
+        });
+        programma->usa(database);
+        platform::FakeClock orologio(QDateTime(QDate(2024, 6, 15), QTime(10, 0)));
+        QVERIFY(programma->esegui(QStringLiteral("INSERT INTO CODICI_IVA (CODICE, DESCRIZIONE, ALIQUOTA) "
+                                                 "VALUES ('10', 'IVA 10', 10)")));
+        QVERIFY(programma->esegui(QStringLiteral(
+                "INSERT INTO FATTURE_ATTIVE_TESTA (CODICE, DOCUMENTO_NR, DOCUMENTO_DATA, DOCUMENTO_TIPO, "
+                "CLI_CODICE_SOGGETTO, CLI_RAGIONE_SOCIALE, CLI_IVA_CODICE, CLI_IVA_ALIQUOTA, "
+                "SCADENZE_MANUALI) VALUES ('F1', 7, 20240310, 'Fattura Immediata', 'S2', 'Beta spa', '10', "
+                "10, 0)")));
+        QVERIFY(programma->esegui(QStringLiteral(
+                "INSERT INTO ARTICOLI_ANAGRAFICA (CODICE, INATTIVO, DESCRIZIONE, IVA_CODICE, "
+                "IVA_DESCRIZIONE, IVA_ALIQUOTA, PREZZO_IMPONIBILE, QUANTITA_DISPONIBILE) "
+                "VALUES ('A', 'NO', 'Vite', '10', 'IVA 10', 10, 10000, 40000)")));
+        const QStringList pid = programma->colonna(QStringLiteral("SELECT pg_backend_pid()"));
+        QCOMPARE(pid.size(), 1);
+        db::testing::AltraConnessione altra(database);
+        QVERIFY2(altra.isOpen(), qPrintable(altra.error().text()));
+
+        frmFattureAttive *card = apriCard(programma->main);
+        QVERIFY(card);
+        card->tlbBase_ButtonClick(QStringLiteral("Modifica"));
+        QVERIFY(card->inModifica());
+        frmDocumentiInserisciArticolo *f = frmDocumentiInserisciArticolo::Avvia(
+                QStringLiteral("10"), QStringLiteral("F1"), QDate(2024, 3, 10), QString());
+        f->cboDescrizione->setText(QStringLiteral("Vite"));
+        QVERIFY(f->cboDescrizione->lookUpText());
+        f->txtInserimentoQuantita->setText(QStringLiteral("2"));
+        QCOMPARE(prompter->texts(), QStringList());
+
+        QSqlQuery termina(altra.db());
+        QVERIFY(termina.exec(QStringLiteral("SELECT pg_terminate_backend(%1, 10000)").arg(pid.at(0))));
+        QVERIFY(termina.next());
+        QVERIFY(termina.value(0).toBool());
+
+        for (int volta = 0; volta < 2; ++volta) {
+            f->ToolbarMain_ButtonClick(f->pulsante(QStringLiteral("Inserire Quantita")));
+            verificaAvviso("Inserire Quantita");
+        }
+        QSqlQuery letta(altra.db());
+        QVERIFY(letta.exec(QStringLiteral("SELECT COUNT(*) FROM FATTURE_ATTIVE_CORPO")));
+        QVERIFY(letta.next());
+        QCOMPARE(letta.value(0).toInt(), 0);
     }
 };
 

@@ -12,6 +12,7 @@
 #include "app/masterdata/frmarticoli.h"
 #include "app/masterdata/frmarticolicerca.h"
 #include "app/masterdata/registraarticoli.h"
+#include "app/masterdata/testsupport/digitazione.h"
 #include "platform/db/money.h"
 #include "platform/db/testsupport/testdatabase.h"
 #include "platform/ui/testsupport/doubles.h"
@@ -157,7 +158,8 @@ private slots:
         QCOMPARE(prompter->texts(), QStringList());
         QCOMPARE(f->lblInformazione->text(), QStringLiteral("Aggiornamento effettuato con successo!"));
         QCOMPARE(f->txtInserimentoQuantita->text(), QStringLiteral("0"));
-        QCOMPARE(f->lblQuantitaAttuale->text(), QStringLiteral("1"));
+        // The stock as stored: the article's first movement starts its chain from nothing.
+        QCOMPARE(f->lblQuantitaAttuale->text(), QStringLiteral("-3"));
         QCOMPARE(uno(QStringLiteral("SELECT COUNT(*) FROM MAGAZZINO WHERE TIPO_MOVIMENTO='FATTURA'")),
                  QStringLiteral("1"));
         f->ToolbarMain_ButtonClick(f->pulsante(QStringLiteral("Inserire Quantita")));
@@ -739,6 +741,140 @@ private slots:
     }
 
     // Keys past the description's 255 characters are refused where the caret is, which stays.
+    void typedEntriesDecideBeforeAnyQuestion_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<bool>("articolo"); // the article line dialog over Vite, else the free-text one
+        QTest::addColumn<QString>("nome");  // typed into the article box and left ("": Vite stays)
+        QTest::addColumn<QString>("iva");   // typed into the VAT box ("": as proposed)
+        QTest::addColumn<QStringList>("messaggi");
+        QTest::addColumn<QStringList>("righe"); // code|name|price|VAT of the lines stored
+        QTest::addColumn<QString>("giacenze");  // the stock of Vite and Tassello afterwards
+        const QString nessuno = QStringLiteral("Selezionare un articolo!");
+        const QString nonEsiste = QStringLiteral("Il codice IVA inserito non esiste!");
+        for (const QString &engine : db::testing::engines()) {
+            const QByteArray e = engine.toLatin1();
+            QTest::newRow(e + " article, another's name in part typed over the chosen one")
+                    << engine << true << "tassello" << "" << QStringList{nessuno} << QStringList()
+                    << "4 10";
+            QTest::newRow(e + " article, a whole name with spaces and other letters")
+                    << engine << true << " TASSELLO 8MM " << "" << QStringList()
+                    << QStringList{"T|Tassello 8mm|0,5000|22"} << "4 -1";
+            QTest::newRow(e + " article, a VAT code that does not exist, price 0")
+                    << engine << true << "" << "99" << QStringList{nonEsiste} << QStringList() << "4 10";
+            QTest::newRow(e + " free text, a VAT code that does not exist, quantity 0")
+                    << engine << false << "" << "99" << QStringList{nonEsiste} << QStringList() << "4 10";
+            QTest::newRow(e + " free text, a VAT code with spaces")
+                    << engine << false << "" << " 10 " << QStringList{"Inserimento effettuato correttamente"}
+                    << QStringList{"...|Trasporto|5,0000|10"} << "4 10";
+        }
+    }
+
+    // The line stores the article and VAT code its boxes show: a typed text that names a listed
+    // row (whatever its letters and the spaces around it) chooses it; any other is refused before
+    // any question, and nothing is stored.
+    void typedEntriesDecideBeforeAnyQuestion()
+    {
+        QFETCH(QString, engine);
+        QFETCH(bool, articolo);
+        QFETCH(QString, nome);
+        QFETCH(QString, iva);
+        QFETCH(QStringList, messaggi);
+        QFETCH(QStringList, righe);
+        QFETCH(QString, giacenze);
+        VENDARO_TEST_DATABASE(database, engine);
+        const auto chiudi = qScopeGuard([this] { cleanup(); });
+        programma->usa(database);
+        semina();
+        QVERIFY(programma->esegui("INSERT INTO ARTICOLI_ANAGRAFICA (CODICE, INATTIVO, DESCRIZIONE, UM, "
+                                  "PREZZO_IMPONIBILE, IVA_CODICE, IVA_DESCRIZIONE, IVA_ALIQUOTA, "
+                                  "QUANTITA_DISPONIBILE) VALUES ('T', 'NO', 'Tassello 8mm', 'Nr', ?, '22', "
+                                  "'IVA 22', 22, ?)",
+                                  {u("0,5"), u("10")}));
+        if (articolo) {
+            frmDocumentiInserisciArticolo *f = frmDocumentiInserisciArticolo::Avvia(
+                    QStringLiteral("10"), QStringLiteral("F1"), QDate(2026, 3, 10), QString());
+            f->cboDescrizione->setText(QStringLiteral("Vite"));
+            QVERIFY(f->cboDescrizione->lookUpText());
+            if (!nome.isEmpty())
+                QVERIFY(masterfixture::digitaEdEsci(f, f->cboDescrizione, nome, f->txtInserimentoQuantita));
+            digita(f->txtInserimentoQuantita, QStringLiteral("1"));
+            if (!iva.isEmpty()) {
+                digita(f->txtPrezzo, QStringLiteral("0"));
+                digita(f->cboIva->lineEdit(), iva);
+            }
+            f->ToolbarMain_ButtonClick(f->pulsante(QStringLiteral("Inserire Quantita")));
+            if (!nome.isEmpty() && !messaggi.isEmpty())
+                QVERIFY(f->cboDescrizione->lineEdit()->hasFocus());
+        } else {
+            frmDocumentiInserisciLibero *f = frmDocumentiInserisciLibero::Avvia(
+                    QStringLiteral("22"), QStringLiteral("F1"), QString());
+            f->txtArticolo->setPlainText(QStringLiteral("Trasporto"));
+            // Quantity 0 asks a question, which comes after the check of a typed VAT code.
+            digita(f->txtQuantitaArticoli, righe.isEmpty() ? QStringLiteral("0") : QStringLiteral("1"));
+            digita(f->txtPrezzoArticolo, QStringLiteral("5"));
+            digita(f->cboIva->lineEdit(), iva);
+            f->ToolbarMain_ButtonClick(f->pulsante(QStringLiteral("Inserire Quantita")));
+        }
+        QCOMPARE(prompter->texts(), messaggi);
+        QSqlQuery q(programma->db());
+        QVERIFY(q.exec(QStringLiteral("SELECT ARTICOLO_CODICE, ARTICOLO_NOME, PREZZO_UNITARIO, IVA_CODICE "
+                                      "FROM FATTURE_ATTIVE_CORPO")));
+        QStringList stored;
+        while (q.next()) {
+            stored << QStringList{q.value(0).toString(), q.value(1).toString(),
+                                  Money::fromUnits(q.value(2).toLongLong()).toString(4),
+                                  q.value(3).toString()}
+                              .join(u'|');
+        }
+        QCOMPARE(stored, righe);
+        QCOMPARE(uno(QStringLiteral("SELECT COUNT(*) FROM MAGAZZINO WHERE CODICE_ARTICOLO='A'")),
+                 QStringLiteral("0"));
+        const QString giacenza
+                = QStringLiteral("SELECT QUANTITA_DISPONIBILE FROM ARTICOLI_ANAGRAFICA WHERE CODICE='%1'");
+        QCOMPARE(Money::fromUnits(uno(giacenza.arg(QStringLiteral("A"))).toLongLong()).toString(0) + u' '
+                         + Money::fromUnits(uno(giacenza.arg(QStringLiteral("T"))).toLongLong()).toString(0),
+                 giacenze);
+    }
+
+    void theStockShownIsTheStored_data() { db::testing::addEngineRows(); }
+
+    // After a line, "Quantità Attuale" shows the article's stock as stored, which another
+    // workstation's unload of 10 made since the article was chosen is part of.
+    void theStockShownIsTheStored()
+    {
+        QFETCH(QString, engine);
+        VENDARO_TEST_DATABASE(database, engine);
+        const auto chiudi = qScopeGuard([this] { cleanup(); });
+        programma->usa(database);
+        semina();
+        const QString movimento = QStringLiteral(
+                "INSERT INTO MAGAZZINO (Data, ldata, ORA, lORA, Codice_Articolo, DESCRIZIONE_ARTICOLO, "
+                "TIPO_MOVIMENTO, QUANTITA_PRECEDENTE, QUANTITA_MOVIMENTO, QUANTITA_ATTUALE) "
+                "VALUES (?, ?, '08:00:00', 80000, 'A', 'Vite', ?, ?, ?, ?)");
+        QVERIFY(programma->esegui(movimento, {"01/03/2026", 20260301, "CARICO", u("0"), u("100"), u("100")}));
+        QVERIFY(programma->esegui("UPDATE ARTICOLI_ANAGRAFICA SET QUANTITA_DISPONIBILE=?", {u("100")}));
+        frmDocumentiInserisciArticolo *f = frmDocumentiInserisciArticolo::Avvia(
+                QStringLiteral("10"), QStringLiteral("F1"), QDate(2026, 3, 10), QString());
+        f->cboDescrizione->setText(QStringLiteral("Vite"));
+        QVERIFY(f->cboDescrizione->lookUpText());
+        QCOMPARE(f->lblQuantitaAttuale->text(), QStringLiteral("100"));
+
+        db::testing::AltraConnessione altra(database);
+        QVERIFY2(altra.isOpen(), qPrintable(altra.error().text()));
+        QVERIFY(masterfixture::esegui(altra.db(), movimento,
+                                      {"05/03/2026", 20260305, "SCARICO", u("100"), u("-10"), u("90")}));
+        QVERIFY(masterfixture::esegui(altra.db(), "UPDATE ARTICOLI_ANAGRAFICA SET QUANTITA_DISPONIBILE=?",
+                                      {u("90")}));
+
+        digita(f->txtInserimentoQuantita, QStringLiteral("5"));
+        f->ToolbarMain_ButtonClick(f->pulsante(QStringLiteral("Inserire Quantita")));
+        QCOMPARE(prompter->texts(), QStringList());
+        QCOMPARE(uno(QStringLiteral("SELECT QUANTITA_DISPONIBILE FROM ARTICOLI_ANAGRAFICA")),
+                 QString::number(u("85")));
+        QCOMPARE(f->lblQuantitaAttuale->text(), QStringLiteral("85"));
+    }
+
     void descriptionLimit()
     {
         frmDocumentiInserisciLibero *f

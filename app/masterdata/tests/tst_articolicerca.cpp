@@ -192,6 +192,26 @@ private slots:
         }));
     }
 
+    // The category filters on the category whose name its box shows: a name typed over the chosen
+    // one, with the focus still in the box, chooses its category when the filter runs; any other
+    // typed text gives way to the last choice.
+    void aTypedCategoryFiltersAsTheOneItNames()
+    {
+        QVERIFY(cerca({}, [&](frmArticoliCerca *d) {
+            d->cboCategoria->setText("BEVANDE");
+            QVERIFY(d->cboCategoria->lookUpText());
+            QCOMPARE(chiavi(d->lstvwArticoli), (QStringList{"A3", "A4"}));
+            for (const char *digitato : {" alimentari ", "alimentari x"}) {
+                d->cboCategoria->lineEdit()->selectAll();
+                QTest::keyClicks(d->cboCategoria->lineEdit(), digitato);
+                QTest::keyClick(d->txtDescrizione, Qt::Key_Return);
+                QCOMPARE(d->cboCategoria->text(), QString("ALIMENTARI"));
+                QCOMPARE(chiavi(d->lstvwArticoli), (QStringList{"A1", "A2"}));
+            }
+            QCOMPARE(prompter->texts(), QStringList());
+        }));
+    }
+
     void amountConditionsBindTheExactAmount()
     {
         QVERIFY(cerca({}, [](frmArticoliCerca *d) {

@@ -171,6 +171,9 @@ private slots:
         QTest::newRow("importo negativo") << "negativo" << NessunImporto;
         QTest::newRow("data vuota") << "data" << NessunaData;
         QTest::newRow("soggetto digitato che non esiste") << "soggetto" << NessunIntestatario;
+        // Of a reading that fails only the failure is told, in the shared error box.
+        QTest::newRow("soggetto digitato, lettura fallita")
+                << "lettura" << "Errore Nr. 0\n\nDescrizione: \nLa connessione al database non è aperta";
         QTest::newRow("importo oltre ogni importo")
                 << "enorme"
                 << "Il valore del campo Importo è troppo grande: il massimo è 922.337.203.685.477,58.";
@@ -202,7 +205,7 @@ private slots:
                 f->txtDataScadenza->DataDaNumero(0);
             else if (caso == "enorme")
                 f->txtImportoScadenza->setText(QStringLiteral("9999999999999999"));
-            else if (caso == "soggetto") {
+            else if (caso == "soggetto" || caso == "lettura") {
                 // Typed over the chosen subject, and the box left: the typing stays.
                 QVERIFY(QTest::qWaitForWindowActive(f));
                 f->cboRagioneSociale->lineEdit()->setFocus();
@@ -210,15 +213,21 @@ private slots:
                 QTest::keyClicks(f->cboRagioneSociale->lineEdit(), "Verdi Spa");
                 f->txtDescrizione->setFocus();
                 QVERIFY(f->txtDescrizione->hasFocus());
+                // A connection that is not open: every reading fails.
+                if (caso == "lettura") {
+                    f->cboRagioneSociale->setConnessione(
+                            QSqlDatabase::cloneDatabase(programma->db(), QStringLiteral("chiusa")));
+                }
             }
             f->cmdConferma_Click();
             QVERIFY(f->isVisible());
-            if (caso == "soggetto")
+            if (caso == "soggetto" || caso == "lettura")
                 QCOMPARE(f->cboRagioneSociale->text(), QStringLiteral("Verdi Spa"));
         };
         const bool risultato = esegui(
                 [] { return frmScadenzaDettaglio::istanza()->DisplayAggiungiManuale(); }, passi);
         QVERIFY(!risultato);
+        QSqlDatabase::removeDatabase(QStringLiteral("chiusa"));
         QCOMPARE(prompter->texts(), QStringList{messaggio});
         QCOMPARE(righe(QStringLiteral("SELECT COUNT(*) FROM SCADENZE")), QStringList{"0"});
     }

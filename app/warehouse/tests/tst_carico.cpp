@@ -7,6 +7,7 @@
 #include "app/core/generale.h"
 #include "app/masterdata/frmarticoli.h"
 #include "app/masterdata/registraarticoli.h"
+#include "app/masterdata/testsupport/digitazione.h"
 #include "app/warehouse/frmmagazzinoaggiungi.h"
 #include "app/warehouse/registracaricoscarico.h"
 #include "controls/dateentry/newdatacontrol.h"
@@ -21,9 +22,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QScopeGuard>
+#include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTest>
 #include <QToolBar>
+#include <QToolButton>
+#include <QTreeView>
 
 #include <memory>
 
@@ -302,6 +306,65 @@ private slots:
         QCOMPARE(movimenti().at(2).value("QUANTITA_ATTUALE").toLongLong(), euro("6"));
         QCOMPARE(campoArticolo("A1", "QUANTITA_DISPONIBILE"), QString::number(euro("6")));
         QCOMPARE(form->lblQuantitaAttuale->text(), QStringLiteral("6"));
+    }
+
+    void aTypedArticleIsTheOneSaved_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("scelto"); // chosen from the list first ("": none)
+        QTest::addColumn<QString>("digitato");
+        QTest::addColumn<QString>("costo");
+        QTest::addColumn<QStringList>("messaggi");
+        QTest::addColumn<QStringList>("salvati"); // the movements' article key and description
+        const QStringList nessuno{QStringLiteral("Selezionare un articolo!")};
+        for (const QString &engine : db::testing::engines()) {
+            const QByteArray e = engine.toLatin1();
+            QTest::newRow(e + " part of another's name over the chosen one")
+                    << engine << "Riso Arborio" << "barolo x" << "10" << nessuno << QStringList();
+            QTest::newRow(e + " part of a name, none chosen, cost 0")
+                    << engine << "" << "Riso" << "0" << nessuno << QStringList();
+            QTest::newRow(e + " a whole name with spaces over the chosen one")
+                    << engine << "Riso Arborio" << " BAROLO " << "" << QStringList()
+                    << QStringList{"A2|Barolo"};
+        }
+    }
+
+    // The movement is stored on the article whose name the box shows: a typed name of a listed
+    // article chooses it when the box is left; any other is refused before any question, with the
+    // focus on the box, and nothing is stored.
+    void aTypedArticleIsTheOneSaved()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QString, scelto);
+        QFETCH(QString, digitato);
+        QFETCH(QString, costo);
+        QFETCH(QStringList, messaggi);
+        QFETCH(QStringList, salvati);
+        VENDARO_TEST_DATABASE(database, engine);
+        const auto chiudi = qScopeGuard([this] { programma.reset(); });
+        programma->usa(database);
+        semina();
+        frmMagazzinoAggiungi *form = apri();
+        if (!scelto.isEmpty())
+            scegli(form->cboDescrizione, scelto);
+        // A name that chooses its article moves the focus on to the quantity.
+        masterfixture::digitaEdEsci(form, form->cboDescrizione, digitato, form->txtNote);
+        QVERIFY(!form->cboDescrizione->lineEdit()->hasFocus());
+        form->txtInserimentoQuantita->setText(QStringLiteral("1"));
+        if (!costo.isEmpty())
+            form->txtCosto->setText(costo);
+        premi(form, "Inserire Quantita");
+        QCOMPARE(prompter->texts(), messaggi);
+        QStringList righe;
+        for (const QVariantMap &m : movimenti())
+            righe << m.value("CODICE_ARTICOLO").toString() + u'|'
+                             + m.value("DESCRIZIONE_ARTICOLO").toString();
+        QCOMPARE(righe, salvati);
+        QCOMPARE(campoArticolo("A1", "QUANTITA_DISPONIBILE"), QString::number(euro("3")));
+        if (!messaggi.isEmpty()) {
+            QVERIFY(form->cboDescrizione->lineEdit()->hasFocus());
+            QCOMPARE(form->cboDescrizione->text(), digitato);
+        }
     }
 
     // A description as long as its column holds is chosen and stored whole in the movement.
@@ -627,6 +690,47 @@ private slots:
         QCOMPARE(movimenti().size(), 0);
         QCOMPARE(campoArticolo("A1", "QUANTITA_DISPONIBILE"), QString::number(euro("3")));
         QCOMPARE(form->lblInformazione->text(), QString());
+    }
+
+    // The server ends the program's session while another window holds the program's transaction:
+    // the article's drop-down and the confirm each tell it once in the program's words, and
+    // nothing else is said (the server rolled that transaction back).
+    void aLostConnectionIsToldOnce()
+    {
+        VENDARO_TEST_DATABASE(database, db::testing::Postgres);
+        const auto chiudi = qScopeGuard([this] { programma.reset(); });
+        programma->usa(database);
+        semina();
+        const QStringList pid = programma->colonna(QStringLiteral("SELECT pg_backend_pid()"));
+        QCOMPARE(pid.size(), 1);
+        db::testing::AltraConnessione altra(database);
+        QVERIFY2(altra.isOpen(), qPrintable(altra.error().text()));
+        frmMagazzinoAggiungi *form = apri();
+        scegli(form->cboDescrizione, "Riso Arborio");
+        form->txtInserimentoQuantita->setText(QStringLiteral("5"));
+        QVERIFY(core::ado()->GestioneCommit(ADOjet_Conn::BeginTransaction));
+        QSqlQuery termina(altra.db());
+        QVERIFY(termina.exec(QStringLiteral("SELECT pg_terminate_backend(%1, 10000)").arg(pid.at(0))));
+        QVERIFY(termina.next() && termina.value(0).toBool());
+
+        const auto unaVolta = [this](const char *azione) {
+            QVERIFY2(prompter->messages.size() == 1,
+                     qPrintable(QString::fromLatin1(azione) + QStringLiteral(": ")
+                                + prompter->texts().join(" | ")));
+            QCOMPARE(prompter->last().title, QStringLiteral("Connessione interrotta"));
+            prompter->messages.clear();
+            QCoreApplication::processEvents();
+        };
+        for (int volta = 0; volta < 2; ++volta) {
+            premi(form, "Inserire Quantita");
+            unaVolta("Inserire Quantita");
+        }
+        form->cboDescrizione->findChild<QToolButton *>()->click();
+        unaVolta("the arrow");
+        QVERIFY(!form->cboDescrizione->dropDown()->isVisible());
+        QSqlQuery letta(altra.db());
+        QVERIFY(letta.exec(QStringLiteral("SELECT COUNT(*) FROM MAGAZZINO")) && letta.next());
+        QCOMPARE(letta.value(0).toInt(), 0);
     }
 
     // What the load takes from the article (the cost and VAT it may write there, the price and the

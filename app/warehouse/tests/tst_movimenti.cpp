@@ -20,6 +20,7 @@
 #include <QSemaphore>
 #include <QSignalSpy>
 #include <QSqlQuery>
+#include <QLineEdit>
 #include <QTest>
 
 using platform::MsgButtons;
@@ -344,6 +345,29 @@ private slots:
         QCOMPARE(testo("lblScortaMinima"), QString("0"));
         QCOMPARE(testo("lblCosto"), QString("0,00"));
         QCOMPARE(c<QComboBox>("cboTipoMovimento")->currentText(), QString("TUTTE"));
+    }
+
+    // The article filter acts on the article whose name the box shows: "Filtra" pressed with a
+    // name typed over the chosen one takes it as leaving the box does: a listed article's name
+    // chooses it, any other gives way to the last choice.
+    void aTypedArticleFiltersAsTheArticleItNames()
+    {
+        dati();
+        apri();
+        auto *articolo = c<widgets::mkDBLV>("cboDescrizione");
+        articolo->setText("Vite");
+        QVERIFY(articolo->lookUpText());
+        QCOMPARE(ids(), (QStringList{"1", "2", "3", "4"}));
+        for (const QString &digitato : {QStringLiteral(" colla"), QStringLiteral("colla x")}) {
+            articolo->lineEdit()->selectAll();
+            QTest::keyClicks(articolo->lineEdit(), digitato);
+            premi("Filtra");
+            QCOMPARE(articolo->text(), QString("Colla"));
+            QCOMPARE(articolo->tag(), QString("A2"));
+            QCOMPARE(ids(), (QStringList{"5", "6"}));
+            QCOMPARE(testo("lblDescrizione"), QString("Colla"));
+        }
+        QCOMPARE(prompter->texts(), QStringList());
     }
 
     void articleNoLongerInTableLeavesFilter()

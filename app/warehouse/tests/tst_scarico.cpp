@@ -5,6 +5,7 @@
 #include "app/core/generale.h"
 #include "app/masterdata/frmarticoli.h"
 #include "app/masterdata/registraarticoli.h"
+#include "app/masterdata/testsupport/digitazione.h"
 #include "app/warehouse/frmmagazzinoaggiungi.h"
 #include "app/warehouse/frmmagazzinosottrai.h"
 #include "app/warehouse/registracaricoscarico.h"
@@ -146,6 +147,28 @@ private slots:
         prompter.reset();
         programma.reset();
         masterdata::serviziArticoli() = masterdata::ServiziArticoli();
+    }
+
+    void aTypedArticleNameIsRefusedBeforeAnyQuestion_data() { db::testing::addEngineRows(); }
+
+    // A name typed over the chosen article that names no article is refused before any question,
+    // with the focus on the box: nothing is unloaded from the article chosen before.
+    void aTypedArticleNameIsRefusedBeforeAnyQuestion()
+    {
+        QFETCH(QString, engine);
+        VENDARO_TEST_DATABASE(database, engine);
+        const auto chiudi = qScopeGuard([this] { programma.reset(); });
+        usa(database);
+        frmMagazzinoSottrai *form = apri();
+        scegli(form->cboDescrizione, "Olio");
+        QVERIFY(masterfixture::digitaEdEsci(form, form->cboDescrizione, "olio di semi", form->txtNote));
+        form->txtInserimentoQuantita->setText(QStringLiteral("1"));
+        form->txtPrezzo->setText(QStringLiteral("0"));
+        premi(form, "Inserire Quantita");
+        QCOMPARE(prompter->texts(), QStringList{"Selezionare un articolo!"});
+        QVERIFY(form->cboDescrizione->lineEdit()->hasFocus());
+        QCOMPARE(movimenti().size(), 1);
+        QCOMPARE(campoArticolo("QUANTITA_DISPONIBILE"), QString::number(euro("3")));
     }
 
     void opensAsTheUnload()

@@ -83,6 +83,8 @@ private slots:
     void longListInTwoParts();
     void lookUpAndSwitches_data() { db::testing::addEngineRows(); }
     void lookUpAndSwitches();
+    void lookUpOutcomes_data() { db::testing::addEngineRows(); }
+    void lookUpOutcomes();
     void keyPressChangesTyping();
     void dropDownShowsWholeRows_data();
     void dropDownShowsWholeRows();
@@ -597,6 +599,71 @@ void tst_mkDBLV::lookUpAndSwitches()
     QVERIFY(!b.box.textTyped());
     QVERIFY(b.box.lookUpText());
     QCOMPARE(keys, (QStringList{"B1", "C1"}));
+}
+
+// A look-up finds a row, none, or cannot tell: spaces around a name decide nothing, and a
+// reading that fails is no unknown name. A failed reading the user started is reported once by
+// readFailed(); one the window asks for (lookUp) is left to the window to tell.
+void tst_mkDBLV::lookUpOutcomes()
+{
+    QFETCH(QString, engine);
+    VENDARO_TEST_DATABASE(database, engine);
+    QVERIFY(fixture::create(database.db(), rows));
+
+    Box b(database.db());
+    QStringList keys;
+    connect(&b.box, &mkDBLV::rowChosen, &b.box, [&](QString *k, ListItem *) { keys.append(*k); });
+    QSignalSpy failed(&b.box, &mkDBLV::readFailed);
+    using LookUp = mkDBLV::LookUp;
+
+    b.box.setText("  bulloni m8 ");
+    QCOMPARE(b.box.lookUp(), LookUp::Chosen);
+    QCOMPARE(b.box.text(), QString("Bulloni M8"));
+    b.box.setText("Bulloni");
+    QCOMPARE(b.box.lookUp(), LookUp::Unknown);
+    b.box.setText("   ");
+    QCOMPARE(b.box.lookUp(), LookUp::Unknown);
+    b.box.setListOnly(true);
+    b.box.lineEdit()->selectAll();
+    fixture::type(b.box.lineEdit(), " dadi ");
+    emit b.box.lineEdit()->editingFinished();
+    QCOMPARE(b.box.text(), QString("Dadi"));
+    QCOMPARE(keys, (QStringList{"B1", "D2"}));
+    QCOMPARE(failed.count(), 0);
+
+    // A list the engine refuses, then a connection that is no longer open.
+    const QString query = b.box.nomequery();
+    b.box.setNomequery("SELECT CODICE, DESCRIZIONE, CATEGORIA, PREZZO, LINK FROM NESSUNA_TABELLA");
+    b.box.setText("Dadi");
+    QCOMPARE(b.box.lookUp(), LookUp::Failed);
+    QVERIFY(b.box.lastSqlError().isValid());
+    QCOMPARE(failed.count(), 0);
+    b.box.setNomequery(query);
+    const QString chiusa = QStringLiteral("tst_mkdblv_chiusa");
+    {
+        QSqlDatabase db = QSqlDatabase::cloneDatabase(database.db(), chiusa);
+        b.box.setConnessione(db);
+        b.box.setText("Dadi");
+        QCOMPARE(b.box.lookUp(), LookUp::Failed);
+        QCOMPARE(b.box.lastSqlError().type(), QSqlError::ConnectionError);
+        QCOMPARE(failed.count(), 0);
+        b.box.openDropDown();
+        QCOMPARE(failed.count(), 1);
+        QVERIFY(!b.box.dropDown()->isVisible());
+        b.box.lineEdit()->selectAll();
+        fixture::type(b.box.lineEdit(), "x");
+        QCOMPARE(failed.count(), 2);
+        emit b.box.lineEdit()->editingFinished();
+        QCOMPARE(failed.count(), 3);
+        QCOMPARE(b.box.text(), QString("x"));
+        // A box detached on purpose lists nothing and has nothing to report.
+        b.box.setConnessione(QSqlDatabase());
+        QCOMPARE(b.box.lookUp(), LookUp::Unknown);
+        b.box.openDropDown();
+        QCOMPARE(failed.count(), 3);
+    }
+    QSqlDatabase::removeDatabase(chiusa);
+    QCOMPARE(keys, (QStringList{"B1", "D2"}));
 }
 
 void tst_mkDBLV::keyPressChangesTyping()
