@@ -158,12 +158,8 @@ bool ADOjet_Conn::GestioneCommit(TransactionAction TipoTransazione)
 
     case AskTransaction:
         // The server rolled back what a session that ended held: no transaction is open any more.
-        // The client library learns of that end only from a statement.
-        if (bTransazioneAttiva && isPostgres() && !sessionePersa()) {
-            QSqlQuery prova(m_db);
-            if (!prova.exec(QStringLiteral("SELECT 1")))
-                sessionePersa();
-        }
+        if (bTransazioneAttiva)
+            sessionePersa();
         return bTransazioneAttiva;
 
     default:
@@ -173,7 +169,7 @@ bool ADOjet_Conn::GestioneCommit(TransactionAction TipoTransazione)
 
 bool ADOjet_Conn::sessionePersa()
 {
-    if (!db::connectionLost(m_db))
+    if (!db::connectionEnded(m_db))
         return false;
     bTransazioneAttiva = false;
     m_savepoints.clear();

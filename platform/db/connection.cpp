@@ -465,6 +465,28 @@ bool connectionLost(const QSqlDatabase &db)
     return conn && PQstatus(conn) == CONNECTION_BAD;
 }
 
+bool connectionEnded(const QSqlDatabase &db)
+{
+    if (!db.isValid())
+        return false;
+    PGconn *const conn = sessioneServer(db.driver());
+    if (!conn)
+        return false;
+    // The server's last words (its notice of ending the session, then the closed socket) wait
+    // in the socket until something reads them: what is there is read without waiting, and the
+    // client library marks the session lost when it reads the end. A session busy with a
+    // statement is not read. The few rounds bound a server that keeps sending.
+    const PGTransactionStatusType state = PQtransactionStatus(conn);
+    if (state == PQTRANS_ACTIVE || state == PQTRANS_UNKNOWN)
+        return PQstatus(conn) == CONNECTION_BAD;
+    for (int giro = 0; giro < 4 && PQstatus(conn) == CONNECTION_OK; ++giro) {
+        pollfd socket{PQsocket(conn), POLLIN, 0};
+        if (poll(&socket, 1, 0) != 1 || !PQconsumeInput(conn))
+            break;
+    }
+    return PQstatus(conn) == CONNECTION_BAD;
+}
+
 void closeDatabase(const QString &connectionName)
 {
     if (!QSqlDatabase::contains(connectionName))

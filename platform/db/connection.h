@@ -82,6 +82,11 @@ QSqlError openDatabase(const ConnectionText &conn, const QString &connectionName
 // its open transaction held. False for SQLite and for a connection that was closed.
 bool connectionLost(const QSqlDatabase &db);
 
+// As connectionLost, after reading what the server has already sent on an idle session, without
+// waiting and without a statement: a session that the server ended between two statements is
+// told as lost at once, not only after the next statement fails.
+bool connectionEnded(const QSqlDatabase &db);
+
 // Removes a connection, closing it first, without Qt's warning about queries in use
 // (the caller's QSqlDatabase copies must be gone).
 void closeDatabase(const QString &connectionName);

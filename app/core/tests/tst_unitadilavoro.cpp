@@ -108,6 +108,7 @@ private slots:
     void confermaRifiutataDalMotore();
     void confermaSenzaRisposta_data();
     void confermaSenzaRisposta();
+    void finitaDaFuori();
     void distruttaSenzaBox_data() { db::testing::addEngineRows(); }
     void distruttaSenzaBox();
     void accessoAiDatiChiuso_data() { db::testing::addEngineRows(); }
@@ -440,6 +441,31 @@ void TestUnitaDiLavoro::confermaSenzaRisposta()
     QVERIFY(db::connectionLost(database.db()));
     QVERIFY(!ado.GestioneCommit(ADOjet_Conn::AskTransaction));
     QVERIFY(prompter.messages.isEmpty()); // the caller shows the cause
+}
+
+// The server ends the session while a window holds its transaction, between two statements: the
+// question whether a transaction is open answers no at once, and a new one is not refused as
+// "Transazione ancora attiva" but begun on the lost session, which tells it.
+void TestUnitaDiLavoro::finitaDaFuori()
+{
+    PREPARA(db::testing::Postgres);
+    AltraConnessione altra(database);
+    QVERIFY(altra.isOpen());
+    QSqlQuery pid(database.db());
+    QVERIFY(pid.exec(QStringLiteral("SELECT pg_backend_pid()")) && pid.next());
+    const QString processo = pid.value(0).toString();
+    pid.finish();
+
+    UnitaDiLavoro finestra = UnitaDiLavoro::propria(ado);
+    QVERIFY(finestra.isAperta());
+    QVERIFY(inserisci(database.db(), QStringLiteral("P1")));
+    QVERIFY(!db::connectionLost(database.db()));
+    QVERIFY(esegui(altra.db(), QStringLiteral("SELECT pg_terminate_backend(%1, 10000)").arg(processo)));
+
+    QVERIFY(!ado.GestioneCommit(ADOjet_Conn::AskTransaction));
+    QVERIFY(db::connectionLost(database.db()));
+    QVERIFY(prompter.messages.isEmpty());
+    QCOMPARE(codici(altra.db()), QStringList());
 }
 
 // A window torn down with its work open shows no box from the unit's destructor, even when the
