@@ -145,16 +145,24 @@ void BackUpDatabase()
     const QString titolo = QStringLiteral("BackUp DataBase");
 
     // A folder, a device or a pipe of that name would be replaced or fed by the copy.
-    if (const std::optional<platform::ErroreFile> rifiuto
-        = platform::destinazioneNonSostituibile(destinazione)) {
-        platform::MsgBox(destinazione + u'\n' + rifiuto->frase, platform::MsgButtons::OkOnly,
-                         platform::MsgIcon::Exclamation, titolo);
+    if (platform::rifiutaNonOrdinario(destinazione, titolo))
+        return;
+    // Replacing the database in use with its own copy would cut it off from the program: refused
+    // before any question, here or through a link.
+    const QString inUso = QFileInfo(v.strPercorsoDatabase).canonicalFilePath();
+    if (!inUso.isEmpty() && QFileInfo(destinazione).canonicalFilePath() == inUso) {
+        platform::MsgBox(destinazione
+                             + QStringLiteral("\nIl nome scelto è quello del database in uso (o di un "
+                                              "collegamento ad esso), che non può essere sostituito dalla "
+                                              "sua copia: scegliere un'altra cartella."),
+                         platform::MsgButtons::OkOnly, platform::MsgIcon::Exclamation, titolo);
         return;
     }
 
     if (core::EsisteFile(destinazione)) {
+        // A link is followed: the question names the file that is replaced.
         if (platform::MsgBox(
-                destinazione
+                platform::destinazioneFinale(destinazione)
                     + QStringLiteral("\nSi sta cercando di salvare una copia di backup già esistente"
                                      "\nProseguire con la sostituzione?"),
                 platform::MsgButtons::YesNo, platform::MsgIcon::Question, QString(), platform::DefaultNo)
@@ -166,15 +174,6 @@ void BackUpDatabase()
     }
 
     const QString testo = QStringLiteral("Il salvataggio potrebbe non essere andato a buon fine");
-    // Replacing the database in use with its own copy would cut it off from the program.
-    if (core::EsisteFile(destinazione)
-        && QFileInfo(destinazione).canonicalFilePath()
-               == QFileInfo(v.strPercorsoDatabase).canonicalFilePath()) {
-        core::ErroreOperazione(
-            Errore(EINVAL, QStringLiteral("La cartella scelta contiene il database in uso")), testo, titolo);
-        return;
-    }
-
     if (const std::optional<ErroreCopia> errore
         = EsportaDatabase(v.strPercorsoDatabase, core::PasswordDatabase(), destinazione)) {
         // What the user can put right alone is told as such, without the call for help of an

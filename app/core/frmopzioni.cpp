@@ -337,7 +337,7 @@ void frmOpzioni::cmdOK_Click()
         for (const auto &[giaScritto, vecchio] : precedenti)
             scrivi(giaScritto, vecchio, nullptr);
         platform::MsgBox(QStringLiteral("Impossibile salvare le impostazioni in ") + core::percorsoRegistro()
-                             + u'\n' + causa->testo(),
+                             + u'\n' + causa->delProgramma().testo(),
                          platform::MsgButtons::OkOnly, platform::MsgIcon::Exclamation);
         return;
     }

@@ -124,17 +124,6 @@ QString nonSalvato(const QString &percorso, const QString &causa)
     return QStringLiteral("Impossibile salvare %1\n").arg(percorso) + causa;
 }
 
-// A file name that is not a regular file (a folder, a device, a pipe, a link to one) is refused
-// before any page is made, in a box titled `titolo`: true when refused.
-bool destinazioneRifiutata(const QString &percorso, const QString &titolo)
-{
-    const std::optional<platform::ErroreFile> rifiuto = platform::destinazioneNonSostituibile(percorso);
-    if (rifiuto)
-        platform::MsgBox(percorso + u'\n' + rifiuto->frase, platform::MsgButtons::OkOnly,
-                         platform::MsgIcon::Exclamation, titolo);
-    return rifiuto.has_value();
-}
-
 void chiudi(ReportPreview *preview)
 {
     if (!preview)
@@ -253,7 +242,7 @@ void ReportPreview::stampa()
     // A print to a file that cannot be written there says why before any page is made.
     const QString file = printer.outputFileName();
     if (!file.isEmpty()) {
-        if (destinazioneRifiutata(file, QStringLiteral("Stampa")))
+        if (platform::rifiutaNonOrdinario(file, QStringLiteral("Stampa")))
             return;
         if (const std::optional<platform::ErroreFile> errore = platform::provaScrittura(file)) {
             core::ErroreGenerico(Errore(errore->numero, nonSalvato(file, errore->testo())));
@@ -289,7 +278,7 @@ void ReportPreview::salvaPdf()
         return;
     if (!percorso.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))
         percorso += QStringLiteral(".pdf");
-    if (destinazioneRifiutata(percorso, QStringLiteral("Salva come PDF")))
+    if (platform::rifiutaNonOrdinario(percorso, QStringLiteral("Salva come PDF")))
         return;
     QString errore;
     int numero = 0;

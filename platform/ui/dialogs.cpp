@@ -1,12 +1,16 @@
 #include "platform/ui/dialogs.h"
 
+#include "platform/ui/scritturafile.h"
+
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QFormLayout>
 #include <QGroupBox>
+#include <QLineEdit>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -125,6 +129,35 @@ public:
 
 PrinterSetup *installedPrinterSetup = nullptr;
 
+// The print dialog's own check of a file to print to opens it for writing: a pipe without a
+// reader holds the whole program there, and a name new to the disk is made and removed again,
+// which through a link to nowhere removes the link. Its confirm therefore runs this check first:
+// a name that is not a regular file is refused in the program's box, with the dialog still open
+// for another; a link gives way to the file it leads to, which the dialog then checks and the
+// print writes.
+void controllaPrimaIlFile(QPrintDialog &dialog, const QString &title)
+{
+    auto *pulsanti = dialog.findChild<QDialogButtonBox *>(QString(), Qt::FindDirectChildrenOnly);
+    auto *file = dialog.findChild<QLineEdit *>(QStringLiteral("filename"));
+    if (!pulsanti || !file)
+        return;
+    QObject::disconnect(pulsanti, SIGNAL(accepted()), &dialog, nullptr);
+    QObject::connect(pulsanti, &QDialogButtonBox::accepted, &dialog, [&dialog, file, title] {
+        if (file->isEnabled() && !file->text().isEmpty()) {
+            // A relative name is written in the home folder: it is checked there.
+            QString percorso = file->text();
+            if (QDir::isRelativePath(percorso))
+                percorso = QDir::homePath() + u'/' + percorso;
+            if (rifiutaNonOrdinario(percorso, title))
+                return;
+            file->setText(destinazioneFinale(percorso));
+        }
+        // Then the dialog's own checks and confirm.
+        if (!QMetaObject::invokeMethod(&dialog, "_q_checkFields"))
+            dialog.accept();
+    });
+}
+
 class WidgetPrintDialog final : public PrintDialog
 {
 public:
@@ -132,6 +165,7 @@ public:
     {
         QPrintDialog dialog(&printer, QApplication::activeWindow());
         dialog.setWindowTitle(title);
+        controllaPrimaIlFile(dialog, title);
         return dialog.exec() == QDialog::Accepted;
     }
 };

@@ -1,5 +1,8 @@
 #include "platform/ui/scritturafile.h"
 
+#include "platform/ui/prompter.h"
+
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -57,40 +60,87 @@ QString ErroreFile::testo() const
     return sistema.isEmpty() ? frase : frase + QStringLiteral("\n\nDettaglio: ") + sistema;
 }
 
-QString fraseErroreFile(int numero)
+ErroreFile ErroreFile::delProgramma() const
 {
+    ErroreFile errore = *this;
+    errore.frase = nonOrdinario
+                       ? QStringLiteral("Al suo posto c'è una cartella, un dispositivo o una pipe (o un "
+                                        "collegamento a uno di questi), che non viene sostituito: spostarlo "
+                                        "altrove o chiedere all'amministratore del computer di farlo, poi "
+                                        "riprovare.")
+                       : fraseErroreFile(numero, Scelta::Programma);
+    return errore;
+}
+
+QString fraseErroreFile(int numero, Scelta scelta)
+{
+    // A file the program names itself cannot be saved elsewhere: its advice is what the user can
+    // do at that place.
+    const bool programma = scelta == Scelta::Programma;
     switch (numero) {
     case ENOSPC:
     case EDQUOT:
+        if (programma)
+            return QStringLiteral("Il disco è pieno: liberare spazio sul disco, poi riprovare.");
         return QStringLiteral("Il disco è pieno: liberare spazio o salvare su un altro disco, poi "
                               "riprovare.");
     case EFBIG:
-        return QStringLiteral("Il file è troppo grande per il disco o per i limiti dell'utente: "
-                              "salvarlo su un altro disco, poi riprovare.");
+        if (programma)
+            return QStringLiteral("Il file è troppo grande per il disco o per i limiti dell'utente: "
+                                  "liberare spazio o chiedere all'amministratore del computer di alzare i "
+                                  "limiti, poi riprovare.");
+        return QStringLiteral("Il file è troppo grande per il disco o per i limiti dell'utente: salvarlo "
+                              "su un altro disco, poi riprovare.");
     case ENOENT:
-        return QStringLiteral("La cartella scelta non esiste: sceglierne una esistente o crearla, "
-                              "poi riprovare.");
+        if (programma)
+            return QStringLiteral("La cartella non esiste più: chiudere e riaprire il programma, che la "
+                                  "crea, poi riprovare.");
+        return QStringLiteral("La cartella scelta non esiste: sceglierne una esistente o crearla, poi "
+                              "riprovare.");
     case ENOTDIR:
-        return QStringLiteral("Una parte del percorso scelto non è una cartella: scegliere una "
-                              "cartella esistente, poi riprovare.");
+        if (programma)
+            return QStringLiteral("Una parte del percorso non è una cartella ma un file: spostarlo "
+                                  "altrove o chiedere all'amministratore del computer di farlo, poi "
+                                  "riprovare.");
+        return QStringLiteral("Una parte del percorso scelto non è una cartella: scegliere una cartella "
+                              "esistente, poi riprovare.");
     case EISDIR:
+        if (programma)
+            return QStringLiteral("Al posto del file c'è una cartella: spostarla altrove o chiedere "
+                                  "all'amministratore del computer di farlo, poi riprovare.");
         return QStringLiteral("Il nome scelto è quello di una cartella: scegliere un nome di file.");
     case EACCES:
     case EPERM:
+        if (programma)
+            return QStringLiteral("Non si hanno i permessi per scrivere nella cartella o sul file: "
+                                  "chiedere i permessi all'amministratore del computer, poi riprovare.");
         return QStringLiteral("Non si hanno i permessi per scrivere nella cartella o sul file scelto: "
-                              "scegliere un'altra cartella o chiedere i permessi all'amministratore "
-                              "del computer.");
+                              "scegliere un'altra cartella o chiedere i permessi all'amministratore del "
+                              "computer.");
     case EROFS:
+        if (programma)
+            return QStringLiteral("Il disco si può solo leggere: chiedere all'amministratore del computer "
+                                  "di renderlo scrivibile, poi riprovare.");
         return QStringLiteral("Il disco scelto si può solo leggere: salvare su un altro disco.");
     case ENAMETOOLONG:
+        if (programma)
+            return QStringLiteral("Il percorso del file è troppo lungo: chiedere all'amministratore del "
+                                  "computer di spostare la cartella del programma in un percorso più "
+                                  "breve.");
         return QStringLiteral("Il nome o il percorso del file è troppo lungo: sceglierne uno più breve.");
     case EBUSY:
     case ETXTBSY:
         return QStringLiteral("Il file è in uso: chiudere il programma che lo usa, poi riprovare.");
     case EIO:
-        return QStringLiteral("Il disco non ha risposto alla scrittura: controllare che sia collegato "
-                              "o salvare su un altro disco.");
+        if (programma)
+            return QStringLiteral("Il disco non ha risposto alla scrittura: controllare che sia "
+                                  "collegato, poi riprovare.");
+        return QStringLiteral("Il disco non ha risposto alla scrittura: controllare che sia collegato o "
+                              "salvare su un altro disco.");
     default:
+        if (programma)
+            return QStringLiteral("Il file non può essere scritto: riprovare e, se l'errore si ripete, "
+                                  "rivolgersi all'amministratore del computer.");
         return QStringLiteral("Il file non può essere scritto: controllare il percorso scelto e "
                               "riprovare.");
     }
@@ -107,12 +157,22 @@ std::optional<ErroreFile> destinazioneNonSostituibile(const QString &percorso)
                       QStringLiteral("Il nome scelto non è quello di un file ordinario (è una cartella, "
                                      "un dispositivo, una pipe o un collegamento a uno di questi) e non "
                                      "viene sostituito: scegliere un altro nome."),
-                      QString()};
+                      QString(), true};
+}
+
+bool rifiutaNonOrdinario(const QString &percorso, const QString &titolo)
+{
+    const std::optional<ErroreFile> rifiuto = destinazioneNonSostituibile(percorso);
+    if (rifiuto)
+        MsgBox(percorso + u'\n' + rifiuto->frase, MsgButtons::OkOnly, MsgIcon::Exclamation, titolo);
+    return rifiuto.has_value();
 }
 
 std::optional<ErroreFile> provaScrittura(const QString &percorso)
 {
-    const QByteArray nome = QFile::encodeName(percorso);
+    // The file a link leads to is tried, never the link: a file made to try and removed again
+    // would otherwise take the link's place.
+    const QByteArray nome = QFile::encodeName(destinazioneFinale(percorso));
     struct stat info
     {
     };
@@ -150,6 +210,27 @@ std::optional<ErroreFile> provaSpazio(const QString &destinazione, qint64 byte)
     if (numero != 0)
         return ErroreFile::diSistema(numero);
     return std::nullopt;
+}
+
+std::optional<ErroreFile> creaFileNuovo(const QString &cartella, const QString &nome,
+                                        const QString &estensione, QString *percorso)
+{
+    const QDir dir(cartella);
+    for (int numero = 1; numero < 10000; ++numero) {
+        const QString candidato = dir.filePath(
+            nome + (numero > 1 ? QStringLiteral("_%1").arg(numero) : QString()) + estensione);
+        // Made only where nothing is, not even a link.
+        const int fd = ::open(QFile::encodeName(candidato).constData(),
+                              O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        *percorso = candidato;
+        if (fd >= 0) {
+            ::close(fd);
+            return std::nullopt;
+        }
+        if (errno != EEXIST)
+            return ErroreFile::diSistema(errno);
+    }
+    return ErroreFile::diSistema(EEXIST);
 }
 
 std::optional<ErroreFile> creaFileAccanto(const QString &destinazione, QString *percorso, int modo)

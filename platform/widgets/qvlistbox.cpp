@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QScrollBar>
 #include <QSqlError>
@@ -778,7 +779,7 @@ QString QV_ListBox::exportFolder() const
     return m_exportFolder.isEmpty() ? cartellaEsportazione() : m_exportFolder;
 }
 
-bool QV_ListBox::exportCsv(const QString &filePath, QString *error) const
+bool QV_ListBox::exportCsv(const QString &filePath, std::optional<platform::ErroreFile> *error) const
 {
     // The file holds every row, read or not.
     const_cast<QV_ListBox *>(this)->fetchAll();
@@ -799,30 +800,44 @@ bool QV_ListBox::exportCsv(const QString &filePath, QString *error) const
     // The byte-order mark lets spreadsheets read the accented letters as UTF-8.
     const std::optional<platform::ErroreFile> failure
         = platform::scriviFile(filePath, QByteArrayLiteral("\xEF\xBB\xBF") + text.toUtf8());
-    if (failure && error)
-        *error = failure->testo();
+    if (error)
+        *error = failure;
     return !failure;
 }
 
 void QV_ListBox::exportToFolder()
 {
+    // The folder and the file's name are the program's, not the user's: a failure says what can
+    // be done there.
     QString error;
     const QString folder = exportFolder();
     if (folder.isEmpty()) {
         error = QStringLiteral("cartella di esportazione non impostata");
-    } else if (const std::error_code failure = makeFolder(folder)) {
+    } else if (const std::error_code made = makeFolder(folder)) {
         // A folder that cannot be made says why, as a file that cannot be written.
-        error = folder + u'\n' + platform::ErroreFile::diSistema(failure.value()).testo();
+        error = folder + u'\n' + platform::ErroreFile::diSistema(made.value()).delProgramma().testo();
     } else {
-        const QString name = (objectName().isEmpty() ? QStringLiteral("elenco") : objectName())
-                + u'_' + platform::clock().now().toString(QStringLiteral("yyyyMMdd_hhmmss"))
-                + QStringLiteral(".csv");
-        const QString path = QDir(folder).filePath(name);
-        if (exportCsv(path, &error)) {
-            platform::shellOpener().open(path);
+        // Lists of the same name in several windows, and exports in the same second, each get a
+        // file of their own.
+        QString name = objectName().isEmpty() ? QStringLiteral("elenco") : objectName();
+        QWidget *form = parentWidget();
+        while (form && !form->isWindow() && !qobject_cast<QMdiSubWindow *>(form->parentWidget()))
+            form = form->parentWidget();
+        if (form && !form->objectName().isEmpty())
+            name = form->objectName() + u'_' + name;
+        name += u'_' + platform::clock().now().toString(QStringLiteral("yyyyMMdd_hhmmss"));
+        QString path;
+        std::optional<platform::ErroreFile> failure
+            = platform::creaFileNuovo(folder, name, QStringLiteral(".csv"), &path);
+        if (!failure && !exportCsv(path, &failure))
+            QFile::remove(path);
+        if (!failure) {
+            if (!platform::shellOpener().open(path))
+                platform::MsgBox(QStringLiteral("Esportazione effettuata con successo!\n") + path,
+                                 platform::MsgButtons::OkOnly, platform::MsgIcon::Information);
             return;
         }
-        error = path + u'\n' + error;
+        error = path + u'\n' + failure->delProgramma().testo();
     }
     platform::MsgBox(QStringLiteral("Esportazione non riuscita: ") + error, platform::MsgButtons::OkOnly,
                      platform::MsgIcon::Critical);

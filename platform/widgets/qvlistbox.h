@@ -2,6 +2,7 @@
 
 #include "platform/db/schema.h"
 #include "platform/db/sqlfragment.h"
+#include "platform/ui/scritturafile.h"
 #include "platform/widgets/listitem.h"
 
 #include <QHash>
@@ -161,10 +162,13 @@ public:
     // This list's own export folder; without one, the exports go to the default folder.
     void setExportFolder(const QString &folder) { m_exportFolder = folder; }
     QString exportFolder() const;
-    // Writes the shown columns, with their titles, as a semicolon-separated UTF-8 file.
-    bool exportCsv(const QString &filePath, QString *error = nullptr) const;
-    // The context menu's "Esporta": a file named after the list and the time in the
-    // export folder, then handed to the desktop. Failures are shown to the user.
+    // Writes the shown columns, with their titles, as a semicolon-separated UTF-8 file; the
+    // file's failure in `error`.
+    bool exportCsv(const QString &filePath, std::optional<platform::ErroreFile> *error = nullptr) const;
+    // The context menu's "Esporta": a new file in the export folder named after the list's
+    // window, the list and the time, never one that is there already, then handed to the
+    // desktop; when the desktop does not take it, a box says where it is. Failures are shown to
+    // the user.
     void exportToFolder();
 
     QStringList columnTitles() const;

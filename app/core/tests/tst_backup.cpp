@@ -378,24 +378,52 @@ private slots:
         prompter->answers.enqueue(platform::MsgResult::Yes);
         core::BackUpDatabase();
         QCOMPARE(prompter->messages.size(), 2);
+        // The question names the file that is replaced.
+        QCOMPARE(prompter->messages[0].text,
+                 vecchia
+                     + QStringLiteral("\nSi sta cercando di salvare una copia di backup già esistente\n"
+                                      "Proseguire con la sostituzione?"));
         QCOMPARE(prompter->last().text, QStringLiteral("Copia effettuata con successo!\n") + destinazione());
         QVERIFY(QFileInfo(destinazione()).isSymLink());
         QCOMPARE(idsNelFile(vecchia, QStringLiteral("WODX")), QStringLiteral("1:uno,2:due,3:tre"));
     }
 
+    // The copy's name is the database in use, in the program's folder or through a link: refused
+    // before the replacement question, in the program's words and without the call for help of
+    // an unexpected failure; the database and the link stay as they were.
+    void nonSulDatabaseInUso_data()
+    {
+        QTest::addColumn<bool>("collegamento");
+        QTest::newRow("cartella del programma") << false;
+        QTest::newRow("collegamento al database") << true;
+    }
+
     void nonSulDatabaseInUso()
     {
+        QFETCH(bool, collegamento);
         preparaDatabase(QString());
-        const QByteArray prima = leggiFile(core::vars().strPercorsoDatabase);
-        chooser->answers.enqueue(core::ProgramFolder());
+        const QString database = core::vars().strPercorsoDatabase;
+        const QByteArray prima = leggiFile(database);
+        QString copia = database;
+        if (collegamento) {
+            copia = destinazione();
+            QVERIFY(QFile::link(database, copia));
+        }
+        chooser->answers.enqueue(QFileInfo(copia).path());
         prompter->answers.enqueue(platform::MsgResult::Yes);
         core::BackUpDatabase();
-        QCOMPARE(prompter->messages.size(), 2);
+        QCOMPARE(prompter->texts(),
+                 QStringList{copia
+                             + "\nIl nome scelto è quello del database in uso (o di un collegamento ad "
+                               "esso), che non può essere sostituito dalla sua copia: scegliere un'altra "
+                               "cartella."});
         QCOMPARE(prompter->last().title, QStringLiteral("BackUp DataBase"));
-        QCOMPARE(leggiFile(core::vars().strPercorsoDatabase), prima);
+        QCOMPARE(prompter->last().icon, platform::MsgIcon::Exclamation);
+        QCOMPARE(leggiFile(database), prima);
+        QCOMPARE(QFileInfo(copia).symLinkTarget(), collegamento ? database : QString());
         QSqlQuery q(core::vars().cnnDatabase);
         QVERIFY(q.exec(QStringLiteral("INSERT INTO RIGHE VALUES (5, 'cinque')")));
-        QCOMPARE(idsNelFile(core::vars().strPercorsoDatabase, QStringLiteral("WODX")),
+        QCOMPARE(idsNelFile(database, QStringLiteral("WODX")),
                  QStringLiteral("1:uno,2:due,3:tre,5:cinque"));
     }
 

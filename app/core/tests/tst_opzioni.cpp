@@ -99,11 +99,30 @@ private slots:
         delete waiter;
     }
 
-    // "Conferma" on a settings file that cannot be written (here: larger than the files the
-    // process may write) says why and keeps the dialog open with what was typed, the settings as
-    // they were; once the file can be written, "Conferma" saves and closes.
+    // "Conferma" on a settings file that cannot be written (larger than the files the process may
+    // write, or a folder in its place) says why, with what the user can do about a file the
+    // program names itself, and keeps the dialog open with what was typed, the settings as they
+    // were; once the file can be written, "Conferma" saves and closes.
+    void confermaSenzaFileScrivibile_data()
+    {
+        QTest::addColumn<QString>("ostacolo");
+        QTest::addColumn<QString>("causa");
+        QTest::newRow("troppo grande")
+            << "limite"
+            << "Il file è troppo grande per il disco o per i limiti dell'utente: liberare spazio o chiedere "
+               "all'amministratore del computer di alzare i limiti, poi riprovare.\n\n"
+               "Dettaglio: File too large";
+        QTest::newRow("una cartella al suo posto")
+            << "cartella"
+            << "Al suo posto c'è una cartella, un dispositivo o una pipe (o un collegamento a uno di "
+               "questi), che non viene sostituito: spostarlo altrove o chiedere all'amministratore del "
+               "computer di farlo, poi riprovare.";
+    }
+
     void confermaSenzaFileScrivibile()
     {
+        QFETCH(QString, ostacolo);
+        QFETCH(QString, causa);
         scrivi(QStringLiteral("Riga1"), QStringLiteral("vecchia"));
         const QStringList prima = valori();
         frmOpzioni dialogo(main);
@@ -112,14 +131,22 @@ private slots:
         dialogo.txtRiga1->selectAll();
         QTest::keyClicks(dialogo.txtRiga1, QStringLiteral("nuova riga"));
         QTest::mouseClick(dialogo.optStampaPagato[1], Qt::LeftButton);
-        {
+        const QString file = core::percorsoRegistro();
+        const QString parcheggio = file + QStringLiteral(".parcheggio");
+        if (ostacolo == "limite") {
             const platform::testing::LimiteFile limite(16);
             QTest::mouseClick(dialogo.cmdOK, Qt::LeftButton);
+        } else {
+            QVERIFY(QFile::rename(file, parcheggio));
+            QVERIFY(QDir().mkdir(file));
+            QTest::mouseClick(dialogo.cmdOK, Qt::LeftButton);
+            QVERIFY(QDir().rmdir(file));
+            // Copied back, not renamed: the settings store takes a file of the same size and time
+            // as the one it read last for that file.
+            QVERIFY(QFile::copy(parcheggio, file) && QFile::remove(parcheggio));
         }
         QCOMPARE(prompter->texts(),
-                 QStringList{"Impossibile salvare le impostazioni in " + core::percorsoRegistro()
-                             + "\nIl file è troppo grande per il disco o per i limiti dell'utente: salvarlo "
-                               "su un altro disco, poi riprovare.\n\nDettaglio: File too large"});
+                 QStringList{"Impossibile salvare le impostazioni in " + file + "\n" + causa});
         QCOMPARE(prompter->last().icon, platform::MsgIcon::Exclamation);
         QVERIFY(dialogo.isVisible());
         QCOMPARE(dialogo.txtRiga1->text(), QStringLiteral("nuova riga"));

@@ -116,8 +116,9 @@ private slots:
     }
 
     // The program as a user starts it: the start-up hands its export folder to the lists, so
-    // "Esporta" in a list window writes the list's rows there and opens the file; a folder that
-    // cannot be made is told as such, with the system's cause.
+    // "Esporta" in a list window writes the list's rows there, in a file named after the window
+    // and the list that no other export replaces, and opens it; a folder that cannot be made is
+    // told as such, with what the user can do there and the system's cause.
     void listExportsAfterTheStartUp()
     {
         QVERIFY(programma->esegui(QStringLiteral("INSERT INTO ARTICOLI_CATEGORIE (CODICE, NOME_CATEGORIA) "
@@ -128,17 +129,16 @@ private slots:
         platform::FakeClock clock(QDateTime(QDate(2026, 3, 9), QTime(8, 5, 7)));
         QVERIFY(core::avvia());
         masterdata::RegistraFinestre();
-        QAction *command
-            = frmMain::instance()->findChild<QAction *>(QStringLiteral("mnuFinestreCatArticoli"));
-        QVERIFY(command);
-        command->trigger();
-        QWidget *form = core::loaded(QStringLiteral("frmArticoliCategoria"));
-        QVERIFY(form);
-        auto *list = form->findChild<widgets::QV_ListBox *>(QStringLiteral("lstvwTipologia"));
-        QVERIFY(list);
-        QTRY_VERIFY(list->isVisible());
-
-        const auto esporta = [list] {
+        // The list of a window the menu opens.
+        const auto lista = [](const QString &comando, const QString &finestra) {
+            QAction *command = frmMain::instance()->findChild<QAction *>(comando);
+            if (!command)
+                return static_cast<widgets::QV_ListBox *>(nullptr);
+            command->trigger();
+            QWidget *form = core::loaded(finestra);
+            return form ? form->findChild<widgets::QV_ListBox *>(QStringLiteral("lstvwTipologia")) : nullptr;
+        };
+        const auto esporta = [](widgets::QV_ListBox *list) {
             QTimer::singleShot(0, list, [] {
                 auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
                 QVERIFY(menu);
@@ -150,18 +150,31 @@ private slots:
             QContextMenuEvent event(QContextMenuEvent::Mouse, punto, list->viewport()->mapToGlobal(punto));
             QApplication::sendEvent(list->viewport(), &event);
         };
+        widgets::QV_ListBox *categorie = lista("mnuFinestreCatArticoli", "frmArticoliCategoria");
+        QVERIFY(categorie);
+        QTRY_VERIFY(categorie->isVisible());
 
-        esporta();
+        // Two windows' lists of the same name, and the same list again, in one second.
+        esporta(categorie);
+        widgets::QV_ListBox *subcategorie = lista("mnuSubCategorie", "frmArticoliSubCategoria");
+        QVERIFY(subcategorie);
+        QTRY_VERIFY(subcategorie->isVisible());
+        esporta(subcategorie);
+        esporta(categorie);
         const QString cartella = core::ProgramFolder() + QStringLiteral("esporta/");
-        const QString file = cartella + QStringLiteral("lstvwTipologia_20260309_080507.csv");
+        const QStringList scritti{cartella + "frmArticoliCategoria_lstvwTipologia_20260309_080507.csv",
+                                  cartella + "frmArticoliSubCategoria_lstvwTipologia_20260309_080507.csv",
+                                  cartella + "frmArticoliCategoria_lstvwTipologia_20260309_080507_2.csv"};
         QCOMPARE(prompter.texts(), QStringList());
-        QCOMPARE(shell.opened, QStringList{file});
-        QFile csv(file);
-        QVERIFY(csv.open(QIODevice::ReadOnly));
-        QCOMPARE(csv.readAll(), QByteArray("\xEF\xBB\xBF"
-                                           "Categoria\r\n"
-                                           "Città\r\n"
-                                           "\"Viti; bulloni\"\r\n"));
+        QCOMPARE(shell.opened, scritti);
+        for (const QString &scritto : {scritti[0], scritti[2]}) {
+            QFile csv(scritto);
+            QVERIFY(csv.open(QIODevice::ReadOnly));
+            QCOMPARE(csv.readAll(), QByteArray("\xEF\xBB\xBF"
+                                               "Categoria\r\n"
+                                               "Città\r\n"
+                                               "\"Viti; bulloni\"\r\n"));
+        }
 
         // A file where the folder should be: nothing can be made there.
         QVERIFY(QDir(cartella).removeRecursively());
@@ -171,13 +184,14 @@ private slots:
             QFile segnaposto(ostacolo);
             QVERIFY(segnaposto.open(QIODevice::WriteOnly));
         }
-        esporta();
+        esporta(categorie);
         QCOMPARE(prompter.texts(),
                  QStringList{"Esportazione non riuscita: " + cartella
-                             + "\nUna parte del percorso scelto non è una cartella: scegliere una cartella "
-                               "esistente, poi riprovare.\n\nDettaglio: Not a directory"});
+                             + "\nUna parte del percorso non è una cartella ma un file: spostarlo altrove o "
+                               "chiedere all'amministratore del computer di farlo, poi riprovare.\n\n"
+                               "Dettaglio: Not a directory"});
         QCOMPARE(prompter.last().icon, platform::MsgIcon::Critical);
-        QCOMPARE(shell.opened, QStringList{file});
+        QCOMPARE(shell.opened, scritti);
     }
 };
 

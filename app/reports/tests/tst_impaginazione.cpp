@@ -744,6 +744,46 @@ private slots:
         ChiudiAnteprime();
     }
 
+    // "Stampa" to a file and "Salva come PDF" onto a link to a file that does not exist yet
+    // follow the link: the PDF is written where it points, and the link stays a link.
+    void suCollegamentoSenzaFile_data()
+    {
+        QTest::addColumn<QString>("azione");
+        QTest::newRow("Stampa") << "actStampa";
+        QTest::newRow("Salva come PDF") << "actSalvaPdf";
+    }
+
+    void suCollegamentoSenzaFile()
+    {
+        QFETCH(QString, azione);
+        VENDARO_TEST_DATABASE(database, db::testing::SqlCipher);
+        Ambiente ambiente(database);
+        QVERIFY(creaRighe(ambiente, 3));
+        platform::FakePrompter prompter;
+        platform::FakePrintDialog dialogo;
+        platform::FakeFileChooser chooser;
+        platform::FakeProgressBox box;
+        QTemporaryDir cartella;
+        QTemporaryDir altrove;
+        const QString collegamento = QDir(cartella.path()).filePath("fattura.pdf");
+        const QString destinazione = QDir(altrove.path()).filePath("fattura.pdf");
+        QVERIFY(QFile::link(destinazione, collegamento));
+        QVERIFY(MostraReport(progetto(), righe()));
+        ReportPreview *p = Anteprima("rptRighe");
+        QVERIFY(p);
+        dialogo.outputFile = collegamento;
+        dialogo.answers.enqueue(true);
+        chooser.answers.enqueue(collegamento);
+        p->findChild<QAction *>(azione)->trigger();
+
+        QCOMPARE(prompter.texts(), QStringList());
+        QCOMPARE(QFileInfo(collegamento).symLinkTarget(), destinazione);
+        QFile file(destinazione);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(file.readAll().startsWith("%PDF"));
+        ChiudiAnteprime();
+    }
+
     // The preview opens over the whole work area of its screen, each button of its toolbar
     // carries a picture, and the page is shown as wide as the window.
     void finestraAnteprima()

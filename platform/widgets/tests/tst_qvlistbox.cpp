@@ -8,6 +8,7 @@
 #include <QContextMenuEvent>
 #include <QSqlQuery>
 #include <QFile>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QMenu>
 #include <QPixmap>
@@ -265,10 +266,15 @@ void tst_QV_ListBox::exportFromContextMenu()
     QTemporaryDir dir;
     const QString folder = dir.filePath("esporta");
 
-    QV_ListBox list;
+    // The list's window names its exports.
+    QWidget window;
+    window.setObjectName("frmMovimenti");
+    window.resize(400, 200);
+    auto *frame = new QWidget(&window);
+    QV_ListBox list(frame);
     list.setObjectName("lstvwMovimenti");
     list.resize(400, 200);
-    list.show();
+    window.show();
     QVERIFY(list.Connetti(database.db(), SqlFragment{query, {}}, "CODICE,DESCRIZIONE,PREZZO", false));
 
     auto chooseEsporta = [&list] {
@@ -292,34 +298,55 @@ void tst_QV_ListBox::exportFromContextMenu()
 
     list.setExportFolder(folder);
     chooseEsporta();
-    const QString path = folder + "/lstvwMovimenti_20260309_080507.csv";
+    const QString path = folder + "/frmMovimenti_lstvwMovimenti_20260309_080507.csv";
     QCOMPARE(shell.opened, QStringList{path});
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
-    QCOMPARE(file.readAll(), QByteArray("\xEF\xBB\xBF"
-                                        "DESCRIZIONE;PREZZO\r\n"
-                                        "Viti;1.234,50\r\n"
-                                        "\"Dadi d'acciaio; zincati\";0,50\r\n"
-                                        "Città;-250,00\r\n"));
+    const QByteArray csv("\xEF\xBB\xBF"
+                         "DESCRIZIONE;PREZZO\r\n"
+                         "Viti;1.234,50\r\n"
+                         "\"Dadi d'acciaio; zincati\";0,50\r\n"
+                         "Città;-250,00\r\n");
+    QCOMPARE(file.readAll(), csv);
     QCOMPARE(prompter.messages.size(), 1);
     file.close();
 
-    // A file the system refuses (here: larger than the files the process may write) says what
-    // to do, with the system's text below; the file written before stays as it was.
+    // Another export in the same second that the system refuses (here: larger than the files the
+    // process may write) gets a name of its own, says what to do with the system's text below,
+    // and leaves nothing behind; the file written before stays as it was.
+    const QString second = folder + "/frmMovimenti_lstvwMovimenti_20260309_080507_2.csv";
     {
         const platform::testing::LimiteFile limit(16);
         chooseEsporta();
     }
     QCOMPARE(prompter.last().text,
-             "Esportazione non riuscita: " + path
-                 + "\nIl file è troppo grande per il disco o per i limiti dell'utente: salvarlo su un altro "
-                   "disco, poi riprovare.\n\nDettaglio: File too large");
+             "Esportazione non riuscita: " + second
+                 + "\nIl file è troppo grande per il disco o per i limiti dell'utente: liberare spazio o "
+                   "chiedere all'amministratore del computer di alzare i limiti, poi riprovare.\n\n"
+                   "Dettaglio: File too large");
     QCOMPARE(prompter.last().icon, platform::MsgIcon::Critical);
     QCOMPARE(shell.opened, QStringList{path});
     QVERIFY(file.open(QIODevice::ReadOnly));
-    QVERIFY(file.readAll().endsWith("Città;-250,00\r\n"));
+    QCOMPARE(file.readAll(), csv);
+    file.close();
     QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden),
-             QStringList{"lstvwMovimenti_20260309_080507.csv"});
+             QStringList{"frmMovimenti_lstvwMovimenti_20260309_080507.csv"});
+
+    // No program takes the file: one box says where it is. A name taken by anything, a link
+    // to nowhere included, is left alone.
+    QVERIFY(QFile::link(dir.filePath("altrove.csv"), second));
+    shell.result = false;
+    chooseEsporta();
+    const QString third = folder + "/frmMovimenti_lstvwMovimenti_20260309_080507_3.csv";
+    QCOMPARE(prompter.messages.size(), 3);
+    QCOMPARE(prompter.last().text, "Esportazione effettuata con successo!\n" + third);
+    QCOMPARE(prompter.last().icon, platform::MsgIcon::Information);
+    QCOMPARE(shell.opened, (QStringList{path, third}));
+    QFile written(third);
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    QCOMPARE(written.readAll(), csv);
+    QVERIFY(QFileInfo(second).isSymLink());
+    QVERIFY(!QFileInfo::exists(dir.filePath("altrove.csv")));
 }
 
 void tst_QV_ListBox::emptyKeysDoNotStopTheFill()
