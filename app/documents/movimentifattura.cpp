@@ -87,9 +87,9 @@ Esito<> AggiornaMovimentoRiga(const Money &prezzo, const Money &prezzoIva, const
         return preso.causa();
     if (!*preso) {
         // No movement, or one whose article is gone: each is told by its own message.
-        std::unique_ptr<db::Recordset> mov = ado->Recordset(
-                SqlFragment{QStringLiteral("SELECT ID FROM MAGAZZINO WHERE CODICE_ORIGINE_CORPO=?"), {codiceRiga}},
-                false);
+        const SqlFragment movimento{QStringLiteral("SELECT ID FROM MAGAZZINO WHERE CODICE_ORIGINE_CORPO=?"),
+                                    {codiceRiga}};
+        std::unique_ptr<db::Recordset> mov = ado->Recordset(movimento, false);
         if (!mov)
             return causaDi(ado);
         if (!mov->hasCurrentRow()) {

@@ -488,7 +488,8 @@ bool GeneraScadenzeFattura(const QString &codiceFattura, bool forza)
     if (const auto &aggancio = PrimaDiPrendereLeScadenze())
         aggancio();
     const std::optional<ScadenzeEliminate> eliminate = EliminaScadenzeNonPagate(
-            {QStringLiteral("TABELLA_ORIGINE=? AND CODICE_TABELLA_ORIGINE=?"), {TabellaFatture, codiceFattura}},
+            {QStringLiteral("TABELLA_ORIGINE=? AND CODICE_TABELLA_ORIGINE=?"),
+             {TabellaFatture, codiceFattura}},
             &causa);
     if (!eliminate)
         return erroreDati(causa);

@@ -525,7 +525,8 @@ private slots:
         QCOMPARE(prompter.last().icon, platform::MsgIcon::Exclamation);
         QCOMPARE(statoConPagamenti(cnn),
                  QStringLiteral("corpo L3 R1 R2 R3 R4 | scadenze S1 S2 S3 S9 | teste F1 F2 F3 | "
-                                "magazzino -:0:10 R1:10:7 R3:7:5 -:0:5 -:0:10 | A:5 B:4 C:10 | pagamenti S9"));
+                                "magazzino -:0:10 R1:10:7 R3:7:5 -:0:5 -:0:10 | A:5 B:4 C:10 | "
+                                "pagamenti S9"));
     }
 
     void paidDeadlines_data()

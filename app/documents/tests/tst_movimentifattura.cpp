@@ -196,7 +196,8 @@ private slots:
         QVERIFY(altraDb.transaction());
         const auto rilascia = qScopeGuard([&] { altraDb.rollback(); });
         QSqlQuery tiene(altraDb);
-        QVERIFY(tiene.exec(QStringLiteral("SELECT * FROM ARTICOLI_ANAGRAFICA WHERE CODICE = 'A' FOR UPDATE")));
+        QVERIFY(tiene.exec(
+                QStringLiteral("SELECT * FROM ARTICOLI_ANAGRAFICA WHERE CODICE = 'A' FOR UPDATE")));
         platform::FakePrompter prompter;
         core::ADOjetInstallato installato(cnn);
         ADOjet_Conn &ado = *installato;
@@ -208,7 +209,8 @@ private slots:
                 : documents::EliminaMovimentoRiga(QStringLiteral("R1"));
         QVERIFY(!esito);
         QCOMPARE(esito.causa().codice, QStringLiteral("55P03"));
-        QCOMPARE(esito.causa().descrizione, QStringLiteral("Il record è già in modifica su un'altra postazione"));
+        QCOMPARE(esito.causa().descrizione,
+                 QStringLiteral("Il record è già in modifica su un'altra postazione"));
         QVERIFY(prompter.messages.isEmpty());
         // The movement is free while this workstation's transaction is still open.
         QVERIFY2(tiene.exec(QStringLiteral("SELECT QUANTITA_MOVIMENTO FROM MAGAZZINO "

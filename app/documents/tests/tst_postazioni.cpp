@@ -651,7 +651,8 @@ private slots:
             QSqlDatabase altraDb = altra.db();
             QSqlQuery paga(altraDb);
             pagata = altraDb.transaction()
-                    && paga.exec(QStringLiteral("SELECT CODICE FROM SCADENZE WHERE CODICE = 'S1' FOR UPDATE NOWAIT"))
+                    && paga.exec(QStringLiteral("SELECT CODICE FROM SCADENZE WHERE CODICE = 'S1' "
+                                                "FOR UPDATE NOWAIT"))
                     && paga.exec(QStringLiteral("INSERT INTO SCADENZE_PAGAMENTI (CODICE, CODICE_SCADENZA, "
                                                 "MOVIMENTO_IMPORTO, MOVIMENTO_DATA, ABBUONO, ENTRATA) "
                                                 "VALUES ('P1', 'S1', 400000, 20240615, 0, 1)"))
@@ -680,9 +681,9 @@ private slots:
         QCOMPARE(prompter->last().icon, platform::MsgIcon::Exclamation);
         QVERIFY(!card->transazioneAperta());
         QCOMPARE(colonna(QStringLiteral("SELECT CODICE FROM FATTURE_ATTIVE_CORPO")), QStringList{"R1"});
-        QCOMPARE(colonna(QStringLiteral("SELECT P.CODICE || ' ' || S.CODICE || ' ' || S.SCADENZA_IMPORTO_PAGATO "
-                                        "FROM SCADENZE_PAGAMENTI P LEFT JOIN SCADENZE S "
-                                        "ON S.CODICE = P.CODICE_SCADENZA")),
+        QCOMPARE(colonna(QStringLiteral("SELECT P.CODICE || ' ' || S.CODICE || ' ' || "
+                                        "S.SCADENZA_IMPORTO_PAGATO FROM SCADENZE_PAGAMENTI P "
+                                        "LEFT JOIN SCADENZE S ON S.CODICE = P.CODICE_SCADENZA")),
                  QStringList{"P1 S1 400000"});
         QCOMPARE(colonna(QStringLiteral("SELECT CODICE FROM SCADENZE")), QStringList{"S1"});
     }

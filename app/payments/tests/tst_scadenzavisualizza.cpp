@@ -276,13 +276,13 @@ private slots:
         db::testing::AltraConnessione altra(database);
         QVERIFY2(altra.isOpen(), qPrintable(altra.error().text()));
         const auto passi = [&](frmScadenzaVisualizza *f) {
-            QVERIFY(masterfixture::esegui(altra.db(),
-                                          QStringLiteral("INSERT INTO SCADENZE_PAGAMENTI (CODICE, CODICE_SCADENZA,"
-                                                         " MOVIMENTO_IMPORTO, MOVIMENTO_DATA, ABBUONO, ENTRATA)"
-                                                         " VALUES ('P1', 'K1', 100000, 20240520, 0, 1)")));
-            QVERIFY(masterfixture::esegui(altra.db(),
-                                          QStringLiteral("UPDATE SCADENZE SET SCADENZA_IMPORTO_PAGATO=100000"
-                                                         " WHERE CODICE='K1'")));
+            QVERIFY(masterfixture::esegui(
+                    altra.db(), QStringLiteral("INSERT INTO SCADENZE_PAGAMENTI (CODICE, CODICE_SCADENZA,"
+                                               " MOVIMENTO_IMPORTO, MOVIMENTO_DATA, ABBUONO, ENTRATA)"
+                                               " VALUES ('P1', 'K1', 100000, 20240520, 0, 1)")));
+            QVERIFY(masterfixture::esegui(
+                    altra.db(), QStringLiteral("UPDATE SCADENZE SET SCADENZA_IMPORTO_PAGATO=100000"
+                                               " WHERE CODICE='K1'")));
             f->cmdCancella->click();
             QVERIFY(f->isVisible());
         };
