@@ -6,6 +6,7 @@
 #include "app/core/unitadilavoro.h"
 #include "app/documents/movimentifattura.h"
 #include "app/documents/righefattura.h"
+#include "app/payments/generascadenze.h"
 #include "platform/db/recordset.h"
 #include "platform/db/sqlfragment.h"
 #include "platform/ui/prompter.h"
@@ -45,6 +46,16 @@ Esito<> cancella(const SqlFragment &sql)
     return {};
 }
 
+// The warning that `n` deadlines of the invoice are paid: a failure already shown.
+Errore scadenzePagate(qint64 n)
+{
+    platform::prompter().msgBox(QStringLiteral("Risultano %1 scadenze pagate da questa fattura!\n"
+                                               "L'azione intrapresa non può proseguire!")
+                                        .arg(n),
+                                platform::MsgButtons::OkOnly, platform::MsgIcon::Exclamation);
+    return Errore::giaMostrato();
+}
+
 } // namespace
 
 Esito<> ControllaPagamentiFattura(const QString &codiceFattura)
@@ -75,13 +86,8 @@ Esito<> ContaScadenzePagateFattura(const QString &codiceFattura)
                                           {codiceFattura}});
     if (!n)
         return n.causa();
-    if (*n > 0) {
-        platform::prompter().msgBox(QStringLiteral("Risultano %1 scadenze pagate da questa fattura!\n"
-                                                   "L'azione intrapresa non può proseguire!")
-                                            .arg(*n),
-                                    platform::MsgButtons::OkOnly, platform::MsgIcon::Exclamation);
-        return Errore::giaMostrato();
-    }
+    if (*n > 0)
+        return scadenzePagate(*n);
     return {};
 }
 
@@ -118,13 +124,18 @@ Esito<> EliminaRigheFattura(const QString &codiceFattura)
 
 Esito<> EliminaScadenzeFattura(const QString &codiceFattura)
 {
-    const Esito<> cancellate = cancella(SqlFragment{
-            QStringLiteral("SELECT * FROM SCADENZE WHERE CODICE_TABELLA_ORIGINE=?"), {codiceFattura}});
-    if (!cancellate) {
+    // Paid deadlines are counted among those the deletion claims: one paid on another workstation
+    // since the invoice was taken (a deadline added to it since, say) refuses the deletion.
+    Errore causa;
+    const std::optional<payments::ScadenzeEliminate> eliminate = payments::EliminaScadenzeNonPagate(
+            SqlFragment{QStringLiteral("CODICE_TABELLA_ORIGINE=?"), {codiceFattura}}, &causa);
+    if (!eliminate) {
         platform::prompter().msgBox(QStringLiteral("Errore nella cancellazione delle scadenze!\n")
-                                    + cancellate.causa().descrizione);
+                                    + causa.descrizione);
         return Errore::giaMostrato();
     }
+    if (eliminate->pagate > 0)
+        return scadenzePagate(eliminate->pagate);
     return {};
 }
 

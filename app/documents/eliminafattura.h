@@ -20,7 +20,8 @@ Esito<> ContaScadenzePagateFattura(const QString &codiceFattura);
 // quantity back and re-chaining the article).
 Esito<> EliminaRigheFattura(const QString &codiceFattura);
 
-// Deletes the invoice's deadlines (none is no failure); a failure shows its box.
+// Deletes the invoice's deadlines (none is no failure), unless one of those it claims is paid or
+// allowed: then none, with ContaScadenzePagateFattura's warning. A failure shows its box.
 Esito<> EliminaScadenzeFattura(const QString &codiceFattura);
 
 // Deletes the invoice head; a missing head shows "Testa fattura non trovata".

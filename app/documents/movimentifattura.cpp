@@ -3,9 +3,13 @@
 #include "app/core/adojet_conn.h"
 #include "app/core/generale.h"
 #include "app/documents/ricalcologiacenza.h"
+#include "platform/db/connection.h"
+#include "platform/db/query.h"
 #include "platform/db/recordset.h"
 #include "platform/db/sqlfragment.h"
 #include "platform/ui/prompter.h"
+
+#include <QSqlQuery>
 
 #include <memory>
 
@@ -21,6 +25,53 @@ Esito<> ricalcola(const QString &articolo, qint32 lData, qint32 lOra)
     return {};
 }
 
+bool sulServer(const ADOjet_Conn &ado)
+{
+    return db::engineOf(ado.database()) == db::Engine::PostgreSQL;
+}
+
+// The movement of an invoice line, and its article's stock on hand.
+struct MovimentoRiga
+{
+    qint64 id = 0;
+    QString articolo;
+    qint32 lData = 0;
+    qint32 lOra = 0;
+    Money disponibile;
+};
+
+// Claims the article of the line's movement before anything of its chain, as every writer of
+// the chain does, and reads the movement without claiming it: on the server an article another
+// workstation holds refuses here at once, with the movement untouched. Nothing when the line has
+// no movement or the movement's article does not exist; the cause when the read failed or was
+// refused.
+Esito<std::optional<MovimentoRiga>> prendiArticoloDellaRiga(ADOjet_Conn &ado, const QString &codiceRiga)
+{
+    const SqlFragment query{
+            QStringLiteral("SELECT M.ID, M.CODICE_ARTICOLO, M.ldata, M.lORA, A.QUANTITA_DISPONIBILE "
+                           "FROM MAGAZZINO M INNER JOIN ARTICOLI_ANAGRAFICA A ON A.CODICE=M.CODICE_ARTICOLO "
+                           "WHERE M.CODICE_ORIGINE_CORPO=?")
+                    + (sulServer(ado) ? QStringLiteral(" FOR UPDATE OF A NOWAIT") : QString()),
+            {codiceRiga}};
+    std::optional<MovimentoRiga> movimento;
+    if (!ado.LeggiBloccato(query, [&movimento](const QSqlQuery &r) {
+            movimento = MovimentoRiga{r.value(0).toLongLong(), r.value(1).toString(), r.value(2).toInt(),
+                                      r.value(3).toInt(), QuantitaMagazzino(r.value(4))};
+        }))
+        return causaDi(ado);
+    return movimento;
+}
+
+// One statement on the rows the caller has claimed (the movement's own row claimed by the
+// statement itself on the server), as a recordset's own write would send it.
+Esito<> scrivi(ADOjet_Conn &ado, const QString &sql, const QVariantList &valori)
+{
+    db::PooledQuery q(ado.database());
+    if (!db::exec(q, sql, valori))
+        return Errore(q.lastError());
+    return {};
+}
+
 } // namespace
 
 Esito<> AggiornaMovimentoRiga(const Money &prezzo, const Money &prezzoIva, const Money &prezzoIvato,
@@ -31,21 +82,34 @@ Esito<> AggiornaMovimentoRiga(const Money &prezzo, const Money &prezzoIva, const
     if (!ado)
         return connessioneNulla();
 
-    QString articolo;
-    qint32 lData = 0;
-    qint32 lOra = 0;
-    {
-        std::unique_ptr<db::Recordset> mov = ado->RSLock(SqlFragment{
-                QStringLiteral("SELECT * FROM MAGAZZINO WHERE CODICE_ORIGINE_CORPO=?"), {codiceRiga}});
+    const Esito<std::optional<MovimentoRiga>> preso = prendiArticoloDellaRiga(*ado, codiceRiga);
+    if (!preso)
+        return preso.causa();
+    if (!*preso) {
+        // No movement, or one whose article is gone: each is told by its own message.
+        const SqlFragment movimento{QStringLiteral("SELECT ID FROM MAGAZZINO WHERE CODICE_ORIGINE_CORPO=?"),
+                                    {codiceRiga}};
+        std::unique_ptr<db::Recordset> mov = ado->Recordset(movimento, false);
         if (!mov)
             return causaDi(ado);
         if (!mov->hasCurrentRow()) {
             core::ErroreAggiornamento(Errore());
             return Errore();
         }
-        articolo = mov->value(QStringLiteral("CODICE_ARTICOLO")).toString();
-        lData = mov->value(QStringLiteral("ldata")).toInt();
-        lOra = mov->value(QStringLiteral("lORA")).toInt();
+        platform::prompter().msgBox(
+                QStringLiteral("Codice articolo non trovato per l'aggiornamento delle quantita"));
+        return Errore();
+    }
+    const MovimentoRiga &m = **preso;
+    {
+        std::unique_ptr<db::Recordset> mov
+                = ado->RSLock(SqlFragment{QStringLiteral("SELECT * FROM MAGAZZINO WHERE ID=?"), {m.id}});
+        if (!mov)
+            return causaDi(ado);
+        if (!mov->hasCurrentRow()) {
+            core::ErroreAggiornamento(Errore());
+            return Errore();
+        }
         const auto piuDifferenza = [&differenzaQuantita](const QVariant &quantita) {
             return QuantitaMagazzino(quantita).checkedPlus(differenzaQuantita);
         };
@@ -64,25 +128,16 @@ Esito<> AggiornaMovimentoRiga(const Money &prezzo, const Money &prezzoIva, const
             || !mov->update())
             return Errore(mov->lastError());
     }
-    {
-        std::unique_ptr<db::Recordset> art = ado->RSLock(SqlFragment{
-                QStringLiteral("SELECT * FROM ARTICOLI_ANAGRAFICA WHERE CODICE=?"), {articolo}});
-        if (!art)
-            return causaDi(ado);
-        if (!art->hasCurrentRow()) {
-            platform::prompter().msgBox(
-                    QStringLiteral("Codice articolo non trovato per l'aggiornamento delle quantita"));
-            return Errore();
-        }
-        const std::optional<Money> disponibile = QuantitaMagazzino(
-                art->value(QStringLiteral("QUANTITA_DISPONIBILE"))).checkedPlus(differenzaQuantita);
-        if (!disponibile)
-            return GiacenzaFuoriScala();
-        if (!art->setValue(QStringLiteral("QUANTITA_DISPONIBILE"), QVariant::fromValue(*disponibile))
-            || !art->update())
-            return Errore(art->lastError());
-    }
-    return ricalcola(articolo, lData, lOra);
+    const std::optional<Money> disponibile = m.disponibile.checkedPlus(differenzaQuantita);
+    if (!disponibile)
+        return GiacenzaFuoriScala();
+    if (const Esito<> scritto = scrivi(*ado,
+                                       QStringLiteral("UPDATE ARTICOLI_ANAGRAFICA SET QUANTITA_DISPONIBILE=? "
+                                                      "WHERE CODICE=?"),
+                                       {disponibile->units(), m.articolo});
+        !scritto)
+        return scritto;
+    return ricalcola(m.articolo, m.lData, m.lOra);
 }
 
 Esito<> EliminaMovimentoRiga(const QString &codiceRiga)
@@ -91,6 +146,22 @@ Esito<> EliminaMovimentoRiga(const QString &codiceRiga)
     if (!ado)
         return connessioneNulla();
 
+    const Esito<std::optional<MovimentoRiga>> preso = prendiArticoloDellaRiga(*ado, codiceRiga);
+    if (!preso)
+        return preso.causa();
+    if (*preso) {
+        const MovimentoRiga &m = **preso;
+        const QString elimina = sulServer(*ado)
+                ? QStringLiteral("DELETE FROM MAGAZZINO WHERE ID=(SELECT ID FROM MAGAZZINO WHERE ID=? "
+                                 "FOR UPDATE NOWAIT)")
+                : QStringLiteral("DELETE FROM MAGAZZINO WHERE ID=?");
+        if (const Esito<> eliminato = scrivi(*ado, elimina, {m.id}); !eliminato)
+            return eliminato;
+        return ricalcola(m.articolo, m.lData, m.lOra);
+    }
+
+    // No movement, or one whose article is gone: that one goes all the same, its chain claimed
+    // by the re-chain as it reads it.
     QString articolo;
     qint32 lData = 0;
     qint32 lOra = 0;

@@ -7,6 +7,7 @@
 #include "app/core/gestioneerrori.h"
 #include "app/core/recordsetutil.h"
 #include "app/payments/frmscadenzepaga.h"
+#include "app/payments/generascadenze.h"
 #include "app/payments/serviziscadenze.h"
 #include "platform/db/recordset.h"
 #include "platform/ui/prompter.h"
@@ -329,28 +330,27 @@ void frmScadenzaVisualizza::cmdStampa_Click()
 
 void frmScadenzaVisualizza::cmdCancella_Click()
 {
-    if (m_conPagamenti) {
+    const auto rifiuta = [] {
         platform::MsgBox(
                 QStringLiteral("Non è possibile eliminare una scadenza con dei pagamenti effettuati!"),
                 platform::MsgButtons::OkOnly, platform::MsgIcon::Information);
+    };
+    if (m_conPagamenti) {
+        rifiuta();
         return;
     }
-    ADOjet_Conn *ado = core::ado();
-    std::unique_ptr<db::Recordset> rs = ado
-            ? ado->RSDeleteReady(
-                    {QStringLiteral("SELECT * FROM SCADENZE WHERE CODICE=?"), {m_codiceScadenza}})
-            : nullptr;
-    if (!rs || !rs->isOpen()) {
-        core::ErroreGenerico((ado && ado->lastError()) ? *ado->lastError() : NessunRecord);
+    // The amounts shown may be old: a payment posted since on another workstation is counted
+    // by the deletion itself, which then deletes nothing.
+    Errore causa;
+    const std::optional<payments::ScadenzeEliminate> eliminate = payments::EliminaScadenzeNonPagate(
+            {QStringLiteral("CODICE=?"), {m_codiceScadenza}}, &causa);
+    if (!eliminate || eliminate->eliminate == 0) {
+        if (eliminate && eliminate->pagate > 0)
+            rifiuta();
+        else
+            core::ErroreGenerico(eliminate ? NessunRecord : causa);
         return;
     }
-    if (!rs->hasCurrentRow() || !rs->deleteCurrent()) {
-        const Errore errore = rs->hasCurrentRow() ? Errore(rs->lastError()) : NessunRecord;
-        core::ChiudiRecordset(rs);
-        core::ErroreGenerico(errore);
-        return;
-    }
-    core::ChiudiRecordset(rs);
     platform::MsgBox(QStringLiteral("Scadenza eliminata con successo!"), platform::MsgButtons::OkOnly,
                      platform::MsgIcon::Information);
     m_modificata = true;

@@ -10,6 +10,8 @@
 #include "app/payments/serviziscadenze.h"
 #include "platform/ui/prompter.h"
 
+#include <QSqlQuery>
+
 #include <cstdlib>
 
 namespace payments {
@@ -243,18 +245,12 @@ bool Totali(const QList<RigaImporti> &righe, Money *imponibile, Money *iva)
     return true;
 }
 
-// The invoice's deadlines with a payment or an allowance, counted; `fattura` is the invoice's
-// key, a bound value or a column of the enclosing query. An allowance is a row of
-// SCADENZE_PAGAMENTI too: deleting its deadline would leave the row pointing at nothing.
-QString ContaPagate(const QString &fattura)
-{
-    return QStringLiteral("SELECT COUNT(*) AS NUMERO FROM SCADENZE S WHERE S.TABELLA_ORIGINE=?"
-                          " AND S.CODICE_TABELLA_ORIGINE=")
-            + fattura
-            + QStringLiteral(" AND (S.SCADENZA_IMPORTO_PAGATO<>0"
-                             " OR S.ABBUONO<>0 OR EXISTS (SELECT 1 FROM SCADENZE_PAGAMENTI P"
-                             " WHERE P.CODICE_SCADENZA=S.CODICE))");
-}
+// Whether the deadline S has something recorded against it: a paid total, an allowance, or any
+// row in SCADENZE_PAGAMENTI (an allowance is such a row too; deleting its deadline would leave the
+// row pointing at nothing).
+const QString Pagata = QStringLiteral(
+        "(S.SCADENZA_IMPORTO_PAGATO<>0 OR S.ABBUONO<>0"
+        " OR EXISTS (SELECT 1 FROM SCADENZE_PAGAMENTI P WHERE P.CODICE_SCADENZA=S.CODICE))");
 
 } // namespace
 
@@ -284,7 +280,9 @@ std::optional<bool> FatturaConImporto(const QString &codiceFattura, Errore *caus
 std::optional<bool> ScadenzeFatturaConPagamenti(const QString &codiceFattura, Errore *causa)
 {
     std::unique_ptr<db::Recordset> rs = leggi(
-            {ContaPagate(QStringLiteral("?")),
+            {QStringLiteral("SELECT COUNT(*) AS NUMERO FROM SCADENZE S WHERE S.TABELLA_ORIGINE=?"
+                            " AND S.CODICE_TABELLA_ORIGINE=? AND ")
+                     + Pagata,
              {TabellaFatture, codiceFattura}},
             causa, {{QStringLiteral("NUMERO"), db::ColumnType::Int64}});
     if (!rs)
@@ -292,6 +290,61 @@ std::optional<bool> ScadenzeFatturaConPagamenti(const QString &codiceFattura, Er
     const qint64 pagate = rs->hasCurrentRow() ? rs->value(QStringLiteral("NUMERO")).toLongLong() : 0;
     core::ChiudiRecordset(rs);
     return pagate > 0;
+}
+
+std::optional<ScadenzeEliminate> EliminaScadenzeNonPagate(const SqlFragment &scadenze, Errore *causa)
+{
+    ADOjet_Conn *a = ado();
+    const auto fallita = [causa] {
+        impostaCausa(causa, causaAdo());
+        return std::nullopt;
+    };
+    if (!a)
+        return fallita();
+    ScadenzeEliminate esito;
+    if (db::engineOf(a->database()) == db::Engine::PostgreSQL) {
+        // The claim, the count and the deletion in one statement: the deadlines are counted as
+        // they stand once claimed, so a payment committed on another workstation after any
+        // earlier check is counted here, and one still being posted refuses the claim.
+        SqlFragment q{QStringLiteral("WITH PRESE AS (SELECT S.CODICE, CASE WHEN ") + Pagata
+                              + QStringLiteral(" THEN 1 ELSE 0 END AS PAGATA FROM SCADENZE S WHERE "),
+                      {}};
+        q.append(scadenze).append(QStringLiteral(
+                " FOR UPDATE NOWAIT), ELIMINATE AS (DELETE FROM SCADENZE WHERE CODICE IN"
+                " (SELECT CODICE FROM PRESE) AND NOT EXISTS (SELECT 1 FROM PRESE WHERE PAGATA=1)"
+                " RETURNING CODICE) SELECT (SELECT COUNT(*) FROM PRESE WHERE PAGATA=1),"
+                " (SELECT COUNT(*) FROM ELIMINATE)"));
+        if (!a->LeggiBloccato(q, [&esito](const QSqlQuery &r) {
+                esito.pagate = r.value(0).toLongLong();
+                esito.eliminate = r.value(1).toLongLong();
+            }))
+            return fallita();
+        return esito;
+    }
+    // One writer on the file, whose transaction holds it from its begin: nothing comes in
+    // between the count and the deletion.
+    qint64 trovate = 0;
+    SqlFragment conta{QStringLiteral("SELECT SUM(CASE WHEN ") + Pagata
+                              + QStringLiteral(" THEN 1 ELSE 0 END), COUNT(*) FROM SCADENZE S WHERE "),
+                      {}};
+    if (!a->LeggiBloccato(conta.append(scadenze), [&](const QSqlQuery &r) {
+            esito.pagate = r.value(0).toLongLong();
+            trovate = r.value(1).toLongLong();
+        }))
+        return fallita();
+    if (esito.pagate > 0 || trovate == 0)
+        return esito;
+    SqlFragment elimina{QStringLiteral("DELETE FROM SCADENZE WHERE "), {}};
+    if (!a->TransactQuery({elimina.append(scadenze)}))
+        return fallita();
+    esito.eliminate = trovate;
+    return esito;
+}
+
+std::function<void()> &PrimaDiPrendereLeScadenze()
+{
+    static std::function<void()> aggancio;
+    return aggancio;
 }
 
 namespace {
@@ -354,22 +407,6 @@ bool CreaRate(const std::optional<PianoRate> &piano, Money imponibile, Money iva
     return true;
 }
 
-// Claims the invoice's deadlines, as an edit claims its rows, and deletes them all, in one
-// statement: on the server a deadline another workstation holds refuses it at once.
-bool EliminaScadenze(ADOjet_Conn &a, const QString &codiceFattura, Errore *causa)
-{
-    const QString scadenze = QStringLiteral("SELECT CODICE FROM SCADENZE WHERE TABELLA_ORIGINE=?"
-                                            " AND CODICE_TABELLA_ORIGINE=?");
-    const bool server = db::engineOf(a.database()) == db::Engine::PostgreSQL;
-    const QString elimina = QStringLiteral("DELETE FROM SCADENZE WHERE CODICE IN (") + scadenze
-            + (server ? QStringLiteral(" FOR UPDATE NOWAIT)") : QStringLiteral(")"));
-    if (!a.TransactQuery({{elimina, {TabellaFatture, codiceFattura}}})) {
-        impostaCausa(causa, causaAdo());
-        return false;
-    }
-    return true;
-}
-
 } // namespace
 
 bool CreaRateFattura(Money imponibile, Money iva, const QDate &dataDocumento, const QString &numero,
@@ -398,16 +435,13 @@ bool CreaRateFattura(Money imponibile, Money iva, const QDate &dataDocumento, co
 
 bool GeneraScadenzeFattura(const QString &codiceFattura, bool forza)
 {
-    ADOjet_Conn *a = ado();
-    if (!a)
+    if (!ado())
         return erroreDati(causaAdo());
     Errore causa;
 
-    // The head, the plan of its payment type and the count of its paid deadlines in one read,
-    // used at their steps below.
+    // The head and the plan of its payment type in one read, used at their steps below.
     std::optional<PianoRate> piano;
     bool trovata = false, manuali = false;
-    std::optional<bool> pagate;
     QDate dataDocumento;
     QString numero, codiceSoggetto, ragioneSociale, tipoDocumento;
     {
@@ -416,13 +450,11 @@ bool GeneraScadenzeFattura(const QString &codiceFattura, bool forza)
                          "SELECT F.SCADENZE_MANUALI, F.DOCUMENTO_DATA, F.DOCUMENTO_NR, F.DOCUMENTO_NR_VAR,"
                          " F.CLI_CODICE_SOGGETTO, F.CLI_RAGIONE_SOCIALE, F.DOCUMENTO_TIPO,"
                          " T.Codice AS TIPO_PAGAMENTO, T.NrRate, T.INIZIO_SCAD, T.GoM_INIZIO_SCAD,"
-                         " T.FREQ_SCAD, T.GoM_FREQ_SCAD, T.GiornoScad, (")
-                         + ContaPagate(QStringLiteral("F.CODICE"))
-                         + QStringLiteral(") AS PAGATE FROM FATTURE_ATTIVE_TESTA F"
-                                          " LEFT JOIN TipiPagamenti T ON F.CLI_PAGAMENTO_CODICE = T.Codice"
-                                          " WHERE F.CODICE=?"),
-                 {TabellaFatture, codiceFattura}},
-                &causa, {{QStringLiteral("PAGATE"), db::ColumnType::Int64}});
+                         " T.FREQ_SCAD, T.GoM_FREQ_SCAD, T.GiornoScad FROM FATTURE_ATTIVE_TESTA F"
+                         " LEFT JOIN TipiPagamenti T ON F.CLI_PAGAMENTO_CODICE = T.Codice"
+                         " WHERE F.CODICE=?"),
+                 {codiceFattura}},
+                &causa);
         if (!rs)
             return erroreDati(causa);
         trovata = rs->hasCurrentRow();
@@ -440,7 +472,6 @@ bool GeneraScadenzeFattura(const QString &codiceFattura, bool forza)
             tipoDocumento = core::Testo(*rs, QStringLiteral("DOCUMENTO_TIPO"));
             if (!rs->isNull(QStringLiteral("TIPO_PAGAMENTO")))
                 piano = PianoDa(*rs);
-            pagate = rs->value(QStringLiteral("PAGATE")).toLongLong() > 0;
         }
         core::ChiudiRecordset(rs);
     }
@@ -453,20 +484,21 @@ bool GeneraScadenzeFattura(const QString &codiceFattura, bool forza)
         return true;
     }
 
-    // Without the head its deadlines are counted on their own.
-    if (!trovata)
-        pagate = ScadenzeFatturaConPagamenti(codiceFattura, &causa);
-    if (!pagate)
+    // The paid check is made by the deletion itself, on the deadlines it claims.
+    if (const auto &aggancio = PrimaDiPrendereLeScadenze())
+        aggancio();
+    const std::optional<ScadenzeEliminate> eliminate = EliminaScadenzeNonPagate(
+            {QStringLiteral("TABELLA_ORIGINE=? AND CODICE_TABELLA_ORIGINE=?"),
+             {TabellaFatture, codiceFattura}},
+            &causa);
+    if (!eliminate)
         return erroreDati(causa);
-    if (*pagate) {
+    if (eliminate->pagate > 0) {
         platform::MsgBox(QStringLiteral("Con queste scadenze risultano almeno parzialmente pagate!\n"
                                         "Non è possibile procedere!"),
                          platform::MsgButtons::OkOnly, platform::MsgIcon::Exclamation);
         return false;
     }
-
-    if (!EliminaScadenze(*a, codiceFattura, &causa))
-        return erroreDati(causa);
 
     QList<RigaImporti> righe;
     if (!RigheFattura(codiceFattura, &righe, &causa))

@@ -2,11 +2,13 @@
 
 #include "app/core/gestioneerrori.h"
 #include "platform/db/money.h"
+#include "platform/db/sqlfragment.h"
 
 #include <QDate>
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 // The instalment deadlines of a sales invoice, made from its payment type: equal parts of
@@ -76,11 +78,33 @@ bool CreaRateFattura(Money imponibile, Money iva, const QDate &dataDocumento, co
 // cause, when the database failed.
 std::optional<bool> ScadenzeFatturaConPagamenti(const QString &codiceFattura, Errore *causa = nullptr);
 
+// What EliminaScadenzeNonPagate found among the deadlines it claimed: those with something
+// recorded against them (as ScadenzeFatturaConPagamenti counts them; when there are any, none
+// was deleted), and those deleted.
+struct ScadenzeEliminate
+{
+    qint64 pagate = 0;
+    qint64 eliminate = 0;
+};
+
+// Claims the deadlines that `scadenze` picks (a condition on SCADENZE, its columns unqualified)
+// and deletes them all, unless one of them has a paid total, an allowance or a payment row: then
+// none. On the server the claim, the count and the deletion are one statement, so a payment
+// committed on another workstation since any earlier check is still counted. Nothing, with the
+// cause, when the database failed or another workstation holds one of the deadlines. Begins no
+// transaction: the statement joins the caller's, when there is one.
+std::optional<ScadenzeEliminate> EliminaScadenzeNonPagate(const SqlFragment &scadenze,
+                                                          Errore *causa = nullptr);
+
 // Deletes the invoice's deadlines and writes them again from its lines and payment type.
 // Unless `forza`, deadlines locked as manual are left alone (true, after a warning). False,
 // after its own message, when a deadline has payments or an allowance
-// (ScadenzeFatturaConPagamenti), the total is negative or too large to be an amount, the
-// invoice is gone or the database failed.
+// (EliminaScadenzeNonPagate), the total is negative or too large to be an amount, the invoice
+// is gone or the database failed.
 bool GeneraScadenzeFattura(const QString &codiceFattura, bool forza);
+
+// For tests: when set, runs inside GeneraScadenzeFattura after the invoice's head is read and
+// before its deadlines are claimed, the moment at which another workstation's work may come in.
+std::function<void()> &PrimaDiPrendereLeScadenze();
 
 } // namespace payments

@@ -490,6 +490,45 @@ private slots:
                  QString(SenzaF1).replace(QStringLiteral("A:8 B:5"), QStringLiteral("A:8 B:4")));
     }
 
+    // A deadline added to the invoice on another workstation and paid there while the deletion
+    // deletes the lines (here while it tells that a line has no stock movement) is counted when
+    // the deadlines are deleted: the deletion is refused with the paid deadlines' warning and
+    // leaves everything as it was, the payment with its deadline.
+    void deadlinePaidElsewhereWhileTheDeletionRuns()
+    {
+        VENDARO_TEST_DATABASE(database, db::testing::Postgres);
+        QSqlDatabase cnn = database.db();
+        QCOMPARE(riempiDuePostazioni(cnn), QString());
+        QVERIFY(masterfixture::esegui(
+                cnn, QStringLiteral("DELETE FROM MAGAZZINO WHERE CODICE_ORIGINE_CORPO='R2'")));
+        platform::FakePrompter prompter;
+        DuePostazioni postazioni(database);
+        QVERIFY2(postazioni.altra.isOpen(), qPrintable(postazioni.altra.error().text()));
+        bool pagata = false;
+        prompter.onMessage = [&](const platform::Message &m) {
+            if (pagata || !m.text.contains(QLatin1String("Errore nel trasporto dei dati")))
+                return;
+            pagata = true;
+            QVERIFY(masterfixture::esegui(
+                    postazioni.altra.db(),
+                    QStringLiteral("INSERT INTO SCADENZE (CODICE, TABELLA_ORIGINE, CODICE_TABELLA_ORIGINE, "
+                                   "SCADENZA_IMPORTO_ATTIVO, SCADENZA_IMPORTO_PAGATO, ABBUONO, ENTRATA) "
+                                   "VALUES ('S9', 'FATTURE_ATTIVE_TESTA', 'F1', 1000000, 0, 0, 1)")));
+            QVERIFY(postazioni.comeB([] { return paga(QStringLiteral("S9")); }));
+        };
+
+        QCOMPARE(agisci(QStringLiteral("elimina F1")), QStringLiteral("no"));
+        QVERIFY(pagata);
+        QCOMPARE(visti(prompter), (QStringList{"Intercettazione Errori DATI 0",
+                                               "Risultano 1 scadenze pagate da questa fattura!\n"
+                                               "L'azione intrapresa non può proseguire!"}));
+        QCOMPARE(prompter.last().icon, platform::MsgIcon::Exclamation);
+        QCOMPARE(statoConPagamenti(cnn),
+                 QStringLiteral("corpo L3 R1 R2 R3 R4 | scadenze S1 S2 S3 S9 | teste F1 F2 F3 | "
+                                "magazzino -:0:10 R1:10:7 R3:7:5 -:0:5 -:0:10 | A:5 B:4 C:10 | "
+                                "pagamenti S9"));
+    }
+
     void paidDeadlines_data()
     {
         QTest::addColumn<QString>("engine");

@@ -8,6 +8,7 @@
 #include "platform/db/testsupport/testdatabase.h"
 #include "platform/ui/testsupport/doubles.h"
 
+#include <QScopeGuard>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -170,6 +171,56 @@ private slots:
         QCOMPARE(fatto, riuscita);
         QCOMPARE(prompter.messages.size(), messaggi);
         QCOMPARE(stato(cnn), atteso);
+    }
+
+    // Another workstation holds article A's claim: the line's edit and deletion are refused at
+    // the article's claim, before they touch its movement, which the other workstation can still
+    // take at once while this one's transaction is open.
+    void articleHeldElsewhere_data()
+    {
+        QTest::addColumn<QString>("azione");
+        QTest::newRow("edited line") << "aggiorna";
+        QTest::newRow("deleted line") << "elimina";
+    }
+
+    void articleHeldElsewhere()
+    {
+        QFETCH(QString, azione);
+        VENDARO_TEST_DATABASE(database, db::testing::Postgres);
+        QSqlDatabase cnn = database.db();
+        QVERIFY(!db::createSchema(cnn, masterfixture::schemaCompleto()).isValid());
+        QCOMPARE(riempi(cnn), QString());
+        db::testing::AltraConnessione altra(database);
+        QVERIFY2(altra.isOpen(), qPrintable(altra.error().text()));
+        QSqlDatabase altraDb = altra.db();
+        QVERIFY(altraDb.transaction());
+        const auto rilascia = qScopeGuard([&] { altraDb.rollback(); });
+        QSqlQuery tiene(altraDb);
+        QVERIFY(tiene.exec(
+                QStringLiteral("SELECT * FROM ARTICOLI_ANAGRAFICA WHERE CODICE = 'A' FOR UPDATE")));
+        platform::FakePrompter prompter;
+        core::ADOjetInstallato installato(cnn);
+        ADOjet_Conn &ado = *installato;
+
+        QVERIFY(ado.GestioneCommit(ADOjet_Conn::BeginTransaction));
+        const Esito<> esito = azione == QLatin1String("aggiorna")
+                ? documents::AggiornaMovimentoRiga(Money(), Money(), Money(), Money::fromWhole(2),
+                                                   QStringLiteral("R1"), QStringLiteral("22"), QString(), 22)
+                : documents::EliminaMovimentoRiga(QStringLiteral("R1"));
+        QVERIFY(!esito);
+        QCOMPARE(esito.causa().codice, QStringLiteral("55P03"));
+        QCOMPARE(esito.causa().descrizione,
+                 QStringLiteral("Il record è già in modifica su un'altra postazione"));
+        QVERIFY(prompter.messages.isEmpty());
+        // The movement is free while this workstation's transaction is still open.
+        QVERIFY2(tiene.exec(QStringLiteral("SELECT QUANTITA_MOVIMENTO FROM MAGAZZINO "
+                                           "WHERE CODICE_ORIGINE_CORPO = 'R1' FOR UPDATE NOWAIT")),
+                 qPrintable(tiene.lastError().text()));
+        QVERIFY(tiene.next());
+        QCOMPARE(tiene.value(0).toLongLong(), q(QStringLiteral("-3")));
+        QVERIFY(ado.GestioneCommit(ADOjet_Conn::RollbackTransaction));
+        QVERIFY(altraDb.rollback());
+        QCOMPARE(stato(cnn), Iniziale);
     }
 
     void missingArticle()

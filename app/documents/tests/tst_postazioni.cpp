@@ -10,6 +10,7 @@
 #include "app/documents/registracercadocumenti.h"
 #include "app/documents/schedarighefattura.h"
 #include "app/documents/schedascadenzefattura.h"
+#include "app/payments/generascadenze.h"
 #include "controls/dateentry/newdatacontrol.h"
 #include "platform/db/money.h"
 #include "platform/db/query.h"
@@ -40,6 +41,7 @@
 
 #include <cstdio>
 #include <future>
+#include <optional>
 #include <thread>
 
 namespace {
@@ -591,6 +593,100 @@ private slots:
         QCOMPARE(stati(), (QStringList{"10,00 SALDATA", "0,00 SCADUTA", "0,00 SALDARE"}));
         QCOMPARE(lista->selectedKey(), QStringLiteral("S2"));
         QCOMPARE(prompter->texts(), QStringList());
+    }
+
+    // A payment committed on another workstation after the invoice was read for its deadlines to
+    // be made again, and before they are deleted: the deletion counts it, the generator refuses
+    // with its warning, the line's change is undone and the payment keeps its deadline.
+    void paymentCommittedWhileTheDeadlinesAreMadeAgain_data()
+    {
+        QTest::addColumn<QString>("via");
+        QTest::newRow("line added") << "aggiunta";
+        QTest::newRow("line deleted") << "eliminata";
+    }
+
+    void paymentCommittedWhileTheDeadlinesAreMadeAgain()
+    {
+        QFETCH(QString, via);
+        VENDARO_TEST_DATABASE(database, db::testing::Postgres);
+        const auto chiudi = qScopeGuard([this] {
+            payments::PrimaDiPrendereLeScadenze() = nullptr;
+            programma.reset();
+        });
+        programma->usa(database);
+        platform::FakeClock orologio(QDateTime(QDate(2024, 6, 15), QTime(10, 0)));
+        esegui(QStringLiteral("INSERT INTO CODICI_IVA (CODICE, DESCRIZIONE, ALIQUOTA) "
+                              "VALUES ('22', 'IVA 22', 22)"));
+        esegui(QStringLiteral("INSERT INTO TipiPagamenti (Codice, Descrizione, NrRate, INIZIO_SCAD, "
+                              "GoM_INIZIO_SCAD, FREQ_SCAD, GoM_FREQ_SCAD, GiornoScad) "
+                              "VALUES ('RD', 'Rimessa diretta', 1, 0, 0, 0, 0, 'Nessuno')"));
+        esegui(QStringLiteral("INSERT INTO FATTURE_ATTIVE_TESTA (CODICE, DOCUMENTO_NR, DOCUMENTO_NR_VAR, "
+                              "DOCUMENTO_DATA, DOCUMENTO_TIPO, CLI_CODICE_SOGGETTO, CLI_RAGIONE_SOCIALE, "
+                              "CLI_IVA_CODICE, CLI_IVA_ALIQUOTA, CLI_PAGAMENTO_CODICE, SCADENZE_MANUALI) "
+                              "VALUES ('F1', 7, '', 20240310, 'Fattura Immediata', 'S2', 'Beta spa', '22', "
+                              "22, 'RD', 0)"));
+        esegui(QStringLiteral("INSERT INTO FATTURE_ATTIVE_CORPO (CODICE, CODICE_FATTURA_TESTA, NR_RIGA, "
+                              "ORIGINE, ARTICOLO_NOME, QTA, PREZZO_UNITARIO, PREZZO_RIGA, COSTO_RIGA, "
+                              "IVA_CODICE, IVA_ALIQUOTA) "
+                              "VALUES ('R1', 'F1', 1, 'MANUALE', 'Posa', ?, ?, ?, 0, '22', 22)"),
+               {qint64(10000), qint64(1000000), qint64(1000000)});
+        esegui(QStringLiteral("INSERT INTO SCADENZE (CODICE, TABELLA_ORIGINE, CODICE_TABELLA_ORIGINE, "
+                              "SCADENZA_DATA, SCADENZA_IMPORTO_ATTIVO, SCADENZA_IMPORTO_PAGATO, ABBUONO, "
+                              "SALDATA, RIBA_EMESSA, ENTRATA) "
+                              "VALUES ('S1', 'FATTURE_ATTIVE_TESTA', 'F1', 20240310, ?, 0, 0, 0, 0, 1)"),
+               {qint64(1220000)});
+        frmFattureAttive *card = apriCard(programma->main);
+        QVERIFY(card);
+        QCOMPARE(card->lblUnivoco->text(), QStringLiteral("F1"));
+        card->vMenu_MenuItemClick(1, 2);
+        QVERIFY(card->schedaRighe->lstvwArticoli->selectByKey(QStringLiteral("R1")));
+
+        // The other workstation's payment dialog: the deadline claimed, the payment written, the
+        // deadline's paid total set, committed.
+        db::testing::AltraConnessione altra(database);
+        QVERIFY2(altra.isOpen(), qPrintable(altra.error().text()));
+        std::optional<bool> pagata;
+        payments::PrimaDiPrendereLeScadenze() = [&] {
+            if (pagata)
+                return;
+            QSqlDatabase altraDb = altra.db();
+            QSqlQuery paga(altraDb);
+            pagata = altraDb.transaction()
+                    && paga.exec(QStringLiteral("SELECT CODICE FROM SCADENZE WHERE CODICE = 'S1' "
+                                                "FOR UPDATE NOWAIT"))
+                    && paga.exec(QStringLiteral("INSERT INTO SCADENZE_PAGAMENTI (CODICE, CODICE_SCADENZA, "
+                                                "MOVIMENTO_IMPORTO, MOVIMENTO_DATA, ABBUONO, ENTRATA) "
+                                                "VALUES ('P1', 'S1', 400000, 20240615, 0, 1)"))
+                    && paga.exec(QStringLiteral("UPDATE SCADENZE SET SCADENZA_IMPORTO_PAGATO = 400000 "
+                                                "WHERE CODICE = 'S1'"))
+                    && altraDb.commit();
+        };
+
+        if (via == QLatin1String("aggiunta")) {
+            frmDocumentiInserisciLibero *f = frmDocumentiInserisciLibero::Avvia(
+                    QStringLiteral("22"), QStringLiteral("F1"), QString());
+            QVERIFY(f);
+            f->optTipoInserimento[1]->setChecked(true);
+            f->txtArticolo->setPlainText(QStringLiteral("Nota"));
+            f->ToolbarMain_ButtonClick(f->pulsante(QStringLiteral("Inserire Quantita")));
+        } else {
+            card->schedaRighe->tlbArticoli_ButtonClick(3);
+        }
+        QCOMPARE(pagata, std::optional<bool>(true));
+        const QString pagate = QStringLiteral(
+                "Con queste scadenze risultano almeno parzialmente pagate!\nNon è possibile procedere!");
+        QStringList boxes{pagate};
+        if (via == QLatin1String("eliminata"))
+            boxes.prepend(QStringLiteral("Eliminare definitivamente la riga della Fattura selezionata"));
+        QCOMPARE(prompter->texts(), boxes);
+        QCOMPARE(prompter->last().icon, platform::MsgIcon::Exclamation);
+        QVERIFY(!card->transazioneAperta());
+        QCOMPARE(colonna(QStringLiteral("SELECT CODICE FROM FATTURE_ATTIVE_CORPO")), QStringList{"R1"});
+        QCOMPARE(colonna(QStringLiteral("SELECT P.CODICE || ' ' || S.CODICE || ' ' || "
+                                        "S.SCADENZA_IMPORTO_PAGATO FROM SCADENZE_PAGAMENTI P "
+                                        "LEFT JOIN SCADENZE S ON S.CODICE = P.CODICE_SCADENZA")),
+                 QStringList{"P1 S1 400000"});
+        QCOMPARE(colonna(QStringLiteral("SELECT CODICE FROM SCADENZE")), QStringList{"S1"});
     }
 
     // A box of the card's Conferma waits for the user without the year's numbering: meanwhile

@@ -6,6 +6,7 @@
 #include "app/payments/frmscadenzepaga.h"
 #include "app/payments/registrascadenze.h"
 #include "app/payments/serviziscadenze.h"
+#include "platform/db/testsupport/testdatabase.h"
 #include "platform/ui/testsupport/nextmodal.h"
 #include "platform/widgets/qvlistbox.h"
 
@@ -14,6 +15,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTimer>
 
 #include <functional>
@@ -259,6 +261,38 @@ private slots:
         QCOMPARE(prompter->last().icon, platform::MsgIcon::Information);
         QCOMPARE(programma->colonna(QStringLiteral("SELECT COUNT(*) FROM SCADENZE")),
                  QStringList{eliminata ? "0" : "1"});
+    }
+
+    // A payment posted on another workstation while the dialog shows the deadline unpaid: the
+    // deletion counts it and refuses, and the deadline stays with its payment.
+    void eliminaPagataAltrove_data() { db::testing::addEngineRows(); }
+    void eliminaPagataAltrove()
+    {
+        QFETCH(QString, engine);
+        VENDARO_TEST_DATABASE(database, engine);
+        const auto chiudi = qScopeGuard([this] { programma.reset(); });
+        programma->usa(database);
+        QVERIFY(scadenza(0, 0));
+        db::testing::AltraConnessione altra(database);
+        QVERIFY2(altra.isOpen(), qPrintable(altra.error().text()));
+        const auto passi = [&](frmScadenzaVisualizza *f) {
+            QVERIFY(masterfixture::esegui(
+                    altra.db(), QStringLiteral("INSERT INTO SCADENZE_PAGAMENTI (CODICE, CODICE_SCADENZA,"
+                                               " MOVIMENTO_IMPORTO, MOVIMENTO_DATA, ABBUONO, ENTRATA)"
+                                               " VALUES ('P1', 'K1', 100000, 20240520, 0, 1)")));
+            QVERIFY(masterfixture::esegui(
+                    altra.db(), QStringLiteral("UPDATE SCADENZE SET SCADENZA_IMPORTO_PAGATO=100000"
+                                               " WHERE CODICE='K1'")));
+            f->cmdCancella->click();
+            QVERIFY(f->isVisible());
+        };
+        QVERIFY(!esegui([] { return frmScadenzaVisualizza::istanza()->Display("K1", true); }, passi));
+        QCOMPARE(prompter->texts(),
+                 QStringList{"Non è possibile eliminare una scadenza con dei pagamenti effettuati!"});
+        QCOMPARE(prompter->last().icon, platform::MsgIcon::Information);
+        QCOMPARE(programma->colonna(QStringLiteral("SELECT S.CODICE FROM SCADENZE S INNER JOIN "
+                                                   "SCADENZE_PAGAMENTI P ON P.CODICE_SCADENZA = S.CODICE")),
+                 QStringList{"K1"});
     }
 
     void inesistente()
