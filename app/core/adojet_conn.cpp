@@ -149,6 +149,7 @@ bool ADOjet_Conn::GestioneCommit(TransactionAction TipoTransazione)
         }
         bTransazioneAttiva = false;
         m_savepoints.clear(); // they ended with the transaction
+        db::releaseRetiredStatements(m_db);
         return true;
     }
 
@@ -224,6 +225,7 @@ bool ADOjet_Conn::AnnullaSavepoint(const QString &nome)
         return false;
     }
     m_savepoints.resize(at);
+    db::releaseRetiredStatements(m_db);
     return true;
 }
 
@@ -445,6 +447,7 @@ bool ADOjet_Conn::TransactQuery(const QList<SqlFragment> &matQuery)
     }
     const std::optional<Errore> causa = m_errore;
     m_db.rollback();
+    db::releaseRetiredStatements(m_db);
     m_errore = causa;
     return false;
 }
