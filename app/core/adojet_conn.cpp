@@ -153,6 +153,7 @@ bool ADOjet_Conn::GestioneCommit(TransactionAction TipoTransazione)
         }
         bTransazioneAttiva = false;
         m_savepoints.clear(); // they ended with the transaction
+        db::releaseRetiredStatements(m_db);
         return true;
     }
 
@@ -231,6 +232,7 @@ bool ADOjet_Conn::AnnullaSavepoint(const QString &nome)
         return false;
     }
     m_savepoints.resize(at);
+    db::releaseRetiredStatements(m_db);
     return true;
 }
 
@@ -452,6 +454,7 @@ bool ADOjet_Conn::TransactQuery(const QList<SqlFragment> &matQuery)
     }
     const std::optional<Errore> causa = m_errore;
     m_db.rollback();
+    db::releaseRetiredStatements(m_db);
     m_errore = causa;
     return false;
 }

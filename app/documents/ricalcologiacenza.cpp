@@ -111,7 +111,7 @@ public:
                 ? QStringLiteral("UPDATE MAGAZZINO SET QUANTITA_PRECEDENTE=?, QUANTITA_ATTUALE=? "
                                  "WHERE ID=(SELECT ID FROM MAGAZZINO WHERE ID=? FOR UPDATE NOWAIT)")
                 : QStringLiteral("UPDATE MAGAZZINO SET QUANTITA_PRECEDENTE=?, QUANTITA_ATTUALE=? WHERE ID=?");
-        return esegui(m_riga, m_rigaPronta, testo, {prima.units(), dopo.units(), id}, 1, errore);
+        return esegui(m_riga, testo, {prima.units(), dopo.units(), id}, 1, errore);
     }
 
     // The rows of the article from `primo` to `ultimo` in the chain's order, all with both
@@ -135,7 +135,7 @@ public:
                 + stretto;
         valori += estremi;
         if (!m_prende)
-            return esegui(m_tratto, m_trattoPronto, testo, valori, righe, errore);
+            return esegui(m_tratto, testo, valori, righe, errore);
         // A long stretch is not claimed row by row before its write: the write itself waits at
         // most a moment for a row another workstation holds, and is then refused as a claim is.
         db::PooledQuery attesa(m_db);
@@ -145,7 +145,7 @@ public:
             return fallito(errore, Errore(attesa.lastError()));
         const QString attesaPrima = attesa.value(0).toString();
         attesa.finish();
-        if (!esegui(m_tratto, m_trattoPronto, testo, valori, righe, errore))
+        if (!esegui(m_tratto, testo, valori, righe, errore))
             return false;
         if (!db::exec(attesa, QStringLiteral("SELECT set_config('lock_timeout', ?, true)"), {attesaPrima}))
             return fallito(errore, Errore(attesa.lastError()));
@@ -153,19 +153,10 @@ public:
     }
 
 private:
-    static bool esegui(db::PooledQuery &q, bool &pronta, const QString &testo, const QVariantList &valori,
-                       qsizetype righe, Errore *errore)
+    static bool esegui(db::PooledQuery &q, const QString &testo, const QVariantList &valori, qsizetype righe,
+                       Errore *errore)
     {
-        bool eseguita;
-        if (pronta) {
-            for (const QVariant &v : valori)
-                q.addBindValue(v);
-            eseguita = q.exec();
-        } else {
-            eseguita = db::exec(q, testo, valori);
-            pronta = eseguita;
-        }
-        if (!eseguita)
+        if (!db::exec(q, testo, valori))
             return fallito(errore, Errore(q.lastError()));
         if (q.numRowsAffected() != righe) {
             return fallito(errore, Errore(0, QStringLiteral("La riga di MAGAZZINO da aggiornare non è "
@@ -177,7 +168,6 @@ private:
     const QSqlDatabase m_db;
     db::PooledQuery m_riga, m_tratto;
     const bool m_prende;
-    bool m_rigaPronta = false, m_trattoPronto = false;
 };
 
 } // namespace

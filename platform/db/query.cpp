@@ -135,9 +135,23 @@ PGconn *sessionOf(const QSqlDriver *driver)
     return driver && driver->isOpen() ? sessioneServer(driver) : nullptr;
 }
 
+// The state of the session's transaction. While the rows of a statement are still being read
+// one at a time, the session tells it as active, a statement that has failed included: what is
+// left of its results is read and dropped first, as the release of any statement would.
+PGTransactionStatusType transactionState(PGconn *session)
+{
+    PGTransactionStatusType state = PQtransactionStatus(session);
+    if (state == PQTRANS_ACTIVE) {
+        while (PGresult *rest = PQgetResult(session))
+            PQclear(rest);
+        state = PQtransactionStatus(session);
+    }
+    return state;
+}
+
 bool inFailedTransaction(PGconn *session)
 {
-    return session && PQtransactionStatus(session) == PQTRANS_INERROR;
+    return session && transactionState(session) == PQTRANS_INERROR;
 }
 
 // Statements whose release the server refuses for now: in a transaction that a failure has
@@ -202,7 +216,7 @@ void releaseRetired(const QSqlDriver *driver)
     PGconn *const session = sessionOf(driver);
     if (!session)
         return;
-    const PGTransactionStatusType status = PQtransactionStatus(session);
+    const PGTransactionStatusType status = transactionState(session);
     const int backend = PQbackendPID(session);
     std::vector<QSqlQuery> released; // released outside the lock: releasing talks to the server
     QMutexLocker lock(&poolsMutex());
@@ -244,19 +258,28 @@ bool tablesChanged(const QSqlError &error)
     return states.contains(error.nativeErrorCode());
 }
 
-// After a statement failed: it is retired when its session cannot release it now, and the
-// connection's kept statements and columns are forgotten when the failure says the tables
-// changed, so that the next try prepares and reads them afresh.
-void settleFailure(const QString &connection, const QSqlQuery &query)
+// Retires the statement of `query`, which is about to be released, when its session cannot
+// release it now.
+void retireIfRefused(QSqlDriver *driver, const QSqlQuery &query)
+{
+    PGconn *const session = sessionOf(driver);
+    if (!inFailedTransaction(session))
+        return;
+    QMutexLocker lock(&poolsMutex());
+    retire(driver, session, query);
+}
+
+// After a statement failed: the connection's kept statements and columns are forgotten when the
+// failure says the tables changed, so that the next try prepares and reads them afresh. The
+// statement of a plain query, which its caller releases unseen, is retired here when its session
+// cannot release it now; a kept one is seen to when its query gives it back.
+void settleFailure(const QString &connection, const QSqlQuery &query, bool plain)
 {
     QSqlDriver *const driver = const_cast<QSqlDriver *>(query.driver());
-    PGconn *const session = sessionOf(driver);
-    if (!session)
+    if (!sessionOf(driver))
         return;
-    if (inFailedTransaction(session)) {
-        QMutexLocker lock(&poolsMutex());
-        retire(driver, session, query);
-    }
+    if (plain)
+        retireIfRefused(driver, query);
     if (tablesChanged(query.lastError()))
         dropPool(connection, driver, false);
 }
@@ -304,7 +327,7 @@ bool exec(QSqlQuery &query, const QString &sql, const QVariantList &values)
         return false;
     if (bindAndRun(query, values))
         return true;
-    settleFailure(connectionOf(query.driver()), query);
+    settleFailure(connectionOf(query.driver()), query, true);
     return false;
 }
 
@@ -321,19 +344,24 @@ PooledQuery::~PooledQuery()
 
 void PooledQuery::giveBack()
 {
-    if (m_kept.isEmpty())
+    if (!std::exchange(m_prepared, false))
         return;
     const QString sql = std::exchange(m_kept, QString());
-    const QSqlDriver *current = driver();
-    if (lastError().isValid() || !current || !current->isOpen())
+    QSqlDriver *const current = const_cast<QSqlDriver *>(driver());
+    if (!current || !current->isOpen())
         return;
-    finish();
-    QMutexLocker lock(&poolsMutex());
-    Pool &pool = poolFor(m_connection, const_cast<QSqlDriver *>(current));
-    if (pool.size >= keptPerConnection)
-        return;
-    pool.free[sql].append(*this);
-    ++pool.size;
+    if (!sql.isEmpty() && !lastError().isValid()) {
+        finish();
+        QMutexLocker lock(&poolsMutex());
+        Pool &pool = poolFor(m_connection, current);
+        if (pool.size < keptPerConnection) {
+            pool.free[sql].append(*this);
+            ++pool.size;
+            return;
+        }
+    }
+    // Not kept: the statement is released with the query, or later when its session cannot.
+    retireIfRefused(current, *this);
 }
 
 bool exec(PooledQuery &query, const SqlFragment &sql)
@@ -350,15 +378,25 @@ bool exec(PooledQuery &query, const QString &sql, const QVariantList &values)
         query.setForwardOnly(forwardOnly);
         query.setNumericalPrecisionPolicy(precision);
     };
+    const QSqlDriver *driver = query.driver();
+    const bool server = !values.isEmpty() && driver && driver->dbmsType() == QSqlDriver::PostgreSQL;
+    // The statement this query ran last, run again with other values: as it is.
+    if (server && query.m_kept == sql && !query.lastError().isValid() && driver->isOpen()) {
+        releaseRetired(driver);
+        if (bindAndRun(query, values))
+            return true;
+        settleFailure(query.m_connection, query, false);
+        return false;
+    }
     // The statement this query ran before goes back first, so that taking one cannot find it
     // still in use here, and no other statement runs on it.
-    if (!query.m_kept.isEmpty()) {
+    if (query.m_prepared) {
         query.giveBack();
         static_cast<QSqlQuery &>(query) = QSqlQuery(QSqlDatabase::database(query.m_connection, false));
         withSettings();
+        driver = query.driver();
     }
-    const QSqlDriver *driver = query.driver();
-    if (values.isEmpty() || !driver || driver->dbmsType() != QSqlDriver::PostgreSQL)
+    if (!server)
         return exec(static_cast<QSqlQuery &>(query), sql, values);
     releaseRetired(driver);
     const QRegularExpressionMatch star = readsWholeTable().match(sql);
@@ -378,12 +416,13 @@ bool exec(PooledQuery &query, const QString &sql, const QVariantList &values)
         if (!query.prepare(named.isEmpty() ? sql : named))
             return false;
     }
+    query.m_prepared = true;
     // A "*" is kept only once its columns are named: its first run names them.
     const bool naming = star.hasMatch() && !fromKept && named.isEmpty();
     if (!naming)
         query.m_kept = sql;
     if (!bindAndRun(query, values)) {
-        settleFailure(query.m_connection, query);
+        settleFailure(query.m_connection, query, false);
         return false;
     }
     if (naming) {
@@ -416,6 +455,11 @@ void keepColumns(const QSqlDatabase &db, const QString &sql, const QSqlRecord &c
     Pool &pool = poolFor(db.connectionName(), driver);
     if (pool.columns.size() < columnsPerConnection || pool.columns.contains(sql))
         pool.columns.insert(sql, columns);
+}
+
+void releaseRetiredStatements(const QSqlDatabase &db)
+{
+    releaseRetired(db.driver());
 }
 
 void forgetStatements(const QString &connectionName)

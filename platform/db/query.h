@@ -57,12 +57,12 @@ bool exec(QSqlQuery &query, const QString &sql, const QVariantList &values = {})
 
 // A query whose prepared statement the connection keeps once it is done with it, so that the
 // next statement with the same text and values to bind runs without preparing it again (on
-// the server, preparing and releasing are a round trip each). Run it through db::exec; a
-// statement that failed is not kept. One query runs one statement at a time; two of them
-// with the same text each get their own statement. The query's forward-only and precision
-// settings hold for every statement it runs. A "SELECT * FROM <table> ..." is kept with the
-// columns it first gave named in place of "*", so that it gives them still after another
-// workstation adds a column to the table.
+// the server, preparing and releasing are a round trip each). Run it through db::exec alone,
+// its statement run again with other values included; a statement that failed is not kept.
+// One query runs one statement at a time; two of them with the same text each get their own
+// statement. The query's forward-only and precision settings hold for every statement it runs.
+// A "SELECT * FROM <table> ..." is kept with the columns it first gave named in place of "*", so
+// that it gives them still after another workstation adds a column to the table.
 class PooledQuery : public QSqlQuery
 {
 public:
@@ -77,6 +77,7 @@ private:
 
     QString m_connection;
     QString m_kept; // the text of the statement to keep; empty: nothing to keep
+    bool m_prepared = false; // the query holds a statement prepared on the server
 };
 
 bool exec(PooledQuery &query, const SqlFragment &sql);
@@ -85,9 +86,14 @@ bool exec(PooledQuery &query, const QString &sql, const QVariantList &values = {
 // Drops the statements kept for the connection: before it closes, or when its tables change.
 // The columns kept with keepColumns go with them. A failure that says the tables changed (a
 // kept statement the server refuses to run again, a column or table not there) drops them too.
-// On the server, a statement that fails inside a transaction is released by the connection's
-// next statement once that transaction has ended (the server refuses it before).
 void forgetStatements(const QString &connectionName);
+
+// On the server, a statement let go while its session's transaction has failed (the server
+// refuses every statement but the transaction's end, the release of a statement included) is
+// released once the transaction has ended or has been rolled back to a savepoint: by this, which
+// the owner of the connection's transaction calls then, or else by the connection's next
+// statement run through db::exec.
+void releaseRetiredStatements(const QSqlDatabase &db);
 
 // The columns of the rows of the query `sql` as the connection's engine gave them the last
 // time it ran that text, kept with the connection's statements; nothing when not known.

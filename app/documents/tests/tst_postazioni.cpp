@@ -1,6 +1,8 @@
 #include "app/masterdata/testsupport/programma.h"
 
 #include "app/core/adojet_conn.h"
+#include "app/core/unitadilavoro.h"
+#include "app/documents/ricalcologiacenza.h"
 #include "app/core/generale.h"
 #include "app/core/finestre.h"
 #include "app/documents/frmdocumentiinserisciarticolo.h"
@@ -14,6 +16,7 @@
 #include "controls/dateentry/newdatacontrol.h"
 #include "platform/db/money.h"
 #include "platform/db/query.h"
+#include "platform/db/testsupport/refusedreleases.h"
 #include "platform/ui/testsupport/doubles.h"
 #include "platform/ui/testsupport/nextmodal.h"
 #include "platform/widgets/mkdblv.h"
@@ -185,6 +188,15 @@ private:
     std::atomic<bool> m_attesa = false;
     std::thread m_thread;
 };
+
+// The statements the session of `db` holds prepared, read without preparing one.
+int preparate(const QSqlDatabase &db)
+{
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("SELECT COUNT(*) FROM pg_prepared_statements")) || !q.next())
+        return -1;
+    return q.value(0).toInt();
+}
 
 } // namespace
 
@@ -791,6 +803,138 @@ private slots:
         QCOMPARE(colonna(QStringLiteral("SELECT DOCUMENTO_NR || ' ' || CLI_PAGAMENTO_CODICE "
                                         "FROM FATTURE_ATTIVE_TESTA")),
                  QStringList{salvata});
+    }
+
+    // Claims refused because the other workstation holds the row, on every path that claims,
+    // each in a savepoint of the card's transaction or in a transaction of its own undone whole:
+    // the session keeps no statement of theirs, and none is refused its release.
+    void refusedClaimsLeaveNoStatement_data()
+    {
+        QTest::addColumn<QString>("via");
+        QTest::addColumn<bool>("nellaScheda");
+        for (const char *via : {"articolo", "catena", "testa", "riga", "scadenze"}) {
+            QTest::newRow(qPrintable(QLatin1String(via) + QStringLiteral(" in the card's transaction")))
+                    << via << true;
+            QTest::newRow(qPrintable(QLatin1String(via) + QStringLiteral(" in its own transaction")))
+                    << via << false;
+        }
+    }
+
+    void refusedClaimsLeaveNoStatement()
+    {
+        QFETCH(QString, via);
+        QFETCH(bool, nellaScheda);
+        VENDARO_TEST_DATABASE(database, db::testing::Postgres);
+        const auto chiudi = qScopeGuard([this] { programma.reset(); });
+        programma->usa(database);
+        esegui(QStringLiteral("INSERT INTO FATTURE_ATTIVE_TESTA (CODICE, DOCUMENTO_NR, DOCUMENTO_NR_VAR, "
+                              "DOCUMENTO_DATA) VALUES ('F1', 7, '', 20240310)"));
+        esegui(QStringLiteral("INSERT INTO FATTURE_ATTIVE_CORPO (CODICE, CODICE_FATTURA_TESTA, NR_RIGA) "
+                              "VALUES ('R1', 'F1', 1)"));
+        esegui(QStringLiteral("INSERT INTO ARTICOLI_ANAGRAFICA (CODICE, INATTIVO, DESCRIZIONE, UM, "
+                              "QUANTITA_DISPONIBILE) VALUES ('A', 'NO', 'Vite', 'Nr', 0)"));
+        esegui(QStringLiteral("INSERT INTO SCADENZE (CODICE, TABELLA_ORIGINE, CODICE_TABELLA_ORIGINE, "
+                              "SCADENZA_DATA) VALUES ('S1', 'FATTURE_ATTIVE_TESTA', 'F1', 20240410)"));
+        // Two movements: the re-chain writes the first and is refused the second, by the same
+        // statement.
+        for (int ora : {80000, 90000}) {
+            esegui(QStringLiteral("INSERT INTO MAGAZZINO (CODICE_ARTICOLO, ldata, lORA, TIPO_MOVIMENTO, "
+                                  "QUANTITA_MOVIMENTO, QUANTITA_PRECEDENTE, QUANTITA_ATTUALE) "
+                                  "VALUES ('A', 20240310, ?, 'CARICO', 10000, 0, 0)"),
+                   {ora});
+        }
+        const QStringList ids = colonna(QStringLiteral("SELECT ID FROM MAGAZZINO ORDER BY lORA"));
+        QCOMPARE(ids.size(), 2);
+        // Without a time each is written by a statement of its own.
+        const QList<documents::AnelloCatena> catena{
+                {ids.at(0).toLongLong(), Money(), Money::fromUnits(10000), Money(), {}, {}},
+                {ids.at(1).toLongLong(), Money(), Money::fromUnits(10000), Money(), {}, {}}};
+
+        db::testing::AltraConnessione altra(database);
+        QVERIFY2(altra.isOpen(), qPrintable(altra.error().text()));
+        QSqlDatabase altraDb = altra.db();
+        QVERIFY(altraDb.transaction());
+        const auto rilascia = qScopeGuard([&] { altraDb.rollback(); });
+        const QString tenuta = via == QLatin1String("articolo")  ? QStringLiteral("ARTICOLI_ANAGRAFICA")
+                : via == QLatin1String("catena")                 ? QStringLiteral("MAGAZZINO")
+                : via == QLatin1String("testa")                  ? QStringLiteral("FATTURE_ATTIVE_TESTA")
+                : via == QLatin1String("riga")                   ? QStringLiteral("FATTURE_ATTIVE_CORPO")
+                                                                 : QStringLiteral("SCADENZE");
+        QSqlQuery tiene(altraDb);
+        QVERIFY(tiene.exec(QStringLiteral("SELECT * FROM %1 WHERE %2 FOR UPDATE")
+                                   .arg(tenuta, via == QLatin1String("catena")
+                                                        ? QStringLiteral("ID = ") + ids.at(1)
+                                                        : QStringLiteral("1 = 1"))));
+
+        ADOjet_Conn &ado = *core::vars().objADOjet;
+        const QSqlDatabase db = ado.database();
+        // One claim of the path, refused: the refusal's SQLSTATE.
+        const auto prova = [&]() -> QString {
+            Errore errore;
+            if (via == QLatin1String("articolo")) {
+                std::optional<Money> giacenza;
+                if (documents::PrendiArticolo(ado, SqlFragment{QStringLiteral("CODICE=?"), {"A"}}, giacenza,
+                                              &errore))
+                    return QStringLiteral("presa");
+            } else if (via == QLatin1String("catena")) {
+                Money corrente;
+                if (documents::RiconcatenaMovimenti(ado, catena, 0, corrente, &errore,
+                                                    documents::PresaCatena::PerArticolo))
+                    return QStringLiteral("presa");
+            } else if (via == QLatin1String("scadenze")) {
+                if (ado.TransactQuery({{QStringLiteral("DELETE FROM SCADENZE WHERE CODICE IN (SELECT CODICE "
+                                                       "FROM SCADENZE WHERE CODICE_TABELLA_ORIGINE=? "
+                                                       "FOR UPDATE NOWAIT)"),
+                                        {"F1"}}}))
+                    return QStringLiteral("presa");
+                errore = ado.lastError().value_or(Errore());
+            } else {
+                const QString testo = via == QLatin1String("testa")
+                        ? QStringLiteral("SELECT * FROM FATTURE_ATTIVE_TESTA WHERE CODICE=?")
+                        : QStringLiteral("SELECT * FROM FATTURE_ATTIVE_CORPO WHERE CODICE=?");
+                if (ado.RSLockHIDE(SqlFragment{testo, {via == QLatin1String("testa") ? "F1" : "R1"}}))
+                    return QStringLiteral("presa");
+                errore = ado.lastError().value_or(Errore());
+            }
+            return errore.codice;
+        };
+        const auto rifiutate = [&](int volte) {
+            QStringList esiti;
+            for (int i = 0; i < volte; ++i) {
+                UnitaDiLavoro unita
+                        = nellaScheda ? UnitaDiLavoro::annidata(ado) : UnitaDiLavoro::propria(ado);
+                if (!unita)
+                    return QStringList{QStringLiteral("unità non aperta")};
+                // In a transaction of its own, the first failure undoes the whole unit.
+                std::optional<ADOjet_Conn::UnitaIndivisibile> indivisibile;
+                if (!nellaScheda)
+                    indivisibile.emplace(ado);
+                esiti << prova();
+                indivisibile.reset();
+                if (!unita.annulla())
+                    esiti << QStringLiteral("annullata male");
+            }
+            esiti.removeDuplicates();
+            return esiti;
+        };
+
+        std::optional<UnitaDiLavoro> scheda;
+        if (nellaScheda) {
+            scheda.emplace(UnitaDiLavoro::propria(ado));
+            QVERIFY(*scheda);
+        }
+        // The statements the path keeps for the next time are kept by the first claim.
+        QCOMPARE(rifiutate(1), QStringList{"55P03"});
+        const db::testing::RefusedReleases negati;
+        const int negatiPrima = negati.count();
+        const int prima = preparate(db);
+        QCOMPARE(rifiutate(40), QStringList{"55P03"});
+        QCOMPARE(preparate(db), prima);
+        if (scheda) {
+            QVERIFY(scheda->annulla());
+            QCOMPARE(preparate(db), prima);
+        }
+        QCOMPARE(negati.count() - negatiPrima, 0);
     }
 
     // Whatever the other workstation holds, the refusal is no fault of the program: an

@@ -2,6 +2,7 @@
 #include "platform/db/query.h"
 #include "platform/db/recordset.h"
 #include "platform/db/schema.h"
+#include "platform/db/testsupport/refusedreleases.h"
 #include "platform/db/testsupport/testdatabase.h"
 
 #include <QSqlError>
@@ -263,6 +264,86 @@ private slots:
         // The statements kept before the table changed were forgotten: the next try works.
         QCOMPARE(tuttoDi(conn, tutte, 1),
                  pg ? QStringLiteral("ID,NOME,COLORE|uno") : QStringLiteral("ID,NOME|uno"));
+    }
+
+    // A statement refused inside a transaction (its rows read one at a time or all at once, on its
+    // first run or on its second), whether the transaction is rolled back to a savepoint or whole:
+    // once its owner says the transaction has ended, the session holds no statement more than
+    // before, and no release was refused.
+    void refusedInTransactionReleasedAtItsEnd_data()
+    {
+        QTest::addColumn<QString>("come");
+        QTest::addColumn<bool>("savepoint");
+        for (const char *come : {"kept, rows one at a time", "kept, all rows at once", "kept, run again",
+                                 "plain, rows one at a time"}) {
+            QTest::newRow(qPrintable(QLatin1String(come) + QStringLiteral(", savepoint"))) << come << true;
+            QTest::newRow(qPrintable(QLatin1String(come) + QStringLiteral(", whole"))) << come << false;
+        }
+    }
+
+    void refusedInTransactionReleasedAtItsEnd()
+    {
+        QFETCH(QString, come);
+        QFETCH(bool, savepoint);
+        VENDARO_TEST_DATABASE(database, db::testing::Postgres);
+        QSqlDatabase conn = database.db();
+        QCOMPARE(db::createSchema(conn, schema(false)).text(), QString());
+        QVERIFY(esegui(conn, scrivi, {1, QStringLiteral("uno")}).isEmpty());
+        QVERIFY(esegui(conn, scrivi, {2, QStringLiteral("due")}).isEmpty());
+        db::testing::AltraConnessione altra(database);
+        QVERIFY(altra.isOpen());
+        QSqlDatabase a = altra.db();
+        QVERIFY(a.transaction());
+        QCOMPARE(esegui(a, QStringLiteral("SELECT NOME FROM PEZZI WHERE ID = ? FOR UPDATE"), {2}), QString());
+
+        const QString blocca = QStringLiteral("SELECT NOME FROM PEZZI WHERE ID = ? FOR UPDATE NOWAIT");
+        // One refused claim: the row read by a first run, if any, then the refusal's state.
+        const auto rifiutata = [&]() -> QStringList {
+            QStringList esito;
+            const auto leggi = [&](QSqlQuery &q, int id) {
+                if (db::exec(q, blocca, {id}) && q.next())
+                    esito << q.value(0).toString();
+                esito << q.lastError().nativeErrorCode();
+            };
+            if (come.startsWith(QLatin1String("plain"))) {
+                QSqlQuery q(conn);
+                q.setForwardOnly(true);
+                leggi(q, 2);
+                return esito;
+            }
+            db::PooledQuery q(conn);
+            q.setForwardOnly(come != QLatin1String("kept, all rows at once"));
+            if (come == QLatin1String("kept, run again"))
+                leggi(q, 1);
+            leggi(q, 2);
+            return esito;
+        };
+        const QStringList attesa = come == QLatin1String("kept, run again")
+                ? QStringList{"uno", QString(), "55P03"}
+                : QStringList{"55P03"};
+        const auto esegui = [&](const QString &sql) {
+            QSqlQuery q(conn);
+            return q.exec(sql);
+        };
+
+        const db::testing::RefusedReleases negati;
+        const int negatiPrima = negati.count();
+        const int prima = preparate(conn, true);
+        if (savepoint)
+            QVERIFY(conn.transaction());
+        for (int volta = 0; volta < 40; ++volta) {
+            QVERIFY(savepoint ? esegui(QStringLiteral("SAVEPOINT prova")) : conn.transaction());
+            QCOMPARE(rifiutata(), attesa);
+            QVERIFY(savepoint ? esegui(QStringLiteral("ROLLBACK TO SAVEPOINT prova")) : conn.rollback());
+            db::releaseRetiredStatements(conn);
+            QCOMPARE(preparate(conn, true), prima);
+        }
+        if (savepoint) {
+            QVERIFY(conn.rollback());
+            db::releaseRetiredStatements(conn);
+        }
+        QCOMPARE(negati.count() - negatiPrima, 0);
+        QVERIFY(a.rollback());
     }
 
     // A workstation goes on working, its open unit of work included, while another one adds a
