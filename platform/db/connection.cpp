@@ -169,7 +169,7 @@ OpenFailure probeServer(const ConnectionText &conn, const QString &options, QSql
     if (refusal.state == QLatin1String("28P01") || passwordAsked)
         return OpenFailure::Credentials; // invalid password, or none given
     if (refusal.state == QLatin1String("28000"))
-        return OpenFailure::Refused; // invalid authorization specification
+        return OpenFailure::Refused; // pg_hba.conf admits no such user, database and address
     if (refusal.state == QLatin1String("3D000"))
         return OpenFailure::NoDatabase; // invalid catalog name
     if (refusal.state.isEmpty() && (!answered || timedOut))
