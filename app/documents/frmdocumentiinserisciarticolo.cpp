@@ -381,15 +381,9 @@ void frmDocumentiInserisciArticolo::SalvaRigaArticolo(bool aggiornaArticolo)
     lblInformazione->setText(QStringLiteral("Aggiornamento effettuato con successo!"));
     txtInserimentoQuantita->setText(QStringLiteral("0"));
     if (!modifica()) {
-        // The stock as stored after the re-chain: another workstation may have moved the article
-        // since it was chosen. When it cannot be read (its error box says why) the figure shown
-        // is the one read then, less this line.
-        m_disponibile = m_disponibile - r.quantita;
-        const std::unique_ptr<db::Recordset> rs = leggi(SqlFragment{
-                QStringLiteral("SELECT QUANTITA_DISPONIBILE FROM ARTICOLI_ANAGRAFICA WHERE CODICE=?"),
-                {r.codiceArticolo}});
-        if (rs && rs->hasCurrentRow())
-            m_disponibile = importo(rs->value(QStringLiteral("QUANTITA_DISPONIBILE")));
+        // The stock as the save left it stored: another workstation may have moved the article
+        // since it was chosen.
+        m_disponibile = r.disponibile;
         lblQuantitaAttuale->setText(testoQuantita(m_disponibile));
     }
     documents::AggiornaCardFattura();

@@ -283,7 +283,7 @@ bool PerTrattiDiCatena(ADOjet_Conn &ado, const SqlFragment &primi, const SqlFrag
 }
 
 bool RicalcolaGiacenzaArticolo(const QString &codiceArticolo, qint32 lData, qint32 lOra, Errore *errore,
-                               bool *articoloTrovato)
+                               std::optional<Money> *giacenzaDopo)
 {
     ADOjet_Conn *ado = core::ado();
     if (!ado)
@@ -326,8 +326,8 @@ bool RicalcolaGiacenzaArticolo(const QString &codiceArticolo, qint32 lData, qint
         return false;
 
     // The article's stock on hand follows its latest movement.
-    if (articoloTrovato)
-        *articoloTrovato = giacenza.has_value();
+    if (giacenzaDopo)
+        *giacenzaDopo = giacenza ? std::optional<Money>(corrente) : std::nullopt;
     if (!giacenza || *giacenza == corrente)
         return true;
     db::PooledQuery scrivi(ado->database());

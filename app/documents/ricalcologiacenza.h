@@ -28,11 +28,12 @@ namespace documents {
 //
 // False when a read or a write failed, with the cause in `errore` when one is given; what was
 // written before the failure is left to the caller's roll-back. An article that no longer
-// exists leaves its movements re-chained and nothing else written; `articoloTrovato`, when
-// given, tells whether it existed.
+// exists leaves its movements re-chained and nothing else written; `giacenzaDopo`, when given,
+// gets the article's QUANTITA_DISPONIBILE as it stands afterwards, nothing when the article does
+// not exist.
 bool RicalcolaGiacenzaArticolo(const QString &codiceArticolo, qint32 lData, qint32 lOra,
                                Errore *errore = nullptr,
-                               bool *articoloTrovato = nullptr);
+                               std::optional<Money> *giacenzaDopo = nullptr);
 
 // The query that opens MAGAZZINO to add a movement: the ID is Null, so it selects no row, and
 // once the engine has told the table's columns it is not asked again.

@@ -172,7 +172,7 @@ bool scriviRigaArticolo(Scrittura &s, RigaArticolo &r, QString *codice, Money *q
     return true;
 }
 
-bool scriviMovimento(Scrittura &s, const RigaArticolo &r, const QString &codiceRiga, Money iva, Money ivato)
+bool scriviMovimento(Scrittura &s, RigaArticolo &r, const QString &codiceRiga, Money iva, Money ivato)
 {
     const Money costoIva = IvaUnitaria(r.costo, r.aliquota);
     const Money mosso = -r.quantita;
@@ -225,13 +225,14 @@ bool scriviMovimento(Scrittura &s, const RigaArticolo &r, const QString &codiceR
     // The re-chain writes the article's stock on hand from the chain, the new movement included,
     // under the article's lock: written here first, it would only be written over.
     Errore e;
-    bool articoloTrovato = false;
-    if (!RicalcolaGiacenzaArticolo(r.codiceArticolo, lData, lOra, &e, &articoloTrovato))
+    std::optional<Money> giacenza;
+    if (!RicalcolaGiacenzaArticolo(r.codiceArticolo, lData, lOra, &e, &giacenza))
         return s.causa(e);
-    if (!articoloTrovato) {
+    if (!giacenza) {
         platform::MsgBox(QStringLiteral("Codice articolo non trovato per l'aggiornamento delle quantita"));
         return s.segnalato();
     }
+    r.disponibile = *giacenza;
     return true;
 }
 

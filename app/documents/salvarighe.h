@@ -37,7 +37,7 @@ struct RigaArticolo
     QString ivaCodice, ivaDescrizione;
     int aliquota = 0;
     Money quantita, prezzo, costo;
-    Money disponibile;      // a new line: the article's stock on hand as shown
+    Money disponibile;      // a new line: the article's stock on hand as shown; once saved, as stored
     QDate data;             // the invoice's date: the movement's moment with `ora`
     QTime ora;
     bool aggiornaArticolo = false; // the price and VAT become the article's own
