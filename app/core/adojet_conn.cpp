@@ -143,7 +143,7 @@ bool ADOjet_Conn::GestioneCommit(TransactionAction TipoTransazione)
         if (!connected())
             return false;
         // A session already lost takes no COMMIT: the server rolled the work back.
-        const bool inviato = commit && !db::connectionEnded(m_db);
+        const bool inviato = commit && !db::connectionLost(m_db);
         if (!(commit ? m_db.commit() : m_db.rollback())) {
             Errore errore(m_db.lastError());
             // A COMMIT whose reply never came: the server may have carried it out before the
@@ -170,7 +170,7 @@ bool ADOjet_Conn::GestioneCommit(TransactionAction TipoTransazione)
 
 bool ADOjet_Conn::sessionePersa()
 {
-    if (!db::connectionEnded(m_db))
+    if (!db::connectionLost(m_db))
         return false;
     bTransazioneAttiva = false;
     m_savepoints.clear();

@@ -462,14 +462,6 @@ bool connectionLost(const QSqlDatabase &db)
     if (!db.isValid())
         return false;
     PGconn *const conn = sessioneServer(db.driver());
-    return conn && PQstatus(conn) == CONNECTION_BAD;
-}
-
-bool connectionEnded(const QSqlDatabase &db)
-{
-    if (!db.isValid())
-        return false;
-    PGconn *const conn = sessioneServer(db.driver());
     if (!conn)
         return false;
     // The server's last words (its notice of ending the session, then the closed socket) wait

@@ -79,13 +79,11 @@ QSqlError openDatabase(const ConnectionText &conn, const QString &connectionName
 
 // True when the server's session that `db` is open on has ended (the server ended it, restarted
 // or went away): every statement on it fails from then on, and the server has rolled back what
-// its open transaction held. False for SQLite and for a connection that was closed.
+// its open transaction held. False for SQLite and for a connection that was closed. What the
+// server has already sent on an idle session is read first, without waiting and without a
+// statement: a session that the server ended between two statements is told as lost at once,
+// not only after the next statement fails.
 bool connectionLost(const QSqlDatabase &db);
-
-// As connectionLost, after reading what the server has already sent on an idle session, without
-// waiting and without a statement: a session that the server ended between two statements is
-// told as lost at once, not only after the next statement fails.
-bool connectionEnded(const QSqlDatabase &db);
 
 // Removes a connection, closing it first, without Qt's warning about queries in use
 // (the caller's QSqlDatabase copies must be gone).
