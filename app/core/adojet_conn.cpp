@@ -142,13 +142,12 @@ bool ADOjet_Conn::GestioneCommit(TransactionAction TipoTransazione)
         }
         if (!connected())
             return false;
-        // A session already lost takes no COMMIT: the server rolled the work back.
-        const bool inviato = commit && !db::connectionLost(m_db);
-        if (!(commit ? m_db.commit() : m_db.rollback())) {
-            Errore errore(m_db.lastError());
-            // A COMMIT whose reply never came: the server may have carried it out before the
-            // link dropped.
-            errore.esitoIgnoto = sessionePersa() && inviato;
+        if (commit) {
+            if (!confermaTransazione())
+                return false;
+        } else if (!m_db.rollback()) {
+            const Errore errore(m_db.lastError());
+            sessionePersa();
             return fail(errore);
         }
         bTransazioneAttiva = false;
@@ -175,6 +174,19 @@ bool ADOjet_Conn::sessionePersa()
     bTransazioneAttiva = false;
     m_savepoints.clear();
     return true;
+}
+
+bool ADOjet_Conn::confermaTransazione()
+{
+    // A session already lost takes no COMMIT: the server rolled the work back.
+    const bool inviato = !db::connectionLost(m_db);
+    if (m_db.commit())
+        return true;
+    Errore errore(m_db.lastError());
+    // A COMMIT whose reply never came: the server may have carried it out before the link
+    // dropped.
+    errore.esitoIgnoto = sessionePersa() && inviato;
+    return fail(errore);
 }
 
 void ADOjet_Conn::AvvisoTransazioneAttiva()
@@ -447,11 +459,8 @@ bool ADOjet_Conn::TransactQuery(const QList<SqlFragment> &matQuery)
 
     if (!m_db.transaction())
         return fail(Errore(m_db.lastError()));
-    if (runAll()) {
-        if (m_db.commit())
-            return true;
-        fail(Errore(m_db.lastError()));
-    }
+    if (runAll() && confermaTransazione())
+        return true;
     const std::optional<Errore> causa = m_errore;
     m_db.rollback();
     db::releaseRetiredStatements(m_db);

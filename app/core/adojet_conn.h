@@ -178,6 +178,11 @@ private:
     // it (the server rolled them back), so the flag is lowered and the one-transaction rule
     // refuses no later begin for them.
     bool sessionePersa();
+    // Commits the connection's transaction: every COMMIT of the program goes through here. On a
+    // failure the cause tells whether the outcome is unknown: the session ended while the COMMIT
+    // awaited its reply (the server may have carried it out), as against a session already lost
+    // before it, which took no COMMIT.
+    bool confermaTransazione();
     // Runs `work` so that its failure cannot spoil the open transaction (PostgreSQL aborts a
     // whole transaction at the first failed statement): inside one, in a savepoint, unless an
     // UnitaIndivisibile says the whole unit is undone at its first failure anyway.

@@ -1,4 +1,6 @@
 #include "app/core/adojet_conn.h"
+#include "app/core/generale.h"
+#include "app/core/gestioneerrori.h"
 #include "app/core/unitadilavoro.h"
 
 #include "platform/db/connection.h"
@@ -7,6 +9,7 @@
 #include "platform/sqlcipher/qsqlcipher.h"
 #include "platform/ui/testsupport/doubles.h"
 
+#include <QScopeGuard>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
@@ -108,6 +111,8 @@ private slots:
     void confermaRifiutataDalMotore();
     void confermaSenzaRisposta_data();
     void confermaSenzaRisposta();
+    void transactQuerySenzaRisposta_data();
+    void transactQuerySenzaRisposta();
     void finitaDaFuori();
     void distruttaSenzaBox_data() { db::testing::addEngineRows(); }
     void distruttaSenzaBox();
@@ -441,6 +446,60 @@ void TestUnitaDiLavoro::confermaSenzaRisposta()
     QVERIFY(db::connectionLost(database.db()));
     QVERIFY(!ado.GestioneCommit(ADOjet_Conn::AskTransaction));
     QVERIFY(prompter.messages.isEmpty()); // the caller shows the cause
+}
+
+void TestUnitaDiLavoro::transactQuerySenzaRisposta_data()
+{
+    QTest::addColumn<bool>("primaDelCommit"); // the session ended before the COMMIT was sent
+    QTest::addColumn<QString>("frase");
+    QTest::newRow("during the COMMIT")
+            << false
+            << QStringLiteral("La connessione al server del database si è interrotta durante la conferma "
+                              "delle modifiche e non è possibile sapere se sono state salvate: chiudere il "
+                              "programma, avviarlo di nuovo quando il server risponde e cercare il "
+                              "documento prima di inserirlo un'altra volta.");
+    QTest::newRow("before the COMMIT")
+            << true
+            << QStringLiteral("La connessione al server del database si è interrotta e le modifiche non "
+                              "ancora confermate non sono state salvate: chiudere il programma e avviarlo "
+                              "di nuovo quando il server risponde.");
+}
+
+// Statements run in a transaction of their own meet the same rule as the program's one
+// transaction: a COMMIT that never got its reply is told as of unknown outcome, in the box every
+// caller shows; a session already lost took no COMMIT.
+void TestUnitaDiLavoro::transactQuerySenzaRisposta()
+{
+    QFETCH(bool, primaDelCommit);
+    QFETCH(QString, frase);
+    QCoreApplication::processEvents(); // a box of an earlier row is an earlier action
+    PREPARA(db::testing::Postgres);
+    // The program's connection, which the boxes ask whether the session is lost.
+    core::vars().cnnDatabase = database.db();
+    const auto ripristina = qScopeGuard([] { core::vars().cnnDatabase = QSqlDatabase(); });
+    QVERIFY(esegui(database.db(), QStringLiteral(
+            "CREATE FUNCTION termina() RETURNS trigger LANGUAGE plpgsql AS $$ "
+            "BEGIN PERFORM pg_terminate_backend(pg_backend_pid()); PERFORM pg_sleep(5); "
+            "RETURN NULL; END $$")));
+    QVERIFY(esegui(database.db(), QStringLiteral(
+            "CREATE CONSTRAINT TRIGGER termina AFTER INSERT ON RIGHE DEFERRABLE INITIALLY DEFERRED "
+            "FOR EACH ROW EXECUTE FUNCTION termina()")));
+    if (primaDelCommit) {
+        QVERIFY(!esegui(database.db(), QStringLiteral("SELECT pg_terminate_backend(pg_backend_pid()), "
+                                                     "pg_sleep(5)")));
+        QVERIFY(db::connectionLost(database.db()));
+    }
+
+    QVERIFY(!ado.TransactQuery({{QStringLiteral("INSERT INTO RIGHE (CODICE) VALUES (?)"), {"P1"}}}));
+    QVERIFY(ado.lastError());
+    QCOMPARE(ado.lastError()->esitoIgnoto, !primaDelCommit);
+    QVERIFY(prompter.messages.isEmpty()); // the caller shows the cause
+    core::ErroreDati(*ado.lastError());
+    QCOMPARE(prompter.messages.size(), 1);
+    QCOMPARE(prompter.last().title, QStringLiteral("Connessione interrotta"));
+    QCOMPARE(prompter.last().icon, MsgIcon::Critical);
+    QCOMPARE(prompter.last().text.section(u'\n', 0, 0), frase);
+    QVERIFY(!ado.GestioneCommit(ADOjet_Conn::AskTransaction));
 }
 
 // The server ends the session while a window holds its transaction, between two statements: the
