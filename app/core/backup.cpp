@@ -20,6 +20,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <system_error>
+#include <sys/stat.h>
 
 namespace core {
 
@@ -66,6 +67,21 @@ std::optional<Errore> esporta(QSqlDatabase &db, const QString &destinazione, con
     query.finish();
     const std::optional<Errore> distacco = esegui(query, QStringLiteral("DETACH DATABASE backup"));
     return errore ? errore : distacco;
+}
+
+// Whether the two paths (their links followed) are one file: the same device and inode, whatever
+// the path strings. A path that leads to nothing (a copy not made yet) is no file at all.
+bool stessoFile(const QString &uno, const QString &altro)
+{
+    struct stat primo
+    {
+    };
+    struct stat secondo
+    {
+    };
+    return ::stat(QFile::encodeName(uno).constData(), &primo) == 0
+           && ::stat(QFile::encodeName(altro).constData(), &secondo) == 0 && primo.st_dev == secondo.st_dev
+           && primo.st_ino == secondo.st_ino;
 }
 
 } // namespace
@@ -145,14 +161,14 @@ void BackUpDatabase()
     const QString titolo = QStringLiteral("BackUp DataBase");
 
     // A folder, a device or a pipe of that name would be replaced or fed by the copy.
-    if (platform::rifiutaNonOrdinario(destinazione, titolo))
+    if (platform::rifiutaNonOrdinario(destinazione, titolo, platform::Scelto::Cartella))
         return;
     // Replacing the database in use with its own copy would cut it off from the program: refused
-    // before any question, here or through a link.
-    const QString inUso = QFileInfo(v.strPercorsoDatabase).canonicalFilePath();
-    if (!inUso.isEmpty() && QFileInfo(destinazione).canonicalFilePath() == inUso) {
+    // before any question, here, through a link, or under another path that leads to the same
+    // file (a bind mount of its folder, a name differing only in case on a share that ignores it).
+    if (stessoFile(destinazione, v.strPercorsoDatabase)) {
         platform::MsgBox(destinazione
-                             + QStringLiteral("\nIl nome scelto è quello del database in uso (o di un "
+                             + QStringLiteral("\nLa cartella scelta contiene il database in uso (o un "
                                               "collegamento ad esso), che non può essere sostituito dalla "
                                               "sua copia: scegliere un'altra cartella."),
                          platform::MsgButtons::OkOnly, platform::MsgIcon::Exclamation, titolo);
@@ -161,12 +177,9 @@ void BackUpDatabase()
 
     if (core::EsisteFile(destinazione)) {
         // A link is followed: the question names the file that is replaced.
-        if (platform::MsgBox(
-                platform::destinazioneFinale(destinazione)
-                    + QStringLiteral("\nSi sta cercando di salvare una copia di backup già esistente"
-                                     "\nProseguire con la sostituzione?"),
-                platform::MsgButtons::YesNo, platform::MsgIcon::Question, QString(), platform::DefaultNo)
-            == platform::MsgResult::No) {
+        if (!platform::confermaSostituzione(
+                platform::destinazioneFinale(destinazione), QString(),
+                QStringLiteral("Si sta cercando di salvare una copia di backup già esistente"))) {
             platform::MsgBox(QStringLiteral("Operazione di backup annullata!"), platform::MsgButtons::OkOnly,
                              platform::MsgIcon::Information);
             return;

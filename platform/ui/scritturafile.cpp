@@ -146,26 +146,39 @@ QString fraseErroreFile(int numero, Scelta scelta)
     }
 }
 
-std::optional<ErroreFile> destinazioneNonSostituibile(const QString &percorso)
+std::optional<ErroreFile> destinazioneNonSostituibile(const QString &percorso, Scelto scelto)
 {
     struct stat info
     {
     };
     if (::stat(QFile::encodeName(percorso).constData(), &info) != 0 || S_ISREG(info.st_mode))
         return std::nullopt;
-    return ErroreFile{0,
-                      QStringLiteral("Il nome scelto non è quello di un file ordinario (è una cartella, "
-                                     "un dispositivo, una pipe o un collegamento a uno di questi) e non "
-                                     "viene sostituito: scegliere un altro nome."),
-                      QString(), true};
+    const QString frase
+        = scelto == Scelto::Cartella
+              ? QStringLiteral("Nella cartella scelta questo nome non è quello di un file ordinario (è una "
+                               "cartella, un dispositivo, una pipe o un collegamento a uno di questi) e non "
+                               "viene sostituito: scegliere un'altra cartella.")
+              : QStringLiteral("Il nome scelto non è quello di un file ordinario (è una cartella, "
+                               "un dispositivo, una pipe o un collegamento a uno di questi) e non "
+                               "viene sostituito: scegliere un altro nome.");
+    return ErroreFile{0, frase, QString(), true};
 }
 
-bool rifiutaNonOrdinario(const QString &percorso, const QString &titolo)
+bool rifiutaNonOrdinario(const QString &percorso, const QString &titolo, Scelto scelto)
 {
-    const std::optional<ErroreFile> rifiuto = destinazioneNonSostituibile(percorso);
+    const std::optional<ErroreFile> rifiuto = destinazioneNonSostituibile(percorso, scelto);
     if (rifiuto)
         MsgBox(percorso + u'\n' + rifiuto->frase, MsgButtons::OkOnly, MsgIcon::Exclamation, titolo);
     return rifiuto.has_value();
+}
+
+bool confermaSostituzione(const QString &percorso, const QString &titolo, const QString &premessa)
+{
+    QString testo = percorso + u'\n';
+    if (!premessa.isEmpty())
+        testo += premessa + u'\n';
+    testo += QStringLiteral("Proseguire con la sostituzione?");
+    return MsgBox(testo, MsgButtons::YesNo, MsgIcon::Question, titolo, DefaultNo) == MsgResult::Yes;
 }
 
 std::optional<ErroreFile> provaScrittura(const QString &percorso)

@@ -35,14 +35,24 @@ struct ErroreFile
 // The sentence the user reads for a file write that failed with the system's error `numero`.
 QString fraseErroreFile(int numero, Scelta scelta = Scelta::Utente);
 
+// What the user chose of a file to write: its name, or only the folder it goes into under a name
+// the program gives it. The advice of a refusal is to choose another of the same.
+enum class Scelto { Nome, Cartella };
+
 // An existing `percorso` (after its links) that is not a regular file, such as a folder, a
 // device or a pipe: writing there would replace or feed it, so it is refused. Nothing when the
 // path is free or a regular file.
-std::optional<ErroreFile> destinazioneNonSostituibile(const QString &percorso);
+std::optional<ErroreFile> destinazioneNonSostituibile(const QString &percorso,
+                                                      Scelto scelto = Scelto::Nome);
 
 // Refuses a name that destinazioneNonSostituibile() refuses, in a box titled `titolo` that
 // names it and says why, without opening it: true when refused.
-bool rifiutaNonOrdinario(const QString &percorso, const QString &titolo);
+bool rifiutaNonOrdinario(const QString &percorso, const QString &titolo, Scelto scelto = Scelto::Nome);
+
+// Asks before the existing file `percorso` is replaced, in a box titled `titolo`: its name, then
+// `premessa` when there is one, then "Proseguire con la sostituzione?"; "No" is the default.
+// True on "Sì".
+bool confermaSostituzione(const QString &percorso, const QString &titolo, const QString &premessa = {});
 
 // Whether `percorso` can be written, tried without changing what is there (a link stays as it
 // is and is followed to the file it leads to, as the write follows it): for a program that

@@ -10,6 +10,7 @@
 
 #include <optional>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace fixture;
 
@@ -331,9 +332,9 @@ private slots:
 
         QCOMPARE(prompter->texts(),
                  QStringList{destinazione()
-                             + "\nIl nome scelto non è quello di un file ordinario (è una cartella, un "
-                               "dispositivo, una pipe o un collegamento a uno di questi) e non viene "
-                               "sostituito: scegliere un altro nome."});
+                             + "\nNella cartella scelta questo nome non è quello di un file ordinario (è "
+                               "una cartella, un dispositivo, una pipe o un collegamento a uno di questi) e "
+                               "non viene sostituito: scegliere un'altra cartella."});
         QCOMPARE(prompter->last().title, QStringLiteral("BackUp DataBase"));
         QCOMPARE(prompter->last().icon, platform::MsgIcon::Exclamation);
         QCOMPARE(elenco(), prima);
@@ -393,34 +394,41 @@ private slots:
     // an unexpected failure; the database and the link stay as they were.
     void nonSulDatabaseInUso_data()
     {
-        QTest::addColumn<bool>("collegamento");
-        QTest::newRow("cartella del programma") << false;
-        QTest::newRow("collegamento al database") << true;
+        QTest::addColumn<QString>("collegamento");
+        QTest::newRow("cartella del programma") << "";
+        QTest::newRow("collegamento al database") << "simbolico";
+        // The same file under another path, as a bind mount of its folder shows it too.
+        QTest::newRow("collegamento fisico al database") << "fisico";
     }
 
     void nonSulDatabaseInUso()
     {
-        QFETCH(bool, collegamento);
+        QFETCH(QString, collegamento);
         preparaDatabase(QString());
         const QString database = core::vars().strPercorsoDatabase;
         const QByteArray prima = leggiFile(database);
         QString copia = database;
-        if (collegamento) {
+        if (collegamento == "simbolico") {
             copia = destinazione();
             QVERIFY(QFile::link(database, copia));
+        } else if (collegamento == "fisico") {
+            copia = destinazione();
+            QCOMPARE(::link(QFile::encodeName(database).constData(), QFile::encodeName(copia).constData()),
+                     0);
         }
         chooser->answers.enqueue(QFileInfo(copia).path());
         prompter->answers.enqueue(platform::MsgResult::Yes);
         core::BackUpDatabase();
         QCOMPARE(prompter->texts(),
                  QStringList{copia
-                             + "\nIl nome scelto è quello del database in uso (o di un collegamento ad "
+                             + "\nLa cartella scelta contiene il database in uso (o un collegamento ad "
                                "esso), che non può essere sostituito dalla sua copia: scegliere un'altra "
                                "cartella."});
         QCOMPARE(prompter->last().title, QStringLiteral("BackUp DataBase"));
         QCOMPARE(prompter->last().icon, platform::MsgIcon::Exclamation);
         QCOMPARE(leggiFile(database), prima);
-        QCOMPARE(QFileInfo(copia).symLinkTarget(), collegamento ? database : QString());
+        QCOMPARE(QFileInfo(copia).symLinkTarget(), collegamento == "simbolico" ? database : QString());
+        QCOMPARE(leggiFile(copia), prima);
         QSqlQuery q(core::vars().cnnDatabase);
         QVERIFY(q.exec(QStringLiteral("INSERT INTO RIGHE VALUES (5, 'cinque')")));
         QCOMPARE(idsNelFile(database, QStringLiteral("WODX")),
