@@ -8,6 +8,7 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -129,35 +130,6 @@ public:
 
 PrinterSetup *installedPrinterSetup = nullptr;
 
-// The print dialog's own check of a file to print to opens it for writing: a pipe without a
-// reader holds the whole program there, and a name new to the disk is made and removed again,
-// which through a link to nowhere removes the link. Its confirm therefore runs this check first:
-// a name that is not a regular file is refused in the program's box, with the dialog still open
-// for another; a link gives way to the file it leads to, which the dialog then checks and the
-// print writes.
-void controllaPrimaIlFile(QPrintDialog &dialog, const QString &title)
-{
-    auto *pulsanti = dialog.findChild<QDialogButtonBox *>(QString(), Qt::FindDirectChildrenOnly);
-    auto *file = dialog.findChild<QLineEdit *>(QStringLiteral("filename"));
-    if (!pulsanti || !file)
-        return;
-    QObject::disconnect(pulsanti, SIGNAL(accepted()), &dialog, nullptr);
-    QObject::connect(pulsanti, &QDialogButtonBox::accepted, &dialog, [&dialog, file, title] {
-        if (file->isEnabled() && !file->text().isEmpty()) {
-            // A relative name is written in the home folder: it is checked there.
-            QString percorso = file->text();
-            if (QDir::isRelativePath(percorso))
-                percorso = QDir::homePath() + u'/' + percorso;
-            if (rifiutaNonOrdinario(percorso, title))
-                return;
-            file->setText(destinazioneFinale(percorso));
-        }
-        // Then the dialog's own checks and confirm.
-        if (!QMetaObject::invokeMethod(&dialog, "_q_checkFields"))
-            dialog.accept();
-    });
-}
-
 class WidgetPrintDialog final : public PrintDialog
 {
 public:
@@ -165,7 +137,7 @@ public:
     {
         QPrintDialog dialog(&printer, QApplication::activeWindow());
         dialog.setWindowTitle(title);
-        controllaPrimaIlFile(dialog, title);
+        preparaConfermaStampa(dialog, title);
         return dialog.exec() == QDialog::Accepted;
     }
 };
@@ -211,6 +183,44 @@ PrintDialog &printDialog()
 PrintDialog *setPrintDialog(PrintDialog *dialog)
 {
     return std::exchange(installedPrintDialog, dialog);
+}
+
+// The print dialog's own check of a file to print to opens it for writing: a pipe without a
+// reader holds the whole program there, and a name new to the disk is made and removed again,
+// which through a link to nowhere removes the link. Its confirm therefore runs this check first:
+// a name that is not a regular file is refused in the program's box, with the dialog still open
+// for another; a link gives way to the file it leads to, which the dialog then checks and the
+// print writes.
+void preparaConfermaStampa(QPrintDialog &dialog, const QString &title, const char *controlloQt)
+{
+    auto *pulsanti = dialog.findChild<QDialogButtonBox *>(QString(), Qt::FindDirectChildrenOnly);
+    auto *file = dialog.findChild<QLineEdit *>(QStringLiteral("filename"));
+    if (!pulsanti || !file)
+        return;
+    const QByteArray controllo(controlloQt);
+    const bool conControlloQt = dialog.metaObject()->indexOfSlot(controllo + "()") >= 0;
+    QObject::disconnect(pulsanti, SIGNAL(accepted()), &dialog, nullptr);
+    QObject::connect(pulsanti, &QDialogButtonBox::accepted, &dialog,
+                     [&dialog, file, title, controllo, conControlloQt] {
+        QString finale;
+        if (file->isEnabled() && !file->text().isEmpty()) {
+            // A relative name is written in the home folder: it is checked there.
+            QString percorso = file->text();
+            if (QDir::isRelativePath(percorso))
+                percorso = QDir::homePath() + u'/' + percorso;
+            if (rifiutaNonOrdinario(percorso, title))
+                return;
+            finale = destinazioneFinale(percorso);
+            file->setText(finale);
+        }
+        // Then the dialog's own checks and confirm.
+        if (conControlloQt && QMetaObject::invokeMethod(&dialog, controllo.constData()))
+            return;
+        // Without them, an existing file is never replaced unasked.
+        if (!finale.isEmpty() && QFileInfo::exists(finale) && !confermaSostituzione(finale, title))
+            return;
+        dialog.accept();
+    });
 }
 
 } // namespace platform

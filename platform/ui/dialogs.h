@@ -6,6 +6,7 @@
 
 #include <optional>
 
+class QPrintDialog;
 class QPrinter;
 
 namespace platform {
@@ -62,5 +63,16 @@ public:
 PrintDialog &printDialog();
 // Installs a replacement (nullptr: the real one) and returns the one installed before.
 PrintDialog *setPrintDialog(PrintDialog *dialog);
+
+// The print dialog's own check of its fields (a private slot of Qt's print dialog, which asks
+// before an existing file is replaced), to which the program's confirm hands over.
+inline constexpr char ControlloCampiQt[] = "_q_checkFields";
+
+// Sets up the confirm of the real print dialog `dialog` titled `title`: a file name that is not a
+// regular file is refused first in the program's box, a link gives way to the file it leads to,
+// then the dialog's own check `controlloQt` runs. A dialog without that check (a Qt that no
+// longer has it) confirms an existing file only after the program's own replacement question.
+void preparaConfermaStampa(QPrintDialog &dialog, const QString &title,
+                           const char *controlloQt = ControlloCampiQt);
 
 } // namespace platform
