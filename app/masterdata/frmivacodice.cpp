@@ -117,7 +117,9 @@ bool frmIvaCodice::SalvaRecord()
         informa(QStringLiteral("Inserire l'aliquota prima di procedere"));
         return false;
     }
-    if (!txtAliquota->hasValue()) {
+    // A rate is a percentage: a number outside 0 to 100 is none.
+    if (!txtAliquota->hasValue() || txtAliquota->value() < Money()
+        || txtAliquota->value() > Money::fromWhole(100)) {
         informa(QStringLiteral("Inserire un valore numerico come aliquota IVA prima di procedere"));
         return false;
     }

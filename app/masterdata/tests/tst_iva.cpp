@@ -128,29 +128,40 @@ private slots:
         QTest::addColumn<QString>("engine");
         QTest::addColumn<QString>("aliquota");
         QTest::addColumn<QString>("messaggio");
+        QTest::addColumn<int>("icona");
         QTest::addColumn<QStringList>("salvati");
         const QString nonValido = QStringLiteral("Il valore del campo Aliquota non è valido.");
+        const QString nonAliquota
+                = QStringLiteral("Inserire un valore numerico come aliquota IVA prima di procedere");
+        const int esclamativo = int(platform::MsgIcon::Exclamation);
+        const int informativo = int(platform::MsgIcon::Information);
         for (const QString &engine : db::testing::engines()) {
             const QByteArray e = engine.toLatin1();
-            QTest::newRow(e + " whole") << engine << "22" << "" << QStringList{"X|PROVA|22"};
-            QTest::newRow(e + " a fraction") << engine << "12,5" << nonValido << QStringList();
-            QTest::newRow(e + " a decimal point") << engine << "13.5" << nonValido << QStringList();
+            QTest::newRow(e + " whole") << engine << "22" << "" << 0 << QStringList{"X|PROVA|22"};
+            QTest::newRow(e + " zero") << engine << "0" << "" << 0 << QStringList{"X|PROVA|0"};
+            QTest::newRow(e + " a hundred") << engine << "100" << "" << 0 << QStringList{"X|PROVA|100"};
+            QTest::newRow(e + " a fraction") << engine << "12,5" << nonValido << esclamativo << QStringList();
+            QTest::newRow(e + " a decimal point")
+                    << engine << "13.5" << nonValido << esclamativo << QStringList();
+            // A percentage outside 0 to 100 is no rate.
+            QTest::newRow(e + " negative") << engine << "-4" << nonAliquota << informativo << QStringList();
+            QTest::newRow(e + " above a hundred")
+                    << engine << "101" << nonAliquota << informativo << QStringList();
             QTest::newRow(e + " the largest the column holds")
-                    << engine << "2147483647" << "" << QStringList{"X|PROVA|2147483647"};
+                    << engine << "2147483647" << nonAliquota << informativo << QStringList();
             QTest::newRow(e + " beyond the column")
-                    << engine << "2147483648"
-                    << "Il valore del campo Aliquota è troppo grande: il massimo è 2.147.483.647."
-                    << QStringList();
+                    << engine << "2147483648" << nonAliquota << informativo << QStringList();
         }
     }
 
-    // A rate is a whole percentage: what the column cannot hold stays in the box, refused by
-    // name, and the window stays in its edit state.
+    // A rate is a whole percentage from 0 to 100: anything else stays in the box, refused, and
+    // the window stays in its edit state.
     void rateIsStoredAsAWholeNumber()
     {
         QFETCH(QString, engine);
         QFETCH(QString, aliquota);
         QFETCH(QString, messaggio);
+        QFETCH(int, icona);
         QFETCH(QStringList, salvati);
         VENDARO_TEST_DATABASE(database, engine);
         const auto chiudi = qScopeGuard([this] { programma.reset(); });
@@ -164,7 +175,7 @@ private slots:
         QCOMPARE(prompter->texts(), messaggio.isEmpty() ? QStringList() : QStringList{messaggio});
         QCOMPARE(codici(), salvati);
         if (!messaggio.isEmpty()) {
-            QCOMPARE(prompter->last().icon, platform::MsgIcon::Exclamation);
+            QCOMPARE(int(prompter->last().icon), icona);
             QCOMPARE(pulsantiVisibili(form), Modifica);
             QCOMPARE(txtAliquota()->text(), aliquota);
         }
