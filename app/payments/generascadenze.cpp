@@ -303,9 +303,11 @@ std::optional<ScadenzeEliminate> EliminaScadenzeNonPagate(const SqlFragment &sca
         return fallita();
     ScadenzeEliminate esito;
     if (db::engineOf(a->database()) == db::Engine::PostgreSQL) {
-        // The claim, the count and the deletion in one statement: the deadlines are counted as
-        // they stand once claimed, so a payment committed on another workstation after any
-        // earlier check is counted here, and one still being posted refuses the claim.
+        // The claim, the count and the deletion in one statement. A deadline still being paid on
+        // another workstation is held there and refuses the claim; one paid there after the
+        // statement began is claimed as it stands then, and counted by its paid total or
+        // allowance. The payment rows are read as they stood when the statement began: such a
+        // payment counts only through the deadline row its writer changed with it.
         SqlFragment q{QStringLiteral("WITH PRESE AS (SELECT S.CODICE, CASE WHEN ") + Pagata
                               + QStringLiteral(" THEN 1 ELSE 0 END AS PAGATA FROM SCADENZE S WHERE "),
                       {}};

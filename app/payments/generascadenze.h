@@ -89,10 +89,14 @@ struct ScadenzeEliminate
 
 // Claims the deadlines that `scadenze` picks (a condition on SCADENZE, its columns unqualified)
 // and deletes them all, unless one of them has a paid total, an allowance or a payment row: then
-// none. On the server the claim, the count and the deletion are one statement, so a payment
-// committed on another workstation since any earlier check is still counted. Nothing, with the
-// cause, when the database failed or another workstation holds one of the deadlines. Begins no
-// transaction: the statement joins the caller's, when there is one.
+// none. On the server the claim, the count and the deletion are one statement: a deadline that
+// another workstation holds (a payment being posted) refuses the claim, and a payment committed
+// there after the statement began is counted only through the paid total or allowance that its
+// writer stored in the deadline row, which the claim reads as it stands then; the payment rows
+// are read as they stood when the statement began (the rule of the payment writers, in
+// pagamentiscadenze.h). Nothing, with the cause, when the database failed or another workstation
+// holds one of the deadlines. Begins no transaction: the statement joins the caller's, when there
+// is one.
 std::optional<ScadenzeEliminate> EliminaScadenzeNonPagate(const SqlFragment &scadenze,
                                                           Errore *causa = nullptr);
 

@@ -17,6 +17,16 @@ class ADOjet_Conn;
 // Each routine returns false on failure. A database failure leaves its cause in `causa` for
 // the caller's error box; a refusal that the routine reports itself (a row that is gone)
 // leaves `causa` empty.
+//
+// The rule of every writer of payment and allowance rows: it changes the deadline row they belong
+// to in the same transaction. The deletion of unpaid deadlines (EliminaScadenzeNonPagate) reads
+// the payment rows as they stood when its statement began and the deadline row as it stands when
+// it claims it, so a payment committed on another workstation meanwhile is counted only through
+// the deadline's paid total or allowance. The payment dialog therefore sums the deadline's totals
+// again after each posting or deletion (RicalcolaTotaliScadenza), and the deadline dialog writes
+// the allowance into the deadline row (SalvaScadenza) together with its allowance row
+// (ImpostaAbbuonoScadenza). A row written without that change could be left behind by such a
+// deletion, its deadline gone.
 namespace payments {
 
 // One row of SCADENZE_PAGAMENTI, with the columns in the order the table gives them.
