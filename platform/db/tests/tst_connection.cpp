@@ -424,24 +424,26 @@ void tst_Connection::openFailuresInItalian()
     QVERIFY(!QSqlDatabase::contains("italiano"));
 }
 
-// A failed open connects once, whatever it met, and reads the time allowed as the client library
-// reads connect_timeout (0 or less: no limit; 1: 2 s): a refusal that comes late over a slow link
-// is told as the refusal it is.
+// A refusal told apart by its SQLSTATE ends a failed open at once: it connects once, whatever it
+// met, and reads the time allowed as the client library reads connect_timeout (0 or less: no
+// limit; 1: 2 s), so a refusal that comes late over a slow link is told as the refusal it is. Any
+// other refusal the driver's own connect decides, and its failure is told as the driver's.
 void tst_Connection::oneAttemptPerFailedOpen_data()
 {
     QTest::addColumn<QByteArray>("state");
     QTest::addColumn<QString>("options");
     QTest::addColumn<int>("delay"); // ms before the server answers
     QTest::addColumn<db::OpenFailure>("failure");
+    QTest::addColumn<int>("connects");
     using F = db::OpenFailure;
-    QTest::newRow("wrong password") << QByteArray("28P01") << "" << 0 << F::Credentials;
-    QTest::newRow("no pg_hba.conf line") << QByteArray("28000") << "" << 0 << F::Refused;
-    QTest::newRow("no such database") << QByteArray("3D000") << "" << 0 << F::NoDatabase;
-    QTest::newRow("too many connections") << QByteArray("53300") << "" << 0 << F::Other;
+    QTest::newRow("wrong password") << QByteArray("28P01") << "" << 0 << F::Credentials << 1;
+    QTest::newRow("no pg_hba.conf line") << QByteArray("28000") << "" << 0 << F::Refused << 1;
+    QTest::newRow("no such database") << QByteArray("3D000") << "" << 0 << F::NoDatabase << 1;
+    QTest::newRow("too many connections") << QByteArray("53300") << "" << 0 << F::Other << 2;
     QTest::newRow("connect_timeout=1 is 2 s")
-            << QByteArray("28P01") << "connect_timeout=1" << 1200 << F::Credentials;
+            << QByteArray("28P01") << "connect_timeout=1" << 1200 << F::Credentials << 1;
     QTest::newRow("connect_timeout=0 has no limit")
-            << QByteArray("28P01") << "connect_timeout=0" << 1200 << F::Credentials;
+            << QByteArray("28P01") << "connect_timeout=0" << 1200 << F::Credentials << 1;
 }
 
 void tst_Connection::oneAttemptPerFailedOpen()
@@ -450,6 +452,7 @@ void tst_Connection::oneAttemptPerFailedOpen()
     QFETCH(QString, options);
     QFETCH(int, delay);
     QFETCH(db::OpenFailure, failure);
+    QFETCH(int, connects);
     RefusingServer server(state, std::chrono::milliseconds(delay));
     QVERIFY(server.port() > 0);
     ConnectionText conn = pg("127.0.0.1", server.port(), "ditta", "ufficio", "Segreto-9x7");
@@ -458,8 +461,9 @@ void tst_Connection::oneAttemptPerFailedOpen()
     db::OpenFailure seen = db::OpenFailure::None;
     const QSqlError e = db::openDatabase(conn, "rifiutata", {}, &seen);
     QCOMPARE(seen, failure);
-    QCOMPARE(server.connects(), 1);
-    QCOMPARE(e.nativeErrorCode(), QString::fromLatin1(state));
+    QCOMPARE(server.connects(), connects);
+    // The driver keeps no code of a failed connect.
+    QCOMPARE(e.nativeErrorCode(), connects == 1 ? QString::fromLatin1(state) : QString());
     QCOMPARE(e.driverText(), "Impossibile aprire il database " + conn.describe());
     // The server's words as the driver shows them: no code, no place in the server's sources.
     QCOMPARE(e.databaseText(),
