@@ -65,19 +65,27 @@ public:
 const QString InstanceArgument = QStringLiteral("--istanza");
 
 // An address of loopback that takes connections at a port and never answers them: the system
-// makes each connection, nothing reads it.
+// makes each connection, nothing reads it. The first address from 127.0.0.2 on that is free at
+// that port.
 class Silenzioso
 {
 public:
-    Silenzioso(const char *address, int port)
+    explicit Silenzioso(int port)
     {
-        m_socket = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in where{};
-        where.sin_family = AF_INET;
-        where.sin_port = htons(quint16(port));
-        m_ok = m_socket >= 0 && ::inet_pton(AF_INET, address, &where.sin_addr) == 1
-               && ::bind(m_socket, reinterpret_cast<sockaddr *>(&where), sizeof where) == 0
-               && ::listen(m_socket, 8) == 0;
+        for (int last = 2; last < 255 && m_address.isEmpty(); ++last) {
+            const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+            sockaddr_in where{};
+            where.sin_family = AF_INET;
+            where.sin_port = htons(quint16(port));
+            where.sin_addr.s_addr = htonl(0x7F000000u | quint32(last));
+            if (s >= 0 && ::bind(s, reinterpret_cast<sockaddr *>(&where), sizeof where) == 0
+                && ::listen(s, 8) == 0) {
+                m_socket = s;
+                m_address = QStringLiteral("127.0.0.%1").arg(last);
+            } else if (s >= 0) {
+                ::close(s);
+            }
+        }
     }
     ~Silenzioso()
     {
@@ -87,11 +95,12 @@ public:
     Silenzioso(const Silenzioso &) = delete;
     Silenzioso &operator=(const Silenzioso &) = delete;
 
-    bool isListening() const { return m_ok; }
+    // Empty when no address was free.
+    QString address() const { return m_address; }
 
 private:
     int m_socket = -1;
-    bool m_ok = false;
+    QString m_address;
 };
 
 } // namespace
@@ -255,15 +264,15 @@ private slots:
     // reaches the server without them.
     void serverReachedAsTheClientLibraryReachesIt_data()
     {
-        QTest::addColumn<QString>("hosts"); // {host} the test server's
+        QTest::addColumn<QString>("hosts"); // {host} the test server's, {silenzioso} the silent one
         QTest::addColumn<QString>("options");
         QTest::addColumn<QString>("statementTimeout"); // of the program's session
         QTest::newRow("first address takes the connection and never answers")
-                << "127.0.0.2,{host}" << "connect_timeout=2" << "0";
+                << "{silenzioso},{host}" << "connect_timeout=2" << "0";
         QTest::newRow("option value in quotes")
                 << "{host}" << "options='-c statement_timeout=5000'" << "5s";
         QTest::newRow("several options, one in quotes")
-                << "127.0.0.2,{host}" << "connect_timeout=2;options='-c statement_timeout=7000'" << "7s";
+                << "{silenzioso},{host}" << "connect_timeout=2;options='-c statement_timeout=7000'" << "7s";
     }
 
     void serverReachedAsTheClientLibraryReachesIt()
@@ -278,9 +287,10 @@ private slots:
         }
         db::ConnectionText connection = server.connection();
         QCOMPARE(connection.host, QStringLiteral("127.0.0.1"));
-        const Silenzioso silenzioso("127.0.0.2", connection.port);
-        QVERIFY(silenzioso.isListening());
-        connection.host = hosts.replace(QLatin1String("{host}"), connection.host);
+        const Silenzioso silenzioso(connection.port);
+        QVERIFY(!silenzioso.address().isEmpty());
+        connection.host = hosts.replace(QLatin1String("{host}"), connection.host)
+                                  .replace(QLatin1String("{silenzioso}"), silenzioso.address());
         connection.options = options;
         scriviMacchina(QStringLiteral("SOFTWARE\\Marnok\\Vendaro"), QStringLiteral("ConnessioneServer"),
                        connection.toString());
