@@ -420,7 +420,8 @@ Probe probeServer(const QSqlDatabase &db, QSqlError *error)
             hints.ai_family = AF_UNSPEC;
             hints.ai_socktype = SOCK_STREAM;
             addrinfo *found = nullptr;
-            if (::getaddrinfo(name->constData(), QByteArray::number(*number).constData(), &hints, &found) == 0) {
+            const QByteArray service = QByteArray::number(*number);
+            if (::getaddrinfo(name->constData(), service.constData(), &hints, &found) == 0) {
                 for (addrinfo *a = found; a; a = a->ai_next) {
                     char numeric[NI_MAXHOST];
                     if (::getnameinfo(a->ai_addr, a->ai_addrlen, numeric, sizeof numeric, nullptr, 0,
@@ -443,13 +444,14 @@ Probe probeServer(const QSqlDatabase &db, QSqlError *error)
                 return Probe{};
             if (attempt.reach != Reach::Answered)
                 continue;
-            const Refusal refusal = refusalOf(messages.join(u'\n').toUtf8().constData());
-            if (refusal.state == QLatin1String("28P01") || attempt.passwordAsked)
-                return fail(OpenFailure::Credentials, messages.join(u'\n')); // invalid password, or none given
-            if (refusal.state == QLatin1String("28000"))
-                return fail(OpenFailure::Refused, messages.join(u'\n')); // pg_hba.conf admits no such session
-            if (refusal.state == QLatin1String("3D000"))
-                return fail(OpenFailure::NoDatabase, messages.join(u'\n')); // invalid catalog name
+            const QString message = messages.join(u'\n');
+            const QString state = refusalOf(message.toUtf8().constData()).state;
+            if (state == QLatin1String("28P01") || attempt.passwordAsked)
+                return fail(OpenFailure::Credentials, message); // invalid password, or none given
+            if (state == QLatin1String("28000"))
+                return fail(OpenFailure::Refused, message); // pg_hba.conf admits no such session
+            if (state == QLatin1String("3D000"))
+                return fail(OpenFailure::NoDatabase, message); // invalid catalog name
             return Probe{OpenFailure::Other, true};
         }
     }

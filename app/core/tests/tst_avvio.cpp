@@ -409,7 +409,8 @@ private slots:
                 << "opzioni options='-c statement_timeout=5000" << "0" << badOptions
                 << "unterminated quoted string in connection info string";
         QTest::newRow("mistyped option value, Italian desktop")
-                << "opzioni sslmode=requir italiano" << "0" << badOptions << "valore sslmode non valido: \"requir\"";
+                << "opzioni sslmode=requir italiano" << "0" << badOptions
+                << "valore sslmode non valido: \"requir\"";
         QTest::newRow("server, mistyped database")
                 << "database" << "3D000"
                 << "Il server non ha un database di nome nessun_database_9x7: correggere Database di "

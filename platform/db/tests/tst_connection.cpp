@@ -386,6 +386,15 @@ void tst_Connection::openFailuresInItalian_data()
     QTest::newRow("mistyped database") << "database" << F::NoDatabase << answered;
     // The server's pg_hba.conf admits this user to no such database, from no address.
     QTest::newRow("database refused by pg_hba.conf") << "hba" << F::Refused << answered;
+    // Options the client library refuses before any connect, on a server that answers or not.
+    QTest::newRow("mistyped option")
+            << "opzioni connect_timeot=5" << F::BadOptions
+            << "opzione di connessione errata \"connect_timeot\"";
+    QTest::newRow("mistyped option value, server down")
+            << "opzioni porta sslmode=requir" << F::BadOptions << "valore sslmode non valido: \"requir\"";
+    QTest::newRow("connect_timeout that is not a number")
+            << "opzioni connect_timeout=5s" << F::BadOptions
+            << "valore intero non valido \"5s\" per l'opzione di connessione \"connect_timeout\"";
 }
 
 void tst_Connection::openFailuresInItalian()
@@ -401,7 +410,14 @@ void tst_Connection::openFailuresInItalian()
     }
     VENDARO_LOCALE_ITALIANA(italiano);
     ConnectionText conn = *ConnectionText::parse(env);
-    if (kind == "porta") {
+    if (kind.startsWith("opzioni ")) {
+        kind.remove(0, int(qstrlen("opzioni ")));
+        if (kind.startsWith("porta ")) {
+            kind.remove(0, int(qstrlen("porta ")));
+            conn.port = 1; // nothing listens there
+        }
+        conn.options = kind;
+    } else if (kind == "porta") {
         conn.host = "127.0.0.1";
         conn.port = 1; // nothing listens there
     } else if (kind == "host") {
