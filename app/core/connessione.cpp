@@ -51,6 +51,9 @@ QString spiegazione(db::OpenFailure failure, const db::ConnectionText &connectio
         return QStringLiteral("Il server del database %1 non risponde: controllare che sia acceso e "
                               "raggiungibile in rete, e Host e Port di ConnessioneServer in %2.")
                 .arg(dove, registro);
+    case db::OpenFailure::BadOptions:
+        return QStringLiteral("Le opzioni della connessione al server non sono valide: correggere "
+                              "Options di ConnessioneServer in %1.").arg(registro);
     case db::OpenFailure::NoDatabase:
         return QStringLiteral("Il server non ha un database di nome %1: correggere Database di "
                               "ConnessioneServer in %2.").arg(connection.database, registro);

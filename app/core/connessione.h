@@ -26,8 +26,9 @@ bool UsaServer();
 // schema's version table is refused before anything is written to it; one of an earlier version
 // is brought up to the program's schema (db::registry()). A failure is shown in the
 // error box with its number and text, after a sentence that says what to do when the cause is
-// known (password, a user or database or workstation the server does not admit, server not
-// reachable, not the program's database, server database not prepared); the result is then false.
+// known (password, a user or database or workstation the server does not admit, options of the
+// connection the client library refuses, server not reachable, not the program's database,
+// server database not prepared); the result is then false.
 bool ApriConnessione();
 
 // True when the server's session of the program's connection has ended (see

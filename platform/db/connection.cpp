@@ -8,10 +8,18 @@
 #include <QSqlDriver>
 #include <QSqlQuery>
 
+#include <arpa/inet.h>
+#include <netdb.h>
+#include <netinet/in.h>
 #include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
+#include <cstdlib>
+#include <ctime>
 #include <utility>
 #include <vector>
 
@@ -19,8 +27,10 @@ namespace db {
 
 namespace {
 
-// Seconds a connect waits for the server.
+// Seconds a connect waits for each address of the server.
 constexpr int ConnectTimeout = 10;
+// The server's port where a host of a list leaves it empty.
+constexpr int DefaultPort = 5432;
 
 bool isSqliteDriver(const QString &driver)
 {
@@ -80,101 +90,372 @@ Refusal refusalOf(const char *message)
     return refusal;
 }
 
-// connect_timeout as the client library reads it: 0 or less (or none) waits with no limit, and
-// less than 2 s is 2 s. Milliseconds; -1 for no limit. A value it cannot read gets the program's
-// own time here: the driver's connect that follows a successful probe tells the client library's
-// complaint.
-qint64 timeoutOf(const QString &options)
+// A value in the driver's connection text: between single quotes, with a backslash before a
+// backslash or a quote of its own.
+QString quotedForDriver(QString value)
 {
-    qint64 seconds = ConnectTimeout;
-    for (const QString &option : options.split(u';', Qt::SkipEmptyParts)) {
-        if (option.section(u'=', 0, 0).trimmed() != QLatin1String("connect_timeout"))
-            continue;
-        bool ok = false;
-        const int value = option.section(u'=', 1).trimmed().toInt(&ok);
-        if (ok)
-            seconds = value <= 0 ? -1 : std::max(value, 2);
-    }
-    return seconds < 0 ? -1 : seconds * 1000;
+    value.replace(u'\\', QLatin1String("\\\\"));
+    value.replace(u'\'', QLatin1String("\\'"));
+    return u'\'' + value + u'\'';
 }
 
-// One connect to the server through the client library, with the driver's parameters, that
-// tells why it failed without reading any of the engine's words (they come in the desktop's or
-// the server's language): the server's SQLSTATE when it refused, and otherwise whether a server
-// answered at all. The driver keeps neither, so the program connects through it only after this
-// one succeeded, and a failed start makes this one attempt. The time allowed runs over the whole
-// attempt. None on success (the probe's session is closed again); `error` then stays invalid.
-OpenFailure probeServer(const ConnectionText &conn, const QString &options, QSqlError *error)
+// The connection text that the PostgreSQL driver hands to the client library when `db` opens:
+// host, dbname, user and password each when not empty, port when set, then the connection's
+// options with every ';' made a space. The probe connects with this very text, so that it reaches
+// what the driver reaches and reads the options as the driver's client library reads them.
+QByteArray driverConnectionText(const QSqlDatabase &db)
 {
-    std::vector<std::pair<QByteArray, QByteArray>> params;
-    // Values go as they are: a password may begin or end with a space.
-    auto add = [&params](const QString &key, const QString &value) {
-        if (!value.isEmpty())
-            params.emplace_back(key.toUtf8(), value.toUtf8());
+    QString text;
+    const auto add = [&text](const char *key, const QString &value) {
+        if (value.isEmpty())
+            return;
+        if (!text.isEmpty())
+            text += u' ';
+        text += QLatin1String(key) + u'=' + quotedForDriver(value);
     };
-    add(QStringLiteral("host"), conn.host);
-    if (conn.port > 0)
-        add(QStringLiteral("port"), QString::number(conn.port));
-    add(QStringLiteral("dbname"), conn.database);
-    add(QStringLiteral("user"), conn.user);
-    add(QStringLiteral("password"), conn.password);
-    for (const QString &option : options.split(u';', Qt::SkipEmptyParts))
-        add(option.section(u'=', 0, 0).trimmed(), option.section(u'=', 1).trimmed());
-    std::vector<const char *> keys;
-    std::vector<const char *> values;
-    for (const auto &[key, value] : params) {
-        keys.push_back(key.constData());
-        values.push_back(value.constData());
-    }
-    keys.push_back(nullptr);
-    values.push_back(nullptr);
+    add("host", db.hostName());
+    add("dbname", db.databaseName());
+    add("user", db.userName());
+    add("password", db.password());
+    if (db.port() != -1)
+        text += QStringLiteral(" port=") + quotedForDriver(QString::number(db.port()));
+    if (!db.connectOptions().isEmpty())
+        text += u' ' + QString(db.connectOptions()).replace(u';', u' ');
+    return text.toUtf8();
+}
 
-    PGconn *c = PQconnectStartParams(keys.data(), values.data(), 0);
+// The client library's keywords and values, in its order: those of a connection text (nothing
+// for a keyword the text leaves out), or its defaults (the environment's, else its own).
+using Keywords = std::vector<std::pair<QByteArray, std::optional<QByteArray>>>;
+
+Keywords keywordsOf(PQconninfoOption *options)
+{
+    Keywords keywords;
+    for (PQconninfoOption *o = options; o && o->keyword; ++o) {
+        keywords.emplace_back(QByteArray(o->keyword),
+                              o->val ? std::optional<QByteArray>(QByteArray(o->val)) : std::nullopt);
+    }
+    PQconninfoFree(options);
+    return keywords;
+}
+
+std::optional<QByteArray> valueOf(const Keywords &keywords, const char *keyword)
+{
+    for (const auto &[key, value] : keywords) {
+        if (key == keyword)
+            return value;
+    }
+    return std::nullopt;
+}
+
+// A connection text with `keywords` given; a value, even an empty one, between quotes.
+QByteArray connectionTextOf(const Keywords &keywords)
+{
+    QByteArray text;
+    for (const auto &[key, value] : keywords) {
+        if (!value)
+            continue;
+        QByteArray quoted = *value;
+        quoted.replace('\\', "\\\\").replace('\'', "\\'");
+        text += (text.isEmpty() ? "" : " ") + key + "='" + quoted + '\'';
+    }
+    return text;
+}
+
+Keywords with(Keywords keywords, const char *keyword, const std::optional<QByteArray> &value)
+{
+    for (auto &[key, old] : keywords) {
+        if (key == keyword)
+            old = value;
+    }
+    return keywords;
+}
+
+// A whole number as the client library reads one of its settings: spaces around it allowed,
+// nothing else. Nothing when it does not read it.
+std::optional<int> clientInteger(const QByteArray &value)
+{
+    const char *begin = value.constData();
+    char *end = nullptr;
+    errno = 0;
+    const long number = std::strtol(begin, &end, 10);
+    if (end == begin || errno != 0 || number != long(int(number)))
+        return std::nullopt;
+    while (*end != '\0' && std::isspace(static_cast<unsigned char>(*end)))
+        ++end;
+    if (*end != '\0')
+        return std::nullopt;
+    return int(number);
+}
+
+// The seconds a connect waits for each address, as the client library reads connect_timeout:
+// 0 or less (or none) waits with no limit, and less than 2 is 2. Nothing when it does not read
+// the value: the client library then refuses the connect.
+std::optional<int> timeoutOf(const std::optional<QByteArray> &value)
+{
+    if (!value || value->isEmpty())
+        return 0;
+    const std::optional<int> seconds = clientInteger(*value);
+    if (!seconds)
+        return std::nullopt;
+    return *seconds <= 0 ? 0 : std::max(*seconds, 2);
+}
+
+// How one connect to one address ended.
+enum class Reach {
+    Open,       // the server let the session in
+    Answered,   // the connection was made and the connect failed on it: the client library stops there
+    NotReached, // no connection was made (refused, no route, a name that does not resolve)
+    TimedOut,   // nothing that ended the connect within its time
+};
+
+struct Attempt
+{
+    Reach reach = Reach::NotReached;
+    QString message; // the client library's text at PQERRORS_VERBOSE
+    bool passwordAsked = false;
+};
+
+// One connect with the client library's own asynchronous calls, waited for as its blocking
+// connect waits for one address: until the whole second `seconds` after the start (no limit for 0).
+Attempt connectOnce(const QByteArray &text, int seconds)
+{
+    Attempt result;
+    PGconn *c = PQconnectStart(text.constData());
     if (!c)
-        return OpenFailure::Other;
+        return result;
     PQsetErrorVerbosity(c, PQERRORS_VERBOSE);
-    // Past these states a server has answered at that host and port.
-    const auto reached = [](ConnStatusType s) {
+    // Past these states the connection to the address was made.
+    const auto made = [](ConnStatusType s) {
         return s != CONNECTION_STARTED && s != CONNECTION_NEEDED && s != CONNECTION_BAD;
     };
-    bool answered = false;
-    const qint64 timeout = timeoutOf(options);
-    const QDeadlineTimer deadline = timeout < 0 ? QDeadlineTimer(QDeadlineTimer::Forever)
-                                                : QDeadlineTimer(timeout);
+    bool connected = false;
+    const std::time_t finish = seconds > 0 ? std::time(nullptr) + seconds : std::time_t(-1);
     PostgresPollingStatusType step = PQstatus(c) == CONNECTION_BAD ? PGRES_POLLING_FAILED
                                                                     : PGRES_POLLING_WRITING;
     bool timedOut = false;
     while (step != PGRES_POLLING_OK && step != PGRES_POLLING_FAILED) {
-        answered = answered || reached(PQstatus(c));
-        pollfd wait{PQsocket(c), short(step == PGRES_POLLING_READING ? POLLIN : POLLOUT), 0};
-        const qint64 left = deadline.isForever() ? -1 : std::max<qint64>(deadline.remainingTime(), 0);
-        const int ready = ::poll(&wait, 1, int(left));
+        connected = connected || made(PQstatus(c));
+        int wait = -1;
+        if (finish != std::time_t(-1)) {
+            const std::time_t now = std::time(nullptr);
+            wait = finish > now ? int(finish - now) * 1000 : 0;
+        }
+        pollfd socket{PQsocket(c), short(step == PGRES_POLLING_READING ? POLLIN : POLLOUT), 0};
+        const int ready = ::poll(&socket, 1, wait);
         if (ready < 0 && errno == EINTR)
             continue;
-        if (ready <= 0) {
-            timedOut = true; // no answer in time
+        if (ready == 0) {
+            timedOut = true;
+            break;
+        }
+        if (ready < 0) {
+            connected = true; // the wait itself failed: nothing says another address would do better
             break;
         }
         step = PQconnectPoll(c);
     }
-    answered = answered || reached(PQstatus(c));
-    const Refusal refusal = refusalOf(PQerrorMessage(c));
-    const bool passwordAsked = PQconnectionNeedsPassword(c);
-    const bool open = step == PGRES_POLLING_OK;
+    connected = connected || made(PQstatus(c));
+    result.message = QString::fromUtf8(PQerrorMessage(c)).trimmed();
+    result.passwordAsked = PQconnectionNeedsPassword(c);
+    result.reach = step == PGRES_POLLING_OK ? Reach::Open
+                   : timedOut              ? Reach::TimedOut
+                   : connected             ? Reach::Answered
+                                           : Reach::NotReached;
     PQfinish(c);
-    if (open)
-        return OpenFailure::None;
+    return result;
+}
 
-    *error = QSqlError(QString(), refusal.text, QSqlError::ConnectionError, refusal.state);
-    if (refusal.state == QLatin1String("28P01") || passwordAsked)
-        return OpenFailure::Credentials; // invalid password, or none given
-    if (refusal.state == QLatin1String("28000"))
-        return OpenFailure::Refused; // pg_hba.conf admits no such user, database and address
-    if (refusal.state == QLatin1String("3D000"))
-        return OpenFailure::NoDatabase; // invalid catalog name
-    if (refusal.state.isEmpty() && (!answered || timedOut))
-        return OpenFailure::Unreachable;
-    return OpenFailure::Other;
+// A listening socket on loopback that never accepts: a connect to it is always made, so the
+// client library's start of a connect to it fails only over its settings.
+class Listener
+{
+public:
+    Listener()
+    {
+        m_socket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof address;
+        if (m_socket >= 0 && ::bind(m_socket, reinterpret_cast<sockaddr *>(&address), size) == 0
+            && ::listen(m_socket, 4) == 0
+            && ::getsockname(m_socket, reinterpret_cast<sockaddr *>(&address), &size) == 0)
+            m_port = ntohs(address.sin_port);
+    }
+    ~Listener()
+    {
+        if (m_socket >= 0)
+            ::close(m_socket);
+    }
+    Listener(const Listener &) = delete;
+    Listener &operator=(const Listener &) = delete;
+
+    int port() const { return m_port; }
+
+private:
+    int m_socket = -1;
+    int m_port = 0;
+};
+
+QList<QByteArray> listOf(const std::optional<QByteArray> &value)
+{
+    return value && !value->isEmpty() ? value->split(',') : QList<QByteArray>();
+}
+
+QByteArray repeated(const QByteArray &item, qsizetype count)
+{
+    QList<QByteArray> items(count, item);
+    return items.join(',');
+}
+
+// The client library's own verdict on the settings of a connect, before any: the start of a
+// connect with every keyword as given, but each host's address and each port those of a listener
+// on loopback (as many of them as given, so that the lists are matched as given). It fails only
+// where the client library refuses a keyword's value, or hosts, addresses and ports that do not
+// pair up. Empty when it accepts them.
+QString settingsRefusal(const Keywords &given, qsizetype hosts, qsizetype ports)
+{
+    const Listener listener;
+    if (listener.port() == 0)
+        return {}; // nothing to check against: the connects tell
+    Keywords probe = with(given, "hostaddr", repeated("127.0.0.1", hosts));
+    probe = with(probe, "port", repeated(QByteArray::number(listener.port()), ports));
+    PGconn *c = PQconnectStart(connectionTextOf(probe).constData());
+    if (!c)
+        return {};
+    const QString refusal = PQstatus(c) == CONNECTION_BAD
+            ? QString::fromUtf8(PQerrorMessage(c)).trimmed() : QString();
+    PQfinish(c);
+    return refusal;
+}
+
+// Whether the driver's options set connect_timeout, read as the client library reads them. Options
+// it cannot read are left as they were typed, for it to say what is wrong with them.
+bool setsConnectTimeout(const QString &options)
+{
+    PQconninfoOption *parsed = PQconninfoParse(QString(options).replace(u';', u' ').toUtf8().constData(),
+                                               nullptr);
+    if (!parsed)
+        return true;
+    return valueOf(keywordsOf(parsed), "connect_timeout").has_value();
+}
+
+// What the probe found, and whether the driver's own connect then decides.
+struct Probe
+{
+    OpenFailure failure = OpenFailure::None; // what a failed open is told as
+    bool driverDecides = true;               // the driver connects, and its outcome decides
+};
+
+// Connects to the server through the client library as the driver's client library connects, so
+// that a failed start can be told without reading any of the engine's words (they come in the
+// desktop's or the server's language): the server's SQLSTATE when it refused, and otherwise
+// whether a server answered at all. The driver keeps neither.
+//
+// The text is the driver's own, read by the client library itself; a text or a value it refuses
+// is a fault of the settings. Hosts are then tried as its blocking connect tries them: each host
+// of the list in turn, each address of a host in the order the resolver gives them, each with
+// connect_timeout of its own; an address that takes no connection, or ends nothing in its time,
+// passes to the next, and the first where a connection was made decides. Its asynchronous calls,
+// which alone give the server's SQLSTATE, neither apply connect_timeout nor move to the next
+// address when it runs out: each address is connected to on its own (the host's name kept, for
+// the password file and the certificate). A failed start is one attempt, of at most
+// connect_timeout per address.
+//
+// Final, with `error` set: a refusal of the settings, a refusal the server gave with a SQLSTATE
+// told apart, and no server answering. Anything else (a success included) the driver's connect
+// decides.
+Probe probeServer(const QSqlDatabase &db, QSqlError *error)
+{
+    const auto fail = [error](OpenFailure failure, const QString &message) {
+        const Refusal refusal = refusalOf(message.toUtf8().constData());
+        *error = QSqlError(QString(), refusal.text, QSqlError::ConnectionError, refusal.state);
+        return Probe{failure, false};
+    };
+
+    char *parseError = nullptr;
+    PQconninfoOption *parsed = PQconninfoParse(driverConnectionText(db).constData(), &parseError);
+    if (!parsed) {
+        const QString message = parseError ? QString::fromUtf8(parseError).trimmed() : QString();
+        PQfreemem(parseError);
+        return fail(OpenFailure::BadOptions, message);
+    }
+    const Keywords given = keywordsOf(parsed);
+    const Keywords defaults = keywordsOf(PQconndefaults());
+    // A keyword left out of the text takes the client library's default.
+    const auto effective = [&](const char *keyword) {
+        const std::optional<QByteArray> value = valueOf(given, keyword);
+        return value ? value : valueOf(defaults, keyword);
+    };
+    const QList<QByteArray> names = listOf(effective("host"));
+    const QList<QByteArray> addresses = listOf(effective("hostaddr"));
+    const QList<QByteArray> ports = listOf(effective("port"));
+    const qsizetype hosts = !addresses.isEmpty() ? addresses.size()
+                            : !names.isEmpty()   ? names.size()
+                                                 : 1;
+    if (const QString refusal = settingsRefusal(given, hosts, std::max<qsizetype>(ports.size(), 1));
+        !refusal.isEmpty())
+        return fail(OpenFailure::BadOptions, refusal);
+    const std::optional<int> seconds = timeoutOf(effective("connect_timeout"));
+    if (!seconds) // the client library's blocking connect refuses it, in its own words
+        return Probe{OpenFailure::BadOptions, true};
+
+    QStringList messages;
+    for (qsizetype i = 0; i < hosts; ++i) {
+        const std::optional<QByteArray> name = names.isEmpty() ? effective("host")
+                                                               : std::optional(names.value(i));
+        const std::optional<QByteArray> address = addresses.isEmpty() ? std::nullopt
+                                                                      : std::optional(addresses.value(i));
+        const QByteArray port = ports.size() == 1 ? ports.value(0) : ports.value(i);
+        Keywords host = with(with(with(given, "host", name), "hostaddr", address), "port", port);
+        const std::optional<int> number = port.isEmpty() ? std::optional(DefaultPort) : clientInteger(port);
+
+        // The texts of one connect each: one per address of a host name, else the host as given.
+        QList<QByteArray> texts;
+        const bool isName = !address && name && !name->isEmpty() && !name->startsWith('/')
+                            && !name->startsWith('@');
+        if (isName && number && *number >= 1 && *number <= 65535) {
+            addrinfo hints{};
+            hints.ai_family = AF_UNSPEC;
+            hints.ai_socktype = SOCK_STREAM;
+            addrinfo *found = nullptr;
+            const QByteArray service = QByteArray::number(*number);
+            if (::getaddrinfo(name->constData(), service.constData(), &hints, &found) == 0) {
+                for (addrinfo *a = found; a; a = a->ai_next) {
+                    char numeric[NI_MAXHOST];
+                    if (::getnameinfo(a->ai_addr, a->ai_addrlen, numeric, sizeof numeric, nullptr, 0,
+                                      NI_NUMERICHOST) == 0)
+                        texts.append(connectionTextOf(with(host, "hostaddr", QByteArray(numeric))));
+                }
+                ::freeaddrinfo(found);
+            }
+        }
+        if (texts.isEmpty()) // the client library tells what it makes of it
+            texts.append(connectionTextOf(host));
+
+        for (const QByteArray &text : std::as_const(texts)) {
+            const Attempt attempt = connectOnce(text, *seconds);
+            if (!attempt.message.isEmpty())
+                messages.append(attempt.message);
+            if (!number) // a port the client library cannot read ends its connect
+                return fail(OpenFailure::BadOptions, messages.join(u'\n'));
+            if (attempt.reach == Reach::Open)
+                return Probe{};
+            if (attempt.reach != Reach::Answered)
+                continue;
+            const QString message = messages.join(u'\n');
+            const QString state = refusalOf(message.toUtf8().constData()).state;
+            if (state == QLatin1String("28P01") || attempt.passwordAsked)
+                return fail(OpenFailure::Credentials, message); // invalid password, or none given
+            if (state == QLatin1String("28000"))
+                return fail(OpenFailure::Refused, message); // pg_hba.conf admits no such session
+            if (state == QLatin1String("3D000"))
+                return fail(OpenFailure::NoDatabase, message); // invalid catalog name
+            return Probe{OpenFailure::Other, true};
+        }
+    }
+    return fail(OpenFailure::Unreachable, messages.join(u'\n'));
 }
 
 // Whether the database the connection is open on holds any table of its own schema.
@@ -399,7 +680,7 @@ QSqlError openDatabase(const ConnectionText &conn, const QString &connectionName
             db.setDatabaseName(conn.database);
             db.setUserName(conn.user);
             // An unreachable server must not hang the program for minutes.
-            if (!options.contains(QLatin1String("connect_timeout")))
+            if (!setsConnectTimeout(options))
                 options += (options.isEmpty() ? "" : ";")
                            + QStringLiteral("connect_timeout=%1").arg(ConnectTimeout);
         }
@@ -410,14 +691,17 @@ QSqlError openDatabase(const ConnectionText &conn, const QString &connectionName
         db.setPassword(conn.password);
         db.setConnectOptions(options);
         QSqlError raw;
+        Probe found;
         if (conn.engine() == Engine::PostgreSQL && failure)
-            kind = probeServer(conn, options, &raw);
-        if (raw.isValid()) {
-            // Told by the probe: the driver does not try again.
+            found = probeServer(db, &raw);
+        if (!found.driverDecides) {
+            kind = found.failure; // told by the probe: the driver does not try again
         } else if (!db.open()) {
             raw = db.lastError();
             if (conn.engine() == Engine::PostgreSQL) {
-                kind = OpenFailure::Other; // a probe, when asked for, was let in
+                // A probe, when asked for, let the driver decide: its failure is told as the
+                // probe found it where the probe knew it, else as the driver's own.
+                kind = found.failure == OpenFailure::None ? OpenFailure::Other : found.failure;
             } else if ((raw.nativeErrorCode().toInt() & 0xFF) == 26) { // SQLITE_NOTADB
                 kind = OpenFailure::WrongKey;
             } else if (!requiredTable.isEmpty() && driverChecks

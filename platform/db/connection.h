@@ -55,7 +55,9 @@ enum class OpenFailure {
     Credentials,  // the server refused the password, or asked for one and none was given
     Refused,      // the server admits no such session: no pg_hba.conf line lets this user reach this
                   // database from this workstation (or one turns it away), or the user may not log in
-    Unreachable,  // no server answered at that host and port
+    Unreachable,  // no server answered at that host and port (at any host and address of a list)
+    BadOptions,   // the client library refuses the connection's settings before any connect: an
+                  // option it does not know, a value it does not take, a text it cannot read
     NoDatabase,   // the server answered but has no database of that name
     WrongKey,     // an SQLite file the password does not decrypt, or no database at all
     NoTables,     // a server database without any table (`requiredTable` was named)
@@ -72,8 +74,12 @@ enum class OpenFailure {
 // server database) is refused before anything is written to it, with the engine's own
 // code and message for the missing table. `failure`, when given, receives what kind of
 // failure it was (None on success); on a server, a connect of the client library's own then goes
-// first, since the driver keeps no code of a failed connect: a failed open makes that one attempt,
-// its error carrying the server's SQLSTATE, and an open that succeeds connects twice.
+// first, since the driver keeps no code of a failed connect. It reaches the server as the driver's
+// client library does (the same connection text, each address of a host list with connect_timeout
+// of its own, then the next): a refusal it can tell apart (the server's SQLSTATE, settings the
+// client library refuses, no server answering) is final, its error carrying the server's SQLSTATE,
+// and the failed open makes that one attempt. Otherwise the driver connects and its outcome
+// decides: an open that succeeds connects twice.
 QSqlError openDatabase(const ConnectionText &conn, const QString &connectionName,
                        const QString &requiredTable = {}, OpenFailure *failure = nullptr);
 

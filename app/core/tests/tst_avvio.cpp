@@ -15,6 +15,13 @@
 #include <QTimer>
 #include <QToolBar>
 
+#include <QElapsedTimer>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -56,6 +63,45 @@ public:
 };
 
 const QString InstanceArgument = QStringLiteral("--istanza");
+
+// An address of loopback that takes connections at a port and never answers them: the system
+// makes each connection, nothing reads it. The first address from 127.0.0.2 on that is free at
+// that port.
+class Silenzioso
+{
+public:
+    explicit Silenzioso(int port)
+    {
+        for (int last = 2; last < 255 && m_address.isEmpty(); ++last) {
+            const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+            sockaddr_in where{};
+            where.sin_family = AF_INET;
+            where.sin_port = htons(quint16(port));
+            where.sin_addr.s_addr = htonl(0x7F000000u | quint32(last));
+            if (s >= 0 && ::bind(s, reinterpret_cast<sockaddr *>(&where), sizeof where) == 0
+                && ::listen(s, 8) == 0) {
+                m_socket = s;
+                m_address = QStringLiteral("127.0.0.%1").arg(last);
+            } else if (s >= 0) {
+                ::close(s);
+            }
+        }
+    }
+    ~Silenzioso()
+    {
+        if (m_socket >= 0)
+            ::close(m_socket);
+    }
+    Silenzioso(const Silenzioso &) = delete;
+    Silenzioso &operator=(const Silenzioso &) = delete;
+
+    // Empty when no address was free.
+    QString address() const { return m_address; }
+
+private:
+    int m_socket = -1;
+    QString m_address;
+};
 
 } // namespace
 
@@ -213,6 +259,56 @@ private slots:
         QVERIFY(core::vars().cnnDatabase.isOpen());
     }
 
+    // The server is reached as the driver's client library reaches it: each address of a host
+    // list has connect_timeout of its own, then the next is tried; an option's value in quotes
+    // reaches the server without them.
+    void serverReachedAsTheClientLibraryReachesIt_data()
+    {
+        QTest::addColumn<QString>("hosts"); // {host} the test server's, {silenzioso} the silent one
+        QTest::addColumn<QString>("options");
+        QTest::addColumn<QString>("statementTimeout"); // of the program's session
+        QTest::newRow("first address takes the connection and never answers")
+                << "{silenzioso},{host}" << "connect_timeout=2" << "0";
+        QTest::newRow("option value in quotes")
+                << "{host}" << "options='-c statement_timeout=5000'" << "5s";
+        QTest::newRow("several options, one in quotes")
+                << "{silenzioso},{host}" << "connect_timeout=2;options='-c statement_timeout=7000'" << "7s";
+    }
+
+    void serverReachedAsTheClientLibraryReachesIt()
+    {
+        QFETCH(QString, hosts);
+        QFETCH(QString, options);
+        QFETCH(QString, statementTimeout);
+        VENDARO_TEST_DATABASE(server, db::testing::Postgres);
+        {
+            QSqlQuery q(server.db());
+            QVERIFY(q.exec(QStringLiteral("CREATE TABLE VERSIONI_SCHEMA (VERSIONE INTEGER PRIMARY KEY)")));
+        }
+        db::ConnectionText connection = server.connection();
+        QCOMPARE(connection.host, QStringLiteral("127.0.0.1"));
+        const Silenzioso silenzioso(connection.port);
+        QVERIFY(!silenzioso.address().isEmpty());
+        connection.host = hosts.replace(QLatin1String("{host}"), connection.host)
+                                  .replace(QLatin1String("{silenzioso}"), silenzioso.address());
+        connection.options = options;
+        scriviMacchina(QStringLiteral("SOFTWARE\\Marnok\\Vendaro"), QStringLiteral("ConnessioneServer"),
+                       connection.toString());
+
+        QElapsedTimer elapsed;
+        elapsed.start();
+        frmMain *main = core::avvia();
+        QCOMPARE(prompter->texts(), QStringList());
+        QVERIFY(main);
+        // One wait of connect_timeout for the silent address, not the program's own 10 s.
+        QVERIFY2(elapsed.elapsed() < 8000, qPrintable(QString::number(elapsed.elapsed())));
+        QSqlQuery q(core::vars().cnnDatabase);
+        QVERIFY(q.exec(QStringLiteral("SHOW statement_timeout")));
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toString(), statementTimeout);
+        main->Unload();
+    }
+
     // A server database one version behind, whose table another workstation's open work holds:
     // the start waits a bounded time, then says so in Italian and ends with the database as it
     // was; once the other workstation's work is done, the next start upgrades it.
@@ -298,6 +394,23 @@ private slots:
                 << "Il server del database {dove} non risponde: controllare che sia acceso e raggiungibile "
                    "in rete, e Host e Port di ConnessioneServer in {registro}."
                 << "conversione del nome host \"nessun-server.invalid\" in indirizzo fallita";
+        // The client library refuses them before any connect, in its own words.
+        const QString badOptions = "Le opzioni della connessione al server non sono valide: correggere "
+                                   "Options di ConnessioneServer in {registro}.";
+        QTest::newRow("mistyped option")
+                << "opzioni connect_timeot=5" << "0" << badOptions
+                << "invalid connection option \"connect_timeot\"";
+        QTest::newRow("mistyped option value")
+                << "opzioni sslmode=requir" << "0" << badOptions << "invalid sslmode value: \"requir\"";
+        QTest::newRow("connect_timeout that is not a number")
+                << "opzioni connect_timeout=5s" << "0" << badOptions
+                << "connection to server at \"127.0.0.1\"";
+        QTest::newRow("unclosed quote in the options")
+                << "opzioni options='-c statement_timeout=5000" << "0" << badOptions
+                << "unterminated quoted string in connection info string";
+        QTest::newRow("mistyped option value, Italian desktop")
+                << "opzioni sslmode=requir italiano" << "0" << badOptions
+                << "valore sslmode non valido: \"requir\"";
         QTest::newRow("server, mistyped database")
                 << "database" << "3D000"
                 << "Il server non ha un database di nome nessun_database_9x7: correggere Database di "
@@ -375,6 +488,8 @@ private slots:
             }
             if (kind == QLatin1String("host"))
                 connection.host = QStringLiteral("nessun-server.invalid");
+            if (kind.startsWith(QLatin1String("opzioni ")))
+                connection.options = kind.mid(int(qstrlen("opzioni ")));
             if (kind == QLatin1String("database"))
                 connection.database = QStringLiteral("nessun_database_9x7");
             if (kind == QLatin1String("hba")) // turned away by the test server's pg_hba.conf

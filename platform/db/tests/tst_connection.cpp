@@ -386,6 +386,15 @@ void tst_Connection::openFailuresInItalian_data()
     QTest::newRow("mistyped database") << "database" << F::NoDatabase << answered;
     // The server's pg_hba.conf admits this user to no such database, from no address.
     QTest::newRow("database refused by pg_hba.conf") << "hba" << F::Refused << answered;
+    // Options the client library refuses before any connect, on a server that answers or not.
+    QTest::newRow("mistyped option")
+            << "opzioni connect_timeot=5" << F::BadOptions
+            << "opzione di connessione errata \"connect_timeot\"";
+    QTest::newRow("mistyped option value, server down")
+            << "opzioni porta sslmode=requir" << F::BadOptions << "valore sslmode non valido: \"requir\"";
+    QTest::newRow("connect_timeout that is not a number")
+            << "opzioni connect_timeout=5s" << F::BadOptions
+            << "valore intero non valido \"5s\" per l'opzione di connessione \"connect_timeout\"";
 }
 
 void tst_Connection::openFailuresInItalian()
@@ -401,7 +410,14 @@ void tst_Connection::openFailuresInItalian()
     }
     VENDARO_LOCALE_ITALIANA(italiano);
     ConnectionText conn = *ConnectionText::parse(env);
-    if (kind == "porta") {
+    if (kind.startsWith("opzioni ")) {
+        kind.remove(0, int(qstrlen("opzioni ")));
+        if (kind.startsWith("porta ")) {
+            kind.remove(0, int(qstrlen("porta ")));
+            conn.port = 1; // nothing listens there
+        }
+        conn.options = kind;
+    } else if (kind == "porta") {
         conn.host = "127.0.0.1";
         conn.port = 1; // nothing listens there
     } else if (kind == "host") {
@@ -424,24 +440,26 @@ void tst_Connection::openFailuresInItalian()
     QVERIFY(!QSqlDatabase::contains("italiano"));
 }
 
-// A failed open connects once, whatever it met, and reads the time allowed as the client library
-// reads connect_timeout (0 or less: no limit; 1: 2 s): a refusal that comes late over a slow link
-// is told as the refusal it is.
+// A refusal told apart by its SQLSTATE ends a failed open at once: it connects once, whatever it
+// met, and reads the time allowed as the client library reads connect_timeout (0 or less: no
+// limit; 1: 2 s), so a refusal that comes late over a slow link is told as the refusal it is. Any
+// other refusal the driver's own connect decides, and its failure is told as the driver's.
 void tst_Connection::oneAttemptPerFailedOpen_data()
 {
     QTest::addColumn<QByteArray>("state");
     QTest::addColumn<QString>("options");
     QTest::addColumn<int>("delay"); // ms before the server answers
     QTest::addColumn<db::OpenFailure>("failure");
+    QTest::addColumn<int>("connects");
     using F = db::OpenFailure;
-    QTest::newRow("wrong password") << QByteArray("28P01") << "" << 0 << F::Credentials;
-    QTest::newRow("no pg_hba.conf line") << QByteArray("28000") << "" << 0 << F::Refused;
-    QTest::newRow("no such database") << QByteArray("3D000") << "" << 0 << F::NoDatabase;
-    QTest::newRow("too many connections") << QByteArray("53300") << "" << 0 << F::Other;
+    QTest::newRow("wrong password") << QByteArray("28P01") << "" << 0 << F::Credentials << 1;
+    QTest::newRow("no pg_hba.conf line") << QByteArray("28000") << "" << 0 << F::Refused << 1;
+    QTest::newRow("no such database") << QByteArray("3D000") << "" << 0 << F::NoDatabase << 1;
+    QTest::newRow("too many connections") << QByteArray("53300") << "" << 0 << F::Other << 2;
     QTest::newRow("connect_timeout=1 is 2 s")
-            << QByteArray("28P01") << "connect_timeout=1" << 1200 << F::Credentials;
+            << QByteArray("28P01") << "connect_timeout=1" << 1200 << F::Credentials << 1;
     QTest::newRow("connect_timeout=0 has no limit")
-            << QByteArray("28P01") << "connect_timeout=0" << 1200 << F::Credentials;
+            << QByteArray("28P01") << "connect_timeout=0" << 1200 << F::Credentials << 1;
 }
 
 void tst_Connection::oneAttemptPerFailedOpen()
@@ -450,6 +468,7 @@ void tst_Connection::oneAttemptPerFailedOpen()
     QFETCH(QString, options);
     QFETCH(int, delay);
     QFETCH(db::OpenFailure, failure);
+    QFETCH(int, connects);
     RefusingServer server(state, std::chrono::milliseconds(delay));
     QVERIFY(server.port() > 0);
     ConnectionText conn = pg("127.0.0.1", server.port(), "ditta", "ufficio", "Segreto-9x7");
@@ -458,8 +477,9 @@ void tst_Connection::oneAttemptPerFailedOpen()
     db::OpenFailure seen = db::OpenFailure::None;
     const QSqlError e = db::openDatabase(conn, "rifiutata", {}, &seen);
     QCOMPARE(seen, failure);
-    QCOMPARE(server.connects(), 1);
-    QCOMPARE(e.nativeErrorCode(), QString::fromLatin1(state));
+    QCOMPARE(server.connects(), connects);
+    // The driver keeps no code of a failed connect.
+    QCOMPARE(e.nativeErrorCode(), connects == 1 ? QString::fromLatin1(state) : QString());
     QCOMPARE(e.driverText(), "Impossibile aprire il database " + conn.describe());
     // The server's words as the driver shows them: no code, no place in the server's sources.
     QCOMPARE(e.databaseText(),
