@@ -368,10 +368,12 @@ struct Probe
 // decides.
 Probe probeServer(const QSqlDatabase &db, QSqlError *error)
 {
-    const auto fail = [error](OpenFailure failure, const QString &message) {
+    // `error` keeps what the probe met also where the driver decides: should the driver fail
+    // too, it tells the failure with the server's code, which the driver keeps not.
+    const auto fail = [error](OpenFailure failure, const QString &message, bool driverDecides = false) {
         const Refusal refusal = refusalOf(message.toUtf8().constData());
         *error = QSqlError(QString(), refusal.text, QSqlError::ConnectionError, refusal.state);
-        return Probe{failure, false};
+        return Probe{failure, driverDecides};
     };
 
     char *parseError = nullptr;
@@ -452,7 +454,7 @@ Probe probeServer(const QSqlDatabase &db, QSqlError *error)
                 return fail(OpenFailure::Refused, message); // pg_hba.conf admits no such session
             if (state == QLatin1String("3D000"))
                 return fail(OpenFailure::NoDatabase, message); // invalid catalog name
-            return Probe{OpenFailure::Other, true};
+            return fail(OpenFailure::Other, message, true);
         }
     }
     return fail(OpenFailure::Unreachable, messages.join(u'\n'));
@@ -691,13 +693,17 @@ QSqlError openDatabase(const ConnectionText &conn, const QString &connectionName
         db.setPassword(conn.password);
         db.setConnectOptions(options);
         QSqlError raw;
+        QSqlError probed;
         Probe found;
         if (conn.engine() == Engine::PostgreSQL && failure)
-            found = probeServer(db, &raw);
+            found = probeServer(db, &probed);
         if (!found.driverDecides) {
+            raw = probed;
             kind = found.failure; // told by the probe: the driver does not try again
         } else if (!db.open()) {
-            raw = db.lastError();
+            // The driver keeps no code of a failed connect: where the probe failed too, its
+            // refusal (with the server's code) tells the failure.
+            raw = probed.isValid() ? probed : db.lastError();
             if (conn.engine() == Engine::PostgreSQL) {
                 // A probe, when asked for, let the driver decide: its failure is told as the
                 // probe found it where the probe knew it, else as the driver's own.

@@ -478,8 +478,8 @@ void tst_Connection::oneAttemptPerFailedOpen()
     const QSqlError e = db::openDatabase(conn, "rifiutata", {}, &seen);
     QCOMPARE(seen, failure);
     QCOMPARE(server.connects(), connects);
-    // The driver keeps no code of a failed connect.
-    QCOMPARE(e.nativeErrorCode(), connects == 1 ? QString::fromLatin1(state) : QString());
+    // Told with the server's code, also where the driver's own connect failed after the probe.
+    QCOMPARE(e.nativeErrorCode(), QString::fromLatin1(state));
     QCOMPARE(e.driverText(), "Impossibile aprire il database " + conn.describe());
     // The server's words as the driver shows them: no code, no place in the server's sources.
     QCOMPARE(e.databaseText(),
