@@ -312,6 +312,9 @@ void frmDocumentiInserisciArticolo::ToolbarMain_ButtonClick(QAction *Button)
 
 void frmDocumentiInserisciArticolo::ControllaRigaArticolo()
 {
+    // The label tells the outcome of this confirmation alone: a refusal or failure never stands
+    // under the success of an earlier one.
+    lblInformazione->clear();
     if (!m_scelta.controllaArticolo())
         return;
     // A typed code is refused before any question, and takes the table's description and rate.
