@@ -375,6 +375,12 @@ void frmDocumentiInserisciArticolo::SalvaRigaArticolo(bool aggiornaArticolo)
 
     Errore errore;
     const documents::EsitoRiga esito = documents::SalvaRigaArticolo(r, &errore);
+    if (esito == documents::EsitoRiga::Eliminata) {
+        // Nothing is left to modify: the card shows the lines as they are stored.
+        documents::AggiornaCardFattura();
+        close();
+        return;
+    }
     if (esito != documents::EsitoRiga::Salvata) {
         if (esito == documents::EsitoRiga::Fallita)
             core::ErrorePrelievoDati(errore);
