@@ -114,6 +114,26 @@ Esito<> EliminaRigaFatturaDati(const QString &codiceRiga, const QString &origine
     return {};
 }
 
+bool RigaPresente(const QString &codiceRiga)
+{
+    ADOjet_Conn *ado = core::ado();
+    if (!ado)
+        return false;
+    std::unique_ptr<db::Recordset> rs = ado->Recordset(
+            {QStringLiteral("SELECT CODICE FROM FATTURE_ATTIVE_CORPO WHERE CODICE=?"),
+             {codiceRiga.isNull() ? QStringLiteral("") : codiceRiga}},
+            false);
+    if (!rs) {
+        core::ErroreGenerico(ado->lastError().value_or(Errore()));
+        return false;
+    }
+    const bool presente = rs->hasCurrentRow();
+    core::ChiudiRecordset(rs);
+    if (!presente)
+        AvvisaRigaEliminata();
+    return presente;
+}
+
 Errore AvvisaRigaEliminata()
 {
     platform::prompter().msgBox(QStringLiteral("La riga è stata eliminata su un'altra postazione."),

@@ -39,4 +39,9 @@ Esito<> EliminaRigaFatturaDati(const QString &codiceRiga, const QString &origine
 // failure already shown, for the caller to return; the window then shows the lines as stored.
 Errore AvvisaRigaEliminata();
 
+// Whether the invoice line is still stored, asked before a window opens it for change: when
+// another workstation deleted it, AvvisaRigaEliminata; when the read failed, the error box. False
+// in both cases, and the caller opens nothing.
+bool RigaPresente(const QString &codiceRiga);
+
 } // namespace documents

@@ -434,7 +434,7 @@ private slots:
 
     // Every path of the card that finds its invoice deleted on another workstation shows one box,
     // opens and asks nothing, and the card then shows the invoice that took its place. A line
-    // deleted alone is still told as such, and its dialog opens empty.
+    // deleted alone is told as such, its window does not open, and the card lists what is stored.
     void pathsOfAnInvoiceDeletedElsewhere_data()
     {
         QTest::addColumn<QString>("engine");
@@ -528,9 +528,11 @@ private slots:
         QVERIFY(!modale.ran());
 
         if (sola) {
-            QCOMPARE(prompter->texts(), QStringList{"Riga documento non trovata!"});
-            QVERIFY(frmDocumentiInserisciLibero::istanza());
+            QCOMPARE(prompter->texts(), QStringList{"La riga è stata eliminata su un'altra postazione."});
+            QCOMPARE(prompter->last().icon, platform::MsgIcon::Exclamation);
+            QVERIFY(!frmDocumentiInserisciLibero::istanza());
             QCOMPARE(card->lblUnivoco->text(), QStringLiteral("F2"));
+            QCOMPARE(righe->lstvwArticoli->rowCount(), 0);
             return;
         }
         QCOMPARE(prompter->texts(), QStringList{"La fattura è stata eliminata su un'altra postazione."});
