@@ -312,6 +312,9 @@ void frmDocumentiInserisciArticolo::ToolbarMain_ButtonClick(QAction *Button)
 
 void frmDocumentiInserisciArticolo::ControllaRigaArticolo()
 {
+    // The label tells the outcome of this confirmation alone: a refusal or failure never stands
+    // under the success of an earlier one.
+    lblInformazione->clear();
     if (!m_scelta.controllaArticolo())
         return;
     // A typed code is refused before any question, and takes the table's description and rate.
@@ -372,6 +375,12 @@ void frmDocumentiInserisciArticolo::SalvaRigaArticolo(bool aggiornaArticolo)
 
     Errore errore;
     const documents::EsitoRiga esito = documents::SalvaRigaArticolo(r, &errore);
+    if (esito == documents::EsitoRiga::Eliminata) {
+        // Nothing is left to modify: the card shows the lines as they are stored.
+        documents::AggiornaCardFattura();
+        close();
+        return;
+    }
     if (esito != documents::EsitoRiga::Salvata) {
         if (esito == documents::EsitoRiga::Fallita)
             core::ErrorePrelievoDati(errore);

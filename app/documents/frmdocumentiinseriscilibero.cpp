@@ -246,6 +246,12 @@ void frmDocumentiInserisciLibero::SalvaRigaLibera()
     r.prezzo = txtPrezzoArticolo->value();
     Errore errore;
     const documents::EsitoRiga esito = documents::SalvaRigaLibera(r, &errore);
+    if (esito == documents::EsitoRiga::Eliminata) {
+        // Nothing is left to modify: the card shows the lines as they are stored.
+        documents::AggiornaCardFattura();
+        close();
+        return;
+    }
     if (esito == documents::EsitoRiga::Fallita) {
         // The confirm button stays off: the window can only be closed.
         core::ErroreDati(errore);

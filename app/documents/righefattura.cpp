@@ -9,6 +9,7 @@
 #include "app/payments/generascadenze.h"
 #include "platform/db/recordset.h"
 #include "platform/db/sqlfragment.h"
+#include "platform/ui/prompter.h"
 
 #include <limits>
 #include <memory>
@@ -85,8 +86,7 @@ Esito<> EliminaRigaFatturaDati(const QString &codiceRiga, const QString &origine
             return causaDi(ado, rs.get());
         if (!rs->hasCurrentRow()) {
             core::ChiudiRecordset(rs);
-            core::ErroreDati(Errore());
-            return Errore::giaMostrato();
+            return AvvisaRigaEliminata();
         }
         codiceTesta = testaDi(*rs);
         if (!rs->deleteCurrent())
@@ -112,6 +112,33 @@ Esito<> EliminaRigaFatturaDati(const QString &codiceRiga, const QString &origine
     if (!payments::GeneraScadenzeFattura(codiceTesta, false))
         return Errore::giaMostrato();
     return {};
+}
+
+bool RigaPresente(const QString &codiceRiga)
+{
+    ADOjet_Conn *ado = core::ado();
+    if (!ado)
+        return false;
+    std::unique_ptr<db::Recordset> rs = ado->Recordset(
+            {QStringLiteral("SELECT CODICE FROM FATTURE_ATTIVE_CORPO WHERE CODICE=?"),
+             {codiceRiga.isNull() ? QStringLiteral("") : codiceRiga}},
+            false);
+    if (!rs) {
+        core::ErroreGenerico(ado->lastError().value_or(Errore()));
+        return false;
+    }
+    const bool presente = rs->hasCurrentRow();
+    core::ChiudiRecordset(rs);
+    if (!presente)
+        AvvisaRigaEliminata();
+    return presente;
+}
+
+Errore AvvisaRigaEliminata()
+{
+    platform::prompter().msgBox(QStringLiteral("La riga è stata eliminata su un'altra postazione."),
+                                platform::MsgButtons::OkOnly, platform::MsgIcon::Exclamation);
+    return Errore::giaMostrato();
 }
 
 } // namespace documents

@@ -29,9 +29,19 @@ Esito<> BloccaTestaFattura(const QString &codiceFattura);
 // Deletes one invoice line, and for a catalogue-article line its stock movement (re-chaining the
 // article), then regenerates the invoice's deadlines; inside the caller's unit of work, taking
 // the invoice's head first (BloccaTestaFattura: on the server a head another workstation holds
-// refuses at once, with the cause). A line or movement no longer stored shows the data error
-// box. A failure when nothing may be kept: with its cause when the database failed, already shown
+// refuses at once, with the cause). A line no longer stored was deleted on another workstation
+// (AvvisaRigaEliminata); a catalogue-article line without its movement shows the data error box.
+// A failure when nothing may be kept: with its cause when the database failed, already shown
 // after a message.
 Esito<> EliminaRigaFatturaDati(const QString &codiceRiga, const QString &origine);
+
+// An invoice line that a window acts on was deleted on another workstation: one box says so. A
+// failure already shown, for the caller to return; the window then shows the lines as stored.
+Errore AvvisaRigaEliminata();
+
+// Whether the invoice line is still stored, asked before a window opens it for change: when
+// another workstation deleted it, AvvisaRigaEliminata; when the read failed, the error box. False
+// in both cases, and the caller opens nothing.
+bool RigaPresente(const QString &codiceRiga);
 
 } // namespace documents

@@ -51,6 +51,13 @@ public:
     }
     // The step has shown its own box: the failure goes out as already told.
     bool segnalato() { return causa(Errore::giaMostrato()); }
+    // The line to rewrite is gone: deleted on another workstation, which the user is told.
+    bool rigaEliminata()
+    {
+        m_rigaEliminata = true;
+        return causa(AvvisaRigaEliminata());
+    }
+    bool haTrovatoRigaEliminata() const { return m_rigaEliminata; }
     // Whether a step succeeded; its cause goes out when it failed.
     bool riuscito(const Esito<> &passo) { return passo || causa(passo.causa()); }
 
@@ -98,6 +105,7 @@ private:
 
     ADOjet_Conn &m_ado;
     Errore *m_errore;
+    bool m_rigaEliminata = false;
 };
 
 // The price and VAT into the article. The article is claimed first, as its card claims it
@@ -136,8 +144,7 @@ bool scriviRigaArticolo(Scrittura &s, RigaArticolo &r, QString *codice, Money *q
         if (!s.nuovaRiga(*rs, r.codiceTesta, codice))
             return false;
     } else if (!rs->hasCurrentRow()) {
-        core::ErroreAggiornamento(Errore());
-        return s.segnalato();
+        return s.rigaEliminata();
     } else {
         *codice = r.codiceRiga;
         *quantitaSalvata = QuantitaMagazzino(rs->value(QStringLiteral("QTA")));
@@ -257,14 +264,14 @@ bool entroScala(const RigaArticolo &r)
 }
 
 // Ends the unit: kept when the work went through and the engine commits, undone otherwise.
-EsitoRiga chiudi(UnitaDiLavoro &unita, bool fatto, Errore *errore)
+EsitoRiga chiudi(UnitaDiLavoro &unita, bool fatto, const Scrittura &s, Errore *errore)
 {
     if (fatto && unita.conferma())
         return EsitoRiga::Salvata;
     if (fatto && errore)
         *errore = unita.causa().value_or(Errore());
     unita.annulla();
-    return EsitoRiga::Fallita;
+    return s.haTrovatoRigaEliminata() ? EsitoRiga::Eliminata : EsitoRiga::Fallita;
 }
 
 } // namespace
@@ -312,7 +319,7 @@ EsitoRiga SalvaRigaArticolo(RigaArticolo &riga, Errore *errore)
                                                      riga.aliquota));
         }
     }
-    const EsitoRiga esito = chiudi(unita, fatto, errore);
+    const EsitoRiga esito = chiudi(unita, fatto, s, errore);
     if (esito == EsitoRiga::Salvata)
         riga.codiceRiga = codice;
     return esito;
@@ -346,8 +353,7 @@ EsitoRiga SalvaRigaLibera(RigaLibera &riga, Errore *errore)
             if (!s.nuovaRiga(*rs, riga.codiceTesta, &codice))
                 return false;
         } else if (!rs->hasCurrentRow()) {
-            core::ErroreDati(Errore());
-            return s.segnalato();
+            return s.rigaEliminata();
         }
         // A descriptive line carries only its text: its amounts are Null, so no total counts it.
         const bool d = riga.descrittiva;
@@ -378,7 +384,8 @@ EsitoRiga SalvaRigaLibera(RigaLibera &riga, Errore *errore)
         return true;
     };
     const QString prima = riga.codiceRiga;
-    const EsitoRiga esito = chiudi(unita, scrivi(), errore);
+    const bool fatto = scrivi();
+    const EsitoRiga esito = chiudi(unita, fatto, s, errore);
     if (esito != EsitoRiga::Salvata)
         riga.codiceRiga = prima;
     return esito;

@@ -23,6 +23,7 @@ enum class EsitoRiga {
     Salvata,
     Fallita,    // everything undone; the cause in `errore` (Errore::mostrato after the program's own box)
     NonAvviata, // the unit of work could not begin; its box has been shown
+    Eliminata,  // the line to modify was deleted on another workstation: told, everything undone
 };
 
 // An article line as the dialog holds it when it is confirmed.
@@ -61,8 +62,7 @@ struct RigaLibera
 };
 
 // Saves a free-text line. Before working inside another window's transaction it shows the
-// program's transaction notice (when it is on). A line to modify that is gone shows the data
-// error box.
+// program's transaction notice (when it is on).
 EsitoRiga SalvaRigaLibera(RigaLibera &riga, Errore *errore);
 
 } // namespace documents

@@ -138,10 +138,15 @@ void SchedaRigheFattura::tlbArticoli_ButtonClick(int button)
         return;
     if (button == 2) {
         const QString codiceIva = m_fattura.clienteMostrato().ivaCodice;
+        // A line deleted on another workstation opens no window: one box, and the list below
+        // shows the lines as stored.
         if (origine == QLatin1String("MANUALE")) {
-            frmDocumentiInserisciLibero::Avvia(codiceIva, m_codice, codiceRiga);
+            if (RigaPresente(codiceRiga))
+                frmDocumentiInserisciLibero::Avvia(codiceIva, m_codice, codiceRiga);
         } else if (origine == QLatin1String("ANAGRAFICA")) {
-            frmDocumentiInserisciArticolo::Avvia(codiceIva, m_codice, m_fattura.dataDocumento(), codiceRiga);
+            if (RigaPresente(codiceRiga))
+                frmDocumentiInserisciArticolo::Avvia(codiceIva, m_codice, m_fattura.dataDocumento(),
+                                                     codiceRiga);
         } else if (origine == QLatin1String("DDT")) {
             MsgBox(QStringLiteral("Riga creata da DDT\nnon è possibile modificare questa riga"), MsgButtons::OkOnly,
                    MsgIcon::Information);

@@ -81,6 +81,9 @@ SchedaScadenzeFattura::SchedaScadenzeFattura(const FatturaMostrata &fattura, QWi
     cmdPagaScadenza->installEventFilter(this);
     connect(&masterdata::avvisiPagamenti(), &masterdata::AvvisiPagamenti::pagamentiCambiati, this,
             &SchedaScadenzeFattura::pagamentiCambiati);
+    // A deadline found deleted on another workstation is read again the same way.
+    connect(&masterdata::avvisiPagamenti(), &masterdata::AvvisiPagamenti::scadenzaEliminata, this,
+            &SchedaScadenzeFattura::pagamentiCambiati);
 }
 
 void SchedaScadenzeFattura::setCodiceFattura(const QString &codice)

@@ -20,6 +20,9 @@ signals:
     // A payment or allowance of the deadline was posted, changed or deleted, and the work is
     // confirmed (or joined the transaction another window holds, on the same connection).
     void pagamentiCambiati(const QString &codiceScadenza);
+    // A deadline the user acted on was found deleted on another workstation, and the user has
+    // been told so: the windows that list it read their list again.
+    void scadenzaEliminata(const QString &codiceScadenza);
 };
 
 AvvisiPagamenti &avvisiPagamenti();

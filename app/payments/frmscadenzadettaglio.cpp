@@ -440,22 +440,29 @@ void frmScadenzaDettaglio::cmdConferma_Click()
     s.codice = m_nuova ? QString() : m_codiceScadenza;
     s.importoPagato = m_pagato;
     s.riba = chkRiba->isChecked();
-    if (!salva(s))
-        return; // the user has been told why; the input stays
+    bool eliminata = false;
+    if (!salva(s, &eliminata)) {
+        // The user has been told why. A deadline deleted on another workstation leaves nothing
+        // to edit: the dialog closes, and the lists behind it have read what is stored. Any
+        // other failure keeps the input for another try.
+        if (eliminata)
+            done(QDialog::Rejected);
+        return;
+    }
     m_confermata = true;
     done(QDialog::Accepted);
 }
 
-bool frmScadenzaDettaglio::salva(const payments::DatiScadenza &s)
+bool frmScadenzaDettaglio::salva(const payments::DatiScadenza &s, bool *eliminata)
 {
     if (m_nuova || m_abbuono == m_abbuonoCaricato)
-        return payments::SalvaScadenza(s);
+        return payments::SalvaScadenza(s, eliminata);
 
     // The allowance lives in the deadline's one allowance row: it changes with the deadline, in
     // one transaction (a savepoint when another window holds the program's transaction).
     ADOjet_Conn *ado = core::ado();
     if (!ado)
-        return payments::SalvaScadenza(s);
+        return payments::SalvaScadenza(s, eliminata);
     UnitaDiLavoro unita = ado->GestioneCommit(ADOjet_Conn::AskTransaction) ? UnitaDiLavoro::annidata(*ado)
                                                                            : UnitaDiLavoro::propria(*ado);
     if (!unita) {
@@ -466,7 +473,7 @@ bool frmScadenzaDettaglio::salva(const payments::DatiScadenza &s)
     }
     const auto annulla = [&] { unita.annulla(); };
 
-    if (!payments::SalvaScadenza(s)) {
+    if (!payments::SalvaScadenza(s, eliminata)) {
         annulla();
         return false;
     }

@@ -91,7 +91,7 @@ private:
     void impostaPagato(Money importo);
     void impostaAbbuono(Money importo);
     void dimenticaSoggetto();
-    bool salva(const payments::DatiScadenza &s);
+    bool salva(const payments::DatiScadenza &s, bool *eliminata);
 
     bool m_nuova = false;
     bool m_confermata = false;

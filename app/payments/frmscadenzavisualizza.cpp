@@ -344,11 +344,19 @@ void frmScadenzaVisualizza::cmdCancella_Click()
     Errore causa;
     const std::optional<payments::ScadenzeEliminate> eliminate = payments::EliminaScadenzeNonPagate(
             {QStringLiteral("CODICE=?"), {m_codiceScadenza}}, &causa);
-    if (!eliminate || eliminate->eliminate == 0) {
-        if (eliminate && eliminate->pagate > 0)
-            rifiuta();
-        else
-            core::ErroreGenerico(eliminate ? NessunRecord : causa);
+    if (!eliminate) {
+        core::ErroreGenerico(causa);
+        return;
+    }
+    if (eliminate->pagate > 0) {
+        rifiuta();
+        return;
+    }
+    if (eliminate->eliminate == 0) {
+        // Found neither paid nor to delete: another workstation deleted it. Told once; the
+        // dialog has nothing left to show, and the lists behind it read what is stored.
+        payments::AvvisaScadenzaEliminata(m_codiceScadenza);
+        done(QDialog::Rejected);
         return;
     }
     platform::MsgBox(QStringLiteral("Scadenza eliminata con successo!"), platform::MsgButtons::OkOnly,

@@ -443,7 +443,10 @@ bool frmScadenzePaga::RicalcolaTotaliScadenza()
 
 void frmScadenzePaga::falliscePosting()
 {
-    core::ErroreDati(m_causa.value_or(Errore()));
+    // A failure without a cause is a refusal the posting has told in its own box ("Scadenza
+    // non trovata!", "Pagamento non trovato!"): nothing more is shown for it.
+    if (m_causa)
+        core::ErroreDati(*m_causa);
     m_causa.reset();
 }
 

@@ -8,6 +8,7 @@
 #include "app/core/modricerca.h"
 #include "app/core/recordsetutil.h"
 #include "app/core/recordtoolbar.h"
+#include "app/masterdata/avvisipagamenti.h"
 #include "app/masterdata/statoscadenze.h"
 #include "app/payments/frmscadenzadettaglio.h"
 #include "app/payments/frmscadenzavisualizza.h"
@@ -435,6 +436,16 @@ void frmScadenziario::creaControlli()
     // Enter in the subject box filters by what was typed; the box itself would look for a
     // matching entry instead.
     cboIntestatario->lineEdit()->installEventFilter(this);
+    // A deadline that a dialog found deleted on another workstation (the user has been told):
+    // the list shows what is stored.
+    connect(&masterdata::avvisiPagamenti(), &masterdata::AvvisiPagamenti::scadenzaEliminata, this,
+            [this] {
+                if (!isVisible())
+                    return;
+                lstvwScadenze->rememberSelection();
+                CaricaElencoScadenze();
+                ripristinaSelezione();
+            });
 }
 
 bool frmScadenziario::eventFilter(QObject *watched, QEvent *event)

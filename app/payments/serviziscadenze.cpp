@@ -4,7 +4,9 @@
 #include "app/core/generale.h"
 #include "app/core/gestioneerrori.h"
 #include "app/core/recordsetutil.h"
+#include "app/masterdata/avvisipagamenti.h"
 #include "platform/db/query.h"
+#include "platform/ui/prompter.h"
 
 #include <QDate>
 
@@ -76,8 +78,10 @@ QList<std::pair<QString, QVariant>> valoriScadenza(const DatiScadenza &s, qint32
 
 } // namespace
 
-bool SalvaScadenza(const DatiScadenza &s)
+bool SalvaScadenza(const DatiScadenza &s, bool *eliminata)
 {
+    if (eliminata)
+        *eliminata = false;
     std::unique_ptr<db::Recordset> rs;
     const qint32 data = dataVerificata(s.data);
     if (data == 0)
@@ -97,6 +101,9 @@ bool SalvaScadenza(const DatiScadenza &s)
             return fallisce(rs, Errore(rs->lastError()));
     } else if (!rs->hasCurrentRow()) {
         core::ChiudiRecordset(rs);
+        AvvisaScadenzaEliminata(s.codice);
+        if (eliminata)
+            *eliminata = true;
         return false;
     }
 
@@ -157,6 +164,13 @@ bool SalvaScadenzeNuove(const QList<DatiScadenza> &scadenze)
     if (!db::exec(q, inserisci, valori))
         return fallisce(nessuno, Errore(q.lastError()));
     return true;
+}
+
+void AvvisaScadenzaEliminata(const QString &codiceScadenza)
+{
+    platform::prompter().msgBox(QStringLiteral("La scadenza è stata eliminata su un'altra postazione."),
+                                platform::MsgButtons::OkOnly, platform::MsgIcon::Exclamation);
+    emit masterdata::avvisiPagamenti().scadenzaEliminata(codiceScadenza);
 }
 
 ServiziScadenze &serviziScadenze()

@@ -41,10 +41,15 @@ struct DatiScadenza
 
 // Inserts the deadline (empty key) or rewrites the one with that key. The amount column that
 // `entrata` does not name keeps its value, and RIBA_EMESSA is always written false. False when
-// the key finds no row (nothing shown), or after the generic error box when the due date is not
-// a valid yyyymmdd date or the database refused the write. Begins no transaction: it writes
-// inside the caller's, when there is one.
-bool SalvaScadenza(const DatiScadenza &s);
+// the key finds no row: the deadline was deleted on another workstation, which is told
+// (AvvisaScadenzaEliminata) and set in `eliminata`. False after the generic error box when the due
+// date is not a valid yyyymmdd date or the database refused the write. Begins no transaction: it
+// writes inside the caller's, when there is one.
+bool SalvaScadenza(const DatiScadenza &s, bool *eliminata = nullptr);
+
+// The deadline was deleted on another workstation: one box says so, then the windows that list it
+// are told (avvisiPagamenti().scadenzaEliminata) and read their lists again.
+void AvvisaScadenzaEliminata(const QString &codiceScadenza);
 
 // SalvaScadenza for several new deadlines (empty keys) of one direction, in one statement: each
 // gets a new key and the rows SalvaScadenza would write. False after the generic error box when

@@ -167,6 +167,64 @@ private slots:
         QVERIFY(f->isVisible());
     }
 
+    // After a save, a later confirmation that saves nothing never leaves the earlier success
+    // under its refusal: the label is empty while any box of that confirmation shows, and after
+    // it tells only a failed save.
+    void theLabelTellsOnlyThisConfirmation_data()
+    {
+        QTest::addColumn<QString>("caso");
+        QTest::addColumn<QStringList>("messaggi");
+        QTest::addColumn<QString>("etichetta");
+        QTest::newRow("quantity missing")
+                << "quantita" << QStringList{"Inserire un valore nel campo Inserimento!"} << QString();
+        QTest::newRow("reference question cancelled")
+                << "annulla"
+                << QStringList{"Il prezzo è/o l'aliquota iva che si sta cercando di inserire è diverso "
+                               "dall'anagrafica!\nInserire questi valori anche nella Anagrafica Articoli?"}
+                << QString();
+        QTest::newRow("save refused")
+                << "rifiutato"
+                << QStringList{"Con queste scadenze risultano almeno parzialmente pagate!\n"
+                               "Non è possibile procedere!"}
+                << "Impossibile effettuare l'aggiornamento!";
+    }
+
+    void theLabelTellsOnlyThisConfirmation()
+    {
+        QFETCH(QString, caso);
+        QFETCH(QStringList, messaggi);
+        QFETCH(QString, etichetta);
+        frmDocumentiInserisciArticolo *f = frmDocumentiInserisciArticolo::Avvia(
+                QStringLiteral("10"), QStringLiteral("F1"), QDate(2026, 3, 10), QString());
+        f->cboDescrizione->setText(QStringLiteral("Vite"));
+        QVERIFY(f->cboDescrizione->lookUpText());
+        f->txtInserimentoQuantita->setText(QStringLiteral("3"));
+        f->ToolbarMain_ButtonClick(f->pulsante(QStringLiteral("Inserire Quantita")));
+        QCOMPARE(f->lblInformazione->text(), QStringLiteral("Aggiornamento effettuato con successo!"));
+
+        if (caso != QLatin1String("quantita"))
+            f->txtInserimentoQuantita->setText(QStringLiteral("2"));
+        if (caso == QLatin1String("annulla")) {
+            f->txtPrezzo->setText(QStringLiteral("5"));
+            prompter->answers.enqueue(MsgResult::Cancel);
+        }
+        if (caso == QLatin1String("rifiutato")) {
+            QVERIFY(programma->esegui("INSERT INTO SCADENZE (CODICE, TABELLA_ORIGINE, "
+                                      "CODICE_TABELLA_ORIGINE, SCADENZA_IMPORTO_PAGATO) "
+                                      "VALUES ('S1', 'FATTURE_ATTIVE_TESTA', 'F1', ?)",
+                                      {u("5")}));
+        }
+        QStringList sottoIlBox;
+        prompter->onMessage = [&](const platform::Message &) { sottoIlBox << f->lblInformazione->text(); };
+        f->ToolbarMain_ButtonClick(f->pulsante(QStringLiteral("Inserire Quantita")));
+        prompter->onMessage = nullptr;
+        QCOMPARE(prompter->texts(), messaggi);
+        QCOMPARE(sottoIlBox, QStringList(messaggi.size(), QString()));
+        QCOMPARE(f->lblInformazione->text(), etichetta);
+        QVERIFY(f->isVisible());
+        QCOMPARE(uno(QStringLiteral("SELECT COUNT(*) FROM FATTURE_ATTIVE_CORPO")), QStringLiteral("1"));
+    }
+
     // At its opening size the article picker reads two names alike at their start apart, and
     // so does the supplier picker; the drop-down shows the names whole.
     void articlePickerTellsNamesApart()

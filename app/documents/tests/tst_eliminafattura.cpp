@@ -411,9 +411,10 @@ private slots:
                 << "elimina F3" << "libera F3" << "55P03" << nessuno << "no" << testaSparita << SenzaF3;
         QTest::newRow("a line being deleted keeps the deletion out")
                 << "elimina L3" << "elimina F3" << "55P03" << nessuno << "fatto" << nessuno << SenzaF3;
+        // The invoice deleted took its lines with it: the line is told as deleted elsewhere.
         QTest::newRow("a deletion under way keeps a line delete out")
                 << "elimina F3" << "elimina L3" << "55P03" << nessuno << "no"
-                << QStringList{"Intercettazione Errori DATI 0"} << SenzaF3;
+                << QStringList{"La riga è stata eliminata su un'altra postazione."} << SenzaF3;
         QTest::newRow("a payment being posted keeps the deletion out")
                 << "pagamento S1" << "elimina F1" << "55P03" << nessuno << "no"
                 << QStringList{"Sono stati registrati dei pagamenti dalle scadenze di questa fattura\n"

@@ -10,6 +10,7 @@
 #include "app/documents/frmfattureattive.h"
 #include "app/documents/numerazione.h"
 #include "app/documents/registracercadocumenti.h"
+#include "app/documents/schedaimportifattura.h"
 #include "app/documents/schedarighefattura.h"
 #include "app/documents/schedascadenzefattura.h"
 #include "app/payments/generascadenze.h"
@@ -433,7 +434,7 @@ private slots:
 
     // Every path of the card that finds its invoice deleted on another workstation shows one box,
     // opens and asks nothing, and the card then shows the invoice that took its place. A line
-    // deleted alone is still told as such, and its dialog opens empty.
+    // deleted alone is told as such, its window does not open, and the card lists what is stored.
     void pathsOfAnInvoiceDeletedElsewhere_data()
     {
         QTest::addColumn<QString>("engine");
@@ -527,9 +528,11 @@ private slots:
         QVERIFY(!modale.ran());
 
         if (sola) {
-            QCOMPARE(prompter->texts(), QStringList{"Riga documento non trovata!"});
-            QVERIFY(frmDocumentiInserisciLibero::istanza());
+            QCOMPARE(prompter->texts(), QStringList{"La riga è stata eliminata su un'altra postazione."});
+            QCOMPARE(prompter->last().icon, platform::MsgIcon::Exclamation);
+            QVERIFY(!frmDocumentiInserisciLibero::istanza());
             QCOMPARE(card->lblUnivoco->text(), QStringLiteral("F2"));
+            QCOMPARE(righe->lstvwArticoli->rowCount(), 0);
             return;
         }
         QCOMPARE(prompter->texts(), QStringList{"La fattura è stata eliminata su un'altra postazione."});
@@ -542,6 +545,123 @@ private slots:
         QCOMPARE(card->txtNrDoucmento->text(), QStringLiteral("9"));
         QCOMPARE(card->windowTitle().section(QStringLiteral(". "), 1), QStringLiteral("Record 2 su 2"));
         QCOMPARE(colonna(QStringLiteral("SELECT COUNT(*) FROM SCADENZE")), QStringList{"0"});
+    }
+
+    // A line that another workstation deleted while this one changes or deletes it: one box says
+    // so, nothing is written, the line's window closes and the card lists the lines as stored.
+    void lineDeletedElsewhere_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("riga");    // the line acted on: RA (article) or R1 (free text)
+        QTest::addColumn<bool>("elimina");    // the card's delete, else a change in the line's window
+        for (const QString &engine : db::testing::engines()) {
+            for (const bool elimina : {false, true}) {
+                const QString azione = elimina ? QStringLiteral(" deleted") : QStringLiteral(" changed");
+                QTest::newRow(qPrintable(engine + QStringLiteral(" article line") + azione))
+                        << engine << "RA" << elimina;
+                QTest::newRow(qPrintable(engine + QStringLiteral(" free-text line") + azione))
+                        << engine << "R1" << elimina;
+            }
+        }
+    }
+
+    void lineDeletedElsewhere()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QString, riga);
+        QFETCH(bool, elimina);
+        VENDARO_TEST_DATABASE(database, engine);
+        const auto chiudi = qScopeGuard([this] { programma.reset(); });
+        programma->usa(database);
+        platform::FakeClock orologio(QDateTime(QDate(2024, 6, 15), QTime(10, 0)));
+        esegui(QStringLiteral("INSERT INTO CODICI_IVA (CODICE, DESCRIZIONE, ALIQUOTA) "
+                              "VALUES ('22', 'IVA 22', 22)"));
+        esegui(QStringLiteral("INSERT INTO FATTURE_ATTIVE_TESTA (CODICE, DOCUMENTO_NR, DOCUMENTO_NR_VAR, "
+                              "DOCUMENTO_DATA, DOCUMENTO_TIPO, CLI_CODICE_SOGGETTO, CLI_RAGIONE_SOCIALE, "
+                              "CLI_IVA_CODICE, CLI_IVA_ALIQUOTA, SCADENZE_MANUALI) "
+                              "VALUES ('F1', 7, '', 20240310, 'Fattura Immediata', 'S2', 'Beta spa', '22', "
+                              "22, 0)"));
+        esegui(QStringLiteral("INSERT INTO ARTICOLI_ANAGRAFICA (CODICE, INATTIVO, DESCRIZIONE, UM, "
+                              "PREZZO_IMPONIBILE, IVA_CODICE, IVA_DESCRIZIONE, IVA_ALIQUOTA, "
+                              "QUANTITA_DISPONIBILE) "
+                              "VALUES ('A', 'NO', 'Vite', 'Nr', ?, '22', 'IVA 22', 22, ?)"),
+               {qint64(34500), qint64(30000)});
+        esegui(QStringLiteral("INSERT INTO FATTURE_ATTIVE_CORPO (CODICE, CODICE_FATTURA_TESTA, NR_RIGA, "
+                              "ORIGINE, ARTICOLO_CODICE, ARTICOLO_NOME, ARTICOLO_UM, QTA, PREZZO_UNITARIO, "
+                              "PREZZO_RIGA, COSTO_RIGA, IVA_CODICE, IVA_DESCRIZIONE, IVA_ALIQUOTA) "
+                              "VALUES ('R1', 'F1', 1, 'MANUALE', '...', 'Posa', 'Nr', ?, ?, ?, 0, '22', "
+                              "'IVA 22', 22), "
+                              "('RA', 'F1', 2, 'ANAGRAFICA', 'A', 'Vite', 'Nr', ?, ?, ?, 0, '22', 'IVA 22', "
+                              "22), "
+                              "('R2', 'F1', 3, 'MANUALE', '...', 'Trasporto', 'Nr', ?, ?, ?, 0, '22', "
+                              "'IVA 22', 22)"),
+               {qint64(10000), qint64(200000), qint64(200000), qint64(10000), qint64(34500),
+                qint64(34500), qint64(10000), qint64(50000), qint64(50000)});
+        esegui(QStringLiteral("INSERT INTO MAGAZZINO (Codice_Articolo, CODICE_ORIGINE_CORPO, ldata, lORA, "
+                              "TIPO_MOVIMENTO, QUANTITA_MOVIMENTO, QUANTITA_PRECEDENTE, QUANTITA_ATTUALE) "
+                              "VALUES ('A', 'RA', 20240310, 90000, 'FATTURA', ?, ?, ?)"),
+               {qint64(-10000), qint64(40000), qint64(30000)});
+        frmFattureAttive *card = apriCard(programma->main);
+        QVERIFY(card);
+        QCOMPARE(card->lblUnivoco->text(), QStringLiteral("F1"));
+        card->vMenu_MenuItemClick(1, 2);
+        documents::SchedaRigheFattura *righe = card->schedaRighe;
+        QCOMPARE(righe->lstvwArticoli->rowCount(), 3);
+        QVERIFY(righe->lstvwArticoli->selectByKey(riga));
+        if (!elimina) {
+            righe->tlbArticoli_ButtonClick(2);
+            QCOMPARE(prompter->texts(), QStringList());
+            if (riga == QLatin1String("RA"))
+                QVERIFY(frmDocumentiInserisciArticolo::istanza());
+            else
+                QVERIFY(frmDocumentiInserisciLibero::istanza());
+        }
+
+        db::testing::AltraConnessione altra(database);
+        QVERIFY2(altra.isOpen(), qPrintable(altra.error().text()));
+        QSqlQuery altrove(altra.db());
+        QVERIFY(altrove.prepare(QStringLiteral("DELETE FROM MAGAZZINO WHERE CODICE_ORIGINE_CORPO = ?")));
+        altrove.addBindValue(riga);
+        QVERIFY2(altrove.exec(), qPrintable(altrove.lastError().text()));
+        QVERIFY(altrove.prepare(QStringLiteral("DELETE FROM FATTURE_ATTIVE_CORPO WHERE CODICE = ?")));
+        altrove.addBindValue(riga);
+        QVERIFY2(altrove.exec(), qPrintable(altrove.lastError().text()));
+
+        QStringList attesi;
+        if (elimina) {
+            prompter->answers.enqueue(platform::MsgResult::Yes);
+            righe->tlbArticoli_ButtonClick(3);
+            attesi << QStringLiteral("Eliminare definitivamente la riga della Fattura selezionata");
+        } else if (riga == QLatin1String("RA")) {
+            frmDocumentiInserisciArticolo *f = frmDocumentiInserisciArticolo::istanza();
+            f->txtInserimentoQuantita->setText(QStringLiteral("3"));
+            f->ToolbarMain_ButtonClick(f->pulsante(QStringLiteral("Inserire Quantita")));
+        } else {
+            frmDocumentiInserisciLibero *f = frmDocumentiInserisciLibero::istanza();
+            f->txtArticolo->setPlainText(QStringLiteral("Posa in opera"));
+            f->ToolbarMain_ButtonClick(f->pulsante(QStringLiteral("Inserire Quantita")));
+        }
+        attesi << QStringLiteral("La riga è stata eliminata su un'altra postazione.");
+        QCOMPARE(prompter->texts(), attesi);
+        QCOMPARE(prompter->last().icon, platform::MsgIcon::Exclamation);
+        QVERIFY(!frmDocumentiInserisciArticolo::istanza());
+        QVERIFY(!frmDocumentiInserisciLibero::istanza());
+        QVERIFY(!card->transazioneAperta());
+        QVERIFY(!core::ado()->GestioneCommit(ADOjet_Conn::AskTransaction));
+        // The card lists the lines as stored, the deleted one gone.
+        QCOMPARE(righe->lstvwArticoli->rowCount(), 2);
+        QVERIFY(!righe->lstvwArticoli->holdsKey(riga));
+        const QStringList restano = riga == QLatin1String("RA") ? QStringList{"R1 Posa", "R2 Trasporto"}
+                                                                : QStringList{"RA Vite", "R2 Trasporto"};
+        QCOMPARE(colonna(QStringLiteral("SELECT CODICE || ' ' || ARTICOLO_NOME FROM FATTURE_ATTIVE_CORPO "
+                                        "ORDER BY NR_RIGA")),
+                 restano);
+        QCOMPARE(colonna(QStringLiteral("SELECT QUANTITA_DISPONIBILE FROM ARTICOLI_ANAGRAFICA")),
+                 QStringList{"30000"});
+        // The totals read what is stored.
+        card->vMenu_MenuItemClick(1, 3);
+        QCOMPARE(card->schedaImporti->lblImportiImponibileArticoli->text(),
+                 riga == QLatin1String("RA") ? QStringLiteral("25,00") : QStringLiteral("8,45"));
     }
 
     // A payment made on another workstation shows on the card's "Scadenze" tab when the card is

@@ -378,7 +378,7 @@ private slots:
         QTest::addColumn<QString>("engine");
         QTest::addColumn<QString>("caso");
         QTest::addColumn<QStringList>("messaggi");
-        const QString erroreDati = QStringLiteral("ErroreDati");
+        const QString Eliminata = QStringLiteral("La riga è stata eliminata su un'altra postazione.");
         for (const QString &engine : db::testing::engines()) {
             const QByteArray e = engine.toLatin1();
             // The refusal the user has been told of is the only box.
@@ -387,7 +387,11 @@ private slots:
             QTest::newRow(e + " free line, partly paid") << engine << "libera" << QStringList{Pagate};
             QTest::newRow(e + " article gone while copying")
                     << engine << "senza articolo" << QStringList{"Articolo codice Z non trovato"};
-            QTest::newRow(e + " modified free line gone") << engine << "libera sparita" << QStringList{erroreDati};
+            // A line to modify that another workstation deleted is told as such, once.
+            QTest::newRow(e + " modified free line gone")
+                    << engine << "libera sparita" << QStringList{Eliminata};
+            QTest::newRow(e + " modified article line gone")
+                    << engine << "articolo sparito" << QStringList{Eliminata};
         }
     }
 
@@ -404,7 +408,7 @@ private slots:
                 cnn(), QStringLiteral("INSERT INTO SCADENZE (CODICE, TABELLA_ORIGINE, CODICE_TABELLA_ORIGINE, "
                                       "SCADENZA_IMPORTO_ATTIVO, SCADENZA_IMPORTO_PAGATO) "
                                       "VALUES ('S1', 'FATTURE_ATTIVE_TESTA', ?, ?, ?)"),
-                {caso.startsWith(QLatin1String("senza")) || caso.endsWith(QLatin1String("sparita"))
+                {caso.startsWith(QLatin1String("senza")) || caso.contains(QLatin1String("sparit"))
                          ? QStringLiteral("ALTRA") : QStringLiteral("F1"),
                  u("140"), u("40")}));
         const QString prima = corpo(cnn()) + magazzino(cnn()) + scadenze(cnn());
@@ -425,6 +429,8 @@ private slots:
             if (caso == QLatin1String("modifica")) {
                 r.codiceRiga = QStringLiteral("RA");
             }
+            if (caso == QLatin1String("articolo sparito"))
+                r.codiceRiga = QStringLiteral("R9");
             if (caso == QLatin1String("senza articolo")) {
                 r.codiceArticolo = QStringLiteral("Z");
                 r.aggiornaArticolo = true;
@@ -432,14 +438,15 @@ private slots:
             esito = documents::SalvaRigaArticolo(r, &errore);
             chiave = r.codiceRiga;
         }
-        QCOMPARE(esito, EsitoRiga::Fallita);
+        const bool sparita = caso.contains(QLatin1String("sparit"));
+        QCOMPARE(esito, sparita ? EsitoRiga::Eliminata : EsitoRiga::Fallita);
         // A refusal the program has told is no engine failure, and goes out as already told.
         QCOMPARE(errore.numero, 0L);
         QCOMPARE(errore.descrizione, QString());
         QVERIFY(errore.mostrato);
         QCOMPARE(chiave, caso == QLatin1String("modifica") ? QStringLiteral("RA")
-                         : caso == QLatin1String("libera sparita") ? QStringLiteral("R9")
-                                                                   : QString());
+                         : sparita                          ? QStringLiteral("R9")
+                                                            : QString());
         // The data error box by its second line, any other box by its text.
         QStringList visti;
         for (const platform::Message &msg : prompter->messages)

@@ -199,8 +199,10 @@ private slots:
         QCOMPARE(eliminata, riuscita);
         QVERIFY(ado.GestioneCommit(eliminata ? ADOjet_Conn::CommitTransaction : ADOjet_Conn::RollbackTransaction));
         QCOMPARE(prompter.messages.size(), riuscita ? 0 : 1);
+        // A line that is gone was deleted on another workstation, and is told so.
         if (!riuscita)
-            QCOMPARE(prompter.last().title, QStringLiteral("Intercettazione Errori DATI"));
+            QCOMPARE(prompter.last().text,
+                     QStringLiteral("La riga è stata eliminata su un'altra postazione."));
         QCOMPARE(righe(cnn, StatoRighe), dopo);
         QCOMPARE(righe(cnn, StatoScadenze), scadenze);
     }

@@ -671,10 +671,12 @@ private slots:
         QCOMPARE(righeTabella(riga), QStringList{"20240229|0|990000|Affitto marzo|1|0|||0"});
         QCOMPARE(prompter->texts(), QStringList());
 
-        // A key that is gone: false, and nothing shown.
+        // A key that is gone: false, after one box that says so; nothing written.
         s.codice = QStringLiteral("NON-C-E");
         QVERIFY(!payments::SalvaScadenza(s));
-        QCOMPARE(prompter->texts(), QStringList());
+        QCOMPARE(prompter->texts(), QStringList{"La scadenza è stata eliminata su un'altra postazione."});
+        QCOMPARE(prompter->last().icon, platform::MsgIcon::Exclamation);
+        QCOMPARE(righeTabella(QStringLiteral("SELECT CODICE FROM SCADENZE")), codici);
     }
 
     // New deadlines written together are the rows the one-row writer writes, each with a key of

@@ -7,11 +7,13 @@
 #include "controls/dateentry/newdatacontrol.h"
 #include "platform/widgets/mkcheckbox.h"
 #include "platform/widgets/txteuroqv.h"
+#include "platform/db/testsupport/testdatabase.h"
 
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTimer>
 
 #include <functional>
@@ -25,11 +27,6 @@ Money euro(const char *testo)
 {
     return *Money::parse(QString::fromUtf8(testo));
 }
-
-const QString erroreDatiVuoto = QStringLiteral(
-        "Errore Nr. 0:  - \nErrore nel trasporto dei dati\n"
-        "Si consiglia di chiudere e riavviare il programma!\n\n\n"
-        "Nel caso in cui l'errore persista, contattare il programmatore\nassistenza@vendaro.it");
 
 } // namespace
 
@@ -402,10 +399,9 @@ private slots:
         QVERIFY(!aperto);
         QVERIFY(riabilitato);
         QCOMPARE(dopoPrimoTentativo, prima);
-        // The posting takes the deadline before writing anything: its absence stops it there.
-        QCOMPARE(prompter->texts(), (QStringList{"Scadenza non trovata!", erroreDatiVuoto}));
-        QCOMPARE(prompter->messages.at(1).title, QStringLiteral("Intercettazione Errori DATI"));
-        QCOMPARE(prompter->messages.at(1).icon, MsgIcon::Critical);
+        // The posting takes the deadline before writing anything: its absence stops it there,
+        // told by its own box alone.
+        QCOMPARE(prompter->texts(), QStringList{"Scadenza non trovata!"});
         QCOMPARE(righe(QStringLiteral("SC1")),
                  (QStringList{"40,00 P Rata 1 Nota rata 20250210", "50,00 P Rata 1 Nota rata 20250210",
                               "8,00 A ABBUONO Abbuono 20250210"}));
@@ -444,7 +440,7 @@ private slots:
                 "Impossibile avviare una transazione senza che sia stata precedentemente chiusa!\n"
                 "Confermare o Annullare l'operazione in corso, prima di avviare questa!");
         QCOMPARE(prompter->texts(),
-                 (QStringList{rifiuto, "Scadenza non trovata!", erroreDatiVuoto, rifiuto}));
+                 (QStringList{rifiuto, "Scadenza non trovata!", rifiuto}));
         QCOMPARE(prompter->messages.first().title, QStringLiteral("ADOjet_Conn.dll"));
         // The failure undid only the dialog's rows; the success left the commit to the owner.
         QVERIFY(ado()->GestioneCommit(ADOjet_Conn::AskTransaction));
@@ -456,6 +452,70 @@ private slots:
         QVERIFY(ado()->GestioneCommit(ADOjet_Conn::RollbackTransaction));
         QVERIFY(righe(QStringLiteral("SC1")).isEmpty());
         QCOMPARE(totali(QStringLiteral("SC1")).pagato, Money());
+    }
+
+    // The deadline replaced on another workstation (its invoice's deadlines made again) while
+    // the dialog shows it: each Conferma says so in one box, writes nothing, and the dialog
+    // stays with what the user typed. A payment row deleted there is told the same way.
+    void rowGoneOnAnotherWorkstation_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("modo");
+        QTest::addColumn<QString>("messaggio");
+        for (const QString &engine : db::testing::engines()) {
+            QTest::newRow(qPrintable(engine + QStringLiteral(" new payment")))
+                    << engine << "nuovo" << "Scadenza non trovata!";
+            QTest::newRow(qPrintable(engine + QStringLiteral(" payment changed")))
+                    << engine << "modifica" << "Pagamento non trovato!";
+        }
+    }
+
+    void rowGoneOnAnotherWorkstation()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QString, modo);
+        QFETCH(QString, messaggio);
+        VENDARO_TEST_DATABASE(database, engine);
+        const auto chiudi = qScopeGuard([this] { programma.reset(); });
+        programma->usa(database);
+        scadenza(QStringLiteral("SC1"), euro("100"));
+        const bool nuovo = modo == QLatin1String("nuovo");
+        if (!nuovo)
+            QVERIFY(paga(QStringLiteral("SC1"), "40"));
+        const QString pagamento = codicePagamento(QStringLiteral("SC1"));
+        const QStringList prima = righe(QStringLiteral("SC1"));
+        prompter->messages.clear();
+
+        db::testing::AltraConnessione altra(database);
+        QVERIFY2(altra.isOpen(), qPrintable(altra.error().text()));
+        QStringList visti;
+        bool aperto = false;
+        dialogo([&] {
+            if (nuovo)
+                frmScadenzePaga::DisplayDaScadenza(QStringLiteral("SC1"));
+            else
+                frmScadenzePaga::DisplayModifica(pagamento);
+        },
+                [&](frmScadenzePaga *f) {
+                    QVERIFY(masterfixture::esegui(
+                            altra.db(), nuovo ? QStringLiteral("UPDATE SCADENZE SET CODICE='SC2'")
+                                              : QStringLiteral("DELETE FROM SCADENZE_PAGAMENTI")));
+                    f->txtImportoPagamento->setText(QStringLiteral("30"));
+                    for (int volta = 0; volta < 2; ++volta) {
+                        f->cmdConferma->click();
+                        visti << prompter->texts().join(QStringLiteral(" + "));
+                        prompter->messages.clear();
+                    }
+                    aperto = f->isVisible() && f->cmdConferma->isEnabled()
+                            && f->txtImportoPagamento->text() == QLatin1String("30");
+                });
+        QCOMPARE(visti, (QStringList{messaggio, messaggio}));
+        QVERIFY(aperto);
+        QVERIFY(!ado()->GestioneCommit(ADOjet_Conn::AskTransaction));
+        QCOMPARE(righe(nuovo ? QStringLiteral("SC2") : QStringLiteral("SC1")),
+                 nuovo ? prima : QStringList());
+        QCOMPARE(totali(nuovo ? QStringLiteral("SC2") : QStringLiteral("SC1")).pagato,
+                 nuovo ? Money() : euro("40"));
     }
 
     void checkDatiRules_data()

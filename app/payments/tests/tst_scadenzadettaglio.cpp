@@ -1,7 +1,11 @@
 #include "app/masterdata/testsupport/programma.h"
 #include "platform/db/testsupport/rows.h"
 
+#include "app/core/adojet_conn.h"
+#include "app/core/generale.h"
+#include "app/masterdata/avvisipagamenti.h"
 #include "app/payments/frmscadenzadettaglio.h"
+#include "platform/db/testsupport/testdatabase.h"
 #include "controls/dateentry/newdatacontrol.h"
 #include "platform/widgets/mkdblv.h"
 #include "platform/widgets/txteuroqv.h"
@@ -12,6 +16,9 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QSignalSpy>
+#include <QFocusEvent>
 #include <QSqlRecord>
 #include <QTimer>
 
@@ -325,6 +332,62 @@ private slots:
         QCOMPARE(righe(QStringLiteral("SELECT MOVIMENTO_IMPORTO, ABBUONO, DESCRIZIONE, ANNOTAZIONI,"
                                       " CODICE_SOGGETTO, MOVIMENTO_DATA FROM SCADENZE_PAGAMENTI")),
                  QStringList{"802500|1|ABBUONO|Abbuono|S1|20240615"});
+    }
+
+    // The deadline deleted on another workstation while the dialog shows it (a line saved there
+    // made its invoice's deadlines again, or "Elimina"): Conferma says so in one box, writes
+    // nothing, and the dialog closes; the windows that list the deadline are told.
+    void modificaEliminataAltrove_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<bool>("abbuono"); // the allowance changes: the save is a unit of work
+        for (const QString &engine : db::testing::engines()) {
+            QTest::newRow(qPrintable(engine + QStringLiteral(" descrizione"))) << engine << false;
+            QTest::newRow(qPrintable(engine + QStringLiteral(" abbuono"))) << engine << true;
+        }
+    }
+
+    void modificaEliminataAltrove()
+    {
+        QFETCH(QString, engine);
+        QFETCH(bool, abbuono);
+        VENDARO_TEST_DATABASE(database, engine);
+        const auto chiudi = qScopeGuard([this] { programma.reset(); });
+        programma->usa(database);
+        QVERIFY(programma->esegui(QStringLiteral("INSERT INTO SOGGETTI_ANAGRAFICA (CODICE_SOGGETTO,"
+                                                 " RAGIONE_SOCIALE) VALUES ('S1', 'Rossi Srl')")));
+        QVERIFY(scadenza("K1", "MANUALE", 1000000, 0, abbuono ? 1000000 : 0, abbuono));
+        QSignalSpy avvisi(&masterdata::avvisiPagamenti(), &masterdata::AvvisiPagamenti::scadenzaEliminata);
+        db::testing::AltraConnessione altra(database);
+        QVERIFY2(altra.isOpen(), qPrintable(altra.error().text()));
+        QStringList visti;
+        bool chiuso = false;
+        const auto passi = [&](frmScadenzaDettaglio *f) {
+            QVERIFY(masterfixture::esegui(altra.db(),
+                                          QStringLiteral("DELETE FROM SCADENZE WHERE CODICE='K1'")));
+            f->txtDescrizione->setText(QStringLiteral("Rata corretta"));
+            if (abbuono) {
+                f->txtImportoScadenza->setText(QStringLiteral("80,25"));
+                QFocusEvent uscita(QEvent::FocusOut);
+                QCoreApplication::sendEvent(f->txtImportoScadenza, &uscita);
+                QCOMPARE(f->lblAbbuono->text(), QStringLiteral("80,25"));
+            }
+            f->cmdConferma->click();
+            visti = prompter->texts();
+            chiuso = !f->isVisible();
+        };
+        const bool risultato = esegui(
+                [] { return frmScadenzaDettaglio::istanza()->DisplayModifica("K1"); }, passi);
+        QVERIFY(!risultato);
+        QCOMPARE(visti, QStringList{"La scadenza è stata eliminata su un'altra postazione."});
+        QCOMPARE(prompter->texts(), visti);
+        QCOMPARE(prompter->last().icon, platform::MsgIcon::Exclamation);
+        QVERIFY(chiuso);
+        QCOMPARE(avvisi.size(), 1);
+        QCOMPARE(avvisi.first().value(0).toString(), QStringLiteral("K1"));
+        QCOMPARE(righe(QStringLiteral("SELECT COUNT(*) FROM SCADENZE")), QStringList{"0"});
+        QCOMPARE(righe(QStringLiteral("SELECT COUNT(*) FROM SCADENZE_PAGAMENTI")), QStringList{"0"});
+        QVERIFY(!core::ado()->GestioneCommit(ADOjet_Conn::AskTransaction));
     }
 
     void modificaInesistente()

@@ -1,5 +1,6 @@
 #include "app/masterdata/testsupport/programma.h"
 
+#include "app/masterdata/avvisipagamenti.h"
 #include "app/masterdata/frmsoggettiservizi.h"
 #include "app/payments/frmscadenzadettaglio.h"
 #include "app/payments/frmscadenzavisualizza.h"
@@ -16,6 +17,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QSignalSpy>
 #include <QTimer>
 
 #include <functional>
@@ -293,6 +295,36 @@ private slots:
         QCOMPARE(programma->colonna(QStringLiteral("SELECT S.CODICE FROM SCADENZE S INNER JOIN "
                                                    "SCADENZE_PAGAMENTI P ON P.CODICE_SCADENZA = S.CODICE")),
                  QStringList{"K1"});
+    }
+
+    // The deadline deleted on another workstation while the dialog shows it for deletion:
+    // "Elimina" says so in one box, the dialog closes with nothing deleted by it, and the windows
+    // that list the deadline are told.
+    void eliminaEliminataAltrove_data() { db::testing::addEngineRows(); }
+    void eliminaEliminataAltrove()
+    {
+        QFETCH(QString, engine);
+        VENDARO_TEST_DATABASE(database, engine);
+        const auto chiudi = qScopeGuard([this] { programma.reset(); });
+        programma->usa(database);
+        QVERIFY(scadenza(0, 0));
+        QSignalSpy avvisi(&masterdata::avvisiPagamenti(), &masterdata::AvvisiPagamenti::scadenzaEliminata);
+        db::testing::AltraConnessione altra(database);
+        QVERIFY2(altra.isOpen(), qPrintable(altra.error().text()));
+        bool chiuso = false;
+        const auto passi = [&](frmScadenzaVisualizza *f) {
+            QVERIFY(masterfixture::esegui(altra.db(),
+                                          QStringLiteral("DELETE FROM SCADENZE WHERE CODICE='K1'")));
+            f->cmdCancella->click();
+            chiuso = !f->isVisible();
+        };
+        QVERIFY(!esegui([] { return frmScadenzaVisualizza::istanza()->Display("K1", true); }, passi));
+        QCOMPARE(prompter->texts(), QStringList{"La scadenza è stata eliminata su un'altra postazione."});
+        QCOMPARE(prompter->last().icon, platform::MsgIcon::Exclamation);
+        QVERIFY(chiuso);
+        QCOMPARE(avvisi.size(), 1);
+        QCOMPARE(avvisi.first().value(0).toString(), QStringLiteral("K1"));
+        QCOMPARE(programma->colonna(QStringLiteral("SELECT COUNT(*) FROM SCADENZE")), QStringList{"0"});
     }
 
     void inesistente()

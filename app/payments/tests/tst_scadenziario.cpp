@@ -759,30 +759,44 @@ private slots:
     {
         QTest::addColumn<bool>("elimina");
         QTest::addColumn<bool>("changed");
+        QTest::addColumn<bool>("altrove"); // the deadline is deleted elsewhere while the dialog is open
         QTest::addColumn<QString>("dialog");
         QTest::addColumn<QStringList>("messages");
         QTest::addColumn<QString>("selected");
-        QTest::newRow("modify saved") << false << true << "Dettaglio Rata D4" << QStringList{} << "D4";
-        QTest::newRow("modify cancelled") << false << false << "Dettaglio Rata D4" << QStringList{} << "D4";
+        QTest::newRow("modify saved") << false << true << false << "Dettaglio Rata D4" << QStringList{}
+                                      << "D4";
+        QTest::newRow("modify cancelled") << false << false << false << "Dettaglio Rata D4" << QStringList{}
+                                          << "D4";
         // The selection stays in the deleted row's place (empty: the row now there).
-        QTest::newRow("delete done") << true << true << "Visualizza Rata D4 elimina"
+        QTest::newRow("delete done") << true << true << false << "Visualizza Rata D4 elimina"
                                      << QStringList{"Scadenza eliminata con successo!"} << "";
-        QTest::newRow("delete refused") << true << false << "Visualizza Rata D4 elimina" << QStringList{}
-                                        << "D4";
+        QTest::newRow("delete refused") << true << false << false << "Visualizza Rata D4 elimina"
+                                        << QStringList{} << "D4";
+        // Deleted on another workstation: one box, the dialog closes and the list shows what is
+        // stored, though the dialog changed nothing.
+        const QStringList eliminata{"La scadenza è stata eliminata su un'altra postazione."};
+        QTest::newRow("modify of a deadline deleted elsewhere")
+                << false << false << true << "Dettaglio Rata D4" << eliminata << "";
+        QTest::newRow("delete of a deadline deleted elsewhere")
+                << true << false << true << "Visualizza Rata D4 elimina" << eliminata << "";
     }
 
     void manualDeadlinesGoToTheDialogsAndRefreshOnlyOnChange()
     {
         QFETCH(bool, elimina);
         QFETCH(bool, changed);
+        QFETCH(bool, altrove);
         QFETCH(QString, dialog);
         QFETCH(QStringList, messages);
         QFETCH(QString, selected);
         frmScadenziario *f = apri();
         QVERIFY(f);
-        // Another row changes while the dialog is open; only the dialog's answer decides the refresh.
-        const auto cambiaAltra = [this] {
+        // Another row changes while the dialog is open; only the dialog's answer, or its finding
+        // the deadline gone, decides the refresh.
+        const auto cambiaAltra = [this, altrove] {
             programma->esegui(QStringLiteral("UPDATE SCADENZE SET DESCRIZIONE='Cambiata' WHERE CODICE='D1'"));
+            if (altrove)
+                programma->esegui(QStringLiteral("DELETE FROM SCADENZE WHERE CODICE='D4'"));
         };
         seleziona(f, QStringLiteral("D4"));
         const int posto = f->lstvwScadenze->currentIndex().row();
@@ -796,7 +810,7 @@ private slots:
                     },
                     [&](frmScadenzaVisualizza *d) {
                         cambiaAltra();
-                        (changed ? d->cmdCancella : d->cmdChiudi)->click();
+                        (changed || altrove ? d->cmdCancella : d->cmdChiudi)->click();
                     });
         } else {
             nelDialogo<frmScadenzaDettaglio>(
@@ -807,16 +821,17 @@ private slots:
                     [&](frmScadenzaDettaglio *d) {
                         cambiaAltra();
                         d->txtDescrizione->setText(QStringLiteral("Rata D4 bis"));
-                        (changed ? d->cmdConferma : d->cmdAnnulla)->click();
+                        (changed || altrove ? d->cmdConferma : d->cmdAnnulla)->click();
                     });
         }
         QCOMPARE(chiamate, QStringList{dialog});
         QCOMPARE(prompter->texts(), messages);
+        const bool sparita = altrove || (elimina && changed);
         QCOMPARE(riga(f->lstvwScadenze, QStringLiteral("D1")).SubItems(2),
-                 changed ? QStringLiteral("Cambiata") : QStringLiteral("Rata D1"));
+                 changed || altrove ? QStringLiteral("Cambiata") : QStringLiteral("Rata D1"));
         QCOMPARE(riga(f->lstvwScadenze, QStringLiteral("D4")).SubItems(2),
-                 !changed ? QStringLiteral("Rata D4") : elimina ? QString() : QStringLiteral("Rata D4 bis"));
-        QCOMPARE(chiavi(f->lstvwScadenze).contains(QStringLiteral("D4")), !(elimina && changed));
+                 sparita ? QString() : changed ? QStringLiteral("Rata D4 bis") : QStringLiteral("Rata D4"));
+        QCOMPARE(chiavi(f->lstvwScadenze).contains(QStringLiteral("D4")), !sparita);
         if (selected.isEmpty()) {
             QCOMPARE(f->lstvwScadenze->rowCount(), 3);
             selected = f->lstvwScadenze->item(qMin(posto, 2)).Key.mid(widgets::QV_ListBox::KeyPrefixLength);
