@@ -932,6 +932,11 @@ void frmFattureAttive::Conferma()
                 core::ErroreDati(*errore);
         }
     }
+    // A session the server ended (a COMMIT left without reply included) leaves the card showing
+    // the invoice as typed, as every other lost connection does: the list can be read no more,
+    // and going back to its position would show another invoice's code beside this one's data.
+    if (core::ConnessionePersa())
+        return;
     Aggiorna();
     if (rsFatture
         && a->Cerca(rsFatture.get(), db::Criterion::equal(QStringLiteral("CODICE"), codice), false) == 0)
