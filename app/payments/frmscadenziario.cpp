@@ -501,7 +501,11 @@ void frmScadenziario::InizializzaFiltri(bool vociDopo)
     if (vociDopo) {
         // The names and origins read the whole table: as the window opens they come after
         // its first rows are shown.
-        QTimer::singleShot(0, this, &frmScadenziario::CaricaVociFiltri);
+        // A list that could not be read has told why: the names are not read after it.
+        QTimer::singleShot(0, this, [this] {
+            if (!lstvwScadenze->lastSqlError().isValid())
+                CaricaVociFiltri();
+        });
     } else if (!CaricaVociFiltri()) {
         return;
     }
@@ -582,8 +586,13 @@ void frmScadenziario::CaricaElencoScadenze()
                                          QStringLiteral("CODICE,Documento,Ragione Sociale,Descrizione,Data,"
                                                         "Tipo,Entrate,Uscite,Pagato"),
                                          false, QStringLiteral("Collegamento"), QStringLiteral("Stato"),
-                                         widgets::QV_ListBox::SixthColumn::Picture))
+                                         widgets::QV_ListBox::SixthColumn::Picture)) {
         core::ErroreAggiornamento(Errore(lstvwScadenze->lastSqlError()));
+        // The payments pane only empties; no totals are read for a list that is not there, so
+        // that the failure is told once.
+        CaricaPagamentiScadenza();
+        return;
+    }
     CaricaPagamentiScadenza();
     // The totals run over every deadline of the filter: the first rows are shown before them.
     lstvwScadenze->dopoIlPrimoDisegno(this, [this] { CalcolaTotaliScadenziario(); });

@@ -22,6 +22,8 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QSqlQuery>
 #include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
@@ -376,6 +378,120 @@ private slots:
         for (int i = 0; i < fisse.size(); ++i)
             QCOMPARE(fisse.at(i)->geometry(), prima.at(i));
         QCOMPARE(difetti(card, frame->geometry(), lavoro), QStringList());
+    }
+
+    // The server ends the program's session: opening a list window, or refreshing one that is
+    // open, tells it in one box, the shared one, never as an empty list that says nothing. What
+    // the window reads after its list (totals, the filters' names) adds no second box.
+    void connessionePersa_data()
+    {
+        QTest::addColumn<QString>("comando");
+        QTest::addColumn<QString>("form");
+        QTest::addColumn<QString>("aggiorna"); // the window's refresh: a toolbar key or a button
+        QTest::addColumn<bool>("aperta");       // refreshed once open, else opened after the loss
+        QTest::addColumn<bool>("saputa");       // the loss already met by an earlier action
+        const struct
+        {
+            const char *riga, *comando, *form, *aggiorna;
+        } finestre[] = {
+            {"categorie articoli", "mnuFinestreCatArticoli", "frmArticoliCategoria", "Aggiorna"},
+            {"subcategorie", "mnuSubCategorie", "frmArticoliSubCategoria", "Aggiorna"},
+            {"codici iva", "mnuFinestreCodiciIVA", "frmIvaCodice", "Aggiorna"},
+            {"categorie soggetti", "mnuCostantiTipologia", "frmSoggettiCategoria", "Aggiorna"},
+            {"reperibili", "mnuReperibili", "frmReperibili", "Aggiorna"},
+            {"categorie pagamenti", "mnuPagamentiCategorie", "frmPagamentiCategorie", "Aggiorna"},
+            {"scadenziario", "mnuDocumentiScadenziario", "frmScadenziario", "cmdFiltra"},
+            {"movimenti", "mnuFinestraMovimentiMagazzino", "frmMagazzinoMovimenti", "Aggiorna"},
+            {"situazione", "mnuFinestraSituazioneMagazzino", "frmMagazzinoSituazione", "Aggiorna"},
+            {"sottoscorta", "mnuFinestraMagazzinoSottoscorta", "frmMagazzinoSottoscorta", "Aggiorna"},
+        };
+        for (const auto &f : finestre) {
+            for (const bool aperta : {false, true}) {
+                for (const bool saputa : {false, true}) {
+                    QTest::newRow(qPrintable(QStringLiteral("%1, %2%3")
+                                                     .arg(QLatin1String(f.riga),
+                                                          aperta ? QStringLiteral("aggiorna")
+                                                                 : QStringLiteral("apertura"),
+                                                          saputa ? QStringLiteral(", già saputa")
+                                                                 : QString())))
+                            << f.comando << f.form << f.aggiorna << aperta << saputa;
+                }
+            }
+        }
+    }
+
+    void connessionePersa()
+    {
+        QFETCH(QString, comando);
+        QFETCH(QString, form);
+        QFETCH(QString, aggiorna);
+        QFETCH(bool, aperta);
+        QFETCH(bool, saputa);
+        VENDARO_TEST_DATABASE(database, db::testing::Postgres);
+        const auto chiudi = qScopeGuard([this] { programma.reset(); });
+        programma->usa(database);
+        const QStringList pid = programma->colonna(QStringLiteral("SELECT pg_backend_pid()"));
+        QCOMPARE(pid.size(), 1);
+        db::testing::AltraConnessione altra(database);
+        QVERIFY2(altra.isOpen(), qPrintable(altra.error().text()));
+        platform::FakePrompter prompter;
+        // A box waits for its answer in an event loop of its own, as the real one does.
+        prompter.onMessage = [](const platform::Message &) { QCoreApplication::processEvents(); };
+        // What the window does once shown (its totals, the names of its filters) belongs to the
+        // same action.
+        const auto attendi = [] {
+            for (int giro = 0; giro < 5; ++giro) {
+                QTest::qWait(20);
+                QCoreApplication::processEvents();
+            }
+        };
+        QAction *command = programma->main->findChild<QAction *>(comando);
+        QVERIFY(command);
+        if (aperta) {
+            command->trigger();
+            attendi();
+            QCOMPARE(prompter.texts(), QStringList());
+        }
+
+        QSqlQuery termina(altra.db());
+        QVERIFY(termina.exec(QStringLiteral("SELECT pg_terminate_backend(%1, 10000)").arg(pid.at(0))));
+        QVERIFY(termina.next() && termina.value(0).toBool());
+        if (saputa) {
+            // An earlier action met the end of the session: every read now fails at once.
+            QTRY_VERIFY(core::ConnessionePersa());
+            QVERIFY(!programma->db().isOpen());
+        }
+
+        if (aperta) {
+            QWidget *window = core::loaded(form);
+            QVERIFY(window);
+            if (auto *pulsante = window->findChild<QAbstractButton *>(aggiorna)) {
+                pulsante->click();
+            } else {
+                QAction *azione = nullptr;
+                for (QAction *a : window->findChildren<QAction *>(aggiorna))
+                    if (qobject_cast<QToolBar *>(a->parent()) || !azione)
+                        azione = a;
+                QVERIFY(azione);
+                azione->trigger();
+            }
+        } else {
+            command->trigger();
+            QVERIFY(core::loaded(form));
+        }
+        attendi();
+        QVERIFY2(prompter.messages.size() == 1, qPrintable(prompter.texts().join(QStringLiteral(" | "))));
+        const platform::Message &box = prompter.last();
+        QCOMPARE(box.title, QStringLiteral("Connessione interrotta"));
+        QCOMPARE(box.icon, platform::MsgIcon::Critical);
+        const QStringList righe = box.text.split(u'\n');
+        QCOMPARE(righe.mid(0, 2),
+                 (QStringList{QStringLiteral("La connessione al server del database si è interrotta e le "
+                                             "modifiche non ancora confermate non sono state salvate: "
+                                             "chiudere il programma e avviarlo di nuovo quando il server "
+                                             "risponde."),
+                              QString()}));
+        QVERIFY2(righe.size() > 2 && !righe.at(2).isEmpty(), qPrintable(box.text));
     }
 
     void dialogoDiRicerca_data()
