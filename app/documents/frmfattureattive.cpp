@@ -417,12 +417,12 @@ void frmFattureAttive::Form_Activate()
         schedaScadenze->Rileggi();
 }
 
-void frmFattureAttive::ApriElenco()
+bool frmFattureAttive::ApriElenco()
 {
     core::ChiudiRecordset(rsFatture);
     ADOjet_Conn *a = ado();
     if (!a)
-        return;
+        return false;
     SqlFragment sql{QStringLiteral("SELECT CODICE FROM FATTURE_ATTIVE_TESTA"), {}};
     if (chkAnnoCorrente->value() != 0)
         sql.append(SqlFragment{QStringLiteral(" WHERE DOCUMENTO_DATA / 10000 = ?"),
@@ -434,11 +434,14 @@ void frmFattureAttive::ApriElenco()
     rsFatture = a->Recordset(sql, false, opzioni);
     if (!rsFatture && a->lastError())
         core::ErroreGenerico(*a->lastError());
+    return rsFatture != nullptr;
 }
 
 void frmFattureAttive::chkAnnoCorrente_Click()
 {
-    ApriElenco();
+    // Invoices that cannot be read are told by that failure alone, never as "no document".
+    if (!ApriElenco())
+        return;
     if (ADOjet_Conn *a = ado())
         a->MuoviUltimo(rsFatture.get());
     CaricaFattura();

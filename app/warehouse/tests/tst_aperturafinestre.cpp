@@ -400,6 +400,10 @@ private slots:
             {"categorie soggetti", "mnuCostantiTipologia", "frmSoggettiCategoria", "Aggiorna"},
             {"reperibili", "mnuReperibili", "frmReperibili", "Aggiorna"},
             {"categorie pagamenti", "mnuPagamentiCategorie", "frmPagamentiCategorie", "Aggiorna"},
+            {"articoli", "mnuFinestreArticoli", "frmArticoli", "Aggiorna"},
+            {"soggetti", "mnuFinestreSoggetti", "frmSoggetti", "Aggiorna"},
+            {"tipi pagamento", "mnuPagamentiElenco", "frmPagamentiAnagrafica", "Aggiorna"},
+            {"fatture attive", "mnuDocumentiFattureAttive", "frmFattureAttive", "Aggiorna"},
             {"scadenziario", "mnuDocumentiScadenziario", "frmScadenziario", "cmdFiltra"},
             {"movimenti", "mnuFinestraMovimentiMagazzino", "frmMagazzinoMovimenti", "Aggiorna"},
             {"situazione", "mnuFinestraSituazioneMagazzino", "frmMagazzinoSituazione", "Aggiorna"},
@@ -430,6 +434,12 @@ private slots:
         VENDARO_TEST_DATABASE(database, db::testing::Postgres);
         const auto chiudi = qScopeGuard([this] { programma.reset(); });
         programma->usa(database);
+        // An invoice of this year, for the card to show.
+        QVERIFY(programma->esegui(
+                QStringLiteral("INSERT INTO FATTURE_ATTIVE_TESTA (CODICE, DOCUMENTO_NR, DOCUMENTO_DATA, "
+                               "DOCUMENTO_TIPO, CLI_CODICE_SOGGETTO, CLI_RAGIONE_SOCIALE, SCADENZE_MANUALI) "
+                               "VALUES ('F1', 1, ?, 'Fattura Immediata', 'S1', 'Alfa srl', 0)"),
+                {core::DataInNumero(platform::clock().today())}));
         const QStringList pid = programma->colonna(QStringLiteral("SELECT pg_backend_pid()"));
         QCOMPARE(pid.size(), 1);
         db::testing::AltraConnessione altra(database);
@@ -458,7 +468,9 @@ private slots:
         QVERIFY(termina.next() && termina.value(0).toBool());
         if (saputa) {
             // An earlier action met the end of the session: every read now fails at once.
-            QTRY_VERIFY(core::ConnessionePersa());
+            QSqlQuery prima(programma->db());
+            QVERIFY(!prima.exec(QStringLiteral("SELECT 1")));
+            QVERIFY(core::ConnessionePersa());
             QVERIFY(!programma->db().isOpen());
         }
 
