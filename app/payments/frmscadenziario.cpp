@@ -423,6 +423,9 @@ void frmScadenziario::creaControlli()
     connect(cmdEliminaPagamento, &QPushButton::clicked, this, &frmScadenziario::cmdEliminaPagamento_Click);
     connect(lstvwScadenze, &widgets::QV_ListBox::ItemClick, this,
             [this](widgets::ListItem *) { lstvwScadenze_ItemClick(); });
+    // A further page that cannot be read is told as the list's own failure is.
+    connect(lstvwScadenze, &widgets::QV_ListBox::pageReadFailed, this,
+            [this] { core::ErroreAggiornamento(Errore(lstvwScadenze->lastSqlError())); });
     // A choice in any of the filter boxes filters at once.
     for (QComboBox *box : {cboIntestatario, cboOrigine, cboCiclo, cboStato})
         connect(box, &QComboBox::activated, this, [this] { ApplicaFiltro(); });

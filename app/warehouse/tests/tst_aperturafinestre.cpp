@@ -8,6 +8,7 @@
 #include "controls/dateentry/newdatacontrol.h"
 #include "platform/widgets/mkdblv.h"
 #include "platform/widgets/mktoolbaredit.h"
+#include "platform/widgets/qvlistbox.h"
 #include "platform/widgets/txteuroqv.h"
 
 #include <QAbstractButton>
@@ -504,6 +505,86 @@ private slots:
                                              "risponde."),
                               QString()}));
         QVERIFY2(righe.size() > 2 && !righe.at(2).isEmpty(), qPrintable(box.text));
+    }
+
+    // A list read a page at a time: a further page that cannot be read after the session ended
+    // is told once, and the rows read stay, never a list that looks complete.
+    void paginaNonLetta_data()
+    {
+        QTest::addColumn<QString>("comando");
+        QTest::addColumn<QString>("form");
+        QTest::addColumn<QString>("lista");
+        QTest::addColumn<QString>("aggiorna");
+        QTest::addColumn<QString>("dati");
+        const QString articoli = QStringLiteral(
+                "INSERT INTO ARTICOLI_ANAGRAFICA (CODICE, DESCRIZIONE, INATTIVO, SCORTA_MINIMA, "
+                "QUANTITA_DISPONIBILE) VALUES ('A1', 'Bulloni', 'NO', 100000, 40000), "
+                "('A2', 'Chiodi', 'NO', 100000, 40000), ('A3', 'Dadi', 'NO', 100000, 40000)");
+        QTest::newRow("movimenti")
+                << "mnuFinestraMovimentiMagazzino" << "frmMagazzinoMovimenti" << "lstvwMovimenti" << "Filtra"
+                << "INSERT INTO MAGAZZINO (DATA, ldata, ORA, lORA, TIPO_MOVIMENTO, CODICE_ARTICOLO) VALUES "
+                   "('01/03/2026', 20260301, '08:00:00', 80000, 'CARICO', 'A1'), "
+                   "('02/03/2026', 20260302, '08:00:00', 80000, 'CARICO', 'A1'), "
+                   "('03/03/2026', 20260303, '08:00:00', 80000, 'SCARICO', 'A1')";
+        QTest::newRow("situazione") << "mnuFinestraSituazioneMagazzino" << "frmMagazzinoSituazione"
+                                    << "lstvwMovimenti" << "Aggiorna" << articoli;
+        QTest::newRow("sottoscorta") << "mnuFinestraMagazzinoSottoscorta" << "frmMagazzinoSottoscorta"
+                                     << "lstvwMovimenti" << "Aggiorna" << articoli;
+        QTest::newRow("scadenziario")
+                << "mnuDocumentiScadenziario" << "frmScadenziario" << "lstvwScadenze" << "cmdFiltra"
+                << "INSERT INTO SCADENZE (CODICE, RAGIONE_SOCIALE, ENTRATA, SCADENZA_DATA, "
+                   "SCADENZA_IMPORTO_ATTIVO, SCADENZA_IMPORTO_PASSIVO, SCADENZA_IMPORTO_PAGATO, ABBUONO, "
+                   "SALDATA, ORIGINE, CODICE_TABELLA_ORIGINE, DESCRIZIONE, RIBA) VALUES "
+                   "('S1', 'Alfa', 1, 20240411, 10000, 0, 0, 0, 0, 'MANUALE', '', 'Rata', 0), "
+                   "('S2', 'Beta', 1, 20240412, 10000, 0, 0, 0, 0, 'MANUALE', '', 'Rata', 0), "
+                   "('S3', 'Gamma', 1, 20240413, 10000, 0, 0, 0, 0, 'MANUALE', '', 'Rata', 0)";
+    }
+
+    void paginaNonLetta()
+    {
+        QFETCH(QString, comando);
+        QFETCH(QString, form);
+        QFETCH(QString, lista);
+        QFETCH(QString, aggiorna);
+        QFETCH(QString, dati);
+        VENDARO_TEST_DATABASE(database, db::testing::Postgres);
+        const auto chiudi = qScopeGuard([this] { programma.reset(); });
+        programma->usa(database);
+        QVERIFY(programma->esegui(dati));
+        const QStringList pid = programma->colonna(QStringLiteral("SELECT pg_backend_pid()"));
+        QCOMPARE(pid.size(), 1);
+        db::testing::AltraConnessione altra(database);
+        QVERIFY2(altra.isOpen(), qPrintable(altra.error().text()));
+        platform::FakePrompter prompter;
+        prompter.onMessage = [](const platform::Message &) { QCoreApplication::processEvents(); };
+        programma->main->findChild<QAction *>(comando)->trigger();
+        QWidget *window = core::loaded(form);
+        QVERIFY(window);
+        auto *elenco = window->findChild<widgets::QV_ListBox *>(lista);
+        QVERIFY(elenco);
+        elenco->setPageSize(2);
+        if (auto *pulsante = window->findChild<QAbstractButton *>(aggiorna))
+            pulsante->click();
+        else
+            window->findChild<QAction *>(aggiorna)->trigger();
+        QCoreApplication::processEvents();
+        QCOMPARE(prompter.texts(), QStringList());
+        QCOMPARE(elenco->rowCount(), 2);
+        QVERIFY(elenco->morePending());
+
+        QSqlQuery termina(altra.db());
+        QVERIFY(termina.exec(QStringLiteral("SELECT pg_terminate_backend(%1, 10000)").arg(pid.at(0))));
+        QVERIFY(termina.next() && termina.value(0).toBool());
+        elenco->moveTo(3);
+        QCoreApplication::processEvents();
+        QCOMPARE(prompter.messages.size(), 1);
+        QCOMPARE(prompter.last().title, QStringLiteral("Connessione interrotta"));
+        QVERIFY(prompter.last().text.startsWith(
+                QStringLiteral("La connessione al server del database si è interrotta e le modifiche non "
+                               "ancora confermate non sono state salvate: chiudere il programma e avviarlo di "
+                               "nuovo quando il server risponde.\n\n")));
+        QCOMPARE(elenco->rowCount(), 2);
+        QVERIFY(!elenco->morePending());
     }
 
     void dialogoDiRicerca_data()
