@@ -300,13 +300,11 @@ bool cambiaPagamento(widgets::QV_ListBox *lista, void (*azione)(const QString &)
 
 void frmScadenzaVisualizza::Ricarica()
 {
-    // A payment changed or deleted changes the deadline's amounts as well as its rows. A deadline
-    // that cannot be read has told why: its payments are not read after it.
-    m_modificata = true;
-    if (!CaricaScadenza())
-        return;
+    // A payment changed or deleted changes the deadline's amounts as well as its rows.
+    CaricaScadenza();
     CaricaPagamenti();
     lstvwDettaglioPagamenti->restoreSelection();
+    m_modificata = true;
 }
 
 void frmScadenzaVisualizza::cmdModificaPagamento_Click()

@@ -222,8 +222,8 @@ private slots:
             // A check deferred to COMMIT ends the session that commits the new head.
             QSqlQuery ddl(programma->db());
             QVERIFY2(ddl.exec(QStringLiteral(
-                             "CREATE FUNCTION termina_alla_conferma() RETURNS trigger LANGUAGE plpgsql AS $$ "
-                             "BEGIN PERFORM pg_terminate_backend(pg_backend_pid()); PERFORM pg_sleep(5); "
+                             "CREATE FUNCTION termina_alla_conferma() RETURNS trigger LANGUAGE plpgsql AS "
+                             "$$ BEGIN PERFORM pg_terminate_backend(pg_backend_pid()); PERFORM pg_sleep(5); "
                              "RETURN NULL; END $$")),
                      qPrintable(ddl.lastError().text()));
             QVERIFY2(ddl.exec(QStringLiteral(

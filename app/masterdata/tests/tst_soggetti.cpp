@@ -576,8 +576,7 @@ private slots:
         frmSoggetti *card = apri();
         QCOMPARE(card->lblCodice->text(), QStringLiteral("S3"));
         card->mostraSezione(voce);
-        QCOMPARE(card->lstvwElencoReper->ListItems().Count() + card->lstvwDepositiElenco->ListItems().Count(),
-                 1);
+        QCOMPARE(card->lstvwElencoReper->rowCount() + card->lstvwDepositiElenco->rowCount(), 1);
         card->mostraSezione(1);
         QCoreApplication::processEvents();
         QCOMPARE(prompter.texts(), QStringList());

@@ -580,9 +580,9 @@ private slots:
         QCOMPARE(prompter.messages.size(), 1);
         QCOMPARE(prompter.last().title, QStringLiteral("Connessione interrotta"));
         QVERIFY(prompter.last().text.startsWith(
-                QStringLiteral("La connessione al server del database si è interrotta e le modifiche non "
-                               "ancora confermate non sono state salvate: chiudere il programma e avviarlo di "
-                               "nuovo quando il server risponde.\n\n")));
+                QStringLiteral("La connessione al server del database si è interrotta e le modifiche "
+                               "non ancora confermate non sono state salvate: chiudere il programma e "
+                               "avviarlo di nuovo quando il server risponde.\n\n")));
         QCOMPARE(elenco->rowCount(), 2);
         QVERIFY(!elenco->morePending());
     }

@@ -712,8 +712,8 @@ void tst_QV_ListBox::aPageThatCannotBeReadIsTold()
     list.setPageSize(3);
     QVERIFY(list.ConnettiPaginato(database.db(),
                                   {"SELECT CODICE, DESCRIZIONE, CATEGORIA, LINK FROM ARTICOLI_PROVA", {}},
-                                  {"DESCRIZIONE", "CODICE"}, "CODICE,DESCRIZIONE", false, QString(), QString(),
-                                  QV_ListBox::SixthColumn::Picture));
+                                  {"DESCRIZIONE", "CODICE"}, "CODICE,DESCRIZIONE", false, QString(),
+                                  QString(), QV_ListBox::SixthColumn::Picture));
     QCOMPARE(keys(list), (QStringList{"IDP4", "IDP5", "IDP2"}));
     if (chiusa) {
         QSqlDatabase db = database.db();
