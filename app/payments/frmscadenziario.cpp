@@ -589,13 +589,8 @@ void frmScadenziario::CaricaElencoScadenze()
                                          QStringLiteral("CODICE,Documento,Ragione Sociale,Descrizione,Data,"
                                                         "Tipo,Entrate,Uscite,Pagato"),
                                          false, QStringLiteral("Collegamento"), QStringLiteral("Stato"),
-                                         widgets::QV_ListBox::SixthColumn::Picture)) {
+                                         widgets::QV_ListBox::SixthColumn::Picture))
         core::ErroreAggiornamento(Errore(lstvwScadenze->lastSqlError()));
-        // The payments pane only empties; no totals are read for a list that is not there, so
-        // that the failure is told once.
-        CaricaPagamentiScadenza();
-        return;
-    }
     CaricaPagamentiScadenza();
     // The totals run over every deadline of the filter: the first rows are shown before them.
     lstvwScadenze->dopoIlPrimoDisegno(this, [this] { CalcolaTotaliScadenziario(); });
