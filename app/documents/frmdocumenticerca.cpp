@@ -344,6 +344,9 @@ void frmDocumentiCerca::collegaEventi()
             Mostracbo(indice);
     });
     connect(lstvwSoggetti, &widgets::QV_ListBox::DblClick, this, &frmDocumentiCerca::ScegliDocumento);
+    // A further page that cannot be read is told as the list's own failure is.
+    connect(lstvwSoggetti, &widgets::QV_ListBox::pageReadFailed, this,
+            [this] { core::ErroreAggiornamento(Errore(lstvwSoggetti->lastSqlError())); });
     connect(lstvwSoggetti, &widgets::QV_ListBox::KeyDown, this, [this](int *KeyCode, int) {
         if (*KeyCode == 13) {
             *KeyCode = 0;

@@ -417,12 +417,12 @@ void frmFattureAttive::Form_Activate()
         schedaScadenze->Rileggi();
 }
 
-void frmFattureAttive::ApriElenco()
+bool frmFattureAttive::ApriElenco()
 {
     core::ChiudiRecordset(rsFatture);
     ADOjet_Conn *a = ado();
     if (!a)
-        return;
+        return false;
     SqlFragment sql{QStringLiteral("SELECT CODICE FROM FATTURE_ATTIVE_TESTA"), {}};
     if (chkAnnoCorrente->value() != 0)
         sql.append(SqlFragment{QStringLiteral(" WHERE DOCUMENTO_DATA / 10000 = ?"),
@@ -434,11 +434,14 @@ void frmFattureAttive::ApriElenco()
     rsFatture = a->Recordset(sql, false, opzioni);
     if (!rsFatture && a->lastError())
         core::ErroreGenerico(*a->lastError());
+    return rsFatture != nullptr;
 }
 
 void frmFattureAttive::chkAnnoCorrente_Click()
 {
-    ApriElenco();
+    // Invoices that cannot be read are told by that failure alone, never as "no document".
+    if (!ApriElenco())
+        return;
     if (ADOjet_Conn *a = ado())
         a->MuoviUltimo(rsFatture.get());
     CaricaFattura();
@@ -932,6 +935,11 @@ void frmFattureAttive::Conferma()
                 core::ErroreDati(*errore);
         }
     }
+    // A session the server ended (a COMMIT left without reply included) leaves the card showing
+    // the invoice as typed, as every other lost connection does: the list can be read no more,
+    // and going back to its position would show another invoice's code beside this one's data.
+    if (core::ConnessionePersa())
+        return;
     Aggiorna();
     if (rsFatture
         && a->Cerca(rsFatture.get(), db::Criterion::equal(QStringLiteral("CODICE"), codice), false) == 0)

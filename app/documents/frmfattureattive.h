@@ -137,7 +137,8 @@ private:
     void creaIcone();
     void collega();
 
-    void ApriElenco();
+    // False, after the box, when the invoices cannot be read.
+    bool ApriElenco();
     void CaricaFattura();
     // False when the head is gone (deleted on another workstation): after its box the card has
     // moved on to the invoice in its place.

@@ -120,7 +120,13 @@ QWidget *CodeTableForm::elencoIniziale() const
 
 void CodeTableForm::AggiornaElenco()
 {
-    CaricaElenco();
+    if (!CaricaElenco())
+        elencoNonCaricato();
+}
+
+void CodeTableForm::elencoNonCaricato()
+{
+    core::ErroreAggiornamento(Errore(m_lista->lastSqlError()));
 }
 
 void CodeTableForm::tlbBase_ButtonClick(QAction *button)

@@ -52,8 +52,13 @@ protected:
     bool modificaImpedisceChiusura() override;
     QWidget *elencoIniziale() const override;
 
+    // Refills the list; a filling that fails is told in the update-error box (a lost connection
+    // in its own box), once.
     virtual void AggiornaElenco();
-    virtual void CaricaElenco() = 0;
+    // Fills the list; false when its query failed (the list's lastSqlError() says why).
+    virtual bool CaricaElenco() = 0;
+    // Tells a failed filling of the list.
+    void elencoNonCaricato();
     virtual bool NuovoRecord() = 0;
     virtual bool ModificaRecord() = 0;
     // False keeps the window in its edit state.

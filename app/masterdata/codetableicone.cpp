@@ -43,8 +43,10 @@ IconCodeTableForm::IconCodeTableForm(const QString &caption, const QString &tito
 
 void IconCodeTableForm::AggiornaElenco()
 {
+    // Icons that cannot be read leave the rows without them; the list's own failure is told.
     CaricaIcone();
-    CaricaElenco();
+    if (!CaricaElenco())
+        elencoNonCaricato();
 }
 
 void IconCodeTableForm::CaricaIcone()

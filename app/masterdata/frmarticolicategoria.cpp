@@ -40,14 +40,15 @@ frmArticoliCategoria::frmArticoliCategoria(QWidget *parent)
     componi(lstvwTipologia, fraEnabled);
 }
 
-void frmArticoliCategoria::CaricaElenco()
+bool frmArticoliCategoria::CaricaElenco()
 {
     // The list's title is a word, as the look-up drop-downs title the same column.
-    lstvwTipologia->Connetti(core::vars().cnnDatabase,
-                             SqlFragment{QStringLiteral("select CODICE, NOME_CATEGORIA AS Categoria from "
-                                                        "ARTICOLI_CATEGORIE ORDER BY NOME_CATEGORIA"),
-                                         {}},
-                             QStringLiteral("CODICE,Categoria"), false);
+    return lstvwTipologia->Connetti(core::vars().cnnDatabase,
+                                    SqlFragment{QStringLiteral("select CODICE, NOME_CATEGORIA AS Categoria "
+                                                               "from ARTICOLI_CATEGORIE ORDER BY "
+                                                               "NOME_CATEGORIA"),
+                                                {}},
+                                    QStringLiteral("CODICE,Categoria"), false);
 }
 
 void frmArticoliCategoria::bloccaCampi(bool modifica)

@@ -18,7 +18,7 @@ public:
     explicit frmArticoliCategoria(QWidget *parent = nullptr);
 
 protected:
-    void CaricaElenco() override;
+    bool CaricaElenco() override;
     bool NuovoRecord() override;
     bool ModificaRecord() override;
     bool SalvaRecord() override;

@@ -82,10 +82,10 @@ void frmArticoliSubCategoria::cboCategoria_selectionCleared()
     cboCategoria->setText(QString());
 }
 
-void frmArticoliSubCategoria::CaricaElenco()
+bool frmArticoliSubCategoria::CaricaElenco()
 {
     // The list's titles are words, as the look-up drop-downs title the same columns.
-    lstvwTipologia->Connetti(
+    return lstvwTipologia->Connetti(
             core::vars().cnnDatabase,
             SqlFragment{QStringLiteral("select CODICE,NOME_CATEGORIA AS Categoria,NOME_SUBCATEGORIA AS "
                                        "Subcategoria from ARTICOLI_SUBCATEGORIE ORDER BY NOME_SUBCATEGORIA"),

@@ -24,7 +24,7 @@ public:
 
 protected:
     void Form_Load() override;
-    void CaricaElenco() override;
+    bool CaricaElenco() override;
     bool NuovoRecord() override;
     bool ModificaRecord() override;
     bool SalvaRecord() override;

@@ -57,9 +57,9 @@ frmIvaCodice::frmIvaCodice(QWidget *parent)
     componi(lstvwTipologia, fraEnabled);
 }
 
-void frmIvaCodice::CaricaElenco()
+bool frmIvaCodice::CaricaElenco()
 {
-    lstvwTipologia->Connetti(
+    return lstvwTipologia->Connetti(
             core::vars().cnnDatabase,
             SqlFragment{
                     QStringLiteral("select CODICE, DESCRIZIONE, ALIQUOTA from CODICI_IVA ORDER BY CODICE"),

@@ -19,7 +19,7 @@ public:
     explicit frmIvaCodice(QWidget *parent = nullptr);
 
 protected:
-    void CaricaElenco() override;
+    bool CaricaElenco() override;
     bool NuovoRecord() override;
     bool ModificaRecord() override;
     bool SalvaRecord() override;

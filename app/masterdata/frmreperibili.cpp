@@ -83,15 +83,16 @@ bool frmReperibili::VerificaProtetto()
     return false;
 }
 
-void frmReperibili::CaricaElenco()
+bool frmReperibili::CaricaElenco()
 {
-    lstvwReperibile->Connetti(
+    const bool caricato = lstvwReperibile->Connetti(
             core::vars().cnnDatabase,
             SqlFragment{QStringLiteral("select ConstReperibile from REPERIBILI_COSTANTI"), {}},
             QStringLiteral("ConstReperibile"), true, QString(),
             m_iconeCaricate ? QStringLiteral("ConstReperibile") : QString());
     if (lstvwReperibile->isVisible() && lstvwReperibile->isEnabled())
         lstvwReperibile->setFocus();
+    return caricato;
 }
 
 bool frmReperibili::NuovoRecord()

@@ -13,7 +13,7 @@ public:
     explicit frmReperibili(QWidget *parent = nullptr);
 
 protected:
-    void CaricaElenco() override;
+    bool CaricaElenco() override;
     bool NuovoRecord() override;
     bool ModificaRecord() override;
     bool SalvaRecord() override;

@@ -82,9 +82,9 @@ void frmSoggettiCategoria::chkAzione_Click(int Index)
     }
 }
 
-void frmSoggettiCategoria::CaricaElenco()
+bool frmSoggettiCategoria::CaricaElenco()
 {
-    lstvwTipologia->Connetti(
+    return lstvwTipologia->Connetti(
             core::vars().cnnDatabase,
             SqlFragment{QStringLiteral("select TipoSoggetto, Azione from SOGGETTI_TIPO"), {}},
             QStringLiteral("TipoSoggetto,Azione"), true, QStringLiteral("Azione"),

@@ -243,13 +243,14 @@ void frmSoggetti::CaricaReperibili()
 
 void frmSoggetti::riempiReperibili()
 {
-    lstvwElencoReper->Connetti(
-            core::vars().cnnDatabase,
-            {QStringLiteral("SELECT CODICE, ConstReperibile AS Tipo, Descrizione, Numero "
-                            "FROM REPERIBILI WHERE CODICE_SOGGETTO=? AND CODICE_DEPOSITO='0'"),
-             {lblCodice->text()}},
-            QString(), false, QString(),
-            lstvwElencoReper->SmallIcons() ? QStringLiteral("Tipo") : QString());
+    if (!lstvwElencoReper->Connetti(
+                core::vars().cnnDatabase,
+                {QStringLiteral("SELECT CODICE, ConstReperibile AS Tipo, Descrizione, Numero "
+                                "FROM REPERIBILI WHERE CODICE_SOGGETTO=? AND CODICE_DEPOSITO='0'"),
+                 {lblCodice->text()}},
+                QString(), false, QString(),
+                lstvwElencoReper->SmallIcons() ? QStringLiteral("Tipo") : QString()))
+        core::ErroreAggiornamento(Errore(lstvwElencoReper->lastSqlError()));
 }
 
 void frmSoggetti::ImpostaModificaReperibile(bool bModifica)
@@ -424,13 +425,18 @@ void frmSoggetti::CaricaDepositi()
 {
     if (!soggettoDaCaricare())
         return;
-    lstvwDepositiElenco->Connetti(core::vars().cnnDatabase,
-                                  {QStringLiteral("SELECT CODICE, Intestazione, Indirizzo, Citta, Provincia "
-                                                  "FROM SOGGETTI_INDIRIZZI WHERE CODICE_SOGGETTO=?"),
-                                   {lblCodice->text()}},
-                                  QString(), false);
+    const bool caricati = lstvwDepositiElenco->Connetti(
+            core::vars().cnnDatabase,
+            {QStringLiteral("SELECT CODICE, Intestazione, Indirizzo, Citta, Provincia "
+                            "FROM SOGGETTI_INDIRIZZI WHERE CODICE_SOGGETTO=?"),
+             {lblCodice->text()}},
+            QString(), false);
     lstvwDepositiElenco->setColumnWidthText(QStringLiteral("30,30,30,10"));
-    if (lstvwDepositiElenco->ListItems().Count() == 0) {
+    if (!caricati) {
+        // Told once: the contacts of no address are read after it.
+        lstvwDepContatti->ListItems().Clear();
+        core::ErroreAggiornamento(Errore(lstvwDepositiElenco->lastSqlError()));
+    } else if (lstvwDepositiElenco->ListItems().Count() == 0) {
         lstvwDepositiElenco->ListItems().Clear();
         lstvwDepContatti->ListItems().Clear();
     } else {
@@ -445,12 +451,13 @@ void frmSoggetti::lstvwDepositiElenco_ItemClick(const widgets::ListItem &item)
         lstvwDepContatti->setSmallIcons(imlReperibili);
         lstvwDepContatti->setIcons(imlReperibili);
     }
-    lstvwDepContatti->Connetti(
-            core::vars().cnnDatabase,
-            {QStringLiteral("SELECT CODICE, ConstReperibile, Descrizione, Numero FROM REPERIBILI "
-                            "WHERE CODICE_DEPOSITO=?"),
-             {chiave}},
-            QString(), false, QString(), QStringLiteral("ConstReperibile"));
+    if (!lstvwDepContatti->Connetti(
+                core::vars().cnnDatabase,
+                {QStringLiteral("SELECT CODICE, ConstReperibile, Descrizione, Numero FROM REPERIBILI "
+                                "WHERE CODICE_DEPOSITO=?"),
+                 {chiave}},
+                QString(), false, QString(), QStringLiteral("ConstReperibile")))
+        core::ErroreAggiornamento(Errore(lstvwDepContatti->lastSqlError()));
     lstvwDepContatti->setColumnWidthText(QStringLiteral("20,25,55"));
 }
 

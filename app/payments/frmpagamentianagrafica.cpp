@@ -353,8 +353,12 @@ void frmPagamentiAnagrafica::ApriElencoTipi()
 {
     strSQL = ElencoTipi;
     core::ChiudiRecordset(rsTipi);
-    if (ADOjet_Conn *a = ado())
+    if (ADOjet_Conn *a = ado()) {
         rsTipi = a->Recordset(SqlFragment{strSQL, {}}, false);
+        // Types that cannot be read are told, never shown as a card without any.
+        if (!rsTipi)
+            core::ErroreAggiornamento(a->lastError().value_or(Errore()));
+    }
     cboCodice->setConnessione(core::vars().cnnDatabase);
     cboNome->setConnessione(core::vars().cnnDatabase);
 }
@@ -410,7 +414,11 @@ void frmPagamentiAnagrafica::AggiornaTipi()
     if (!a || !rsTipi)
         return;
     vSegnalibro = a->SegnalibroCrea(rsTipi.get());
-    rsTipi->requery();
+    if (!rsTipi->requery() && rsTipi->lastError().isValid()) {
+        // The card keeps what it shows: a failed reading is no card without types.
+        core::ErroreAggiornamento(Errore(rsTipi->lastError()));
+        return;
+    }
     if (a->SegnalibroSetta(rsTipi.get(), vSegnalibro) || rsTipi->hasCurrentRow()) {
         // The remembered type, or (when it is gone) the one the list now stands on.
         MostraTipo();

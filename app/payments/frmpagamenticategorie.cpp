@@ -59,9 +59,9 @@ frmPagamentiCategorie::frmPagamentiCategorie(QWidget *parent)
     bloccaCampi(false);
 }
 
-void frmPagamentiCategorie::CaricaElenco()
+bool frmPagamentiCategorie::CaricaElenco()
 {
-    lstvwCategoria->Connetti(
+    return lstvwCategoria->Connetti(
             core::vars().cnnDatabase,
             SqlFragment{QStringLiteral("SELECT CAT AS Categoria, DESCRIZIONE AS Descrizione FROM CAT_PAGA"),
                         {}},

@@ -260,14 +260,14 @@ bool frmScadenzaVisualizza::CaricaScadenza()
 void frmScadenzaVisualizza::CaricaPagamenti()
 {
     // Allowance rows are listed as "Abbuono", whatever their description.
-    lstvwDettaglioPagamenti->Connetti(
-            core::vars().cnnDatabase,
-            {QStringLiteral(
-                     "SELECT CODICE, CASE WHEN ABBUONO=0 THEN DESCRIZIONE ELSE 'Abbuono' END AS Pagamento,"
-                     " MOVIMENTO_IMPORTO AS Importo, MOVIMENTO_DATA AS Data FROM SCADENZE_PAGAMENTI"
-                     " WHERE CODICE_SCADENZA=? ORDER BY CODICE"),
-             {m_codiceScadenza}},
-            QStringLiteral("CODICE,Pagamento,Importo,Data"), false);
+    if (!lstvwDettaglioPagamenti->Connetti(
+                core::vars().cnnDatabase,
+                {QStringLiteral("SELECT CODICE, CASE WHEN ABBUONO=0 THEN DESCRIZIONE ELSE 'Abbuono' END AS "
+                                "Pagamento, MOVIMENTO_IMPORTO AS Importo, MOVIMENTO_DATA AS Data FROM "
+                                "SCADENZE_PAGAMENTI WHERE CODICE_SCADENZA=? ORDER BY CODICE"),
+                 {m_codiceScadenza}},
+                QStringLiteral("CODICE,Pagamento,Importo,Data"), false))
+        core::ErroreAggiornamento(Errore(lstvwDettaglioPagamenti->lastSqlError()));
     const bool righe = lstvwDettaglioPagamenti->rowCount() > 0;
     cmdApriPagamento->setEnabled(righe);
     cmdModificaPagamento->setEnabled(righe);

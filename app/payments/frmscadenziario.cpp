@@ -424,6 +424,9 @@ void frmScadenziario::creaControlli()
     connect(cmdEliminaPagamento, &QPushButton::clicked, this, &frmScadenziario::cmdEliminaPagamento_Click);
     connect(lstvwScadenze, &widgets::QV_ListBox::ItemClick, this,
             [this](widgets::ListItem *) { lstvwScadenze_ItemClick(); });
+    // A further page that cannot be read is told as the list's own failure is.
+    connect(lstvwScadenze, &widgets::QV_ListBox::pageReadFailed, this,
+            [this] { core::ErroreAggiornamento(Errore(lstvwScadenze->lastSqlError())); });
     // A choice in any of the filter boxes filters at once.
     for (QComboBox *box : {cboIntestatario, cboOrigine, cboCiclo, cboStato})
         connect(box, &QComboBox::activated, this, [this] { ApplicaFiltro(); });
@@ -512,7 +515,11 @@ void frmScadenziario::InizializzaFiltri(bool vociDopo)
     if (vociDopo) {
         // The names and origins read the whole table: as the window opens they come after
         // its first rows are shown.
-        QTimer::singleShot(0, this, &frmScadenziario::CaricaVociFiltri);
+        // A list that could not be read has told why: the names are not read after it.
+        QTimer::singleShot(0, this, [this] {
+            if (!lstvwScadenze->lastSqlError().isValid())
+                CaricaVociFiltri();
+        });
     } else if (!CaricaVociFiltri()) {
         return;
     }

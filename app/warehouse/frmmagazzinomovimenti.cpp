@@ -265,6 +265,9 @@ void frmMagazzinoMovimenti::creaControlli()
 
     lstvwMovimenti = new widgets::QV_ListBox;
     lstvwMovimenti->setObjectName(QStringLiteral("lstvwMovimenti"));
+    // A further page that cannot be read is told as the list's own failure is.
+    connect(lstvwMovimenti, &widgets::QV_ListBox::pageReadFailed, this,
+            [this] { core::ErroreGenerico(Errore(lstvwMovimenti->lastSqlError())); });
     lstvwMovimenti->setFullrowselect(true);
     lstvwMovimenti->setHottracking(true);
     lstvwMovimenti->setAllowcolumnreorder(true);

@@ -100,6 +100,9 @@ frmMagazzinoSituazione::frmMagazzinoSituazione(QWidget *parent)
     imlRubrica->setObjectName(QStringLiteral("imlRubrica"));
     lstvwMovimenti = new widgets::QV_ListBox;
     lstvwMovimenti->setObjectName(QStringLiteral("lstvwMovimenti"));
+    // A further page that cannot be read is told as the list's own failure is.
+    connect(lstvwMovimenti, &widgets::QV_ListBox::pageReadFailed, this,
+            [this] { core::ErroreGenerico(Errore(lstvwMovimenti->lastSqlError())); });
     lstvwMovimenti->setFullrowselect(true);
     const auto money = db::ColumnType::Money;
     lstvwMovimenti->setColumnTypes({{QStringLiteral("Qta Disponibile"), money},

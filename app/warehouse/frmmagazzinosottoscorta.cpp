@@ -71,6 +71,9 @@ frmMagazzinoSottoscorta::frmMagazzinoSottoscorta(QWidget *parent)
 
     lstvwMovimenti = new widgets::QV_ListBox;
     lstvwMovimenti->setObjectName(QStringLiteral("lstvwMovimenti"));
+    // A further page that cannot be read is told as the list's own failure is.
+    connect(lstvwMovimenti, &widgets::QV_ListBox::pageReadFailed, this,
+            [this] { core::ErroreGenerico(Errore(lstvwMovimenti->lastSqlError())); });
     lstvwMovimenti->setFullrowselect(true);
     lstvwMovimenti->setHottracking(true);
     lstvwMovimenti->setAllowcolumnreorder(true);

@@ -383,13 +383,13 @@ void QV_ListBox::fetchNextPage()
     if (!m_paging.more)
         return;
     m_paging.more = false;
-    if (!m_paging.db.isValid() || !m_paging.db.isOpen())
+    if (!pagingReadable())
         return;
     ListRowStore more;
     QVariantList first, last;
     const int read = readPage(m_paging.last, Direction::Forward, more, &first, &last);
     if (read < 0)
-        return;
+        return pageFailed();
     m_paging.more = read == m_pageSize;
     if (read > 0)
         m_paging.last = last;
@@ -401,12 +401,14 @@ void QV_ListBox::fetchPreviousPage()
     if (!m_paging.before)
         return;
     m_paging.before = false;
-    if (!m_paging.db.isValid() || !m_paging.db.isOpen())
+    if (!pagingReadable())
         return;
     ListRowStore earlier;
     QVariantList nearest, earliest;
     const int read = readPage(m_paging.first, Direction::Backward, earlier, &nearest, &earliest);
-    if (read <= 0)
+    if (read < 0)
+        return pageFailed();
+    if (read == 0)
         return;
     m_paging.before = read == m_pageSize;
     m_paging.first = earliest;
@@ -431,6 +433,23 @@ void QV_ListBox::fetchPreviousPage()
     m_replacingRows = false;
 }
 
+bool QV_ListBox::pagingReadable()
+{
+    if (m_paging.db.isValid() && m_paging.db.isOpen())
+        return true;
+    m_lastError = QSqlError(QStringLiteral("Connessione non aperta"), QString(), QSqlError::ConnectionError);
+    pageFailed();
+    return false;
+}
+
+void QV_ListBox::pageFailed()
+{
+    // Nothing more is read on either side until the next fill: the user is told once.
+    m_paging.more = false;
+    m_paging.before = false;
+    emit pageReadFailed();
+}
+
 void QV_ListBox::replaceRows(ListRowStore store)
 {
     const QByteArray headerState = header()->saveState();
@@ -448,13 +467,13 @@ void QV_ListBox::goToEnd()
         selectRow(rowCount() - 1);
         return;
     }
-    if (!m_paging.db.isValid() || !m_paging.db.isOpen())
+    if (!pagingReadable())
         return;
     ListRowStore tail;
     QVariantList latest, earliest;
     const int read = readPage({}, Direction::Backward, tail, &latest, &earliest);
     if (read < 0)
-        return;
+        return pageFailed();
     m_paging.first = earliest;
     m_paging.last = latest;
     m_paging.more = false;
@@ -472,7 +491,7 @@ void QV_ListBox::goToStart()
         selectRow(0);
         return;
     }
-    if (!m_paging.db.isValid() || !m_paging.db.isOpen())
+    if (!pagingReadable())
         return;
     ListRowStore head;
     head.titles = m_model->store().titles;
@@ -480,7 +499,7 @@ void QV_ListBox::goToStart()
     QVariantList first, last;
     const int read = readPage({}, Direction::Forward, head, &first, &last);
     if (read < 0)
-        return;
+        return pageFailed();
     m_paging.first = first;
     m_paging.last = last;
     m_paging.before = false;

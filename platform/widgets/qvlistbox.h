@@ -103,7 +103,8 @@ public:
     bool earlierPending() const { return m_paging.before; }
     // Reads the pages still waiting, on both sides of the rows held.
     void fetchAll();
-    // Reads the next page after the rows held, or the page before them.
+    // Reads the next page after the rows held, or the page before them; a failure emits
+    // pageReadFailed().
     void fetchNextPage();
     void fetchPreviousPage();
     // Runs `work` (say, totals over every row of the query) once the rows read so far are on
@@ -188,6 +189,9 @@ public:
     QSize sizeHint() const override;
 
 signals:
+    // A further page of a paged fill could not be read (lastSqlError() says why): the rows held
+    // stay, and no more are read until the next fill. The window tells the user.
+    void pageReadFailed();
     void ItemClick(widgets::ListItem *Item);
     void DblClick();
     void KeyPress(int *KeyAscii);
@@ -234,6 +238,9 @@ private:
     void replaceRows(ListRowStore store);
     void goToEnd();
     void goToStart();
+    // Whether the paged fill's connection can still read; when not, the failure is kept and told.
+    bool pagingReadable();
+    void pageFailed();
     void applyColumnWidths();
     // The column's share of the width in percent, or -1 when it takes its contents' width.
     double columnPercent(int column) const;

@@ -11,6 +11,7 @@
 #include "app/documents/frmfattureattive.h"
 #include "app/documents/registracercadocumenti.h"
 #include "platform/ui/testsupport/doubles.h"
+#include "controls/dateentry/newdatacontrol.h"
 #include "platform/widgets/mkdblv.h"
 #include "platform/widgets/qvcbopagamenti.h"
 #include "platform/widgets/txteuroqv.h"
@@ -189,6 +190,79 @@ private slots:
         card->tlbBase_ButtonClick(QStringLiteral("Modifica"));
         verificaAvviso("Modifica");
         QVERIFY(!card->inModifica());
+    }
+
+    // A new invoice whose session ends before its confirmation, or while the COMMIT of its save
+    // awaits the reply: after the one box the card shows that invoice as it was typed (its own
+    // code, number and customer), browsing, never the invoice shown before it beside the new
+    // number.
+    void aNewInvoiceStaysAsTyped_data()
+    {
+        QTest::addColumn<bool>("allaConferma");
+        QTest::newRow("before the confirmation") << false;
+        QTest::newRow("at the COMMIT") << true;
+    }
+
+    void aNewInvoiceStaysAsTyped()
+    {
+        QFETCH(bool, allaConferma);
+        VENDARO_TEST_DATABASE(database, db::testing::Postgres);
+        const auto chiudi = qScopeGuard([this] { programma.reset(); });
+        programma->usa(database);
+        platform::FakeClock orologio(QDateTime(QDate(2024, 6, 15), QTime(10, 0)));
+        preparaFattura();
+        QVERIFY(programma->esegui(QStringLiteral(
+                "INSERT INTO SOGGETTI_ANAGRAFICA (CODICE_SOGGETTO, RAGIONE_SOCIALE, IVA_CODICE, "
+                "IVA_DESCRIZIONE, IVA_ALIQUOTA) VALUES ('S3', 'Gamma srl', '10', 'IVA 10', 10)")));
+        const QStringList pid = programma->colonna(QStringLiteral("SELECT pg_backend_pid()"));
+        QCOMPARE(pid.size(), 1);
+        db::testing::AltraConnessione altra(database);
+        QVERIFY2(altra.isOpen(), qPrintable(altra.error().text()));
+        if (allaConferma) {
+            // A check deferred to COMMIT ends the session that commits the new head.
+            QSqlQuery ddl(programma->db());
+            QVERIFY2(ddl.exec(QStringLiteral(
+                             "CREATE FUNCTION termina_alla_conferma() RETURNS trigger LANGUAGE plpgsql AS "
+                             "$$ BEGIN PERFORM pg_terminate_backend(pg_backend_pid()); PERFORM pg_sleep(5); "
+                             "RETURN NULL; END $$")),
+                     qPrintable(ddl.lastError().text()));
+            QVERIFY2(ddl.exec(QStringLiteral(
+                             "CREATE CONSTRAINT TRIGGER termina_alla_conferma AFTER INSERT ON "
+                             "FATTURE_ATTIVE_TESTA DEFERRABLE INITIALLY DEFERRED FOR EACH ROW "
+                             "EXECUTE FUNCTION termina_alla_conferma()")),
+                     qPrintable(ddl.lastError().text()));
+        }
+
+        frmFattureAttive *card = apriCard(programma->main);
+        QVERIFY(card);
+        QCOMPARE(card->lblUnivoco->text(), QStringLiteral("F1"));
+        QCOMPARE(card->cboRagioneSociale->text(), QStringLiteral("Beta spa"));
+        card->tlbBase_ButtonClick(QStringLiteral("Aggiungi"));
+        QVERIFY(card->inModifica());
+        const QString codice = card->lblUnivoco->text();
+        QVERIFY(!codice.isEmpty() && codice != QLatin1String("F1"));
+        QCOMPARE(card->txtNrDoucmento->text(), QStringLiteral("8"));
+        card->cboCodice->setText(QStringLiteral("S3"));
+        card->cboRagioneSociale->setText(QStringLiteral("Gamma srl"));
+        card->cboIva->setText(QStringLiteral("10"));
+        card->lblIVAPerc->setText(QStringLiteral("10"));
+        QCOMPARE(prompter->texts(), QStringList());
+        if (!allaConferma) {
+            QSqlQuery termina(altra.db());
+            QVERIFY(termina.exec(QStringLiteral("SELECT pg_terminate_backend(%1, 10000)").arg(pid.at(0))));
+            QVERIFY(termina.next());
+            QVERIFY(termina.value(0).toBool());
+        }
+
+        card->tlbBase_ButtonClick(QStringLiteral("Conferma"));
+        verificaAvviso("Conferma", allaConferma ? InterrottaAllaConferma : Interrotta);
+        QVERIFY(!card->inModifica());
+        QCOMPARE(card->lblUnivoco->text(), codice);
+        QCOMPARE(card->txtNrDoucmento->text(), QStringLiteral("8"));
+        QCOMPARE(card->txtDataDocumento->Data(), QStringLiteral("15/06/2024"));
+        QCOMPARE(card->cboCodice->text(), QStringLiteral("S3"));
+        QCOMPARE(card->cboRagioneSociale->text(), QStringLiteral("Gamma srl"));
+        QCOMPARE(card->cboIva->text(), QStringLiteral("10"));
     }
 
     // The article line dialog open over the card, which holds its transaction: each press of

@@ -545,6 +545,57 @@ private slots:
         QCOMPARE(prompter.messages.size(), 1); // no city, no question about it
     }
 
+    // The server ends the program's session: each section of the card whose lists cannot be
+    // filled tells it in one box, never as a subject without contacts or addresses.
+    void aSectionWhoseListFailsTellsItOnce_data()
+    {
+        QTest::addColumn<int>("voce");
+        QTest::newRow("contacts") << 2;
+        QTest::newRow("addresses") << 3;
+    }
+
+    void aSectionWhoseListFailsTellsItOnce()
+    {
+        QFETCH(int, voce);
+        VENDARO_TEST_DATABASE(database, db::testing::Postgres);
+        const auto chiudi = qScopeGuard([this] { programma.reset(); });
+        programma->usa(database);
+        semina();
+        QVERIFY(programma->esegui(QStringLiteral("INSERT INTO SOGGETTI_INDIRIZZI (CODICE, CODICE_SOGGETTO) "
+                                                 "VALUES ('D1', 'S3')")));
+        QVERIFY(programma->esegui(
+                QStringLiteral("INSERT INTO REPERIBILI (CODICE, CODICE_SOGGETTO, CODICE_DEPOSITO) "
+                               "VALUES ('R1', 'S3', '0'), ('R2', 'S3', 'D1')")));
+        const QStringList pid = programma->colonna(QStringLiteral("SELECT pg_backend_pid()"));
+        QCOMPARE(pid.size(), 1);
+        db::testing::AltraConnessione altra(database);
+        QVERIFY2(altra.isOpen(), qPrintable(altra.error().text()));
+        platform::FakePrompter prompter;
+        // A box waits for its answer in an event loop of its own, as the real one does.
+        prompter.onMessage = [](const platform::Message &) { QCoreApplication::processEvents(); };
+        frmSoggetti *card = apri();
+        QCOMPARE(card->lblCodice->text(), QStringLiteral("S3"));
+        card->mostraSezione(voce);
+        QCOMPARE(card->lstvwElencoReper->rowCount() + card->lstvwDepositiElenco->rowCount(), 1);
+        card->mostraSezione(1);
+        QCoreApplication::processEvents();
+        QCOMPARE(prompter.texts(), QStringList());
+
+        QSqlQuery termina(altra.db());
+        QVERIFY(termina.exec(QStringLiteral("SELECT pg_terminate_backend(%1, 10000)").arg(pid.at(0))));
+        QVERIFY(termina.next() && termina.value(0).toBool());
+        QSqlQuery prima(programma->db());
+        QVERIFY(!prima.exec(QStringLiteral("SELECT 1")));
+
+        card->mostraSezione(voce);
+        QCoreApplication::processEvents();
+        QCOMPARE(prompter.texts(),
+                 QStringList{"La connessione al server del database si è interrotta e le modifiche non "
+                             "ancora confermate non sono state salvate: chiudere il programma e avviarlo di "
+                             "nuovo quando il server risponde.\n\nConnessione non aperta"});
+        QCOMPARE(prompter.last().title, QStringLiteral("Connessione interrotta"));
+    }
+
     void deleteChecksIntegrityAndCascades()
     {
         QVERIFY(programma->esegui(QStringLiteral("INSERT INTO ARTICOLI_ANAGRAFICA (CODICE, DESCRIZIONE, "

@@ -8,6 +8,7 @@
 #include "controls/dateentry/newdatacontrol.h"
 #include "platform/widgets/mkdblv.h"
 #include "platform/widgets/mktoolbaredit.h"
+#include "platform/widgets/qvlistbox.h"
 #include "platform/widgets/txteuroqv.h"
 
 #include <QAbstractButton>
@@ -22,6 +23,8 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QSqlQuery>
 #include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
@@ -376,6 +379,212 @@ private slots:
         for (int i = 0; i < fisse.size(); ++i)
             QCOMPARE(fisse.at(i)->geometry(), prima.at(i));
         QCOMPARE(difetti(card, frame->geometry(), lavoro), QStringList());
+    }
+
+    // The server ends the program's session: opening a list window, or refreshing one that is
+    // open, tells it in one box, the shared one, never as an empty list that says nothing. What
+    // the window reads after its list (totals, the filters' names) adds no second box.
+    void connessionePersa_data()
+    {
+        QTest::addColumn<QString>("comando");
+        QTest::addColumn<QString>("form");
+        QTest::addColumn<QString>("aggiorna"); // the window's refresh: a toolbar key or a button
+        QTest::addColumn<bool>("aperta");       // refreshed once open, else opened after the loss
+        QTest::addColumn<bool>("saputa");       // the loss already met by an earlier action
+        const struct
+        {
+            const char *riga, *comando, *form, *aggiorna;
+        } finestre[] = {
+            {"categorie articoli", "mnuFinestreCatArticoli", "frmArticoliCategoria", "Aggiorna"},
+            {"subcategorie", "mnuSubCategorie", "frmArticoliSubCategoria", "Aggiorna"},
+            {"codici iva", "mnuFinestreCodiciIVA", "frmIvaCodice", "Aggiorna"},
+            {"categorie soggetti", "mnuCostantiTipologia", "frmSoggettiCategoria", "Aggiorna"},
+            {"reperibili", "mnuReperibili", "frmReperibili", "Aggiorna"},
+            {"categorie pagamenti", "mnuPagamentiCategorie", "frmPagamentiCategorie", "Aggiorna"},
+            {"articoli", "mnuFinestreArticoli", "frmArticoli", "Aggiorna"},
+            {"soggetti", "mnuFinestreSoggetti", "frmSoggetti", "Aggiorna"},
+            {"tipi pagamento", "mnuPagamentiElenco", "frmPagamentiAnagrafica", "Aggiorna"},
+            {"fatture attive", "mnuDocumentiFattureAttive", "frmFattureAttive", "Aggiorna"},
+            {"scadenziario", "mnuDocumentiScadenziario", "frmScadenziario", "cmdFiltra"},
+            {"movimenti", "mnuFinestraMovimentiMagazzino", "frmMagazzinoMovimenti", "Aggiorna"},
+            {"situazione", "mnuFinestraSituazioneMagazzino", "frmMagazzinoSituazione", "Aggiorna"},
+            {"sottoscorta", "mnuFinestraMagazzinoSottoscorta", "frmMagazzinoSottoscorta", "Aggiorna"},
+        };
+        for (const auto &f : finestre) {
+            for (const bool aperta : {false, true}) {
+                for (const bool saputa : {false, true}) {
+                    QTest::newRow(qPrintable(QStringLiteral("%1, %2%3")
+                                                     .arg(QLatin1String(f.riga),
+                                                          aperta ? QStringLiteral("aggiorna")
+                                                                 : QStringLiteral("apertura"),
+                                                          saputa ? QStringLiteral(", già saputa")
+                                                                 : QString())))
+                            << f.comando << f.form << f.aggiorna << aperta << saputa;
+                }
+            }
+        }
+    }
+
+    void connessionePersa()
+    {
+        QFETCH(QString, comando);
+        QFETCH(QString, form);
+        QFETCH(QString, aggiorna);
+        QFETCH(bool, aperta);
+        QFETCH(bool, saputa);
+        VENDARO_TEST_DATABASE(database, db::testing::Postgres);
+        const auto chiudi = qScopeGuard([this] { programma.reset(); });
+        programma->usa(database);
+        // An invoice of this year, for the card to show.
+        QVERIFY(programma->esegui(
+                QStringLiteral("INSERT INTO FATTURE_ATTIVE_TESTA (CODICE, DOCUMENTO_NR, DOCUMENTO_DATA, "
+                               "DOCUMENTO_TIPO, CLI_CODICE_SOGGETTO, CLI_RAGIONE_SOCIALE, SCADENZE_MANUALI) "
+                               "VALUES ('F1', 1, ?, 'Fattura Immediata', 'S1', 'Alfa srl', 0)"),
+                {core::DataInNumero(platform::clock().today())}));
+        const QStringList pid = programma->colonna(QStringLiteral("SELECT pg_backend_pid()"));
+        QCOMPARE(pid.size(), 1);
+        db::testing::AltraConnessione altra(database);
+        QVERIFY2(altra.isOpen(), qPrintable(altra.error().text()));
+        platform::FakePrompter prompter;
+        // A box waits for its answer in an event loop of its own, as the real one does.
+        prompter.onMessage = [](const platform::Message &) { QCoreApplication::processEvents(); };
+        // What the window does once shown (its totals, the names of its filters) belongs to the
+        // same action.
+        const auto attendi = [] {
+            for (int giro = 0; giro < 5; ++giro) {
+                QTest::qWait(20);
+                QCoreApplication::processEvents();
+            }
+        };
+        QAction *command = programma->main->findChild<QAction *>(comando);
+        QVERIFY(command);
+        if (aperta) {
+            command->trigger();
+            attendi();
+            QCOMPARE(prompter.texts(), QStringList());
+        }
+
+        QSqlQuery termina(altra.db());
+        QVERIFY(termina.exec(QStringLiteral("SELECT pg_terminate_backend(%1, 10000)").arg(pid.at(0))));
+        QVERIFY(termina.next() && termina.value(0).toBool());
+        if (saputa) {
+            // An earlier action met the end of the session: every read now fails at once.
+            QSqlQuery prima(programma->db());
+            QVERIFY(!prima.exec(QStringLiteral("SELECT 1")));
+            QVERIFY(core::ConnessionePersa());
+            QVERIFY(!programma->db().isOpen());
+        }
+
+        if (aperta) {
+            QWidget *window = core::loaded(form);
+            QVERIFY(window);
+            if (auto *pulsante = window->findChild<QAbstractButton *>(aggiorna)) {
+                pulsante->click();
+            } else {
+                QAction *azione = nullptr;
+                for (QAction *a : window->findChildren<QAction *>(aggiorna))
+                    if (qobject_cast<QToolBar *>(a->parent()) || !azione)
+                        azione = a;
+                QVERIFY(azione);
+                azione->trigger();
+            }
+        } else {
+            command->trigger();
+            QVERIFY(core::loaded(form));
+        }
+        attendi();
+        QVERIFY2(prompter.messages.size() == 1, qPrintable(prompter.texts().join(QStringLiteral(" | "))));
+        const platform::Message &box = prompter.last();
+        QCOMPARE(box.title, QStringLiteral("Connessione interrotta"));
+        QCOMPARE(box.icon, platform::MsgIcon::Critical);
+        const QStringList righe = box.text.split(u'\n');
+        QCOMPARE(righe.mid(0, 2),
+                 (QStringList{QStringLiteral("La connessione al server del database si è interrotta e le "
+                                             "modifiche non ancora confermate non sono state salvate: "
+                                             "chiudere il programma e avviarlo di nuovo quando il server "
+                                             "risponde."),
+                              QString()}));
+        QVERIFY2(righe.size() > 2 && !righe.at(2).isEmpty(), qPrintable(box.text));
+    }
+
+    // A list read a page at a time: a further page that cannot be read after the session ended
+    // is told once, and the rows read stay, never a list that looks complete.
+    void paginaNonLetta_data()
+    {
+        QTest::addColumn<QString>("comando");
+        QTest::addColumn<QString>("form");
+        QTest::addColumn<QString>("lista");
+        QTest::addColumn<QString>("aggiorna");
+        QTest::addColumn<QString>("dati");
+        const QString articoli = QStringLiteral(
+                "INSERT INTO ARTICOLI_ANAGRAFICA (CODICE, DESCRIZIONE, INATTIVO, SCORTA_MINIMA, "
+                "QUANTITA_DISPONIBILE) VALUES ('A1', 'Bulloni', 'NO', 100000, 40000), "
+                "('A2', 'Chiodi', 'NO', 100000, 40000), ('A3', 'Dadi', 'NO', 100000, 40000)");
+        QTest::newRow("movimenti")
+                << "mnuFinestraMovimentiMagazzino" << "frmMagazzinoMovimenti" << "lstvwMovimenti" << "Filtra"
+                << "INSERT INTO MAGAZZINO (DATA, ldata, ORA, lORA, TIPO_MOVIMENTO, CODICE_ARTICOLO) VALUES "
+                   "('01/03/2026', 20260301, '08:00:00', 80000, 'CARICO', 'A1'), "
+                   "('02/03/2026', 20260302, '08:00:00', 80000, 'CARICO', 'A1'), "
+                   "('03/03/2026', 20260303, '08:00:00', 80000, 'SCARICO', 'A1')";
+        QTest::newRow("situazione") << "mnuFinestraSituazioneMagazzino" << "frmMagazzinoSituazione"
+                                    << "lstvwMovimenti" << "Aggiorna" << articoli;
+        QTest::newRow("sottoscorta") << "mnuFinestraMagazzinoSottoscorta" << "frmMagazzinoSottoscorta"
+                                     << "lstvwMovimenti" << "Aggiorna" << articoli;
+        QTest::newRow("scadenziario")
+                << "mnuDocumentiScadenziario" << "frmScadenziario" << "lstvwScadenze" << "cmdFiltra"
+                << "INSERT INTO SCADENZE (CODICE, RAGIONE_SOCIALE, ENTRATA, SCADENZA_DATA, "
+                   "SCADENZA_IMPORTO_ATTIVO, SCADENZA_IMPORTO_PASSIVO, SCADENZA_IMPORTO_PAGATO, ABBUONO, "
+                   "SALDATA, ORIGINE, CODICE_TABELLA_ORIGINE, DESCRIZIONE, RIBA) VALUES "
+                   "('S1', 'Alfa', 1, 20240411, 10000, 0, 0, 0, 0, 'MANUALE', '', 'Rata', 0), "
+                   "('S2', 'Beta', 1, 20240412, 10000, 0, 0, 0, 0, 'MANUALE', '', 'Rata', 0), "
+                   "('S3', 'Gamma', 1, 20240413, 10000, 0, 0, 0, 0, 'MANUALE', '', 'Rata', 0)";
+    }
+
+    void paginaNonLetta()
+    {
+        QFETCH(QString, comando);
+        QFETCH(QString, form);
+        QFETCH(QString, lista);
+        QFETCH(QString, aggiorna);
+        QFETCH(QString, dati);
+        VENDARO_TEST_DATABASE(database, db::testing::Postgres);
+        const auto chiudi = qScopeGuard([this] { programma.reset(); });
+        programma->usa(database);
+        QVERIFY(programma->esegui(dati));
+        const QStringList pid = programma->colonna(QStringLiteral("SELECT pg_backend_pid()"));
+        QCOMPARE(pid.size(), 1);
+        db::testing::AltraConnessione altra(database);
+        QVERIFY2(altra.isOpen(), qPrintable(altra.error().text()));
+        platform::FakePrompter prompter;
+        prompter.onMessage = [](const platform::Message &) { QCoreApplication::processEvents(); };
+        programma->main->findChild<QAction *>(comando)->trigger();
+        QWidget *window = core::loaded(form);
+        QVERIFY(window);
+        auto *elenco = window->findChild<widgets::QV_ListBox *>(lista);
+        QVERIFY(elenco);
+        elenco->setPageSize(2);
+        if (auto *pulsante = window->findChild<QAbstractButton *>(aggiorna))
+            pulsante->click();
+        else
+            window->findChild<QAction *>(aggiorna)->trigger();
+        QCoreApplication::processEvents();
+        QCOMPARE(prompter.texts(), QStringList());
+        QCOMPARE(elenco->rowCount(), 2);
+        QVERIFY(elenco->morePending());
+
+        QSqlQuery termina(altra.db());
+        QVERIFY(termina.exec(QStringLiteral("SELECT pg_terminate_backend(%1, 10000)").arg(pid.at(0))));
+        QVERIFY(termina.next() && termina.value(0).toBool());
+        elenco->moveTo(3);
+        QCoreApplication::processEvents();
+        QCOMPARE(prompter.messages.size(), 1);
+        QCOMPARE(prompter.last().title, QStringLiteral("Connessione interrotta"));
+        QVERIFY(prompter.last().text.startsWith(
+                QStringLiteral("La connessione al server del database si è interrotta e le modifiche "
+                               "non ancora confermate non sono state salvate: chiudere il programma e "
+                               "avviarlo di nuovo quando il server risponde.\n\n")));
+        QCOMPARE(elenco->rowCount(), 2);
+        QVERIFY(!elenco->morePending());
     }
 
     void dialogoDiRicerca_data()

@@ -75,6 +75,8 @@ private slots:
     void pagesGiveTheRowsOfOneQuery();
     void pagesComeWhenNeeded_data() { db::testing::addEngineRows(); }
     void pagesComeWhenNeeded();
+    void aPageThatCannotBeReadIsTold_data();
+    void aPageThatCannotBeReadIsTold();
     void amountColumns_data();
     void amountColumns();
 };
@@ -684,6 +686,57 @@ void tst_QV_ListBox::pagesComeWhenNeeded()
     QFile file(dir.filePath("elenco.csv"));
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll().count('\n'), 10);
+}
+
+void tst_QV_ListBox::aPageThatCannotBeReadIsTold_data()
+{
+    QTest::addColumn<QString>("engine");
+    QTest::addColumn<bool>("chiusa"); // the connection closed, else the table gone
+    for (const QString &engine : db::testing::engines()) {
+        QTest::newRow(qPrintable(engine + " table gone")) << engine << false;
+        QTest::newRow(qPrintable(engine + " connection closed")) << engine << true;
+    }
+}
+
+// A further page that cannot be read is signalled once, with its cause; the rows held stay and
+// the list reads no more until it is filled again, rather than looking complete.
+void tst_QV_ListBox::aPageThatCannotBeReadIsTold()
+{
+    QFETCH(QString, engine);
+    QFETCH(bool, chiusa);
+    VENDARO_TEST_DATABASE(database, engine);
+    QVERIFY(creaPaginabili(database.db()));
+    QV_ListBox list;
+    int segnalate = 0;
+    connect(&list, &QV_ListBox::pageReadFailed, this, [&] { ++segnalate; });
+    list.setPageSize(3);
+    QVERIFY(list.ConnettiPaginato(database.db(),
+                                  {"SELECT CODICE, DESCRIZIONE, CATEGORIA, LINK FROM ARTICOLI_PROVA", {}},
+                                  {"DESCRIZIONE", "CODICE"}, "CODICE,DESCRIZIONE", false, QString(),
+                                  QString(), QV_ListBox::SixthColumn::Picture));
+    QCOMPARE(keys(list), (QStringList{"IDP4", "IDP5", "IDP2"}));
+    if (chiusa) {
+        QSqlDatabase db = database.db();
+        db.close();
+    } else {
+        QSqlQuery drop(database.db());
+        QVERIFY2(drop.exec("DROP TABLE ARTICOLI_PROVA"), qPrintable(drop.lastError().text()));
+    }
+
+    list.moveTo(3);
+    QCOMPARE(segnalate, 1);
+    QVERIFY(list.lastSqlError().isValid());
+    if (chiusa)
+        QCOMPARE(list.lastError(), QString("Connessione non aperta"));
+    QCOMPARE(keys(list), (QStringList{"IDP4", "IDP5", "IDP2"}));
+    QVERIFY(!list.morePending());
+    QVERIFY(!list.earlierPending());
+    list.moveTo(2);
+    list.moveTo(2);
+    list.moveTo(2);
+    list.fetchAll();
+    QCOMPARE(segnalate, 1);
+    QCOMPARE(list.selectedKey(), QString("P2"));
 }
 
 QTEST_MAIN(tst_QV_ListBox)
