@@ -137,11 +137,11 @@ bool AvvisoConnessionePersa(const Errore &errore)
             : QStringLiteral("La connessione al server del database si è interrotta e le modifiche non "
                              "ancora confermate non sono state salvate: chiudere il programma e avviarlo "
                              "di nuovo quando il server risponde.");
+    // Told once for the click or key that met it, also to what runs while the box waits for the
+    // user (a timer, a focus change): the next action, back from the event loop, tells it again.
+    detta = true;
     mostra({frase, QString(), errore.descrizione.trimmed()},
            platform::MsgIcon::Critical, QStringLiteral("Connessione interrotta"));
-    // Told once for the click or key that met it: the next one, back from the event loop, tells
-    // it again.
-    detta = true;
     QTimer::singleShot(0, [] { detta = false; });
     return true;
 }

@@ -11,6 +11,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
+#include <QTimer>
 
 using db::testing::TestDatabase;
 
@@ -49,6 +50,25 @@ private slots:
                                     "Intercettazione Errori DATI", "Intercettazione errori"};
             QCOMPARE(titoli, mostrato ? QStringList() : tutti);
         }
+    }
+
+    // A lost connection is told once per action, also where something that runs while its box
+    // is open (a timer, a focus change) meets the loss again; the next action tells it anew.
+    void connessionePersaUnaVoltaPerAzione()
+    {
+        platform::FakePrompter prompter;
+        Errore persa(0, QStringLiteral("server closed the connection"));
+        persa.connessionePersa = true;
+        // The real box turns the event loop while it waits for the user.
+        prompter.onMessage = [](const platform::Message &) { QCoreApplication::processEvents(); };
+        QTimer::singleShot(0, [&persa] { core::ErroreGenerico(persa); });
+        core::ErroreAggiornamento(persa);
+        QCOMPARE(prompter.messages.size(), 1);
+        QCOMPARE(prompter.last().title, QStringLiteral("Connessione interrotta"));
+        QCoreApplication::processEvents(); // the action ends
+        core::ErroreDati(persa);
+        QCOMPARE(prompter.messages.size(), 2);
+        QCOMPARE(prompter.last().title, QStringLiteral("Connessione interrotta"));
     }
 
     // A result is its value or its cause; only a failure whose box was shown is already told.
