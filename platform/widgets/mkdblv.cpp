@@ -966,22 +966,28 @@ void mkDBLV::onEditingFinished()
     // reported then, or while another window has the focus, adds nothing.
     if (m_left || m_focusAway)
         return;
-    settleTypedText();
+    settle(true);
 }
 
 mkDBLV::LookUp mkDBLV::settleTypedText()
+{
+    return settle(false);
+}
+
+mkDBLV::LookUp mkDBLV::settle(bool leaving)
 {
     const QString typed = m_edit->text();
     if (!m_listOnly || typed.isEmpty() || typed == m_chosenText)
         return LookUp::Unknown;
     // Only a listed row may be taken: the one the text names. Other text is the user's, and
     // stays for the window to refuse, unless the box names the record the window shows. Spaces
-    // alone are no text. Of a failed reading nothing can be said, and of a name several rows
-    // bear only the list can say which: the text stays as typed.
+    // alone are no text. Of a failed reading nothing can be said: the text stays as typed. Of a
+    // name several rows bear only the list can say which: it stays for the window acting now to
+    // refuse, and gives way to the last choice too when the box is left.
     const LookUp found = lookUp();
     if (found == LookUp::Failed)
         emit readFailed();
-    if (found == LookUp::Unknown && m_restoresChoice)
+    if (m_restoresChoice && (found == LookUp::Unknown || (found == LookUp::Ambiguous && leaving)))
         m_edit->setText(m_chosenText);
     return found == LookUp::Empty ? LookUp::Unknown : found;
 }
@@ -1011,7 +1017,7 @@ bool mkDBLV::eventFilter(QObject *watched, QEvent *event)
         m_left = event->type() == QEvent::FocusOut && !m_focusAway;
         if (m_left) {
             m_popup->hide();
-            settleTypedText();
+            settle(true);
         }
     }
     if (event->type() != QEvent::KeyPress)

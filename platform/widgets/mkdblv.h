@@ -145,8 +145,8 @@ public:
     bool reportChoice() const { return m_reportChoice; }
     void setReportChoice(bool on) { m_reportChoice = on; }
     // A list-only box that picks the record a window shows, rather than a value it stores:
-    // a typed text that names no row gives way to the last chosen one when the box is left,
-    // so that the box always names the record shown.
+    // a typed text that names no row, or that several rows bear, gives way to the last chosen
+    // one when the box is left, so that the box always names the record shown.
     bool restoresChoice() const { return m_restoresChoice; }
     void setRestoresChoice(bool on) { m_restoresChoice = on; }
 
@@ -173,8 +173,9 @@ public:
     // Does now with a text the user typed what leaving the box does (see listOnly and
     // restoresChoice), for a window that acts on the box while the focus is still in it: Chosen
     // when the text named a row, now chosen; Ambiguous when several rows bear it (the text stays
-    // as typed, for the window to refuse); Failed when the reading failed (readFailed() is
-    // raised); Unknown otherwise, and when nothing was typed or the box is not list-only.
+    // as typed for the window to refuse, also in a box that restores its choice when left);
+    // Failed when the reading failed (readFailed() is raised); Unknown otherwise, and when
+    // nothing was typed or the box is not list-only.
     LookUp settleTypedText();
     // True when the shown text was typed by the user: neither set nor a row chosen from the list.
     bool textTyped() const;
@@ -247,6 +248,8 @@ private:
     void choose(int row);
     void onTextEdited(const QString &text);
     void onEditingFinished();
+    // settleTypedText(); `leaving`: the box is being left.
+    LookUp settle(bool leaving);
 
     QLineEdit *m_edit = nullptr;
     QToolButton *m_button = nullptr;

@@ -795,6 +795,17 @@ void tst_mkDBLV::lookUpOfSharedNames()
     }
     QCOMPARE(keys, chiave.isEmpty() ? QStringList() : QStringList{chiave});
     QCOMPARE(b.box.text(), testo);
+
+    // A box that names the record a window shows keeps naming it: left with a name several rows
+    // bear, it goes back to the last choice.
+    if (lasciata && esito == int(mkDBLV::LookUp::Ambiguous)) {
+        b.box.setRestoresChoice(true);
+        QCOMPARE(b.box.settleTypedText(), mkDBLV::LookUp::Ambiguous);
+        QCOMPARE(b.box.text(), testo);
+        emit b.box.lineEdit()->editingFinished();
+        QCOMPARE(b.box.text(), scelta.isEmpty() ? QString() : QString("Dadi"));
+        QVERIFY(keys.isEmpty());
+    }
 }
 
 // A window lending the focus to another for a while (a message box telling a failed reading, a
