@@ -213,26 +213,52 @@ bool ControllaCampi(QWidget *finestra)
 }
 
 Voce ControllaVoce(widgets::mkDBLV *casella, Verifica verifica, const QString &rifiuto,
-                   platform::MsgIcon icona)
+                   platform::MsgIcon icona, const QString &ambigua)
 {
-    if (casella->text().trimmed().isEmpty() || (verifica == Verifica::Digitata && !casella->textTyped()))
+    const auto rifiuta = [casella, icona](const QString &testo) {
+        if (!testo.isEmpty()) {
+            platform::MsgBox(testo, platform::MsgButtons::OkOnly, icona);
+            SetFocusSicuro(casella);
+        }
+    };
+    // Spaces alone are looked up, whoever wrote them: the box then lets go of its choice.
+    if (verifica == Verifica::Digitata && !casella->textTyped() && !casella->text().trimmed().isEmpty())
         return Voce::Valida;
     switch (casella->lookUp()) {
     case widgets::mkDBLV::LookUp::Chosen:
         return Voce::Valida;
+    case widgets::mkDBLV::LookUp::Empty:
+        return Voce::Vuota;
     case widgets::mkDBLV::LookUp::Failed:
         // A reading that failed says nothing of the text: only the failure is told.
         ErroreGenerico(Errore(casella->lastSqlError()));
         SetFocusSicuro(casella);
         return Voce::Fallita;
+    case widgets::mkDBLV::LookUp::Ambiguous:
+        rifiuta(ambigua);
+        return Voce::Ambigua;
     case widgets::mkDBLV::LookUp::Unknown:
         break;
     }
-    if (!rifiuto.isEmpty()) {
-        platform::MsgBox(rifiuto, platform::MsgButtons::OkOnly, icona);
-        SetFocusSicuro(casella);
-    }
+    rifiuta(rifiuto);
     return Voce::Sconosciuta;
+}
+
+bool AssestaFiltro(widgets::mkDBLV *casella, const QString &ambigua)
+{
+    switch (casella->settleTypedText()) {
+    case widgets::mkDBLV::LookUp::Unknown:
+    case widgets::mkDBLV::LookUp::Empty:
+        return true;
+    case widgets::mkDBLV::LookUp::Ambiguous:
+        platform::MsgBox(ambigua, platform::MsgButtons::OkOnly, platform::MsgIcon::Exclamation);
+        SetFocusSicuro(casella);
+        return false;
+    case widgets::mkDBLV::LookUp::Chosen:
+    case widgets::mkDBLV::LookUp::Failed:
+        break;
+    }
+    return false;
 }
 
 void SegnalaLettureFallite(widgets::mkDBLV *casella)

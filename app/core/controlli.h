@@ -108,20 +108,29 @@ enum class Verifica {
 
 // What the check of a look-up found.
 enum class Voce {
-    Valida,      // the box names a listed row (chosen as if by the user when it was looked up), or
-                 // holds no text
+    Valida,      // the box names a listed row (chosen as if by the user when it was looked up)
+    Vuota,       // the box holds no text, or only spaces: it names no row, whatever key it kept
     Sconosciuta, // the text names no listed row
+    Ambigua,     // several listed rows bear the text, none of them the chosen one: none is chosen
     Fallita,     // the reading failed: its error box has been shown, once
 };
 
 // The check a confirm makes of a look-up whose key it stores or acts on with its text, so that
 // the key is always the one of the text shown: a text that names a listed row (ignoring case and
-// the spaces around it) chooses it, raising the box's row chosen. An unknown text is refused with
-// `rifiuto` in a box with `icona` when one is given; without one the caller refuses it in its own
-// words. After that refusal, and after a failed reading, the focus goes back to the box. The
-// text stays as it is.
+// the spaces around it) chooses it, raising the box's row chosen; a text that several rows bear
+// names the chosen one among them, or none. An unknown text is refused with `rifiuto` in a box
+// with `icona` when one is given, a text several rows bear with `ambigua`; without them the
+// caller refuses it in its own words. After such a refusal, and after a failed reading, the
+// focus goes back to the box. The text stays as it is. An empty box is the caller's to judge.
 Voce ControllaVoce(widgets::mkDBLV *casella, Verifica verifica, const QString &rifiuto = {},
-                   platform::MsgIcon icona = platform::MsgIcon::Exclamation);
+                   platform::MsgIcon icona = platform::MsgIcon::Exclamation, const QString &ambigua = {});
+
+// Before a filter acts on a look-up's chosen row with the focus perhaps still in it: a typed
+// text is taken as leaving the box takes it (see mkDBLV::settleTypedText). True when the filter
+// is to run now; false when the text chose a row (whose choice has filtered already), when the
+// reading failed (told by its error box), or when several rows bear the text: that is refused
+// with `ambigua` in an exclamation box, and the focus goes back to the box.
+bool AssestaFiltro(widgets::mkDBLV *casella, const QString &ambigua);
 
 // A reading the user starts in a look-up (typing, its arrow, leaving it) that fails is told by the
 // error box, so that an empty drop-down is never mistaken for one without rows.

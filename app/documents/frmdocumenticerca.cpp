@@ -526,8 +526,13 @@ void frmDocumentiCerca::CaricaDocumenti()
         return;
     // The boxes that search by the chosen row's key: a name typed with the focus still in one is
     // taken as leaving the box takes it; one that names a listed row has searched through its choice.
-    for (widgets::mkDBLV *c : {cboPagamento, cboCategoria, cboSubCategoria}) {
-        if (c->settleTypedText() != widgets::mkDBLV::LookUp::Unknown)
+    const std::pair<widgets::mkDBLV *, QString> caselle[] = {
+            {cboPagamento, QStringLiteral("Più pagamenti hanno questo codice: sceglierlo dall'elenco!")},
+            {cboCategoria, QStringLiteral("Più categorie hanno questo nome: sceglierla dall'elenco!")},
+            {cboSubCategoria, QStringLiteral("Più subcategorie hanno questo nome: sceglierla dall'elenco!")},
+    };
+    for (const auto &[casella, ambigua] : caselle) {
+        if (!core::AssestaFiltro(casella, ambigua))
             return;
     }
     try {

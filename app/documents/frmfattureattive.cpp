@@ -475,6 +475,7 @@ void frmFattureAttive::PulisciDocumento()
          {cboCodice, cboRagioneSociale, cboCitta, cboCAP, cboProvincia, cboRegione, cboStato, cboIva})
         combo->setText(QString());
     cboCodice->setTag(QString());
+    cboRagioneSociale->setTag(QString());
     cboTipoPagamento->setCodicePagamento(QString());
     lblIVADesc->clear();
     lblIVAPerc->clear();
@@ -503,6 +504,8 @@ void frmFattureAttive::copiaSoggetto(const documents::ClienteDocumento &c)
 {
     cboCodice->setText(c.codiceSoggetto);
     cboRagioneSociale->setText(c.ragioneSociale);
+    // The name stands for this client among others of the same name.
+    cboRagioneSociale->setTag(c.codiceSoggetto);
     txtIndirizzo->setText(c.indirizzo);
     cboCitta->setText(c.citta);
     cboCAP->setText(c.cap);
@@ -824,14 +827,17 @@ bool frmFattureAttive::ControllaDatiFattura()
         return false;
     };
     // A typed code or name counts only as the listed client it names, whose data it then loads;
-    // of a failed reading only the failure is told.
+    // a name several clients bear only as the chosen one among them; of a failed reading only
+    // the failure is told.
     core::Voce cliente = core::ControllaVoce(cboCodice, core::Verifica::Digitata);
     if (cliente == core::Voce::Valida)
         cliente = core::ControllaVoce(cboRagioneSociale, core::Verifica::Digitata);
     if (cliente == core::Voce::Fallita)
         return false;
-    if (cliente == core::Voce::Sconosciuta || cboRagioneSociale->text().isEmpty()
-        || cboCodice->text().isEmpty())
+    if (cliente == core::Voce::Ambigua)
+        return rifiuta(QStringLiteral("Più clienti hanno questo nome: sceglierlo dall'elenco!"),
+                       cboRagioneSociale->lineEdit(), cboRagioneSociale);
+    if (cliente != core::Voce::Valida)
         return rifiuta(QStringLiteral("Selezionate il Cliente prima di memorizzare l'ordine"), cboCodice->lineEdit(),
                        cboCodice);
     // A typed code takes the table's description and rate.

@@ -6,16 +6,22 @@ namespace masterdata {
 
 namespace {
 const QString CodiceIvaSconosciuto = QStringLiteral("Il codice IVA inserito non esiste!");
+
+// An empty box is the caller's to judge: a code is not always required.
+bool ammesso(core::Voce voce)
+{
+    return voce == core::Voce::Valida || voce == core::Voce::Vuota;
 }
+} // namespace
 
 bool ControllaCodiceIva(widgets::mkDBLV *cboIva)
 {
-    return core::ControllaVoce(cboIva, core::Verifica::Sempre, CodiceIvaSconosciuto) == core::Voce::Valida;
+    return ammesso(core::ControllaVoce(cboIva, core::Verifica::Sempre, CodiceIvaSconosciuto));
 }
 
 bool ControllaCodiceIvaDigitato(widgets::mkDBLV *cboIva)
 {
-    return core::ControllaVoce(cboIva, core::Verifica::Digitata, CodiceIvaSconosciuto) == core::Voce::Valida;
+    return ammesso(core::ControllaVoce(cboIva, core::Verifica::Digitata, CodiceIvaSconosciuto));
 }
 
 } // namespace masterdata

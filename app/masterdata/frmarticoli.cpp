@@ -667,19 +667,28 @@ bool frmArticoli::SalvaRecord()
                MsgIcon::Information);
         return false;
     }
-    // A typed name is stored only as the listed row it names.
-    const auto elencata = [](widgets::mkDBLV *casella, const QString &rifiuto) {
-        return core::ControllaVoce(casella, core::Verifica::Digitata, rifiuto) == core::Voce::Valida;
+    // A typed name is stored only as the listed row it names, a name several rows bear only as
+    // the chosen one among them. Spaces alone name no row: the box is empty.
+    const auto voce = [](widgets::mkDBLV *casella, const QString &rifiuto, const QString &ambigua) {
+        return core::ControllaVoce(casella, core::Verifica::Digitata, rifiuto, MsgIcon::Exclamation,
+                                   ambigua);
     };
-    if (!elencata(cboCategoria, QStringLiteral("La categoria inserita non esiste!"))
-        || !elencata(cboSubcategoria, QStringLiteral("La subcategoria inserita non esiste!")))
+    const core::Voce categoria
+            = voce(cboCategoria, QStringLiteral("La categoria inserita non esiste!"),
+                   QStringLiteral("Più categorie hanno questo nome: sceglierla dall'elenco!"));
+    if (categoria != core::Voce::Valida && categoria != core::Voce::Vuota)
         return false;
-    if (cboCategoria->tag().isEmpty()) {
+    const core::Voce subcategoria
+            = voce(cboSubcategoria, QStringLiteral("La subcategoria inserita non esiste!"),
+                   QStringLiteral("Più subcategorie hanno questo nome: sceglierla dall'elenco!"));
+    if (subcategoria != core::Voce::Valida && subcategoria != core::Voce::Vuota)
+        return false;
+    if (categoria == core::Voce::Vuota) {
         MsgBox(QStringLiteral("Inserire la categoria prima di procedere!"), MsgButtons::OkOnly,
                MsgIcon::Information);
         return false;
     }
-    if (cboSubcategoria->tag().isEmpty()) {
+    if (subcategoria == core::Voce::Vuota) {
         MsgBox(QStringLiteral("Inserire la subcategoria prima di procedere!"), MsgButtons::OkOnly,
                MsgIcon::Information);
         return false;
@@ -688,11 +697,14 @@ bool frmArticoli::SalvaRecord()
         return false;
     // A typed supplier is chosen (and proposes its VAT code); a typed VAT code takes the table's
     // description and rate, and the amounts are worked out at it.
-    if (!elencata(cboFornitore, QStringLiteral("Il fornitore inserito non esiste!")))
+    const core::Voce fornitore
+            = voce(cboFornitore, QStringLiteral("Il fornitore inserito non esiste!"),
+                   QStringLiteral("Più fornitori hanno questo nome: sceglierlo dall'elenco!"));
+    if (fornitore != core::Voce::Valida && fornitore != core::Voce::Vuota)
         return false;
     if (!masterdata::ControllaCodiceIvaDigitato(cboCodiceIva))
         return false;
-    const bool senzaFornitore = cboFornitore->tag().isEmpty();
+    const bool senzaFornitore = fornitore == core::Voce::Vuota;
     const bool senzaIva = cboCodiceIva->text().isEmpty();
     if (senzaFornitore || senzaIva) {
         QString riga;

@@ -312,8 +312,12 @@ void frmArticoliCerca::ApplicaFiltro()
         return;
     // A name typed with the focus still in a look-up is taken as leaving the box takes it; one
     // that names a listed row has filtered through its choice.
-    for (widgets::mkDBLV *c : {cboCategoria, cboFornitore}) {
-        if (c->settleTypedText() != widgets::mkDBLV::LookUp::Unknown)
+    const std::pair<widgets::mkDBLV *, QString> caselle[] = {
+            {cboCategoria, QStringLiteral("Più categorie hanno questo nome: sceglierla dall'elenco!")},
+            {cboFornitore, QStringLiteral("Più fornitori hanno questo nome: sceglierlo dall'elenco!")},
+    };
+    for (const auto &[casella, ambigua] : caselle) {
+        if (!core::AssestaFiltro(casella, ambigua))
             return;
     }
     if (!ComponiFiltro())

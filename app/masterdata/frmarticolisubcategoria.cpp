@@ -141,12 +141,18 @@ bool frmArticoliSubCategoria::ModificaRecord()
 
 bool frmArticoliSubCategoria::SalvaRecord()
 {
-    // A typed name counts only as the listed category it names; of a failed reading only the
-    // failure is told.
-    const core::Voce categoria = core::ControllaVoce(cboCategoria, core::Verifica::Digitata);
-    if (categoria == core::Voce::Fallita)
+    // A typed name counts only as the listed category it names, a name several categories bear
+    // only as the chosen one among them; of a failed reading only the failure is told.
+    switch (core::ControllaVoce(cboCategoria, core::Verifica::Digitata)) {
+    case core::Voce::Valida:
+        break;
+    case core::Voce::Fallita:
         return false;
-    if (categoria == core::Voce::Sconosciuta || cboCategoria->tag().isEmpty()) {
+    case core::Voce::Ambigua:
+        informa(QStringLiteral("Più categorie hanno questo nome: sceglierla dall'elenco!"));
+        return false;
+    case core::Voce::Vuota:
+    case core::Voce::Sconosciuta:
         informa(QStringLiteral("Selezionare la Categoria dalla relativa casella prima di procedere"));
         return false;
     }

@@ -790,10 +790,11 @@ void frmSoggetti::tlbBase_ButtonClick(const QString &key)
             return;
         if (!core::ControllaCampi(this))
             return;
-        // A typed type or VAT code is stored only as the listed row it names.
-        if (core::ControllaVoce(cboTipologia, core::Verifica::Digitata,
-                                QStringLiteral("La tipologia inserita non esiste!"))
-            != core::Voce::Valida)
+        // A typed type or VAT code is stored only as the listed row it names; the type may be left
+        // empty.
+        const core::Voce tipologia = core::ControllaVoce(
+                cboTipologia, core::Verifica::Digitata, QStringLiteral("La tipologia inserita non esiste!"));
+        if (tipologia != core::Voce::Valida && tipologia != core::Voce::Vuota)
             return;
         if (!masterdata::ControllaCodiceIvaDigitato(cboIva)) {
             mostraSezione(1);

@@ -124,16 +124,21 @@ void SceltaArticolo::collega(QObject *contesto, const std::function<void()> &agg
 
 bool SceltaArticolo::controllaArticolo() const
 {
-    const core::Voce voce = core::ControllaVoce(articolo, core::Verifica::Digitata);
-    if (voce == core::Voce::Fallita)
-        return false;
-    if (voce == core::Voce::Sconosciuta || articolo->text().trimmed().isEmpty()
-        || articolo->tag().isEmpty()) {
+    // Told as the window tells a missing article.
+    switch (core::ControllaVoce(articolo, core::Verifica::Digitata, {}, platform::MsgIcon::None,
+                                QStringLiteral("Più articoli hanno questo nome: sceglierlo dall'elenco!"))) {
+    case core::Voce::Valida:
+        return true;
+    case core::Voce::Vuota:
+    case core::Voce::Sconosciuta:
         platform::MsgBox(QStringLiteral("Selezionare un articolo!"));
         core::SetFocusSicuro(articolo);
         return false;
+    case core::Voce::Ambigua:
+    case core::Voce::Fallita:
+        break;
     }
-    return true;
+    return false;
 }
 
 void SceltaArticolo::filtra(const QString &baseArticoli, bool letterale) const

@@ -50,7 +50,9 @@ struct SceltaArticolo
     // The confirm's check of the article, before anything is asked: the key a save takes always
     // belongs to the description shown. A typed description that names a listed article chooses
     // it (as if the user had); none, or one that names no article, is refused with "Selezionare
-    // un articolo!" and the focus on the box. A failed reading is told by its error box alone.
+    // un articolo!" and the focus on the box, one that several articles bear (none of them the
+    // chosen one) with "Più articoli hanno questo nome: sceglierlo dall'elenco!". A failed
+    // reading is told by its error box alone.
     bool controllaArticolo() const;
 
     // Narrows the lists to the names shown in the filters, each a containment match: the

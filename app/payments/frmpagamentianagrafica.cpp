@@ -769,7 +769,7 @@ bool frmPagamentiAnagrafica::ControllaDatiTipo()
     }
     QString righe;
     auto riga = [&righe](const QString &testo) { righe += QLatin1Char('\t') + testo + QLatin1Char('\n'); };
-    if (cboCategoria->text().isEmpty())
+    if (categoria == core::Voce::Vuota)
         riga(QStringLiteral("Inserire la Categoria del pagamento."));
     else if (!categoriaElencata)
         riga(QStringLiteral("La Categoria del pagamento inserita non esiste."));

@@ -401,12 +401,14 @@ void frmScadenzaDettaglio::cmdConferma_Click()
         return;
     QString messaggi;
     const auto aggiungi = [&messaggi](const QString &testo) { messaggi += testo + QLatin1Char('\n'); };
-    // A typed name counts only as the listed subject it names; of a failed reading only the
-    // failure is told.
+    // A typed name counts only as the listed subject it names, a name several subjects bear only
+    // as the chosen one among them; of a failed reading only the failure is told.
     const core::Voce soggetto = core::ControllaVoce(cboRagioneSociale, core::Verifica::Digitata);
     if (soggetto == core::Voce::Fallita)
         return;
-    if (soggetto == core::Voce::Sconosciuta || cboRagioneSociale->tag().isEmpty())
+    if (soggetto == core::Voce::Ambigua)
+        aggiungi(QStringLiteral("Più soggetti hanno questo nome: sceglierlo dall'elenco!"));
+    else if (soggetto != core::Voce::Valida)
         aggiungi(QStringLiteral("Inserire un intestatario per la scadenza, selezionandolo dal database"));
     if (lblOrigine->text().isEmpty())
         aggiungi(QStringLiteral("Non è presente un origine."));

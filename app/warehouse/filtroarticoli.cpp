@@ -105,7 +105,8 @@ void FiltroArticoli::articoloPerChiave()
 
 bool FiltroArticoli::articoloAssestato()
 {
-    return m_articolo->settleTypedText() == widgets::mkDBLV::LookUp::Unknown;
+    return core::AssestaFiltro(m_articolo,
+                               QStringLiteral("Più articoli hanno questo nome: sceglierlo dall'elenco!"));
 }
 
 void FiltroArticoli::FiltraCombo(const QString &subcategorie, const QString &articoli,

@@ -65,7 +65,8 @@ public:
     void articoloPerChiave();
     // Before a filter on the article's key: a name typed with the focus still in the look-up is
     // taken as leaving it takes it. False when that chose an article (whose choice has filtered
-    // the list already) or the reading failed (its box has told it): the caller filters no more.
+    // the list already), the reading failed (its box has told it) or several articles bear the
+    // name (refused in words, the focus on the box): the caller filters no more.
     bool articoloAssestato();
     // The look-ups narrow one another: the sub-categories (the query `subcategorie`) to the
     // chosen category, the articles (`articoli`) to the chosen category, sub-category and

@@ -339,6 +339,7 @@ void mkDBLV::setText(const QString &text)
     // A value shows from its beginning, as a chosen one does.
     m_edit->setCursorPosition(0);
     m_chosenText = text;
+    m_chosenKey.clear();
 }
 
 void mkDBLV::setVisibleLength(int characters)
@@ -851,17 +852,45 @@ mkDBLV::LookUp mkDBLV::lookUp()
 {
     // Spaces before and after a name decide nothing: " r4 " is the row "R4".
     const QString wanted = m_edit->text().trimmed();
-    if (wanted.isEmpty())
-        return LookUp::Unknown;
+    if (wanted.isEmpty()) {
+        // Spaces alone name no row: the box is emptied as the user empties it, and the last
+        // choice goes with them. (Spaces typed on the way to a name keep it: only a look-up
+        // of what was left judges them.)
+        if (!m_edit->text().isEmpty()) {
+            m_popup->hide();
+            m_edit->clear();
+            m_chosenText.clear();
+            m_chosenKey.clear();
+            emit selectionCleared();
+        }
+        return LookUp::Empty;
+    }
     if (!fill(wanted))
         return m_lastError.isValid() ? LookUp::Failed : LookUp::Unknown;
+    // Names are not unique (one product from two suppliers), and the engines list equal names in
+    // an order of their own: a name several rows bear names the chosen one among them, or none.
+    const QString chosen = chosenKey();
+    int first = -1;
+    QStringList keys;
     for (int r = 0; r < m_model->rowCount(); ++r) {
-        if (m_model->item(r, 0)->text().trimmed().compare(wanted, Qt::CaseInsensitive) == 0) {
+        if (m_model->item(r, 0)->text().trimmed().compare(wanted, Qt::CaseInsensitive) != 0)
+            continue;
+        const QString key = m_model->item(r, 0)->data(KeyRole).toString();
+        if (!chosen.isEmpty() && key == chosen) {
             choose(r);
             return LookUp::Chosen;
         }
+        if (first < 0)
+            first = r;
+        if (!keys.contains(key))
+            keys.append(key);
     }
-    return LookUp::Unknown;
+    if (keys.isEmpty())
+        return LookUp::Unknown;
+    if (keys.size() > 1)
+        return LookUp::Ambiguous;
+    choose(first);
+    return LookUp::Chosen;
 }
 
 bool mkDBLV::textTyped() const
@@ -899,6 +928,7 @@ void mkDBLV::choose(int index)
     // A chosen name shows from its beginning, where names differ most.
     m_edit->setCursorPosition(0);
     m_chosenText = item.Text;
+    m_chosenKey = item.Key;
     if (m_reportChoice) {
         QString key = item.Key;
         emit rowChosen(&key, &item);
@@ -912,6 +942,7 @@ void mkDBLV::onTextEdited(const QString &text)
         ++m_fills;
         m_model->removeRows(0, m_model->rowCount());
         m_chosenText.clear();
+        m_chosenKey.clear();
         emit selectionCleared();
         return;
     }
@@ -931,23 +962,34 @@ void mkDBLV::onTextEdited(const QString &text)
 
 void mkDBLV::onEditingFinished()
 {
-    settleTypedText();
+    // Leaving the box settles the text as the focus goes (see eventFilter); the end of an edit
+    // reported then, or while another window has the focus, adds nothing.
+    if (m_left || m_focusAway)
+        return;
+    settle(true);
 }
 
 mkDBLV::LookUp mkDBLV::settleTypedText()
+{
+    return settle(false);
+}
+
+mkDBLV::LookUp mkDBLV::settle(bool leaving)
 {
     const QString typed = m_edit->text();
     if (!m_listOnly || typed.isEmpty() || typed == m_chosenText)
         return LookUp::Unknown;
     // Only a listed row may be taken: the one the text names. Other text is the user's, and
-    // stays for the window to refuse, unless the box names the record the window shows. Of a
-    // failed reading nothing can be said: the text stays as typed.
+    // stays for the window to refuse, unless the box names the record the window shows. Spaces
+    // alone are no text. Of a failed reading nothing can be said: the text stays as typed. Of a
+    // name several rows bear only the list can say which: it stays for the window acting now to
+    // refuse, and gives way to the last choice too when the box is left.
     const LookUp found = lookUp();
     if (found == LookUp::Failed)
         emit readFailed();
-    if (found == LookUp::Unknown && m_restoresChoice)
+    if (m_restoresChoice && (found == LookUp::Unknown || (found == LookUp::Ambiguous && leaving)))
         m_edit->setText(m_chosenText);
-    return found;
+    return found == LookUp::Empty ? LookUp::Unknown : found;
 }
 
 bool mkDBLV::eventFilter(QObject *watched, QEvent *event)
@@ -961,6 +1003,21 @@ bool mkDBLV::eventFilter(QObject *watched, QEvent *event)
             && m_button->rect().contains(m_button->mapFromGlobal(pressed))) {
             openDropDown();
             return true;
+        }
+    }
+    if (watched == m_edit && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        // Another window taking the focus for a while (its own drop-down, a menu, a box telling
+        // a failed reading) does not leave the box: the focus comes back to it, and the text is
+        // read again only when the user leaves it or the window acts on it. The text box's own
+        // end of an edit is not waited for: it is reported once per edit, and may have been
+        // spent while the drop-down was open.
+        m_focusAway = event->type() == QEvent::FocusOut
+                && (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason);
+        m_left = event->type() == QEvent::FocusOut && !m_focusAway;
+        if (m_left) {
+            m_popup->hide();
+            settle(true);
         }
     }
     if (event->type() != QEvent::KeyPress)

@@ -28,10 +28,10 @@ namespace widgets {
 // on the column, at most `nrresult` of them, grouped and ordered as designed.
 //
 // Events: rowChosen(Key, Item) when a row is chosen (while reportChoice is on),
-// selectionCleared() when the user empties the box, KeyPress(KeyAscii) for every typed
-// character (set it to 0 to drop the character, or change it), readFailed() when a reading the
-// user started failed. By-reference arguments are pointers and valid only during the (direct)
-// call.
+// selectionCleared() when the user empties the box (or a look-up finds only spaces in it),
+// KeyPress(KeyAscii) for every typed character (set it to 0 to drop the character, or change
+// it), readFailed() when a reading the user started failed. By-reference arguments are pointers
+// and valid only during the (direct) call.
 class mkDBLV : public QWidget
 {
     Q_OBJECT
@@ -137,14 +137,16 @@ public:
     // The two switches a name box turns on while browsing and off while its record is
     // edited. listOnly: only a listed row may be taken; a typed text that names one is
     // chosen when the box is left, any other typed text stays as typed (textTyped() true) for
-    // the window's confirm to refuse. reportChoice: choosing a row raises rowChosen.
+    // the window's confirm to refuse. The box is not left while another window (its drop-down,
+    // a message box, a menu) has the focus for a while: the focus comes back to it.
+    // reportChoice: choosing a row raises rowChosen.
     bool listOnly() const { return m_listOnly; }
     void setListOnly(bool on) { m_listOnly = on; }
     bool reportChoice() const { return m_reportChoice; }
     void setReportChoice(bool on) { m_reportChoice = on; }
     // A list-only box that picks the record a window shows, rather than a value it stores:
-    // a typed text that names no row gives way to the last chosen one when the box is left,
-    // so that the box always names the record shown.
+    // a typed text that names no row, or that several rows bear, gives way to the last chosen
+    // one when the box is left, so that the box always names the record shown.
     bool restoresChoice() const { return m_restoresChoice; }
     void setRestoresChoice(bool on) { m_restoresChoice = on; }
 
@@ -152,24 +154,35 @@ public:
     // shows none and raises readFailed().
     void openDropDown();
 
-    // What looking the shown text up found.
+    // What looking the shown text up found. A row bears a text when its shown column equals it,
+    // ignoring case and the spaces before and after either; rows of one key count as one.
     enum class LookUp {
-        Chosen,  // a listed row bears the text: it is chosen
-        Unknown, // no listed row bears it, or there is no text
-        Failed,  // the reading failed (lastSqlError() says why): nothing can be said of the text
+        Chosen,    // the row the text names is chosen: the one row that bears it, or the chosen row
+                   // (see chosenKey()) when it is among several that bear it
+        Empty,     // no text, or only spaces: no row is named, and spaces are cleared as the
+                   // user clears the box
+        Unknown,   // no listed row bears it
+        Ambiguous, // several listed rows bear it, none of them the chosen one: none is chosen, and
+                   // only the list can tell them apart
+        Failed,    // the reading failed (lastSqlError() says why): nothing can be said of the text
     };
-    // Looks the shown text up and chooses the row whose shown column equals it (ignoring case,
-    // and spaces before and after either) as if the user had. Raises no readFailed(): the
-    // caller tells the failure.
+    // Looks the shown text up and chooses the row it names as if the user had. Raises no
+    // readFailed(): the caller tells the failure.
     LookUp lookUp();
     bool lookUpText() { return lookUp() == LookUp::Chosen; }
     // Does now with a text the user typed what leaving the box does (see listOnly and
     // restoresChoice), for a window that acts on the box while the focus is still in it: Chosen
-    // when the text named a row, now chosen; Failed when the reading failed (readFailed() is
-    // raised); Unknown otherwise, and when nothing was typed or the box is not list-only.
+    // when the text named a row, now chosen; Ambiguous when several rows bear it (the text stays
+    // as typed for the window to refuse, also in a box that restores its choice when left);
+    // Failed when the reading failed (readFailed() is raised); Unknown otherwise, and when
+    // nothing was typed or the box is not list-only.
     LookUp settleTypedText();
     // True when the shown text was typed by the user: neither set nor a row chosen from the list.
     bool textTyped() const;
+    // The key of the row the shown text stands for: the row last chosen (from the list or by a
+    // look-up) while its text has not been replaced by the window; else Tag, where the windows
+    // keep the key of a row whose text they set.
+    QString chosenKey() const { return m_chosenKey.isEmpty() ? m_tag : m_chosenKey; }
 
     // The rows listed last, as the drop-down shows them.
     int rowCount() const;
@@ -235,6 +248,8 @@ private:
     void choose(int row);
     void onTextEdited(const QString &text);
     void onEditingFinished();
+    // settleTypedText(); `leaving`: the box is being left.
+    LookUp settle(bool leaving);
 
     QLineEdit *m_edit = nullptr;
     QToolButton *m_button = nullptr;
@@ -263,6 +278,9 @@ private:
     bool m_reportChoice = true;
     bool m_restoresChoice = false;
     QString m_chosenText; // what restoresChoice goes back to
+    QString m_chosenKey;  // the key of the row chosen last, while its text is shown or typed over
+    bool m_focusAway = false; // the focus went to another window, not to another control
+    bool m_left = false;      // the focus went to another control: the box was left
     QSqlError m_lastError;
     bool m_forwarding = false;
     quint64 m_fills = 0; // counts the fills; the rest of a list is added only to its own fill

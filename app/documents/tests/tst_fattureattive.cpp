@@ -31,6 +31,7 @@
 #include "platform/widgets/verticalmenu.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QGroupBox>
@@ -463,14 +464,21 @@ private slots:
         QTest::addColumn<QString>("casella");
         QTest::addColumn<QString>("digitato");
         QTest::addColumn<QString>("messaggio");
+        QTest::addColumn<QString>("rimasto"); // the text the box shows after
         const QString cliente = QStringLiteral("Selezionate il Cliente prima di memorizzare l'ordine");
         for (const QString &engine : db::testing::engines()) {
             QTest::addRow("%s, VAT code", qPrintable(engine))
-                    << engine << "cboIva" << "99" << "Il codice IVA inserito non esiste!";
+                    << engine << "cboIva" << "99" << "Il codice IVA inserito non esiste!" << "99";
             QTest::addRow("%s, customer code", qPrintable(engine))
-                    << engine << "cboCodice" << "S9" << cliente;
+                    << engine << "cboCodice" << "S9" << cliente << "S9";
             QTest::addRow("%s, customer name", qPrintable(engine))
-                    << engine << "cboRagioneSociale" << "Gamma snc" << cliente;
+                    << engine << "cboRagioneSociale" << "Gamma snc" << cliente << "Gamma snc";
+            // Spaces are no name: the box is left empty.
+            QTest::addRow("%s, customer name of spaces", qPrintable(engine))
+                    << engine << "cboRagioneSociale" << "   " << cliente << "";
+            QTest::addRow("%s, a name two other customers bear", qPrintable(engine))
+                    << engine << "cboRagioneSociale" << "delta SNC"
+                    << "Più clienti hanno questo nome: sceglierlo dall'elenco!" << "delta SNC";
         }
     }
 
@@ -480,6 +488,7 @@ private slots:
         QFETCH(QString, casella);
         QFETCH(QString, digitato);
         QFETCH(QString, messaggio);
+        QFETCH(QString, rimasto);
         VENDARO_TEST_DATABASE(database, engine);
         const auto chiudi = qScopeGuard([this] { cleanup(); });
         programma->usa(database);
@@ -487,7 +496,8 @@ private slots:
                               "('22','Iva 22%',22),('04','IVA MINIMA',4)"));
         esegui(QStringLiteral("INSERT INTO SOGGETTI_ANAGRAFICA (CODICE_SOGGETTO, RAGIONE_SOCIALE, "
                               "IVA_CODICE, IVA_DESCRIZIONE, IVA_ALIQUOTA) "
-                              "VALUES ('S1', 'Alfa srl', '22', 'Iva 22%', 22)"));
+                              "VALUES ('S1', 'Alfa srl', '22', 'Iva 22%', 22), ('S3', 'Delta snc', '22', "
+                              "'Iva 22%', 22), ('S4', 'Delta snc', '04', 'IVA MINIMA', 4)"));
         fattura(QStringLiteral("N1"), 1, 20240105);
         const QString testa = QStringLiteral("SELECT CLI_CODICE_SOGGETTO || '|' || CLI_RAGIONE_SOCIALE || "
                                              "'|' || CLI_IVA_CODICE || '|' || CLI_IVA_ALIQUOTA "
@@ -502,16 +512,62 @@ private slots:
         QVERIFY(box);
 
         QVERIFY(masterfixture::digitaEdEsci(card, box, digitato, card->txtNote));
-        QCOMPARE(box->text(), digitato);
+        QCOMPARE(box->text(), rimasto);
 
         clic(card, "Conferma");
         QCOMPARE(prompter->texts(), QStringList{messaggio});
         QCOMPARE(prompter->last().icon, platform::MsgIcon::Exclamation);
         QVERIFY(card->bInModifica);
         QCOMPARE(card->sstDocumento->currentIndex(), 0);
-        QCOMPARE(box->text(), digitato);
+        QCOMPARE(box->text(), rimasto);
         QCOMPARE(programma->colonna(testa), prima);
         clic(card, "Annulla");
+    }
+
+    // Two customers of one name: the one chosen from the list stays chosen when its name is
+    // touched, and the invoice is stored on it.
+    void aSharedCustomerNameKeepsTheChosenOne_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("scelto");
+        for (const QString &engine : db::testing::engines()) {
+            for (const char *scelto : {"S3", "S4"})
+                QTest::addRow("%s, %s", qPrintable(engine), scelto) << engine << scelto;
+        }
+    }
+
+    void aSharedCustomerNameKeepsTheChosenOne()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QString, scelto);
+        VENDARO_TEST_DATABASE(database, engine);
+        const auto chiudi = qScopeGuard([this] { cleanup(); });
+        programma->usa(database);
+        esegui(QStringLiteral("INSERT INTO CODICI_IVA (CODICE, DESCRIZIONE, ALIQUOTA) VALUES "
+                              "('22','Iva 22%',22),('04','IVA MINIMA',4)"));
+        esegui(QStringLiteral("INSERT INTO SOGGETTI_ANAGRAFICA (CODICE_SOGGETTO, RAGIONE_SOCIALE, "
+                              "IVA_CODICE, IVA_DESCRIZIONE, IVA_ALIQUOTA) "
+                              "VALUES ('S1', 'Alfa srl', '22', 'Iva 22%', 22), ('S3', 'Delta snc', '22', "
+                              "'Iva 22%', 22), ('S4', 'Delta snc', '04', 'IVA MINIMA', 4)"));
+        fattura(QStringLiteral("N1"), 1, 20240105);
+        frmFattureAttive *card = apri();
+        QVERIFY(card);
+        clic(card, "Modifica");
+        card->activateWindow();
+        QApplication::setActiveWindow(card->window());
+        QVERIFY(QTest::qWaitForWindowActive(card->window()));
+        QVERIFY(masterfixture::scegliDallElenco(card->cboRagioneSociale, "del", scelto));
+        QCOMPARE(card->cboCodice->text(), scelto);
+        prompter->messages.clear();
+        QVERIFY(masterfixture::digitaEdEsci(card, card->cboRagioneSociale, " delta SNC ", card->txtNote));
+        QCOMPARE(card->cboCodice->text(), scelto);
+
+        clic(card, "Conferma");
+        QVERIFY2(!card->bInModifica, qPrintable(prompter->texts().join(u'|')));
+        QCOMPARE(programma->colonna(QStringLiteral("SELECT CLI_CODICE_SOGGETTO || '|' || "
+                                                   "CLI_RAGIONE_SOCIALE || '|' || CLI_IVA_CODICE "
+                                                   "FROM FATTURE_ATTIVE_TESTA WHERE CODICE = 'N1'")),
+                 QStringList{scelto + (scelto == "S3" ? QStringLiteral("|Delta snc|22") : "|Delta snc|04")});
     }
 
     void customerCopy()

@@ -20,6 +20,7 @@
 #include "platform/widgets/txteuroqv.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -1094,6 +1095,72 @@ private slots:
         QCOMPARE(box->text(), digitato);
         QVERIFY(box->lineEdit()->hasFocus());
         QCOMPARE(riga(codice), prima);
+    }
+
+    // A category typed in full and left with Tab is chosen then, as the list-only boxes choose a
+    // typed name when they are left: the sub-category picked next stays, and both are stored.
+    void aNameTypedAndLeftIsChosenAtOnce_data() { db::testing::addEngineRows(); }
+
+    void aNameTypedAndLeftIsChosenAtOnce()
+    {
+        QFETCH(QString, engine);
+        VENDARO_TEST_DATABASE(database, engine);
+        const auto chiudi = qScopeGuard([this] { programma.reset(); });
+        programma->usa(database);
+        semina();
+        frmArticoli *form = apri();
+        premi(form, "Aggiungi");
+        const QString codice = form->lblCodice->text();
+        form->activateWindow();
+        QApplication::setActiveWindow(form->window());
+        QVERIFY(QTest::qWaitForWindowActive(form->window()));
+        form->cboCategoria->lineEdit()->setFocus();
+        QTest::keyClicks(form->cboCategoria->lineEdit(), "alimentari");
+        // Tab goes where the keyboard is: the drop-down while it is open.
+        QWidget *tastiera = QApplication::activePopupWidget() ? QApplication::activePopupWidget()
+                                                               : QApplication::focusWidget();
+        QTest::keyClick(tastiera, Qt::Key_Tab);
+        QCOMPARE(form->cboCategoria->tag(), QStringLiteral("C1"));
+        QCOMPARE(form->cboCategoria->text(), QStringLiteral("ALIMENTARI"));
+        QVERIFY(masterfixture::scegliDallElenco(form->cboSubcategoria, "pa", "S1"));
+        QVERIFY(masterfixture::scegliDallElenco(form->cboFornitore, "ros", "F1"));
+        form->txtDescrizione->setText(QStringLiteral("Penne"));
+        prompter->messages.clear();
+        premi(form, "Conferma");
+        QVERIFY2(prompter->messages.isEmpty(), qPrintable(prompter->texts().join(u'|')));
+        QVERIFY(!form->inModifica());
+        const QVariantMap r = riga(codice);
+        QStringList salvati;
+        for (const char *campo : {"CODICE_CATEGORIA", "NOME_CATEGORIA", "CODICE_SUBCATEGORIA",
+                                  "NOME_SUBCATEGORIA", "CODICE_FORNITORE"})
+            salvati << r.value(campo).toString();
+        QCOMPARE(salvati, (QStringList{"C1", "ALIMENTARI", "S1", "PASTA", "F1"}));
+    }
+
+    // Spaces typed over the chosen supplier leave no supplier: the card asks as for none, and the
+    // article keeps no supplier's key.
+    void spacesOverTheSupplierLeaveNone_data() { db::testing::addEngineRows(); }
+
+    void spacesOverTheSupplierLeaveNone()
+    {
+        QFETCH(QString, engine);
+        VENDARO_TEST_DATABASE(database, engine);
+        const auto chiudi = qScopeGuard([this] { programma.reset(); });
+        programma->usa(database);
+        semina();
+        articolo("A1", "Riso Arborio");
+        frmArticoli *form = apri();
+        premi(form, "Modifica");
+        QCOMPARE(form->cboFornitore->tag(), QStringLiteral("F2"));
+        QVERIFY(masterfixture::digitaEdEsci(form, form->cboFornitore, "   ", form->txtNote));
+        prompter->answers.enqueue(MsgResult::Yes);
+        premi(form, "Conferma");
+        QCOMPARE(prompter->texts(), QStringList{"Non è stato inserito il fornitore\n"
+                                                "Proseguire senza aggiungere i dati mancanti?"});
+        QVERIFY(!form->inModifica());
+        const QVariantMap r = riga("A1");
+        QCOMPARE(r.value("CODICE_FORNITORE").toString().trimmed(), QString());
+        QCOMPARE(r.value("NOME_FORNITORE").toString().trimmed(), QString());
     }
 
     void supplierWithoutVatCodeKeepsTheChosenOne()

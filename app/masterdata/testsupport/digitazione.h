@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QTest>
+#include <QTreeView>
 
 namespace masterfixture {
 
@@ -24,6 +25,32 @@ inline bool digitaEdEsci(QWidget *finestra, widgets::mkDBLV *box, const QString 
     QTest::keyClicks(box->lineEdit(), testo);
     poi->setFocus();
     return poi->hasFocus();
+}
+
+// Chooses from the drop-down, as a user does, the row with the key `chiave` among the rows whose
+// text begins with `testo`: the text typed, the row highlighted, Return. False when that row is
+// not listed or the choice did not take it.
+inline bool scegliDallElenco(widgets::mkDBLV *box, const QString &testo, const QString &chiave)
+{
+    QString scelta;
+    const QMetaObject::Connection c = QObject::connect(
+            box, &widgets::mkDBLV::rowChosen, box,
+            [&scelta](QString *Key, widgets::ListItem *) { scelta = *Key; });
+    box->lineEdit()->setFocus();
+    box->lineEdit()->selectAll();
+    QTest::keyClicks(box->lineEdit(), testo);
+    int riga = -1;
+    for (int r = 0; r < box->rowCount(); ++r) {
+        if (box->row(r).Key == chiave)
+            riga = r;
+    }
+    QTreeView *elenco = box->dropDown();
+    if (riga >= 0 && elenco->isVisible()) {
+        elenco->setCurrentIndex(elenco->model()->index(riga, 0));
+        QTest::keyClick(elenco, Qt::Key_Return);
+    }
+    QObject::disconnect(c);
+    return riga >= 0 && scelta == chiave;
 }
 
 } // namespace masterfixture

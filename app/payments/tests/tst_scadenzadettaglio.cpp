@@ -1,3 +1,4 @@
+#include "app/masterdata/testsupport/digitazione.h"
 #include "app/masterdata/testsupport/programma.h"
 #include "platform/db/testsupport/rows.h"
 
@@ -178,6 +179,9 @@ private slots:
         QTest::newRow("importo negativo") << "negativo" << NessunImporto;
         QTest::newRow("data vuota") << "data" << NessunaData;
         QTest::newRow("soggetto digitato che non esiste") << "soggetto" << NessunIntestatario;
+        QTest::newRow("soggetto di soli spazi") << "spazi" << NessunIntestatario;
+        QTest::newRow("nome di due soggetti") << "condiviso"
+                                              << "Più soggetti hanno questo nome: sceglierlo dall'elenco!\n";
         // Of a reading that fails only the failure is told, in the shared error box.
         QTest::newRow("soggetto digitato, lettura fallita")
                 << "lettura" << "Errore Nr. 0\n\nDescrizione: \nLa connessione al database non è aperta";
@@ -212,12 +216,19 @@ private slots:
                 f->txtDataScadenza->DataDaNumero(0);
             else if (caso == "enorme")
                 f->txtImportoScadenza->setText(QStringLiteral("9999999999999999"));
-            else if (caso == "soggetto" || caso == "lettura") {
-                // Typed over the chosen subject, and the box left: the typing stays.
+            else if (caso == "soggetto" || caso == "lettura" || caso == "spazi" || caso == "condiviso") {
+                // Typed over the chosen subject, and the box left: the typing stays, but for
+                // spaces, which leave no name.
+                QVERIFY(programma->esegui(QStringLiteral("INSERT INTO SOGGETTI_ANAGRAFICA (CODICE_SOGGETTO,"
+                                                         " RAGIONE_SOCIALE) VALUES ('S2', 'Bianchi Snc'),"
+                                                         " ('S3', 'Bianchi Snc')")));
+                const char *digitato = caso == "spazi"       ? "   "
+                                       : caso == "condiviso" ? "bianchi snc"
+                                                             : "Verdi Spa";
                 QVERIFY(QTest::qWaitForWindowActive(f));
                 f->cboRagioneSociale->lineEdit()->setFocus();
                 f->cboRagioneSociale->lineEdit()->selectAll();
-                QTest::keyClicks(f->cboRagioneSociale->lineEdit(), "Verdi Spa");
+                QTest::keyClicks(f->cboRagioneSociale->lineEdit(), digitato);
                 f->txtDescrizione->setFocus();
                 QVERIFY(f->txtDescrizione->hasFocus());
                 // A connection that is not open: every reading fails.
@@ -230,6 +241,8 @@ private slots:
             QVERIFY(f->isVisible());
             if (caso == "soggetto" || caso == "lettura")
                 QCOMPARE(f->cboRagioneSociale->text(), QStringLiteral("Verdi Spa"));
+            if (caso == "spazi")
+                QCOMPARE(f->cboRagioneSociale->text(), QString());
         };
         const bool risultato = esegui(
                 [] { return frmScadenzaDettaglio::istanza()->DisplayAggiungiManuale(); }, passi);
@@ -237,6 +250,37 @@ private slots:
         QSqlDatabase::removeDatabase(QStringLiteral("chiusa"));
         QCOMPARE(prompter->texts(), QStringList{messaggio});
         QCOMPARE(righe(QStringLiteral("SELECT COUNT(*) FROM SCADENZE")), QStringList{"0"});
+    }
+
+    // Two subjects of one name: the one chosen from the list stays chosen when its name is
+    // touched, and the deadline is stored on it.
+    void soggettoCondivisoScelto_data()
+    {
+        QTest::addColumn<QString>("scelto");
+        QTest::newRow("il primo") << "S2";
+        QTest::newRow("il secondo") << "S3";
+    }
+
+    void soggettoCondivisoScelto()
+    {
+        QFETCH(QString, scelto);
+        QVERIFY(programma->esegui(QStringLiteral("INSERT INTO SOGGETTI_ANAGRAFICA (CODICE_SOGGETTO,"
+                                                 " RAGIONE_SOCIALE) VALUES ('S2', 'Bianchi Snc'),"
+                                                 " ('S3', 'Bianchi Snc')")));
+        const auto passi = [&](frmScadenzaDettaglio *f) {
+            QVERIFY(QTest::qWaitForWindowActive(f));
+            QVERIFY(masterfixture::scegliDallElenco(f->cboRagioneSociale, "bia", scelto));
+            QVERIFY(masterfixture::digitaEdEsci(f, f->cboRagioneSociale, " BIANCHI snc ",
+                                                f->txtDescrizione));
+            f->txtDataScadenza->DataDaNumero(20240701);
+            f->txtImportoScadenza->setText(QStringLiteral("10"));
+            f->cmdConferma_Click();
+        };
+        const bool risultato = esegui(
+                [] { return frmScadenzaDettaglio::istanza()->DisplayAggiungiManuale(); }, passi);
+        QVERIFY2(risultato, qPrintable(prompter->texts().join(u'|')));
+        QCOMPARE(righe(QStringLiteral("SELECT CODICE_SOGGETTO, RAGIONE_SOCIALE FROM SCADENZE")),
+                 QStringList{scelto + "|Bianchi Snc"});
     }
 
     void aggiungiDaDocumento()

@@ -19,6 +19,7 @@
 #include "platform/widgets/txteuroqv.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScopeGuard>
@@ -30,6 +31,7 @@
 #include <QTreeView>
 
 #include <memory>
+#include <tuple>
 
 using platform::MsgButtons;
 using platform::MsgIcon;
@@ -219,7 +221,8 @@ private slots:
     void filtersNarrowTheArticles()
     {
         QVERIFY(programma->esegui(
-                "UPDATE ARTICOLI_ANAGRAFICA SET NOME_FORNITORE='L''Ortolano' WHERE CODICE='A2'"));
+                "UPDATE ARTICOLI_ANAGRAFICA SET CODICE_FORNITORE='F1', NOME_FORNITORE='L''Ortolano' "
+                "WHERE CODICE='A2'"));
         frmMagazzinoAggiungi *form = apri();
         scegli(form->cboCategoria, "BEVANDE");
         QCOMPARE(form->cboCategoria->tag(), QStringLiteral("C2"));
@@ -311,12 +314,15 @@ private slots:
     void aTypedArticleIsTheOneSaved_data()
     {
         QTest::addColumn<QString>("engine");
-        QTest::addColumn<QString>("scelto"); // chosen from the list first ("": none)
+        QTest::addColumn<QString>("scelto"); // chosen first: a name looked up, or "#" and the key
+                                             // of a row chosen from the drop-down ("": none)
         QTest::addColumn<QString>("digitato");
         QTest::addColumn<QString>("costo");
         QTest::addColumn<QStringList>("messaggi");
         QTest::addColumn<QStringList>("salvati"); // the movements' article key and description
         const QStringList nessuno{QStringLiteral("Selezionare un articolo!")};
+        const QStringList condiviso{
+                QStringLiteral("Più articoli hanno questo nome: sceglierlo dall'elenco!")};
         for (const QString &engine : db::testing::engines()) {
             const QByteArray e = engine.toLatin1();
             QTest::newRow(e + " part of another's name over the chosen one")
@@ -326,6 +332,16 @@ private slots:
             QTest::newRow(e + " a whole name with spaces over the chosen one")
                     << engine << "Riso Arborio" << " BAROLO " << "" << QStringList()
                     << QStringList{"A2|Barolo"};
+            // Two articles of one name from two suppliers.
+            for (const char *chiave : {"T1", "T2"}) {
+                QTest::newRow(e + " a shared name touched over the chosen " + chiave)
+                        << engine << QStringLiteral("#") + chiave << " tassello 8MM " << "" << QStringList()
+                        << QStringList{chiave + QStringLiteral("|Tassello 8mm")};
+            }
+            QTest::newRow(e + " a shared name, none chosen, cost 0")
+                    << engine << "" << "Tassello 8mm" << "0" << condiviso << QStringList();
+            QTest::newRow(e + " a shared name over another chosen one")
+                    << engine << "Riso Arborio" << "tassello 8mm" << "10" << condiviso << QStringList();
         }
     }
 
@@ -344,9 +360,27 @@ private slots:
         const auto chiudi = qScopeGuard([this] { programma.reset(); });
         programma->usa(database);
         semina();
+        const QString tassello = QStringLiteral(
+                "INSERT INTO ARTICOLI_ANAGRAFICA (CODICE, INATTIVO, DESCRIZIONE, UM, CODICE_FORNITORE, "
+                "NOME_FORNITORE, COSTO_IMPONIBILE, COSTO_IVA, COSTO_IVATO, IVA_CODICE, IVA_DESCRIZIONE, "
+                "IVA_ALIQUOTA, QUANTITA_DISPONIBILE) "
+                "VALUES (?,'NO','Tassello 8mm','PZ',?,?,?,?,?,'22','IVA ORDINARIA',22,0)");
+        for (const auto &[codice, fornitore, nome] : {std::tuple("T1", "F1", "L'Ortolano"),
+                                                      std::tuple("T2", "F3", "Ferramenta Nord")}) {
+            QVERIFY(programma->esegui(tassello,
+                                      {codice, fornitore, nome, euro("10"), euro("2,2"), euro("12,2")}));
+        }
         frmMagazzinoAggiungi *form = apri();
-        if (!scelto.isEmpty())
+        if (scelto.startsWith(u'#')) {
+            form->activateWindow();
+            QApplication::setActiveWindow(form->window());
+            QVERIFY(QTest::qWaitForWindowActive(form->window()));
+            QVERIFY(masterfixture::scegliDallElenco(form->cboDescrizione, "tas", scelto.mid(1)));
+            QCOMPARE(form->lblFornitore->text(),
+                     scelto == "#T1" ? QStringLiteral("L'Ortolano") : QStringLiteral("Ferramenta Nord"));
+        } else if (!scelto.isEmpty()) {
             scegli(form->cboDescrizione, scelto);
+        }
         // A name that chooses its article moves the focus on to the quantity.
         masterfixture::digitaEdEsci(form, form->cboDescrizione, digitato, form->txtNote);
         QVERIFY(!form->cboDescrizione->lineEdit()->hasFocus());
@@ -354,7 +388,7 @@ private slots:
         if (!costo.isEmpty())
             form->txtCosto->setText(costo);
         premi(form, "Inserire Quantita");
-        QCOMPARE(prompter->texts(), messaggi);
+        QCOMPARE(prompter->texts().join(u'|'), messaggi.join(u'|'));
         QStringList righe;
         for (const QVariantMap &m : movimenti())
             righe << m.value("CODICE_ARTICOLO").toString() + u'|'
@@ -728,6 +762,31 @@ private slots:
         form->cboDescrizione->findChild<QToolButton *>()->click();
         unaVolta("the arrow");
         QVERIFY(!form->cboDescrizione->dropDown()->isVisible());
+        // One letter typed into the article box. The box that tells the failure takes the focus
+        // while it is shown, as a message box does: that is no leaving of the article box.
+        form->activateWindow();
+        QApplication::setActiveWindow(form->window());
+        QVERIFY(QTest::qWaitForWindowActive(form->window()));
+        form->cboDescrizione->lineEdit()->setFocus();
+        bool mostrato = false;
+        prompter->onMessage = [&mostrato, form](const platform::Message &) {
+            if (mostrato)
+                return;
+            mostrato = true;
+            QWidget avviso;
+            avviso.show();
+            avviso.activateWindow();
+            QApplication::setActiveWindow(&avviso);
+            QVERIFY(QTest::qWaitForWindowActive(&avviso));
+            avviso.close();
+            form->activateWindow();
+            QApplication::setActiveWindow(form->window());
+            QVERIFY(QTest::qWaitForWindowActive(form->window()));
+        };
+        const auto nessunAvviso = qScopeGuard([this] { prompter->onMessage = nullptr; });
+        QTest::keyClicks(form->cboDescrizione->lineEdit(), "r");
+        QVERIFY(mostrato);
+        unaVolta("a letter typed");
         QSqlQuery letta(altra.db());
         QVERIFY(letta.exec(QStringLiteral("SELECT COUNT(*) FROM MAGAZZINO")) && letta.next());
         QCOMPARE(letta.value(0).toInt(), 0);

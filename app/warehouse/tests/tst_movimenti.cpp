@@ -1,3 +1,4 @@
+#include "app/masterdata/testsupport/digitazione.h"
 #include "app/masterdata/testsupport/programma.h"
 #include "app/masterdata/testsupport/righetenute.h"
 
@@ -14,6 +15,7 @@
 #include "platform/db/testsupport/testdatabase.h"
 #include "platform/widgets/qvlistbox.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QScopeGuard>
@@ -368,6 +370,45 @@ private slots:
             QCOMPARE(testo("lblDescrizione"), QString("Colla"));
         }
         QCOMPARE(prompter->texts(), QStringList());
+    }
+
+    // Two articles of one name: "Filtra" with the shared name typed (none of them chosen) is
+    // refused in words and filters nothing anew; the one chosen from the list stays chosen when
+    // its name is touched, and is the one filtered.
+    void aSharedArticleNameIsChosenFromTheList()
+    {
+        dati();
+        QVERIFY(programma->esegui("INSERT INTO ARTICOLI_ANAGRAFICA (CODICE, DESCRIZIONE, NOME_FORNITORE) "
+                                  "VALUES ('A3', 'Colla', 'Verdi')"));
+        QVERIFY(programma->esegui(
+                "INSERT INTO MAGAZZINO (DATA, ldata, ORA, lORA, TIPO_MOVIMENTO, CODICE_ARTICOLO, "
+                "DESCRIZIONE_ARTICOLO, RAGIONE_SOCIALE, QUANTITA_PRECEDENTE, QUANTITA_MOVIMENTO, "
+                "QUANTITA_ATTUALE) VALUES ('04/03/2026', 20260304, '00:00:00', 90000, 'CARICO', 'A3', "
+                "'Colla', 'Verdi', 0, ?, ?)",
+                {unita(1), unita(1)}));
+        apri();
+        auto *articolo = c<widgets::mkDBLV>("cboDescrizione");
+        articolo->setText("Vite");
+        QVERIFY(articolo->lookUpText());
+        QCOMPARE(ids(), (QStringList{"1", "2", "3", "4"}));
+        articolo->lineEdit()->selectAll();
+        QTest::keyClicks(articolo->lineEdit(), "colla");
+        premi("Filtra");
+        QCOMPARE(prompter->texts(), QStringList{"Più articoli hanno questo nome: sceglierlo dall'elenco!"});
+        QCOMPARE(articolo->text(), QString("colla"));
+        QCOMPARE(ids(), (QStringList{"1", "2", "3", "4"}));
+
+        prompter->messages.clear();
+        form->activateWindow();
+        QApplication::setActiveWindow(form->window());
+        QVERIFY(QTest::qWaitForWindowActive(form->window()));
+        QVERIFY(masterfixture::scegliDallElenco(articolo, "col", "A2"));
+        articolo->lineEdit()->selectAll();
+        QTest::keyClicks(articolo->lineEdit(), " COLLA ");
+        premi("Filtra");
+        QCOMPARE(prompter->texts(), QStringList());
+        QCOMPARE(articolo->tag(), QString("A2"));
+        QCOMPARE(ids(), (QStringList{"5", "6"}));
     }
 
     void articleNoLongerInTableLeavesFilter()

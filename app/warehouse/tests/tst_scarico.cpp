@@ -18,6 +18,7 @@
 #include "platform/widgets/txteuroqv.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScopeGuard>
@@ -26,6 +27,7 @@
 #include <QToolBar>
 
 #include <memory>
+#include <tuple>
 
 using platform::MsgButtons;
 using platform::MsgIcon;
@@ -149,26 +151,78 @@ private slots:
         masterdata::serviziArticoli() = masterdata::ServiziArticoli();
     }
 
-    void aTypedArticleNameIsRefusedBeforeAnyQuestion_data() { db::testing::addEngineRows(); }
+    void aTypedArticleNameIsRefusedBeforeAnyQuestion_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("scelto"); // chosen first: "Olio" looked up, "T1"/"T2" from the drop-down
+        QTest::addColumn<QString>("digitato");
+        QTest::addColumn<QString>("messaggio");
+        QTest::addColumn<QString>("scaricato"); // the article unloaded ("": none)
+        for (const QString &engine : db::testing::engines()) {
+            const QByteArray e = engine.toLatin1();
+            QTest::newRow(e + " a name of no article over the chosen one")
+                    << engine << "Olio" << "olio di semi" << "Selezionare un articolo!" << "";
+            // Two articles of one name from two suppliers.
+            QTest::newRow(e + " a shared name over another chosen one")
+                    << engine << "Olio" << "tassello 8MM"
+                    << "Più articoli hanno questo nome: sceglierlo dall'elenco!" << "";
+            QTest::newRow(e + " a shared name touched over the chosen one")
+                    << engine << "T2" << " tassello 8mm " << "" << "T2";
+        }
+    }
 
-    // A name typed over the chosen article that names no article is refused before any question,
-    // with the focus on the box: nothing is unloaded from the article chosen before.
+    // A name typed over the chosen article that names no article, or that two articles bear, is
+    // refused before any question, with the focus on the box: nothing is unloaded from the article
+    // chosen before. The chosen one of two articles of one name stays chosen when its name is
+    // touched, and is the one unloaded.
     void aTypedArticleNameIsRefusedBeforeAnyQuestion()
     {
         QFETCH(QString, engine);
+        QFETCH(QString, scelto);
+        QFETCH(QString, digitato);
+        QFETCH(QString, messaggio);
+        QFETCH(QString, scaricato);
         VENDARO_TEST_DATABASE(database, engine);
         const auto chiudi = qScopeGuard([this] { programma.reset(); });
         usa(database);
+        const QString tassello = QStringLiteral(
+                "INSERT INTO ARTICOLI_ANAGRAFICA (CODICE, INATTIVO, DESCRIZIONE, UM, CODICE_FORNITORE, "
+                "NOME_FORNITORE, PREZZO_IMPONIBILE, PREZZO_IVA, PREZZO_IVATO, IVA_CODICE, IVA_DESCRIZIONE, "
+                "IVA_ALIQUOTA, QUANTITA_DISPONIBILE) VALUES (?,'NO','Tassello 8mm','PZ',?,?,?,?,?,'22',"
+                "'IVA ORDINARIA',22,0)");
+        for (const auto &[codice, fornitore, nome] : {std::tuple("T1", "F2", "Ferramenta Sud"),
+                                                      std::tuple("T2", "F3", "Ferramenta Nord")}) {
+            QVERIFY(programma->esegui(tassello,
+                                      {codice, fornitore, nome, euro("1"), euro("0,22"), euro("1,22")}));
+        }
         frmMagazzinoSottrai *form = apri();
-        scegli(form->cboDescrizione, "Olio");
-        QVERIFY(masterfixture::digitaEdEsci(form, form->cboDescrizione, "olio di semi", form->txtNote));
+        if (scelto == "Olio") {
+            scegli(form->cboDescrizione, scelto);
+        } else {
+            form->activateWindow();
+            QApplication::setActiveWindow(form->window());
+            QVERIFY(QTest::qWaitForWindowActive(form->window()));
+            QVERIFY(masterfixture::scegliDallElenco(form->cboDescrizione, "tas", scelto));
+        }
+        // A name that chooses its article moves the focus on to the quantity.
+        masterfixture::digitaEdEsci(form, form->cboDescrizione, digitato, form->txtNote);
+        QVERIFY(!form->cboDescrizione->lineEdit()->hasFocus());
         form->txtInserimentoQuantita->setText(QStringLiteral("1"));
-        form->txtPrezzo->setText(QStringLiteral("0"));
+        if (scaricato.isEmpty())
+            form->txtPrezzo->setText(QStringLiteral("0"));
         premi(form, "Inserire Quantita");
-        QCOMPARE(prompter->texts(), QStringList{"Selezionare un articolo!"});
-        QVERIFY(form->cboDescrizione->lineEdit()->hasFocus());
-        QCOMPARE(movimenti().size(), 1);
+        QCOMPARE(prompter->texts().join(u'|'), messaggio);
+        QStringList scarichi;
+        for (const QVariantMap &m : movimenti()) {
+            if (m.value("TIPO_MOVIMENTO").toString() == QLatin1String("SCARICO"))
+                scarichi << m.value("CODICE_ARTICOLO").toString();
+        }
+        QCOMPARE(scarichi, scaricato.isEmpty() ? QStringList() : QStringList{scaricato});
         QCOMPARE(campoArticolo("QUANTITA_DISPONIBILE"), QString::number(euro("3")));
+        if (!messaggio.isEmpty()) {
+            QVERIFY(form->cboDescrizione->lineEdit()->hasFocus());
+            QCOMPARE(form->cboDescrizione->text(), digitato);
+        }
     }
 
     void opensAsTheUnload()

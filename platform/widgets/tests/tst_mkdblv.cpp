@@ -5,12 +5,14 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QStyle>
 #include <QTest>
 #include <QTreeView>
+#include <QVBoxLayout>
 
 using widgets::ListItem;
 using widgets::mkDBLV;
@@ -85,6 +87,10 @@ private slots:
     void lookUpAndSwitches();
     void lookUpOutcomes_data() { db::testing::addEngineRows(); }
     void lookUpOutcomes();
+    void lookUpOfSharedNames_data();
+    void lookUpOfSharedNames();
+    void aFocusLentToAnotherWindowIsNoLeaving_data() { db::testing::addEngineRows(); }
+    void aFocusLentToAnotherWindowIsNoLeaving();
     void keyPressChangesTyping();
     void dropDownShowsWholeRows_data();
     void dropDownShowsWholeRows();
@@ -285,6 +291,18 @@ void tst_mkDBLV::emptyingClearsSelection()
     QCOMPARE(cleared.count(), 1);
     QCOMPARE(b.box.text(), QString());
     QVERIFY(!b.box.dropDown()->isVisible());
+
+    // Spaces typed over a chosen name leave no name: looked up, the box is emptied as the user
+    // empties it. Spaces on the way to a name decide nothing.
+    b.box.setText("Dadi");
+    b.box.lineEdit()->selectAll();
+    fixture::type(b.box.lineEdit(), "  ");
+    QCOMPARE(cleared.count(), 1);
+    QCOMPARE(b.box.lookUp(), mkDBLV::LookUp::Empty);
+    QCOMPARE(cleared.count(), 2);
+    QCOMPARE(b.box.text(), QString());
+    QCOMPARE(b.box.lookUp(), mkDBLV::LookUp::Empty);
+    QCOMPARE(cleared.count(), 2);
 }
 
 void tst_mkDBLV::listing_data()
@@ -622,7 +640,7 @@ void tst_mkDBLV::lookUpOutcomes()
     b.box.setText("Bulloni");
     QCOMPARE(b.box.lookUp(), LookUp::Unknown);
     b.box.setText("   ");
-    QCOMPARE(b.box.lookUp(), LookUp::Unknown);
+    QCOMPARE(b.box.lookUp(), LookUp::Empty);
     b.box.setListOnly(true);
     b.box.lineEdit()->selectAll();
     fixture::type(b.box.lineEdit(), " dadi ");
@@ -664,6 +682,184 @@ void tst_mkDBLV::lookUpOutcomes()
     }
     QSqlDatabase::removeDatabase(chiusa);
     QCOMPARE(keys, (QStringList{"B1", "D2"}));
+}
+
+// Names are not unique: two articles "Tassello 8mm" from two suppliers. A typed name several rows
+// bear names the chosen one among them (chosen from the list, or the key the window keeps in Tag),
+// or none: it is never the first the engine happens to list. Spaces alone are no text. The same
+// when the window looks the text up and when the user leaves a list-only box.
+void tst_mkDBLV::lookUpOfSharedNames_data()
+{
+    QTest::addColumn<QString>("engine");
+    QTest::addColumn<bool>("lasciata"); // the box left, not looked up by the window
+    QTest::addColumn<QString>("scelta"); // chosen from the drop-down first; "tag:" the window's key
+    QTest::addColumn<QString>("digitato");
+    QTest::addColumn<int>("esito");
+    QTest::addColumn<QString>("chiave"); // of the row the look-up chose
+    QTest::addColumn<QString>("testo");  // shown after
+    using L = mkDBLV::LookUp;
+    struct Caso
+    {
+        const char *nome, *scelta, *digitato;
+        L esito;
+        const char *chiave, *testo, *testoLasciata;
+    };
+    const Caso casi[] = {
+            {"empty", "", "", L::Empty, "", "", ""},
+            {"spaces", "", "   ", L::Empty, "", "", ""},
+            {"unique", "", "  bulloni m8 ", L::Chosen, "B1", "Bulloni M8", "Bulloni M8"},
+            {"shared, first chosen", "T1", " tassello 8MM ", L::Chosen, "T1", "Tassello 8mm",
+             "Tassello 8mm"},
+            {"shared, second chosen", "T2", " tassello 8MM ", L::Chosen, "T2", "Tassello 8mm",
+             "Tassello 8mm"},
+            {"shared, the window's key", "tag:T2", "tassello 8mm ", L::Chosen, "T2", "Tassello 8mm",
+             "Tassello 8mm"},
+            {"shared, none chosen", "", "Tassello 8mm", L::Ambiguous, "", "Tassello 8mm", "Tassello 8mm"},
+            {"shared, another chosen", "D2", "tassello 8mm", L::Ambiguous, "", "tassello 8mm",
+             "tassello 8mm"},
+            {"unknown", "", "Tassello", L::Unknown, "", "Tassello", "Tassello"},
+            {"failed", "", "Dadi", L::Failed, "", "Dadi", "Dadi"},
+    };
+    for (const QString &engine : db::testing::engines()) {
+        for (const bool lasciata : {false, true}) {
+            for (const Caso &c : casi) {
+                // Leaving a box settles only a typed text, and spaces leave it empty.
+                if (lasciata && c.esito == L::Empty && !*c.digitato)
+                    continue;
+                QTest::addRow("%s, %s, %s", qPrintable(engine), lasciata ? "left" : "looked up", c.nome)
+                        << engine << lasciata << c.scelta << c.digitato << int(c.esito) << c.chiave
+                        << (lasciata ? c.testoLasciata : c.testo);
+            }
+        }
+    }
+}
+
+void tst_mkDBLV::lookUpOfSharedNames()
+{
+    QFETCH(QString, engine);
+    QFETCH(bool, lasciata);
+    QFETCH(QString, scelta);
+    QFETCH(QString, digitato);
+    QFETCH(int, esito);
+    QFETCH(QString, chiave);
+    QFETCH(QString, testo);
+    VENDARO_TEST_DATABASE(database, engine);
+    QList<fixture::Row> tutte = rows;
+    tutte.append({"T1", "Tassello 8mm", "FERRAMENTA", 1000, "SI", nullptr});
+    tutte.append({"T2", "Tassello 8mm", "EDILIZIA", 1200, "SI", nullptr});
+    QVERIFY(fixture::create(database.db(), tutte));
+
+    Box b(database.db());
+    QStringList keys;
+    connect(&b.box, &mkDBLV::rowChosen, &b.box, [&](QString *k, ListItem *) { keys.append(*k); });
+    QSignalSpy failed(&b.box, &mkDBLV::readFailed);
+    if (scelta.startsWith("tag:")) {
+        b.box.setText("Tassello 8mm");
+        b.box.setTag(scelta.mid(4));
+    } else if (!scelta.isEmpty()) {
+        // Chosen as the user does: the first letters, the arrow down to its row, Return.
+        const QString nome = scelta == "D2" ? "Dadi" : "Tassello 8mm";
+        fixture::type(b.box.lineEdit(), nome.left(3));
+        int riga = -1;
+        for (int r = 0; r < b.box.rowCount(); ++r)
+            riga = b.box.row(r).Key == scelta ? r : riga;
+        QVERIFY(riga >= 0);
+        b.box.dropDown()->setCurrentIndex(b.box.dropDown()->model()->index(riga, 0));
+        fixture::key(b.box.lineEdit(), Qt::Key_Return, "\r");
+        QCOMPARE(keys, QStringList{scelta});
+        keys.clear();
+    }
+    if (digitato.isEmpty()) {
+        b.box.setText(QString());
+    } else {
+        b.box.lineEdit()->selectAll();
+        fixture::type(b.box.lineEdit(), digitato);
+        fixture::key(b.box.lineEdit(), Qt::Key_Escape);
+        QVERIFY(!b.box.dropDown()->isVisible());
+    }
+    const QString chiusa = QStringLiteral("tst_mkdblv_condivisi");
+    const auto togli = qScopeGuard([&] {
+        b.box.setConnessione(QSqlDatabase());
+        QSqlDatabase::removeDatabase(chiusa);
+    });
+    if (esito == int(mkDBLV::LookUp::Failed))
+        b.box.setConnessione(QSqlDatabase::cloneDatabase(database.db(), chiusa));
+    keys.clear();
+    if (lasciata) {
+        b.box.setListOnly(true);
+        emit b.box.lineEdit()->editingFinished();
+        QCOMPARE(failed.count(), esito == int(mkDBLV::LookUp::Failed) ? 1 : 0);
+    } else {
+        QCOMPARE(int(b.box.lookUp()), esito);
+        QCOMPARE(failed.count(), 0);
+    }
+    QCOMPARE(keys, chiave.isEmpty() ? QStringList() : QStringList{chiave});
+    QCOMPARE(b.box.text(), testo);
+
+    // A box that names the record a window shows keeps naming it: left with a name several rows
+    // bear, it goes back to the last choice.
+    if (lasciata && esito == int(mkDBLV::LookUp::Ambiguous)) {
+        b.box.setRestoresChoice(true);
+        QCOMPARE(b.box.settleTypedText(), mkDBLV::LookUp::Ambiguous);
+        QCOMPARE(b.box.text(), testo);
+        emit b.box.lineEdit()->editingFinished();
+        QCOMPARE(b.box.text(), scelta.isEmpty() ? QString() : QString("Dadi"));
+        QVERIFY(keys.isEmpty());
+    }
+}
+
+// A window lending the focus to another for a while (a message box telling a failed reading, a
+// menu) does not leave the box: the text is read again only when the user leaves the box.
+void tst_mkDBLV::aFocusLentToAnotherWindowIsNoLeaving()
+{
+    QFETCH(QString, engine);
+    VENDARO_TEST_DATABASE(database, engine);
+    QVERIFY(fixture::create(database.db(), rows));
+
+    QWidget finestra;
+    auto *box = new mkDBLV(&finestra);
+    box->setNomequery("SELECT CODICE, DESCRIZIONE FROM ARTICOLI_PROVA");
+    box->setNomecampo("DESCRIZIONE");
+    box->setNomechiave("CODICE");
+    box->setNrresult(20);
+    box->setListOnly(true);
+    auto *dopo = new QLineEdit(&finestra);
+    auto *layout = new QVBoxLayout(&finestra);
+    layout->addWidget(box);
+    layout->addWidget(dopo);
+    finestra.show();
+    finestra.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&finestra));
+    box->lineEdit()->setFocus();
+    QVERIFY(box->lineEdit()->hasFocus());
+
+    const QString chiusa = QStringLiteral("tst_mkdblv_prestito");
+    const auto togli = qScopeGuard([&] {
+        box->setConnessione(QSqlDatabase());
+        QSqlDatabase::removeDatabase(chiusa);
+    });
+    box->setConnessione(QSqlDatabase::cloneDatabase(database.db(), chiusa));
+    // Each failed reading is told by a box of its own that takes the focus while it is shown.
+    int letture = 0;
+    connect(box, &mkDBLV::readFailed, box, [&] {
+        ++letture;
+        if (letture > 3)
+            return;
+        QWidget avviso;
+        avviso.show();
+        avviso.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&avviso));
+        avviso.close();
+        finestra.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&finestra));
+    });
+    fixture::type(box->lineEdit(), "d");
+    QCOMPARE(letture, 1);
+    QVERIFY(box->lineEdit()->hasFocus());
+    // The user leaving the box is an action of its own.
+    dopo->setFocus();
+    QCOMPARE(letture, 2);
+    QCOMPARE(box->text(), QString("d"));
 }
 
 void tst_mkDBLV::keyPressChangesTyping()
