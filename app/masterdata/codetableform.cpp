@@ -341,33 +341,14 @@ std::optional<bool> CodeTableForm::rigaPresente()
 
 bool CodeTableForm::eseguiEliminazione(const SqlFragment &sql)
 {
-    // All or nothing, and inside another window's transaction without spoiling it (in a
-    // savepoint of it).
-    ADOjet_Conn *a = ado();
-    if (!a)
-        return erroreDati(causaAccessoDati());
-    UnitaDiLavoro unita = a->GestioneCommit(ADOjet_Conn::AskTransaction) ? UnitaDiLavoro::annidata(*a)
-                                                                         : UnitaDiLavoro::propria(*a);
-    if (!unita)
-        return unita.causa() ? false : erroreDati(causaAccessoDati());
-    QSqlQuery q(core::vars().cnnDatabase);
-    if (!db::exec(q, sql)) {
-        const Errore errore(q.lastError());
-        unita.annulla();
-        return erroreDati(errore);
-    }
-    const int eliminate = q.numRowsAffected();
-    q.finish();
-    if (eliminate == 0) {
-        unita.annulla();
+    const Esito<int> eliminate = core::EseguiPerChiave(sql);
+    if (!eliminate)
+        return erroreDati(eliminate.causa());
+    if (*eliminate == 0) {
         core::AvvisaEliminataAltrove(fraseEliminata());
         return false;
     }
-    if (unita.conferma())
-        return true;
-    const Errore errore = unita.causa() ? *unita.causa() : causaAccessoDati();
-    unita.annulla();
-    return erroreDati(errore);
+    return true;
 }
 
 QString CodeTableForm::fraseEliminata() const
