@@ -17,7 +17,7 @@ Errore AvvisaEliminataAltrove(const QString &frase)
     return Errore::giaMostrato();
 }
 
-Esito<int> EseguiPerChiave(const SqlFragment &sql)
+Esito<QList<int>> EseguiContando(const QList<SqlFragment> &statements, qsizetype principale)
 {
     ADOjet_Conn *a = ado();
     const auto causaAdo = [a] {
@@ -31,20 +31,20 @@ Esito<int> EseguiPerChiave(const SqlFragment &sql)
                                                                          : UnitaDiLavoro::propria(*a);
     if (!unita)
         return unita.causa() ? Errore::giaMostrato() : causaAdo();
-    int righe = 0;
-    {
+    QList<int> righe;
+    for (const SqlFragment &statement : statements) {
         QSqlQuery q(vars().cnnDatabase);
-        if (!db::exec(q, sql)) {
+        if (!db::exec(q, statement)) {
             const Errore errore(q.lastError());
             q.finish();
             unita.annulla();
             return errore;
         }
-        righe = q.numRowsAffected();
+        righe.append(q.numRowsAffected());
     }
-    if (righe == 0) {
+    if (righe.value(principale, -1) == 0) {
         unita.annulla();
-        return 0;
+        return righe;
     }
     if (unita.conferma())
         return righe;

@@ -3,6 +3,7 @@
 #include "app/core/esito.h"
 #include "app/core/gestioneerrori.h"
 
+#include <QList>
 #include <QString>
 
 struct SqlFragment;
@@ -16,11 +17,12 @@ namespace core {
 // then shows what is stored now.
 Errore AvvisaEliminataAltrove(const QString &frase);
 
-// Runs one delete (or update) by key on the program's connection, all or nothing: in a
-// transaction of its own, or in a savepoint of the one another window holds, whose work stays as
-// its owner leaves it. The number of rows it touched: none means the row had already been deleted
-// on another workstation. A failure carries its cause; a refusal to begin that had its own box
-// is already shown.
-Esito<int> EseguiPerChiave(const SqlFragment &sql);
+// Runs deletes (or updates) by key on the program's connection, all or nothing: in a
+// transaction of their own, or in a savepoint of the one another window holds, whose work stays
+// as its owner leaves it. The number of rows each statement touched, in order. When the statement
+// `principale` (the one of the row the user acts on) touched none, that row had already been
+// deleted on another workstation: nothing is kept, and its count says so. A failure carries its
+// cause; a refusal to begin that had its own box is already shown.
+Esito<QList<int>> EseguiContando(const QList<SqlFragment> &statements, qsizetype principale = 0);
 
 } // namespace core

@@ -341,10 +341,10 @@ std::optional<bool> CodeTableForm::rigaPresente()
 
 bool CodeTableForm::eseguiEliminazione(const SqlFragment &sql)
 {
-    const Esito<int> eliminate = core::EseguiPerChiave(sql);
+    const Esito<QList<int>> eliminate = core::EseguiContando({sql});
     if (!eliminate)
         return erroreDati(eliminate.causa());
-    if (*eliminate == 0) {
+    if (eliminate->value(0) == 0) {
         core::AvvisaEliminataAltrove(fraseEliminata());
         return false;
     }

@@ -835,11 +835,11 @@ void frmPagamentiAnagrafica::EliminaTipo()
         != platform::MsgResult::Yes) {
         return;
     }
-    const Esito<int> eliminati
-            = core::EseguiPerChiave({QStringLiteral("DELETE FROM TipiPagamenti WHERE Codice=?"), {codice}});
+    const Esito<QList<int>> eliminati = core::EseguiContando(
+            {{QStringLiteral("DELETE FROM TipiPagamenti WHERE Codice=?"), {codice}}});
     if (!eliminati)
         core::ErroreDati(eliminati.causa());
-    else if (*eliminati == 0)
+    else if (eliminati->value(0) == 0)
         avvisaTipoEliminato();
     AggiornaTipi();
 }

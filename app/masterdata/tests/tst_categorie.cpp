@@ -631,7 +631,8 @@ private slots:
         auto *elenco = form->findChild<widgets::QV_ListBox *>();
         QVERIFY(elenco->selectByKey(chiave));
         QStringList restano = platform::testing::rows(elenco);
-        QVERIFY(restano.removeOne(platform::testing::rows(elenco).value(elenco->selectionModel()->selectedRows().value(0).row())));
+        const int scelta = elenco->selectionModel()->selectedRows().value(0).row();
+        QVERIFY(restano.removeOne(platform::testing::rows(elenco).value(scelta)));
 
         if (azione == "Conferma") {
             premi(form, "Modifica");
