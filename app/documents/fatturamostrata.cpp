@@ -1,9 +1,9 @@
 #include "app/documents/fatturamostrata.h"
 
+#include "app/core/eliminataaltrove.h"
 #include "app/core/frmavvisotransazione.h"
 #include "app/core/gestioneerrori.h"
 #include "app/documents/avvisifatture.h"
-#include "platform/ui/prompter.h"
 
 namespace documents {
 
@@ -24,10 +24,10 @@ void avvisoTransazione()
 
 Errore AvvisaFatturaEliminata(const QString &codiceFattura)
 {
-    platform::prompter().msgBox(QStringLiteral("La fattura è stata eliminata su un'altra postazione."),
-                                platform::MsgButtons::OkOnly, platform::MsgIcon::Exclamation);
+    const Errore mostrato = core::AvvisaEliminataAltrove(
+            QStringLiteral("La fattura è stata eliminata su un'altra postazione."));
     emit avvisiFatture().fatturaEliminata(codiceFattura);
-    return Errore::giaMostrato();
+    return mostrato;
 }
 
 bool FatturaPresente(const QString &codiceFattura)

@@ -2,6 +2,7 @@
 
 #include "app/core/adojet_conn.h"
 #include "app/core/caldeno.h"
+#include "app/core/eliminataaltrove.h"
 #include "app/core/generale.h"
 #include "app/core/recordsetutil.h"
 #include "app/documents/fatturamostrata.h"
@@ -9,7 +10,6 @@
 #include "app/payments/generascadenze.h"
 #include "platform/db/recordset.h"
 #include "platform/db/sqlfragment.h"
-#include "platform/ui/prompter.h"
 
 #include <limits>
 #include <memory>
@@ -136,9 +136,7 @@ bool RigaPresente(const QString &codiceRiga)
 
 Errore AvvisaRigaEliminata()
 {
-    platform::prompter().msgBox(QStringLiteral("La riga è stata eliminata su un'altra postazione."),
-                                platform::MsgButtons::OkOnly, platform::MsgIcon::Exclamation);
-    return Errore::giaMostrato();
+    return core::AvvisaEliminataAltrove(QStringLiteral("La riga è stata eliminata su un'altra postazione."));
 }
 
 } // namespace documents

@@ -3,6 +3,7 @@
 #include "app/core/adojet_conn.h"
 #include "app/core/caldeno.h"
 #include "app/core/controlli.h"
+#include "app/core/eliminataaltrove.h"
 #include "app/core/frmavvisotransazione.h"
 #include "app/core/generale.h"
 #include "app/core/recordsetutil.h"
@@ -153,8 +154,22 @@ void CodeTableForm::tlbBase_ButtonClick(QAction *button)
     } else if (key == QLatin1String("Chiudi")) {
         Unload();
     } else if (key == QLatin1String("Conferma")) {
-        if (!SalvaRecord())
+        m_eliminataAltrove = false;
+        if (!SalvaRecord()) {
+            // A row deleted on another workstation leaves nothing to edit: the edit ends, and
+            // the list shows what is stored. Any other refusal keeps the edit for another try.
+            if (m_eliminataAltrove) {
+                if (rsModifica && rsModifica->isOpen())
+                    rsModifica->cancelUpdate();
+                core::ChiudiRecordset(rsModifica);
+                m_blocco.rilascia();
+                ImpostaModifica(false);
+                fineModifica();
+                AggiornaElenco();
+                core::SetFocusSicuro(m_lista);
+            }
             return;
+        }
         core::ChiudiRecordset(rsModifica);
         m_blocco.rilascia();
         ImpostaModifica(false);
@@ -203,11 +218,16 @@ std::unique_ptr<db::Recordset> CodeTableForm::apriRecordModifica(const SqlFragme
         return rs;
     }
     m_blocco.rilascia();
+    m_tabellaModifica.clear();
+    m_chiaveModifica.clear();
     if (!rs->hasCurrentRow())
         return rs;
     QStringList chiave;
-    for (const QString &colonna : rs->keyColumns())
+    for (const QString &colonna : rs->keyColumns()) {
         chiave.append(rs->value(colonna).toString());
+        m_chiaveModifica.append(rs->value(colonna));
+    }
+    m_tabellaModifica = rs->sourceTable();
     const QSqlDatabase cnn = rs->database();
     if (!m_blocco.acquisisci(cnn, rs->sourceTable(), BloccoRiga::chiaveComposta(chiave))) {
         core::ChiudiRecordset(rs);
@@ -277,8 +297,11 @@ bool CodeTableForm::scriviRecordModifica(const QList<SqlFragment> &collegati, bo
             break;
         }
     }
-    if (!errore && !rsModifica->update())
+    bool rigaAggiornata = true;
+    if (!errore && !rsModifica->update()) {
         errore = Errore(rsModifica->lastError());
+        rigaAggiornata = false;
+    }
 
     if (!errore) {
         if (!unita || unita.conferma())
@@ -286,26 +309,72 @@ bool CodeTableForm::scriviRecordModifica(const QList<SqlFragment> &collegati, bo
         errore = unita.causa() ? *unita.causa() : causaAccessoDati();
     }
     unita.annulla();
+    // An existing row that the write did not find was deleted on another workstation meanwhile.
+    if (!rigaAggiornata && rsModifica->editMode() == db::EditMode::InProgress
+        && !m_tabellaModifica.isEmpty()) {
+        const std::optional<bool> presente = rigaPresente();
+        if (!presente)
+            return false;
+        if (!*presente) {
+            m_eliminataAltrove = true;
+            core::AvvisaEliminataAltrove(fraseEliminata());
+            return false;
+        }
+    }
     return erroreDati(*errore);
+}
+
+std::optional<bool> CodeTableForm::rigaPresente()
+{
+    QStringList condizioni;
+    for (const QString &colonna : rsModifica->keyColumns())
+        condizioni.append(colonna + QStringLiteral("=?"));
+    const SqlFragment sql{QStringLiteral("SELECT COUNT(*) AS CONTA FROM %1 WHERE %2")
+                                  .arg(m_tabellaModifica, condizioni.join(QStringLiteral(" AND "))),
+                          m_chiaveModifica};
+    ADOjet_Conn *a = ado();
+    std::unique_ptr<db::Recordset> rs = a ? a->Recordset(sql, false) : nullptr;
+    if (!rs || !rs->hasCurrentRow()) {
+        const Errore errore = rs ? Errore(rs->lastError()) : causaAccessoDati();
+        core::ChiudiRecordset(rs);
+        erroreDati(errore);
+        return std::nullopt;
+    }
+    const bool presente = core::Nz(rs->value(QStringLiteral("CONTA")), 0).toInt() > 0;
+    core::ChiudiRecordset(rs);
+    return presente;
 }
 
 bool CodeTableForm::eseguiEliminazione(const SqlFragment &sql)
 {
-    // All or nothing, and inside another window's transaction without spoiling it.
-    ADOjet_Conn *a = ado();
-    if (a && a->TransactQuery({sql}))
-        return true;
-    return erroreDati(causaAccessoDati());
+    const Esito<QList<int>> eliminate = core::EseguiContando({sql});
+    if (!eliminate)
+        return erroreDati(eliminate.causa());
+    if (eliminate->value(0) == 0) {
+        core::AvvisaEliminataAltrove(fraseEliminata());
+        return false;
+    }
+    return true;
+}
+
+QString CodeTableForm::fraseEliminata() const
+{
+    return QStringLiteral("La voce è stata eliminata su un'altra postazione.");
+}
+
+bool CodeTableForm::rigaEliminataAltrove()
+{
+    core::ChiudiRecordset(rsModifica);
+    m_blocco.rilascia();
+    core::AvvisaEliminataAltrove(fraseEliminata());
+    AggiornaElenco();
+    core::SetFocusSicuro(m_lista);
+    return false;
 }
 
 void CodeTableForm::filtraTastoCodice(QLineEdit *box)
 {
     box->installEventFilter(new FiltroTastoCodice(box));
-}
-
-Errore CodeTableForm::nessunRecordCorrente()
-{
-    return Errore::nessunRecordCorrente();
 }
 
 Errore CodeTableForm::causaAccessoDati()

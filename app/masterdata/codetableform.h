@@ -7,6 +7,7 @@
 #include "platform/ui/prompter.h"
 
 #include <QList>
+#include <QVariantList>
 #include <QString>
 
 #include <memory>
@@ -88,14 +89,21 @@ protected:
     // renamed row): row and statements are written all or nothing. When one of the statements
     // fails *falliCollegati is set. A failure shows the data-error box and gives false.
     bool scriviRecordModifica(const QList<SqlFragment> &collegati = {}, bool *falliCollegati = nullptr);
-    // Runs a delete of the selected row; a failure shows the data-error box.
+    // Runs a delete of the selected row; a failure shows the data-error box. A row already gone
+    // was deleted on another workstation: told in the window's sentence; false either way.
     bool eseguiEliminazione(const SqlFragment &sql);
+
+    // The window's sentence for a row deleted on another workstation while the window showed it.
+    virtual QString fraseEliminata() const;
+    // Whether the edited row is still stored; nothing after the data-error box.
+    std::optional<bool> rigaPresente();
+    // "Modifica" found the selected row deleted on another workstation: told once, and the list
+    // shows what is stored now. False, for ModificaRecord to return.
+    bool rigaEliminataAltrove();
 
     // Lets only letters, digits, '-', '_' and Backspace be typed into the box (FiltraTastoCodice).
     static void filtraTastoCodice(QLineEdit *box);
 
-    // The failure of reading a row that is no longer there.
-    static Errore nessunRecordCorrente();
     // The cause the data-access object left, or a generic one when it left none.
     static Errore causaAccessoDati();
     // An information box with the program's title.
@@ -111,6 +119,11 @@ protected:
     std::unique_ptr<db::Recordset> rsModifica;
     // The edited row's claim, held from "Modifica" to the end of the edit.
     BloccoRiga m_blocco;
+    // The edited row's table and key as read at "Modifica": the row a failed write looks for.
+    QString m_tabellaModifica;
+    QVariantList m_chiaveModifica;
+    // The last write found the edited row deleted on another workstation (and said so).
+    bool m_eliminataAltrove = false;
     // Whether "Annulla" gives the focus back to the list.
     bool m_focusListaDopoAnnulla = true;
     // Whether the edit area is also disabled while browsing.

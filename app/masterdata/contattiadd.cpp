@@ -4,6 +4,7 @@
 #include "app/core/caldeno.h"
 #include "app/core/caricaimmagini.h"
 #include "app/core/controlli.h"
+#include "app/core/eliminataaltrove.h"
 #include "app/core/frmmain.h"
 #include "app/core/generale.h"
 #include "app/core/gestioneerrori.h"
@@ -163,8 +164,11 @@ bool frmContattiADD::ShowMe(const QString &NomeID, const QString &IDReperibile, 
         rsReperibile = ado().RSLock(
                 {QStringLiteral("SELECT * FROM REPERIBILI WHERE CODICE=?"), {m_IDReperibile}});
         if (!rsReperibile || !rsReperibile->hasCurrentRow()) {
-            platform::MsgBox(QStringLiteral("Errore nel trasporto dei dati!"), platform::MsgButtons::OkOnly,
-                             platform::MsgIcon::Exclamation);
+            // A read that found no row: deleted on another workstation. A failed read has its box.
+            if (rsReperibile)
+                AvvisaContattoEliminato();
+            else
+                core::ErroreDati(ado().lastError().value_or(Errore()));
             core::ChiudiRecordset(rsReperibile);
             return false;
         }
@@ -192,6 +196,12 @@ bool frmContattiADD::ShowMe(const QString &NomeID, const QString &IDReperibile, 
         }
     }
     return true;
+}
+
+void frmContattiADD::AvvisaContattoEliminato()
+{
+    core::AvvisaEliminataAltrove(
+            QStringLiteral("Il contatto è stato eliminato su un'altra postazione."));
 }
 
 void frmContattiADD::cmdConferma_Click()

@@ -40,9 +40,12 @@ public:
     explicit frmContattiADD(QWidget *parent = nullptr);
     ~frmContattiADD() override;
 
+    // A contact the user acts on was deleted on another workstation: one box says so.
+    static void AvvisaContattoEliminato();
+
     // New row: NomeID "CODICE_DEPOSITO", IDReperibile "0", IDSezione the address key. Change:
     // NomeID empty, IDReperibile the row's key, IDSezione "0". False when the row to change is
-    // gone (the user was told): there is then nothing to show.
+    // gone (deleted on another workstation, which is told): there is then nothing to show.
     bool ShowMe(const QString &NomeID, const QString &IDReperibile, const QString &IDSezione,
                 const QString &CodSog);
 

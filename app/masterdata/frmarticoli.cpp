@@ -3,6 +3,7 @@
 #include "app/core/adojet_conn.h"
 #include "app/core/caldeno.h"
 #include "app/core/controlli.h"
+#include "app/core/eliminataaltrove.h"
 #include "app/core/frmavvisotransazione.h"
 #include "app/core/frmmain.h"
 #include "app/core/generale.h"
@@ -612,16 +613,22 @@ bool frmArticoli::ModificaRecord()
         return false;
     }
     if (!m_rs->hasCurrentRow()) {
-        platform::MsgBox(QStringLiteral("Non è stata trovata corrispondenza nel database!"),
-                         platform::MsgButtons::OkOnly, platform::MsgIcon::Exclamation);
+        // Deleted on another workstation since the list was read: told, and the list reads again.
         abbandonaModifica();
-        core::ErroreDati(Errore(0, QString()));
+        articoloEliminato();
         return false;
     }
 
     mostraArticolo(*m_rs);
     mostraAreaModifica();
     return true;
+}
+
+void frmArticoli::articoloEliminato()
+{
+    core::AvvisaEliminataAltrove(QStringLiteral("L'articolo è stato eliminato su un'altra postazione."));
+    AggiornaElenco();
+    core::SetFocusSicuro(lstvwReperibile);
 }
 
 void frmArticoli::mostraArticolo(const db::Recordset &rs)
@@ -757,6 +764,7 @@ bool frmArticoli::SalvaRecord()
 
     bool inattivoRifiutato = false;
     bool cambiato = false;
+    bool eliminato = false;
     std::unique_ptr<db::Recordset> salvato;
     std::optional<Errore> erroreLettura;
     const auto scrittura = [&]() -> bool {
@@ -776,22 +784,24 @@ bool frmArticoli::SalvaRecord()
                 erroreLettura = ado->lastError().value_or(Errore(0, QString()));
                 return false;
             }
-            if (salvato->hasCurrentRow()) {
-                for (const auto &campo : std::as_const(valori)) {
-                    if (salvato->value(campo.first) != m_caricati.value(campo.first))
-                        cambiato = true;
-                }
-                if (cambiato)
-                    return false;
-                QString motivo;
-                const std::optional<Money> giacenza
-                        = db::readAmount(salvato->value(QStringLiteral("QUANTITA_DISPONIBILE")), &motivo);
-                if (!giacenza) {
-                    erroreLettura = Errore(0, motivo);
-                    return false;
-                }
-                quantita = *giacenza;
+            if (!salvato->hasCurrentRow()) {
+                eliminato = true;
+                return false;
             }
+            for (const auto &campo : std::as_const(valori)) {
+                if (salvato->value(campo.first) != m_caricati.value(campo.first))
+                    cambiato = true;
+            }
+            if (cambiato)
+                return false;
+            QString motivo;
+            const std::optional<Money> giacenza
+                    = db::readAmount(salvato->value(QStringLiteral("QUANTITA_DISPONIBILE")), &motivo);
+            if (!giacenza) {
+                erroreLettura = Errore(0, motivo);
+                return false;
+            }
+            quantita = *giacenza;
         }
         inattivoRifiutato = chkInattivo->value() == 1 && quantita > Money();
         valori.first().second = chkInattivo->value() == 1 && !inattivoRifiutato ? QStringLiteral("SI")
@@ -807,7 +817,12 @@ bool frmArticoli::SalvaRecord()
     bool mostrato = false;
     std::optional<Errore> causa;
     if (!scriviProtetto(scrittura, &mostrato, &causa)) {
-        if (cambiato) {
+        if (eliminato) {
+            // Deleted on another workstation during the edit: nothing is left to edit.
+            abbandonaModifica();
+            tornaAllaConsultazione();
+            articoloEliminato();
+        } else if (cambiato) {
             // The edit goes on from what is stored now.
             m_rs = std::move(salvato);
             mostraArticolo(*m_rs);
@@ -848,14 +863,23 @@ void frmArticoli::EliminaRecord()
     QSqlQuery query(core::vars().cnnDatabase);
     bool mostrato = false;
     std::optional<Errore> causa;
+    int eliminati = -1;
     const bool ok = scriviProtetto(
-        [&query, &key] {
-            return db::exec(query, QStringLiteral("DELETE FROM ARTICOLI_ANAGRAFICA WHERE CODICE=?"), {key});
+        [&query, &key, &eliminati] {
+            if (!db::exec(query, QStringLiteral("DELETE FROM ARTICOLI_ANAGRAFICA WHERE CODICE=?"), {key}))
+                return false;
+            eliminati = query.numRowsAffected();
+            return true;
         },
         &mostrato, &causa);
     if (!ok && !mostrato) {
         core::ErroreGenerico(query.lastError().isValid() ? Errore(query.lastError())
                                                           : Errore(0, QString()));
+    }
+    if (ok && eliminati == 0) {
+        // Already deleted on another workstation.
+        articoloEliminato();
+        return;
     }
     AggiornaElenco();
 }

@@ -80,10 +80,8 @@ bool frmArticoliCategoria::ModificaRecord()
                                      {lstvwTipologia->selectedKey()}});
     if (!rsModifica)
         return false;
-    if (!rsModifica->hasCurrentRow()) {
-        core::ChiudiRecordset(rsModifica);
-        return erroreDati(nessunRecordCorrente());
-    }
+    if (!rsModifica->hasCurrentRow())
+        return rigaEliminataAltrove();
     lblCodice->setText(rsModifica->value(QStringLiteral("CODICE")).toString());
     txtCategoria->setText(rsModifica->value(QStringLiteral("NOME_CATEGORIA")).toString());
     ImpostaModifica(true);

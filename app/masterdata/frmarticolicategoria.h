@@ -23,6 +23,10 @@ protected:
     bool ModificaRecord() override;
     bool SalvaRecord() override;
     void EliminaRecord() override;
+    QString fraseEliminata() const override
+    {
+        return QStringLiteral("La categoria è stata eliminata su un'altra postazione.");
+    }
     void bloccaCampi(bool modifica) override;
 
 private:

@@ -126,10 +126,8 @@ bool frmArticoliSubCategoria::ModificaRecord()
                                      {lstvwTipologia->selectedKey()}});
     if (!rsModifica)
         return false;
-    if (!rsModifica->hasCurrentRow()) {
-        core::ChiudiRecordset(rsModifica);
-        return erroreDati(nessunRecordCorrente());
-    }
+    if (!rsModifica->hasCurrentRow())
+        return rigaEliminataAltrove();
     lblCodice->setText(rsModifica->value(QStringLiteral("CODICE")).toString());
     txtSubcategoria->setText(rsModifica->value(QStringLiteral("NOME_SUBCATEGORIA")).toString());
     cboCategoria->setTag(rsModifica->value(QStringLiteral("CODICE_CATEGORIA")).toString());

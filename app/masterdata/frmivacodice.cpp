@@ -92,10 +92,8 @@ bool frmIvaCodice::ModificaRecord()
             {QStringLiteral("SELECT * FROM CODICI_IVA WHERE CODICE=?"), {lstvwTipologia->selectedKey()}});
     if (!rsModifica)
         return false;
-    if (!rsModifica->hasCurrentRow()) {
-        core::ChiudiRecordset(rsModifica);
-        return erroreDati(nessunRecordCorrente());
-    }
+    if (!rsModifica->hasCurrentRow())
+        return rigaEliminataAltrove();
     txtCodice->setText(rsModifica->value(QStringLiteral("CODICE")).toString());
     txtDescrizione->setText(rsModifica->value(QStringLiteral("DESCRIZIONE")).toString());
     txtAliquota->setText(QString::number(rsModifica->value(QStringLiteral("ALIQUOTA")).toLongLong()));

@@ -24,6 +24,10 @@ protected:
     bool ModificaRecord() override;
     bool SalvaRecord() override;
     void EliminaRecord() override;
+    QString fraseEliminata() const override
+    {
+        return QStringLiteral("Il codice IVA è stato eliminato su un'altra postazione.");
+    }
 
 private:
     widgets::QV_ListBox *lstvwTipologia = nullptr;

@@ -122,10 +122,8 @@ bool frmReperibili::ModificaRecord()
              {lstvwReperibile->selectedKey()}});
     if (!rsModifica)
         return false;
-    if (!rsModifica->hasCurrentRow()) {
-        core::ChiudiRecordset(rsModifica);
-        return erroreDati(nessunRecordCorrente());
-    }
+    if (!rsModifica->hasCurrentRow())
+        return rigaEliminataAltrove();
     // A saved name is never changed.
     txtReperibile->setText(rsModifica->value(QStringLiteral("ConstReperibile")).toString());
     txtReperibile->setReadOnly(true);

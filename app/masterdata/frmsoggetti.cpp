@@ -4,6 +4,7 @@
 #include "app/core/caldeno.h"
 #include "app/core/caricaimmagini.h"
 #include "app/core/controlli.h"
+#include "app/core/eliminataaltrove.h"
 #include "app/core/frmmain.h"
 #include "app/core/generale.h"
 #include "app/core/gestioneerrori.h"
@@ -906,11 +907,20 @@ void frmSoggetti::EliminaSoggetto()
             {QStringLiteral("DELETE FROM REPERIBILI WHERE CODICE_SOGGETTO=?"), {codice}},
             {QStringLiteral("DELETE FROM SOGGETTI_INDIRIZZI WHERE CODICE_SOGGETTO=?"), {codice}},
     };
-    if (!ado().TransactQuery(statements)) {
-        core::ErroreDati(ado().lastError().value_or(Errore()));
+    const Esito<QList<int>> eliminati = core::EseguiContando(statements, 1);
+    if (!eliminati) {
+        core::ErroreDati(eliminati.causa());
         return;
     }
+    // Already deleted on another workstation: told, and the list reads again.
+    if (eliminati->value(1) == 0)
+        AvvisaSoggettoEliminato();
     tlbBase_ButtonClick(QStringLiteral("Aggiorna"));
+}
+
+void frmSoggetti::AvvisaSoggettoEliminato()
+{
+    core::AvvisaEliminataAltrove(QStringLiteral("Il soggetto è stato eliminato su un'altra postazione."));
 }
 
 // ---- header look-ups and checks ------------------------------------------------------------

@@ -196,6 +196,8 @@ private:
     void rileggiScadenze();
     void caricaDocumenti();
     void EliminaSoggetto();
+    // The subject the card acts on was deleted on another workstation: one box says so.
+    static void AvvisaSoggettoEliminato();
     void muovi(int direzione, bool mostra);
     bool tastoScheda(int key, Qt::KeyboardModifiers modifiers);
     void aggiornaTitolo(const QString &suffisso);

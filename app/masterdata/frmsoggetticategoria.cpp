@@ -125,10 +125,8 @@ bool frmSoggettiCategoria::ModificaRecord()
                                      {lstvwTipologia->selectedKey()}});
     if (!rsModifica)
         return false;
-    if (!rsModifica->hasCurrentRow()) {
-        core::ChiudiRecordset(rsModifica);
-        return erroreDati(nessunRecordCorrente());
-    }
+    if (!rsModifica->hasCurrentRow())
+        return rigaEliminataAltrove();
     // A saved name is never changed.
     txtTipo->setText(rsModifica->value(QStringLiteral("TipoSoggetto")).toString());
     txtTipo->setReadOnly(true);

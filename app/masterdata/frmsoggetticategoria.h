@@ -23,6 +23,10 @@ protected:
     bool ModificaRecord() override;
     bool SalvaRecord() override;
     void EliminaRecord() override;
+    QString fraseEliminata() const override
+    {
+        return QStringLiteral("La tipologia è stata eliminata su un'altra postazione.");
+    }
 
 private:
     void chkAzione_Click(int Index);

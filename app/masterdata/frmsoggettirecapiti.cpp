@@ -7,6 +7,7 @@
 #include "app/core/adojet_conn.h"
 #include "app/core/caldeno.h"
 #include "app/core/caricaimmagini.h"
+#include "app/core/eliminataaltrove.h"
 #include "app/core/generale.h"
 #include "app/core/gestioneerrori.h"
 #include "app/core/recordsetutil.h"
@@ -66,6 +67,25 @@ bool esegui(const QString &sql, const QVariantList &valori)
         return true;
     core::ErroreDati(Errore(q.lastError()));
     return false;
+}
+
+// Deletes one contact by its key. A contact already gone was deleted on another workstation
+// (before this card began its edit, which then holds the subject): told, once.
+void eliminaContatto(const QString &chiave)
+{
+    QSqlQuery q(core::vars().cnnDatabase);
+    if (!db::exec(q, QStringLiteral("DELETE FROM REPERIBILI WHERE CODICE=?"), {chiave})) {
+        core::ErroreDati(Errore(q.lastError()));
+        return;
+    }
+    if (q.numRowsAffected() == 0)
+        frmContattiADD::AvvisaContattoEliminato();
+}
+
+void avvisaDepositoEliminato()
+{
+    core::AvvisaEliminataAltrove(
+            QStringLiteral("Il deposito è stato eliminato su un'altra postazione."));
 }
 
 } // namespace
@@ -330,8 +350,12 @@ void frmSoggetti::tlbContatti_ButtonClick(int Button)
             if (ImgCboReperibile->isVisible())
                 core::SetFocusSicuro(ImgCboReperibile);
         } else {
-            MsgBox(QStringLiteral("Errore nel trasporto dei dati!"), MsgButtons::OkOnly,
-                   MsgIcon::Exclamation);
+            // A read that found no row: deleted on another workstation. A failed read has had
+            // its box.
+            if (rsReperibileDeposito)
+                frmContattiADD::AvvisaContattoEliminato();
+            else
+                core::ErroreDati(ado().lastError().value_or(Errore()));
             tlbContatti->setEditenabled(false);
             chiudiReperibile();
         }
@@ -353,7 +377,7 @@ void frmSoggetti::tlbContatti_ButtonClick(int Button)
             tlbContatti->setEditenabled(false);
             return;
         }
-        esegui(QStringLiteral("DELETE FROM REPERIBILI WHERE CODICE=?"), {chiave});
+        eliminaContatto(chiave);
         chiudiReperibile();
         break;
     }
@@ -518,9 +542,15 @@ void frmSoggetti::tlbDepElenco_ButtonClick(int Button)
         rsReperibileDeposito = ado().RSLock(
                 {QStringLiteral("SELECT * FROM SOGGETTI_INDIRIZZI WHERE CODICE=?"), {chiave}});
         if (!rsReperibileDeposito || !rsReperibileDeposito->hasCurrentRow()) {
-            // Gone meanwhile: nothing is loaded and nothing can be written.
+            // Gone meanwhile (deleted on another workstation): told, nothing is loaded, nothing
+            // can be written, and the list shows what is stored. A failed read has had its box.
+            if (rsReperibileDeposito)
+                avvisaDepositoEliminato();
+            else
+                core::ErroreDati(ado().lastError().value_or(Errore()));
             core::ChiudiRecordset(rsReperibileDeposito);
             tlbDepElenco->setEditenabled(false);
+            CaricaDepositi();
             return;
         }
         const db::Recordset &rs = *rsReperibileDeposito;
@@ -549,10 +579,14 @@ void frmSoggetti::tlbDepElenco_ButtonClick(int Button)
             != MsgResult::Yes)
             return;
         // Both or neither, inside the card's transaction.
-        if (!ado().TransactQuery(
-                    {{QStringLiteral("DELETE FROM REPERIBILI WHERE CODICE_DEPOSITO=?"), {chiave}},
-                     {QStringLiteral("DELETE FROM SOGGETTI_INDIRIZZI WHERE CODICE=?"), {chiave}}}))
-            core::ErroreDati(ado().lastError().value_or(Errore()));
+        const Esito<QList<int>> eliminati = core::EseguiContando(
+                {{QStringLiteral("DELETE FROM REPERIBILI WHERE CODICE_DEPOSITO=?"), {chiave}},
+                 {QStringLiteral("DELETE FROM SOGGETTI_INDIRIZZI WHERE CODICE=?"), {chiave}}},
+                1);
+        if (!eliminati)
+            core::ErroreDati(eliminati.causa());
+        else if (eliminati->value(1) == 0)
+            avvisaDepositoEliminato();
         CaricaDepositi();
         break;
     }
@@ -664,7 +698,7 @@ void frmSoggetti::tlbDepContatti_ButtonClick(int Button)
                    MsgButtons::YesNo, MsgIcon::Question, QString(), platform::DefaultNo)
             != MsgResult::Yes)
             return;
-        esegui(QStringLiteral("DELETE FROM REPERIBILI WHERE CODICE=?"), {chiave});
+        eliminaContatto(chiave);
         break;
     }
     default: break;

@@ -130,14 +130,23 @@ bool ApriSchedaSoggetto(frmSoggetti &frm, bool bNuovo, bool bSfoglia, std::uniqu
         rs = a.RSLock({QStringLiteral("SELECT * FROM SOGGETTI_ANAGRAFICA WHERE CODICE_SOGGETTO=?"),
                        {frm.lblCodice->text()}});
         if (!rs || !rs->hasCurrentRow()) {
-            core::ErroreAggiornamento(causa(rs.get()));
+            // A read that found no row: the subject was deleted on another workstation since the
+            // list was read.
+            const bool eliminato = rs && rs->isOpen() && !bNuovo;
+            if (eliminato)
+                frmSoggetti::AvvisaSoggettoEliminato();
+            else
+                core::ErroreAggiornamento(causa(rs.get()));
             core::ChiudiRecordset(rs);
             // Nothing to edit (the row is gone, or another workstation holds it): the card's
-            // transaction ends here and the card goes back to browsing.
+            // transaction ends here and the card goes back to browsing, the list read again when
+            // the subject is gone.
             if (frm.m_unita && !frm.m_unita->annulla() && frm.m_unita->causa())
                 core::ErroreDati(*frm.m_unita->causa());
             frm.m_unita.reset();
             ApriSchedaSoggetto(frm, false, true, rs);
+            if (eliminato)
+                frm.tlbBase_ButtonClick(QStringLiteral("Aggiorna"));
             return false;
         }
     }

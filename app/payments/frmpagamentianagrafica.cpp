@@ -3,6 +3,7 @@
 #include "app/core/adojet_conn.h"
 #include "app/core/caldeno.h"
 #include "app/core/controlli.h"
+#include "app/core/eliminataaltrove.h"
 #include "app/core/frmavvisotransazione.h"
 #include "app/core/frmmain.h"
 #include "app/core/generale.h"
@@ -511,8 +512,12 @@ bool frmPagamentiAnagrafica::ApriTipoPagamento(bool nuovo, bool bSfoglia, std::u
             if (!rs)
                 return tornaAllaConsultazione(core::ErroreDati, causa(nullptr));
             if (!rs->hasCurrentRow()) {
-                // The type is gone: nothing of it is shown, the card goes back to browsing.
-                return tornaAllaConsultazione(core::ErroreAggiornamento, Errore::nessunRecordCorrente());
+                // Deleted on another workstation: told, nothing of it is shown, and the card goes
+                // back to browsing the types as stored.
+                tornaAllaConsultazione([](const Errore &, const QString &) { avvisaTipoEliminato(); },
+                                       Errore());
+                AggiornaTipi();
+                return false;
             }
         }
     }
@@ -619,6 +624,31 @@ bool frmPagamentiAnagrafica::SalvaTipoPagamento(std::unique_ptr<db::Recordset> &
     return true;
 }
 
+void frmPagamentiAnagrafica::avvisaTipoEliminato()
+{
+    core::AvvisaEliminataAltrove(
+            QStringLiteral("Il tipo di pagamento è stato eliminato su un'altra postazione."));
+}
+
+std::optional<bool> frmPagamentiAnagrafica::tipoPresente(const QString &codice)
+{
+    ADOjet_Conn *a = ado();
+    std::unique_ptr<db::Recordset> rs = a
+            ? a->Recordset(SqlFragment{QStringLiteral("SELECT COUNT(*) AS Numero FROM TipiPagamenti "
+                                                      "WHERE Codice=?"),
+                                       {codice}},
+                           false)
+            : nullptr;
+    if (!rs || !rs->hasCurrentRow()) {
+        core::ErroreDati(causa(rs.get()));
+        core::ChiudiRecordset(rs);
+        return std::nullopt;
+    }
+    const bool presente = rs->value(QStringLiteral("Numero")).toInt() > 0;
+    core::ChiudiRecordset(rs);
+    return presente;
+}
+
 void frmPagamentiAnagrafica::abbandonaTipo()
 {
     if (rsTipo && rsTipo->isOpen())
@@ -689,7 +719,19 @@ void frmPagamentiAnagrafica::Conferma()
     }
     std::optional<Errore> errore;
     if (!SalvaTipoPagamento(rsTipo, &errore)) {
-        // The record stays pending: the user can correct it and confirm again, or cancel.
+        // A type deleted on another workstation meanwhile leaves nothing to edit: told, and the
+        // card browses the types as stored. Otherwise the record stays pending: the user can
+        // correct it and confirm again, or cancel.
+        if (errore && bInModifica) {
+            const std::optional<bool> presente = tipoPresente(codice);
+            if (!presente)
+                return;
+            if (!*presente) {
+                avvisaTipoEliminato();
+                Annulla();
+                return;
+            }
+        }
         if (errore)
             core::ErroreDati(*errore);
         return;
@@ -801,10 +843,11 @@ void frmPagamentiAnagrafica::EliminaTipo()
         != platform::MsgResult::Yes) {
         return;
     }
-    ADOjet_Conn *a = ado();
-    if (!a
-        || !a->TransactQuery(
-                {SqlFragment{QStringLiteral("DELETE FROM TipiPagamenti WHERE Codice=?"), {codice}}}))
-        core::ErroreDati(causa(nullptr));
+    const Esito<QList<int>> eliminati = core::EseguiContando(
+            {{QStringLiteral("DELETE FROM TipiPagamenti WHERE Codice=?"), {codice}}});
+    if (!eliminati)
+        core::ErroreDati(eliminati.causa());
+    else if (eliminati->value(0) == 0)
+        avvisaTipoEliminato();
     AggiornaTipi();
 }

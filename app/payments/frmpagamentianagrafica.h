@@ -105,6 +105,10 @@ private:
     void Annulla();
     void trovaTipo(const QString &codice, bool messaggio);
     void abbandonaTipo();
+    // The type the card acts on was deleted on another workstation: one box says so.
+    static void avvisaTipoEliminato();
+    // Whether the type with that code is stored; nothing after the data error box.
+    std::optional<bool> tipoPresente(const QString &codice);
     bool inModifica() const { return bNuovo || bInModifica; }
     // Shown when the browse recordset stands on no row.
     bool suUnaRiga();

@@ -133,10 +133,8 @@ bool frmPagamentiCategorie::ModificaRecord()
             {QStringLiteral("SELECT * FROM CAT_PAGA WHERE CAT=?"), {lstvwCategoria->selectedKey()}});
     if (!rsModifica)
         return false;
-    if (!rsModifica->hasCurrentRow()) {
-        core::ChiudiRecordset(rsModifica);
-        return erroreDati(nessunRecordCorrente());
-    }
+    if (!rsModifica->hasCurrentRow())
+        return rigaEliminataAltrove();
     txtCategoria->setText(rsModifica->value(QStringLiteral("CAT")).toString());
     txtDescrizione->setText(core::Nz(rsModifica->value(QStringLiteral("DESCRIZIONE"))).toString());
     bNuovo = false;

@@ -24,6 +24,10 @@ protected:
     bool ModificaRecord() override;
     bool SalvaRecord() override;
     void EliminaRecord() override;
+    QString fraseEliminata() const override
+    {
+        return QStringLiteral("La categoria è stata eliminata su un'altra postazione.");
+    }
     void tlbBase_ButtonClick(QAction *button) override;
     void bloccaCampi(bool modifica) override;
     void fineModifica() override;

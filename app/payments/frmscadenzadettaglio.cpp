@@ -276,9 +276,12 @@ bool frmScadenzaDettaglio::DisplayModifica(const QString &sCodiceScadenza)
             ? ado->RSLockHIDE({QStringLiteral("SELECT * FROM SCADENZE WHERE CODICE=?"), {sCodiceScadenza}})
             : nullptr;
     if (!rsModifica || !rsModifica->isOpen() || !rsModifica->hasCurrentRow()) {
-        // Nothing to edit: the caller's list is out of date.
-        const Errore errore = (ado && ado->lastError()) ? *ado->lastError() : NessunRecord;
-        core::ErroreAggiornamento(errore);
+        // Nothing to edit. A read that found no row: the deadline was deleted on another
+        // workstation since the caller listed it, which is told, and the lists read again.
+        if (rsModifica && rsModifica->isOpen())
+            payments::AvvisaScadenzaEliminata(sCodiceScadenza);
+        else
+            core::ErroreAggiornamento((ado && ado->lastError()) ? *ado->lastError() : NessunRecord);
         m_confermata = false;
         core::ChiudiRecordset(rsModifica);
         if (istanzaGlobale == this)

@@ -216,7 +216,14 @@ bool frmScadenzaVisualizza::CaricaScadenza()
             ? ado->Recordset({QStringLiteral("SELECT * FROM SCADENZE WHERE CODICE=?"), {m_codiceScadenza}},
                              false)
             : nullptr;
-    if (!rs || !rs->isOpen() || !rs->hasCurrentRow()) {
+    if (rs && rs->isOpen() && !rs->hasCurrentRow()) {
+        // Deleted on another workstation since the caller listed it: told, and the lists read
+        // again.
+        core::ChiudiRecordset(rs);
+        payments::AvvisaScadenzaEliminata(m_codiceScadenza);
+        return false;
+    }
+    if (!rs || !rs->isOpen()) {
         const Errore errore = (ado && ado->lastError()) ? *ado->lastError() : NessunRecord;
         core::ChiudiRecordset(rs);
         core::ErroreAggiornamento(errore);

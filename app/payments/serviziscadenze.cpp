@@ -1,12 +1,12 @@
 #include "app/payments/serviziscadenze.h"
 
 #include "app/core/adojet_conn.h"
+#include "app/core/eliminataaltrove.h"
 #include "app/core/generale.h"
 #include "app/core/gestioneerrori.h"
 #include "app/core/recordsetutil.h"
 #include "app/masterdata/avvisipagamenti.h"
 #include "platform/db/query.h"
-#include "platform/ui/prompter.h"
 
 #include <QDate>
 
@@ -168,8 +168,7 @@ bool SalvaScadenzeNuove(const QList<DatiScadenza> &scadenze)
 
 void AvvisaScadenzaEliminata(const QString &codiceScadenza)
 {
-    platform::prompter().msgBox(QStringLiteral("La scadenza è stata eliminata su un'altra postazione."),
-                                platform::MsgButtons::OkOnly, platform::MsgIcon::Exclamation);
+    core::AvvisaEliminataAltrove(QStringLiteral("La scadenza è stata eliminata su un'altra postazione."));
     emit masterdata::avvisiPagamenti().scadenzaEliminata(codiceScadenza);
 }
 

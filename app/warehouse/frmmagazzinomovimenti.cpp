@@ -1,6 +1,7 @@
 #include "app/warehouse/frmmagazzinomovimenti.h"
 
 #include "app/core/adojet_conn.h"
+#include "app/core/eliminataaltrove.h"
 #include "app/core/frmmain.h"
 #include "app/core/generale.h"
 #include "app/core/gestioneerrori.h"
@@ -699,9 +700,13 @@ void frmMagazzinoMovimenti::EliminaMovimento()
         return;
     }
     if (!rs->hasCurrentRow()) {
-        platform::prompter().msgBox(QStringLiteral("Riga di magazzino non trovata!"));
+        // Deleted on another workstation since the list was read: told, and the list shows what
+        // is stored.
         rs.reset();
         annulla();
+        core::AvvisaEliminataAltrove(
+            QStringLiteral("Il movimento è stato eliminato su un'altra postazione."));
+        CaricaMovimenti(false);
         return;
     }
     const Money movimento = warehouse::DaSomma(rs->value(QStringLiteral("QUANTITA_MOVIMENTO")));

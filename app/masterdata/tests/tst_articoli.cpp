@@ -709,6 +709,58 @@ private slots:
         QCOMPARE(form->lstvwReperibile->rowCount(), 2);
     }
 
+    // The article shown deleted on another workstation: "Modifica", "Conferma" of an edit begun
+    // before, or "Elimina" tells it once, writes nothing, and the card browses the list as stored.
+    void articleDeletedOnAnotherWorkstation_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("azione");
+        QTest::addColumn<QStringList>("attesi");
+        const QString frase = "L'articolo è stato eliminato su un'altra postazione.";
+        for (const QString &engine : db::testing::engines()) {
+            QTest::newRow(qPrintable(engine + ", Modifica")) << engine << "Modifica" << QStringList{frase};
+            QTest::newRow(qPrintable(engine + ", Conferma")) << engine << "Conferma" << QStringList{frase};
+            QTest::newRow(qPrintable(engine + ", Elimina"))
+                    << engine << "Elimina" << QStringList{"Confermare l'eliminazione di 'Arance'?", frase};
+        }
+    }
+    void articleDeletedOnAnotherWorkstation()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QString, azione);
+        QFETCH(QStringList, attesi);
+        VENDARO_TEST_DATABASE(database, engine);
+        const auto chiudi = qScopeGuard([this] { programma.reset(); });
+        programma->usa(database);
+        semina();
+        articolo("A1", "Arance");
+        articolo("A2", "Zucchero");
+        db::testing::AltraConnessione altra(database);
+        QVERIFY2(altra.isOpen(), qPrintable(altra.error().text()));
+        frmArticoli *form = apri();
+        QCOMPARE(form->lstvwReperibile->selectedKey(), QStringLiteral("A1"));
+        if (azione == "Conferma") {
+            premi(form, "Modifica");
+            QVERIFY(form->inModifica());
+            form->txtDescrizione->setText(QStringLiteral("Arance rosse"));
+        }
+        QVERIFY(masterfixture::esegui(altra.db(), "DELETE FROM ARTICOLI_ANAGRAFICA WHERE CODICE='A1'"));
+        prompter->answers.enqueue(MsgResult::Yes);
+        premi(form, azione);
+
+        QCOMPARE(prompter->texts(), attesi);
+        QCOMPARE(prompter->last().icon, MsgIcon::Exclamation);
+        QVERIFY(!form->inModifica());
+        QVERIFY(!form->lstvwReperibile->isHidden());
+        QVERIFY(form->tlbBase->button("Modifica")->isVisible());
+        QCOMPARE(chiaviElenco(form->lstvwReperibile), QStringList{"A2"});
+        QCOMPARE(programma->colonna("SELECT CODICE || '|' || DESCRIZIONE FROM ARTICOLI_ANAGRAFICA"),
+                 QStringList{"A2|Zucchero"});
+        if (engine == db::testing::Postgres)
+            QCOMPARE(codetest::claimSulServer(database.db()), 0);
+        QVERIFY(!core::ado()->GestioneCommit(ADOjet_Conn::AskTransaction));
+    }
+
     void deleteChecksTheStockMovementsFirst_data()
     {
         QTest::addColumn<int>("movimenti");

@@ -6,6 +6,7 @@
 #include <QScopeGuard>
 
 #include <QLabel>
+#include <QSqlError>
 
 #include <functional>
 
@@ -263,17 +264,19 @@ private slots:
         prompter->answers.enqueue(platform::MsgResult::Yes);
         premi(form, "Conferma");
 
-        QCOMPARE(prompter->messages.size(), 2);
-        QCOMPARE(prompter->last().title, QString("Intercettazione Errori DATI"));
-        QVERIFY(prompter->last().text.contains("Errore nel trasporto dei dati"));
+        // Told as what happened (a row deleted elsewhere), and nothing of the rename stays.
+        QCOMPARE(prompter->texts(),
+                 (QStringList{"Risultano 1 SubCategorie collegate con questa categoria e verranno anche loro "
+                              "aggiornate\nRisultano 2 Articoli collegati con questa categoria e verranno "
+                              "anche loro aggiornati\n\n Procedere con l'aggiornamento?",
+                              "La categoria è stata eliminata su un'altra postazione."}));
         QCOMPARE(nomi("SELECT NOME_CATEGORIA FROM ARTICOLI_SUBCATEGORIE"), QStringList{"BEVANDE"});
         QCOMPARE(nomi("SELECT NOME_CATEGORIA FROM ARTICOLI_ANAGRAFICA"),
                  (QStringList{"BEVANDE", "BEVANDE"}));
         QVERIFY(!core::vars().objADOjet->GestioneCommit(ADOjet_Conn::AskTransaction));
-        // The edit is still pending, to be corrected or cancelled.
-        QCOMPARE(pulsantiVisibili(form), Modifica);
-        premi(form, "Annulla");
+        // Nothing is left to edit: the window browses the list as stored.
         QCOMPARE(pulsantiVisibili(form), Consultazione);
+        QCOMPARE(platform::testing::rows(lista()), QStringList());
     }
 
     void renameInsideAnotherWindowsTransactionIsCancelled()
@@ -535,6 +538,119 @@ private slots:
         premi(form, "Elimina");
         QCOMPARE(prompter->texts(), QStringList());
         QCOMPARE(elenco->rowCount(), righe);
+    }
+
+    // A row of any code table deleted on another workstation while the window shows it:
+    // "Modifica", "Conferma" of an edit begun before, or "Elimina" tells it once, in the window's
+    // sentence, writes nothing, and the window browses the list as stored now.
+    void rowDeletedOnAnotherWorkstation_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("nome");
+        QTest::addColumn<QStringList>("righe");
+        QTest::addColumn<QString>("chiave");
+        QTest::addColumn<QString>("elimina");
+        QTest::addColumn<QString>("azione");
+        QTest::addColumn<QStringList>("attesi");
+        struct Tabella
+        {
+            QString nome;
+            QStringList righe;
+            QString chiave;
+            QString elimina;
+            QString domandaConferma; // asked by "Conferma" before the write, answered Yes
+            QString domandaElimina;
+            QString frase;
+        };
+        const QList<Tabella> tabelle = {
+                {"frmArticoliCategoria",
+                 {"INSERT INTO ARTICOLI_CATEGORIE (CODICE, NOME_CATEGORIA) VALUES ('K1', 'BEVANDE')",
+                  "INSERT INTO ARTICOLI_CATEGORIE (CODICE, NOME_CATEGORIA) VALUES ('K2', 'VINI')"},
+                 "K1", "DELETE FROM ARTICOLI_CATEGORIE WHERE CODICE='K1'", {},
+                 "Confermare l'eliminazione di BEVANDE?",
+                 "La categoria è stata eliminata su un'altra postazione."},
+                {"frmArticoliSubCategoria",
+                 {"INSERT INTO ARTICOLI_CATEGORIE (CODICE, NOME_CATEGORIA) VALUES ('K1', 'BEVANDE')",
+                  "INSERT INTO ARTICOLI_SUBCATEGORIE (CODICE, CODICE_CATEGORIA, NOME_CATEGORIA, "
+                  "NOME_SUBCATEGORIA) VALUES ('S1', 'K1', 'BEVANDE', 'VINI')",
+                  "INSERT INTO ARTICOLI_SUBCATEGORIE (CODICE, CODICE_CATEGORIA, NOME_CATEGORIA, "
+                  "NOME_SUBCATEGORIA) VALUES ('S2', 'K1', 'BEVANDE', 'ACQUE')"},
+                 "S1", "DELETE FROM ARTICOLI_SUBCATEGORIE WHERE CODICE='S1'", {},
+                 "Confermare l'eliminazione di VINI\nNella categoria: BEVANDE?",
+                 "La sottocategoria è stata eliminata su un'altra postazione."},
+                {"frmIvaCodice",
+                 {"INSERT INTO CODICI_IVA (CODICE, DESCRIZIONE, ALIQUOTA) VALUES ('22', 'IVA ORDINARIA', 22)",
+                  "INSERT INTO CODICI_IVA (CODICE, DESCRIZIONE, ALIQUOTA) VALUES ('10', 'IVA RIDOTTA', 10)"},
+                 "22", "DELETE FROM CODICI_IVA WHERE CODICE='22'", {}, "Confermare l'eliminazione di 22?",
+                 "Il codice IVA è stato eliminato su un'altra postazione."},
+                {"frmSoggettiCategoria",
+                 {"INSERT INTO SOGGETTI_TIPO (TipoSoggetto, Azione) VALUES ('GROSSISTA', 'A')"},
+                 "GROSSISTA", "DELETE FROM SOGGETTI_TIPO WHERE TipoSoggetto='GROSSISTA'",
+                 "Memorizzare questa tipologia senza una icona associata?",
+                 "Confermare l'eliminazione di GROSSISTA?",
+                 "La tipologia è stata eliminata su un'altra postazione."},
+                {"frmReperibili", {"INSERT INTO REPERIBILI_COSTANTI (ConstReperibile) VALUES ('SKYPE')"},
+                 "SKYPE", "DELETE FROM REPERIBILI_COSTANTI WHERE ConstReperibile='SKYPE'",
+                 "Memorizzare SKYPE senza una icona associata?", "Confermare l'eliminazione di SKYPE?",
+                 "La voce è stata eliminata su un'altra postazione."},
+        };
+        for (const QString &engine : db::testing::engines()) {
+            for (const Tabella &t : tabelle) {
+                const auto riga = [&](const QString &azione, const QStringList &attesi) {
+                    QTest::newRow(qPrintable(engine + ", " + t.nome + ", " + azione))
+                            << engine << t.nome << t.righe << t.chiave << t.elimina << azione << attesi;
+                };
+                riga("Modifica", {t.frase});
+                riga("Conferma", t.domandaConferma.isEmpty() ? QStringList{t.frase}
+                                                             : QStringList{t.domandaConferma, t.frase});
+                riga("Elimina", {t.domandaElimina, t.frase});
+            }
+        }
+    }
+    void rowDeletedOnAnotherWorkstation()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QString, nome);
+        QFETCH(QStringList, righe);
+        QFETCH(QString, chiave);
+        QFETCH(QString, elimina);
+        QFETCH(QString, azione);
+        QFETCH(QStringList, attesi);
+        VENDARO_TEST_DATABASE(database, engine);
+        const auto chiudi = qScopeGuard([this] {
+            form = nullptr;
+            programma.reset();
+        });
+        programma->usa(database);
+        for (const QString &riga : righe)
+            QVERIFY(programma->esegui(riga));
+        db::testing::AltraConnessione altra(database);
+        QVERIFY2(altra.isOpen(), qPrintable(altra.error().text()));
+        form = apri(nome, nome);
+        QVERIFY(form);
+        auto *elenco = form->findChild<widgets::QV_ListBox *>();
+        QVERIFY(elenco->selectByKey(chiave));
+        QStringList restano = platform::testing::rows(elenco);
+        const int scelta = elenco->selectionModel()->selectedRows().value(0).row();
+        QVERIFY(restano.removeOne(platform::testing::rows(elenco).value(scelta)));
+
+        if (azione == "Conferma") {
+            premi(form, "Modifica");
+            QCOMPARE(pulsantiVisibili(form), Modifica);
+        }
+        QSqlQuery q(altra.db());
+        QVERIFY2(q.exec(elimina) && q.numRowsAffected() == 1, qPrintable(q.lastError().text()));
+        prompter->answers.enqueue(platform::MsgResult::Yes);
+        premi(form, azione);
+
+        QCOMPARE(prompter->texts(), attesi);
+        QCOMPARE(prompter->last().icon, platform::MsgIcon::Exclamation);
+        QCOMPARE(pulsantiVisibili(form), Consultazione);
+        QVERIFY(elenco->isVisible());
+        QCOMPARE(platform::testing::rows(elenco), restano);
+        if (engine == db::testing::Postgres)
+            QCOMPARE(claimSulServer(database.db()), 0);
+        QVERIFY(!core::ado()->GestioneCommit(ADOjet_Conn::AskTransaction));
     }
 
     void chiudiClosesABrowsingWindowWithoutAsking()

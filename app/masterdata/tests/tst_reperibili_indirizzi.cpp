@@ -15,6 +15,7 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScopeGuard>
 #include <QTextCursor>
 #include <QTimer>
 
@@ -338,12 +339,87 @@ private slots:
             frmContattiADD dialog;
             QVERIFY(!dialog.ShowMe(QString(), QStringLiteral("RX"), QStringLiteral("0"),
                                    QStringLiteral("S1")));
-            QCOMPARE(prompter.texts(), QStringList{"Errore nel trasporto dei dati!"});
+            QCOMPARE(prompter.texts(),
+                     QStringList{"Il contatto è stato eliminato su un'altra postazione."});
             QCOMPARE(prompter.last().icon, MsgIcon::Exclamation);
             dialog.txtNumeroRep->setText(QStringLiteral("1"));
             dialog.cmdConferma_Click(); // nothing to write to
         }
         QCOMPARE(programma->colonna(QStringLiteral("SELECT COUNT(*) FROM REPERIBILI")), QStringList{"3"});
+    }
+
+    // A contact or an address of the subject deleted on another workstation while the card
+    // listed it (before the card's edit, which then holds the subject): changing or deleting it
+    // tells so once, writes nothing, and the list shows what is stored.
+    void rowDeletedOnAnotherWorkstation_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("lista");
+        QTest::addColumn<int>("pulsante");
+        QTest::addColumn<QStringList>("attesi");
+        const QString contatto = QStringLiteral("Il contatto è stato eliminato su un'altra postazione.");
+        const QString deposito = QStringLiteral("Il deposito è stato eliminato su un'altra postazione.");
+        for (const QString &engine : db::testing::engines()) {
+            const auto riga = [&](const char *nome, const QString &lista, int pulsante,
+                                  const QStringList &attesi) {
+                QTest::newRow(qPrintable(engine + ", " + nome)) << engine << lista << pulsante << attesi;
+            };
+            riga("contatto, Modifica", "contatti", mkToolbarEdit::Modifica, {contatto});
+            riga("contatto, Elimina", "contatti", mkToolbarEdit::Elimina,
+                 {"Eliminare FAX: 02 111?", contatto});
+            riga("deposito, Modifica", "depositi", mkToolbarEdit::Modifica, {deposito});
+            riga("deposito, Elimina", "depositi", mkToolbarEdit::Elimina,
+                 {"Eliminare il Deposito selezionato e tutti i relativi contatti?", deposito});
+        }
+    }
+    void rowDeletedOnAnotherWorkstation()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QString, lista);
+        QFETCH(int, pulsante);
+        QFETCH(QStringList, attesi);
+        VENDARO_TEST_DATABASE(database, engine);
+        const auto chiudi = qScopeGuard([this] { programma.reset(); });
+        programma->usa(database);
+        QVERIFY(programma->esegui(
+                QStringLiteral("INSERT INTO SOGGETTI_ANAGRAFICA (CODICE_SOGGETTO, RAGIONE_SOCIALE, "
+                               "TipoSoggetto) VALUES ('S1', 'Alfa srl', 'CLIENTE')")));
+        QVERIFY(programma->esegui(
+                QStringLiteral("INSERT INTO REPERIBILI (CODICE, CODICE_SOGGETTO, CODICE_DEPOSITO, "
+                               "ConstReperibile, Numero, Descrizione) VALUES "
+                               "('R1', 'S1', '0', 'FAX', '02 111', 'Ufficio')")));
+        QVERIFY(programma->esegui(QStringLiteral("INSERT INTO SOGGETTI_INDIRIZZI (CODICE, "
+                                                 "CODICE_SOGGETTO, Intestazione) VALUES "
+                                                 "('D1', 'S1', 'Magazzino')")));
+        db::testing::AltraConnessione altra(database);
+        QVERIFY2(altra.isOpen(), qPrintable(altra.error().text()));
+        platform::FakePrompter prompter;
+        masterdata::RegistraFinestreSoggetti();
+        core::ApriFinestra(QStringLiteral("anagrafica soggetti"), QStringLiteral("frmSoggetti"));
+        auto *card = qobject_cast<frmSoggetti *>(core::loaded(QStringLiteral("frmSoggetti")));
+        QVERIFY(card);
+        const bool contatti = lista == "contatti";
+        card->mostraSezione(contatti ? 2 : 3);
+        const QString elimina = contatti ? QStringLiteral("DELETE FROM REPERIBILI WHERE CODICE='R1'")
+                                         : QStringLiteral("DELETE FROM SOGGETTI_INDIRIZZI WHERE CODICE='D1'");
+        QVERIFY(masterfixture::esegui(altra.db(), elimina));
+        card->tlbBase_ButtonClick(QStringLiteral("Modifica"));
+        QVERIFY(card->inModifica());
+        widgets::QV_ListBox *elenco = contatti ? card->lstvwElencoReper : card->lstvwDepositiElenco;
+        QVERIFY(elenco->selectByKey(contatti ? QStringLiteral("R1") : QStringLiteral("D1")));
+        prompter.answers.enqueue(MsgResult::Yes);
+        (contatti ? card->tlbContatti : card->tlbDepElenco)->clickButton(pulsante);
+
+        QCOMPARE(prompter.texts(), attesi);
+        QCOMPARE(prompter.last().icon, MsgIcon::Exclamation);
+        QCOMPARE(platform::testing::rows(elenco), QStringList());
+        QVERIFY(card->inModifica());
+        card->tlbBase_ButtonClick(QStringLiteral("Conferma"));
+        QVERIFY(!card->inModifica());
+        QCOMPARE(programma->colonna(QStringLiteral("SELECT COUNT(*) FROM REPERIBILI")),
+                 QStringList{contatti ? "0" : "1"});
+        QCOMPARE(programma->colonna(QStringLiteral("SELECT COUNT(*) FROM SOGGETTI_INDIRIZZI")),
+                 QStringList{contatti ? "1" : "0"});
     }
 
     // The subject's and the address's notes hold 250 characters: a key past them is refused

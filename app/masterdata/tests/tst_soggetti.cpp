@@ -596,6 +596,54 @@ private slots:
         QCOMPARE(prompter.last().title, QStringLiteral("Connessione interrotta"));
     }
 
+    // The subject shown deleted on another workstation: "Modifica" or "Elimina" tells it once,
+    // writes nothing, and the card browses the list as stored now. (While the card edits a subject
+    // its row is locked: no other workstation can delete it before "Conferma".)
+    void subjectDeletedOnAnotherWorkstation_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("azione");
+        QTest::addColumn<QStringList>("attesi");
+        const QString frase = QStringLiteral("Il soggetto è stato eliminato su un'altra postazione.");
+        for (const QString &engine : db::testing::engines()) {
+            QTest::newRow(qPrintable(engine + ", Modifica")) << engine << "Modifica" << QStringList{frase};
+            QTest::newRow(qPrintable(engine + ", Elimina"))
+                    << engine << "Elimina" << QStringList{"Confermare l'eliminazione di Gamma snc?", frase};
+        }
+    }
+    void subjectDeletedOnAnotherWorkstation()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QString, azione);
+        QFETCH(QStringList, attesi);
+        VENDARO_TEST_DATABASE(database, engine);
+        const auto chiudi = qScopeGuard([this] { programma.reset(); });
+        programma->usa(database);
+        semina();
+        QVERIFY(programma->esegui(QStringLiteral("INSERT INTO REPERIBILI (CODICE, CODICE_SOGGETTO, "
+                                                 "CODICE_DEPOSITO) VALUES ('R1', 'S3', '0')")));
+        db::testing::AltraConnessione altra(database);
+        QVERIFY2(altra.isOpen(), qPrintable(altra.error().text()));
+        platform::FakePrompter prompter;
+        frmSoggetti *card = apri();
+        QCOMPARE(card->lblCodice->text(), QStringLiteral("S3"));
+        QVERIFY(masterfixture::esegui(
+                altra.db(), QStringLiteral("DELETE FROM SOGGETTI_ANAGRAFICA WHERE CODICE_SOGGETTO='S3'")));
+        prompter.answers.enqueue(MsgResult::Yes);
+        card->tlbBase_ButtonClick(azione);
+
+        QCOMPARE(prompter.texts(), attesi);
+        QCOMPARE(prompter.last().icon, MsgIcon::Exclamation);
+        QVERIFY(!card->inModifica());
+        QVERIFY(visibile(card, "Modifica") && !visibile(card, "Conferma"));
+        QVERIFY(!card->fraLocked0->isEnabled());
+        QCOMPARE(card->lblCodice->text(), QStringLiteral("S2"));
+        QCOMPARE(card->windowTitle(), QStringLiteral("Anagrafica Soggetti (Anagrafica). Record 2 su 2"));
+        // Nothing written: the contact of the subject deleted elsewhere stays as that left it.
+        QCOMPARE(programma->colonna(QStringLiteral("SELECT CODICE FROM REPERIBILI")), QStringList{"R1"});
+        QVERIFY(!ado().GestioneCommit(ADOjet_Conn::AskTransaction));
+    }
+
     void deleteChecksIntegrityAndCascades()
     {
         QVERIFY(programma->esegui(QStringLiteral("INSERT INTO ARTICOLI_ANAGRAFICA (CODICE, DESCRIZIONE, "

@@ -4,6 +4,8 @@
 #include "app/payments/registrapagamenti.h"
 
 #include <QLineEdit>
+#include <QScopeGuard>
+#include <QSqlError>
 
 using namespace codetest;
 
@@ -281,6 +283,61 @@ private slots:
         QCOMPARE(prompter->last().icon, platform::MsgIcon::Question);
         QCOMPARE(righeDb("SELECT CAT FROM CAT_PAGA ORDER BY CAT"), restano);
         QCOMPARE(lista()->rowCount(), restano.size());
+    }
+
+    // A category deleted on another workstation while the window shows it: "Modifica",
+    // "Conferma" of an edit begun before, or "Elimina" tells it once, writes nothing, and the
+    // window browses the list as stored now.
+    void rowDeletedOnAnotherWorkstation_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("azione");
+        QTest::addColumn<QStringList>("attesi");
+        const QString frase = "La categoria è stata eliminata su un'altra postazione.";
+        for (const QString &engine : db::testing::engines()) {
+            QTest::newRow(qPrintable(engine + ", Modifica")) << engine << "Modifica" << QStringList{frase};
+            QTest::newRow(qPrintable(engine + ", Conferma")) << engine << "Conferma" << QStringList{frase};
+            QTest::newRow(qPrintable(engine + ", Elimina"))
+                    << engine << "Elimina" << QStringList{"Confermare l'eliminazione di BON?", frase};
+        }
+    }
+    void rowDeletedOnAnotherWorkstation()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QString, azione);
+        QFETCH(QStringList, attesi);
+        VENDARO_TEST_DATABASE(database, engine);
+        const auto chiudi = qScopeGuard([this] {
+            form = nullptr;
+            programma.reset();
+        });
+        programma->usa(database);
+        categoria("BON", "BONIFICO");
+        categoria("RB", "RICEVUTA BANCARIA");
+        db::testing::AltraConnessione altra(database);
+        QVERIFY2(altra.isOpen(), qPrintable(altra.error().text()));
+        apriFinestra();
+        QCOMPARE(lista()->selectedKey(), QString("BON"));
+        if (azione == "Conferma") {
+            premi(form, "Modifica");
+            txtDescrizione()->setText("bonifico bancario");
+        }
+        QSqlQuery q(altra.db());
+        QVERIFY2(q.exec("DELETE FROM CAT_PAGA WHERE CAT='BON'") && q.numRowsAffected() == 1,
+                 qPrintable(q.lastError().text()));
+        prompter->answers.enqueue(platform::MsgResult::Yes);
+        premi(form, azione);
+
+        QCOMPARE(prompter->texts(), attesi);
+        QCOMPARE(prompter->last().icon, platform::MsgIcon::Exclamation);
+        QCOMPARE(pulsantiVisibili(form), Consultazione);
+        QVERIFY(lista()->isVisible());
+        QCOMPARE(platform::testing::rows(lista()), QStringList{"RB|RICEVUTA BANCARIA"});
+        QCOMPARE(righeDb("SELECT CAT || '|' || DESCRIZIONE FROM CAT_PAGA"),
+                 QStringList{"RB|RICEVUTA BANCARIA"});
+        if (engine == db::testing::Postgres)
+            QCOMPARE(claimSulServer(database.db()), 0);
+        QVERIFY(!core::ado()->GestioneCommit(ADOjet_Conn::AskTransaction));
     }
 
     void emptyListOffersNothingToModifyOrDelete()

@@ -434,13 +434,30 @@ private slots:
         QVERIFY(!core::ado()->GestioneCommit(ADOjet_Conn::AskTransaction));
     }
 
-    void modificaInesistente()
+    // The deadline deleted on another workstation after the caller listed it: the dialog says so
+    // in one box instead of opening, and the windows that list the deadline are told.
+    void modificaEliminataPrima_data() { db::testing::addEngineRows(); }
+    void modificaEliminataPrima()
     {
-        QVERIFY(!frmScadenzaDettaglio::istanza()->DisplayModifica(QStringLiteral("NON-C-E")));
-        QCOMPARE(prompter->messages.size(), 1);
-        QCOMPARE(prompter->last().title, QStringLiteral("Errore di aggiornamento"));
-        QVERIFY(prompter->last().text.startsWith(QLatin1String("Errore Nr. 3021:  - ")));
+        QFETCH(QString, engine);
+        VENDARO_TEST_DATABASE(database, engine);
+        const auto chiudi = qScopeGuard([this] { programma.reset(); });
+        programma->usa(database);
+        QVERIFY(programma->esegui(QStringLiteral("INSERT INTO SOGGETTI_ANAGRAFICA (CODICE_SOGGETTO,"
+                                                 " RAGIONE_SOCIALE) VALUES ('S1', 'Rossi Srl')")));
+        QVERIFY(scadenza("K1", "MANUALE", 1000000, 0, 0, false));
+        QSignalSpy avvisi(&masterdata::avvisiPagamenti(), &masterdata::AvvisiPagamenti::scadenzaEliminata);
+        db::testing::AltraConnessione altra(database);
+        QVERIFY2(altra.isOpen(), qPrintable(altra.error().text()));
+        QVERIFY(masterfixture::esegui(altra.db(), QStringLiteral("DELETE FROM SCADENZE WHERE CODICE='K1'")));
+
+        QVERIFY(!frmScadenzaDettaglio::istanza()->DisplayModifica(QStringLiteral("K1")));
+        QCOMPARE(prompter->texts(), QStringList{"La scadenza è stata eliminata su un'altra postazione."});
+        QCOMPARE(prompter->last().icon, platform::MsgIcon::Exclamation);
         QVERIFY(!frmScadenzaDettaglio::caricata() || !frmScadenzaDettaglio::caricata()->isVisible());
+        QCOMPARE(avvisi.size(), 1);
+        QCOMPARE(avvisi.first().value(0).toString(), QStringLiteral("K1"));
+        QVERIFY(!core::ado()->GestioneCommit(ADOjet_Conn::AskTransaction));
     }
 
     // Ctrl+Alt+A and the cancel button leave without writing.

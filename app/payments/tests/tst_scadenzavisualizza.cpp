@@ -327,12 +327,26 @@ private slots:
         QCOMPARE(programma->colonna(QStringLiteral("SELECT COUNT(*) FROM SCADENZE")), QStringList{"0"});
     }
 
-    void inesistente()
+    // The deadline deleted on another workstation after the caller listed it: the dialog says so
+    // in one box instead of opening, and the windows that list the deadline are told.
+    void eliminataPrima_data() { db::testing::addEngineRows(); }
+    void eliminataPrima()
     {
-        QVERIFY(!frmScadenzaVisualizza::istanza()->Display(QStringLiteral("NON-C-E"), true));
-        QCOMPARE(prompter->messages.size(), 1);
-        QCOMPARE(prompter->last().title, QStringLiteral("Errore di aggiornamento"));
-        QVERIFY(prompter->last().text.startsWith(QLatin1String("Errore Nr. 3021:  - ")));
+        QFETCH(QString, engine);
+        VENDARO_TEST_DATABASE(database, engine);
+        const auto chiudi = qScopeGuard([this] { programma.reset(); });
+        programma->usa(database);
+        QVERIFY(scadenza(0, 0));
+        QSignalSpy avvisi(&masterdata::avvisiPagamenti(), &masterdata::AvvisiPagamenti::scadenzaEliminata);
+        db::testing::AltraConnessione altra(database);
+        QVERIFY2(altra.isOpen(), qPrintable(altra.error().text()));
+        QVERIFY(masterfixture::esegui(altra.db(), QStringLiteral("DELETE FROM SCADENZE WHERE CODICE='K1'")));
+
+        QVERIFY(!frmScadenzaVisualizza::istanza()->Display(QStringLiteral("K1"), true));
+        QCOMPARE(prompter->texts(), QStringList{"La scadenza è stata eliminata su un'altra postazione."});
+        QCOMPARE(prompter->last().icon, platform::MsgIcon::Exclamation);
+        QCOMPARE(avvisi.size(), 1);
+        QCOMPARE(avvisi.first().value(0).toString(), QStringLiteral("K1"));
     }
 
     // The subject card reaches the dialog through the hook the registration fills.

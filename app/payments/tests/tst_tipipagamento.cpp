@@ -476,6 +476,63 @@ private slots:
         QCOMPARE(righeDb("SELECT Descrizione FROM TipiPagamenti"), QStringList{"Ri.Ba. 30 gg"});
     }
 
+    // The type shown deleted on another workstation: "Modifica", "Conferma" of an edit begun
+    // before, or "Elimina" tells it once, writes nothing, and the card browses the types as
+    // stored now.
+    void typeDeletedOnAnotherWorkstation_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("azione");
+        QTest::addColumn<QStringList>("attesi");
+        const QString frase = "Il tipo di pagamento è stato eliminato su un'altra postazione.";
+        for (const QString &engine : db::testing::engines()) {
+            QTest::newRow(qPrintable(engine + ", Modifica")) << engine << "Modifica" << QStringList{frase};
+            QTest::newRow(qPrintable(engine + ", Conferma")) << engine << "Conferma" << QStringList{frase};
+            QTest::newRow(qPrintable(engine + ", Elimina"))
+                    << engine << "Elimina" << QStringList{"Confermare l'eliminazione di RB30?", frase};
+        }
+    }
+    void typeDeletedOnAnotherWorkstation()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QString, azione);
+        QFETCH(QStringList, attesi);
+        VENDARO_TEST_DATABASE(database, engine);
+        const auto chiudi = qScopeGuard([this] {
+            form = nullptr;
+            programma.reset();
+        });
+        programma->usa(database);
+        categoria("RB", "RICEVUTA BANCARIA");
+        tipo("RD", "Rimessa diretta", "RB");
+        tipo("RB30", "Ri.Ba. 30", "RB");
+        db::testing::AltraConnessione altra(database);
+        QVERIFY2(altra.isOpen(), qPrintable(altra.error().text()));
+        apriFinestra();
+        QCOMPARE(form->cboCodice->text(), QString("RB30"));
+        if (azione == "Conferma") {
+            premi(form, "Modifica");
+            QCOMPARE(pulsantiVisibili(form), Modifica);
+            form->cboNome->setText("Ri.Ba. 30 gg");
+        }
+        QVERIFY(masterfixture::esegui(altra.db(), "DELETE FROM TipiPagamenti WHERE Codice='RB30'"));
+        prompter->answers.enqueue(platform::MsgResult::Yes);
+        premi(form, azione);
+
+        QCOMPARE(prompter->texts(), attesi);
+        QCOMPARE(prompter->last().icon, platform::MsgIcon::Exclamation);
+        QCOMPARE(pulsantiVisibili(form), Consultazione);
+        QVERIFY(!form->fraLocked1->isEnabled());
+        QCOMPARE(form->cboCodice->text(), QString("RD"));
+        QCOMPARE(form->cboNome->text(), QString("Rimessa diretta"));
+        QCOMPARE(form->windowTitle(), QString("Tipi di pagamenti (Scadenze). Record 1 su 1"));
+        QCOMPARE(righeDb("SELECT Codice || '|' || Descrizione FROM TipiPagamenti"),
+                 QStringList{"RD|Rimessa diretta"});
+        if (engine == db::testing::Postgres)
+            QCOMPARE(claimSulServer(database.db()), 0);
+        QVERIFY(!core::ado()->GestioneCommit(ADOjet_Conn::AskTransaction));
+    }
+
     void deleteChecksTheSubjectsAndAsks_data()
     {
         QTest::addColumn<QString>("uso");

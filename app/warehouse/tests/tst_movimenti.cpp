@@ -533,7 +533,8 @@ private slots:
                                            << int(MsgIcon::None);
         QTest::newRow("movimento sparito") << "2" << "DELETE FROM MAGAZZINO WHERE ID=2"
                                            << int(MsgResult::Yes)
-                                           << "Riga di magazzino non trovata!" << int(MsgIcon::None);
+                                           << "Il movimento è stato eliminato su un'altra postazione."
+                                           << int(MsgIcon::Exclamation);
         QTest::newRow("tipo sconosciuto") << "2" << "UPDATE MAGAZZINO SET TIPO_MOVIMENTO='RESO' WHERE ID=2"
                                           << int(MsgResult::Yes)
                                           << "Tipo di movimento(CARICO/SCARICO) non corretto"
@@ -557,6 +558,38 @@ private slots:
         elimina(id);
         QCOMPARE(prompter->last().text, messaggio);
         QCOMPARE(int(prompter->last().icon), icona);
+        QCOMPARE(catena(), primaCatena);
+        QCOMPARE(disponibili(), primaDisponibili);
+        QVERIFY(!core::vars().objADOjet->GestioneCommit(ADOjet_Conn::AskTransaction));
+    }
+
+    // The movement deleted on another workstation while the list shows it: one box says so,
+    // nothing is written, and the list shows the movements as stored.
+    void movementDeletedOnAnotherWorkstation_data() { db::testing::addEngineRows(); }
+    void movementDeletedOnAnotherWorkstation()
+    {
+        QFETCH(QString, engine);
+        VENDARO_TEST_DATABASE(database, engine);
+        const auto chiudi = qScopeGuard([this] {
+            form = nullptr;
+            programma.reset();
+        });
+        programma->usa(database);
+        dati();
+        apri();
+        db::testing::AltraConnessione altra(database);
+        QVERIFY2(altra.isOpen(), qPrintable(altra.error().text()));
+        QStringList restano = ids();
+        QVERIFY(restano.removeOne("2"));
+        QVERIFY(masterfixture::esegui(altra.db(), "DELETE FROM MAGAZZINO WHERE ID=2"));
+        const QStringList primaCatena = catena();
+        const QStringList primaDisponibili = disponibili();
+        prompter->answers.enqueue(MsgResult::Yes);
+        elimina("2");
+        QCOMPARE(prompter->texts(), (QStringList{"Confermare la cancellazione del movimento selezionato?",
+                                                 "Il movimento è stato eliminato su un'altra postazione."}));
+        QCOMPARE(prompter->last().icon, MsgIcon::Exclamation);
+        QCOMPARE(ids(), restano);
         QCOMPARE(catena(), primaCatena);
         QCOMPARE(disponibili(), primaDisponibili);
         QVERIFY(!core::vars().objADOjet->GestioneCommit(ADOjet_Conn::AskTransaction));

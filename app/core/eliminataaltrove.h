@@ -1,0 +1,28 @@
+#pragma once
+
+#include "app/core/esito.h"
+#include "app/core/gestioneerrori.h"
+
+#include <QList>
+#include <QString>
+
+struct SqlFragment;
+
+namespace core {
+
+// A row the user acts on was deleted (or replaced) on another workstation meanwhile. That is an
+// ordinary situation of several workstations, no fault: one box tells it in the window's own
+// sentence ("La fattura è stata eliminata su un'altra postazione."), with no number, no advice to
+// restart and no call for help. A failure already shown, for the caller to return; the window
+// then shows what is stored now.
+Errore AvvisaEliminataAltrove(const QString &frase);
+
+// Runs deletes (or updates) by key on the program's connection, all or nothing: in a
+// transaction of their own, or in a savepoint of the one another window holds, whose work stays
+// as its owner leaves it. The number of rows each statement touched, in order. When the statement
+// `principale` (the one of the row the user acts on) touched none, that row had already been
+// deleted on another workstation: nothing is kept, and its count says so. A failure carries its
+// cause; a refusal to begin that had its own box is already shown.
+Esito<QList<int>> EseguiContando(const QList<SqlFragment> &statements, qsizetype principale = 0);
+
+} // namespace core
