@@ -2,6 +2,7 @@
 
 #include "app/core/adojet_conn.h"
 #include "app/core/generale.h"
+#include "app/core/recordsetutil.h"
 #include "app/core/unitadilavoro.h"
 #include "platform/db/query.h"
 #include "platform/db/sqlfragment.h"
@@ -17,20 +18,27 @@ Errore AvvisaEliminataAltrove(const QString &frase)
     return Errore::giaMostrato();
 }
 
+namespace {
+
+// The cause the data-access object left, or the one of a missing object.
+Errore causaAdo(const ADOjet_Conn *a)
+{
+    return a && a->lastError() ? *a->lastError()
+                               : Errore(91, QStringLiteral("Variabile oggetto o variabile del blocco "
+                                                           "With non impostata"));
+}
+
+} // namespace
+
 Esito<QList<int>> EseguiContando(const QList<SqlFragment> &statements, qsizetype principale)
 {
     ADOjet_Conn *a = ado();
-    const auto causaAdo = [a] {
-        return a && a->lastError() ? *a->lastError()
-                                   : Errore(91, QStringLiteral("Variabile oggetto o variabile del blocco "
-                                                               "With non impostata"));
-    };
     if (!a)
-        return causaAdo();
+        return causaAdo(a);
     UnitaDiLavoro unita = a->GestioneCommit(ADOjet_Conn::AskTransaction) ? UnitaDiLavoro::annidata(*a)
                                                                          : UnitaDiLavoro::propria(*a);
     if (!unita)
-        return unita.causa() ? Errore::giaMostrato() : causaAdo();
+        return unita.causa() ? Errore::giaMostrato() : causaAdo(a);
     QList<int> righe;
     for (const SqlFragment &statement : statements) {
         QSqlQuery q(vars().cnnDatabase);
@@ -48,9 +56,31 @@ Esito<QList<int>> EseguiContando(const QList<SqlFragment> &statements, qsizetype
     }
     if (unita.conferma())
         return righe;
-    const Errore errore = unita.causa() ? *unita.causa() : causaAdo();
+    const Errore errore = unita.causa() ? *unita.causa() : causaAdo(a);
     unita.annulla();
     return errore;
+}
+
+Esito<bool> RigaPresente(const QString &tabella, const QStringList &colonne, const QVariantList &chiave)
+{
+    QStringList condizioni;
+    for (const QString &colonna : colonne)
+        condizioni.append(colonna + QStringLiteral("=?"));
+    ADOjet_Conn *a = ado();
+    std::unique_ptr<db::Recordset> rs
+            = a ? a->Recordset({QStringLiteral("SELECT COUNT(*) AS CONTA FROM %1 WHERE %2")
+                                        .arg(tabella, condizioni.join(QStringLiteral(" AND "))),
+                                chiave},
+                               false)
+                : nullptr;
+    if (!rs || !rs->hasCurrentRow()) {
+        const Errore errore = rs && rs->lastError().isValid() ? Errore(rs->lastError()) : causaAdo(a);
+        ChiudiRecordset(rs);
+        return errore;
+    }
+    const bool presente = rs->value(QStringLiteral("CONTA")).toLongLong() > 0;
+    ChiudiRecordset(rs);
+    return presente;
 }
 
 } // namespace core

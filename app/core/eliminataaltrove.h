@@ -5,6 +5,8 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
+#include <QVariantList>
 
 struct SqlFragment;
 
@@ -24,5 +26,10 @@ Errore AvvisaEliminataAltrove(const QString &frase);
 // deleted on another workstation: nothing is kept, and its count says so. A failure carries its
 // cause; a refusal to begin that had its own box is already shown.
 Esito<QList<int>> EseguiContando(const QList<SqlFragment> &statements, qsizetype principale = 0);
+
+// Whether `tabella` still stores the row whose key `colonne` hold `chiave` (in order): the
+// question a window asks when a write by key found nothing, to tell a row deleted on another
+// workstation from a failure. A reading that fails carries its cause, for the caller's box.
+Esito<bool> RigaPresente(const QString &tabella, const QStringList &colonne, const QVariantList &chiave);
 
 } // namespace core

@@ -116,22 +116,16 @@ Esito<> EliminaRigaFatturaDati(const QString &codiceRiga, const QString &origine
 
 bool RigaPresente(const QString &codiceRiga)
 {
-    ADOjet_Conn *ado = core::ado();
-    if (!ado)
-        return false;
-    std::unique_ptr<db::Recordset> rs = ado->Recordset(
-            {QStringLiteral("SELECT CODICE FROM FATTURE_ATTIVE_CORPO WHERE CODICE=?"),
-             {codiceRiga.isNull() ? QStringLiteral("") : codiceRiga}},
-            false);
-    if (!rs) {
-        core::ErroreGenerico(ado->lastError().value_or(Errore()));
+    const Esito<bool> presente = core::RigaPresente(QStringLiteral("FATTURE_ATTIVE_CORPO"),
+                                                    {QStringLiteral("CODICE")},
+                                                    {codiceRiga.isNull() ? QStringLiteral("") : codiceRiga});
+    if (!presente) {
+        core::ErroreGenerico(presente.causa());
         return false;
     }
-    const bool presente = rs->hasCurrentRow();
-    core::ChiudiRecordset(rs);
-    if (!presente)
+    if (!*presente)
         AvvisaRigaEliminata();
-    return presente;
+    return *presente;
 }
 
 Errore AvvisaRigaEliminata()

@@ -155,37 +155,28 @@ void CodeTableForm::tlbBase_ButtonClick(QAction *button)
         Unload();
     } else if (key == QLatin1String("Conferma")) {
         m_eliminataAltrove = false;
-        if (!SalvaRecord()) {
-            // A row deleted on another workstation leaves nothing to edit: the edit ends, and
-            // the list shows what is stored. Any other refusal keeps the edit for another try.
-            if (m_eliminataAltrove) {
-                if (rsModifica && rsModifica->isOpen())
-                    rsModifica->cancelUpdate();
-                core::ChiudiRecordset(rsModifica);
-                m_blocco.rilascia();
-                ImpostaModifica(false);
-                fineModifica();
-                AggiornaElenco();
-                core::SetFocusSicuro(m_lista);
-            }
-            return;
+        // A row deleted on another workstation leaves nothing to edit: the edit ends, and the list
+        // shows what is stored. Any other refusal keeps the edit for another try.
+        if (SalvaRecord() || m_eliminataAltrove) {
+            chiudiModifica();
+            AggiornaElenco();
+            core::SetFocusSicuro(m_lista);
         }
-        core::ChiudiRecordset(rsModifica);
-        m_blocco.rilascia();
-        ImpostaModifica(false);
-        fineModifica();
-        AggiornaElenco();
-        core::SetFocusSicuro(m_lista);
     } else if (key == QLatin1String("Annulla")) {
-        if (rsModifica && rsModifica->isOpen())
-            rsModifica->cancelUpdate();
-        core::ChiudiRecordset(rsModifica);
-        m_blocco.rilascia();
-        ImpostaModifica(false);
-        fineModifica();
+        chiudiModifica();
         if (m_focusListaDopoAnnulla)
             core::SetFocusSicuro(m_lista);
     }
+}
+
+void CodeTableForm::chiudiModifica()
+{
+    if (rsModifica && rsModifica->isOpen())
+        rsModifica->cancelUpdate();
+    core::ChiudiRecordset(rsModifica);
+    m_blocco.rilascia();
+    ImpostaModifica(false);
+    fineModifica();
 }
 
 void CodeTableForm::ImpostaModifica(bool modifica)
@@ -312,9 +303,10 @@ bool CodeTableForm::scriviRecordModifica(const QList<SqlFragment> &collegati, bo
     // An existing row that the write did not find was deleted on another workstation meanwhile.
     if (!rigaAggiornata && rsModifica->editMode() == db::EditMode::InProgress
         && !m_tabellaModifica.isEmpty()) {
-        const std::optional<bool> presente = rigaPresente();
+        const Esito<bool> presente
+                = core::RigaPresente(m_tabellaModifica, rsModifica->keyColumns(), m_chiaveModifica);
         if (!presente)
-            return false;
+            return erroreDati(presente.causa());
         if (!*presente) {
             m_eliminataAltrove = true;
             core::AvvisaEliminataAltrove(fraseEliminata());
@@ -322,27 +314,6 @@ bool CodeTableForm::scriviRecordModifica(const QList<SqlFragment> &collegati, bo
         }
     }
     return erroreDati(*errore);
-}
-
-std::optional<bool> CodeTableForm::rigaPresente()
-{
-    QStringList condizioni;
-    for (const QString &colonna : rsModifica->keyColumns())
-        condizioni.append(colonna + QStringLiteral("=?"));
-    const SqlFragment sql{QStringLiteral("SELECT COUNT(*) AS CONTA FROM %1 WHERE %2")
-                                  .arg(m_tabellaModifica, condizioni.join(QStringLiteral(" AND "))),
-                          m_chiaveModifica};
-    ADOjet_Conn *a = ado();
-    std::unique_ptr<db::Recordset> rs = a ? a->Recordset(sql, false) : nullptr;
-    if (!rs || !rs->hasCurrentRow()) {
-        const Errore errore = rs ? Errore(rs->lastError()) : causaAccessoDati();
-        core::ChiudiRecordset(rs);
-        erroreDati(errore);
-        return std::nullopt;
-    }
-    const bool presente = core::Nz(rs->value(QStringLiteral("CONTA")), 0).toInt() > 0;
-    core::ChiudiRecordset(rs);
-    return presente;
 }
 
 bool CodeTableForm::eseguiEliminazione(const SqlFragment &sql)

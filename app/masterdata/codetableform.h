@@ -60,6 +60,8 @@ protected:
     virtual bool CaricaElenco() = 0;
     // Tells a failed filling of the list.
     void elencoNonCaricato();
+    // Ends the edit, confirmed or not: its row and its claim are let go and the window browses.
+    void chiudiModifica();
     virtual bool NuovoRecord() = 0;
     virtual bool ModificaRecord() = 0;
     // False keeps the window in its edit state.
@@ -95,8 +97,6 @@ protected:
 
     // The window's sentence for a row deleted on another workstation while the window showed it.
     virtual QString fraseEliminata() const;
-    // Whether the edited row is still stored; nothing after the data-error box.
-    std::optional<bool> rigaPresente();
     // "Modifica" found the selected row deleted on another workstation: told once, and the list
     // shows what is stored now. False, for ModificaRecord to return.
     bool rigaEliminataAltrove();

@@ -630,25 +630,6 @@ void frmPagamentiAnagrafica::avvisaTipoEliminato()
             QStringLiteral("Il tipo di pagamento è stato eliminato su un'altra postazione."));
 }
 
-std::optional<bool> frmPagamentiAnagrafica::tipoPresente(const QString &codice)
-{
-    ADOjet_Conn *a = ado();
-    std::unique_ptr<db::Recordset> rs = a
-            ? a->Recordset(SqlFragment{QStringLiteral("SELECT COUNT(*) AS Numero FROM TipiPagamenti "
-                                                      "WHERE Codice=?"),
-                                       {codice}},
-                           false)
-            : nullptr;
-    if (!rs || !rs->hasCurrentRow()) {
-        core::ErroreDati(causa(rs.get()));
-        core::ChiudiRecordset(rs);
-        return std::nullopt;
-    }
-    const bool presente = rs->value(QStringLiteral("Numero")).toInt() > 0;
-    core::ChiudiRecordset(rs);
-    return presente;
-}
-
 void frmPagamentiAnagrafica::abbandonaTipo()
 {
     if (rsTipo && rsTipo->isOpen())
@@ -723,9 +704,12 @@ void frmPagamentiAnagrafica::Conferma()
         // card browses the types as stored. Otherwise the record stays pending: the user can
         // correct it and confirm again, or cancel.
         if (errore && bInModifica) {
-            const std::optional<bool> presente = tipoPresente(codice);
-            if (!presente)
+            const Esito<bool> presente = core::RigaPresente(QStringLiteral("TipiPagamenti"),
+                                                            {QStringLiteral("Codice")}, {codice});
+            if (!presente) {
+                core::ErroreDati(presente.causa());
                 return;
+            }
             if (!*presente) {
                 avvisaTipoEliminato();
                 Annulla();

@@ -107,8 +107,6 @@ private:
     void abbandonaTipo();
     // The type the card acts on was deleted on another workstation: one box says so.
     static void avvisaTipoEliminato();
-    // Whether the type with that code is stored; nothing after the data error box.
-    std::optional<bool> tipoPresente(const QString &codice);
     bool inModifica() const { return bNuovo || bInModifica; }
     // Shown when the browse recordset stands on no row.
     bool suUnaRiga();
