@@ -211,7 +211,9 @@ void frmScadenzaDettaglio::costruisci()
     connect(chkUscita, &QCheckBox::clicked, this, &frmScadenzaDettaglio::chkUscita_Click);
     connect(chkSaldato, &QCheckBox::toggled, this, &frmScadenzaDettaglio::chkSaldato_Change);
     connect(cboRagioneSociale, &widgets::mkDBLV::rowChosen, this,
-            [this](QString *Key, widgets::ListItem *) { cboRagioneSociale->setTag(*Key); });
+            [this](QString *Key, widgets::ListItem *) {
+                cboRagioneSociale->setTag(*Key);
+                        });
     connect(cboRagioneSociale, &widgets::mkDBLV::selectionCleared, this,
             &frmScadenzaDettaglio::dimenticaSoggetto);
 }
@@ -316,13 +318,20 @@ bool frmScadenzaDettaglio::DisplayModifica(const QString &sCodiceScadenza)
     chkRiba->setEnabled(false);
     cboRagioneSociale->setEnabled(false);
     cmdRagiioneSocialeNuova->setEnabled(false);
+    m_importoCaricato = txtImportoScadenza->value();
+    m_dataCaricata = txtDataScadenza->NumeroDaData();
+    applicaBloccoPagata();
+    return mostra();
+}
+
+void frmScadenzaDettaglio::applicaBloccoPagata()
+{
     if (m_pagato > Money()) {
         txtDataScadenza->setEnabled(false);
         txtImportoScadenza->setEnabled(false);
         lblAvviso->setText(
                 QStringLiteral("Le scadenze pagate non possono essere modificate nel prezzo e nella data"));
     }
-    return mostra();
 }
 
 void frmScadenzaDettaglio::chkEntrata_Click()
@@ -445,59 +454,118 @@ void frmScadenzaDettaglio::cmdConferma_Click()
     s.codice = m_nuova ? QString() : m_codiceScadenza;
     s.importoPagato = m_pagato;
     s.riba = chkRiba->isChecked();
-    bool eliminata = false;
-    if (!salva(s, &eliminata)) {
-        // The user has been told why. A deadline deleted on another workstation leaves nothing
-        // to edit: the dialog closes, and the lists behind it have read what is stored. Any
-        // other failure keeps the input for another try.
-        if (eliminata)
-            done(QDialog::Rejected);
+    switch (salva(s)) {
+    case Salvataggio::Salvata:
+        m_confermata = true;
+        done(QDialog::Accepted);
+        return;
+    case Salvataggio::Eliminata:
+        // Nothing left to edit: told once the save has ended, and the lists behind the dialog
+        // read what is stored.
+        payments::AvvisaScadenzaEliminata(m_codiceScadenza);
+        done(QDialog::Rejected);
+        return;
+    case Salvataggio::Rifiutata:
+    case Salvataggio::Fallita:
+        // The user has been told why; the input stays for another try.
         return;
     }
-    m_confermata = true;
-    done(QDialog::Accepted);
 }
 
-bool frmScadenzaDettaglio::salva(const payments::DatiScadenza &s, bool *eliminata)
+frmScadenzaDettaglio::Salvataggio frmScadenzaDettaglio::salva(payments::DatiScadenza s)
 {
-    if (m_nuova || m_abbuono == m_abbuonoCaricato)
-        return payments::SalvaScadenza(s, eliminata);
+    if (m_nuova)
+        return payments::SalvaScadenza(s) ? Salvataggio::Salvata : Salvataggio::Fallita;
 
-    // The allowance lives in the deadline's one allowance row: it changes with the deadline, in
-    // one transaction (a savepoint when another window holds the program's transaction).
+    // The paid total, the allowance and the settled flag are the totals of the deadline's rows,
+    // which a payment on another workstation may have changed since the dialog read them: they
+    // are read again under the claim every payment takes, and written with the deadline in one
+    // unit of work (a savepoint when another window holds the program's transaction).
     ADOjet_Conn *ado = core::ado();
-    if (!ado)
-        return payments::SalvaScadenza(s, eliminata);
+    if (!ado) {
+        core::ErroreDati(Errore(0, QStringLiteral("Connessione al database non disponibile")));
+        return Salvataggio::Fallita;
+    }
     UnitaDiLavoro unita = ado->GestioneCommit(ADOjet_Conn::AskTransaction) ? UnitaDiLavoro::annidata(*ado)
                                                                            : UnitaDiLavoro::propria(*ado);
     if (!unita) {
         // A refusal with the engine's cause has had its box already.
         if (!unita.causa())
             core::ErroreDati(ado->lastError().value_or(Errore()));
-        return false;
+        return Salvataggio::Fallita;
     }
-    const auto annulla = [&] { unita.annulla(); };
-
-    if (!payments::SalvaScadenza(s, eliminata)) {
-        annulla();
-        return false;
-    }
-    payments::RigaPagamento base;
-    base.codiceScadenza = m_codiceScadenza;
-    base.codiceSoggetto = s.codiceSoggetto;
-    base.ragioneSociale = s.ragioneSociale;
-    base.movimentoData = core::DataInNumero(platform::clock().today());
-    base.entrata = s.entrata;
-    std::optional<Errore> causa;
-    const bool ok = payments::ImpostaAbbuonoScadenza(base, s.abbuono, &causa)
-                    && unita.conferma();
-    if (!ok) {
+    const auto fallisce = [&unita](std::optional<Errore> causa) {
         if (!causa)
             causa = unita.causa();
-        annulla();
+        unita.annulla();
         core::ErroreDati(causa.value_or(Errore()));
+        return Salvataggio::Fallita;
+    };
+
+    const Esito<std::optional<payments::ScadenzaSalvata>> letta =
+            payments::LeggiScadenzaBloccata(m_codiceScadenza);
+    if (!letta)
+        return fallisce(letta.causa());
+    if (!*letta) {
+        unita.annulla();
+        return Salvataggio::Eliminata;
     }
-    return ok;
+    const payments::ScadenzaSalvata ora = **letta;
+    const bool abbuonoCambiato = m_abbuono != m_abbuonoCaricato;
+    QString rifiuto;
+    if ((s.importo != m_importoCaricato || s.data != m_dataCaricata) && ora.pagato > Money()) {
+        rifiuto = QStringLiteral("Sulla scadenza è stato registrato un pagamento su un'altra postazione.\n"
+                                 "Le scadenze pagate non possono essere modificate nel prezzo e nella data");
+    } else if (abbuonoCambiato && (ora.pagato != m_pagato || ora.abbuono != m_abbuonoCaricato)) {
+        // The allowance follows the amount less what is paid: measured on other figures it would
+        // undo what the other workstation recorded.
+        rifiuto = QStringLiteral("L'abbuono o i pagamenti della scadenza sono stati modificati su un'altra "
+                                 "postazione.\nLa scadenza mostra ora quanto registrato.");
+    }
+    if (!rifiuto.isEmpty()) {
+        unita.annulla();
+        mostraSalvata(ora);
+        platform::MsgBox(rifiuto, platform::MsgButtons::OkOnly, platform::MsgIcon::Exclamation);
+        return Salvataggio::Rifiutata;
+    }
+
+    s.importoPagato = ora.pagato;
+    if (!abbuonoCambiato)
+        s.abbuono = ora.abbuono;
+    bool eliminata = false;
+    if (!payments::SalvaScadenza(s, &eliminata)) {
+        unita.annulla();
+        return eliminata ? Salvataggio::Eliminata : Salvataggio::Fallita;
+    }
+    std::optional<Errore> causa;
+    if (abbuonoCambiato) {
+        // The allowance lives in the deadline's one allowance row.
+        payments::RigaPagamento base;
+        base.codiceScadenza = m_codiceScadenza;
+        base.codiceSoggetto = s.codiceSoggetto;
+        base.ragioneSociale = s.ragioneSociale;
+        base.movimentoData = core::DataInNumero(platform::clock().today());
+        base.entrata = s.entrata;
+        if (!payments::ImpostaAbbuonoScadenza(base, s.abbuono, &causa))
+            return fallisce(causa);
+    }
+    // The totals and the settled flag as the rows now give them, against the amount just written.
+    if (!payments::RicalcolaTotaliScadenza(m_codiceScadenza, &causa) || !unita.conferma())
+        return fallisce(causa);
+    return Salvataggio::Salvata;
+}
+
+void frmScadenzaDettaglio::mostraSalvata(const payments::ScadenzaSalvata &ora)
+{
+    m_importoCaricato = ora.importo;
+    m_dataCaricata = ora.data;
+    txtImportoScadenza->setValue(ora.importo);
+    txtDataScadenza->DataDaNumero(ora.data);
+    impostaPagato(ora.pagato);
+    chkSaldato->setChecked(ora.pagato.checkedPlus(ora.abbuono) == std::optional<Money>(ora.importo));
+    m_abbuonoCaricato = ora.abbuono;
+    impostaAbbuono(ora.abbuono);
+    applicaBloccoPagata();
 }
 
 void frmScadenzaDettaglio::cmdAnnulla_Click()

@@ -314,10 +314,13 @@ private slots:
     }
 
     // A paid deadline keeps its date and amount; a generated one keeps its origin and loses
-    // its reminder flag; paid total and allowance go back as they were.
+    // its reminder flag; paid total and allowance go back as its rows give them.
     void modificaPagata()
     {
         QVERIFY(scadenza("K1", "FATTURA ATTIVA", 1000000, 100, 0, false));
+        QVERIFY(programma->esegui(QStringLiteral(
+                "INSERT INTO SCADENZE_PAGAMENTI (CODICE, CODICE_SCADENZA, MOVIMENTO_DATA, MOVIMENTO_IMPORTO,"
+                " ABBUONO) VALUES ('P1', 'K1', 20240520, 100, 0)")));
         const auto passi = [&](frmScadenzaDettaglio *f) {
             QVERIFY(!f->txtDataScadenza->isEnabled());
             QVERIFY(!f->txtImportoScadenza->isEnabled());
@@ -402,6 +405,17 @@ private slots:
                                                  " RAGIONE_SOCIALE) VALUES ('S1', 'Rossi Srl')")));
         QVERIFY(scadenza("K1", "MANUALE", 1000000, 0, abbuono ? 1000000 : 0, abbuono));
         QSignalSpy avvisi(&masterdata::avvisiPagamenti(), &masterdata::AvvisiPagamenti::scadenzaEliminata);
+        // The box and the notice come once the save has ended: neither waits, nor do the lists
+        // reload, inside a transaction.
+        QList<bool> inTransazione;
+        const auto transazioneAperta = [&inTransazione] {
+            inTransazione.append(core::ado()->GestioneCommit(ADOjet_Conn::AskTransaction));
+        };
+        prompter->onMessage = [&](const platform::Message &) { transazioneAperta(); };
+        const QMetaObject::Connection notizia = connect(&masterdata::avvisiPagamenti(),
+                                                        &masterdata::AvvisiPagamenti::scadenzaEliminata,
+                                                        this, transazioneAperta);
+        const auto scollega = qScopeGuard([notizia] { disconnect(notizia); });
         db::testing::AltraConnessione altra(database);
         QVERIFY2(altra.isOpen(), qPrintable(altra.error().text()));
         QStringList visti;
@@ -429,6 +443,7 @@ private slots:
         QVERIFY(chiuso);
         QCOMPARE(avvisi.size(), 1);
         QCOMPARE(avvisi.first().value(0).toString(), QStringLiteral("K1"));
+        QCOMPARE(inTransazione, (QList<bool>{false, false}));
         QCOMPARE(righe(QStringLiteral("SELECT COUNT(*) FROM SCADENZE")), QStringList{"0"});
         QCOMPARE(righe(QStringLiteral("SELECT COUNT(*) FROM SCADENZE_PAGAMENTI")), QStringList{"0"});
         QVERIFY(!core::ado()->GestioneCommit(ADOjet_Conn::AskTransaction));
@@ -457,6 +472,113 @@ private slots:
         QVERIFY(!frmScadenzaDettaglio::caricata() || !frmScadenzaDettaglio::caricata()->isVisible());
         QCOMPARE(avvisi.size(), 1);
         QCOMPARE(avvisi.first().value(0).toString(), QStringLiteral("K1"));
+        QVERIFY(!core::ado()->GestioneCommit(ADOjet_Conn::AskTransaction));
+    }
+
+    // A payment posted on another workstation while the dialog is open: Conferma writes the
+    // description with the totals of the rows as stored then, never the figures it read; a
+    // change those figures no longer allow is refused with nothing written, the dialog shows
+    // what is stored, and a second Conferma saves the rest.
+    void modificaConPagamentoAltrove_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<bool>("saldataConAbbuono"); // the fixture: settled by its allowance alone
+        QTest::addColumn<QString>("altrove");        // what the other workstation commits
+        QTest::addColumn<QString>("importo");        // typed into the amount box, if anything
+        QTest::addColumn<QString>("rifiuto");        // the box of the first Conferma
+        QTest::addColumn<QString>("mostrati");       // paid, allowance, settled, amount after it
+        QTest::addColumn<QString>("attesa");         // the deadline at the end
+        const QString pagamento = QStringLiteral(
+                "INSERT INTO SCADENZE_PAGAMENTI (CODICE, CODICE_SCADENZA, MOVIMENTO_DATA,"
+                " MOVIMENTO_IMPORTO, ABBUONO) VALUES ('P1', 'K1', 20240601, %1, 0);"
+                "UPDATE SCADENZE SET SCADENZA_IMPORTO_PAGATO=%1, SALDATA=%2 WHERE CODICE='K1'");
+        const QString pagato = QStringLiteral("Sulla scadenza è stato registrato un pagamento su un'altra "
+                                              "postazione.\nLe scadenze pagate non possono essere "
+                                              "modificate nel prezzo e nella data");
+        for (const QString &engine : db::testing::engines()) {
+            QTest::newRow(qPrintable(engine + " in parte"))
+                    << engine << false << pagamento.arg(300000).arg(0) << QString() << QString()
+                    << QString() << "Rata corretta|1000000|300000|0|0";
+            QTest::newRow(qPrintable(engine + " per intero"))
+                    << engine << false << pagamento.arg(1000000).arg(1) << QString() << QString()
+                    << QString() << "Rata corretta|1000000|1000000|0|1";
+            QTest::newRow(qPrintable(engine + " importo sotto il pagato"))
+                    << engine << false << pagamento.arg(300000).arg(0) << "20" << pagato
+                    << "30,00|0,00|0|100,00" << "Rata corretta|1000000|300000|0|0";
+            QTest::newRow(qPrintable(engine + " abbuono cambiato"))
+                    << engine << true
+                    << "UPDATE SCADENZE_PAGAMENTI SET MOVIMENTO_IMPORTO=500000 WHERE CODICE='A1';"
+                       "UPDATE SCADENZE SET ABBUONO=500000, SALDATA=0 WHERE CODICE='K1'"
+                    << "80,25"
+                    << "L'abbuono o i pagamenti della scadenza sono stati modificati su un'altra "
+                       "postazione.\nLa scadenza mostra ora quanto registrato."
+                    << "0,00|50,00|0|100,00" << "Rata corretta|1000000|0|500000|0";
+        }
+    }
+
+    void modificaConPagamentoAltrove()
+    {
+        QFETCH(QString, engine);
+        QFETCH(bool, saldataConAbbuono);
+        QFETCH(QString, altrove);
+        QFETCH(QString, importo);
+        QFETCH(QString, rifiuto);
+        QFETCH(QString, mostrati);
+        QFETCH(QString, attesa);
+        VENDARO_TEST_DATABASE(database, engine);
+        const auto chiudi = qScopeGuard([this] { programma.reset(); });
+        programma->usa(database);
+        QVERIFY(programma->esegui(QStringLiteral("INSERT INTO SOGGETTI_ANAGRAFICA (CODICE_SOGGETTO,"
+                                                 " RAGIONE_SOCIALE) VALUES ('S1', 'Rossi Srl')")));
+        QVERIFY(scadenza("K1", "MANUALE", 1000000, 0, saldataConAbbuono ? 1000000 : 0, saldataConAbbuono));
+        if (saldataConAbbuono) {
+            QVERIFY(programma->esegui(QStringLiteral(
+                    "INSERT INTO SCADENZE_PAGAMENTI (CODICE, CODICE_SCADENZA, MOVIMENTO_DATA,"
+                    " MOVIMENTO_IMPORTO, ABBUONO) VALUES ('A1', 'K1', 20240520, 1000000, 1)")));
+        }
+        db::testing::AltraConnessione altra(database);
+        QVERIFY2(altra.isOpen(), qPrintable(altra.error().text()));
+        const QString colonne = QStringLiteral("SELECT DESCRIZIONE, SCADENZA_IMPORTO_ATTIVO,"
+                                               " SCADENZA_IMPORTO_PAGATO, ABBUONO, SALDATA FROM SCADENZE");
+        const QStringList righePagamenti =
+                righe(QStringLiteral("SELECT CODICE, MOVIMENTO_IMPORTO FROM SCADENZE_PAGAMENTI"));
+        bool boxInTransazione = false;
+        prompter->onMessage = [&](const platform::Message &) {
+            boxInTransazione = boxInTransazione || core::ado()->GestioneCommit(ADOjet_Conn::AskTransaction);
+        };
+        const auto passi = [&](frmScadenzaDettaglio *f) {
+            for (const QString &sql : altrove.split(u';'))
+                QVERIFY(masterfixture::esegui(altra.db(), sql));
+            const QStringList salvata = righe(colonne);
+            f->txtDescrizione->setText(QStringLiteral("Rata corretta"));
+            if (!importo.isEmpty()) {
+                f->txtImportoScadenza->setText(importo);
+                QFocusEvent uscita(QEvent::FocusOut);
+                QCoreApplication::sendEvent(f->txtImportoScadenza, &uscita);
+            }
+            f->cmdConferma->click();
+            if (rifiuto.isEmpty())
+                return;
+            QVERIFY(f->isVisible());
+            QCOMPARE(prompter->texts(), QStringList{rifiuto});
+            QCOMPARE(prompter->last().icon, platform::MsgIcon::Exclamation);
+            QVERIFY(!boxInTransazione);
+            QCOMPARE(righe(colonne), salvata);
+            QCOMPARE(QStringList({f->lblImportoPagato->text(), f->lblAbbuono->text(),
+                                  QString::number(f->chkSaldato->isChecked()),
+                                  f->txtImportoScadenza->value().toString(2)})
+                             .join(u'|'),
+                     mostrati);
+            QVERIFY(!core::ado()->GestioneCommit(ADOjet_Conn::AskTransaction));
+            f->cmdConferma->click();
+        };
+        const bool risultato = esegui(
+                [] { return frmScadenzaDettaglio::istanza()->DisplayModifica("K1"); }, passi);
+        QVERIFY(risultato);
+        QCOMPARE(prompter->messages.size(), rifiuto.isEmpty() ? 0 : 1);
+        QCOMPARE(righe(colonne), QStringList{attesa});
+        QVERIFY(righe(QStringLiteral("SELECT CODICE, MOVIMENTO_IMPORTO FROM SCADENZE_PAGAMENTI")).size()
+                >= righePagamenti.size());
         QVERIFY(!core::ado()->GestioneCommit(ADOjet_Conn::AskTransaction));
     }
 
