@@ -101,11 +101,15 @@ void frmScadenzaDettaglio::costruisci()
 
     cboRagioneSociale = new widgets::mkDBLV(this);
     cboRagioneSociale->setObjectName(QStringLiteral("cboRagioneSociale"));
-    cboRagioneSociale->setNomequery(
-            QStringLiteral("SELECT CODICE_SOGGETTO, RAGIONE_SOCIALE FROM SOGGETTI_ANAGRAFICA"));
+    cboRagioneSociale->setNomequery(QStringLiteral(
+            "SELECT CODICE_SOGGETTO, RAGIONE_SOCIALE, Citta, INDIRIZZO FROM SOGGETTI_ANAGRAFICA"));
     cboRagioneSociale->setOrderby(QStringLiteral("RAGIONE_SOCIALE"));
     cboRagioneSociale->setNomecampo(QStringLiteral("RAGIONE_SOCIALE"));
     cboRagioneSociale->setNomechiave(QStringLiteral("CODICE_SOGGETTO"));
+    // Names are not unique: the list shows where each subject is and, where that is the same or
+    // missing, its code, which the dialog also shows for the subject it takes.
+    cboRagioneSociale->setElencocampi(QStringLiteral("Citta,INDIRIZZO,CODICE_SOGGETTO"));
+    cboRagioneSociale->setHidecolumnheaders(true);
     cboRagioneSociale->setNrresult(20);
     cboRagioneSociale->setCombolocked(true);
     cboRagioneSociale->setMaxlength(masterdata::width::SubjectName);
@@ -118,6 +122,10 @@ void frmScadenzaDettaglio::costruisci()
     g->addWidget(new QLabel(QStringLiteral("Soggetto:"), this), r, 0);
     g->addWidget(cboRagioneSociale, r, 1, 1, 2);
     g->addWidget(cmdRagiioneSocialeNuova, r++, 3);
+    lblCodiceSoggetto = new QLabel(this);
+    lblCodiceSoggetto->setObjectName(QStringLiteral("lblCodiceSoggetto"));
+    lblCodiceSoggetto->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    g->addWidget(lblCodiceSoggetto, r++, 1, 1, 3);
 
     lblOrigine = new QLabel(this);
     lblOrigine->setObjectName(QStringLiteral("lblOrigine"));
@@ -213,7 +221,8 @@ void frmScadenzaDettaglio::costruisci()
     connect(cboRagioneSociale, &widgets::mkDBLV::rowChosen, this,
             [this](QString *Key, widgets::ListItem *) {
                 cboRagioneSociale->setTag(*Key);
-                        });
+                mostraCodiceSoggetto();
+            });
     connect(cboRagioneSociale, &widgets::mkDBLV::selectionCleared, this,
             &frmScadenzaDettaglio::dimenticaSoggetto);
 }
@@ -257,6 +266,7 @@ bool frmScadenzaDettaglio::DisplayAggiungiDaDocumento(
     m_codiceOrigine = sOrigineCodice;
     lblOrigine->setText(sOrigine);
     cboRagioneSociale->setTag(sCodiceSoggetto);
+    mostraCodiceSoggetto();
     cboRagioneSociale->setText(sRagioneSociale);
     txtDescrizione->setText(sTipoDocumento + QLatin1String(" Nr ") + sNrFattura + QLatin1String(" del ")
                             + dDataFattura.toString(QStringLiteral("dd/MM/yyyy")));
@@ -295,6 +305,7 @@ bool frmScadenzaDettaglio::DisplayModifica(const QString &sCodiceScadenza)
     m_tabellaOrigine = core::Testo(rs, QStringLiteral("TABELLA_ORIGINE"));
     m_codiceOrigine = core::Testo(rs, QStringLiteral("CODICE_TABELLA_ORIGINE"));
     cboRagioneSociale->setTag(core::Testo(rs, QStringLiteral("CODICE_SOGGETTO")));
+    mostraCodiceSoggetto();
     cboRagioneSociale->setText(core::Testo(rs, QStringLiteral("RAGIONE_SOCIALE")));
     lblOrigine->setText(core::Testo(rs, QStringLiteral("ORIGINE")));
     chkEntrata->setChecked(rs.value(QStringLiteral("ENTRATA")).toBool());
@@ -388,13 +399,21 @@ void frmScadenzaDettaglio::dimenticaSoggetto()
     const QString riportato = cboRagioneSociale->text();
     cboRagioneSociale->setTag(QString());
     cboRagioneSociale->setText(QString());
+    mostraCodiceSoggetto();
     setWindowTitle(riportato + QLatin1String("---") + cboRagioneSociale->text());
+}
+
+void frmScadenzaDettaglio::mostraCodiceSoggetto()
+{
+    const QString codice = cboRagioneSociale->tag();
+    lblCodiceSoggetto->setText(codice.isEmpty() ? QString() : QStringLiteral("Codice: ") + codice);
 }
 
 void frmScadenzaDettaglio::cmdRagiioneSocialeNuova_Click()
 {
     cboRagioneSociale->setTag(QString());
     cboRagioneSociale->setText(QString());
+    mostraCodiceSoggetto();
     const QString nome = platform::prompter().inputBox(
             QStringLiteral("Inserisci la Ragione sociale del nuovo contatto"),
             QStringLiteral("Inserimento automatico nuovo contatto"),
@@ -403,6 +422,7 @@ void frmScadenzaDettaglio::cmdRagiioneSocialeNuova_Click()
         return;
     const QString codice = masterdata::CreaContattoRapido(nome);
     cboRagioneSociale->setTag(codice);
+    mostraCodiceSoggetto();
     if (!codice.isEmpty())
         cboRagioneSociale->setText(nome);
 }
@@ -414,13 +434,14 @@ void frmScadenzaDettaglio::cmdConferma_Click()
     QString messaggi;
     const auto aggiungi = [&messaggi](const QString &testo) { messaggi += testo + QLatin1Char('\n'); };
     // A typed name counts only as the listed subject it names, a name several subjects bear only
-    // as the chosen one among them; of a failed reading only the failure is told.
+    // as the chosen one among them; of a failed reading only the failure is told. The subject is
+    // its key: a name without one (set by a window from a stored row) is no subject.
     const core::Voce soggetto = core::ControllaVoce(cboRagioneSociale, core::Verifica::Digitata);
     if (soggetto == core::Voce::Fallita)
         return;
     if (soggetto == core::Voce::Ambigua)
         aggiungi(QStringLiteral("Più soggetti hanno questo nome: sceglierlo dall'elenco!"));
-    else if (soggetto != core::Voce::Valida)
+    else if (soggetto != core::Voce::Valida || cboRagioneSociale->tag().isEmpty())
         aggiungi(QStringLiteral("Inserire un intestatario per la scadenza, selezionandolo dal database"));
     if (lblOrigine->text().isEmpty())
         aggiungi(QStringLiteral("Non è presente un origine."));

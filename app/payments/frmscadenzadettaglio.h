@@ -60,6 +60,7 @@ public:
 
     widgets::mkDBLV *cboRagioneSociale = nullptr;
     QPushButton *cmdRagiioneSocialeNuova = nullptr;
+    QLabel *lblCodiceSoggetto = nullptr; // the code of the subject taken: names are not unique
     QLabel *lblOrigine = nullptr;
     QLineEdit *txtDescrizione = nullptr;
     NewDataControlMarnok::NewDataControl *txtDataScadenza = nullptr;
@@ -92,6 +93,7 @@ private:
     void impostaPagato(Money importo);
     void impostaAbbuono(Money importo);
     void dimenticaSoggetto();
+    void mostraCodiceSoggetto();
     enum class Salvataggio {
         Salvata,
         Eliminata, // deleted on another workstation: nothing written, not yet told

@@ -265,13 +265,26 @@ private slots:
     {
         QFETCH(QString, scelto);
         QVERIFY(programma->esegui(QStringLiteral("INSERT INTO SOGGETTI_ANAGRAFICA (CODICE_SOGGETTO,"
-                                                 " RAGIONE_SOCIALE) VALUES ('S2', 'Bianchi Snc'),"
-                                                 " ('S3', 'Bianchi Snc')")));
+                                                 " RAGIONE_SOCIALE, Citta, INDIRIZZO) VALUES"
+                                                 " ('S2', 'Bianchi Snc', 'Milano', ''),"
+                                                 " ('S3', 'Bianchi Snc', NULL, 'Via Po 3')")));
         const auto passi = [&](frmScadenzaDettaglio *f) {
             QVERIFY(QTest::qWaitForWindowActive(f));
             QVERIFY(masterfixture::scegliDallElenco(f->cboRagioneSociale, "bia", scelto));
+            // The list tells the two apart, and the dialog shows which one it took.
+            QStringList elenco;
+            for (int r = 0; r < f->cboRagioneSociale->rowCount(); ++r) {
+                const widgets::ListItem riga = f->cboRagioneSociale->row(r);
+                elenco.append(riga.Text + u'|' + riga.subItems.join(u'|'));
+            }
+            elenco.sort();
+            QCOMPARE(elenco, (QStringList{"Bianchi Snc|Milano||S2", "Bianchi Snc||Via Po 3|S3"}));
+            const QLabel *codice = f->findChild<QLabel *>(QStringLiteral("lblCodiceSoggetto"));
+            QVERIFY(codice);
+            QCOMPARE(codice->text(), "Codice: " + scelto);
             QVERIFY(masterfixture::digitaEdEsci(f, f->cboRagioneSociale, " BIANCHI snc ",
                                                 f->txtDescrizione));
+            QCOMPARE(codice->text(), "Codice: " + scelto);
             f->txtDataScadenza->DataDaNumero(20240701);
             f->txtImportoScadenza->setText(QStringLiteral("10"));
             f->cmdConferma_Click();
@@ -580,6 +593,42 @@ private slots:
         QVERIFY(righe(QStringLiteral("SELECT CODICE, MOVIMENTO_IMPORTO FROM SCADENZE_PAGAMENTI")).size()
                 >= righePagamenti.size());
         QVERIFY(!core::ado()->GestioneCommit(ADOjet_Conn::AskTransaction));
+    }
+
+    // The subject is its key: a name that a window set without one is refused in the Part's
+    // words, and nothing is written.
+    void soggettoSenzaCodice_data()
+    {
+        QTest::addColumn<bool>("modifica");
+        QTest::newRow("scadenza salvata senza codice") << true;
+        QTest::newRow("da documento senza codice") << false;
+    }
+
+    void soggettoSenzaCodice()
+    {
+        QFETCH(bool, modifica);
+        QVERIFY(scadenza("K1", "MANUALE", 1000000, 0, 0, false));
+        QVERIFY(programma->esegui(QStringLiteral("UPDATE SCADENZE SET CODICE_SOGGETTO=''")));
+        const auto passi = [&](frmScadenzaDettaglio *f) {
+            QCOMPARE(f->cboRagioneSociale->text(), QStringLiteral("Rossi Srl"));
+            f->txtDescrizione->setText(QStringLiteral("Rata corretta"));
+            f->txtDataScadenza->DataDaNumero(20240701);
+            f->txtImportoScadenza->setText(QStringLiteral("10"));
+            f->cmdConferma->click();
+            QVERIFY(f->isVisible());
+        };
+        const bool risultato = esegui(
+                [modifica] {
+                    frmScadenzaDettaglio *f = frmScadenzaDettaglio::istanza();
+                    return modifica ? f->DisplayModifica("K1")
+                                    : f->DisplayAggiungiDaDocumento("MANUALE", "FATTURE_ATTIVE_TESTA",
+                                                                    "FA1", "", "Rossi Srl", true, "15",
+                                                                    QDate(2024, 4, 3), "Fattura Immediata");
+                },
+                passi);
+        QVERIFY(!risultato);
+        QCOMPARE(prompter->texts(), QStringList{NessunIntestatario});
+        QCOMPARE(righe(QStringLiteral("SELECT DESCRIZIONE FROM SCADENZE")), QStringList{"Rata"});
     }
 
     // Ctrl+Alt+A and the cancel button leave without writing.
