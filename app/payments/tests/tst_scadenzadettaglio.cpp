@@ -501,6 +501,7 @@ private slots:
         QTest::addColumn<QString>("rifiuto");        // the box of the first Conferma
         QTest::addColumn<QString>("mostrati");       // paid, allowance, settled, amount after it
         QTest::addColumn<QString>("attesa");         // the deadline at the end
+        QTest::addColumn<QString>("pagamenti");      // and its rows, as the other workstation left them
         const QString pagamento = QStringLiteral(
                 "INSERT INTO SCADENZE_PAGAMENTI (CODICE, CODICE_SCADENZA, MOVIMENTO_DATA,"
                 " MOVIMENTO_IMPORTO, ABBUONO) VALUES ('P1', 'K1', 20240601, %1, 0);"
@@ -511,13 +512,13 @@ private slots:
         for (const QString &engine : db::testing::engines()) {
             QTest::newRow(qPrintable(engine + " in parte"))
                     << engine << false << pagamento.arg(300000).arg(0) << QString() << QString()
-                    << QString() << "Rata corretta|1000000|300000|0|0";
+                    << QString() << "Rata corretta|1000000|300000|0|0" << "P1|300000|0";
             QTest::newRow(qPrintable(engine + " per intero"))
                     << engine << false << pagamento.arg(1000000).arg(1) << QString() << QString()
-                    << QString() << "Rata corretta|1000000|1000000|0|1";
+                    << QString() << "Rata corretta|1000000|1000000|0|1" << "P1|1000000|0";
             QTest::newRow(qPrintable(engine + " importo sotto il pagato"))
                     << engine << false << pagamento.arg(300000).arg(0) << "20" << pagato
-                    << "30,00|0,00|0|100,00" << "Rata corretta|1000000|300000|0|0";
+                    << "30,00|0,00|0|100,00" << "Rata corretta|1000000|300000|0|0" << "P1|300000|0";
             QTest::newRow(qPrintable(engine + " abbuono cambiato"))
                     << engine << true
                     << "UPDATE SCADENZE_PAGAMENTI SET MOVIMENTO_IMPORTO=500000 WHERE CODICE='A1';"
@@ -525,7 +526,7 @@ private slots:
                     << "80,25"
                     << "L'abbuono o i pagamenti della scadenza sono stati modificati su un'altra "
                        "postazione.\nLa scadenza mostra ora quanto registrato."
-                    << "0,00|50,00|0|100,00" << "Rata corretta|1000000|0|500000|0";
+                    << "0,00|50,00|0|100,00" << "Rata corretta|1000000|0|500000|0" << "A1|500000|1";
         }
     }
 
@@ -538,6 +539,7 @@ private slots:
         QFETCH(QString, rifiuto);
         QFETCH(QString, mostrati);
         QFETCH(QString, attesa);
+        QFETCH(QString, pagamenti);
         VENDARO_TEST_DATABASE(database, engine);
         const auto chiudi = qScopeGuard([this] { programma.reset(); });
         programma->usa(database);
@@ -553,8 +555,6 @@ private slots:
         QVERIFY2(altra.isOpen(), qPrintable(altra.error().text()));
         const QString colonne = QStringLiteral("SELECT DESCRIZIONE, SCADENZA_IMPORTO_ATTIVO,"
                                                " SCADENZA_IMPORTO_PAGATO, ABBUONO, SALDATA FROM SCADENZE");
-        const QStringList righePagamenti =
-                righe(QStringLiteral("SELECT CODICE, MOVIMENTO_IMPORTO FROM SCADENZE_PAGAMENTI"));
         bool boxInTransazione = false;
         prompter->onMessage = [&](const platform::Message &) {
             boxInTransazione = boxInTransazione || core::ado()->GestioneCommit(ADOjet_Conn::AskTransaction);
@@ -590,8 +590,8 @@ private slots:
         QVERIFY(risultato);
         QCOMPARE(prompter->messages.size(), rifiuto.isEmpty() ? 0 : 1);
         QCOMPARE(righe(colonne), QStringList{attesa});
-        QVERIFY(righe(QStringLiteral("SELECT CODICE, MOVIMENTO_IMPORTO FROM SCADENZE_PAGAMENTI")).size()
-                >= righePagamenti.size());
+        QCOMPARE(righe(QStringLiteral("SELECT CODICE, MOVIMENTO_IMPORTO, ABBUONO FROM SCADENZE_PAGAMENTI")),
+                 QStringList{pagamenti});
         QVERIFY(!core::ado()->GestioneCommit(ADOjet_Conn::AskTransaction));
     }
 
