@@ -101,11 +101,15 @@ void frmScadenzaDettaglio::costruisci()
 
     cboRagioneSociale = new widgets::mkDBLV(this);
     cboRagioneSociale->setObjectName(QStringLiteral("cboRagioneSociale"));
-    cboRagioneSociale->setNomequery(
-            QStringLiteral("SELECT CODICE_SOGGETTO, RAGIONE_SOCIALE FROM SOGGETTI_ANAGRAFICA"));
+    cboRagioneSociale->setNomequery(QStringLiteral(
+            "SELECT CODICE_SOGGETTO, RAGIONE_SOCIALE, Citta, INDIRIZZO FROM SOGGETTI_ANAGRAFICA"));
     cboRagioneSociale->setOrderby(QStringLiteral("RAGIONE_SOCIALE"));
     cboRagioneSociale->setNomecampo(QStringLiteral("RAGIONE_SOCIALE"));
     cboRagioneSociale->setNomechiave(QStringLiteral("CODICE_SOGGETTO"));
+    // Names are not unique: the list shows where each subject is and, where that is the same or
+    // missing, its code, which the dialog also shows for the subject it takes.
+    cboRagioneSociale->setElencocampi(QStringLiteral("Citta,INDIRIZZO,CODICE_SOGGETTO"));
+    cboRagioneSociale->setHidecolumnheaders(true);
     cboRagioneSociale->setNrresult(20);
     cboRagioneSociale->setCombolocked(true);
     cboRagioneSociale->setMaxlength(masterdata::width::SubjectName);
@@ -118,6 +122,10 @@ void frmScadenzaDettaglio::costruisci()
     g->addWidget(new QLabel(QStringLiteral("Soggetto:"), this), r, 0);
     g->addWidget(cboRagioneSociale, r, 1, 1, 2);
     g->addWidget(cmdRagiioneSocialeNuova, r++, 3);
+    lblCodiceSoggetto = new QLabel(this);
+    lblCodiceSoggetto->setObjectName(QStringLiteral("lblCodiceSoggetto"));
+    lblCodiceSoggetto->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    g->addWidget(lblCodiceSoggetto, r++, 1, 1, 3);
 
     lblOrigine = new QLabel(this);
     lblOrigine->setObjectName(QStringLiteral("lblOrigine"));
@@ -211,7 +219,10 @@ void frmScadenzaDettaglio::costruisci()
     connect(chkUscita, &QCheckBox::clicked, this, &frmScadenzaDettaglio::chkUscita_Click);
     connect(chkSaldato, &QCheckBox::toggled, this, &frmScadenzaDettaglio::chkSaldato_Change);
     connect(cboRagioneSociale, &widgets::mkDBLV::rowChosen, this,
-            [this](QString *Key, widgets::ListItem *) { cboRagioneSociale->setTag(*Key); });
+            [this](QString *Key, widgets::ListItem *) {
+                cboRagioneSociale->setTag(*Key);
+                mostraCodiceSoggetto();
+            });
     connect(cboRagioneSociale, &widgets::mkDBLV::selectionCleared, this,
             &frmScadenzaDettaglio::dimenticaSoggetto);
 }
@@ -255,6 +266,7 @@ bool frmScadenzaDettaglio::DisplayAggiungiDaDocumento(
     m_codiceOrigine = sOrigineCodice;
     lblOrigine->setText(sOrigine);
     cboRagioneSociale->setTag(sCodiceSoggetto);
+    mostraCodiceSoggetto();
     cboRagioneSociale->setText(sRagioneSociale);
     txtDescrizione->setText(sTipoDocumento + QLatin1String(" Nr ") + sNrFattura + QLatin1String(" del ")
                             + dDataFattura.toString(QStringLiteral("dd/MM/yyyy")));
@@ -293,6 +305,7 @@ bool frmScadenzaDettaglio::DisplayModifica(const QString &sCodiceScadenza)
     m_tabellaOrigine = core::Testo(rs, QStringLiteral("TABELLA_ORIGINE"));
     m_codiceOrigine = core::Testo(rs, QStringLiteral("CODICE_TABELLA_ORIGINE"));
     cboRagioneSociale->setTag(core::Testo(rs, QStringLiteral("CODICE_SOGGETTO")));
+    mostraCodiceSoggetto();
     cboRagioneSociale->setText(core::Testo(rs, QStringLiteral("RAGIONE_SOCIALE")));
     lblOrigine->setText(core::Testo(rs, QStringLiteral("ORIGINE")));
     chkEntrata->setChecked(rs.value(QStringLiteral("ENTRATA")).toBool());
@@ -316,13 +329,20 @@ bool frmScadenzaDettaglio::DisplayModifica(const QString &sCodiceScadenza)
     chkRiba->setEnabled(false);
     cboRagioneSociale->setEnabled(false);
     cmdRagiioneSocialeNuova->setEnabled(false);
+    m_importoCaricato = txtImportoScadenza->value();
+    m_dataCaricata = txtDataScadenza->NumeroDaData();
+    applicaBloccoPagata();
+    return mostra();
+}
+
+void frmScadenzaDettaglio::applicaBloccoPagata()
+{
     if (m_pagato > Money()) {
         txtDataScadenza->setEnabled(false);
         txtImportoScadenza->setEnabled(false);
         lblAvviso->setText(
                 QStringLiteral("Le scadenze pagate non possono essere modificate nel prezzo e nella data"));
     }
-    return mostra();
 }
 
 void frmScadenzaDettaglio::chkEntrata_Click()
@@ -379,13 +399,21 @@ void frmScadenzaDettaglio::dimenticaSoggetto()
     const QString riportato = cboRagioneSociale->text();
     cboRagioneSociale->setTag(QString());
     cboRagioneSociale->setText(QString());
+    mostraCodiceSoggetto();
     setWindowTitle(riportato + QLatin1String("---") + cboRagioneSociale->text());
+}
+
+void frmScadenzaDettaglio::mostraCodiceSoggetto()
+{
+    const QString codice = cboRagioneSociale->tag();
+    lblCodiceSoggetto->setText(codice.isEmpty() ? QString() : QStringLiteral("Codice: ") + codice);
 }
 
 void frmScadenzaDettaglio::cmdRagiioneSocialeNuova_Click()
 {
     cboRagioneSociale->setTag(QString());
     cboRagioneSociale->setText(QString());
+    mostraCodiceSoggetto();
     const QString nome = platform::prompter().inputBox(
             QStringLiteral("Inserisci la Ragione sociale del nuovo contatto"),
             QStringLiteral("Inserimento automatico nuovo contatto"),
@@ -394,6 +422,7 @@ void frmScadenzaDettaglio::cmdRagiioneSocialeNuova_Click()
         return;
     const QString codice = masterdata::CreaContattoRapido(nome);
     cboRagioneSociale->setTag(codice);
+    mostraCodiceSoggetto();
     if (!codice.isEmpty())
         cboRagioneSociale->setText(nome);
 }
@@ -405,13 +434,14 @@ void frmScadenzaDettaglio::cmdConferma_Click()
     QString messaggi;
     const auto aggiungi = [&messaggi](const QString &testo) { messaggi += testo + QLatin1Char('\n'); };
     // A typed name counts only as the listed subject it names, a name several subjects bear only
-    // as the chosen one among them; of a failed reading only the failure is told.
+    // as the chosen one among them; of a failed reading only the failure is told. The subject is
+    // its key: a name without one (set by a window from a stored row) is no subject.
     const core::Voce soggetto = core::ControllaVoce(cboRagioneSociale, core::Verifica::Digitata);
     if (soggetto == core::Voce::Fallita)
         return;
     if (soggetto == core::Voce::Ambigua)
         aggiungi(QStringLiteral("Più soggetti hanno questo nome: sceglierlo dall'elenco!"));
-    else if (soggetto != core::Voce::Valida)
+    else if (soggetto != core::Voce::Valida || cboRagioneSociale->tag().isEmpty())
         aggiungi(QStringLiteral("Inserire un intestatario per la scadenza, selezionandolo dal database"));
     if (lblOrigine->text().isEmpty())
         aggiungi(QStringLiteral("Non è presente un origine."));
@@ -445,59 +475,118 @@ void frmScadenzaDettaglio::cmdConferma_Click()
     s.codice = m_nuova ? QString() : m_codiceScadenza;
     s.importoPagato = m_pagato;
     s.riba = chkRiba->isChecked();
-    bool eliminata = false;
-    if (!salva(s, &eliminata)) {
-        // The user has been told why. A deadline deleted on another workstation leaves nothing
-        // to edit: the dialog closes, and the lists behind it have read what is stored. Any
-        // other failure keeps the input for another try.
-        if (eliminata)
-            done(QDialog::Rejected);
+    switch (salva(s)) {
+    case Salvataggio::Salvata:
+        m_confermata = true;
+        done(QDialog::Accepted);
+        return;
+    case Salvataggio::Eliminata:
+        // Nothing left to edit: told once the save has ended, and the lists behind the dialog
+        // read what is stored.
+        payments::AvvisaScadenzaEliminata(m_codiceScadenza);
+        done(QDialog::Rejected);
+        return;
+    case Salvataggio::Rifiutata:
+    case Salvataggio::Fallita:
+        // The user has been told why; the input stays for another try.
         return;
     }
-    m_confermata = true;
-    done(QDialog::Accepted);
 }
 
-bool frmScadenzaDettaglio::salva(const payments::DatiScadenza &s, bool *eliminata)
+frmScadenzaDettaglio::Salvataggio frmScadenzaDettaglio::salva(payments::DatiScadenza s)
 {
-    if (m_nuova || m_abbuono == m_abbuonoCaricato)
-        return payments::SalvaScadenza(s, eliminata);
+    if (m_nuova)
+        return payments::SalvaScadenza(s) ? Salvataggio::Salvata : Salvataggio::Fallita;
 
-    // The allowance lives in the deadline's one allowance row: it changes with the deadline, in
-    // one transaction (a savepoint when another window holds the program's transaction).
+    // The paid total, the allowance and the settled flag are the totals of the deadline's rows,
+    // which a payment on another workstation may have changed since the dialog read them: they
+    // are read again under the claim every payment takes, and written with the deadline in one
+    // unit of work (a savepoint when another window holds the program's transaction).
     ADOjet_Conn *ado = core::ado();
-    if (!ado)
-        return payments::SalvaScadenza(s, eliminata);
+    if (!ado) {
+        core::ErroreDati(Errore(0, QStringLiteral("Connessione al database non disponibile")));
+        return Salvataggio::Fallita;
+    }
     UnitaDiLavoro unita = ado->GestioneCommit(ADOjet_Conn::AskTransaction) ? UnitaDiLavoro::annidata(*ado)
                                                                            : UnitaDiLavoro::propria(*ado);
     if (!unita) {
         // A refusal with the engine's cause has had its box already.
         if (!unita.causa())
             core::ErroreDati(ado->lastError().value_or(Errore()));
-        return false;
+        return Salvataggio::Fallita;
     }
-    const auto annulla = [&] { unita.annulla(); };
-
-    if (!payments::SalvaScadenza(s, eliminata)) {
-        annulla();
-        return false;
-    }
-    payments::RigaPagamento base;
-    base.codiceScadenza = m_codiceScadenza;
-    base.codiceSoggetto = s.codiceSoggetto;
-    base.ragioneSociale = s.ragioneSociale;
-    base.movimentoData = core::DataInNumero(platform::clock().today());
-    base.entrata = s.entrata;
-    std::optional<Errore> causa;
-    const bool ok = payments::ImpostaAbbuonoScadenza(base, s.abbuono, &causa)
-                    && unita.conferma();
-    if (!ok) {
+    const auto fallisce = [&unita](std::optional<Errore> causa) {
         if (!causa)
             causa = unita.causa();
-        annulla();
+        unita.annulla();
         core::ErroreDati(causa.value_or(Errore()));
+        return Salvataggio::Fallita;
+    };
+
+    const Esito<std::optional<payments::ScadenzaSalvata>> letta =
+            payments::LeggiScadenzaBloccata(m_codiceScadenza);
+    if (!letta)
+        return fallisce(letta.causa());
+    if (!*letta) {
+        unita.annulla();
+        return Salvataggio::Eliminata;
     }
-    return ok;
+    const payments::ScadenzaSalvata ora = **letta;
+    const bool abbuonoCambiato = m_abbuono != m_abbuonoCaricato;
+    QString rifiuto;
+    if ((s.importo != m_importoCaricato || s.data != m_dataCaricata) && ora.pagato > Money()) {
+        rifiuto = QStringLiteral("Sulla scadenza è stato registrato un pagamento su un'altra postazione.\n"
+                                 "Le scadenze pagate non possono essere modificate nel prezzo e nella data");
+    } else if (abbuonoCambiato && (ora.pagato != m_pagato || ora.abbuono != m_abbuonoCaricato)) {
+        // The allowance follows the amount less what is paid: measured on other figures it would
+        // undo what the other workstation recorded.
+        rifiuto = QStringLiteral("L'abbuono o i pagamenti della scadenza sono stati modificati su un'altra "
+                                 "postazione.\nLa scadenza mostra ora quanto registrato.");
+    }
+    if (!rifiuto.isEmpty()) {
+        unita.annulla();
+        mostraSalvata(ora);
+        platform::MsgBox(rifiuto, platform::MsgButtons::OkOnly, platform::MsgIcon::Exclamation);
+        return Salvataggio::Rifiutata;
+    }
+
+    s.importoPagato = ora.pagato;
+    if (!abbuonoCambiato)
+        s.abbuono = ora.abbuono;
+    bool eliminata = false;
+    if (!payments::SalvaScadenza(s, &eliminata)) {
+        unita.annulla();
+        return eliminata ? Salvataggio::Eliminata : Salvataggio::Fallita;
+    }
+    std::optional<Errore> causa;
+    if (abbuonoCambiato) {
+        // The allowance lives in the deadline's one allowance row.
+        payments::RigaPagamento base;
+        base.codiceScadenza = m_codiceScadenza;
+        base.codiceSoggetto = s.codiceSoggetto;
+        base.ragioneSociale = s.ragioneSociale;
+        base.movimentoData = core::DataInNumero(platform::clock().today());
+        base.entrata = s.entrata;
+        if (!payments::ImpostaAbbuonoScadenza(base, s.abbuono, &causa))
+            return fallisce(causa);
+    }
+    // The totals and the settled flag as the rows now give them, against the amount just written.
+    if (!payments::RicalcolaTotaliScadenza(m_codiceScadenza, &causa) || !unita.conferma())
+        return fallisce(causa);
+    return Salvataggio::Salvata;
+}
+
+void frmScadenzaDettaglio::mostraSalvata(const payments::ScadenzaSalvata &ora)
+{
+    m_importoCaricato = ora.importo;
+    m_dataCaricata = ora.data;
+    txtImportoScadenza->setValue(ora.importo);
+    txtDataScadenza->DataDaNumero(ora.data);
+    impostaPagato(ora.pagato);
+    chkSaldato->setChecked(ora.pagato.checkedPlus(ora.abbuono) == std::optional<Money>(ora.importo));
+    m_abbuonoCaricato = ora.abbuono;
+    impostaAbbuono(ora.abbuono);
+    applicaBloccoPagata();
 }
 
 void frmScadenzaDettaglio::cmdAnnulla_Click()

@@ -22,7 +22,8 @@ class NewDataControl;
 }
 namespace payments {
 struct DatiScadenza;
-}
+struct ScadenzaSalvata;
+} // namespace payments
 namespace widgets {
 class mkDBLV;
 class txtEuroQV;
@@ -59,6 +60,7 @@ public:
 
     widgets::mkDBLV *cboRagioneSociale = nullptr;
     QPushButton *cmdRagiioneSocialeNuova = nullptr;
+    QLabel *lblCodiceSoggetto = nullptr; // the code of the subject taken: names are not unique
     QLabel *lblOrigine = nullptr;
     QLineEdit *txtDescrizione = nullptr;
     NewDataControlMarnok::NewDataControl *txtDataScadenza = nullptr;
@@ -91,7 +93,19 @@ private:
     void impostaPagato(Money importo);
     void impostaAbbuono(Money importo);
     void dimenticaSoggetto();
-    bool salva(const payments::DatiScadenza &s, bool *eliminata);
+    void mostraCodiceSoggetto();
+    enum class Salvataggio {
+        Salvata,
+        Eliminata, // deleted on another workstation: nothing written, not yet told
+        Rifiutata, // the stored figures no longer allow the change: told, and shown
+        Fallita,   // told by its error box
+    };
+    // Writes the deadline; every box it shows comes after its unit of work has ended.
+    Salvataggio salva(payments::DatiScadenza s);
+    // Shows the deadline's figures as stored, the user's other input kept.
+    void mostraSalvata(const payments::ScadenzaSalvata &ora);
+    // A paid deadline keeps its due date and amount.
+    void applicaBloccoPagata();
 
     bool m_nuova = false;
     bool m_confermata = false;
@@ -101,5 +115,7 @@ private:
     Money m_pagato;
     Money m_abbuono;
     Money m_abbuonoCaricato; // the allowance the deadline had when it was read
+    Money m_importoCaricato; // the amount and due date as read, to tell the user's change
+    qint32 m_dataCaricata = 0;
     std::unique_ptr<db::Recordset> rsModifica;
 };

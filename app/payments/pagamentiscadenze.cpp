@@ -52,6 +52,34 @@ void pagamentoNonTrovato()
     platform::MsgBox(QStringLiteral("Pagamento non trovato!"), platform::MsgButtons::OkOnly);
 }
 
+struct Somme
+{
+    Money pagato;
+    Money abbuono;
+};
+
+// The totals of the deadline's payment rows and of its allowance rows.
+Esito<Somme> somme(ADOjet_Conn &a, const QString &codiceScadenza)
+{
+    db::RecordsetOptions tipi;
+    tipi.columnTypes = {{QStringLiteral("TotaleAbbuono"), db::ColumnType::Money},
+                        {QStringLiteral("TotaleImporto"), db::ColumnType::Money}};
+    std::unique_ptr<db::Recordset> rs = a.Recordset(
+            {QStringLiteral("SELECT SUM(CASE WHEN ABBUONO=0 THEN 0 ELSE MOVIMENTO_IMPORTO END) "
+                            "AS TotaleAbbuono, "
+                            "SUM(CASE WHEN ABBUONO<>0 THEN 0 ELSE MOVIMENTO_IMPORTO END) AS TotaleImporto "
+                            "FROM SCADENZE_PAGAMENTI WHERE CODICE_SCADENZA=?"),
+             {codiceScadenza}},
+            false, tipi);
+    if (!rs)
+        return causaAdo();
+    // No rows sum to Null: nothing paid, nothing allowed.
+    const Somme totali{importo(*rs, QStringLiteral("TotaleImporto")),
+                       importo(*rs, QStringLiteral("TotaleAbbuono"))};
+    core::ChiudiRecordset(rs);
+    return totali;
+}
+
 } // namespace
 
 bool BloccaScadenza(const QString &codiceScadenza, std::optional<Errore> *causa)
@@ -67,6 +95,40 @@ bool BloccaScadenza(const QString &codiceScadenza, std::optional<Errore> *causa)
     if (!trovata)
         platform::MsgBox(QStringLiteral("Scadenza non trovata!"), platform::MsgButtons::OkOnly);
     return trovata;
+}
+
+Esito<std::optional<ScadenzaSalvata>> LeggiScadenzaBloccata(const QString &codiceScadenza)
+{
+    ADOjet_Conn *a = ado();
+    const SqlFragment scadenza{QStringLiteral("SELECT CODICE FROM SCADENZE WHERE CODICE=?"),
+                               {codiceScadenza}};
+    bool trovata = false;
+    if (!a || !a->LeggiBloccato(scadenza, [&trovata](const QSqlQuery &) { trovata = true; }))
+        return causaAdo();
+    if (!trovata)
+        return std::optional<ScadenzaSalvata>();
+    std::unique_ptr<db::Recordset> rs = a->Recordset(
+            {QStringLiteral("SELECT ENTRATA, SCADENZA_DATA, SCADENZA_IMPORTO_ATTIVO, SCADENZA_IMPORTO_PASSIVO "
+                            "FROM SCADENZE WHERE CODICE=?"),
+             {codiceScadenza}},
+            false);
+    if (!rs || !rs->hasCurrentRow()) {
+        const Errore errore = rs && rs->lastError().isValid() ? Errore(rs->lastError()) : causaAdo();
+        core::ChiudiRecordset(rs);
+        return errore;
+    }
+    ScadenzaSalvata salvata;
+    salvata.importo = importo(*rs, rs->value(QStringLiteral("ENTRATA")).toBool()
+                                           ? QStringLiteral("SCADENZA_IMPORTO_ATTIVO")
+                                           : QStringLiteral("SCADENZA_IMPORTO_PASSIVO"));
+    salvata.data = rs->value(QStringLiteral("SCADENZA_DATA")).toInt();
+    core::ChiudiRecordset(rs);
+    const Esito<Somme> totali = somme(*a, codiceScadenza);
+    if (!totali)
+        return totali.causa();
+    salvata.pagato = totali->pagato;
+    salvata.abbuono = totali->abbuono;
+    return std::optional<ScadenzaSalvata>(salvata);
 }
 
 bool SalvaPagamentoScadenza(RigaPagamento &riga, std::optional<Errore> *causa)
@@ -198,24 +260,13 @@ bool RicalcolaTotaliScadenza(const QString &codiceScadenza, std::optional<Errore
         impostaCausa(causa, causaAdo());
         return false;
     }
-    db::RecordsetOptions tipi;
-    tipi.columnTypes = {{QStringLiteral("TotaleAbbuono"), db::ColumnType::Money},
-                        {QStringLiteral("TotaleImporto"), db::ColumnType::Money}};
-    std::unique_ptr<db::Recordset> somme = a->Recordset(
-            {QStringLiteral("SELECT SUM(CASE WHEN ABBUONO=0 THEN 0 ELSE MOVIMENTO_IMPORTO END) "
-                            "AS TotaleAbbuono, "
-                            "SUM(CASE WHEN ABBUONO<>0 THEN 0 ELSE MOVIMENTO_IMPORTO END) AS TotaleImporto "
-                            "FROM SCADENZE_PAGAMENTI WHERE CODICE_SCADENZA=?"),
-             {codiceScadenza}},
-            false, tipi);
-    if (!somme) {
-        impostaCausa(causa, causaAdo());
+    const Esito<Somme> totali = somme(*a, codiceScadenza);
+    if (!totali) {
+        impostaCausa(causa, totali.causa());
         return false;
     }
-    // No rows sum to Null: nothing paid, nothing allowed.
-    const Money pagato = importo(*somme, QStringLiteral("TotaleImporto"));
-    const Money abbuono = importo(*somme, QStringLiteral("TotaleAbbuono"));
-    core::ChiudiRecordset(somme);
+    const Money pagato = totali->pagato;
+    const Money abbuono = totali->abbuono;
 
     std::unique_ptr<db::Recordset> rs =
             a->RSLockHIDE({QStringLiteral("SELECT * FROM SCADENZE WHERE CODICE=?"), {codiceScadenza}});

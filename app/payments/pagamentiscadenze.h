@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/core/esito.h"
 #include "app/core/gestioneerrori.h"
 #include "app/core/unitadilavoro.h"
 #include "platform/db/money.h"
@@ -55,6 +56,22 @@ struct RigaPagamento
 // workstation holds refuses at once with the cause. A deadline that is gone: "Scadenza non
 // trovata!" and false without a cause.
 bool BloccaScadenza(const QString &codiceScadenza, std::optional<Errore> *causa);
+
+// A deadline as stored: its amount (the column its direction names), its due date, and the
+// totals of its payment rows and of its allowance rows.
+struct ScadenzaSalvata
+{
+    Money importo;
+    qint32 data = 0; // yyyymmdd
+    Money pagato;
+    Money abbuono;
+};
+
+// Takes the deadline as BloccaScadenza does and reads it as stored, inside the caller's unit of
+// work, so that what a window writes back is measured against the figures no payment can change
+// until that unit ends. A deadline that is gone gives an empty value and shows nothing: the
+// caller tells it once its unit has ended.
+Esito<std::optional<ScadenzaSalvata>> LeggiScadenzaBloccata(const QString &codiceScadenza);
 
 // Inserts the row (empty key) or rewrites every column of the row with that key. A key that
 // finds no row: "Pagamento non trovato!" and false.

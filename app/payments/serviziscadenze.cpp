@@ -101,7 +101,6 @@ bool SalvaScadenza(const DatiScadenza &s, bool *eliminata)
             return fallisce(rs, Errore(rs->lastError()));
     } else if (!rs->hasCurrentRow()) {
         core::ChiudiRecordset(rs);
-        AvvisaScadenzaEliminata(s.codice);
         if (eliminata)
             *eliminata = true;
         return false;

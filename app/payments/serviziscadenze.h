@@ -40,11 +40,12 @@ struct DatiScadenza
 };
 
 // Inserts the deadline (empty key) or rewrites the one with that key. The amount column that
-// `entrata` does not name keeps its value, and RIBA_EMESSA is always written false. False when
-// the key finds no row: the deadline was deleted on another workstation, which is told
-// (AvvisaScadenzaEliminata) and set in `eliminata`. False after the generic error box when the due
-// date is not a valid yyyymmdd date or the database refused the write. Begins no transaction: it
-// writes inside the caller's, when there is one.
+// `entrata` does not name keeps its value, and RIBA_EMESSA is always written false. False with
+// no box when the key finds no row: the deadline was deleted on another workstation, set in
+// `eliminata` for the caller to tell (AvvisaScadenzaEliminata) once its unit of work has ended.
+// False after the generic error box when the due date is not a valid yyyymmdd date or the
+// database refused the write. Begins no transaction: it writes inside the caller's, when there is
+// one.
 bool SalvaScadenza(const DatiScadenza &s, bool *eliminata = nullptr);
 
 // The deadline was deleted on another workstation: one box says so, then the windows that list it

@@ -671,11 +671,13 @@ private slots:
         QCOMPARE(righeTabella(riga), QStringList{"20240229|0|990000|Affitto marzo|1|0|||0"});
         QCOMPARE(prompter->texts(), QStringList());
 
-        // A key that is gone: false, after one box that says so; nothing written.
+        // A key that is gone: false, with no box (the caller tells it once its unit of work has
+        // ended); nothing written.
         s.codice = QStringLiteral("NON-C-E");
-        QVERIFY(!payments::SalvaScadenza(s));
-        QCOMPARE(prompter->texts(), QStringList{"La scadenza è stata eliminata su un'altra postazione."});
-        QCOMPARE(prompter->last().icon, platform::MsgIcon::Exclamation);
+        bool eliminata = false;
+        QVERIFY(!payments::SalvaScadenza(s, &eliminata));
+        QVERIFY(eliminata);
+        QCOMPARE(prompter->texts(), QStringList());
         QCOMPARE(righeTabella(QStringLiteral("SELECT CODICE FROM SCADENZE")), codici);
     }
 

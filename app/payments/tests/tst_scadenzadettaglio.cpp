@@ -265,13 +265,26 @@ private slots:
     {
         QFETCH(QString, scelto);
         QVERIFY(programma->esegui(QStringLiteral("INSERT INTO SOGGETTI_ANAGRAFICA (CODICE_SOGGETTO,"
-                                                 " RAGIONE_SOCIALE) VALUES ('S2', 'Bianchi Snc'),"
-                                                 " ('S3', 'Bianchi Snc')")));
+                                                 " RAGIONE_SOCIALE, Citta, INDIRIZZO) VALUES"
+                                                 " ('S2', 'Bianchi Snc', 'Milano', ''),"
+                                                 " ('S3', 'Bianchi Snc', NULL, 'Via Po 3')")));
         const auto passi = [&](frmScadenzaDettaglio *f) {
             QVERIFY(QTest::qWaitForWindowActive(f));
             QVERIFY(masterfixture::scegliDallElenco(f->cboRagioneSociale, "bia", scelto));
+            // The list tells the two apart, and the dialog shows which one it took.
+            QStringList elenco;
+            for (int r = 0; r < f->cboRagioneSociale->rowCount(); ++r) {
+                const widgets::ListItem riga = f->cboRagioneSociale->row(r);
+                elenco.append(riga.Text + u'|' + riga.subItems.join(u'|'));
+            }
+            elenco.sort();
+            QCOMPARE(elenco, (QStringList{"Bianchi Snc|Milano||S2", "Bianchi Snc||Via Po 3|S3"}));
+            const QLabel *codice = f->findChild<QLabel *>(QStringLiteral("lblCodiceSoggetto"));
+            QVERIFY(codice);
+            QCOMPARE(codice->text(), "Codice: " + scelto);
             QVERIFY(masterfixture::digitaEdEsci(f, f->cboRagioneSociale, " BIANCHI snc ",
                                                 f->txtDescrizione));
+            QCOMPARE(codice->text(), "Codice: " + scelto);
             f->txtDataScadenza->DataDaNumero(20240701);
             f->txtImportoScadenza->setText(QStringLiteral("10"));
             f->cmdConferma_Click();
@@ -314,10 +327,13 @@ private slots:
     }
 
     // A paid deadline keeps its date and amount; a generated one keeps its origin and loses
-    // its reminder flag; paid total and allowance go back as they were.
+    // its reminder flag; paid total and allowance go back as its rows give them.
     void modificaPagata()
     {
         QVERIFY(scadenza("K1", "FATTURA ATTIVA", 1000000, 100, 0, false));
+        QVERIFY(programma->esegui(QStringLiteral(
+                "INSERT INTO SCADENZE_PAGAMENTI (CODICE, CODICE_SCADENZA, MOVIMENTO_DATA, MOVIMENTO_IMPORTO,"
+                " ABBUONO) VALUES ('P1', 'K1', 20240520, 100, 0)")));
         const auto passi = [&](frmScadenzaDettaglio *f) {
             QVERIFY(!f->txtDataScadenza->isEnabled());
             QVERIFY(!f->txtImportoScadenza->isEnabled());
@@ -402,6 +418,17 @@ private slots:
                                                  " RAGIONE_SOCIALE) VALUES ('S1', 'Rossi Srl')")));
         QVERIFY(scadenza("K1", "MANUALE", 1000000, 0, abbuono ? 1000000 : 0, abbuono));
         QSignalSpy avvisi(&masterdata::avvisiPagamenti(), &masterdata::AvvisiPagamenti::scadenzaEliminata);
+        // The box and the notice come once the save has ended: neither waits, nor do the lists
+        // reload, inside a transaction.
+        QList<bool> inTransazione;
+        const auto transazioneAperta = [&inTransazione] {
+            inTransazione.append(core::ado()->GestioneCommit(ADOjet_Conn::AskTransaction));
+        };
+        prompter->onMessage = [&](const platform::Message &) { transazioneAperta(); };
+        const QMetaObject::Connection notizia = connect(&masterdata::avvisiPagamenti(),
+                                                        &masterdata::AvvisiPagamenti::scadenzaEliminata,
+                                                        this, transazioneAperta);
+        const auto scollega = qScopeGuard([notizia] { disconnect(notizia); });
         db::testing::AltraConnessione altra(database);
         QVERIFY2(altra.isOpen(), qPrintable(altra.error().text()));
         QStringList visti;
@@ -429,6 +456,7 @@ private slots:
         QVERIFY(chiuso);
         QCOMPARE(avvisi.size(), 1);
         QCOMPARE(avvisi.first().value(0).toString(), QStringLiteral("K1"));
+        QCOMPARE(inTransazione, (QList<bool>{false, false}));
         QCOMPARE(righe(QStringLiteral("SELECT COUNT(*) FROM SCADENZE")), QStringList{"0"});
         QCOMPARE(righe(QStringLiteral("SELECT COUNT(*) FROM SCADENZE_PAGAMENTI")), QStringList{"0"});
         QVERIFY(!core::ado()->GestioneCommit(ADOjet_Conn::AskTransaction));
@@ -458,6 +486,149 @@ private slots:
         QCOMPARE(avvisi.size(), 1);
         QCOMPARE(avvisi.first().value(0).toString(), QStringLiteral("K1"));
         QVERIFY(!core::ado()->GestioneCommit(ADOjet_Conn::AskTransaction));
+    }
+
+    // A payment posted on another workstation while the dialog is open: Conferma writes the
+    // description with the totals of the rows as stored then, never the figures it read; a
+    // change those figures no longer allow is refused with nothing written, the dialog shows
+    // what is stored, and a second Conferma saves the rest.
+    void modificaConPagamentoAltrove_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<bool>("saldataConAbbuono"); // the fixture: settled by its allowance alone
+        QTest::addColumn<QString>("altrove");        // what the other workstation commits
+        QTest::addColumn<QString>("importo");        // typed into the amount box, if anything
+        QTest::addColumn<QString>("rifiuto");        // the box of the first Conferma
+        QTest::addColumn<QString>("mostrati");       // paid, allowance, settled, amount after it
+        QTest::addColumn<QString>("attesa");         // the deadline at the end
+        QTest::addColumn<QString>("pagamenti");      // and its rows, as the other workstation left them
+        const QString pagamento = QStringLiteral(
+                "INSERT INTO SCADENZE_PAGAMENTI (CODICE, CODICE_SCADENZA, MOVIMENTO_DATA,"
+                " MOVIMENTO_IMPORTO, ABBUONO) VALUES ('P1', 'K1', 20240601, %1, 0);"
+                "UPDATE SCADENZE SET SCADENZA_IMPORTO_PAGATO=%1, SALDATA=%2 WHERE CODICE='K1'");
+        const QString pagato = QStringLiteral("Sulla scadenza è stato registrato un pagamento su un'altra "
+                                              "postazione.\nLe scadenze pagate non possono essere "
+                                              "modificate nel prezzo e nella data");
+        for (const QString &engine : db::testing::engines()) {
+            QTest::newRow(qPrintable(engine + " in parte"))
+                    << engine << false << pagamento.arg(300000).arg(0) << QString() << QString()
+                    << QString() << "Rata corretta|1000000|300000|0|0" << "P1|300000|0";
+            QTest::newRow(qPrintable(engine + " per intero"))
+                    << engine << false << pagamento.arg(1000000).arg(1) << QString() << QString()
+                    << QString() << "Rata corretta|1000000|1000000|0|1" << "P1|1000000|0";
+            QTest::newRow(qPrintable(engine + " importo sotto il pagato"))
+                    << engine << false << pagamento.arg(300000).arg(0) << "20" << pagato
+                    << "30,00|0,00|0|100,00" << "Rata corretta|1000000|300000|0|0" << "P1|300000|0";
+            QTest::newRow(qPrintable(engine + " abbuono cambiato"))
+                    << engine << true
+                    << "UPDATE SCADENZE_PAGAMENTI SET MOVIMENTO_IMPORTO=500000 WHERE CODICE='A1';"
+                       "UPDATE SCADENZE SET ABBUONO=500000, SALDATA=0 WHERE CODICE='K1'"
+                    << "80,25"
+                    << "L'abbuono o i pagamenti della scadenza sono stati modificati su un'altra "
+                       "postazione.\nLa scadenza mostra ora quanto registrato."
+                    << "0,00|50,00|0|100,00" << "Rata corretta|1000000|0|500000|0" << "A1|500000|1";
+        }
+    }
+
+    void modificaConPagamentoAltrove()
+    {
+        QFETCH(QString, engine);
+        QFETCH(bool, saldataConAbbuono);
+        QFETCH(QString, altrove);
+        QFETCH(QString, importo);
+        QFETCH(QString, rifiuto);
+        QFETCH(QString, mostrati);
+        QFETCH(QString, attesa);
+        QFETCH(QString, pagamenti);
+        VENDARO_TEST_DATABASE(database, engine);
+        const auto chiudi = qScopeGuard([this] { programma.reset(); });
+        programma->usa(database);
+        QVERIFY(programma->esegui(QStringLiteral("INSERT INTO SOGGETTI_ANAGRAFICA (CODICE_SOGGETTO,"
+                                                 " RAGIONE_SOCIALE) VALUES ('S1', 'Rossi Srl')")));
+        QVERIFY(scadenza("K1", "MANUALE", 1000000, 0, saldataConAbbuono ? 1000000 : 0, saldataConAbbuono));
+        if (saldataConAbbuono) {
+            QVERIFY(programma->esegui(QStringLiteral(
+                    "INSERT INTO SCADENZE_PAGAMENTI (CODICE, CODICE_SCADENZA, MOVIMENTO_DATA,"
+                    " MOVIMENTO_IMPORTO, ABBUONO) VALUES ('A1', 'K1', 20240520, 1000000, 1)")));
+        }
+        db::testing::AltraConnessione altra(database);
+        QVERIFY2(altra.isOpen(), qPrintable(altra.error().text()));
+        const QString colonne = QStringLiteral("SELECT DESCRIZIONE, SCADENZA_IMPORTO_ATTIVO,"
+                                               " SCADENZA_IMPORTO_PAGATO, ABBUONO, SALDATA FROM SCADENZE");
+        bool boxInTransazione = false;
+        prompter->onMessage = [&](const platform::Message &) {
+            boxInTransazione = boxInTransazione || core::ado()->GestioneCommit(ADOjet_Conn::AskTransaction);
+        };
+        const auto passi = [&](frmScadenzaDettaglio *f) {
+            for (const QString &sql : altrove.split(u';'))
+                QVERIFY(masterfixture::esegui(altra.db(), sql));
+            const QStringList salvata = righe(colonne);
+            f->txtDescrizione->setText(QStringLiteral("Rata corretta"));
+            if (!importo.isEmpty()) {
+                f->txtImportoScadenza->setText(importo);
+                QFocusEvent uscita(QEvent::FocusOut);
+                QCoreApplication::sendEvent(f->txtImportoScadenza, &uscita);
+            }
+            f->cmdConferma->click();
+            if (rifiuto.isEmpty())
+                return;
+            QVERIFY(f->isVisible());
+            QCOMPARE(prompter->texts(), QStringList{rifiuto});
+            QCOMPARE(prompter->last().icon, platform::MsgIcon::Exclamation);
+            QVERIFY(!boxInTransazione);
+            QCOMPARE(righe(colonne), salvata);
+            QCOMPARE(QStringList({f->lblImportoPagato->text(), f->lblAbbuono->text(),
+                                  QString::number(f->chkSaldato->isChecked()),
+                                  f->txtImportoScadenza->value().toString(2)})
+                             .join(u'|'),
+                     mostrati);
+            QVERIFY(!core::ado()->GestioneCommit(ADOjet_Conn::AskTransaction));
+            f->cmdConferma->click();
+        };
+        const bool risultato = esegui(
+                [] { return frmScadenzaDettaglio::istanza()->DisplayModifica("K1"); }, passi);
+        QVERIFY(risultato);
+        QCOMPARE(prompter->messages.size(), rifiuto.isEmpty() ? 0 : 1);
+        QCOMPARE(righe(colonne), QStringList{attesa});
+        QCOMPARE(righe(QStringLiteral("SELECT CODICE, MOVIMENTO_IMPORTO, ABBUONO FROM SCADENZE_PAGAMENTI")),
+                 QStringList{pagamenti});
+        QVERIFY(!core::ado()->GestioneCommit(ADOjet_Conn::AskTransaction));
+    }
+
+    // The subject is its key: a name that a window set without one is refused in the Part's
+    // words, and nothing is written.
+    void soggettoSenzaCodice_data()
+    {
+        QTest::addColumn<bool>("modifica");
+        QTest::newRow("scadenza salvata senza codice") << true;
+        QTest::newRow("da documento senza codice") << false;
+    }
+
+    void soggettoSenzaCodice()
+    {
+        QFETCH(bool, modifica);
+        QVERIFY(scadenza("K1", "MANUALE", 1000000, 0, 0, false));
+        QVERIFY(programma->esegui(QStringLiteral("UPDATE SCADENZE SET CODICE_SOGGETTO=''")));
+        const auto passi = [&](frmScadenzaDettaglio *f) {
+            QCOMPARE(f->cboRagioneSociale->text(), QStringLiteral("Rossi Srl"));
+            f->txtDescrizione->setText(QStringLiteral("Rata corretta"));
+            f->txtDataScadenza->DataDaNumero(20240701);
+            f->txtImportoScadenza->setText(QStringLiteral("10"));
+            f->cmdConferma->click();
+            QVERIFY(f->isVisible());
+        };
+        const bool risultato = esegui(
+                [modifica] {
+                    frmScadenzaDettaglio *f = frmScadenzaDettaglio::istanza();
+                    return modifica ? f->DisplayModifica("K1")
+                                    : f->DisplayAggiungiDaDocumento("MANUALE", "FATTURE_ATTIVE_TESTA",
+                                                                    "FA1", "", "Rossi Srl", true, "15",
+                                                                    QDate(2024, 4, 3), "Fattura Immediata");
+                },
+                passi);
+        QVERIFY(!risultato);
+        QCOMPARE(prompter->texts(), QStringList{NessunIntestatario});
+        QCOMPARE(righe(QStringLiteral("SELECT DESCRIZIONE FROM SCADENZE")), QStringList{"Rata"});
     }
 
     // Ctrl+Alt+A and the cancel button leave without writing.
