@@ -578,9 +578,11 @@ bool frmPagamentiAnagrafica::SalvaTipoPagamento(std::unique_ptr<db::Recordset> &
     *errore = causa(rs.get());
     if (!rs || !rs->isOpen())
         return false;
-    const QList<std::pair<QString, QVariant>> valori = {
-            {QStringLiteral("CAT"), cboCategoria->text()},
-            {QStringLiteral("CAT_DESCR"), lblCatDesc->text()},
+    // The category's name is the categories window's to carry into the types: an edit that keeps
+    // the category leaves it as stored, so that a rename made meanwhile is not written back over.
+    const bool categoriaScelta = rs->editMode() == db::EditMode::Add || !rs->hasCurrentRow()
+            || cboCategoria->text() != testo(rs->value(QStringLiteral("CAT")));
+    QList<std::pair<QString, QVariant>> valori = {
             {QStringLiteral("Codice"), cboCodice->text().toUpper()},
             {QStringLiteral("Descrizione"), cboNome->text()},
             {QStringLiteral("fINATTIVO"), chkInattivo->value() != 0},
@@ -592,6 +594,10 @@ bool frmPagamentiAnagrafica::SalvaTipoPagamento(std::unique_ptr<db::Recordset> &
             {QStringLiteral("GiornoScad"), cboGiorno->currentText()},
             {QStringLiteral("Notes"), txtNote->text()},
     };
+    if (categoriaScelta) {
+        valori.prepend({QStringLiteral("CAT_DESCR"), lblCatDesc->text()});
+        valori.prepend({QStringLiteral("CAT"), cboCategoria->text()});
+    }
     for (const auto &[campo, valore] : valori) {
         if (!rs->setValue(campo, valore)) {
             *errore = causa(rs.get());

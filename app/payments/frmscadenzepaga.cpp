@@ -231,6 +231,64 @@ void frmScadenzePaga::DisplayDaScadenza(const QString &CODICE)
 
 // ---------------------------------------------------------------------------------- loading
 
+void frmScadenzePaga::impostaImporti(const ImportiScadenza &importi)
+{
+    // A new payment works on the amount brought to cents, an existing row on the amount stored.
+    const Money dovuto = chkEntrata->value() != 0 ? importi.attivo : importi.passivo;
+    curImportoScadenza = strCodicePagamento.isEmpty() ? inCentesimi(dovuto) : dovuto;
+    curPagato = inCentesimi(importi.pagato);
+    curAbbuono = inCentesimi(importi.abbuono);
+    if (!strCodicePagamento.isEmpty())
+        curImportoRiga = importi.riga;
+    curResiduo = curImportoScadenza - curPagato - curAbbuono;
+    mostraTotali();
+    setWindowTitle((strCodicePagamento.isEmpty() ? QStringLiteral("Paga scadenza di ")
+                                                 : QStringLiteral("Scadenza di "))
+                   + strRagioneSociale + QStringLiteral(", del ") + strDataScadenza
+                   + QStringLiteral(" di € ")
+                   + curImportoScadenza.toString(2, Money::Rounding::HalfAwayFromZero));
+}
+
+std::optional<frmScadenzePaga::ImportiScadenza> frmScadenzePaga::leggiImporti()
+{
+    ADOjet_Conn *ado = core::ado();
+    const auto fallita = [this, ado]() -> std::optional<ImportiScadenza> {
+        m_causa = ado && ado->lastError() ? *ado->lastError() : Errore();
+        return std::nullopt;
+    };
+    std::unique_ptr<db::Recordset> rs = ado ? ado->Recordset(
+            {QStringLiteral("SELECT SCADENZA_IMPORTO_ATTIVO, SCADENZA_IMPORTO_PASSIVO, "
+                            "SCADENZA_IMPORTO_PAGATO, ABBUONO FROM SCADENZE WHERE CODICE=?"),
+             {strCodiceScadenza}},
+            false)
+                                              : nullptr;
+    if (!rs)
+        return fallita();
+    if (!rs->hasCurrentRow()) {
+        core::ChiudiRecordset(rs);
+        m_causa = Errore::nessunRecordCorrente();
+        return std::nullopt;
+    }
+    ImportiScadenza importi{importo(*rs, QStringLiteral("SCADENZA_IMPORTO_ATTIVO")),
+                            importo(*rs, QStringLiteral("SCADENZA_IMPORTO_PASSIVO")),
+                            importo(*rs, QStringLiteral("SCADENZA_IMPORTO_PAGATO")),
+                            importo(*rs, QStringLiteral("ABBUONO")), m_importi.riga};
+    core::ChiudiRecordset(rs);
+    // A row that is gone is left to the row's own write, which tells it.
+    if (!strCodicePagamento.isEmpty()) {
+        rs = ado->Recordset(
+                {QStringLiteral("SELECT MOVIMENTO_IMPORTO FROM SCADENZE_PAGAMENTI WHERE CODICE=?"),
+                 {strCodicePagamento}},
+                false);
+        if (!rs)
+            return fallita();
+        if (rs->hasCurrentRow())
+            importi.riga = importo(*rs, QStringLiteral("MOVIMENTO_IMPORTO"));
+        core::ChiudiRecordset(rs);
+    }
+    return importi;
+}
+
 void frmScadenzePaga::mostraTotali()
 {
     lblDataScadenza->setText(strDataScadenza + QStringLiteral("  "));
@@ -286,23 +344,18 @@ bool frmScadenzePaga::CaricaPagamento(const QString &CODICE)
     chkEntrata->setValue(entrata ? 1 : 0);
     chkUscita->setValue(entrata ? 0 : 1);
     strDataScadenza = core::NumeroInData(rs->value(QStringLiteral("SCADENZA_DATA")).toInt());
-    curPagato = inCentesimi(importo(*rs, QStringLiteral("SCADENZA_IMPORTO_PAGATO")));
-    curAbbuono = inCentesimi(importo(*rs, QStringLiteral("AbbuonoImporto")));
     bRigaAbbuono = rs->value(QStringLiteral("ABBUONO")).toBool();
-    curImportoScadenza = importo(*rs, entrata ? QStringLiteral("SCADENZA_IMPORTO_ATTIVO")
-                                              : QStringLiteral("SCADENZA_IMPORTO_PASSIVO"));
-    curResiduo = curImportoScadenza - curPagato - curAbbuono;
-    mostraTotali();
+    m_importi = {importo(*rs, QStringLiteral("SCADENZA_IMPORTO_ATTIVO")),
+                 importo(*rs, QStringLiteral("SCADENZA_IMPORTO_PASSIVO")),
+                 importo(*rs, QStringLiteral("SCADENZA_IMPORTO_PAGATO")),
+                 importo(*rs, QStringLiteral("AbbuonoImporto")),
+                 importo(*rs, QStringLiteral("MOVIMENTO_IMPORTO"))};
+    impostaImporti(m_importi);
 
     txtDescrizione->setText(testo("DESCRIZIONE"));
     txtNote->setText(testo("ANNOTAZIONI"));
     txtDataPagamento->DataDaNumero(rs->value(QStringLiteral("MOVIMENTO_DATA")).toInt());
-    curImportoRiga = importo(*rs, QStringLiteral("MOVIMENTO_IMPORTO"));
     (bRigaAbbuono ? txtAbbuono : txtImportoPagamento)->setValue(curImportoRiga);
-
-    setWindowTitle(QStringLiteral("Scadenza di ") + strRagioneSociale + QStringLiteral(", del ")
-                   + strDataScadenza + QStringLiteral(" di € ")
-                   + curImportoScadenza.toString(2, Money::Rounding::HalfAwayFromZero));
     core::ChiudiRecordset(rs);
     if (!bModifica) {
         fraPagamento->setEnabled(false);
@@ -338,21 +391,16 @@ bool frmScadenzePaga::caricaScadenza(const QString &CODICE)
     chkEntrata->setValue(entrata ? 1 : 0);
     chkUscita->setValue(entrata ? 0 : 1);
     strDataScadenza = core::NumeroInData(rs->value(QStringLiteral("SCADENZA_DATA")).toInt());
-    curPagato = inCentesimi(importo(*rs, QStringLiteral("SCADENZA_IMPORTO_PAGATO")));
-    curAbbuono = inCentesimi(importo(*rs, QStringLiteral("ABBUONO")));
-    curImportoScadenza = inCentesimi(importo(*rs, entrata ? QStringLiteral("SCADENZA_IMPORTO_ATTIVO")
-                                                          : QStringLiteral("SCADENZA_IMPORTO_PASSIVO")));
-    curResiduo = curImportoScadenza - curPagato - curAbbuono;
-    mostraTotali();
+    m_importi = {importo(*rs, QStringLiteral("SCADENZA_IMPORTO_ATTIVO")),
+                 importo(*rs, QStringLiteral("SCADENZA_IMPORTO_PASSIVO")),
+                 importo(*rs, QStringLiteral("SCADENZA_IMPORTO_PAGATO")),
+                 importo(*rs, QStringLiteral("ABBUONO")), Money()};
+    impostaImporti(m_importi);
 
     txtDescrizione->setText(rs->value(QStringLiteral("DESCRIZIONE")).toString());
     txtNote->setText(rs->value(QStringLiteral("ANNOTAZIONI")).toString());
     txtDataPagamento->setData(platform::clock().today().toString(QStringLiteral("dd/MM/yyyy")));
     chkSaldato->setValue(0);
-
-    setWindowTitle(QStringLiteral("Paga scadenza di ") + strRagioneSociale + QStringLiteral(", del ")
-                   + strDataScadenza + QStringLiteral(" di € ")
-                   + curImportoScadenza.toString(2, Money::Rounding::HalfAwayFromZero));
     core::ChiudiRecordset(rs);
     return true;
 }
@@ -482,8 +530,25 @@ void frmScadenzePaga::cmdConferma_Click()
     riga.annotazioni = txtNote->text();
     riga.entrata = chkEntrata->value() != 0;
     riga.abbuono = bModifica && bRigaAbbuono;
-    bool ok = payments::BloccaScadenza(strCodiceScadenza, &m_causa)
-            && payments::SalvaPagamentoScadenza(riga, &m_causa);
+    bool ok = payments::BloccaScadenza(strCodiceScadenza, &m_causa);
+    if (ok) {
+        // The checks and the allowance total rest on the amounts the dialog was opened on: when
+        // another window or workstation has changed them since, nothing is written and the
+        // dialog shows them as stored, keeping what the user typed.
+        const std::optional<ImportiScadenza> salvati = leggiImporti();
+        ok = salvati.has_value();
+        if (ok && *salvati != m_importi) {
+            transazione.annulla();
+            m_importi = *salvati;
+            impostaImporti(m_importi);
+            platform::MsgBox(QStringLiteral("La scadenza è stata modificata da un'altra finestra o "
+                                            "postazione: i dati salvati sono stati ricaricati."),
+                             platform::MsgButtons::OkOnly, platform::MsgIcon::Exclamation);
+            cmdConferma->setEnabled(true);
+            return;
+        }
+    }
+    ok = ok && payments::SalvaPagamentoScadenza(riga, &m_causa);
     if (ok && !bModifica)
         ok = SalvaAbbuono();
     ok = ok && RicalcolaTotaliScadenza() && transazione.conferma(&m_causa);

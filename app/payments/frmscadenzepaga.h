@@ -81,6 +81,22 @@ private:
     bool CaricaPagamento(const QString &CODICE);
     bool caricaScadenza(const QString &CODICE);
     void mostraTotali();
+    // The deadline's amounts as stored: the checks and the allowance total rest on the ones the
+    // dialog was opened on.
+    struct ImportiScadenza
+    {
+        Money attivo;
+        Money passivo;
+        Money pagato;
+        Money abbuono;
+        Money riga; // the amount of the row shown; 0 for a new payment
+        bool operator==(const ImportiScadenza &) const = default;
+    };
+    // The deadline's amounts as stored now, for the dialog's claimed deadline; nothing, with the
+    // cause in m_causa, when the read failed.
+    std::optional<ImportiScadenza> leggiImporti();
+    // Takes the amounts into the dialog's figures and labels, as its opening does.
+    void impostaImporti(const ImportiScadenza &importi);
     bool SalvaAbbuono();
     bool RicalcolaTotaliScadenza();
     void falliscePosting();
@@ -100,6 +116,7 @@ private:
     Money curResiduo;
     QString strCodicePrimaNota;
     bool bModifica = false;
+    ImportiScadenza m_importi;
     // The cause of the last failed write, for the data-error box.
     std::optional<Errore> m_causa;
 };

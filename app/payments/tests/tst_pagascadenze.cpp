@@ -518,6 +518,122 @@ private slots:
                  nuovo ? Money() : euro("40"));
     }
 
+    // The deadline's figures changed on another workstation while the dialog showed them (a
+    // payment or an allowance posted there, its amount changed): Conferma writes nothing, says
+    // so, and shows the deadline as stored with what the user typed; the next Conferma is checked
+    // and written on the stored figures, so that another workstation's rows are never lost.
+    void deadlineChangedOnAnotherWorkstation_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<bool>("nuovo"); // false: the payment of 40 is modified
+        QTest::addColumn<QStringList>("altrove");
+        QTest::addColumn<QString>("importo");
+        QTest::addColumn<QString>("abbuono");
+        QTest::addColumn<QStringList>("etichette"); // amount, paid, allowance, residual
+        QTest::addColumn<QStringList>("secondo");   // the boxes of the second Conferma
+        QTest::addColumn<QStringList>("righeFinali");
+        QTest::addColumn<Money>("pagato");
+        QTest::addColumn<Money>("totaleAbbuono");
+        const QString pagamento = QStringLiteral(
+                "INSERT INTO SCADENZE_PAGAMENTI (CODICE, CODICE_SCADENZA, DESCRIZIONE, MOVIMENTO_DATA, "
+                "MOVIMENTO_IMPORTO, ABBUONO, ANNOTAZIONI) VALUES ('B1', 'SC1', 'Suo', 20250205, 300000, 0, "
+                "'Sua nota')");
+        const QString eccedenza = QStringLiteral("Importo superiore a quello necessario \n"
+                                                 "Gestione crediti clienti/fornitori");
+        for (const QString &engine : db::testing::engines()) {
+            const QByteArray e = engine.toLatin1();
+            QTest::newRow(e + " payment posted there")
+                    << engine << true
+                    << QStringList{pagamento, "UPDATE SCADENZE SET SCADENZA_IMPORTO_PAGATO=300000"} << "100"
+                    << "0" << QStringList{"100,00", "30,00", "0,00", "70,00"} << QStringList{eccedenza}
+                    << QStringList{"30,00 P Suo Sua nota 20250205"} << euro("30") << Money();
+            QTest::newRow(e + " allowance posted there")
+                    << engine << true
+                    << QStringList{"INSERT INTO SCADENZE_PAGAMENTI (CODICE, CODICE_SCADENZA, DESCRIZIONE, "
+                                   "MOVIMENTO_DATA, MOVIMENTO_IMPORTO, ABBUONO, ANNOTAZIONI) VALUES ('B2', "
+                                   "'SC1', 'ABBUONO', 20250205, 50000, 1, 'Abbuono')",
+                                   "UPDATE SCADENZE SET ABBUONO=50000"}
+                    << "50" << "3" << QStringList{"100,00", "0,00", "5,00", "95,00"} << QStringList()
+                    << QStringList{"50,00 P Rata 1 Nota rata 20250210", "8,00 A ABBUONO Abbuono 20250210"}
+                    << euro("50") << euro("8");
+            QTest::newRow(e + " amount lowered there")
+                    << engine << true << QStringList{"UPDATE SCADENZE SET SCADENZA_IMPORTO_ATTIVO=800000"}
+                    << "100" << "0" << QStringList{"80,00", "0,00", "0,00", "80,00"} << QStringList{eccedenza}
+                    << QStringList() << Money() << Money();
+            QTest::newRow(e + " payment posted there, row modified")
+                    << engine << false
+                    << QStringList{pagamento, "UPDATE SCADENZE SET SCADENZA_IMPORTO_PAGATO=700000"} << "60"
+                    << "0" << QStringList{"100,00", "70,00", "0,00", "30,00"} << QStringList()
+                    << QStringList{"30,00 P Suo Sua nota 20250205", "60,00 P Rata 1 Nota rata 20250210"}
+                    << euro("90") << Money();
+        }
+    }
+
+    void deadlineChangedOnAnotherWorkstation()
+    {
+        QFETCH(QString, engine);
+        QFETCH(bool, nuovo);
+        QFETCH(QStringList, altrove);
+        QFETCH(QString, importo);
+        QFETCH(QString, abbuono);
+        QFETCH(QStringList, etichette);
+        QFETCH(QStringList, secondo);
+        QFETCH(QStringList, righeFinali);
+        QFETCH(Money, pagato);
+        QFETCH(Money, totaleAbbuono);
+        VENDARO_TEST_DATABASE(database, engine);
+        const auto chiudi = qScopeGuard([this] { programma.reset(); });
+        programma->usa(database);
+        scadenza(QStringLiteral("SC1"), euro("100"));
+        if (!nuovo)
+            QVERIFY(paga(QStringLiteral("SC1"), "40"));
+        const QString mio = codicePagamento(QStringLiteral("SC1"));
+        prompter->messages.clear();
+
+        db::testing::AltraConnessione altra(database);
+        QVERIFY2(altra.isOpen(), qPrintable(altra.error().text()));
+        QStringList lasciate, dopoRifiuto, mostrate;
+        Totali totaliLasciati, totaliDopoRifiuto;
+        QStringList primo;
+        bool aperto = false;
+        dialogo([&] {
+            if (nuovo)
+                frmScadenzePaga::DisplayDaScadenza(QStringLiteral("SC1"));
+            else
+                frmScadenzePaga::DisplayModifica(mio);
+        },
+                [&](frmScadenzePaga *f) {
+                    for (const QString &sql : altrove)
+                        QVERIFY(masterfixture::esegui(altra.db(), sql));
+                    lasciate = righe(QStringLiteral("SC1"));
+                    totaliLasciati = totali(QStringLiteral("SC1"));
+                    f->txtImportoPagamento->setText(importo);
+                    f->txtAbbuono->setText(abbuono);
+                    f->cmdConferma->click();
+                    primo = prompter->texts();
+                    prompter->messages.clear();
+                    dopoRifiuto = righe(QStringLiteral("SC1"));
+                    totaliDopoRifiuto = totali(QStringLiteral("SC1"));
+                    for (QLabel *l : {f->lblImportoScadenza, f->lblPagato, f->lblAbbuono, f->lblResiduo})
+                        mostrate << l->text().trimmed();
+                    aperto = f->isVisible() && f->cmdConferma->isEnabled()
+                            && f->txtImportoPagamento->text() == importo && f->txtAbbuono->text() == abbuono;
+                    f->cmdConferma->click();
+                });
+        QCOMPARE(primo, QStringList{"La scadenza è stata modificata da un'altra finestra o postazione: "
+                                    "i dati salvati sono stati ricaricati."});
+        QCOMPARE(dopoRifiuto, lasciate);
+        QCOMPARE(totaliDopoRifiuto.pagato, totaliLasciati.pagato);
+        QCOMPARE(totaliDopoRifiuto.abbuono, totaliLasciati.abbuono);
+        QCOMPARE(mostrate, etichette);
+        QVERIFY(aperto);
+        QCOMPARE(prompter->texts(), secondo);
+        QVERIFY(!ado()->GestioneCommit(ADOjet_Conn::AskTransaction));
+        QCOMPARE(righe(QStringLiteral("SC1")), righeFinali);
+        QCOMPARE(totali(QStringLiteral("SC1")).pagato, pagato);
+        QCOMPARE(totali(QStringLiteral("SC1")).abbuono, totaleAbbuono);
+    }
+
     void checkDatiRules_data()
     {
         QTest::addColumn<QString>("modo"); // "nuovo", or the kind of row modified

@@ -533,6 +533,54 @@ private slots:
         QVERIFY(!core::ado()->GestioneCommit(ADOjet_Conn::AskTransaction));
     }
 
+    // The category's name is carried into the types by the categories window. An edit that
+    // keeps the type's category leaves the copy as stored: a rename committed on another
+    // workstation during the edit stays. A category chosen anew takes its name as listed.
+    void categoryRenamedDuringTheEdit_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("scelta"); // the category chosen during the edit, "" for none
+        QTest::addColumn<QString>("atteso");
+        for (const QString &engine : db::testing::engines()) {
+            QTest::newRow(qPrintable(engine + ", category kept"))
+                    << engine << "" << "RB30|Ri.Ba. 30 gg|RB|Ricevuta bancaria|0|1|0|1|0|1|Nessuno|";
+            QTest::newRow(qPrintable(engine + ", another category chosen"))
+                    << engine << "BON" << "RB30|Ri.Ba. 30 gg|BON|BONIFICO|0|1|0|1|0|1|Nessuno|";
+        }
+    }
+    void categoryRenamedDuringTheEdit()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QString, scelta);
+        QFETCH(QString, atteso);
+        VENDARO_TEST_DATABASE(database, engine);
+        const auto chiudi = qScopeGuard([this] {
+            form = nullptr;
+            programma.reset();
+        });
+        programma->usa(database);
+        categoria("RB", "RICEVUTA BANCARIA");
+        categoria("BON", "BONIFICO");
+        tipo("RB30", "Ri.Ba. 30", "RB");
+        db::testing::AltraConnessione altra(database);
+        QVERIFY2(altra.isOpen(), qPrintable(altra.error().text()));
+        apriFinestra();
+        premi(form, "Modifica");
+        QCOMPARE(pulsantiVisibili(form), Modifica);
+        QVERIFY(masterfixture::esegui(altra.db(), "UPDATE CAT_PAGA SET DESCRIZIONE='RICEVUTA BANCARIA' "
+                                                  "WHERE CAT='RB'"));
+        QVERIFY(masterfixture::esegui(altra.db(), "UPDATE TipiPagamenti SET CAT='RB', "
+                                                  "CAT_DESCR='Ricevuta bancaria' WHERE CAT='RB'"));
+        if (!scelta.isEmpty())
+            scegliCategoria(scelta);
+        form->cboNome->setText("Ri.Ba. 30 gg");
+        premi(form, "Conferma");
+        QCOMPARE(prompter->texts(), QStringList());
+        QCOMPARE(pulsantiVisibili(form), Consultazione);
+        QCOMPARE(salvato("RB30"), atteso);
+        QCOMPARE(form->lblCatDesc->text(), atteso.section('|', 3, 3));
+    }
+
     void deleteChecksTheSubjectsAndAsks_data()
     {
         QTest::addColumn<QString>("uso");
