@@ -589,8 +589,10 @@ bool hasTables(const QSqlDatabase &db)
 
 } // namespace
 
-std::optional<ConnectionText> ConnectionText::parse(const QString &text, QString *error)
+std::optional<ConnectionText> ConnectionText::parse(const QString &text, QString *error, bool *unknownKey)
 {
+    if (unknownKey)
+        *unknownKey = false;
     auto fail = [error](const QString &why) -> std::optional<ConnectionText> {
         if (error)
             *error = QStringLiteral("Testo di connessione non valido: ") + why;
@@ -632,8 +634,11 @@ std::optional<ConnectionText> ConnectionText::parse(const QString &text, QString
         if (rawKey.isEmpty())
             return fail(QStringLiteral("manca il nome prima di '=' nella parte %1.").arg(part));
         const QString name = knownName(rawKey);
-        if (name.isEmpty())
+        if (name.isEmpty()) {
+            if (unknownKey)
+                *unknownKey = true;
             return fail(QStringLiteral("chiave sconosciuta nella parte %1.").arg(part));
+        }
         const QString key = name.toLower();
         i = eq + 1;
         while (i < n && text.at(i).isSpace())

@@ -29,8 +29,10 @@ struct ConnectionText
     QString options;  // QSqlDatabase::setConnectOptions, e.g. "OPEN_READONLY"
 
     // Nothing when the text is malformed; `error` then says why, naming a key at most and never
-    // quoting any text of the connection (a piece of it may belong to the password).
-    static std::optional<ConnectionText> parse(const QString &text, QString *error = nullptr);
+    // quoting any text of the connection (a piece of it may belong to the password), and
+    // `unknownKey` whether it was for a key that is none of the above.
+    static std::optional<ConnectionText> parse(const QString &text, QString *error = nullptr,
+                                               bool *unknownKey = nullptr);
     // The text back from its parts; parse(toString()) gives the same parts.
     QString toString() const;
     // Where it points, for messages: the file, or user@host:port/database. No password.

@@ -672,18 +672,38 @@ private slots:
         QVERIFY(!QSqlDatabase::contains(QString::fromLatin1(core::NomeConnessione)));
     }
 
-    // The connection text is not quoted: a piece of it may be part of the password.
+    // The connection text is not quoted: a piece of it may be part of the password. A key of its
+    // own for a setting of the client library is told where that setting goes.
+    void malformedServerConnectionIsReported_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("message"); // {registro} the settings file
+        QTest::newRow("unquoted ; in the password")
+                << "Driver=QPSQL;Host=srv;Database=ditta;Password=Pa55;w0rd"
+                << "Connessione al server non valida: Testo di connessione non valido: manca '=' nella "
+                   "parte 5.";
+        QTest::newRow("a client library setting as a key of its own")
+                << "Driver=QPSQL;Host=srv;Port=5432;Database=ditta;User=ufficio;Password=Pa55w0rd;"
+                   "connect_timeout=5"
+                << "Connessione al server non valida: Testo di connessione non valido: chiave sconosciuta "
+                   "nella parte 7. Correggere ConnessioneServer in {registro}: le sue chiavi sono Driver, "
+                   "Host, Port, Database, User, Password e Options, e ogni altra impostazione del client "
+                   "del server va in Options (Options=connect_timeout=5 sslmode=require).";
+    }
+
     void malformedServerConnectionIsReported()
     {
+        QFETCH(QString, text);
+        QFETCH(QString, message);
         scriviMacchina(QStringLiteral("SOFTWARE\\Marnok\\Vendaro"), QStringLiteral("ConnessioneServer"),
-                       QStringLiteral("Driver=QPSQL;Host=srv;Database=ditta;Password=Pa55;w0rd"));
+                       text);
         int code = -1;
         QVERIFY(!core::avvia(&code));
         QCOMPARE(code, core::UscitaSenzaDatabase);
         QCOMPARE(prompter->texts(),
-                 QStringList{"Errore Nr. 0\n\nDescrizione: \nConnessione al server non valida: Testo di "
-                             "connessione non valido: manca '=' nella parte 5."});
+                 QStringList{"Errore Nr. 0\n\nDescrizione: \n" + inserisci(message, QString())});
         QCOMPARE(prompter->last().title, QStringLiteral("Intercettazione errori!"));
+        QVERIFY(!prompter->last().text.contains(QLatin1String("w0rd")));
     }
 
     // Only a lock held by another running instance means "already open"; a program folder
