@@ -100,10 +100,19 @@ bool ApriConnessione()
     const QString server = leggiImpostazioneMacchina(QStringLiteral("ConnessioneServer")).trimmed();
     if (!server.isEmpty()) {
         QString problem;
-        const std::optional<db::ConnectionText> parsed = db::ConnectionText::parse(server, &problem);
+        bool chiaveSconosciuta = false;
+        const std::optional<db::ConnectionText> parsed
+                = db::ConnectionText::parse(server, &problem, &chiaveSconosciuta);
         if (!parsed) {
-            core::ErroreGenerico(
-                Errore(0, QStringLiteral("Connessione al server non valida: ") + problem));
+            QString testo = QStringLiteral("Connessione al server non valida: ") + problem;
+            // Most often a setting of the client library written as a key of its own.
+            if (chiaveSconosciuta)
+                testo += QStringLiteral(" Correggere ConnessioneServer in %1: le sue chiavi sono Driver, "
+                                        "Host, Port, Database, User, Password e Options, e ogni altra "
+                                        "impostazione del client del server va in Options "
+                                        "(Options=connect_timeout=5 sslmode=require).")
+                                 .arg(percorsoRegistro());
+            core::ErroreGenerico(Errore(0, testo));
             return false;
         }
         connection = *parsed;

@@ -190,10 +190,10 @@ std::optional<int> clientInteger(const QByteArray &value)
 
 // The seconds a connect waits for each address, as the client library reads connect_timeout:
 // 0 or less (or none) waits with no limit, and less than 2 is 2. Nothing when it does not read
-// the value: the client library then refuses the connect.
+// the value (an empty one included): the client library then refuses the connect.
 std::optional<int> timeoutOf(const std::optional<QByteArray> &value)
 {
-    if (!value || value->isEmpty())
+    if (!value)
         return 0;
     const std::optional<int> seconds = clientInteger(*value);
     if (!seconds)
@@ -309,11 +309,128 @@ QByteArray repeated(const QByteArray &item, qsizetype count)
     return items.join(',');
 }
 
+// The settings of a connect as the client library has them once it has read its service file, its
+// environment and its defaults; nothing where it cannot read them (a service it does not find, for
+// one). It reads them as a connect starts, and refuses a value of sslmode it does not know before
+// it connects anywhere: such a start tells its reading of every other keyword, without a
+// connection made or a name looked up.
+std::optional<Keywords> clientSettings(const Keywords &given)
+{
+    const QByteArray unknownMode("?");
+    PGconn *c = PQconnectStart(connectionTextOf(with(given, "sslmode", unknownMode)).constData());
+    if (!c)
+        return std::nullopt;
+    Keywords settings = keywordsOf(PQconninfo(c));
+    PQfinish(c);
+    // The value given comes back only from settings it has read.
+    if (valueOf(settings, "sslmode") != unknownMode)
+        return std::nullopt;
+    return settings;
+}
+
+// One host of the settings' list, or one address of a host name: its name, its address and its
+// port, each as the settings give it (nothing for a name or an address they leave out).
+struct Host
+{
+    std::optional<QByteArray> name;
+    std::optional<QByteArray> address;
+    QByteArray port;
+};
+
+// The hosts of the settings in the client library's order: as many as addresses where the settings
+// give them, else as names, else one; one port for all of them, or one each.
+std::vector<Host> hostsOf(const Keywords &settings)
+{
+    const QList<QByteArray> names = listOf(valueOf(settings, "host"));
+    const QList<QByteArray> addresses = listOf(valueOf(settings, "hostaddr"));
+    const QList<QByteArray> ports = listOf(valueOf(settings, "port"));
+    const qsizetype count = !addresses.isEmpty() ? addresses.size() : !names.isEmpty() ? names.size() : 1;
+    std::vector<Host> hosts;
+    for (qsizetype i = 0; i < count; ++i) {
+        Host host;
+        if (!names.isEmpty())
+            host.name = names.value(i);
+        if (!addresses.isEmpty())
+            host.address = addresses.value(i);
+        host.port = ports.size() == 1 ? ports.value(0) : ports.value(i);
+        hosts.push_back(host);
+    }
+    return hosts;
+}
+
+// The given keywords, the connect made to `host` alone.
+Keywords at(const Keywords &given, const Host &host)
+{
+    return with(with(with(given, "host", host.name), "hostaddr", host.address), "port", host.port);
+}
+
+// Whether the client library takes `address` as a host's address: a numeric one.
+bool isNumericAddress(const QByteArray &address)
+{
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    hints.ai_flags = AI_NUMERICHOST;
+    addrinfo *found = nullptr;
+    const bool numeric = ::getaddrinfo(address.constData(), nullptr, &hints, &found) == 0;
+    if (found)
+        ::freeaddrinfo(found);
+    return numeric;
+}
+
+// The addresses of a host name in the resolver's order, each numeric; none when it does not resolve.
+QList<QByteArray> addressesOf(const QByteArray &name, int port)
+{
+    QList<QByteArray> addresses;
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo *found = nullptr;
+    if (::getaddrinfo(name.constData(), QByteArray::number(port).constData(), &hints, &found) != 0)
+        return addresses;
+    for (addrinfo *a = found; a; a = a->ai_next) {
+        char numeric[NI_MAXHOST];
+        if (::getnameinfo(a->ai_addr, a->ai_addrlen, numeric, sizeof numeric, nullptr, 0,
+                          NI_NUMERICHOST) == 0)
+            addresses.append(QByteArray(numeric));
+    }
+    ::freeaddrinfo(found);
+    return addresses;
+}
+
+// The driver's options with its connect made to go through `route` in order: the lists of hosts,
+// addresses and ports written in place of any it had, every value quoted. Empty where a value would
+// not reach the client library as written (the driver makes each ';' a space).
+QString optionsThrough(const QString &options, const std::vector<Host> &route)
+{
+    PQconninfoOption *parsed = PQconninfoParse(QString(options).replace(u';', u' ').toUtf8().constData(),
+                                               nullptr);
+    if (!parsed)
+        return {};
+    QList<QByteArray> names, addresses, ports;
+    for (const Host &host : route) {
+        names.append(host.name.value_or(QByteArray()));
+        addresses.append(host.address.value_or(QByteArray()));
+        ports.append(host.port);
+    }
+    // A list of nothing but empty items is no list: the client library then takes none.
+    const auto list = [](const QList<QByteArray> &items) {
+        const bool empty = std::all_of(items.begin(), items.end(),
+                                       [](const QByteArray &item) { return item.isEmpty(); });
+        return empty ? QByteArray() : items.join(',');
+    };
+    Keywords through = with(keywordsOf(parsed), "host", list(names));
+    through = with(through, "hostaddr", list(addresses));
+    through = with(through, "port", list(ports));
+    const QByteArray text = connectionTextOf(through);
+    return text.contains(';') ? QString() : QString::fromUtf8(text);
+}
+
 // The client library's own verdict on the settings of a connect, before any: the start of a
 // connect with every keyword as given, but each host's address and each port those of a listener
-// on loopback (as many of them as given, so that the lists are matched as given). It fails only
-// where the client library refuses a keyword's value, or hosts, addresses and ports that do not
-// pair up. Empty when it accepts them.
+// on loopback (as many of them as the settings have, so that the lists are matched as given). It
+// fails only where the client library refuses a keyword's value, a service it does not find, or
+// hosts, addresses and ports that do not pair up. Empty when it accepts them.
 QString settingsRefusal(const Keywords &given, qsizetype hosts, qsizetype ports)
 {
     const Listener listener;
@@ -330,15 +447,17 @@ QString settingsRefusal(const Keywords &given, qsizetype hosts, qsizetype ports)
     return refusal;
 }
 
-// Whether the driver's options set connect_timeout, read as the client library reads them. Options
-// it cannot read are left as they were typed, for it to say what is wrong with them.
+// Whether the driver's options set connect_timeout as the client library reads them, its service
+// file and environment included. Options it cannot read are left as they were typed, for it to
+// say what is wrong with them.
 bool setsConnectTimeout(const QString &options)
 {
     PQconninfoOption *parsed = PQconninfoParse(QString(options).replace(u';', u' ').toUtf8().constData(),
                                                nullptr);
     if (!parsed)
         return true;
-    return valueOf(keywordsOf(parsed), "connect_timeout").has_value();
+    const std::optional<Keywords> settings = clientSettings(keywordsOf(parsed));
+    return !settings || valueOf(*settings, "connect_timeout").has_value();
 }
 
 // What the probe found, and whether the driver's own connect then decides.
@@ -346,6 +465,7 @@ struct Probe
 {
     OpenFailure failure = OpenFailure::None; // what a failed open is told as
     bool driverDecides = true;               // the driver connects, and its outcome decides
+    QString options;                         // the driver's options to connect with; empty: its own
 };
 
 // Connects to the server through the client library as the driver's client library connects, so
@@ -353,27 +473,31 @@ struct Probe
 // desktop's or the server's language): the server's SQLSTATE when it refused, and otherwise
 // whether a server answered at all. The driver keeps neither.
 //
-// The text is the driver's own, read by the client library itself; a text or a value it refuses
-// is a fault of the settings. Hosts are then tried as its blocking connect tries them: each host
-// of the list in turn, each address of a host in the order the resolver gives them, each with
-// connect_timeout of its own; an address that takes no connection, or ends nothing in its time,
-// passes to the next, and the first where a connection was made decides. Its asynchronous calls,
-// which alone give the server's SQLSTATE, neither apply connect_timeout nor move to the next
-// address when it runs out: each address is connected to on its own (the host's name kept, for
-// the password file and the certificate). A failed start is one attempt, of at most
-// connect_timeout per address.
+// The text is the driver's own, and the settings are the client library's reading of it, after
+// its service file and its environment; a text, a service or a value it refuses is a fault of the
+// settings. Hosts are then tried as its blocking connect tries them: each host of the list in turn,
+// each address of a host name in the order the resolver gives them, each with connect_timeout of
+// its own; an address that takes no connection, or ends nothing in its time, passes to the next,
+// and the first where a connection was made decides. Its asynchronous calls, which alone give the
+// server's SQLSTATE, neither apply connect_timeout nor move to the next address when it runs out:
+// each address is connected to on its own, the text's keywords kept and only the host, its address
+// and its port written, each as the settings give it (the name kept, for the password file and the
+// certificate). A host whose address or port the client library does not take is passed over, as
+// it passes it over. A failed start is one attempt, of at most connect_timeout per address.
 //
 // Final, with `error` set: a refusal of the settings, a refusal the server gave with a SQLSTATE
-// told apart, and no server answering. Anything else (a success included) the driver's connect
-// decides.
+// told apart, and no server answering (a fault of the settings where a host was passed over for
+// them). Anything else (a success included) the driver's connect decides, made to start where the
+// server answered, so that it waits on no silent address a second time.
 Probe probeServer(const QSqlDatabase &db, QSqlError *error)
 {
     // `error` keeps what the probe met also where the driver decides: should the driver fail
     // too, it tells the failure with the server's code, which the driver keeps not.
-    const auto fail = [error](OpenFailure failure, const QString &message, bool driverDecides = false) {
+    const auto fail = [error](OpenFailure failure, const QString &message, bool driverDecides = false,
+                              const QString &options = {}) {
         const Refusal refusal = refusalOf(message.toUtf8().constData());
         *error = QSqlError(QString(), refusal.text, QSqlError::ConnectionError, refusal.state);
-        return Probe{failure, driverDecides};
+        return Probe{failure, driverDecides, options};
     };
 
     char *parseError = nullptr;
@@ -384,80 +508,70 @@ Probe probeServer(const QSqlDatabase &db, QSqlError *error)
         return fail(OpenFailure::BadOptions, message);
     }
     const Keywords given = keywordsOf(parsed);
-    const Keywords defaults = keywordsOf(PQconndefaults());
-    // A keyword left out of the text takes the client library's default.
-    const auto effective = [&](const char *keyword) {
-        const std::optional<QByteArray> value = valueOf(given, keyword);
-        return value ? value : valueOf(defaults, keyword);
-    };
-    const QList<QByteArray> names = listOf(effective("host"));
-    const QList<QByteArray> addresses = listOf(effective("hostaddr"));
-    const QList<QByteArray> ports = listOf(effective("port"));
-    const qsizetype hosts = !addresses.isEmpty() ? addresses.size()
-                            : !names.isEmpty()   ? names.size()
-                                                 : 1;
-    if (const QString refusal = settingsRefusal(given, hosts, std::max<qsizetype>(ports.size(), 1));
+    const std::optional<Keywords> settings = clientSettings(given);
+    const std::vector<Host> hosts = hostsOf(settings ? *settings : given);
+    const qsizetype ports = listOf(valueOf(settings ? *settings : given, "port")).size();
+    if (const QString refusal
+        = settingsRefusal(given, qsizetype(hosts.size()), std::max<qsizetype>(ports, 1));
         !refusal.isEmpty())
         return fail(OpenFailure::BadOptions, refusal);
-    const std::optional<int> seconds = timeoutOf(effective("connect_timeout"));
-    if (!seconds) // the client library's blocking connect refuses it, in its own words
-        return Probe{OpenFailure::BadOptions, true};
+    if (!settings) // nothing known of them: the driver's connect tells
+        return Probe{};
+    const std::optional<int> seconds = timeoutOf(valueOf(*settings, "connect_timeout"));
+    if (!seconds) // the client library's blocking connect refuses it at once, in its own words
+        return Probe{OpenFailure::BadOptions, true, {}};
 
     QStringList messages;
-    for (qsizetype i = 0; i < hosts; ++i) {
-        const std::optional<QByteArray> name = names.isEmpty() ? effective("host")
-                                                               : std::optional(names.value(i));
-        const std::optional<QByteArray> address = addresses.isEmpty() ? std::nullopt
-                                                                      : std::optional(addresses.value(i));
-        const QByteArray port = ports.size() == 1 ? ports.value(0) : ports.value(i);
-        Keywords host = with(with(with(given, "host", name), "hostaddr", address), "port", port);
-        const std::optional<int> number = port.isEmpty() ? std::optional(DefaultPort) : clientInteger(port);
+    bool passedOver = false;
+    for (size_t i = 0; i < hosts.size(); ++i) {
+        const Host &host = hosts[i];
+        const std::optional<int> number = host.port.isEmpty() ? std::optional(DefaultPort)
+                                                              : clientInteger(host.port);
+        const bool hasAddress = host.address && !host.address->isEmpty();
+        const bool taken = number && *number >= 1 && *number <= 65535
+                           && (!hasAddress || isNumericAddress(*host.address));
 
-        // The texts of one connect each: one per address of a host name, else the host as given.
-        QList<QByteArray> texts;
-        const bool isName = !address && name && !name->isEmpty() && !name->startsWith('/')
-                            && !name->startsWith('@');
-        if (isName && number && *number >= 1 && *number <= 65535) {
-            addrinfo hints{};
-            hints.ai_family = AF_UNSPEC;
-            hints.ai_socktype = SOCK_STREAM;
-            addrinfo *found = nullptr;
-            const QByteArray service = QByteArray::number(*number);
-            if (::getaddrinfo(name->constData(), service.constData(), &hints, &found) == 0) {
-                for (addrinfo *a = found; a; a = a->ai_next) {
-                    char numeric[NI_MAXHOST];
-                    if (::getnameinfo(a->ai_addr, a->ai_addrlen, numeric, sizeof numeric, nullptr, 0,
-                                      NI_NUMERICHOST) == 0)
-                        texts.append(connectionTextOf(with(host, "hostaddr", QByteArray(numeric))));
-                }
-                ::freeaddrinfo(found);
-            }
+        // The connects of this host: one per address of a host name, else the host as given.
+        std::vector<Host> stops;
+        const bool isName = !hasAddress && host.name && !host.name->isEmpty()
+                            && !host.name->startsWith('/') && !host.name->startsWith('@');
+        if (isName && taken) {
+            for (const QByteArray &address : addressesOf(*host.name, *number))
+                stops.push_back(Host{host.name, address, host.port});
         }
-        if (texts.isEmpty()) // the client library tells what it makes of it
-            texts.append(connectionTextOf(host));
+        if (stops.empty()) // the client library tells what it makes of it
+            stops.push_back(host);
 
-        for (const QByteArray &text : std::as_const(texts)) {
-            const Attempt attempt = connectOnce(text, *seconds);
+        for (size_t k = 0; k < stops.size(); ++k) {
+            const Attempt attempt = connectOnce(connectionTextOf(at(given, stops[k])), *seconds);
             if (!attempt.message.isEmpty())
                 messages.append(attempt.message);
             if (!number) // a port the client library cannot read ends its connect
                 return fail(OpenFailure::BadOptions, messages.join(u'\n'));
-            if (attempt.reach == Reach::Open)
-                return Probe{};
-            if (attempt.reach != Reach::Answered)
+            if (!taken) { // an address or a port it does not take: it passes to the next host
+                passedOver = true;
                 continue;
-            const QString message = messages.join(u'\n');
-            const QString state = refusalOf(message.toUtf8().constData()).state;
-            if (state == QLatin1String("28P01") || attempt.passwordAsked)
-                return fail(OpenFailure::Credentials, message); // invalid password, or none given
-            if (state == QLatin1String("28000"))
-                return fail(OpenFailure::Refused, message); // pg_hba.conf admits no such session
-            if (state == QLatin1String("3D000"))
-                return fail(OpenFailure::NoDatabase, message); // invalid catalog name
-            return fail(OpenFailure::Other, message, true);
+            }
+            if (attempt.reach == Reach::Open || attempt.reach == Reach::Answered) {
+                // The driver starts here and goes on as the client library would.
+                std::vector<Host> route(stops.begin() + qsizetype(k), stops.end());
+                route.insert(route.end(), hosts.begin() + qsizetype(i) + 1, hosts.end());
+                const QString options = optionsThrough(db.connectOptions(), route);
+                if (attempt.reach == Reach::Open)
+                    return Probe{OpenFailure::None, true, options};
+                const QString message = messages.join(u'\n');
+                const QString state = refusalOf(message.toUtf8().constData()).state;
+                if (state == QLatin1String("28P01") || attempt.passwordAsked)
+                    return fail(OpenFailure::Credentials, message); // invalid password, or none given
+                if (state == QLatin1String("28000"))
+                    return fail(OpenFailure::Refused, message); // pg_hba.conf admits no such session
+                if (state == QLatin1String("3D000"))
+                    return fail(OpenFailure::NoDatabase, message); // invalid catalog name
+                return fail(OpenFailure::Other, message, true, options);
+            }
         }
     }
-    return fail(OpenFailure::Unreachable, messages.join(u'\n'));
+    return fail(passedOver ? OpenFailure::BadOptions : OpenFailure::Unreachable, messages.join(u'\n'));
 }
 
 // Whether the database the connection is open on holds any table of its own schema.
@@ -475,8 +589,10 @@ bool hasTables(const QSqlDatabase &db)
 
 } // namespace
 
-std::optional<ConnectionText> ConnectionText::parse(const QString &text, QString *error)
+std::optional<ConnectionText> ConnectionText::parse(const QString &text, QString *error, bool *unknownKey)
 {
+    if (unknownKey)
+        *unknownKey = false;
     auto fail = [error](const QString &why) -> std::optional<ConnectionText> {
         if (error)
             *error = QStringLiteral("Testo di connessione non valido: ") + why;
@@ -518,8 +634,11 @@ std::optional<ConnectionText> ConnectionText::parse(const QString &text, QString
         if (rawKey.isEmpty())
             return fail(QStringLiteral("manca il nome prima di '=' nella parte %1.").arg(part));
         const QString name = knownName(rawKey);
-        if (name.isEmpty())
+        if (name.isEmpty()) {
+            if (unknownKey)
+                *unknownKey = true;
             return fail(QStringLiteral("chiave sconosciuta nella parte %1.").arg(part));
+        }
         const QString key = name.toLower();
         i = eq + 1;
         while (i < n && text.at(i).isSpace())
@@ -697,6 +816,8 @@ QSqlError openDatabase(const ConnectionText &conn, const QString &connectionName
         Probe found;
         if (conn.engine() == Engine::PostgreSQL && failure)
             found = probeServer(db, &probed);
+        if (!found.options.isEmpty())
+            db.setConnectOptions(found.options);
         if (!found.driverDecides) {
             raw = probed;
             kind = found.failure; // told by the probe: the driver does not try again

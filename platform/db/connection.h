@@ -29,8 +29,10 @@ struct ConnectionText
     QString options;  // QSqlDatabase::setConnectOptions, e.g. "OPEN_READONLY"
 
     // Nothing when the text is malformed; `error` then says why, naming a key at most and never
-    // quoting any text of the connection (a piece of it may belong to the password).
-    static std::optional<ConnectionText> parse(const QString &text, QString *error = nullptr);
+    // quoting any text of the connection (a piece of it may belong to the password), and
+    // `unknownKey` whether it was for a key that is none of the above.
+    static std::optional<ConnectionText> parse(const QString &text, QString *error = nullptr,
+                                               bool *unknownKey = nullptr);
     // The text back from its parts; parse(toString()) gives the same parts.
     QString toString() const;
     // Where it points, for messages: the file, or user@host:port/database. No password.
@@ -57,7 +59,8 @@ enum class OpenFailure {
                   // database from this workstation (or one turns it away), or the user may not log in
     Unreachable,  // no server answered at that host and port (at any host and address of a list)
     BadOptions,   // the client library refuses the connection's settings before any connect: an
-                  // option it does not know, a value it does not take, a text it cannot read
+                  // option it does not know, a value it does not take, a text it cannot read, a
+                  // service it does not find, or a host's address or port it does not take
     NoDatabase,   // the server answered but has no database of that name
     WrongKey,     // an SQLite file the password does not decrypt, or no database at all
     NoTables,     // a server database without any table (`requiredTable` was named)
@@ -75,11 +78,14 @@ enum class OpenFailure {
 // code and message for the missing table. `failure`, when given, receives what kind of
 // failure it was (None on success); on a server, a connect of the client library's own then goes
 // first, since the driver keeps no code of a failed connect. It reaches the server as the driver's
-// client library does (the same connection text, each address of a host list with connect_timeout
-// of its own, then the next): a refusal it can tell apart (the server's SQLSTATE, settings the
-// client library refuses, no server answering) is final, its error carrying the server's SQLSTATE,
-// and the failed open makes that one attempt. Otherwise the driver connects and its outcome
-// decides: an open that succeeds connects twice.
+// client library does (the same connection text, read with its service file and environment; each
+// address of a host list with connect_timeout of its own, then the next): a refusal it can tell
+// apart (the server's SQLSTATE, settings the client library refuses, no server answering) is
+// final, its error carrying the server's SQLSTATE, and the failed open makes that one attempt.
+// Otherwise the driver connects, starting at the address where the server answered, and its
+// outcome decides: an open that succeeds connects twice, and waits on a silent address once.
+// On a server, connect_timeout is 10 where neither the options nor the client library's service
+// file or environment give it.
 QSqlError openDatabase(const ConnectionText &conn, const QString &connectionName,
                        const QString &requiredTable = {}, OpenFailure *failure = nullptr);
 

@@ -1,6 +1,7 @@
 #include "app/core/testsupport/mainfixture.h"
 
 #include "platform/db/schema.h"
+#include "platform/db/testsupport/indirizzosilenzioso.h"
 #include "platform/db/testsupport/localeitaliana.h"
 #include "platform/db/testsupport/testdatabase.h"
 #include "platform/ui/testsupport/doubles.h"
@@ -17,14 +18,11 @@
 
 #include <QElapsedTimer>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <memory>
 #include <optional>
+#include <utility>
+#include <vector>
 
 using namespace fixture;
 
@@ -63,45 +61,6 @@ public:
 };
 
 const QString InstanceArgument = QStringLiteral("--istanza");
-
-// An address of loopback that takes connections at a port and never answers them: the system
-// makes each connection, nothing reads it. The first address from 127.0.0.2 on that is free at
-// that port.
-class Silenzioso
-{
-public:
-    explicit Silenzioso(int port)
-    {
-        for (int last = 2; last < 255 && m_address.isEmpty(); ++last) {
-            const int s = ::socket(AF_INET, SOCK_STREAM, 0);
-            sockaddr_in where{};
-            where.sin_family = AF_INET;
-            where.sin_port = htons(quint16(port));
-            where.sin_addr.s_addr = htonl(0x7F000000u | quint32(last));
-            if (s >= 0 && ::bind(s, reinterpret_cast<sockaddr *>(&where), sizeof where) == 0
-                && ::listen(s, 8) == 0) {
-                m_socket = s;
-                m_address = QStringLiteral("127.0.0.%1").arg(last);
-            } else if (s >= 0) {
-                ::close(s);
-            }
-        }
-    }
-    ~Silenzioso()
-    {
-        if (m_socket >= 0)
-            ::close(m_socket);
-    }
-    Silenzioso(const Silenzioso &) = delete;
-    Silenzioso &operator=(const Silenzioso &) = delete;
-
-    // Empty when no address was free.
-    QString address() const { return m_address; }
-
-private:
-    int m_socket = -1;
-    QString m_address;
-};
 
 } // namespace
 
@@ -287,7 +246,7 @@ private slots:
         }
         db::ConnectionText connection = server.connection();
         QCOMPARE(connection.host, QStringLiteral("127.0.0.1"));
-        const Silenzioso silenzioso(connection.port);
+        const db::testing::IndirizzoSilenzioso silenzioso(connection.port);
         QVERIFY(!silenzioso.address().isEmpty());
         connection.host = hosts.replace(QLatin1String("{host}"), connection.host)
                                   .replace(QLatin1String("{silenzioso}"), silenzioso.address());
@@ -307,6 +266,127 @@ private slots:
         QVERIFY(q.next());
         QCOMPARE(q.value(0).toString(), statementTimeout);
         main->Unload();
+    }
+
+    // Whatever the settings, the start-up opens where the driver alone opens and fails where it
+    // fails: it reads them as the client library reads them, its service file and environment
+    // included, and connects to a silent address as often as the driver alone does, once. What
+    // the client library refuses before any connect is told as a fault of Options.
+    void serverSettingsAsTheDriverReadsThem_data()
+    {
+        // {host} and {porta} the test server's, {silenzioso} an address that never answers.
+        QTest::addColumn<QString>("servizio"); // the service's lines in the service file
+        QTest::addColumn<QString>("pgservice"); // PGSERVICE
+        QTest::addColumn<QString>("hosts"); // Host of ConnessioneServer; without it, no Port either
+        QTest::addColumn<QString>("options");
+        QTest::addColumn<QString>("advice"); // the box's advice; empty: the start opens
+        QTest::addColumn<int>("silenziosi"); // connections to the silent address, of each
+        const QString badOptions = "Le opzioni della connessione al server non sono valide: correggere "
+                                   "Options di ConnessioneServer in {registro}.";
+        QTest::newRow("service in Options with host and port")
+                << "host={host}\nport={porta}" << "" << "" << "service=vendaro_prova" << "" << 0;
+        QTest::newRow("service in Options with a host list, the first address silent")
+                << "host={silenzioso},{host}\nport={porta}\nconnect_timeout=2" << ""
+                << "" << "service=vendaro_prova" << "" << 1;
+        QTest::newRow("PGSERVICE") << "host={host}\nport={porta}" << "vendaro_prova" << "" << "" << "" << 0;
+        QTest::newRow("silent first address")
+                << "" << "" << "{silenzioso},{host}" << "connect_timeout=2" << "" << 1;
+        QTest::newRow("empty connect_timeout")
+                << "" << "" << "{host}" << "connect_timeout=" << badOptions << 0;
+        QTest::newRow("hostaddr that is no address")
+                << "" << "" << "{host}" << "hostaddr=127.0.0.x" << badOptions << 0;
+        QTest::newRow("port out of range") << "" << "" << "{host}" << "port=70000" << badOptions << 0;
+    }
+
+    void serverSettingsAsTheDriverReadsThem()
+    {
+        QFETCH(QString, servizio);
+        QFETCH(QString, pgservice);
+        QFETCH(QString, hosts);
+        QFETCH(QString, options);
+        QFETCH(QString, advice);
+        QFETCH(int, silenziosi);
+        VENDARO_TEST_DATABASE(server, db::testing::Postgres);
+        {
+            QSqlQuery q(server.db());
+            QVERIFY(q.exec(QStringLiteral("CREATE TABLE VERSIONI_SCHEMA (VERSIONE INTEGER PRIMARY KEY)")));
+        }
+        db::ConnectionText connection = server.connection();
+        db::testing::IndirizzoSilenzioso silenzioso(connection.port);
+        QVERIFY(!silenzioso.address().isEmpty());
+        const auto riempi = [&](QString text) {
+            return text.replace(QLatin1String("{host}"), connection.host)
+                    .replace(QLatin1String("{porta}"), QString::number(connection.port))
+                    .replace(QLatin1String("{silenzioso}"), silenzioso.address());
+        };
+        QTemporaryDir cartella;
+        QFile servizi(cartella.filePath(QStringLiteral("pg_service.conf")));
+        QVERIFY(servizi.open(QIODevice::WriteOnly));
+        servizi.write("[vendaro_prova]\n" + riempi(servizio).toUtf8() + '\n');
+        servizi.close();
+        std::vector<std::pair<const char *, std::optional<QByteArray>>> ambiente;
+        for (const char *name : {"PGSERVICEFILE", "PGSERVICE"}) {
+            ambiente.emplace_back(name, qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name))
+                                                                        : std::nullopt);
+        }
+        const auto rimetti = qScopeGuard([&ambiente] {
+            for (const auto &[name, value] : ambiente) {
+                if (value)
+                    qputenv(name, *value);
+                else
+                    qunsetenv(name);
+            }
+        });
+        qputenv("PGSERVICEFILE", QFile::encodeName(servizi.fileName()));
+        if (pgservice.isEmpty())
+            qunsetenv("PGSERVICE");
+        else
+            qputenv("PGSERVICE", pgservice.toUtf8());
+        connection.host = riempi(hosts);
+        if (hosts.isEmpty())
+            connection.port = 0;
+        connection.options = options;
+
+        bool driverOpens = false;
+        {
+            QSqlDatabase solo
+                    = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("soloDriver"));
+            solo.setHostName(connection.host);
+            if (connection.port > 0)
+                solo.setPort(connection.port);
+            solo.setDatabaseName(connection.database);
+            solo.setUserName(connection.user);
+            solo.setPassword(connection.password);
+            solo.setConnectOptions(connection.options);
+            driverOpens = solo.open();
+            solo.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("soloDriver"));
+        QCOMPARE(driverOpens, advice.isEmpty());
+        QCOMPARE(silenzioso.connessioni(), silenziosi);
+
+        scriviMacchina(QStringLiteral("SOFTWARE\\Marnok\\Vendaro"), QStringLiteral("ConnessioneServer"),
+                       connection.toString());
+        int code = -1;
+        frmMain *main = core::avvia(&code);
+        QCOMPARE(silenzioso.connessioni(), silenziosi);
+        if (advice.isEmpty()) {
+            QCOMPARE(prompter->texts(), QStringList());
+            QVERIFY(main);
+            // A second connection made from the first one's settings (the reports') goes where it
+            // went.
+            const QString lettura = QStringLiteral("lettura");
+            const QSqlError seconda = db::openDatabase(db::readOnlyTextOf(core::vars().cnnDatabase), lettura);
+            QVERIFY2(!seconda.isValid(), qPrintable(seconda.text()));
+            db::closeDatabase(lettura);
+            QCOMPARE(silenzioso.connessioni(), 0);
+            main->Unload();
+            return;
+        }
+        QVERIFY(!main);
+        QCOMPARE(code, core::UscitaSenzaDatabase);
+        QCOMPARE(prompter->messages.size(), 1);
+        QCOMPARE(prompter->last().text.split(u'\n').value(3), inserisci(advice, connection.describe()));
     }
 
     // A server database one version behind, whose table another workstation's open work holds:
@@ -402,6 +482,9 @@ private slots:
                 << "invalid connection option \"connect_timeot\"";
         QTest::newRow("mistyped option value")
                 << "opzioni sslmode=requir" << "0" << badOptions << "invalid sslmode value: \"requir\"";
+        QTest::newRow("service that no service file has")
+                << "opzioni service=vendaro_nessuno" << "0" << badOptions
+                << "definition of service \"vendaro_nessuno\" not found";
         QTest::newRow("connect_timeout that is not a number")
                 << "opzioni connect_timeout=5s" << "0" << badOptions
                 << "connection to server at \"127.0.0.1\"";
@@ -589,18 +672,38 @@ private slots:
         QVERIFY(!QSqlDatabase::contains(QString::fromLatin1(core::NomeConnessione)));
     }
 
-    // The connection text is not quoted: a piece of it may be part of the password.
+    // The connection text is not quoted: a piece of it may be part of the password. A key of its
+    // own for a setting of the client library is told where that setting goes.
+    void malformedServerConnectionIsReported_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("message"); // {registro} the settings file
+        QTest::newRow("unquoted ; in the password")
+                << "Driver=QPSQL;Host=srv;Database=ditta;Password=Pa55;w0rd"
+                << "Connessione al server non valida: Testo di connessione non valido: manca '=' nella "
+                   "parte 5.";
+        QTest::newRow("a client library setting as a key of its own")
+                << "Driver=QPSQL;Host=srv;Port=5432;Database=ditta;User=ufficio;Password=Pa55w0rd;"
+                   "connect_timeout=5"
+                << "Connessione al server non valida: Testo di connessione non valido: chiave sconosciuta "
+                   "nella parte 7. Correggere ConnessioneServer in {registro}: le sue chiavi sono Driver, "
+                   "Host, Port, Database, User, Password e Options, e ogni altra impostazione del client "
+                   "del server va in Options (Options=connect_timeout=5 sslmode=require).";
+    }
+
     void malformedServerConnectionIsReported()
     {
+        QFETCH(QString, text);
+        QFETCH(QString, message);
         scriviMacchina(QStringLiteral("SOFTWARE\\Marnok\\Vendaro"), QStringLiteral("ConnessioneServer"),
-                       QStringLiteral("Driver=QPSQL;Host=srv;Database=ditta;Password=Pa55;w0rd"));
+                       text);
         int code = -1;
         QVERIFY(!core::avvia(&code));
         QCOMPARE(code, core::UscitaSenzaDatabase);
         QCOMPARE(prompter->texts(),
-                 QStringList{"Errore Nr. 0\n\nDescrizione: \nConnessione al server non valida: Testo di "
-                             "connessione non valido: manca '=' nella parte 5."});
+                 QStringList{"Errore Nr. 0\n\nDescrizione: \n" + inserisci(message, QString())});
         QCOMPARE(prompter->last().title, QStringLiteral("Intercettazione errori!"));
+        QVERIFY(!prompter->last().text.contains(QLatin1String("w0rd")));
     }
 
     // Only a lock held by another running instance means "already open"; a program folder

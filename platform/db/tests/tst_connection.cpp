@@ -1,8 +1,10 @@
 #include "platform/db/connection.h"
+#include "platform/db/testsupport/indirizzosilenzioso.h"
 #include "platform/db/testsupport/localeitaliana.h"
 #include "platform/db/testsupport/testdatabase.h"
 
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
@@ -37,6 +39,8 @@ private slots:
     void openFailuresInItalian();
     void oneAttemptPerFailedOpen_data();
     void oneAttemptPerFailedOpen();
+    void connectTimeoutAfterServiceAndEnvironment_data();
+    void connectTimeoutAfterServiceAndEnvironment();
     void openSqlCipherCreatesAndReopens();
     void requiredTable_data();
     void requiredTable();
@@ -449,17 +453,23 @@ void tst_Connection::oneAttemptPerFailedOpen_data()
     QTest::addColumn<QByteArray>("state");
     QTest::addColumn<QString>("options");
     QTest::addColumn<int>("delay"); // ms before the server answers
+    QTest::addColumn<bool>("silent"); // a silent address of loopback goes first in the host list
     QTest::addColumn<db::OpenFailure>("failure");
     QTest::addColumn<int>("connects");
     using F = db::OpenFailure;
-    QTest::newRow("wrong password") << QByteArray("28P01") << "" << 0 << F::Credentials << 1;
-    QTest::newRow("no pg_hba.conf line") << QByteArray("28000") << "" << 0 << F::Refused << 1;
-    QTest::newRow("no such database") << QByteArray("3D000") << "" << 0 << F::NoDatabase << 1;
-    QTest::newRow("too many connections") << QByteArray("53300") << "" << 0 << F::Other << 2;
+    QTest::newRow("wrong password") << QByteArray("28P01") << "" << 0 << false << F::Credentials << 1;
+    QTest::newRow("no pg_hba.conf line") << QByteArray("28000") << "" << 0 << false << F::Refused << 1;
+    QTest::newRow("no such database") << QByteArray("3D000") << "" << 0 << false << F::NoDatabase << 1;
+    QTest::newRow("too many connections") << QByteArray("53300") << "" << 0 << false << F::Other << 2;
     QTest::newRow("connect_timeout=1 is 2 s")
-            << QByteArray("28P01") << "connect_timeout=1" << 1200 << F::Credentials << 1;
+            << QByteArray("28P01") << "connect_timeout=1" << 1200 << false << F::Credentials << 1;
     QTest::newRow("connect_timeout=0 has no limit")
-            << QByteArray("28P01") << "connect_timeout=0" << 1200 << F::Credentials << 1;
+            << QByteArray("28P01") << "connect_timeout=0" << 1200 << false << F::Credentials << 1;
+    // The driver's connect starts where the server answered: the silent address is waited for once.
+    QTest::newRow("too many connections, behind a silent address")
+            << QByteArray("53300") << "connect_timeout=2" << 0 << true << F::Other << 2;
+    QTest::newRow("wrong password, behind a silent address")
+            << QByteArray("28P01") << "connect_timeout=2" << 0 << true << F::Credentials << 1;
 }
 
 void tst_Connection::oneAttemptPerFailedOpen()
@@ -467,26 +477,84 @@ void tst_Connection::oneAttemptPerFailedOpen()
     QFETCH(QByteArray, state);
     QFETCH(QString, options);
     QFETCH(int, delay);
+    QFETCH(bool, silent);
     QFETCH(db::OpenFailure, failure);
     QFETCH(int, connects);
     RefusingServer server(state, std::chrono::milliseconds(delay));
     QVERIFY(server.port() > 0);
-    ConnectionText conn = pg("127.0.0.1", server.port(), "ditta", "ufficio", "Segreto-9x7");
+    db::testing::IndirizzoSilenzioso silenzioso(server.port());
+    QVERIFY(!silenzioso.address().isEmpty());
+    const QString hosts = silent ? silenzioso.address() + ",127.0.0.1" : "127.0.0.1";
+    ConnectionText conn = pg(hosts, server.port(), "ditta", "ufficio", "Segreto-9x7");
     conn.options = options;
 
     db::OpenFailure seen = db::OpenFailure::None;
     const QSqlError e = db::openDatabase(conn, "rifiutata", {}, &seen);
     QCOMPARE(seen, failure);
     QCOMPARE(server.connects(), connects);
+    QCOMPARE(silenzioso.connessioni(), silent ? 1 : 0);
     // Told with the server's code, also where the driver's own connect failed after the probe.
     QCOMPARE(e.nativeErrorCode(), QString::fromLatin1(state));
     QCOMPARE(e.driverText(), "Impossibile aprire il database " + conn.describe());
-    // The server's words as the driver shows them: no code, no place in the server's sources.
-    QCOMPARE(e.databaseText(),
-             QStringLiteral("connection to server at \"127.0.0.1\", port %1 failed: FATAL:  %2")
-                     .arg(server.port())
-                     .arg(RefusingServer::message()));
+    // The server's words as the driver shows them: no code, no place in the server's sources. They
+    // come last, after what was met at the silent address.
+    const QString words = QStringLiteral("connection to server at \"127.0.0.1\", port %1 failed: FATAL:  %2")
+                                  .arg(server.port())
+                                  .arg(RefusingServer::message());
+    if (silent)
+        QVERIFY2(e.databaseText().endsWith(u'\n' + words), qPrintable(e.databaseText()));
+    else
+        QCOMPARE(e.databaseText(), words);
     QVERIFY(!QSqlDatabase::contains("rifiutata"));
+}
+
+// The wait for each address is connect_timeout as the client library reads it, from the options,
+// the service file or the environment; the program's own 10 s only where none of them gives it.
+// The server refuses the password after 3 s: in time only for the program's 10 s.
+void tst_Connection::connectTimeoutAfterServiceAndEnvironment_data()
+{
+    QTest::addColumn<QString>("options");
+    QTest::addColumn<QByteArray>("timeout"); // PGCONNECT_TIMEOUT
+    QTest::addColumn<QByteArray>("service"); // the lines of service vendaro_prova
+    QTest::addColumn<db::OpenFailure>("failure");
+    using F = db::OpenFailure;
+    QTest::newRow("in Options") << "connect_timeout=2" << QByteArray() << QByteArray() << F::Unreachable;
+    QTest::newRow("in the environment") << "" << QByteArray("2") << QByteArray() << F::Unreachable;
+    QTest::newRow("in a service named in Options")
+            << "service=vendaro_prova" << QByteArray() << QByteArray("connect_timeout=2") << F::Unreachable;
+    QTest::newRow("nowhere") << "" << QByteArray() << QByteArray() << F::Credentials;
+}
+
+void tst_Connection::connectTimeoutAfterServiceAndEnvironment()
+{
+    QFETCH(QString, options);
+    QFETCH(QByteArray, timeout);
+    QFETCH(QByteArray, service);
+    QFETCH(db::OpenFailure, failure);
+    QTemporaryDir folder;
+    QFile services(folder.filePath("pg_service.conf"));
+    QVERIFY(services.open(QIODevice::WriteOnly));
+    services.write("[vendaro_prova]\n" + service + '\n');
+    services.close();
+    QVERIFY(!qEnvironmentVariableIsSet("PGCONNECT_TIMEOUT") && !qEnvironmentVariableIsSet("PGSERVICEFILE"));
+    const auto restore = qScopeGuard([] {
+        qunsetenv("PGCONNECT_TIMEOUT");
+        qunsetenv("PGSERVICEFILE");
+    });
+    qputenv("PGSERVICEFILE", QFile::encodeName(services.fileName()));
+    if (!timeout.isEmpty())
+        qputenv("PGCONNECT_TIMEOUT", timeout);
+    RefusingServer server("28P01", std::chrono::milliseconds(3000));
+    QVERIFY(server.port() > 0);
+    ConnectionText conn = pg("127.0.0.1", server.port(), "ditta", "ufficio", "Segreto-9x7");
+    conn.options = options;
+
+    db::OpenFailure seen = db::OpenFailure::None;
+    const QSqlError e = db::openDatabase(conn, "attesa", {}, &seen);
+    QCOMPARE(seen, failure);
+    QCOMPARE(server.connects(), 1);
+    QCOMPARE(e.nativeErrorCode(),
+             failure == db::OpenFailure::Credentials ? QStringLiteral("28P01") : QString());
 }
 
 void tst_Connection::openSqlCipherCreatesAndReopens()
