@@ -16,7 +16,6 @@
 #include <QTimer>
 #include <QToolBar>
 
-#include <QElapsedTimer>
 
 #include <cstdio>
 #include <memory>
@@ -246,7 +245,7 @@ private slots:
         }
         db::ConnectionText connection = server.connection();
         QCOMPARE(connection.host, QStringLiteral("127.0.0.1"));
-        const db::testing::IndirizzoSilenzioso silenzioso(connection.port);
+        db::testing::IndirizzoSilenzioso silenzioso(connection.port);
         QVERIFY(!silenzioso.address().isEmpty());
         connection.host = hosts.replace(QLatin1String("{host}"), connection.host)
                                   .replace(QLatin1String("{silenzioso}"), silenzioso.address());
@@ -254,13 +253,11 @@ private slots:
         scriviMacchina(QStringLiteral("SOFTWARE\\Marnok\\Vendaro"), QStringLiteral("ConnessioneServer"),
                        connection.toString());
 
-        QElapsedTimer elapsed;
-        elapsed.start();
         frmMain *main = core::avvia();
         QCOMPARE(prompter->texts(), QStringList());
         QVERIFY(main);
-        // One wait of connect_timeout for the silent address, not the program's own 10 s.
-        QVERIFY2(elapsed.elapsed() < 8000, qPrintable(QString::number(elapsed.elapsed())));
+        // The silent address is tried once, by the probe or the driver, never by both.
+        QCOMPARE(silenzioso.connessioni(), hosts.contains(silenzioso.address()) ? 1 : 0);
         QSqlQuery q(core::vars().cnnDatabase);
         QVERIFY(q.exec(QStringLiteral("SHOW statement_timeout")));
         QVERIFY(q.next());
