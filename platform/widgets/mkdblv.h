@@ -140,7 +140,9 @@ public:
     // chosen when the box is left, any other typed text stays as typed (textTyped() true) for
     // the window's confirm to refuse. The box is not left while another window (its drop-down,
     // a message box, a menu) has the focus for a while: the focus comes back to it.
-    // reportChoice: choosing a row raises rowChosen.
+    // Return or Tab in the drop-down that typing opened chooses the row it opened on only when no
+    // other listed row bears its name; otherwise the key reaches the box as if no drop-down were
+    // open. reportChoice: choosing a row raises rowChosen.
     bool listOnly() const { return m_listOnly; }
     void setListOnly(bool on) { m_listOnly = on; }
     bool reportChoice() const { return m_reportChoice; }
