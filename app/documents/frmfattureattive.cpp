@@ -258,7 +258,10 @@ QWidget *frmFattureAttive::creaAnagrafica()
     cboCodice->setWidthpercent(QStringLiteral("50,50"));
     cboRagioneSociale = comboBloccato(fraLocked0, QStringLiteral("cboRagioneSociale"),
                                       QStringLiteral("RAGIONE_SOCIALE"), QStringLiteral("CODICE_SOGGETTO"), 100);
-    cboRagioneSociale->setNomequery(QStringLiteral("SELECT CODICE_SOGGETTO,Ragione_Sociale FROM SOGGETTI_ANAGRAFICA"));
+    // Address and city tell apart the customers of one name.
+    cboRagioneSociale->setNomequery(
+            QStringLiteral("SELECT CODICE_SOGGETTO,Ragione_Sociale,INDIRIZZO,Citta FROM SOGGETTI_ANAGRAFICA"));
+    cboRagioneSociale->setElencocampi(QStringLiteral("INDIRIZZO,Citta"));
     cboRagioneSociale->setVisibleLength(widgets::mkDBLV::NameLength);
 
     creaCampiIndirizzo(fraLocked0);
@@ -830,8 +833,17 @@ bool frmFattureAttive::ControllaDatiFattura()
     // a name several clients bear only as the chosen one among them; of a failed reading only
     // the failure is told.
     core::Voce cliente = core::ControllaVoce(cboCodice, core::Verifica::Digitata);
-    if (cliente == core::Voce::Valida)
+    if (cliente == core::Voce::Valida) {
         cliente = core::ControllaVoce(cboRagioneSociale, core::Verifica::Digitata);
+    } else if (cliente == core::Voce::Vuota && cboRagioneSociale->textTyped()) {
+        // No code, a name typed: one that several clients bear is told as such; one that names a
+        // client chooses it, and stands as the code it brings.
+        const core::Voce nome = core::ControllaVoce(cboRagioneSociale, core::Verifica::Digitata);
+        if (nome == core::Voce::Ambigua || nome == core::Voce::Fallita)
+            cliente = nome;
+        else if (nome == core::Voce::Valida)
+            cliente = core::ControllaVoce(cboCodice, core::Verifica::Digitata);
+    }
     if (cliente == core::Voce::Fallita)
         return false;
     if (cliente == core::Voce::Ambigua)

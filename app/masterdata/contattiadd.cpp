@@ -166,7 +166,7 @@ bool frmContattiADD::ShowMe(const QString &NomeID, const QString &IDReperibile, 
         if (!rsReperibile || !rsReperibile->hasCurrentRow()) {
             // A read that found no row: deleted on another workstation. A failed read has its box.
             if (rsReperibile)
-                AvvisaContattoEliminato();
+                AvvisaContattoEliminato(true);
             else
                 core::ErroreDati(ado().lastError().value_or(Errore()));
             core::ChiudiRecordset(rsReperibile);
@@ -198,10 +198,11 @@ bool frmContattiADD::ShowMe(const QString &NomeID, const QString &IDReperibile, 
     return true;
 }
 
-void frmContattiADD::AvvisaContattoEliminato()
+void frmContattiADD::AvvisaContattoEliminato(bool nonTrovato)
 {
-    core::AvvisaEliminataAltrove(
-            QStringLiteral("Il contatto è stato eliminato su un'altra postazione."));
+    const QString frase = QStringLiteral("Il contatto è stato eliminato su un'altra postazione.");
+    core::AvvisaEliminataAltrove(nonTrovato ? QStringLiteral("Errore nel trasporto dei dati!\n") + frase
+                                            : frase);
 }
 
 void frmContattiADD::cmdConferma_Click()

@@ -41,7 +41,8 @@ public:
     ~frmContattiADD() override;
 
     // A contact the user acts on was deleted on another workstation: one box says so.
-    static void AvvisaContattoEliminato();
+    // `nonTrovato`: the contact to change was not found, which the box says first.
+    static void AvvisaContattoEliminato(bool nonTrovato = false);
 
     // New row: NomeID "CODICE_DEPOSITO", IDReperibile "0", IDSezione the address key. Change:
     // NomeID empty, IDReperibile the row's key, IDSezione "0". False when the row to change is

@@ -212,6 +212,8 @@ void frmArticoli::creaControlli()
                          QStringLiteral("SELECT CODICE,NOME_CATEGORIA FROM ARTICOLI_CATEGORIE"),
                          QStringLiteral("NOME_CATEGORIA"), QStringLiteral("NOME_CATEGORIA"),
                          QStringLiteral("CODICE"), masterdata::width::CategoryName);
+    // The code tells apart the categories of one name.
+    cboCategoria->setElencocampi(QStringLiteral("CODICE"));
     cboSubcategoria = combo(QStringLiteral("cboSubcategoria"), QuerySubcategorie,
                             QStringLiteral("NOME_SUBCATEGORIA"), QStringLiteral("NOME_SUBCATEGORIA"),
                             QStringLiteral("CODICE"), masterdata::width::CategoryName);
@@ -615,7 +617,7 @@ bool frmArticoli::ModificaRecord()
     if (!m_rs->hasCurrentRow()) {
         // Deleted on another workstation since the list was read: told, and the list reads again.
         abbandonaModifica();
-        articoloEliminato();
+        articoloEliminato(true);
         return false;
     }
 
@@ -624,9 +626,11 @@ bool frmArticoli::ModificaRecord()
     return true;
 }
 
-void frmArticoli::articoloEliminato()
+void frmArticoli::articoloEliminato(bool nonTrovato)
 {
-    core::AvvisaEliminataAltrove(QStringLiteral("L'articolo è stato eliminato su un'altra postazione."));
+    const QString frase = QStringLiteral("L'articolo è stato eliminato su un'altra postazione.");
+    core::AvvisaEliminataAltrove(
+            nonTrovato ? QStringLiteral("Non è stata trovata corrispondenza nel database!\n") + frase : frase);
     AggiornaElenco();
     core::SetFocusSicuro(lstvwReperibile);
 }
@@ -675,10 +679,13 @@ bool frmArticoli::SalvaRecord()
         return false;
     }
     // A typed name is stored only as the listed row it names, a name several rows bear only as
-    // the chosen one among them. Spaces alone name no row: the box is empty.
+    // the chosen one among them. Spaces alone name no row: the box is empty. Category,
+    // sub-category and supplier are judged by their key: a name without one (a stored row that
+    // kept the name alone) is no choice.
     const auto voce = [](widgets::mkDBLV *casella, const QString &rifiuto, const QString &ambigua) {
-        return core::ControllaVoce(casella, core::Verifica::Digitata, rifiuto, MsgIcon::Exclamation,
-                                   ambigua);
+        const core::Voce v = core::ControllaVoce(casella, core::Verifica::Digitata, rifiuto,
+                                                 MsgIcon::Exclamation, ambigua);
+        return v == core::Voce::Valida && casella->chosenKey().isEmpty() ? core::Voce::Vuota : v;
     };
     const core::Voce categoria
             = voce(cboCategoria, QStringLiteral("La categoria inserita non esiste!"),
@@ -940,6 +947,10 @@ void frmArticoli::restringiSubcategorie(const QString &codiceCategoria)
 
 void frmArticoli::cboCategoria_RowChosen(const QString &Key)
 {
+    // The category already chosen, named again (typed over, chosen again from the list), is a
+    // kept choice: the sub-category picked in it stays.
+    if (!Key.isEmpty() && Key == cboCategoria->tag())
+        return;
     cboCategoria->setTag(Key);
     restringiSubcategorie(Key);
     cboSubcategoria->setText(QString());
@@ -966,6 +977,9 @@ void frmArticoli::cboSubcategoria_RowChosen(const QString &Key)
 
 void frmArticoli::cboFornitore_RowChosen(const QString &Key, const widgets::ListItem &Item)
 {
+    // The supplier already chosen, named again, keeps the VAT code as it stands.
+    if (!Key.isEmpty() && Key == cboFornitore->tag())
+        return;
     cboFornitore->setTag(Key);
     const QString codiceIva = Item.SubItems(1);
     if (!codiceIva.isEmpty()) {

@@ -140,8 +140,8 @@ private:
     void tornaAllaConsultazione();
     void abbandonaModifica();
     // The article the card acts on was deleted on another workstation: one box says so, and the
-    // list reads again.
-    void articoloEliminato();
+    // list reads again. `nonTrovato`: the article to edit was not found, which the box says first.
+    void articoloEliminato(bool nonTrovato = false);
     bool attivi() const;
     // Runs a write as one piece, in a transaction of its own or, inside another window's
     // transaction, in a savepoint of it: a failure undoes only the write. False when the write,

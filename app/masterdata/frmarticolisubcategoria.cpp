@@ -30,6 +30,8 @@ frmArticoliSubCategoria::frmArticoliSubCategoria(QWidget *parent)
     cboCategoria->setOrderby(QStringLiteral("NOME_CATEGORIA"));
     cboCategoria->setNomecampo(QStringLiteral("NOME_CATEGORIA"));
     cboCategoria->setNomechiave(QStringLiteral("CODICE"));
+    // The code tells apart the categories of one name.
+    cboCategoria->setElencocampi(QStringLiteral("CODICE"));
     cboCategoria->setNrresult(500);
     cboCategoria->setMaxheight(2700);
     cboCategoria->setMaxwidth(4065);

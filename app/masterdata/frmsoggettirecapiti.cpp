@@ -353,7 +353,7 @@ void frmSoggetti::tlbContatti_ButtonClick(int Button)
             // A read that found no row: deleted on another workstation. A failed read has had
             // its box.
             if (rsReperibileDeposito)
-                frmContattiADD::AvvisaContattoEliminato();
+                frmContattiADD::AvvisaContattoEliminato(true);
             else
                 core::ErroreDati(ado().lastError().value_or(Errore()));
             tlbContatti->setEditenabled(false);

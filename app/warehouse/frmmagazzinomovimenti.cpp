@@ -1,7 +1,6 @@
 #include "app/warehouse/frmmagazzinomovimenti.h"
 
 #include "app/core/adojet_conn.h"
-#include "app/core/eliminataaltrove.h"
 #include "app/core/frmmain.h"
 #include "app/core/generale.h"
 #include "app/core/gestioneerrori.h"
@@ -44,7 +43,9 @@ using platform::MsgResult;
 
 namespace {
 
-const QString ArticoloSql = QStringLiteral("SELECT CODICE_ARTICOLO,DESCRIZIONE_ARTICOLO FROM MAGAZZINO");
+// The supplier tells apart the articles of one name.
+const QString ArticoloSql = QStringLiteral(
+    "SELECT CODICE_ARTICOLO,DESCRIZIONE_ARTICOLO,RAGIONE_SOCIALE AS NOME_FORNITORE FROM MAGAZZINO");
 const QString SubcategoriaSql =
     QStringLiteral("SELECT NOME_SUBCATEGORIA, CODICE_SUBCATEGORIA FROM MAGAZZINO");
 
@@ -235,6 +236,7 @@ void frmMagazzinoMovimenti::creaControlli()
     cboSubcategoria = filtroArticoli->subcategoria();
     cboFornitore = filtroArticoli->fornitore();
     cboDescrizione = filtroArticoli->articolo();
+    cboDescrizione->setElencocampi(QStringLiteral("NOME_FORNITORE"));
     filtroArticoli->articoloPerChiave();
 
     lblDescrizione = etichetta(QStringLiteral("lblDescrizione"));
@@ -352,6 +354,14 @@ void frmMagazzinoMovimenti::creaControlli()
                 ApplicaFiltro();
         });
     }
+    // Enter in the article box takes the typed name as "Filtra" does: a name several articles bear
+    // is refused there, before anything is read again.
+    connect(cboDescrizione, &mkDBLV::KeyPress, this, [this](int *KeyAscii) {
+        if (*KeyAscii != 13)
+            return;
+        *KeyAscii = 0;
+        filtroArticoli->articoloAssestato();
+    });
     connect(filtroArticoli, &FiltroArticoli::scelto, this, [this](mkDBLV *c, const QString &chiave) {
         if (c == cboDescrizione) {
             cboDescrizione_RowChosen(chiave);
@@ -700,12 +710,12 @@ void frmMagazzinoMovimenti::EliminaMovimento()
         return;
     }
     if (!rs->hasCurrentRow()) {
-        // Deleted on another workstation since the list was read: told, and the list shows what
-        // is stored.
+        // Deleted on another workstation since the list was read: told as the other refusals of
+        // the deletion are, and the list shows what is stored.
         rs.reset();
         annulla();
-        core::AvvisaEliminataAltrove(
-            QStringLiteral("Il movimento è stato eliminato su un'altra postazione."));
+        platform::prompter().msgBox(QStringLiteral("Riga di magazzino non trovata!\n"
+                                                   "Il movimento è stato eliminato su un'altra postazione."));
         CaricaMovimenti(false);
         return;
     }

@@ -8,6 +8,7 @@
 
 #include <QAbstractProxyModel>
 #include <QCompleter>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QHBoxLayout>
@@ -126,6 +127,8 @@ QString mkDBLV::columnCaption(const QString &column)
         const QString word = it.next().captured();
         if (capitals.contains(word, Qt::CaseInsensitive))
             parts.append(word.toUpper());
+        else if (word.compare(QLatin1String("citta"), Qt::CaseInsensitive) == 0)
+            parts.append(QStringLiteral("Città")); // a column name cannot carry the accent
         else
             parts.append(word.left(1).toUpper() + word.mid(1).toLower());
     }
@@ -393,8 +396,16 @@ bool mkDBLV::canStepDistinct() const
         return a == b;
     };
     const QStringList pair{m_nomecampo, m_nomechiave};
-    return same(wantedColumns(), pair) && same(splitNames(m_groupby), pair)
+    return same(splitNames(m_groupby), pair)
             && m_orderby.trimmed().compare(m_nomecampo, Qt::CaseInsensitive) == 0;
+}
+
+QStringList mkDBLV::extraColumns() const
+{
+    QStringList extras = wantedColumns();
+    extras.removeFirst(); // the shown column
+    extras.removeIf([this](const QString &c) { return c.compare(m_nomechiave, Qt::CaseInsensitive) == 0; });
+    return extras;
 }
 
 bool mkDBLV::stepsDistinct(const QString &prefix) const
@@ -417,6 +428,7 @@ struct StepSource
     QString base;
     QVariantList values;
     QString n, k, name;
+    QStringList extras; // further columns listed, each taken from a row of the pair
 };
 
 // The recursive step of lstcoppie (each name's next key; a Null key, which MIN passes over, is
@@ -441,7 +453,15 @@ void appendKeyStepsAndListing(SqlFragment &sql, const StepSource &s, const QStri
     from(QStringLiteral("%1 = lstcoppie.n AND %2 = lstcoppie.k LIMIT 1").arg(s.name, s.k));
     // The Null key is probed per name by a scalar subquery: PostgreSQL may run an EXISTS here as
     // one hashed pass over every Null key of the table, which reads its whole index each time.
-    sql.text += QStringLiteral(") END AS %1, k AS %2 FROM lstcoppie WHERE ").arg(s.n, s.k);
+    sql.text += QStringLiteral(") END AS %1, k AS %2").arg(s.n, s.k);
+    for (const QString &e : s.extras) {
+        sql.text += QStringLiteral(", CASE WHEN k IS NULL THEN (SELECT %1").arg(e);
+        from(QStringLiteral("%1 = lstcoppie.n AND %2 IS NULL LIMIT 1").arg(s.name, s.k));
+        sql.text += QStringLiteral(") ELSE (SELECT %1").arg(e);
+        from(QStringLiteral("%1 = lstcoppie.n AND %2 = lstcoppie.k LIMIT 1").arg(s.name, s.k));
+        sql.text += QStringLiteral(") END AS %1").arg(e);
+    }
+    sql.text += QStringLiteral(" FROM lstcoppie WHERE ");
     if (after)
         sql.text += QStringLiteral("j > -2 AND ");
     sql.text += QStringLiteral("(k IS NOT NULL OR (j = -1 AND (SELECT 1");
@@ -505,7 +525,7 @@ SqlFragment mkDBLV::distinctStepSql(const QString &prefix, bool postgres, int li
     sql.text += after ? QStringLiteral(") END, CASE WHEN i = 1 THEN -2 ELSE -1 END")
                       : QStringLiteral("), -1");
     sql.text += QStringLiteral(" FROM lstnomi WHERE n IS NOT NULL UNION ALL ");
-    appendKeyStepsAndListing(sql, {base, m_query.values, n, k, name}, {},
+    appendKeyStepsAndListing(sql, {base, m_query.values, n, k, name, extraColumns()}, {},
                              QStringLiteral("CASE WHEN j < 0 THEN 0 ELSE j + 1 END"),
                              QStringLiteral("j < 0 OR k IS NOT NULL"), after, limit);
     return sql;
@@ -566,7 +586,8 @@ SqlFragment mkDBLV::serverStepSql(const QString &prefix, int limit, const Pair *
         sql.values.append(after->key);
     }
     sql.text += QStringLiteral(" UNION ALL ");
-    appendKeyStepsAndListing(sql, {base, m_query.values, n, k, name}, QStringLiteral("WHEN j = 0 THEN n "),
+    appendKeyStepsAndListing(sql, {base, m_query.values, n, k, name, extraColumns()},
+                             QStringLiteral("WHEN j = 0 THEN n "),
                              QStringLiteral("CASE WHEN j < 0 THEN 1 ELSE j + 1 END"),
                              QStringLiteral("j = -2 OR (j >= 0 AND k IS NOT NULL)"), after, limit);
     return sql;
@@ -579,7 +600,16 @@ SqlFragment mkDBLV::listingSql(const QString &prefix, int limit, const Pair *aft
         return distinctStepSql(prefix, postgres, limit, after);
     SqlFragment sql;
     const QString base = sourceSql();
-    sql.text = QStringLiteral("SELECT ") + wantedColumns().join(QStringLiteral(", "))
+    // A column outside the grouping shows one value of its group: the least.
+    QStringList columns = wantedColumns();
+    const QStringList grouped = splitNames(m_groupby);
+    if (!grouped.isEmpty()) {
+        for (QString &c : columns) {
+            if (!grouped.contains(c, Qt::CaseInsensitive))
+                c = QStringLiteral("MIN(%1) AS %1").arg(c);
+        }
+    }
+    sql.text = QStringLiteral("SELECT ") + columns.join(QStringLiteral(", "))
             + QStringLiteral(" FROM (") + base + QStringLiteral(") lst");
     sql.values = m_query.values;
     if (!prefix.isEmpty()) {
@@ -1012,8 +1042,13 @@ bool mkDBLV::eventFilter(QObject *watched, QEvent *event)
         // read again only when the user leaves it or the window acts on it. The text box's own
         // end of an edit is not waited for: it is reported once per edit, and may have been
         // spent while the drop-down was open.
+        // So does the window holding the box taking the focus itself for a moment (a click on an
+        // MDI child, even on a button that takes no focus, gives it to the child's frame, which
+        // hands it back).
+        const QWidget *to = QApplication::focusWidget();
+        const bool toHolder = to && to != m_edit && to->isAncestorOf(m_edit);
         m_focusAway = event->type() == QEvent::FocusOut
-                && (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason);
+                && (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason || toHolder);
         m_left = event->type() == QEvent::FocusOut && !m_focusAway;
         if (m_left) {
             m_popup->hide();
@@ -1025,6 +1060,15 @@ bool mkDBLV::eventFilter(QObject *watched, QEvent *event)
     auto *ke = static_cast<QKeyEvent *>(event);
 
     if (watched == m_popup) {
+        if (passesSharedName(ke->key())) {
+            // The row the drop-down opened on was never highlighted, and several rows bear its
+            // name: only the list can tell them apart, so the key acts on the text as typed.
+            m_popup->hide();
+            QKeyEvent copy(ke->type(), ke->key(), ke->modifiers(), ke->text(), ke->isAutoRepeat(),
+                           ke->count());
+            QCoreApplication::sendEvent(m_edit, &copy);
+            return true;
+        }
         if (isNavigationKey(ke->key()))
             return false; // the completer moves, chooses and closes
         QKeyEvent copy(ke->type(), ke->key(), ke->modifiers(), ke->text(), ke->isAutoRepeat(),
@@ -1048,6 +1092,28 @@ bool mkDBLV::eventFilter(QObject *watched, QEvent *event)
         QCoreApplication::sendEvent(m_edit, &changed);
         m_forwarding = false;
         return true;
+    }
+    return false;
+}
+
+bool mkDBLV::passesSharedName(int key) const
+{
+    if (key != Qt::Key_Return && key != Qt::Key_Enter && key != Qt::Key_Tab)
+        return false;
+    const QModelIndex current = m_popup->currentIndex();
+    if (!current.isValid() || m_popup->selectionModel()->isSelected(current))
+        return false;
+    auto *proxy = qobject_cast<QAbstractProxyModel *>(m_completer->completionModel());
+    const QModelIndex source = proxy ? proxy->mapToSource(current) : current;
+    if (!source.isValid())
+        return false;
+    const QString name = m_model->item(source.row(), 0)->text().trimmed();
+    const QString key0 = m_model->item(source.row(), 0)->data(KeyRole).toString();
+    for (int r = 0; r < m_model->rowCount(); ++r) {
+        const QStandardItem *item = m_model->item(r, 0);
+        if (item->data(KeyRole).toString() != key0
+            && item->text().trimmed().compare(name, Qt::CaseInsensitive) == 0)
+            return true;
     }
     return false;
 }

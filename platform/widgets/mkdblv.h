@@ -111,9 +111,10 @@ public:
     void setDbaccess(bool v) { m_dbaccess = v; }
 
     // The list is each distinct pair of the shown and the key column (GROUP BY both, ORDER BY
-    // the shown one, nothing else listed) over a table with an index on (shown, key): a typed
-    // prefix then steps along that index from one pair to the next instead of reading every
-    // row of the matching names. The same rows, ordered by name, then key (Null first).
+    // the shown one) over a table with an index on (shown, key): a typed prefix then steps along
+    // that index from one pair to the next instead of reading every row of the matching names.
+    // The same rows, ordered by name, then key (Null first). A further listed column shows the
+    // value of one row of its pair (stepping) or the least of them (grouping).
     bool distinctByIndex() const { return m_distinctByIndex; }
     void setDistinctByIndex(bool on) { m_distinctByIndex = on; }
 
@@ -139,7 +140,9 @@ public:
     // chosen when the box is left, any other typed text stays as typed (textTyped() true) for
     // the window's confirm to refuse. The box is not left while another window (its drop-down,
     // a message box, a menu) has the focus for a while: the focus comes back to it.
-    // reportChoice: choosing a row raises rowChosen.
+    // Return or Tab in the drop-down that typing opened chooses the row it opened on only when no
+    // other listed row bears its name; otherwise the key reaches the box as if no drop-down were
+    // open. reportChoice: choosing a row raises rowChosen.
     bool listOnly() const { return m_listOnly; }
     void setListOnly(bool on) { m_listOnly = on; }
     bool reportChoice() const { return m_reportChoice; }
@@ -198,7 +201,8 @@ public:
     static QString prefixUpperBound(const QString &prefix, bool postgres);
 
     // The title of a drop-down column: its name as capitalised words ("RAGIONE_SOCIALE" is
-    // "Ragione Sociale", "TipoSoggetto" "Tipo Soggetto"), "IVA", "CAP" and "ID" in capitals;
+    // "Ragione Sociale", "TipoSoggetto" "Tipo Soggetto"), "IVA", "CAP" and "ID" in capitals, "Citta"
+    // "Città";
     // a column holding the name of something is titled by that something ("NOME_CATEGORIA" is
     // "Categoria").
     static QString columnCaption(const QString &column);
@@ -243,6 +247,8 @@ private:
     SqlFragment distinctStepSql(const QString &prefix, bool postgres, int limit, const Pair *after) const;
     SqlFragment serverStepSql(const QString &prefix, int limit, const Pair *after) const;
     QStringList wantedColumns() const;
+    // The columns listed besides the shown one and the key.
+    QStringList extraColumns() const;
     void showDropDown(const QString &current);
     void applyVisibleLength();
     void choose(int row);
@@ -250,6 +256,10 @@ private:
     void onEditingFinished();
     // settleTypedText(); `leaving`: the box is being left.
     LookUp settle(bool leaving);
+    // Whether `key` (Return, Enter or Tab) pressed in the open drop-down is to act on the typed
+    // text rather than choose the row the drop-down opened on: that row was not highlighted by
+    // the user, and another listed row of another key bears its name.
+    bool passesSharedName(int key) const;
 
     QLineEdit *m_edit = nullptr;
     QToolButton *m_button = nullptr;

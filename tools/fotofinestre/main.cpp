@@ -5,12 +5,14 @@
 // situation, the deadline register and the stock load and unload through their menu items, one
 // after the other, and saves the whole screen after each as <nome finestra>.png; then the VAT
 // look-ups opened in the stock load and the article line dialog, and the document search with
-// its payment look-up open and each of its pages. The start-up picture is closed as a user
-// would close it.
+// its payment look-up open and each of its pages; then, with a few rows of one name added, the
+// lists that tell them apart. The start-up picture is closed as a user would close it.
 
 #include "app/core/avvio.h"
 #include "app/core/finestre.h"
 #include "app/core/frmmain.h"
+#include "app/core/generale.h"
+#include "app/core/recordtoolbar.h"
 #include "app/documents/frmdocumenticerca.h"
 #include "app/documents/frmdocumentiinserisciarticolo.h"
 #include "app/warehouse/registrafinestre.h"
@@ -25,6 +27,8 @@
 #include <QEventLoop>
 #include <QPixmap>
 #include <QScreen>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
@@ -127,6 +131,59 @@ int main(int argc, char *argv[])
         if (!tendina(iva, cartella + QStringLiteral("/frmMagazzinoAggiungi-iva.png")))
             return 1;
     }
+    // The lists where two rows bear one name, with what tells them apart: the categories of the
+    // article and sub-category cards, the movement list's articles, the invoice's customers.
+    {
+        QSqlQuery q(core::vars().cnnDatabase);
+        const char *righe[] = {
+            "INSERT INTO ARTICOLI_CATEGORIE (CODICE, NOME_CATEGORIA) VALUES "
+            "('3F2A91C0-20261216-101500-123', 'Ferramenta'), ('3F2A91C0-20261216-101502-456', 'Ferramenta')",
+            "INSERT INTO SOGGETTI_ANAGRAFICA (CODICE_SOGGETTO, RAGIONE_SOCIALE, INDIRIZZO, Citta, "
+            "TipoSoggetto) VALUES ('S1', 'Rossi Mario srl', 'Via Garibaldi 12', 'Reggio nell''Emilia', "
+            "'CLIENTE'), ('S2', 'Rossi Mario srl', 'Corso Vittorio Emanuele II 148', 'Milano', 'CLIENTE')",
+            "INSERT INTO MAGAZZINO (DATA, ldata, ORA, lORA, TIPO_MOVIMENTO, CODICE_ARTICOLO, "
+            "DESCRIZIONE_ARTICOLO, RAGIONE_SOCIALE, QUANTITA_PRECEDENTE, QUANTITA_MOVIMENTO, "
+            "QUANTITA_ATTUALE) VALUES ('16/12/2026', 20261216, '10:00:00', 100000, 'CARICO', 'A1', "
+            "'Tassello 8mm', 'Ferramenta Rossi', 0, 10000, 10000), ('16/12/2026', 20261216, '10:05:00', "
+            "100500, 'CARICO', 'A2', 'Tassello 8mm', 'Utensili Bianchi & Figli', 0, 10000, 10000)"};
+        for (const char *riga : righe) {
+            if (!q.exec(QString::fromUtf8(riga))) {
+                std::fprintf(stderr, "%s\n", qPrintable(q.lastError().text()));
+                return 1;
+            }
+        }
+        const struct
+        {
+            const char *titolo, *finestra, *aggiungi, *casella;
+        } elenchi[] = {
+            {"elenco Articoli", "frmArticoli", "Aggiungi", "cboCategoria"},
+            {"Subcategorie Articoli", "frmArticoliSubCategoria", "Aggiungi", "cboCategoria"},
+            {"Movimenti magazzino", "frmMagazzinoMovimenti", nullptr, "cboDescrizione"},
+            {"Fatture attive", "frmFattureAttive", "Aggiungi", "cboRagioneSociale"},
+        };
+        // The invoice card opens on no invoice and says so in a box, which waits for the user.
+        chiudiAvvio.start(1500);
+        for (const auto &e : elenchi) {
+            const QString nome = QString::fromLatin1(e.finestra);
+            core::ApriFinestra(QString::fromLatin1(e.titolo), nome);
+            attendi(1000);
+            QWidget *finestra = core::loaded(nome);
+            if (finestra && e.aggiungi) {
+                if (auto *barra = finestra->findChild<RecordToolbar *>(QStringLiteral("tlbBase")))
+                    barra->clickButton(barra->button(QString::fromLatin1(e.aggiungi)));
+                attendi(500);
+            }
+            auto *box = finestra ? finestra->findChild<widgets::mkDBLV *>(QString::fromLatin1(e.casella))
+                                 : nullptr;
+            if (!box || !tendina(box, cartella + u'/' + nome + QStringLiteral("-") + QString::fromLatin1(e.casella)
+                                              + QStringLiteral(".png"))) {
+                std::fprintf(stderr, "Elenco %s di %s non fotografato\n", e.casella, e.finestra);
+                return 1;
+            }
+        }
+        chiudiAvvio.stop();
+    }
+
     frmDocumentiInserisciArticolo *riga = frmDocumentiInserisciArticolo::Avvia(
             QStringLiteral("22"), QString(), QDate::currentDate(), QString());
     attendi(1000);

@@ -465,20 +465,25 @@ private slots:
         QTest::addColumn<QString>("digitato");
         QTest::addColumn<QString>("messaggio");
         QTest::addColumn<QString>("rimasto"); // the text the box shows after
+        QTest::addColumn<bool>("senzaCodice"); // the customer's code emptied by the user first
         const QString cliente = QStringLiteral("Selezionate il Cliente prima di memorizzare l'ordine");
+        const QString condiviso = QStringLiteral("Più clienti hanno questo nome: sceglierlo dall'elenco!");
         for (const QString &engine : db::testing::engines()) {
             QTest::addRow("%s, VAT code", qPrintable(engine))
-                    << engine << "cboIva" << "99" << "Il codice IVA inserito non esiste!" << "99";
+                    << engine << "cboIva" << "99" << "Il codice IVA inserito non esiste!" << "99" << false;
             QTest::addRow("%s, customer code", qPrintable(engine))
-                    << engine << "cboCodice" << "S9" << cliente << "S9";
+                    << engine << "cboCodice" << "S9" << cliente << "S9" << false;
             QTest::addRow("%s, customer name", qPrintable(engine))
-                    << engine << "cboRagioneSociale" << "Gamma snc" << cliente << "Gamma snc";
+                    << engine << "cboRagioneSociale" << "Gamma snc" << cliente << "Gamma snc" << false;
             // Spaces are no name: the box is left empty.
             QTest::addRow("%s, customer name of spaces", qPrintable(engine))
-                    << engine << "cboRagioneSociale" << "   " << cliente << "";
+                    << engine << "cboRagioneSociale" << "   " << cliente << "" << false;
             QTest::addRow("%s, a name two other customers bear", qPrintable(engine))
-                    << engine << "cboRagioneSociale" << "delta SNC"
-                    << "Più clienti hanno questo nome: sceglierlo dall'elenco!" << "delta SNC";
+                    << engine << "cboRagioneSociale" << "delta SNC" << condiviso << "delta SNC" << false;
+            QTest::addRow("%s, a name two customers bear, no code", qPrintable(engine))
+                    << engine << "cboRagioneSociale" << "delta SNC" << condiviso << "delta SNC" << true;
+            QTest::addRow("%s, an unknown name, no code", qPrintable(engine))
+                    << engine << "cboRagioneSociale" << "Gamma snc" << cliente << "Gamma snc" << true;
         }
     }
 
@@ -489,6 +494,7 @@ private slots:
         QFETCH(QString, digitato);
         QFETCH(QString, messaggio);
         QFETCH(QString, rimasto);
+        QFETCH(bool, senzaCodice);
         VENDARO_TEST_DATABASE(database, engine);
         const auto chiudi = qScopeGuard([this] { cleanup(); });
         programma->usa(database);
@@ -510,6 +516,11 @@ private slots:
         QVERIFY(card->bInModifica);
         auto *box = card->findChild<widgets::mkDBLV *>(casella);
         QVERIFY(box);
+        if (senzaCodice) {
+            QVERIFY(masterfixture::digitaEdEsci(card, card->cboCodice, QString(), card->cboCodice));
+            QTest::keyClick(card->cboCodice->lineEdit(), Qt::Key_Backspace);
+            QCOMPARE(card->cboCodice->text(), QString());
+        }
 
         QVERIFY(masterfixture::digitaEdEsci(card, box, digitato, card->txtNote));
         QCOMPARE(box->text(), rimasto);

@@ -718,7 +718,9 @@ private slots:
         QTest::addColumn<QStringList>("attesi");
         const QString frase = "L'articolo è stato eliminato su un'altra postazione.";
         for (const QString &engine : db::testing::engines()) {
-            QTest::newRow(qPrintable(engine + ", Modifica")) << engine << "Modifica" << QStringList{frase};
+            QTest::newRow(qPrintable(engine + ", Modifica"))
+                    << engine << "Modifica"
+                    << QStringList{"Non è stata trovata corrispondenza nel database!\n" + frase};
             QTest::newRow(qPrintable(engine + ", Conferma")) << engine << "Conferma" << QStringList{frase};
             QTest::newRow(qPrintable(engine + ", Elimina"))
                     << engine << "Elimina" << QStringList{"Confermare l'eliminazione di 'Arance'?", frase};
@@ -1213,6 +1215,67 @@ private slots:
         const QVariantMap r = riga("A1");
         QCOMPARE(r.value("CODICE_FORNITORE").toString().trimmed(), QString());
         QCOMPARE(r.value("NOME_FORNITORE").toString().trimmed(), QString());
+    }
+
+    // Category, sub-category and supplier are judged by their key: an article stored with a name
+    // and no key shows the name, and is refused (or asked about) as one without; nothing stored.
+    void aNameWithoutItsKeyIsNoChoice_data()
+    {
+        QTest::addColumn<QString>("senza");
+        QTest::addColumn<QString>("messaggio");
+        QTest::newRow("categoria") << "CODICE_CATEGORIA=''"
+                                   << "Inserire la categoria prima di procedere!";
+        QTest::newRow("subcategoria") << "CODICE_SUBCATEGORIA=NULL"
+                                      << "Inserire la subcategoria prima di procedere!";
+        QTest::newRow("fornitore") << "CODICE_FORNITORE=''"
+                                   << "Non è stato inserito il fornitore\n"
+                                      "Proseguire senza aggiungere i dati mancanti?";
+    }
+
+    void aNameWithoutItsKeyIsNoChoice()
+    {
+        QFETCH(QString, senza);
+        QFETCH(QString, messaggio);
+        articolo("A1", "Riso Arborio");
+        QVERIFY(programma->esegui("UPDATE ARTICOLI_ANAGRAFICA SET " + senza));
+        const QVariantMap prima = riga("A1");
+        frmArticoli *form = apri();
+        premi(form, "Modifica");
+        QCOMPARE(form->cboCategoria->text(), QStringLiteral("ALIMENTARI"));
+        form->txtDescrizione->setText(QStringLiteral("Riso Carnaroli"));
+        prompter->answers.enqueue(MsgResult::No);
+        premi(form, "Conferma");
+        QCOMPARE(prompter->texts(), QStringList{messaggio});
+        QVERIFY(form->inModifica());
+        QCOMPARE(riga("A1"), prima);
+    }
+
+    // The chosen category or supplier named again (typed over in another case, with spaces
+    // around) stays chosen and keeps what depends on it: the sub-category, the VAT code.
+    void aKeptChoiceKeepsWhatDependsOnIt()
+    {
+        frmArticoli *form = apri();
+        premi(form, "Aggiungi");
+        scegli(form->cboCategoria, "ALIMENTARI");
+        scegli(form->cboSubcategoria, "PASTA");
+        QVERIFY(masterfixture::digitaEdEsci(form, form->cboCategoria, " alimentari ", form->txtNote));
+        QCOMPARE(form->cboCategoria->tag(), QStringLiteral("C1"));
+        QCOMPARE(form->cboSubcategoria->text(), QStringLiteral("PASTA"));
+        QCOMPARE(form->cboSubcategoria->tag(), QStringLiteral("S1"));
+        QCOMPARE(form->cboSubcategoria->listQuery().values, QVariantList{QStringLiteral("C1")});
+
+        scegli(form->cboFornitore, "Rossi Forniture");
+        QCOMPARE(form->cboCodiceIva->text(), QStringLiteral("04"));
+        scegli(form->cboCodiceIva, "22");
+        QVERIFY(masterfixture::digitaEdEsci(form, form->cboFornitore, "ROSSI FORNITURE ", form->txtNote));
+        QCOMPARE(form->cboFornitore->tag(), QStringLiteral("F1"));
+        QCOMPARE(form->cboCodiceIva->text(), QStringLiteral("22"));
+        QCOMPARE(form->lblAliquotaIva->text(), QStringLiteral("22"));
+
+        // Another category still empties the sub-category.
+        scegli(form->cboCategoria, "BEVANDE");
+        QCOMPARE(form->cboSubcategoria->tag(), QString());
+        QCOMPARE(prompter->texts(), QStringList());
     }
 
     void supplierWithoutVatCodeKeepsTheChosenOne()

@@ -339,8 +339,8 @@ private slots:
             frmContattiADD dialog;
             QVERIFY(!dialog.ShowMe(QString(), QStringLiteral("RX"), QStringLiteral("0"),
                                    QStringLiteral("S1")));
-            QCOMPARE(prompter.texts(),
-                     QStringList{"Il contatto è stato eliminato su un'altra postazione."});
+            QCOMPARE(prompter.texts(), QStringList{"Errore nel trasporto dei dati!\n"
+                                                   "Il contatto è stato eliminato su un'altra postazione."});
             QCOMPARE(prompter.last().icon, MsgIcon::Exclamation);
             dialog.txtNumeroRep->setText(QStringLiteral("1"));
             dialog.cmdConferma_Click(); // nothing to write to
@@ -364,7 +364,8 @@ private slots:
                                   const QStringList &attesi) {
                 QTest::newRow(qPrintable(engine + ", " + nome)) << engine << lista << pulsante << attesi;
             };
-            riga("contatto, Modifica", "contatti", mkToolbarEdit::Modifica, {contatto});
+            riga("contatto, Modifica", "contatti", mkToolbarEdit::Modifica,
+                 {"Errore nel trasporto dei dati!\n" + contatto});
             riga("contatto, Elimina", "contatti", mkToolbarEdit::Elimina,
                  {"Eliminare FAX: 02 111?", contatto});
             riga("deposito, Modifica", "depositi", mkToolbarEdit::Modifica, {deposito});

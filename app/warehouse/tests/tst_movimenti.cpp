@@ -411,6 +411,58 @@ private slots:
         QCOMPARE(ids(), (QStringList{"5", "6"}));
     }
 
+    // The shared name typed, as a user confirms it: "Filtra" clicked with the mouse, or Enter
+    // (the drop-down open on the first of them). Either is refused in words, and nothing is read
+    // again: the list still shows the last choice's movements.
+    void aSharedArticleNameIsRefusedHoweverConfirmed_data()
+    {
+        QTest::addColumn<QString>("conferma");
+        QTest::newRow("Filtra") << "Filtra";
+        QTest::newRow("Invio") << "Invio";
+    }
+
+    void aSharedArticleNameIsRefusedHoweverConfirmed()
+    {
+        QFETCH(QString, conferma);
+        dati();
+        QVERIFY(programma->esegui("INSERT INTO ARTICOLI_ANAGRAFICA (CODICE, DESCRIZIONE, NOME_FORNITORE) "
+                                  "VALUES ('A3', 'Colla', 'Verdi')"));
+        QVERIFY(programma->esegui(
+                "INSERT INTO MAGAZZINO (DATA, ldata, ORA, lORA, TIPO_MOVIMENTO, CODICE_ARTICOLO, "
+                "DESCRIZIONE_ARTICOLO, RAGIONE_SOCIALE, QUANTITA_PRECEDENTE, QUANTITA_MOVIMENTO, "
+                "QUANTITA_ATTUALE) VALUES ('04/03/2026', 20260304, '00:00:00', 90000, 'CARICO', 'A3', "
+                "'Colla', 'Verdi', 0, ?, ?)",
+                {unita(1), unita(1)}));
+        apri();
+        auto *articolo = c<widgets::mkDBLV>("cboDescrizione");
+        articolo->setText("Vite");
+        QVERIFY(articolo->lookUpText());
+        QCOMPARE(ids(), (QStringList{"1", "2", "3", "4"}));
+        form->activateWindow();
+        QApplication::setActiveWindow(form->window());
+        QVERIFY(QTest::qWaitForWindowActive(form->window()));
+        articolo->lineEdit()->setFocus();
+        articolo->lineEdit()->selectAll();
+        QTest::keyClicks(articolo->lineEdit(), "colla");
+        QVERIFY(articolo->dropDown()->isVisible());
+        if (conferma == "Filtra") {
+            auto *t = c<RecordToolbar>("ToolbarMain");
+            QWidget *filtra = t->widgetForAction(t->button("Filtra"));
+            QVERIFY(filtra);
+            QTest::mouseClick(filtra, Qt::LeftButton);
+            if (prompter->messages.isEmpty()) // the first click only closed the drop-down
+                QTest::mouseClick(filtra, Qt::LeftButton);
+        } else {
+            QWidget *tastiera = QApplication::activePopupWidget() ? QApplication::activePopupWidget()
+                                                                   : QApplication::focusWidget();
+            QTest::keyClick(tastiera, Qt::Key_Return);
+        }
+        QCOMPARE(prompter->texts(), QStringList{"Più articoli hanno questo nome: sceglierlo dall'elenco!"});
+        QCOMPARE(articolo->text(), QString("colla"));
+        QCOMPARE(articolo->tag(), QString("A1"));
+        QCOMPARE(ids(), (QStringList{"1", "2", "3", "4"}));
+    }
+
     void articleNoLongerInTableLeavesFilter()
     {
         dati();
@@ -533,8 +585,9 @@ private slots:
                                            << int(MsgIcon::None);
         QTest::newRow("movimento sparito") << "2" << "DELETE FROM MAGAZZINO WHERE ID=2"
                                            << int(MsgResult::Yes)
-                                           << "Il movimento è stato eliminato su un'altra postazione."
-                                           << int(MsgIcon::Exclamation);
+                                           << "Riga di magazzino non trovata!\n"
+                                              "Il movimento è stato eliminato su un'altra postazione."
+                                           << int(MsgIcon::None);
         QTest::newRow("tipo sconosciuto") << "2" << "UPDATE MAGAZZINO SET TIPO_MOVIMENTO='RESO' WHERE ID=2"
                                           << int(MsgResult::Yes)
                                           << "Tipo di movimento(CARICO/SCARICO) non corretto"
@@ -587,8 +640,9 @@ private slots:
         prompter->answers.enqueue(MsgResult::Yes);
         elimina("2");
         QCOMPARE(prompter->texts(), (QStringList{"Confermare la cancellazione del movimento selezionato?",
+                                                 "Riga di magazzino non trovata!\n"
                                                  "Il movimento è stato eliminato su un'altra postazione."}));
-        QCOMPARE(prompter->last().icon, MsgIcon::Exclamation);
+        QCOMPARE(prompter->last().icon, MsgIcon::None);
         QCOMPARE(ids(), restano);
         QCOMPARE(catena(), primaCatena);
         QCOMPARE(disponibili(), primaDisponibili);

@@ -91,6 +91,11 @@ private slots:
     void lookUpOfSharedNames();
     void aFocusLentToAnotherWindowIsNoLeaving_data() { db::testing::addEngineRows(); }
     void aFocusLentToAnotherWindowIsNoLeaving();
+    void aClickOnItsOwnWindowIsNoLeaving();
+    void aKeyInTheDropDownPicksNoSharedName_data();
+    void aKeyInTheDropDownPicksNoSharedName();
+    void aFurtherColumnShowsARowOfItsPair_data();
+    void aFurtherColumnShowsARowOfItsPair();
     void keyPressChangesTyping();
     void dropDownShowsWholeRows_data();
     void dropDownShowsWholeRows();
@@ -862,6 +867,171 @@ void tst_mkDBLV::aFocusLentToAnotherWindowIsNoLeaving()
     QCOMPARE(box->text(), QString("d"));
 }
 
+// The window holding the box taking the focus for a moment (an MDI child's frame does, at a click
+// on one of its buttons) does not leave the box: a box that restores its choice keeps the text
+// typed until the user leaves it for another control.
+void tst_mkDBLV::aClickOnItsOwnWindowIsNoLeaving()
+{
+    VENDARO_TEST_DATABASE(database, db::testing::SqlCipher);
+    QVERIFY(fixture::create(database.db(), rows));
+    QWidget finestra;
+    finestra.setFocusPolicy(Qt::ClickFocus);
+    auto *box = new mkDBLV(&finestra);
+    box->setNomequery("SELECT CODICE, DESCRIZIONE FROM ARTICOLI_PROVA");
+    box->setNomecampo("DESCRIZIONE");
+    box->setNomechiave("CODICE");
+    box->setNrresult(20);
+    box->setListOnly(true);
+    box->setRestoresChoice(true);
+    box->setConnessione(database.db());
+    auto *dopo = new QLineEdit(&finestra);
+    auto *layout = new QVBoxLayout(&finestra);
+    layout->addWidget(box);
+    layout->addWidget(dopo);
+    finestra.show();
+    finestra.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&finestra));
+    box->setText("Bulloni M8");
+    QVERIFY(box->lookUpText());
+    box->lineEdit()->setFocus();
+    box->lineEdit()->selectAll();
+    fixture::type(box->lineEdit(), "xyz");
+    fixture::key(box->lineEdit(), Qt::Key_Escape);
+    finestra.setFocus(Qt::MouseFocusReason);
+    QCOMPARE(box->text(), QString("xyz"));
+    box->lineEdit()->setFocus(Qt::OtherFocusReason);
+    dopo->setFocus(Qt::MouseFocusReason);
+    QCOMPARE(box->text(), QString("Bulloni M8"));
+}
+
+void tst_mkDBLV::aKeyInTheDropDownPicksNoSharedName_data()
+{
+    QTest::addColumn<int>("tasto");
+    QTest::addColumn<QString>("digitato");
+    QTest::addColumn<QString>("scelta"); // the key chosen, if any
+    QTest::addColumn<QString>("testo");  // shown after
+    QTest::newRow("Return, a shared name") << int(Qt::Key_Return) << "tassello 8mm" << "" << "tassello 8mm";
+    QTest::newRow("Return, its first letters") << int(Qt::Key_Return) << "tass" << "" << "tass";
+    QTest::newRow("Tab, a shared name") << int(Qt::Key_Tab) << "tassello 8mm" << "" << "tassello 8mm";
+    QTest::newRow("Return, a name of one row") << int(Qt::Key_Return) << "bull" << "B1" << "Bulloni M8";
+}
+
+// Return or Tab in the drop-down just opened by typing chooses the row it opened on only when
+// no other row bears that row's name: of a shared name only the user's own pick tells which, so
+// the key acts on the text as typed (the box's KeyPress sees it, and a name is looked up by the
+// rule of shared names).
+void tst_mkDBLV::aKeyInTheDropDownPicksNoSharedName()
+{
+    QFETCH(int, tasto);
+    QFETCH(QString, digitato);
+    QFETCH(QString, scelta);
+    QFETCH(QString, testo);
+    VENDARO_TEST_DATABASE(database, db::testing::SqlCipher);
+    QList<fixture::Row> tutte = rows;
+    tutte.append({"T1", "Tassello 8mm", "FERRAMENTA", 1000, "SI", nullptr});
+    tutte.append({"T2", "Tassello 8mm", "EDILIZIA", 1200, "SI", nullptr});
+    QVERIFY(fixture::create(database.db(), tutte));
+
+    QWidget finestra;
+    auto *box = new mkDBLV(&finestra);
+    box->setNomequery("SELECT CODICE, DESCRIZIONE FROM ARTICOLI_PROVA");
+    box->setNomecampo("DESCRIZIONE");
+    box->setNomechiave("CODICE");
+    box->setOrderby("DESCRIZIONE");
+    box->setNrresult(20);
+    box->setListOnly(true);
+    box->setConnessione(database.db());
+    auto *dopo = new QLineEdit(&finestra);
+    auto *layout = new QVBoxLayout(&finestra);
+    layout->addWidget(box);
+    layout->addWidget(dopo);
+    finestra.show();
+    finestra.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&finestra));
+    box->lineEdit()->setFocus();
+    QStringList scelte;
+    connect(box, &mkDBLV::rowChosen, box, [&](QString *k, ListItem *) { scelte.append(*k); });
+    QList<int> premuti;
+    connect(box, &mkDBLV::KeyPress, box, [&](int *k) { premuti.append(*k); });
+
+    fixture::type(box->lineEdit(), digitato);
+    QVERIFY(box->dropDown()->isVisible());
+    premuti.clear();
+    fixture::key(box->lineEdit(), Qt::Key(tasto), tasto == Qt::Key_Tab ? "\t" : "\r");
+    QVERIFY(!box->dropDown()->isVisible());
+    QCOMPARE(scelte, scelta.isEmpty() ? QStringList() : QStringList{scelta});
+    QCOMPARE(box->text(), testo);
+    if (scelta.isEmpty())
+        QCOMPARE(premuti, QList<int>{tasto == Qt::Key_Tab ? 9 : 13});
+    QCOMPARE(dopo->hasFocus(), tasto == Qt::Key_Tab);
+}
+
+void tst_mkDBLV::aFurtherColumnShowsARowOfItsPair_data()
+{
+    QTest::addColumn<QString>("engine");
+    QTest::addColumn<QString>("typed");
+    for (const QString &engine : db::testing::engines()) {
+        QTest::newRow(qPrintable(engine + ", stepping")) << engine << "bul";
+        QTest::newRow(qPrintable(engine + ", grouping")) << engine << "";
+    }
+}
+
+// A list of the distinct (name, key) pairs may show a further column, which tells apart the
+// pairs of one name: each pair shows it from its own rows, whether the list steps along the
+// index (a typed prefix) or groups every row (the whole list).
+void tst_mkDBLV::aFurtherColumnShowsARowOfItsPair()
+{
+    QFETCH(QString, engine);
+    QFETCH(QString, typed);
+    VENDARO_TEST_DATABASE(database, engine);
+    const db::TableDef table = db::TableDef("FORNITURE_PROVA")
+            .add(db::Column::autoNumber("ID"))
+            .add(db::Column::text("NOME", 50))
+            .add(db::Column::text("CHIAVE", 30))
+            .add(db::Column::text("FORNITORE", 50))
+            .primaryKey({"ID"})
+            .index("IX_FORNITURE_PROVA_NOME", {"NOME", "CHIAVE"});
+    db::Schema schema;
+    schema.add(table);
+    QSqlDatabase conn = database.db();
+    QVERIFY(!db::createSchema(conn, schema).isValid());
+    const QList<QVariantList> righe = {{"Bulloni", "k1", "Rossi"}, {"Bulloni", "k2", "Verdi"},
+                                       {"Bulloni", "k1", "Rossi"}, {"Bulloni", QVariant(), "Neri"},
+                                       {"Viti", "k3", "Rossi"}};
+    QSqlQuery q(conn);
+    for (const QVariantList &r : righe)
+        QVERIFY2(db::exec(q, "INSERT INTO FORNITURE_PROVA (NOME, CHIAVE, FORNITORE) VALUES (?, ?, ?)", r),
+                 qPrintable(q.lastError().text()));
+
+    mkDBLV box;
+    box.setNomequery("SELECT CHIAVE, NOME, FORNITORE FROM FORNITURE_PROVA");
+    box.setNomecampo("NOME");
+    box.setNomechiave("CHIAVE");
+    box.setElencocampi("FORNITORE");
+    box.setGroupby("CHIAVE,NOME");
+    box.setOrderby("NOME");
+    box.setDistinctByIndex(true);
+    box.setConnessione(conn);
+    if (typed.isEmpty()) {
+        box.openDropDown();
+    } else {
+        box.setText(typed);
+        box.lookUp();
+    }
+    QCOMPARE(box.lastError(), QString());
+    QStringList listed;
+    for (int r = 0; r < box.rowCount(); ++r)
+        listed.append(box.row(r).Text + '|' + box.row(r).Key + '|' + box.row(r).SubItems(1));
+    QStringList expected{"Bulloni||Neri", "Bulloni|k1|Rossi", "Bulloni|k2|Verdi"};
+    if (typed.isEmpty())
+        expected.append("Viti|k3|Rossi");
+    else
+        QCOMPARE(listed, expected); // the steps list a name's Null key first
+    listed.sort();
+    expected.sort();
+    QCOMPARE(listed, expected);
+}
+
 void tst_mkDBLV::keyPressChangesTyping()
 {
     mkDBLV box;
@@ -1087,6 +1257,7 @@ void tst_mkDBLV::columnTitles_data()
     QTest::newRow("VAT") << "IVA_ALIQUOTA" << "IVA Aliquota";
     QTest::newRow("postcode") << "CAP" << "CAP";
     QTest::newRow("the name itself") << "NOME" << "Nome";
+    QTest::newRow("city, with its accent") << "Citta" << "Città";
 }
 
 // A drop-down's column titles read as words, never as the columns' names.
