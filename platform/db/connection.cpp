@@ -729,6 +729,16 @@ QSqlError openDatabase(const ConnectionText &conn, const QString &connectionName
                                        : OpenFailure::NoTables;
             }
         }
+        if (!raw.isValid() && conn.engine() == Engine::PostgreSQL) {
+            // No statement waits without end for what another workstation holds: the claims
+            // refuse at once, and any other wait ends after SessionLockTimeoutMs with the claims'
+            // refusal (55P03).
+            QSqlQuery set(db);
+            if (!set.exec(QStringLiteral("SET lock_timeout = %1").arg(SessionLockTimeoutMs))) {
+                raw = set.lastError();
+                kind = OpenFailure::Other;
+            }
+        }
         if (raw.isValid()) {
             QString detail = scrubbed(raw.databaseText(), conn.password);
             if (detail.isEmpty())

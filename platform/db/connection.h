@@ -64,6 +64,13 @@ enum class OpenFailure {
     WithoutTable, // a database with tables but not `requiredTable`: not the expected one
 };
 
+// The longest a statement on the server waits for a lock another session holds, set on every
+// session as it opens. The program's own writers hold a row only for the moment of a save
+// (a payment posted, the year's numbering taken), well under it; a row held longer is one a
+// window keeps in "Modifica", and the statement is then refused (LockNotAvailableState) as a
+// claim is, rather than leave the program hanging until that window ends its edit.
+inline constexpr int SessionLockTimeoutMs = 5000;
+
 // Opens a connection named `connectionName` (an existing one of that name is replaced).
 // Returns an invalid QSqlError on success. On failure the connection is removed again and
 // the error's driver text says in Italian what could not be opened; its database text is
