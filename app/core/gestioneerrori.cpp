@@ -61,9 +61,10 @@ Errore::Errore(const QSqlError &error)
         numero = value;
     else
         codice = code;
-    // Whichever statement met the lock, the user reads the same refusal in the program's words.
-    if (isRecordInModifica())
-        descrizione = recordInModifica().descrizione;
+    // Whichever statement met the lock, on either engine, the user reads the same refusal in the
+    // program's words.
+    if (db::isLockRefusal(error))
+        *this = recordInModifica();
     connessionePersa = core::ConnessionePersa();
 }
 

@@ -127,7 +127,8 @@ private slots:
         QTest::newRow("sqlite duplicate key") << sqlite << "chiave" << "1555" << codice;
         QTest::newRow("sqlite duplicate unique value") << sqlite << "unico" << "2067" << nome;
         QTest::newRow("sqlite missing value") << sqlite << "nullo" << "1299" << "";
-        QTest::newRow("sqlite locked by another connection") << sqlite << "blocco" << "5" << "";
+        QTest::newRow("sqlite locked by another connection")
+                << sqlite << "blocco" << "5" << "Il record è già in modifica su un'altra postazione";
         QTest::newRow("postgres no such table") << pg << "tabella" << "42P01" << "";
         QTest::newRow("postgres duplicate key") << pg << "chiave" << "23505" << codice;
         QTest::newRow("postgres duplicate unique value") << pg << "unico" << "23505" << nome;
