@@ -1,6 +1,7 @@
 #include "app/core/gestioneerrori.h"
 
 #include "app/core/connessione.h"
+#include "platform/db/connection.h"
 #include "platform/db/lockrefusal.h"
 #include "platform/ui/prompter.h"
 
@@ -65,7 +66,11 @@ Errore::Errore(const QSqlError &error)
     // program's words.
     if (db::isLockRefusal(error))
         *this = recordInModifica();
-    connessionePersa = core::ConnessionePersa();
+    // The server's own word that it ended the session (an administrator's command, a crash of
+    // another of its processes, a server going down) may be read before the closed socket is. A
+    // session that failed to open was never lost.
+    connessionePersa = (error.type() != QSqlError::ConnectionError && db::isSessionEnded(error))
+                       || core::ConnessionePersa();
 }
 
 Errore Errore::recordInModifica()

@@ -421,11 +421,9 @@ bool CreaRate(const std::optional<PianoRate> &piano, Money imponibile, Money iva
         s.entrata = true;
         s.avvisa = true;
     }
-    if (!SalvaScadenzeNuove(rate)) {
-        // The writer has reported its cause and cleared it.
-        erroreRate(Errore(0, QString()));
+    // The writer has told its cause (the lost connection among them): no box of an empty error.
+    if (!SalvaScadenzeNuove(rate))
         return false;
-    }
     return true;
 }
 

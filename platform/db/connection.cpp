@@ -779,6 +779,12 @@ bool connectionLost(const QSqlDatabase &db)
     return PQstatus(conn) == CONNECTION_BAD;
 }
 
+bool isSessionEnded(const QSqlError &error)
+{
+    const QString code = error.nativeErrorCode();
+    return code == QLatin1String("57P01") || code == QLatin1String("57P02") || code == QLatin1String("57P03");
+}
+
 void closeDatabase(const QString &connectionName)
 {
     if (!QSqlDatabase::contains(connectionName))

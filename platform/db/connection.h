@@ -98,6 +98,11 @@ QSqlError openDatabase(const ConnectionText &conn, const QString &connectionName
 // not only after the next statement fails.
 bool connectionLost(const QSqlDatabase &db);
 
+// Whether the server's error says it ended the session: 57P01 (an administrator's command),
+// 57P02 (a crash elsewhere in the server) or 57P03 (the server cannot take the session now). Told
+// as a lost session even when the client library has not yet read the closed socket.
+bool isSessionEnded(const QSqlError &error);
+
 // Removes a connection, closing it first, without Qt's warning about queries in use
 // (the caller's QSqlDatabase copies must be gone).
 void closeDatabase(const QString &connectionName);
