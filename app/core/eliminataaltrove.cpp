@@ -4,10 +4,12 @@
 #include "app/core/generale.h"
 #include "app/core/recordsetutil.h"
 #include "app/core/unitadilavoro.h"
+#include "platform/db/lockrefusal.h"
 #include "platform/db/query.h"
 #include "platform/db/sqlfragment.h"
 #include "platform/ui/prompter.h"
 
+#include <QSqlError>
 #include <QSqlQuery>
 
 namespace core {
@@ -39,14 +41,24 @@ Esito<QList<int>> EseguiContando(const QList<SqlFragment> &statements, qsizetype
                                                                          : UnitaDiLavoro::propria(*a);
     if (!unita)
         return unita.causa() ? Errore::giaMostrato() : causaAdo(a);
+    const auto fallita = [&unita](const QSqlError &causa) -> Esito<QList<int>> {
+        const Errore errore(causa);
+        unita.annulla();
+        return errore;
+    };
+    // A row that another workstation holds (a card in "Modifica", a contact being edited) refuses
+    // the deletion at once, as the claims refuse, rather than keep this one waiting for that edit.
+    QSqlError rifiuto;
+    const std::optional<QString> attesa = db::waitForNoLock(vars().cnnDatabase, &rifiuto);
+    if (!attesa)
+        return fallita(rifiuto);
     QList<int> righe;
     for (const SqlFragment &statement : statements) {
         QSqlQuery q(vars().cnnDatabase);
         if (!db::exec(q, statement)) {
-            const Errore errore(q.lastError());
+            const QSqlError causa = q.lastError();
             q.finish();
-            unita.annulla();
-            return errore;
+            return fallita(causa);
         }
         righe.append(q.numRowsAffected());
     }
@@ -54,6 +66,8 @@ Esito<QList<int>> EseguiContando(const QList<SqlFragment> &statements, qsizetype
         unita.annulla();
         return righe;
     }
+    if (!db::restoreLockWait(vars().cnnDatabase, *attesa, &rifiuto))
+        return fallita(rifiuto);
     if (unita.conferma())
         return righe;
     const Errore errore = unita.causa() ? *unita.causa() : causaAdo(a);

@@ -23,8 +23,9 @@ Errore AvvisaEliminataAltrove(const QString &frase);
 // transaction of their own, or in a savepoint of the one another window holds, whose work stays
 // as its owner leaves it. The number of rows each statement touched, in order. When the statement
 // `principale` (the one of the row the user acts on) touched none, that row had already been
-// deleted on another workstation: nothing is kept, and its count says so. A failure carries its
-// cause; a refusal to begin that had its own box is already shown.
+// deleted on another workstation: nothing is kept, and its count says so. A row that another
+// workstation holds refuses them at once, with nothing kept (the lock refusal). A failure carries
+// its cause; a refusal to begin that had its own box is already shown.
 Esito<QList<int>> EseguiContando(const QList<SqlFragment> &statements, qsizetype principale = 0);
 
 // Whether `tabella` still stores the row whose key `colonne` hold `chiave` (in order): the

@@ -1,6 +1,7 @@
 #include "app/core/gestioneerrori.h"
 
 #include "app/core/connessione.h"
+#include "platform/db/connection.h"
 #include "platform/db/lockrefusal.h"
 #include "platform/ui/prompter.h"
 
@@ -61,10 +62,15 @@ Errore::Errore(const QSqlError &error)
         numero = value;
     else
         codice = code;
-    // Whichever statement met the lock, the user reads the same refusal in the program's words.
-    if (isRecordInModifica())
-        descrizione = recordInModifica().descrizione;
-    connessionePersa = core::ConnessionePersa();
+    // Whichever statement met the lock, on either engine, the user reads the same refusal in the
+    // program's words.
+    if (db::isLockRefusal(error))
+        *this = recordInModifica();
+    // The server's own word that it ended the session (an administrator's command, a crash of
+    // another of its processes, a server going down) may be read before the closed socket is. A
+    // session that failed to open was never lost.
+    connessionePersa = (error.type() != QSqlError::ConnectionError && db::isSessionEnded(error))
+                       || core::ConnessionePersa();
 }
 
 Errore Errore::recordInModifica()

@@ -11,6 +11,7 @@
 #include "app/core/unitadilavoro.h"
 #include "platform/controlkit/keys.h"
 #include "platform/db/connection.h"
+#include "platform/db/lockrefusal.h"
 #include "platform/db/query.h"
 #include "platform/db/recordset.h"
 #include "platform/ui/prompter.h"
@@ -21,6 +22,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QLabel>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QVBoxLayout>
 
@@ -279,15 +281,29 @@ bool CodeTableForm::scriviRecordModifica(const QList<SqlFragment> &collegati, bo
     }
 
     std::optional<Errore> errore;
-    for (const SqlFragment &statement : collegati) {
-        QSqlQuery q(core::vars().cnnDatabase);
-        if (!db::exec(q, statement)) {
-            errore = Errore(q.lastError());
-            if (falliCollegati)
-                *falliCollegati = true;
-            break;
-        }
+    // A copy in a row another workstation holds (an article in "Modifica") refuses the rewrite at
+    // once, as the claims refuse, rather than wait for that edit to end.
+    std::optional<QString> attesa;
+    if (!collegati.isEmpty()) {
+        QSqlError rifiuto;
+        attesa = db::waitForNoLock(core::vars().cnnDatabase, &rifiuto);
+        if (!attesa)
+            errore = Errore(rifiuto);
     }
+    for (const SqlFragment &statement : collegati) {
+        if (errore)
+            break;
+        QSqlQuery q(core::vars().cnnDatabase);
+        if (!db::exec(q, statement))
+            errore = Errore(q.lastError());
+    }
+    if (attesa && !errore) {
+        QSqlError rifiuto;
+        if (!db::restoreLockWait(core::vars().cnnDatabase, *attesa, &rifiuto))
+            errore = Errore(rifiuto);
+    }
+    if (errore && falliCollegati)
+        *falliCollegati = true;
     bool rigaAggiornata = true;
     if (!errore && !rsModifica->update()) {
         errore = Errore(rsModifica->lastError());

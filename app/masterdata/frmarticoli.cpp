@@ -16,6 +16,7 @@
 #include "app/masterdata/codiceiva.h"
 #include "app/masterdata/frmarticolicerca.h"
 #include "app/masterdata/limiticampi.h"
+#include "platform/db/lockrefusal.h"
 #include "platform/db/query.h"
 #include "platform/db/recordset.h"
 #include "platform/ui/prompter.h"
@@ -34,6 +35,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPlainTextEdit>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QVBoxLayout>
 
@@ -872,16 +874,27 @@ void frmArticoli::EliminaRecord()
     std::optional<Errore> causa;
     int eliminati = -1;
     const bool ok = scriviProtetto(
-        [&query, &key, &eliminati] {
+        [&query, &key, &eliminati, &causa] {
+            // An article another workstation holds refuses the deletion at once.
+            QSqlError rifiuto;
+            const std::optional<QString> attesa = db::waitForNoLock(core::vars().cnnDatabase, &rifiuto);
+            if (!attesa) {
+                causa = Errore(rifiuto);
+                return false;
+            }
             if (!db::exec(query, QStringLiteral("DELETE FROM ARTICOLI_ANAGRAFICA WHERE CODICE=?"), {key}))
                 return false;
             eliminati = query.numRowsAffected();
+            if (!db::restoreLockWait(core::vars().cnnDatabase, *attesa, &rifiuto)) {
+                causa = Errore(rifiuto);
+                return false;
+            }
             return true;
         },
         &mostrato, &causa);
     if (!ok && !mostrato) {
         core::ErroreGenerico(query.lastError().isValid() ? Errore(query.lastError())
-                                                          : Errore(0, QString()));
+                                                          : causa.value_or(Errore(0, QString())));
     }
     if (ok && eliminati == 0) {
         // Already deleted on another workstation.

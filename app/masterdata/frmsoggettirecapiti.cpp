@@ -73,12 +73,11 @@ bool esegui(const QString &sql, const QVariantList &valori)
 // (before this card began its edit, which then holds the subject): told, once.
 void eliminaContatto(const QString &chiave)
 {
-    QSqlQuery q(core::vars().cnnDatabase);
-    if (!db::exec(q, QStringLiteral("DELETE FROM REPERIBILI WHERE CODICE=?"), {chiave})) {
-        core::ErroreDati(Errore(q.lastError()));
-        return;
-    }
-    if (q.numRowsAffected() == 0)
+    const Esito<QList<int>> eliminati
+            = core::EseguiContando({{QStringLiteral("DELETE FROM REPERIBILI WHERE CODICE=?"), {chiave}}});
+    if (!eliminati)
+        core::ErroreDati(eliminati.causa());
+    else if (eliminati->value(0) == 0)
         frmContattiADD::AvvisaContattoEliminato();
 }
 

@@ -5,6 +5,7 @@
 #include "app/core/generale.h"
 #include "app/core/gestioneerrori.h"
 #include "app/core/recordsetutil.h"
+#include "app/core/unitadilavoro.h"
 #include "app/masterdata/limiticampi.h"
 #include "app/payments/calcolatotali.h"
 #include "app/payments/serviziscadenze.h"
@@ -323,8 +324,15 @@ std::optional<ScadenzeEliminate> EliminaScadenzeNonPagate(const SqlFragment &sca
             return fallita();
         return esito;
     }
-    // One writer on the file, whose transaction holds it from its begin: nothing comes in
-    // between the count and the deletion.
+    // The count and the deletion in one transaction, the caller's or one of their own: the file's
+    // transactions take its one writer's lock at their begin, so nothing comes in between. Without
+    // it, another program on the same file (reached from another program folder) could commit a
+    // payment after the count and lose its deadline to the deletion.
+    UnitaDiLavoro unita = UnitaDiLavoro::propriaOAnnidata(*a);
+    if (!unita) {
+        impostaCausa(causa, unita.causa() ? Errore::giaMostrato() : causaAdo());
+        return std::nullopt;
+    }
     qint64 trovate = 0;
     SqlFragment conta{QStringLiteral("SELECT SUM(CASE WHEN ") + Pagata
                               + QStringLiteral(" THEN 1 ELSE 0 END), COUNT(*) FROM SCADENZE S WHERE "),
@@ -336,11 +344,23 @@ std::optional<ScadenzeEliminate> EliminaScadenzeNonPagate(const SqlFragment &sca
         return fallita();
     if (esito.pagate > 0 || trovate == 0)
         return esito;
+    if (const auto &aggancio = TraContaEdEliminazione())
+        aggancio();
     SqlFragment elimina{QStringLiteral("DELETE FROM SCADENZE WHERE "), {}};
     if (!a->TransactQuery({elimina.append(scadenze)}))
         return fallita();
+    if (!unita.conferma()) {
+        impostaCausa(causa, unita.causa().value_or(causaAdo()));
+        return std::nullopt;
+    }
     esito.eliminate = trovate;
     return esito;
+}
+
+std::function<void()> &TraContaEdEliminazione()
+{
+    static std::function<void()> aggancio;
+    return aggancio;
 }
 
 std::function<void()> &PrimaDiPrendereLeScadenze()
@@ -401,11 +421,9 @@ bool CreaRate(const std::optional<PianoRate> &piano, Money imponibile, Money iva
         s.entrata = true;
         s.avvisa = true;
     }
-    if (!SalvaScadenzeNuove(rate)) {
-        // The writer has reported its cause and cleared it.
-        erroreRate(Errore(0, QString()));
+    // The writer has told its cause (the lost connection among them): no box of an empty error.
+    if (!SalvaScadenzeNuove(rate))
         return false;
-    }
     return true;
 }
 

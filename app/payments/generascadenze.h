@@ -95,8 +95,9 @@ struct ScadenzeEliminate
 // writer stored in the deadline row, which the claim reads as it stands then; the payment rows
 // are read as they stood when the statement began (the rule of the payment writers, in
 // pagamentiscadenze.h). Nothing, with the cause, when the database failed or another workstation
-// holds one of the deadlines. Begins no transaction: the statement joins the caller's, when there
-// is one.
+// holds one of the deadlines. On the server the statement joins the caller's transaction, when
+// there is one; on the file the count and the deletion go in one transaction, the caller's (in a
+// savepoint of it) or one of their own.
 std::optional<ScadenzeEliminate> EliminaScadenzeNonPagate(const SqlFragment &scadenze,
                                                           Errore *causa = nullptr);
 
@@ -110,5 +111,8 @@ bool GeneraScadenzeFattura(const QString &codiceFattura, bool forza);
 // For tests: when set, runs inside GeneraScadenzeFattura after the invoice's head is read and
 // before its deadlines are claimed, the moment at which another workstation's work may come in.
 std::function<void()> &PrimaDiPrendereLeScadenze();
+// For tests: when set, runs inside EliminaScadenzeNonPagate on the file between the count of the
+// paid deadlines and their deletion.
+std::function<void()> &TraContaEdEliminazione();
 
 } // namespace payments

@@ -850,6 +850,16 @@ QSqlError openDatabase(const ConnectionText &conn, const QString &connectionName
                                        : OpenFailure::NoTables;
             }
         }
+        if (!raw.isValid() && conn.engine() == Engine::PostgreSQL) {
+            // No statement waits without end for what another workstation holds: the claims
+            // refuse at once, and any other wait ends after SessionLockTimeoutMs with the claims'
+            // refusal (55P03).
+            QSqlQuery set(db);
+            if (!set.exec(QStringLiteral("SET lock_timeout = %1").arg(SessionLockTimeoutMs))) {
+                raw = set.lastError();
+                kind = OpenFailure::Other;
+            }
+        }
         if (raw.isValid()) {
             QString detail = scrubbed(raw.databaseText(), conn.password);
             if (detail.isEmpty())
@@ -888,6 +898,12 @@ bool connectionLost(const QSqlDatabase &db)
             break;
     }
     return PQstatus(conn) == CONNECTION_BAD;
+}
+
+bool isSessionEnded(const QSqlError &error)
+{
+    const QString code = error.nativeErrorCode();
+    return code == QLatin1String("57P01") || code == QLatin1String("57P02") || code == QLatin1String("57P03");
 }
 
 void closeDatabase(const QString &connectionName)

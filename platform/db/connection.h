@@ -67,6 +67,13 @@ enum class OpenFailure {
     WithoutTable, // a database with tables but not `requiredTable`: not the expected one
 };
 
+// The longest a statement on the server waits for a lock another session holds, set on every
+// session as it opens. The program's own writers hold a row only for the moment of a save
+// (a payment posted, the year's numbering taken), well under it; a row held longer is one a
+// window keeps in "Modifica", and the statement is then refused (LockNotAvailableState) as a
+// claim is, rather than leave the program hanging until that window ends its edit.
+inline constexpr int SessionLockTimeoutMs = 5000;
+
 // Opens a connection named `connectionName` (an existing one of that name is replaced).
 // Returns an invalid QSqlError on success. On failure the connection is removed again and
 // the error's driver text says in Italian what could not be opened; its database text is
@@ -96,6 +103,11 @@ QSqlError openDatabase(const ConnectionText &conn, const QString &connectionName
 // statement: a session that the server ended between two statements is told as lost at once,
 // not only after the next statement fails.
 bool connectionLost(const QSqlDatabase &db);
+
+// Whether the server's error says it ended the session: 57P01 (an administrator's command),
+// 57P02 (a crash elsewhere in the server) or 57P03 (the server cannot take the session now). Told
+// as a lost session even when the client library has not yet read the closed socket.
+bool isSessionEnded(const QSqlError &error);
 
 // Removes a connection, closing it first, without Qt's warning about queries in use
 // (the caller's QSqlDatabase copies must be gone).

@@ -1,17 +1,59 @@
 #include "platform/db/lockrefusal.h"
 
+#include "platform/db/connection.h"
+#include "platform/db/query.h"
+
 #include <QSqlError>
+#include <QSqlQuery>
 
 namespace db {
 
 bool isLockRefusal(const QSqlError &error)
 {
-    return error.nativeErrorCode() == QLatin1String(LockNotAvailableState);
+    const QString code = error.nativeErrorCode();
+    if (code == QLatin1String(LockNotAvailableState))
+        return true;
+    // SQLite's codes are short numbers (the primary code in the low byte); a server's state
+    // always has five characters.
+    constexpr int SqliteBusy = 5;
+    bool numeric = false;
+    const int value = code.toInt(&numeric);
+    return numeric && code.size() < 5 && (value & 0xFF) == SqliteBusy;
 }
 
 QString lockRefusalText()
 {
     return QStringLiteral("Il record è già in modifica su un'altra postazione");
+}
+
+std::optional<QString> waitForNoLock(const QSqlDatabase &db, QSqlError *error)
+{
+    if (engineOf(db) != Engine::PostgreSQL)
+        return QString();
+    PooledQuery q(db);
+    // The shortest wait the server takes: no wait at all would be no limit.
+    if (!exec(q, QStringLiteral("SELECT current_setting('lock_timeout'), "
+                                "set_config('lock_timeout', '1ms', true)"))
+        || !q.next()) {
+        if (error)
+            *error = q.lastError();
+        return std::nullopt;
+    }
+    const QString wait = q.value(0).toString();
+    q.finish();
+    return wait;
+}
+
+bool restoreLockWait(const QSqlDatabase &db, const QString &wait, QSqlError *error)
+{
+    if (engineOf(db) != Engine::PostgreSQL)
+        return true;
+    PooledQuery q(db);
+    if (exec(q, QStringLiteral("SELECT set_config('lock_timeout', ?, true)"), {wait}))
+        return true;
+    if (error)
+        *error = q.lastError();
+    return false;
 }
 
 } // namespace db

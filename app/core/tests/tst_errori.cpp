@@ -113,6 +113,38 @@ private slots:
                  qPrintable(causaDi(&ado, &rs).descrizione));
     }
 
+    // The server's word that it ended the session, read before the closed socket is, tells the
+    // lost connection in its one box; a session that failed to open, or another state, does not.
+    void sessioneTerminataDalServer_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<bool>("aperta"); // met by a statement, not by an open
+        QTest::addColumn<bool>("persa");
+        QTest::newRow("57P01") << "57P01" << true << true;
+        QTest::newRow("57P02") << "57P02" << true << true;
+        QTest::newRow("57P03") << "57P03" << true << true;
+        QTest::newRow("57P03 at the open") << "57P03" << false << false;
+        QTest::newRow("57014") << "57014" << true << false;
+    }
+
+    void sessioneTerminataDalServer()
+    {
+        QFETCH(QString, code);
+        QFETCH(bool, aperta);
+        QFETCH(bool, persa);
+        const QSqlError error(QString(),
+                              QStringLiteral("terminating connection due to administrator command"),
+                              aperta ? QSqlError::StatementError : QSqlError::ConnectionError, code);
+        const Errore errore(error);
+        QCOMPARE(errore.connessionePersa, persa);
+        QCoreApplication::processEvents(); // each row is an action of its own
+        platform::FakePrompter prompter;
+        core::ErroreDati(errore);
+        QCOMPARE(prompter.messages.size(), 1);
+        QCOMPARE(prompter.last().title, persa ? QStringLiteral("Connessione interrotta")
+                                              : QStringLiteral("Intercettazione Errori DATI"));
+    }
+
     void codiceDelMotore_data()
     {
         QTest::addColumn<QString>("engine");
@@ -127,7 +159,8 @@ private slots:
         QTest::newRow("sqlite duplicate key") << sqlite << "chiave" << "1555" << codice;
         QTest::newRow("sqlite duplicate unique value") << sqlite << "unico" << "2067" << nome;
         QTest::newRow("sqlite missing value") << sqlite << "nullo" << "1299" << "";
-        QTest::newRow("sqlite locked by another connection") << sqlite << "blocco" << "5" << "";
+        QTest::newRow("sqlite locked by another connection")
+                << sqlite << "blocco" << "5" << "Il record è già in modifica su un'altra postazione";
         QTest::newRow("postgres no such table") << pg << "tabella" << "42P01" << "";
         QTest::newRow("postgres duplicate key") << pg << "chiave" << "23505" << codice;
         QTest::newRow("postgres duplicate unique value") << pg << "unico" << "23505" << nome;

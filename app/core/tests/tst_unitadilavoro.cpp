@@ -288,7 +288,8 @@ void TestUnitaDiLavoro::spostata()
     QVERIFY(prompter.messages.isEmpty());
 }
 
-// When the engine itself refuses to begin, the error box carries its number and text.
+// When the engine itself refuses to begin, the error box carries its number and text; the file
+// held by another program past the busy time-out is told as a row held elsewhere.
 void TestUnitaDiLavoro::inizioRifiutatoDalMotore()
 {
     QFETCH(QString, engine);
@@ -314,17 +315,18 @@ void TestUnitaDiLavoro::inizioRifiutatoDalMotore()
         QVERIFY(unita.causa());
         QVERIFY(ado.lastError());
         QCOMPARE(unita.causa()->descrizione, ado.lastError()->descrizione);
+        QCOMPARE(prompter.messages.size(), 1);
         if (engine == db::testing::SqlCipher) {
-            QCOMPARE(unita.causa()->numero, 5L);
-            QCOMPARE(unita.causa()->descrizione, QStringLiteral("database is locked"));
+            QVERIFY(unita.causa()->isRecordInModifica());
+            QCOMPARE(prompter.last().text, QStringLiteral("Il record è già in modifica su un'altra postazione"));
+            QCOMPARE(prompter.last().icon, MsgIcon::Information);
         } else {
             QVERIFY2(unita.causa()->descrizione.contains(QStringLiteral("terminat")),
                      qPrintable(unita.causa()->descrizione));
+            QCOMPARE(prompter.last().text, boxErrore(*unita.causa()));
+            QCOMPARE(prompter.last().icon, MsgIcon::Critical);
+            QCOMPARE(prompter.last().title, TitoloErrore);
         }
-        QCOMPARE(prompter.messages.size(), 1);
-        QCOMPARE(prompter.last().text, boxErrore(*unita.causa()));
-        QCOMPARE(prompter.last().icon, MsgIcon::Critical);
-        QCOMPARE(prompter.last().title, TitoloErrore);
         QVERIFY(!ado.GestioneCommit(ADOjet_Conn::AskTransaction));
     }
     if (engine == db::testing::SqlCipher)

@@ -318,6 +318,63 @@ private slots:
         QVERIFY(letta.next());
         QCOMPARE(letta.value(0).toInt(), 0);
     }
+
+    // The server ends the session while the article line's save writes its invoice's deadlines:
+    // one box tells the lost connection, never a second one of an empty error, and nothing is
+    // stored.
+    void aLineCutWhileItsDeadlinesAreWrittenTellsItOnce()
+    {
+        VENDARO_TEST_DATABASE(database, db::testing::Postgres);
+        const auto chiudi = qScopeGuard([this] {
+            delete frmDocumentiInserisciArticolo::istanza();
+            programma.reset();
+        });
+        programma->usa(database);
+        platform::FakeClock orologio(QDateTime(QDate(2024, 6, 15), QTime(10, 0)));
+        QVERIFY(programma->esegui(QStringLiteral("INSERT INTO CODICI_IVA (CODICE, DESCRIZIONE, ALIQUOTA) "
+                                                 "VALUES ('10', 'IVA 10', 10)")));
+        QVERIFY(programma->esegui(QStringLiteral(
+                "INSERT INTO TipiPagamenti (Codice, Descrizione, NrRate, INIZIO_SCAD, GoM_INIZIO_SCAD, "
+                "FREQ_SCAD, GoM_FREQ_SCAD, GiornoScad) VALUES ('TRE', 'Tre rate', 3, 30, 0, 30, 0, "
+                "'Nessuno')")));
+        QVERIFY(programma->esegui(QStringLiteral(
+                "INSERT INTO FATTURE_ATTIVE_TESTA (CODICE, DOCUMENTO_NR, DOCUMENTO_DATA, DOCUMENTO_TIPO, "
+                "CLI_CODICE_SOGGETTO, CLI_RAGIONE_SOCIALE, CLI_IVA_CODICE, CLI_IVA_ALIQUOTA, "
+                "CLI_PAGAMENTO_CODICE, SCADENZE_MANUALI) VALUES ('F1', 7, 20240310, 'Fattura Immediata', "
+                "'S2', 'Beta spa', '10', 10, 'TRE', 0)")));
+        QVERIFY(programma->esegui(QStringLiteral(
+                "INSERT INTO ARTICOLI_ANAGRAFICA (CODICE, INATTIVO, DESCRIZIONE, IVA_CODICE, "
+                "IVA_DESCRIZIONE, IVA_ALIQUOTA, PREZZO_IMPONIBILE, QUANTITA_DISPONIBILE) "
+                "VALUES ('A', 'NO', 'Vite', '10', 'IVA 10', 10, 10000, 40000)")));
+        QSqlQuery ddl(programma->db());
+        QVERIFY2(ddl.exec(QStringLiteral(
+                         "CREATE FUNCTION termina() RETURNS trigger LANGUAGE plpgsql AS $$ "
+                         "BEGIN PERFORM pg_terminate_backend(pg_backend_pid()); PERFORM pg_sleep(5); "
+                         "RETURN NEW; END $$")),
+                 qPrintable(ddl.lastError().text()));
+        QVERIFY2(ddl.exec(QStringLiteral("CREATE TRIGGER termina BEFORE INSERT ON SCADENZE FOR EACH ROW "
+                                         "EXECUTE FUNCTION termina()")),
+                 qPrintable(ddl.lastError().text()));
+        ddl.finish();
+        db::testing::AltraConnessione altra(database);
+        QVERIFY2(altra.isOpen(), qPrintable(altra.error().text()));
+
+        frmDocumentiInserisciArticolo *f = frmDocumentiInserisciArticolo::Avvia(
+                QStringLiteral("10"), QStringLiteral("F1"), QDate(2024, 3, 10), QString());
+        f->cboDescrizione->setText(QStringLiteral("Vite"));
+        QVERIFY(f->cboDescrizione->lookUpText());
+        f->txtInserimentoQuantita->setText(QStringLiteral("2"));
+        QCOMPARE(prompter->texts(), QStringList());
+
+        f->ToolbarMain_ButtonClick(f->pulsante(QStringLiteral("Inserire Quantita")));
+        verificaAvviso("Inserire Quantita");
+        for (const QString &tabella : {"FATTURE_ATTIVE_CORPO", "MAGAZZINO", "SCADENZE"}) {
+            QSqlQuery letta(altra.db());
+            QVERIFY(letta.exec(QStringLiteral("SELECT COUNT(*) FROM %1").arg(tabella)));
+            QVERIFY(letta.next());
+            QCOMPARE(letta.value(0).toInt(), 0);
+        }
+    }
 };
 
 QTEST_MAIN(tst_ConnessionePersa)

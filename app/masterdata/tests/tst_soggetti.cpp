@@ -644,6 +644,65 @@ private slots:
         QVERIFY(!ado().GestioneCommit(ADOjet_Conn::AskTransaction));
     }
 
+    // Another workstation holds a row the deletion needs (the subject in its card's "Modifica", a
+    // contact or an address being edited; on the file, its one writer): the deletion is refused
+    // at once with the claims' sentence and nothing is deleted. The statement time-out only keeps a
+    // deletion that would wait from hanging the test.
+    void deletionOfARowHeldElsewhere_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("tenuta"); // the other workstation's claim; empty: the whole file
+        QTest::newRow("server, soggetto") << db::testing::Postgres
+                                          << "SELECT * FROM SOGGETTI_ANAGRAFICA WHERE CODICE_SOGGETTO='S3'";
+        QTest::newRow("server, contatto") << db::testing::Postgres
+                                          << "SELECT * FROM REPERIBILI WHERE CODICE='R1'";
+        QTest::newRow("server, indirizzo") << db::testing::Postgres
+                                           << "SELECT * FROM SOGGETTI_INDIRIZZI WHERE CODICE='D1'";
+        QTest::newRow("file") << db::testing::SqlCipher << "";
+    }
+    void deletionOfARowHeldElsewhere()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QString, tenuta);
+        VENDARO_TEST_DATABASE(database, engine);
+        const auto chiudi = qScopeGuard([this] { programma.reset(); });
+        programma->usa(database);
+        semina();
+        QVERIFY(programma->esegui(QStringLiteral("INSERT INTO SOGGETTI_INDIRIZZI (CODICE, CODICE_SOGGETTO) "
+                                                 "VALUES ('D1', 'S3')")));
+        QVERIFY(programma->esegui(QStringLiteral("INSERT INTO REPERIBILI (CODICE, CODICE_SOGGETTO, "
+                                                 "CODICE_DEPOSITO) VALUES ('R1', 'S3', '0'), "
+                                                 "('R2', 'S3', 'D1')")));
+        if (engine == db::testing::Postgres)
+            QVERIFY(programma->esegui(
+                    QStringLiteral("SELECT set_config('statement_timeout', '15000', false)")));
+        db::testing::AltraConnessione altra(database);
+        QVERIFY2(altra.isOpen(), qPrintable(altra.error().text()));
+        QSqlDatabase altraDb = altra.db();
+        QVERIFY(altraDb.transaction());
+        const auto fine = qScopeGuard([&altraDb] { altraDb.rollback(); });
+        if (!tenuta.isEmpty())
+            QVERIFY(masterfixture::esegui(altraDb, tenuta + QStringLiteral(" FOR UPDATE")));
+        platform::FakePrompter prompter;
+        frmSoggetti *card = apri();
+        QCOMPARE(card->lblCodice->text(), QStringLiteral("S3"));
+        prompter.answers.enqueue(MsgResult::Yes);
+        card->tlbBase_ButtonClick(QStringLiteral("Elimina"));
+
+        QCOMPARE(prompter.texts(), (QStringList{"Confermare l'eliminazione di Gamma snc?",
+                                                "Il record è già in modifica su un'altra postazione"}));
+        QCOMPARE(prompter.last().icon, MsgIcon::Information);
+        altraDb.rollback();
+        QCOMPARE(programma->colonna(QStringLiteral("SELECT CODICE_SOGGETTO FROM SOGGETTI_ANAGRAFICA "
+                                                   "ORDER BY 1")),
+                 (QStringList{"S1", "S2", "S3"}));
+        QCOMPARE(programma->colonna(QStringLiteral("SELECT CODICE FROM REPERIBILI ORDER BY 1")),
+                 (QStringList{"R1", "R2"}));
+        QCOMPARE(programma->colonna(QStringLiteral("SELECT CODICE FROM SOGGETTI_INDIRIZZI")),
+                 QStringList{"D1"});
+        QVERIFY(!ado().GestioneCommit(ADOjet_Conn::AskTransaction));
+    }
+
     void deleteChecksIntegrityAndCascades()
     {
         QVERIFY(programma->esegui(QStringLiteral("INSERT INTO ARTICOLI_ANAGRAFICA (CODICE, DESCRIZIONE, "

@@ -585,7 +585,7 @@ private slots:
     }
 
     // The instalments go in one statement: a refused one writes none of them, and the failure
-    // is reported so that the caller rolls back instead of committing.
+    // is reported, in the writer's one box, so that the caller rolls back instead of committing.
     void scritturaRifiutata()
     {
         APRI(db::testing::SqlCipher);
@@ -600,11 +600,10 @@ private slots:
                 {}));
         QVERIFY(!payments::GeneraScadenzeFattura(Fattura, false));
         QCOMPARE(scadenzeFattura(), QStringList());
-        QCOMPARE(prompter->messages.size(), 2);
+        QCOMPARE(prompter->messages.size(), 1);
         QCOMPARE(prompter->messages.at(0).title, QStringLiteral("Intercettazione errori!"));
         QVERIFY2(prompter->messages.at(0).text.contains(QLatin1String("rifiutata")),
                  qPrintable(prompter->messages.at(0).text));
-        QCOMPARE(prompter->messages.at(1).text, QStringLiteral("Errore Nr.: 0\n"));
     }
 
     // The generator writes inside the caller's transaction and goes with it.

@@ -4,9 +4,11 @@
 #include "app/masterdata/frmsoggettiservizi.h"
 #include "app/payments/frmscadenzadettaglio.h"
 #include "app/payments/frmscadenzavisualizza.h"
+#include "app/payments/generascadenze.h"
 #include "app/payments/frmscadenzepaga.h"
 #include "app/payments/registrascadenze.h"
 #include "app/payments/serviziscadenze.h"
+#include "platform/db/connection.h"
 #include "platform/db/testsupport/testdatabase.h"
 #include "platform/ui/testsupport/nextmodal.h"
 #include "platform/widgets/qvlistbox.h"
@@ -295,6 +297,48 @@ private slots:
         QCOMPARE(programma->colonna(QStringLiteral("SELECT S.CODICE FROM SCADENZE S INNER JOIN "
                                                    "SCADENZE_PAGAMENTI P ON P.CODICE_SCADENZA = S.CODICE")),
                  QStringList{"K1"});
+    }
+
+    // Another program on the same file (reached from another program folder) posts a payment
+    // between the count of the paid deadlines and their deletion: the file is held from the count,
+    // so the payment waits and is refused, and no payment is left without its deadline.
+    void eliminaConPagamentoFraContaEdEliminazione()
+    {
+        VENDARO_TEST_DATABASE(database, db::testing::SqlCipher);
+        const auto chiudi = qScopeGuard([this] {
+            payments::TraContaEdEliminazione() = nullptr;
+            programma.reset();
+        });
+        programma->usa(database);
+        QVERIFY(scadenza(0, 0));
+        db::ConnectionText testo = database.connection();
+        testo.options = QStringLiteral("BUSY_TIMEOUT=100");
+        const QString nome = database.connectionName() + QStringLiteral("_cartella2");
+        QVERIFY(!db::openDatabase(testo, nome).isValid());
+        const auto chiudiAltra = qScopeGuard([&nome] { db::closeDatabase(nome); });
+        bool pagata = false;
+        payments::TraContaEdEliminazione() = [&] {
+            QSqlDatabase altra = QSqlDatabase::database(nome, false);
+            if (!altra.transaction())
+                return;
+            pagata = masterfixture::esegui(
+                             altra, QStringLiteral("INSERT INTO SCADENZE_PAGAMENTI (CODICE, CODICE_SCADENZA,"
+                                                   " MOVIMENTO_IMPORTO, MOVIMENTO_DATA, ABBUONO, ENTRATA)"
+                                                   " VALUES ('P1', 'K1', 100000, 20240520, 0, 1)"))
+                     && masterfixture::esegui(altra, QStringLiteral("UPDATE SCADENZE SET "
+                                                                    "SCADENZA_IMPORTO_PAGATO=100000 "
+                                                                    "WHERE CODICE='K1'"))
+                     && altra.commit();
+            if (!pagata)
+                altra.rollback();
+        };
+        const auto passi = [](frmScadenzaVisualizza *f) { f->cmdCancella->click(); };
+        QVERIFY(esegui([] { return frmScadenzaVisualizza::istanza()->Display("K1", true); }, passi));
+        QVERIFY(!pagata);
+        QCOMPARE(prompter->texts(), QStringList{"Scadenza eliminata con successo!"});
+        QCOMPARE(programma->colonna(QStringLiteral("SELECT COUNT(*) FROM SCADENZE_PAGAMENTI")),
+                 QStringList{"0"});
+        QCOMPARE(programma->colonna(QStringLiteral("SELECT COUNT(*) FROM SCADENZE")), QStringList{"0"});
     }
 
     // The deadline deleted on another workstation while the dialog shows it for deletion:

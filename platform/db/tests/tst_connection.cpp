@@ -1,10 +1,12 @@
 #include "platform/db/connection.h"
+#include "platform/db/lockrefusal.h"
 #include "platform/db/testsupport/indirizzosilenzioso.h"
 #include "platform/db/testsupport/localeitaliana.h"
 #include "platform/db/testsupport/testdatabase.h"
 
 #include <QFileInfo>
 #include <QScopeGuard>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
@@ -46,6 +48,8 @@ private slots:
     void requiredTable();
     void readOnlyText_data();
     void readOnlyText();
+    void aLockHeldElsewhereIsRefused_data();
+    void aLockHeldElsewhereIsRefused();
 };
 
 static ConnectionText pg(const QString &host, int port, const QString &database, const QString &user,
@@ -677,6 +681,49 @@ void tst_Connection::readOnlyText()
         QCOMPARE(r.exec(QStringLiteral("INSERT INTO T VALUES (8)")), engine == db::testing::Postgres);
     }
     db::closeDatabase(name);
+}
+
+// What another session holds keeps no statement waiting without end: on the server the session's
+// lock wait runs out, on the file the busy time-out, and either is a lock refusal. (The statement
+// time-out only keeps a wait without end from hanging the test.)
+void tst_Connection::aLockHeldElsewhereIsRefused_data()
+{
+    db::testing::addEngineRows();
+}
+
+void tst_Connection::aLockHeldElsewhereIsRefused()
+{
+    QFETCH(QString, engine);
+    VENDARO_TEST_DATABASE(database, engine);
+    const bool pg = engine == db::testing::Postgres;
+    QSqlQuery w(database.db());
+    QVERIFY(w.exec(QStringLiteral("CREATE TABLE T (N INTEGER)")));
+    QVERIFY(w.exec(QStringLiteral("INSERT INTO T VALUES (7)")));
+    ConnectionText text = database.connection();
+    if (!pg)
+        text.options = QStringLiteral("BUSY_TIMEOUT=100");
+    const QString name = database.connectionName() + QStringLiteral("_attesa");
+    QVERIFY(!db::openDatabase(text, name).isValid());
+    const auto chiudi = qScopeGuard([&name] { db::closeDatabase(name); });
+    QSqlDatabase altra = database.db();
+    QVERIFY(altra.transaction());
+    if (pg)
+        QVERIFY(w.exec(QStringLiteral("SELECT N FROM T FOR UPDATE")));
+    {
+        QSqlDatabase attende = QSqlDatabase::database(name, false);
+        QSqlError errore;
+        if (pg) {
+            QSqlQuery q(attende);
+            QVERIFY(q.exec(QStringLiteral("SET statement_timeout = 15000")));
+            QVERIFY(!q.exec(QStringLiteral("UPDATE T SET N = 8")));
+            errore = q.lastError();
+        } else {
+            QVERIFY(!attende.transaction());
+            errore = attende.lastError();
+        }
+        QVERIFY2(db::isLockRefusal(errore), qPrintable(errore.nativeErrorCode() + u' ' + errore.text()));
+    }
+    QVERIFY(altra.rollback());
 }
 
 #include "tst_connection.moc"
