@@ -260,14 +260,8 @@ bool RicalcolaTotaliScadenza(const QString &codiceScadenza, std::optional<Errore
         impostaCausa(causa, causaAdo());
         return false;
     }
-    const Esito<Somme> totali = somme(*a, codiceScadenza);
-    if (!totali) {
-        impostaCausa(causa, totali.causa());
-        return false;
-    }
-    const Money pagato = totali->pagato;
-    const Money abbuono = totali->abbuono;
-
+    // The deadline is claimed before its rows are summed: a payment another workstation commits
+    // meanwhile either is in the sum or waits for this unit to end, never lost from the total.
     std::unique_ptr<db::Recordset> rs =
             a->RSLockHIDE({QStringLiteral("SELECT * FROM SCADENZE WHERE CODICE=?"), {codiceScadenza}});
     if (!rs) {
@@ -279,6 +273,16 @@ bool RicalcolaTotaliScadenza(const QString &codiceScadenza, std::optional<Errore
         pagamentoNonTrovato();
         return false;
     }
+    const Esito<Somme> totali = somme(*a, codiceScadenza);
+    if (!totali) {
+        core::ChiudiRecordset(rs);
+        impostaCausa(causa, totali.causa());
+        return false;
+    }
+    const Money pagato = totali->pagato;
+    const Money abbuono = totali->abbuono;
+    if (const auto &aggancio = PrimaDiScrivereITotali())
+        aggancio();
     if (!rs->setValue(QStringLiteral("SCADENZA_IMPORTO_PAGATO"), QVariant::fromValue(pagato))
         || !rs->setValue(QStringLiteral("ABBUONO"), QVariant::fromValue(abbuono)))
         return fallisceRecordset(rs, causa);
@@ -297,6 +301,12 @@ bool RicalcolaTotaliScadenza(const QString &codiceScadenza, std::optional<Errore
         return fallisceRecordset(rs, causa);
     core::ChiudiRecordset(rs);
     return true;
+}
+
+std::function<void()> &PrimaDiScrivereITotali()
+{
+    static std::function<void()> aggancio;
+    return aggancio;
 }
 
 // ---------------------------------------------------------------------------------------------

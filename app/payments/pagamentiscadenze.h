@@ -7,6 +7,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 class ADOjet_Conn;
@@ -94,9 +95,14 @@ bool EliminaPagamentoScadenza(const QString &codicePagamento, bool *trovato,
                               std::optional<Errore> *causa);
 
 // The deadline's paid total (payment rows), allowance total (allowance rows) and settled flag
-// (paid plus allowance equals the deadline's amount, exactly). A deadline that is gone:
+// (paid plus allowance equals the deadline's amount, exactly), summed under the deadline's claim
+// (as BloccaScadenza takes it), taken before the rows are read. A deadline that is gone:
 // "Pagamento non trovato!" and false.
 bool RicalcolaTotaliScadenza(const QString &codiceScadenza, std::optional<Errore> *causa);
+
+// For tests: when set, runs inside RicalcolaTotaliScadenza after the deadline's rows are summed
+// and before its totals are written, the moment at which another workstation's payment may come in.
+std::function<void()> &PrimaDiScrivereITotali();
 
 // The one transaction of a confirm or delete click. When another window already holds the
 // program's transaction, the begin is refused by the shared routine (with its own box) and the
