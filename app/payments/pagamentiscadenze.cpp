@@ -6,7 +6,6 @@
 #include "app/core/recordsetutil.h"
 #include "app/masterdata/limiticampi.h"
 #include "platform/db/recordset.h"
-#include "platform/ui/prompter.h"
 
 namespace payments {
 
@@ -45,11 +44,6 @@ Money importo(const db::Recordset &rs, const QString &campo)
 {
     // The recordset reads this column as money: a value that is no amount failed its query.
     return db::amountOrZero(rs.value(campo));
-}
-
-void pagamentoNonTrovato()
-{
-    platform::MsgBox(QStringLiteral("Pagamento non trovato!"), platform::MsgButtons::OkOnly);
 }
 
 struct Somme
@@ -92,8 +86,6 @@ bool BloccaScadenza(const QString &codiceScadenza, std::optional<Errore> *causa)
         impostaCausa(causa, causaAdo());
         return false;
     }
-    if (!trovata)
-        platform::MsgBox(QStringLiteral("Scadenza non trovata!"), platform::MsgButtons::OkOnly);
     return trovata;
 }
 
@@ -149,7 +141,6 @@ bool SalvaPagamentoScadenza(RigaPagamento &riga, std::optional<Errore> *causa)
         codice = core::GeneraCodice();
     } else if (!rs->hasCurrentRow()) {
         core::ChiudiRecordset(rs);
-        pagamentoNonTrovato();
         return false;
     }
     const std::pair<const char *, QVariant> colonne[] = {
@@ -270,7 +261,6 @@ bool RicalcolaTotaliScadenza(const QString &codiceScadenza, std::optional<Errore
     }
     if (!rs->hasCurrentRow()) {
         core::ChiudiRecordset(rs);
-        pagamentoNonTrovato();
         return false;
     }
     const Esito<Somme> totali = somme(*a, codiceScadenza);

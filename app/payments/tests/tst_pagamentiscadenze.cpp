@@ -125,7 +125,8 @@ private slots:
                  QStringList{"100050 ABBUONO Abbuono"});
         QCOMPARE(totali(), QStringLiteral("900000 100050 1"));
 
-        // A rewritten row keeps its key; a key that is gone is refused with its message.
+        // A rewritten row keeps its key; a key that is gone is refused without a cause and
+        // without a box, for the caller to tell once its transaction has ended.
         riga.movimentoImporto = *Money::parse(u"80");
         QVERIFY(payments::SalvaPagamentoScadenza(riga, &causa));
         QVERIFY(payments::RicalcolaTotaliScadenza(QStringLiteral("SC1"), &causa));
@@ -133,7 +134,7 @@ private slots:
         payments::RigaPagamento persa = pagamento("1");
         persa.codice = QStringLiteral("NESSUNO");
         QVERIFY(!payments::SalvaPagamentoScadenza(persa, &causa));
-        QCOMPARE(a.prompter.texts(), QStringList{"Pagamento non trovato!"});
+        QCOMPARE(a.prompter.texts(), QStringList());
         QVERIFY(!causa);
 
         bool trovato = false;
