@@ -160,21 +160,24 @@ Esito<> EliminaTestaFattura(const QString &codiceFattura)
     return {};
 }
 
-Esito<> BloccaFatturaDaEliminare(const QString &codiceFattura)
+Esito<bool> BloccaFatturaDaEliminare(const QString &codiceFattura)
 {
     ADOjet_Conn *ado = core::ado();
     if (!ado)
         return connessioneNulla();
-    if (const Esito<> testa = BloccaTestaFattura(codiceFattura); !testa)
+    const Esito<bool> testa = BloccaTestaFattura(codiceFattura);
+    if (!testa || !*testa)
         return testa;
     const SqlFragment scadenze{QStringLiteral("SELECT CODICE FROM SCADENZE WHERE CODICE_TABELLA_ORIGINE=?"),
                                {codiceFattura}};
     if (!ado->LeggiBloccato(scadenze, [](const QSqlQuery &) {}))
         return causaDi(ado);
-    return ControllaPagamentiFattura(codiceFattura);
+    if (const Esito<> senzaPagamenti = ControllaPagamentiFattura(codiceFattura); !senzaPagamenti)
+        return senzaPagamenti.causa();
+    return true;
 }
 
-Esito<> EliminaFatturaDati(const QString &codiceFattura)
+Esito<bool> EliminaFatturaDati(const QString &codiceFattura)
 {
     ADOjet_Conn *ado = core::ado();
     if (!ado)
@@ -183,16 +186,17 @@ Esito<> EliminaFatturaDati(const QString &codiceFattura)
     UnitaDiLavoro unita = UnitaDiLavoro::annidata(*ado);
     if (!unita)
         return unita.causa().value_or(Errore(0, QStringLiteral("Nessuna transazione aperta")));
-    if (const Esito<> presa = BloccaFatturaDaEliminare(codiceFattura); !presa)
+    const Esito<bool> presa = BloccaFatturaDaEliminare(codiceFattura);
+    if (!presa || !*presa)
         return presa;
     if (const Esito<> righe = EliminaRigheFattura(codiceFattura); !righe)
-        return righe;
+        return righe.causa();
     // These two show their own box with the cause.
     if (!EliminaScadenzeFattura(codiceFattura) || !EliminaTestaFattura(codiceFattura))
         return Errore::giaMostrato();
     if (!unita.conferma())
         return unita.causa().value_or(causaDi(ado));
-    return {};
+    return true;
 }
 
 } // namespace documents

@@ -31,14 +31,17 @@ Esito<> EliminaTestaFattura(const QString &codiceFattura);
 // (BloccaTestaFattura) and its deadlines, so that no line and no payment can join them on another
 // workstation meanwhile, then checks again that no payment is recorded against the deadlines (a
 // payment posted since the check before the unit refuses now, with the warning). On the server a
-// head or deadline another workstation holds refuses at once, with its cause.
-Esito<> BloccaFatturaDaEliminare(const QString &codiceFattura);
+// head or deadline another workstation holds refuses at once, with its cause. True once taken;
+// false, with nothing shown, when the head is gone (deleted on another workstation).
+Esito<bool> BloccaFatturaDaEliminare(const QString &codiceFattura);
 
 // The whole deletion: the invoice taken (BloccaFatturaDaEliminare), then lines with their
 // movements, deadlines and head, inside a savepoint of the caller's open transaction so that a
-// failure leaves nothing half done even before the caller rolls back. A failure when it was refused
-// or a step failed: with its cause when no box has told it yet (a failure of the engine while
-// taking the invoice or deleting the lines); no transaction open is a failure too.
-Esito<> EliminaFatturaDati(const QString &codiceFattura);
+// failure leaves nothing half done even before the caller rolls back. True once deleted; false,
+// with nothing done or shown, when the invoice had been deleted on another workstation: the caller
+// undoes its unit, then tells it (AvvisaFatturaEliminata). A failure when it was refused or a step
+// failed: with its cause when no box has told it yet (a failure of the engine while taking the
+// invoice or deleting the lines); no transaction open is a failure too.
+Esito<bool> EliminaFatturaDati(const QString &codiceFattura);
 
 } // namespace documents

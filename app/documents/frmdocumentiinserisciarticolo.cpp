@@ -375,6 +375,7 @@ void frmDocumentiInserisciArticolo::SalvaRigaArticolo(bool aggiornaArticolo)
 
     Errore errore;
     const documents::EsitoRiga esito = documents::SalvaRigaArticolo(r, &errore);
+    documents::AvvisaRigaOFatturaEliminata(esito, m_codiceTesta);
     if (esito == documents::EsitoRiga::Eliminata) {
         // Nothing is left to modify: the card shows the lines as they are stored.
         documents::AggiornaCardFattura();

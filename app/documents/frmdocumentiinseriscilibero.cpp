@@ -246,15 +246,17 @@ void frmDocumentiInserisciLibero::SalvaRigaLibera()
     r.prezzo = txtPrezzoArticolo->value();
     Errore errore;
     const documents::EsitoRiga esito = documents::SalvaRigaLibera(r, &errore);
+    documents::AvvisaRigaOFatturaEliminata(esito, m_codiceTesta);
     if (esito == documents::EsitoRiga::Eliminata) {
         // Nothing is left to modify: the card shows the lines as they are stored.
         documents::AggiornaCardFattura();
         close();
         return;
     }
-    if (esito == documents::EsitoRiga::Fallita) {
+    if (esito == documents::EsitoRiga::Fallita || esito == documents::EsitoRiga::FatturaEliminata) {
         // The confirm button stays off: the window can only be closed.
-        core::ErroreDati(errore);
+        if (esito == documents::EsitoRiga::Fallita)
+            core::ErroreDati(errore);
         return;
     }
     if (esito == documents::EsitoRiga::NonAvviata) {

@@ -1044,9 +1044,13 @@ void frmFattureAttive::EliminaFattura()
     UnitaDiLavoro unita = UnitaDiLavoro::propriaOAnnidata(*a, avvisoTransazione);
     if (!unita)
         return;
-    if (const Esito<> eliminata = documents::EliminaFatturaDati(codice); !eliminata) {
+    const Esito<bool> eliminata = documents::EliminaFatturaDati(codice);
+    if (!eliminata || !*eliminata) {
+        // Told once the unit has been undone.
         unita.annulla();
-        if (haCausa(eliminata.causa()))
+        if (eliminata)
+            documents::AvvisaFatturaEliminata(codice);
+        else if (haCausa(eliminata.causa()))
             core::ErroreOperazione(eliminata.causa(), QStringLiteral("Cancellazione Fattura"),
                                    QStringLiteral("Cancellazione Fattura"));
         return;

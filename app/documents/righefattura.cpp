@@ -5,7 +5,6 @@
 #include "app/core/eliminataaltrove.h"
 #include "app/core/generale.h"
 #include "app/core/recordsetutil.h"
-#include "app/documents/fatturamostrata.h"
 #include "app/documents/movimentifattura.h"
 #include "app/payments/generascadenze.h"
 #include "platform/db/recordset.h"
@@ -38,7 +37,7 @@ Esito<qint32> ProssimoNrRiga(const QString &codiceFattura)
     return qint32(prossima);
 }
 
-Esito<> BloccaTestaFattura(const QString &codiceFattura)
+Esito<bool> BloccaTestaFattura(const QString &codiceFattura)
 {
     ADOjet_Conn *ado = core::ado();
     if (!ado)
@@ -48,12 +47,10 @@ Esito<> BloccaTestaFattura(const QString &codiceFattura)
                             {codiceFattura}};
     if (!ado->LeggiBloccato(testa, [&trovata](const QSqlQuery &) { trovata = true; }))
         return causaDi(ado);
-    if (!trovata)
-        return AvvisaFatturaEliminata(codiceFattura);
-    return {};
+    return trovata;
 }
 
-Esito<> EliminaRigaFatturaDati(const QString &codiceRiga, const QString &origine)
+Esito<EliminazioneRiga> EliminaRigaFatturaDati(const QString &codiceRiga, const QString &origine)
 {
     ADOjet_Conn *ado = core::ado();
     if (!ado)
@@ -74,8 +71,11 @@ Esito<> EliminaRigaFatturaDati(const QString &codiceRiga, const QString &origine
         const QString testa = trovata ? testaDi(*rs) : QString();
         core::ChiudiRecordset(rs);
         if (trovata) {
-            if (const Esito<> presa = BloccaTestaFattura(testa); !presa)
-                return presa;
+            const Esito<bool> presa = BloccaTestaFattura(testa);
+            if (!presa)
+                return presa.causa();
+            if (!*presa)
+                return EliminazioneRiga::FatturaAssente;
         }
     }
     QString codiceTesta;
@@ -86,7 +86,7 @@ Esito<> EliminaRigaFatturaDati(const QString &codiceRiga, const QString &origine
             return causaDi(ado, rs.get());
         if (!rs->hasCurrentRow()) {
             core::ChiudiRecordset(rs);
-            return AvvisaRigaEliminata();
+            return EliminazioneRiga::RigaAssente;
         }
         codiceTesta = testaDi(*rs);
         if (!rs->deleteCurrent())
@@ -107,11 +107,11 @@ Esito<> EliminaRigaFatturaDati(const QString &codiceRiga, const QString &origine
             return Errore::giaMostrato();
         }
         if (const Esito<> eliminato = EliminaMovimentoRiga(codiceRiga); !eliminato)
-            return eliminato;
+            return eliminato.causa();
     }
     if (!payments::GeneraScadenzeFattura(codiceTesta, false))
         return Errore::giaMostrato();
-    return {};
+    return EliminazioneRiga::Eseguita;
 }
 
 bool RigaPresente(const QString &codiceRiga)

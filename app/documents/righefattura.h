@@ -21,19 +21,27 @@ Esito<qint32> ProssimoNrRiga(const QString &codiceFattura);
 // Takes the invoice's head for the unit of work that changes its lines or deletes it: every such
 // unit takes it first, so two workstations never work on one invoice at once. On the server the
 // row is locked (FOR UPDATE NOWAIT) until the unit ends, and a head another workstation holds
-// refuses at once with the engine's cause; the embedded file has one writer at a time already. A
-// head that is gone (deleted on another workstation) is told in one box, the windows showing it
-// hear of it (avvisiFatture) and the failure is one already shown.
-Esito<> BloccaTestaFattura(const QString &codiceFattura);
+// refuses at once with the engine's cause; the embedded file has one writer at a time already.
+// True once taken; false when the head is gone (deleted on another workstation), with nothing
+// shown: the window tells it (AvvisaFatturaEliminata) once the unit has ended.
+Esito<bool> BloccaTestaFattura(const QString &codiceFattura);
+
+// What deleting an invoice line met.
+// Found gone, a line or its invoice was deleted on another workstation: for the window to tell.
+enum class EliminazioneRiga {
+    Eseguita,
+    RigaAssente,    // AvvisaRigaEliminata
+    FatturaAssente, // AvvisaFatturaEliminata
+};
 
 // Deletes one invoice line, and for a catalogue-article line its stock movement (re-chaining the
 // article), then regenerates the invoice's deadlines; inside the caller's unit of work, taking
 // the invoice's head first (BloccaTestaFattura: on the server a head another workstation holds
-// refuses at once, with the cause). A line no longer stored was deleted on another workstation
-// (AvvisaRigaEliminata); a catalogue-article line without its movement shows the data error box.
-// A failure when nothing may be kept: with its cause when the database failed, already shown
-// after a message.
-Esito<> EliminaRigaFatturaDati(const QString &codiceRiga, const QString &origine);
+// refuses at once, with the cause). A line or invoice no longer stored leaves nothing to keep and
+// shows nothing: the caller undoes its unit, then tells it. A catalogue-article line without its
+// movement shows the data error box. A failure when nothing may be kept: with its cause when the
+// database failed, already shown after a message.
+Esito<EliminazioneRiga> EliminaRigaFatturaDati(const QString &codiceRiga, const QString &origine);
 
 // An invoice line that a window acts on was deleted on another workstation: one box says so. A
 // failure already shown, for the caller to return; the window then shows the lines as stored.

@@ -5,6 +5,7 @@
 #include "app/core/frmavvisotransazione.h"
 #include "app/core/generale.h"
 #include "app/core/unitadilavoro.h"
+#include "app/documents/fatturamostrata.h"
 #include "app/documents/movimentifattura.h"
 #include "app/documents/ricalcologiacenza.h"
 #include "app/documents/righefattura.h"
@@ -16,6 +17,7 @@
 #include "platform/ui/prompter.h"
 
 #include <memory>
+#include <optional>
 
 namespace documents {
 
@@ -51,13 +53,26 @@ public:
     }
     // The step has shown its own box: the failure goes out as already told.
     bool segnalato() { return causa(Errore::giaMostrato()); }
-    // The line to rewrite is gone: deleted on another workstation, which the user is told.
+    // The line to rewrite is gone: deleted on another workstation, for the window to tell once
+    // the unit has ended.
     bool rigaEliminata()
     {
-        m_rigaEliminata = true;
-        return causa(AvvisaRigaEliminata());
+        m_assente = EsitoRiga::Eliminata;
+        return false;
     }
-    bool haTrovatoRigaEliminata() const { return m_rigaEliminata; }
+    // Takes the invoice's head; one that is gone was deleted on another workstation, for the
+    // window to tell once the unit has ended.
+    bool prendiTesta(const QString &codiceTesta)
+    {
+        const Esito<bool> presa = BloccaTestaFattura(codiceTesta);
+        if (!presa)
+            return causa(presa.causa());
+        if (!*presa)
+            m_assente = EsitoRiga::FatturaEliminata;
+        return *presa;
+    }
+    // What was found gone, if anything: Eliminata or FatturaEliminata.
+    std::optional<EsitoRiga> assente() const { return m_assente; }
     // Whether a step succeeded; its cause goes out when it failed.
     bool riuscito(const Esito<> &passo) { return passo || causa(passo.causa()); }
 
@@ -105,7 +120,7 @@ private:
 
     ADOjet_Conn &m_ado;
     Errore *m_errore;
-    bool m_rigaEliminata = false;
+    std::optional<EsitoRiga> m_assente;
 };
 
 // The price and VAT into the article. The article is claimed first, as its card claims it
@@ -271,7 +286,7 @@ EsitoRiga chiudi(UnitaDiLavoro &unita, bool fatto, const Scrittura &s, Errore *e
     if (fatto && errore)
         *errore = unita.causa().value_or(Errore());
     unita.annulla();
-    return s.haTrovatoRigaEliminata() ? EsitoRiga::Eliminata : EsitoRiga::Fallita;
+    return s.assente().value_or(EsitoRiga::Fallita);
 }
 
 } // namespace
@@ -307,7 +322,7 @@ EsitoRiga SalvaRigaArticolo(RigaArticolo &riga, Errore *errore)
     Scrittura s(*ado, errore);
     QString codice;
     Money quantitaSalvata;
-    bool fatto = s.riuscito(BloccaTestaFattura(riga.codiceTesta))
+    bool fatto = s.prendiTesta(riga.codiceTesta)
             && (!riga.aggiornaArticolo || scriviArticolo(s, riga, iva, ivato, bloccoArticolo))
             && scriviRigaArticolo(s, riga, &codice, &quantitaSalvata);
     if (fatto) {
@@ -343,7 +358,7 @@ EsitoRiga SalvaRigaLibera(RigaLibera &riga, Errore *errore)
 
     Scrittura s(*ado, errore);
     const auto scrivi = [&]() -> bool {
-        if (!s.riuscito(BloccaTestaFattura(riga.codiceTesta)))
+        if (!s.prendiTesta(riga.codiceTesta))
             return false;
         std::unique_ptr<db::Recordset> rs = s.riga(riga.codiceRiga);
         if (!rs)
@@ -389,6 +404,14 @@ EsitoRiga SalvaRigaLibera(RigaLibera &riga, Errore *errore)
     if (esito != EsitoRiga::Salvata)
         riga.codiceRiga = prima;
     return esito;
+}
+
+void AvvisaRigaOFatturaEliminata(EsitoRiga esito, const QString &codiceTesta)
+{
+    if (esito == EsitoRiga::Eliminata)
+        AvvisaRigaEliminata();
+    else if (esito == EsitoRiga::FatturaEliminata)
+        AvvisaFatturaEliminata(codiceTesta);
 }
 
 } // namespace documents

@@ -23,7 +23,10 @@ enum class EsitoRiga {
     Salvata,
     Fallita,    // everything undone; the cause in `errore` (Errore::mostrato after the program's own box)
     NonAvviata, // the unit of work could not begin; its box has been shown
-    Eliminata,  // the line to modify was deleted on another workstation: told, everything undone
+    // Found gone on another workstation, everything undone and nothing shown: the window tells it
+    // once the save has ended.
+    Eliminata,        // the line to modify (AvvisaRigaEliminata)
+    FatturaEliminata, // the invoice (AvvisaFatturaEliminata)
 };
 
 // An article line as the dialog holds it when it is confirmed.
@@ -64,5 +67,10 @@ struct RigaLibera
 // Saves a free-text line. Before working inside another window's transaction it shows the
 // program's transaction notice (when it is on).
 EsitoRiga SalvaRigaLibera(RigaLibera &riga, Errore *errore);
+
+// What a save found gone (Eliminata, FatturaEliminata) in its one box, the invoice's windows told
+// of an invoice that is gone; nothing for any other outcome. Called by the window once the save
+// has returned, its unit of work ended.
+void AvvisaRigaOFatturaEliminata(EsitoRiga esito, const QString &codiceTesta);
 
 } // namespace documents

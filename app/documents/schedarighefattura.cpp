@@ -185,10 +185,19 @@ bool SchedaRigheFattura::EliminaRigaFattura(const QString &codiceRiga, const QSt
     UnitaDiLavoro unita = UnitaDiLavoro::propriaOAnnidata(*a, avvisoTransazione);
     if (!unita)
         return false;
-    if (const Esito<> eliminata = documents::EliminaRigaFatturaDati(codiceRiga, origine); !eliminata) {
+    const Esito<EliminazioneRiga> eliminata = documents::EliminaRigaFatturaDati(codiceRiga, origine);
+    if (!eliminata || *eliminata != EliminazioneRiga::Eseguita) {
+        // Told once the unit has been undone.
         unita.annulla();
-        if (haCausa(eliminata.causa()))
-            core::ErroreDati(eliminata.causa());
+        if (!eliminata) {
+            if (haCausa(eliminata.causa()))
+                core::ErroreDati(eliminata.causa());
+        } else if (*eliminata == EliminazioneRiga::RigaAssente) {
+            AvvisaRigaEliminata();
+        } else {
+            // A copy: the windows told move on to another invoice, this tab too.
+            AvvisaFatturaEliminata(QString(m_codice));
+        }
         return false;
     }
     if (!unita.conferma()) {

@@ -489,12 +489,14 @@ bool frmScadenzePaga::RicalcolaTotaliScadenza()
     return payments::RicalcolaTotaliScadenza(strCodiceScadenza, &m_causa);
 }
 
-void frmScadenzePaga::falliscePosting()
+void frmScadenzePaga::falliscePosting(const QString &nonTrovato)
 {
-    // A failure without a cause is a refusal the posting has told in its own box ("Scadenza
-    // non trovata!", "Pagamento non trovato!"): nothing more is shown for it.
+    // Told once the click's work has been undone. A failure without a cause is a row that is
+    // gone, told in its own box alone.
     if (m_causa)
         core::ErroreDati(*m_causa);
+    else if (!nonTrovato.isEmpty())
+        messaggio(nonTrovato);
     m_causa.reset();
 }
 
@@ -530,7 +532,14 @@ void frmScadenzePaga::cmdConferma_Click()
     riga.annotazioni = txtNote->text();
     riga.entrata = chkEntrata->value() != 0;
     riga.abbuono = bModifica && bRigaAbbuono;
-    bool ok = payments::BloccaScadenza(strCodiceScadenza, &m_causa);
+    // The row each step finds gone, told once the click's work has been undone.
+    QString nonTrovato;
+    const auto passo = [this, &nonTrovato](bool riuscito, const char *assente) {
+        if (!riuscito && !m_causa && nonTrovato.isEmpty())
+            nonTrovato = QString::fromUtf8(assente);
+        return riuscito;
+    };
+    bool ok = passo(payments::BloccaScadenza(strCodiceScadenza, &m_causa), "Scadenza non trovata!");
     if (ok) {
         // The checks and the allowance total rest on the amounts the dialog was opened on: when
         // another window or workstation has changed them since, nothing is written and the
@@ -548,13 +557,13 @@ void frmScadenzePaga::cmdConferma_Click()
             return;
         }
     }
-    ok = ok && payments::SalvaPagamentoScadenza(riga, &m_causa);
+    ok = ok && passo(payments::SalvaPagamentoScadenza(riga, &m_causa), "Pagamento non trovato!");
     if (ok && !bModifica)
         ok = SalvaAbbuono();
-    ok = ok && RicalcolaTotaliScadenza() && transazione.conferma(&m_causa);
+    ok = ok && passo(RicalcolaTotaliScadenza(), "Pagamento non trovato!") && transazione.conferma(&m_causa);
     if (!ok) {
         transazione.annulla();
-        falliscePosting();
+        falliscePosting(nonTrovato);
         cmdConferma->setEnabled(true);
         return;
     }
@@ -579,14 +588,16 @@ void frmScadenzePaga::cmdElimina_Click()
     bool trovato = false;
     if (!payments::EliminaPagamentoScadenza(strCodicePagamento, &trovato, &m_causa) && !trovato
         && !m_causa) {
+        transazione.annulla();
         platform::MsgBox(QStringLiteral("Il pagamento non è stato trovato!"), platform::MsgButtons::OkOnly,
                          platform::MsgIcon::Critical);
-        transazione.annulla();
         return;
     }
-    if (m_causa || !RicalcolaTotaliScadenza() || !transazione.conferma(&m_causa)) {
+    // The totals claim the deadline; one that is gone leaves the row to its roll back.
+    const bool ricalcolati = !m_causa && RicalcolaTotaliScadenza();
+    if (!ricalcolati || !transazione.conferma(&m_causa)) {
         transazione.annulla();
-        falliscePosting();
+        falliscePosting(ricalcolati || m_causa ? QString() : QStringLiteral("Pagamento non trovato!"));
         return;
     }
     emit masterdata::avvisiPagamenti().pagamentiCambiati(strCodiceScadenza);

@@ -99,7 +99,9 @@ private:
     void impostaImporti(const ImportiScadenza &importi);
     bool SalvaAbbuono();
     bool RicalcolaTotaliScadenza();
-    void falliscePosting();
+    // After the click's work has been undone: the error box of its cause, or else the box of
+    // the row found gone (`nonTrovato`, when given).
+    void falliscePosting(const QString &nonTrovato = QString());
 
     static void esegui(frmScadenzePaga *form);
 

@@ -6,7 +6,6 @@
 #include "app/core/recordsetutil.h"
 #include "app/masterdata/limiticampi.h"
 #include "platform/db/recordset.h"
-#include "platform/ui/prompter.h"
 
 namespace payments {
 
@@ -45,11 +44,6 @@ Money importo(const db::Recordset &rs, const QString &campo)
 {
     // The recordset reads this column as money: a value that is no amount failed its query.
     return db::amountOrZero(rs.value(campo));
-}
-
-void pagamentoNonTrovato()
-{
-    platform::MsgBox(QStringLiteral("Pagamento non trovato!"), platform::MsgButtons::OkOnly);
 }
 
 struct Somme
@@ -92,8 +86,6 @@ bool BloccaScadenza(const QString &codiceScadenza, std::optional<Errore> *causa)
         impostaCausa(causa, causaAdo());
         return false;
     }
-    if (!trovata)
-        platform::MsgBox(QStringLiteral("Scadenza non trovata!"), platform::MsgButtons::OkOnly);
     return trovata;
 }
 
@@ -149,7 +141,6 @@ bool SalvaPagamentoScadenza(RigaPagamento &riga, std::optional<Errore> *causa)
         codice = core::GeneraCodice();
     } else if (!rs->hasCurrentRow()) {
         core::ChiudiRecordset(rs);
-        pagamentoNonTrovato();
         return false;
     }
     const std::pair<const char *, QVariant> colonne[] = {
@@ -260,14 +251,8 @@ bool RicalcolaTotaliScadenza(const QString &codiceScadenza, std::optional<Errore
         impostaCausa(causa, causaAdo());
         return false;
     }
-    const Esito<Somme> totali = somme(*a, codiceScadenza);
-    if (!totali) {
-        impostaCausa(causa, totali.causa());
-        return false;
-    }
-    const Money pagato = totali->pagato;
-    const Money abbuono = totali->abbuono;
-
+    // The deadline is claimed before its rows are summed: a payment another workstation commits
+    // meanwhile either is in the sum or waits for this unit to end, never lost from the total.
     std::unique_ptr<db::Recordset> rs =
             a->RSLockHIDE({QStringLiteral("SELECT * FROM SCADENZE WHERE CODICE=?"), {codiceScadenza}});
     if (!rs) {
@@ -276,9 +261,18 @@ bool RicalcolaTotaliScadenza(const QString &codiceScadenza, std::optional<Errore
     }
     if (!rs->hasCurrentRow()) {
         core::ChiudiRecordset(rs);
-        pagamentoNonTrovato();
         return false;
     }
+    const Esito<Somme> totali = somme(*a, codiceScadenza);
+    if (!totali) {
+        core::ChiudiRecordset(rs);
+        impostaCausa(causa, totali.causa());
+        return false;
+    }
+    const Money pagato = totali->pagato;
+    const Money abbuono = totali->abbuono;
+    if (const auto &aggancio = PrimaDiScrivereITotali())
+        aggancio();
     if (!rs->setValue(QStringLiteral("SCADENZA_IMPORTO_PAGATO"), QVariant::fromValue(pagato))
         || !rs->setValue(QStringLiteral("ABBUONO"), QVariant::fromValue(abbuono)))
         return fallisceRecordset(rs, causa);
@@ -297,6 +291,12 @@ bool RicalcolaTotaliScadenza(const QString &codiceScadenza, std::optional<Errore
         return fallisceRecordset(rs, causa);
     core::ChiudiRecordset(rs);
     return true;
+}
+
+std::function<void()> &PrimaDiScrivereITotali()
+{
+    static std::function<void()> aggancio;
+    return aggancio;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -7,6 +7,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 class ADOjet_Conn;
@@ -16,8 +17,8 @@ class ADOjet_Conn;
 // difference).
 //
 // Each routine returns false on failure. A database failure leaves its cause in `causa` for
-// the caller's error box; a refusal that the routine reports itself (a row that is gone)
-// leaves `causa` empty.
+// the caller's error box; a row that is gone leaves `causa` empty and shows nothing: the caller
+// tells it once its unit of work has ended, so that no box waits for the user inside it.
 //
 // The rule of every writer of payment and allowance rows: it changes the deadline row they belong
 // to in the same transaction. The deletion of unpaid deadlines (EliminaScadenzeNonPagate) reads
@@ -53,8 +54,8 @@ struct RigaPagamento
 // Takes the deadline a payment is posted against, before anything is written: on the server the
 // row stays locked (FOR UPDATE NOWAIT) until the posting's unit of work ends, so the deletion of
 // its invoice on another workstation cannot take the deadline away meanwhile, and a deadline that
-// workstation holds refuses at once with the cause. A deadline that is gone: "Scadenza non
-// trovata!" and false without a cause.
+// workstation holds refuses at once with the cause. A deadline that is gone: false without a
+// cause (the caller tells "Scadenza non trovata!").
 bool BloccaScadenza(const QString &codiceScadenza, std::optional<Errore> *causa);
 
 // A deadline as stored: its amount (the column its direction names), its due date, and the
@@ -74,7 +75,7 @@ struct ScadenzaSalvata
 Esito<std::optional<ScadenzaSalvata>> LeggiScadenzaBloccata(const QString &codiceScadenza);
 
 // Inserts the row (empty key) or rewrites every column of the row with that key. A key that
-// finds no row: "Pagamento non trovato!" and false.
+// finds no row: false without a cause (the caller tells "Pagamento non trovato!").
 bool SalvaPagamentoScadenza(RigaPagamento &riga, std::optional<Errore> *causa);
 
 // Adds `abbuonoNuovo` (which may be negative) to the deadline's allowance: the deadline keeps
@@ -94,9 +95,14 @@ bool EliminaPagamentoScadenza(const QString &codicePagamento, bool *trovato,
                               std::optional<Errore> *causa);
 
 // The deadline's paid total (payment rows), allowance total (allowance rows) and settled flag
-// (paid plus allowance equals the deadline's amount, exactly). A deadline that is gone:
-// "Pagamento non trovato!" and false.
+// (paid plus allowance equals the deadline's amount, exactly), summed under the deadline's claim
+// (as BloccaScadenza takes it), taken before the rows are read. A deadline that is gone: false
+// without a cause (the caller tells "Pagamento non trovato!").
 bool RicalcolaTotaliScadenza(const QString &codiceScadenza, std::optional<Errore> *causa);
+
+// For tests: when set, runs inside RicalcolaTotaliScadenza after the deadline's rows are summed
+// and before its totals are written, the moment at which another workstation's payment may come in.
+std::function<void()> &PrimaDiScrivereITotali();
 
 // The one transaction of a confirm or delete click. When another window already holds the
 // program's transaction, the begin is refused by the shared routine (with its own box) and the

@@ -4,6 +4,7 @@
 #include "app/core/generale.h"
 #include "app/core/unitadilavoro.h"
 #include "app/documents/eliminafattura.h"
+#include "app/documents/fatturamostrata.h"
 #include "app/documents/righefattura.h"
 #include "app/documents/salvarighe.h"
 #include "app/documents/testadocumento.h"
@@ -261,24 +262,42 @@ QString agisci(const QString &azione)
         r.disponibile = Money::fromWhole(10);
         r.data = QDate(2026, 3, 10);
         r.ora = QTime(10, 0, 0);
-        fatto = documents::SalvaRigaArticolo(r, &errore) == documents::EsitoRiga::Salvata;
+        const documents::EsitoRiga esito = documents::SalvaRigaArticolo(r, &errore);
+        documents::AvvisaRigaOFatturaEliminata(esito, r.codiceTesta);
+        fatto = esito == documents::EsitoRiga::Salvata;
     } else if (azione == QLatin1String("libera F3")) {
         documents::RigaLibera r;
         r.codiceTesta = QStringLiteral("F3");
         r.descrittiva = true;
         r.descrizione = QStringLiteral("Consegna");
-        fatto = documents::SalvaRigaLibera(r, &errore) == documents::EsitoRiga::Salvata;
+        const documents::EsitoRiga esito = documents::SalvaRigaLibera(r, &errore);
+        documents::AvvisaRigaOFatturaEliminata(esito, r.codiceTesta);
+        fatto = esito == documents::EsitoRiga::Salvata;
     } else if (azione == QLatin1String("pagamento S1")) {
         // The dialog tells its refusals in its boxes.
         fatto = paga(QStringLiteral("S1"));
-    } else {
-        // The deletions run in the unit of work the invoice card opens for them.
+    } else if (azione == QLatin1String("elimina L3")) {
+        // The deletions run in the unit of work the invoice card opens for them; what they find
+        // gone the card tells once that unit has been undone.
         UnitaDiLavoro unita = UnitaDiLavoro::propriaOAnnidata(ado);
-        const Esito<> eliminata = azione == QLatin1String("elimina L3")
-                ? documents::EliminaRigaFatturaDati(QStringLiteral("L3"), QStringLiteral("MANUALE"))
-                : documents::EliminaFatturaDati(azione.section(u' ', 1));
+        const Esito<documents::EliminazioneRiga> eliminata =
+                documents::EliminaRigaFatturaDati(QStringLiteral("L3"), QStringLiteral("MANUALE"));
         errore = eliminata.causa();
-        fatto = eliminata && unita.conferma();
+        fatto = eliminata && *eliminata == documents::EliminazioneRiga::Eseguita && unita.conferma();
+        unita.annulla();
+        if (eliminata && *eliminata == documents::EliminazioneRiga::RigaAssente)
+            documents::AvvisaRigaEliminata();
+        else if (eliminata && *eliminata == documents::EliminazioneRiga::FatturaAssente)
+            documents::AvvisaFatturaEliminata(QStringLiteral("F3"));
+    } else {
+        UnitaDiLavoro unita = UnitaDiLavoro::propriaOAnnidata(ado);
+        const QString fattura = azione.section(u' ', 1);
+        const Esito<bool> eliminata = documents::EliminaFatturaDati(fattura);
+        errore = eliminata.causa();
+        fatto = eliminata && *eliminata && unita.conferma();
+        unita.annulla();
+        if (eliminata && !*eliminata)
+            documents::AvvisaFatturaEliminata(fattura);
     }
     return fatto ? QStringLiteral("fatto") : errore.codice.isEmpty() ? QStringLiteral("no") : errore.codice;
 }
@@ -324,11 +343,11 @@ private slots:
                     << engine << "F1"
                     << "INSERT INTO SCADENZE_PAGAMENTI (CODICE, CODICE_SCADENZA) VALUES ('P1', 'S3')" << true
                     << true << QString() << DopoF1;
-            // The savepoint takes back the lines and deadlines already gone.
+            // The savepoint takes back the lines and deadlines already gone; the card tells it
+            // once its unit has been undone.
             QTest::newRow(e + " a missing head leaves everything")
                     << engine << "F1" << "DELETE FROM FATTURE_ATTIVE_TESTA WHERE CODICE='F1'" << true
-                    << false
-                    << "La fattura è stata eliminata su un'altra postazione."
+                    << false << QString()
                     << QString(Iniziale).replace(QStringLiteral("teste F1 F2"), QStringLiteral("teste F2"));
         }
     }
@@ -358,8 +377,9 @@ private slots:
         ADOjet_Conn &ado = *installato;
 
         QVERIFY(ado.GestioneCommit(ADOjet_Conn::BeginTransaction));
-        const Esito<> eliminata = documents::EliminaFatturaDati(fattura);
-        const bool fatto = eliminata.riuscito();
+        const Esito<bool> eliminata = documents::EliminaFatturaDati(fattura);
+        QVERIFY2(eliminata || !riuscita, qPrintable(eliminata.causa().descrizione));
+        const bool fatto = eliminata && *eliminata;
         const Errore errore = eliminata.causa();
         QVERIFY(ado.GestioneCommit(commit && fatto ? ADOjet_Conn::CommitTransaction
                                                    : ADOjet_Conn::RollbackTransaction));
@@ -384,7 +404,7 @@ private slots:
         QCOMPARE(riempi(cnn), QString());
         platform::FakePrompter prompter;
         core::ADOjetInstallato installato(cnn);
-        const Esito<> eliminata = documents::EliminaFatturaDati(QStringLiteral("F1"));
+        const Esito<bool> eliminata = documents::EliminaFatturaDati(QStringLiteral("F1"));
         QVERIFY(!eliminata);
         QVERIFY(!eliminata.causa().descrizione.isEmpty());
         QCOMPARE(stato(cnn), Iniziale);

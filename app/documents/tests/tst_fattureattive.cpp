@@ -5,6 +5,7 @@
 #include "app/core/frmavvisotransazione.h"
 #include "app/core/generale.h"
 #include "app/core/recordtoolbar.h"
+#include "app/documents/avvisifatture.h"
 #include "app/documents/frmdocumentiinserisciarticolo.h"
 #include "app/documents/frmdocumentiinseriscilibero.h"
 #include "app/documents/frmfattureattive.h"
@@ -1235,6 +1236,56 @@ private slots:
         clic(card, "Annulla");
         QVERIFY(!transazioneAperta());
         QVERIFY(prompter->messages.isEmpty());
+    }
+
+    // The invoice deleted on another workstation while the question waits: the deletion (of the
+    // invoice, or of one of its lines) finds its head gone, undoes its unit, then says so once and
+    // the card shows the invoice in its place.
+    void deletionOfAHeadDeletedWhileAsked_data()
+    {
+        QTest::addColumn<QString>("via");
+        QTest::addColumn<QString>("domanda");
+        QTest::newRow("invoice") << "fattura" << "Eliminare definitivamente la fattura selezionata?";
+        QTest::newRow("line") << "riga" << "Eliminare definitivamente la riga della Fattura selezionata";
+    }
+
+    void deletionOfAHeadDeletedWhileAsked()
+    {
+        QFETCH(QString, via);
+        QFETCH(QString, domanda);
+        fattura(QStringLiteral("D1"), 1, 20240105);
+        fattura(QStringLiteral("D2"), 2, 20240106);
+        riga(QStringLiteral("R1"), QStringLiteral("D2"),
+             {QStringLiteral("MANUALE"), QStringLiteral("Posa"), 1, 2000, 22});
+        frmFattureAttive *card = apri();
+        QVERIFY(card);
+        QCOMPARE(card->lblUnivoco->text(), QStringLiteral("D2"));
+        QList<bool> inTransazione;
+        QStringList notizie;
+        prompter->onMessage = [&](const platform::Message &m) {
+            inTransazione << transazioneAperta();
+            if (m.text == domanda)
+                esegui(QStringLiteral("DELETE FROM FATTURE_ATTIVE_TESTA WHERE CODICE='D2'"));
+        };
+        const QMetaObject::Connection notizia = connect(
+                &documents::avvisiFatture(), &documents::AvvisiFatture::fatturaEliminata, this,
+                [&](const QString &codice) { notizie << codice + (transazioneAperta() ? " aperta" : ""); });
+        const auto scollega = qScopeGuard([notizia] { disconnect(notizia); });
+        prompter->answers.enqueue(MsgResult::Yes);
+        if (via == QLatin1String("riga")) {
+            card->vMenu_MenuItemClick(1, 2);
+            QVERIFY(card->schedaRighe->lstvwArticoli->selectByKey(QStringLiteral("R1")));
+            card->schedaRighe->tlbArticoli_ButtonClick(3);
+        } else {
+            clic(card, "Elimina");
+        }
+        QCOMPARE(prompter->texts(),
+                 (QStringList{domanda, "La fattura è stata eliminata su un'altra postazione."}));
+        QCOMPARE(inTransazione, (QList<bool>{false, false}));
+        QCOMPARE(notizie, QStringList{"D2"});
+        QVERIFY(!transazioneAperta());
+        QCOMPARE(valore(QStringLiteral("SELECT COUNT(*) FROM FATTURE_ATTIVE_CORPO")), QStringLiteral("1"));
+        QCOMPARE(card->lblUnivoco->text(), QStringLiteral("D1"));
     }
 
     void editOfAHeadDeletedMeanwhile()

@@ -5,6 +5,7 @@
 #include "app/documents/ricalcologiacenza.h"
 #include "app/core/generale.h"
 #include "app/core/finestre.h"
+#include "app/documents/avvisifatture.h"
 #include "app/documents/frmdocumentiinserisciarticolo.h"
 #include "app/documents/frmdocumentiinseriscilibero.h"
 #include "app/documents/frmfattureattive.h"
@@ -203,6 +204,28 @@ int preparate(const QSqlDatabase &db)
 
 // Two workstations on one server database: the invoice numbers they take, and what each is told
 // when the other holds what it needs.
+// Whether the program's transaction was open at each box and at each notice that an invoice is
+// gone: none of them may wait for the user, or make the windows read again, inside a unit of work.
+struct TransazioneAiBox
+{
+    explicit TransazioneAiBox(platform::FakePrompter &prompter)
+    {
+        const auto registra = [this] {
+            aperta.append(core::ado()->GestioneCommit(ADOjet_Conn::AskTransaction));
+        };
+        prompter.onMessage = [registra](const platform::Message &) { registra(); };
+        notizia = QObject::connect(&documents::avvisiFatture(), &documents::AvvisiFatture::fatturaEliminata,
+                                   [this, registra](const QString &codice) {
+                                       fattureEliminate << codice;
+                                       registra();
+                                   });
+    }
+    ~TransazioneAiBox() { QObject::disconnect(notizia); }
+    QList<bool> aperta;
+    QStringList fattureEliminate;
+    QMetaObject::Connection notizia;
+};
+
 class tst_Postazioni : public QObject
 {
     Q_OBJECT
@@ -401,6 +424,7 @@ private slots:
         QSqlQuery elimina(altra.db());
         QVERIFY(elimina.exec(QStringLiteral("DELETE FROM FATTURE_ATTIVE_TESTA WHERE CODICE = 'F2'")));
 
+        TransazioneAiBox transazione(*prompter);
         if (riga == QLatin1String("libera")) {
             frmDocumentiInserisciLibero *f = frmDocumentiInserisciLibero::Avvia(
                     QStringLiteral("22"), QStringLiteral("F2"), QString());
@@ -419,6 +443,9 @@ private slots:
         }
         QCOMPARE(prompter->texts(),
                  QStringList{"La fattura è stata eliminata su un'altra postazione."});
+        // The box, then the notice, once the save's unit has ended.
+        QCOMPARE(transazione.fattureEliminate, QStringList{"F2"});
+        QCOMPARE(transazione.aperta, (QList<bool>{false, false}));
         QCOMPARE(colonna(QStringLiteral("SELECT COUNT(*) FROM FATTURE_ATTIVE_CORPO")), QStringList{"0"});
         QCOMPARE(colonna(QStringLiteral("SELECT COUNT(*) FROM MAGAZZINO")), QStringList{"0"});
         QCOMPARE(card->lblUnivoco->text(), QStringLiteral("F1"));
@@ -628,6 +655,7 @@ private slots:
         QVERIFY2(altrove.exec(), qPrintable(altrove.lastError().text()));
 
         QStringList attesi;
+        TransazioneAiBox transazione(*prompter);
         if (elimina) {
             prompter->answers.enqueue(platform::MsgResult::Yes);
             righe->tlbArticoli_ButtonClick(3);
@@ -643,6 +671,9 @@ private slots:
         }
         attesi << QStringLiteral("La riga è stata eliminata su un'altra postazione.");
         QCOMPARE(prompter->texts(), attesi);
+        // Every box once no unit of work is open.
+        QCOMPARE(transazione.aperta, QList<bool>(attesi.size(), false));
+        QCOMPARE(transazione.fattureEliminate, QStringList());
         QCOMPARE(prompter->last().icon, platform::MsgIcon::Exclamation);
         QVERIFY(!frmDocumentiInserisciArticolo::istanza());
         QVERIFY(!frmDocumentiInserisciLibero::istanza());

@@ -3,6 +3,7 @@
 #include "app/core/adojet_conn.h"
 #include "app/core/generale.h"
 #include "app/core/unitadilavoro.h"
+#include "app/documents/avvisifatture.h"
 #include "app/documents/ricalcologiacenza.h"
 #include "app/documents/salvarighe.h"
 #include "app/documents/totali.h"
@@ -13,6 +14,8 @@
 #include "platform/db/testsupport/testdatabase.h"
 #include "platform/ui/testsupport/doubles.h"
 
+#include <QScopeGuard>
+#include <QSignalSpy>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -379,6 +382,8 @@ private slots:
         QTest::addColumn<QString>("caso");
         QTest::addColumn<QStringList>("messaggi");
         const QString Eliminata = QStringLiteral("La riga è stata eliminata su un'altra postazione.");
+        const QString FatturaEliminata =
+                QStringLiteral("La fattura è stata eliminata su un'altra postazione.");
         for (const QString &engine : db::testing::engines()) {
             const QByteArray e = engine.toLatin1();
             // The refusal the user has been told of is the only box.
@@ -387,11 +392,16 @@ private slots:
             QTest::newRow(e + " free line, partly paid") << engine << "libera" << QStringList{Pagate};
             QTest::newRow(e + " article gone while copying")
                     << engine << "senza articolo" << QStringList{"Articolo codice Z non trovato"};
-            // A line to modify that another workstation deleted is told as such, once.
+            // A line to modify, or the invoice of a line, that another workstation deleted is told
+            // as such, once, by the window after the save has ended.
             QTest::newRow(e + " modified free line gone")
                     << engine << "libera sparita" << QStringList{Eliminata};
             QTest::newRow(e + " modified article line gone")
                     << engine << "articolo sparito" << QStringList{Eliminata};
+            QTest::newRow(e + " free line, invoice gone")
+                    << engine << "libera senza fattura" << QStringList{FatturaEliminata};
+            QTest::newRow(e + " article line, invoice gone")
+                    << engine << "articolo senza fattura" << QStringList{FatturaEliminata};
         }
     }
 
@@ -412,13 +422,27 @@ private slots:
                          ? QStringLiteral("ALTRA") : QStringLiteral("F1"),
                  u("140"), u("40")}));
         const QString prima = corpo(cnn()) + magazzino(cnn()) + scadenze(cnn());
+        const bool sparita = caso.contains(QLatin1String("sparit"));
+        const bool senzaFattura = caso.endsWith(QLatin1String("senza fattura"));
+        const QString testa = senzaFattura ? QStringLiteral("F9") : QStringLiteral("F1");
+        // Whether the program's transaction was open at each box and at each notice.
+        QList<bool> inTransazione;
+        const auto transazioneAperta = [&inTransazione] {
+            inTransazione.append(core::ado()->GestioneCommit(ADOjet_Conn::AskTransaction));
+        };
+        prompter->onMessage = [&](const platform::Message &) { transazioneAperta(); };
+        QSignalSpy avvisi(&documents::avvisiFatture(), &documents::AvvisiFatture::fatturaEliminata);
+        const QMetaObject::Connection notizia = connect(&documents::avvisiFatture(),
+                                                        &documents::AvvisiFatture::fatturaEliminata, this,
+                                                        transazioneAperta);
+        const auto scollega = qScopeGuard([notizia] { disconnect(notizia); });
         Errore errore(99, QStringLiteral("prima"));
         EsitoRiga esito;
         QString chiave;
         if (caso.startsWith(QLatin1String("libera"))) {
             documents::RigaLibera r;
-            r.codiceTesta = QStringLiteral("F1");
-            r.codiceRiga = caso == QLatin1String("libera") ? QString() : QStringLiteral("R9");
+            r.codiceTesta = testa;
+            r.codiceRiga = caso == QLatin1String("libera") || senzaFattura ? QString() : QStringLiteral("R9");
             r.descrizione = QStringLiteral("Trasporto");
             r.quantita = m("1");
             r.prezzo = m("10");
@@ -426,6 +450,7 @@ private slots:
             chiave = r.codiceRiga;
         } else {
             documents::RigaArticolo r = rigaA("1", "4");
+            r.codiceTesta = testa;
             if (caso == QLatin1String("modifica")) {
                 r.codiceRiga = QStringLiteral("RA");
             }
@@ -438,12 +463,23 @@ private slots:
             esito = documents::SalvaRigaArticolo(r, &errore);
             chiave = r.codiceRiga;
         }
-        const bool sparita = caso.contains(QLatin1String("sparit"));
-        QCOMPARE(esito, sparita ? EsitoRiga::Eliminata : EsitoRiga::Fallita);
-        // A refusal the program has told is no engine failure, and goes out as already told.
-        QCOMPARE(errore.numero, 0L);
-        QCOMPARE(errore.descrizione, QString());
-        QVERIFY(errore.mostrato);
+        QCOMPARE(esito, sparita ? EsitoRiga::Eliminata : senzaFattura ? EsitoRiga::FatturaEliminata
+                                                                      : EsitoRiga::Fallita);
+        if (sparita || senzaFattura) {
+            // Nothing shown while the save ran: the window tells it once the save has ended.
+            QCOMPARE(prompter->messages.size(), 0);
+            QCOMPARE(errore.numero, 99L);
+            documents::AvvisaRigaOFatturaEliminata(esito, testa);
+            QCOMPARE(inTransazione, QList<bool>(senzaFattura ? 2 : 1, false));
+            QCOMPARE(avvisi.size(), senzaFattura ? 1 : 0);
+            if (senzaFattura)
+                QCOMPARE(avvisi.first().value(0).toString(), testa);
+        } else {
+            // A refusal the program has told is no engine failure, and goes out as already told.
+            QCOMPARE(errore.numero, 0L);
+            QCOMPARE(errore.descrizione, QString());
+            QVERIFY(errore.mostrato);
+        }
         QCOMPARE(chiave, caso == QLatin1String("modifica") ? QStringLiteral("RA")
                          : sparita                          ? QStringLiteral("R9")
                                                             : QString());

@@ -195,14 +195,16 @@ private slots:
         ADOjet_Conn &ado = *installato;
 
         QVERIFY(ado.GestioneCommit(ADOjet_Conn::BeginTransaction));
-        const bool eliminata = documents::EliminaRigaFatturaDati(riga, origine).riuscito();
+        const Esito<documents::EliminazioneRiga> esito = documents::EliminaRigaFatturaDati(riga, origine);
+        QVERIFY2(esito, qPrintable(esito.causa().descrizione));
+        const bool eliminata = *esito == documents::EliminazioneRiga::Eseguita;
         QCOMPARE(eliminata, riuscita);
         QVERIFY(ado.GestioneCommit(eliminata ? ADOjet_Conn::CommitTransaction : ADOjet_Conn::RollbackTransaction));
-        QCOMPARE(prompter.messages.size(), riuscita ? 0 : 1);
-        // A line that is gone was deleted on another workstation, and is told so.
-        if (!riuscita)
-            QCOMPARE(prompter.last().text,
-                     QStringLiteral("La riga è stata eliminata su un'altra postazione."));
+        // A line that is gone was deleted on another workstation: reported, for the window to tell
+        // once its unit has ended, and nothing shown here.
+        QCOMPARE(*esito, riuscita ? documents::EliminazioneRiga::Eseguita
+                                  : documents::EliminazioneRiga::RigaAssente);
+        QCOMPARE(prompter.messages.size(), 0);
         QCOMPARE(righe(cnn, StatoRighe), dopo);
         QCOMPARE(righe(cnn, StatoScadenze), scadenze);
     }

@@ -10,6 +10,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <memory>
@@ -124,7 +125,8 @@ private slots:
                  QStringList{"100050 ABBUONO Abbuono"});
         QCOMPARE(totali(), QStringLiteral("900000 100050 1"));
 
-        // A rewritten row keeps its key; a key that is gone is refused with its message.
+        // A rewritten row keeps its key; a key that is gone is refused without a cause and
+        // without a box, for the caller to tell once its transaction has ended.
         riga.movimentoImporto = *Money::parse(u"80");
         QVERIFY(payments::SalvaPagamentoScadenza(riga, &causa));
         QVERIFY(payments::RicalcolaTotaliScadenza(QStringLiteral("SC1"), &causa));
@@ -132,7 +134,7 @@ private slots:
         payments::RigaPagamento persa = pagamento("1");
         persa.codice = QStringLiteral("NESSUNO");
         QVERIFY(!payments::SalvaPagamentoScadenza(persa, &causa));
-        QCOMPARE(a.prompter.texts(), QStringList{"Pagamento non trovato!"});
+        QCOMPARE(a.prompter.texts(), QStringList());
         QVERIFY(!causa);
 
         bool trovato = false;
@@ -211,6 +213,64 @@ private slots:
         QCOMPARE(leggi(QStringLiteral("SELECT CODICE FROM SCADENZE_PAGAMENTI WHERE CODICE IN ('P1', 'X1') "
                                       "ORDER BY CODICE")),
                  (QStringList{"P1", "X1"}));
+    }
+
+    // A payment row deleted, then the totals summed again while another workstation tries to post
+    // a payment of the same deadline, as every payment writer does (claim the deadline, write the
+    // row, the totals, commit): it is refused, and the stored totals are those of the rows.
+    void totalsSummedUnderTheClaim_data() { db::testing::addEngineRows(); }
+    void totalsSummedUnderTheClaim()
+    {
+        QFETCH(QString, engine);
+        VENDARO_TEST_DATABASE(database, engine);
+        Ambiente a(database);
+        QVERIFY2(!a.errore.isValid(), qPrintable(a.errore.text()));
+        QVERIFY(esegui(QStringLiteral("INSERT INTO SCADENZE (CODICE, SCADENZA_IMPORTO_ATTIVO, ENTRATA,"
+                                      " SCADENZA_IMPORTO_PAGATO) VALUES ('SC1', 1000000, 1, 300000)")));
+        QVERIFY(esegui(QStringLiteral("INSERT INTO SCADENZE_PAGAMENTI (CODICE, CODICE_SCADENZA,"
+                                      " MOVIMENTO_IMPORTO, ABBUONO) VALUES ('P1', 'SC1', 100000, 0),"
+                                      " ('P2', 'SC1', 200000, 0)")));
+        db::testing::AltraConnessione altra(database);
+        QVERIFY2(altra.isOpen(), qPrintable(altra.error().text()));
+        QSqlQuery attesa(altra.db());
+        // The file's writer lock refuses at once instead of after the usual wait.
+        if (engine == db::testing::SqlCipher)
+            QVERIFY(db::exec(attesa, QStringLiteral("PRAGMA busy_timeout=0")));
+        attesa.finish();
+        std::optional<bool> pagataAltrove;
+        payments::PrimaDiScrivereITotali() = [&] {
+            QSqlDatabase d = altra.db();
+            if (!d.transaction()) {
+                pagataAltrove = false;
+                return;
+            }
+            QSqlQuery q(d);
+            const bool ok = (engine != db::testing::Postgres
+                             || db::exec(q, QStringLiteral("SELECT CODICE FROM SCADENZE WHERE CODICE='SC1'"
+                                                           " FOR UPDATE NOWAIT")))
+                    && db::exec(q, QStringLiteral("INSERT INTO SCADENZE_PAGAMENTI (CODICE, CODICE_SCADENZA,"
+                                                  " MOVIMENTO_IMPORTO, ABBUONO) VALUES ('ALTRO', 'SC1', 400000, 0)"))
+                    && db::exec(q, QStringLiteral("UPDATE SCADENZE SET SCADENZA_IMPORTO_PAGATO=(SELECT"
+                                                  " SUM(MOVIMENTO_IMPORTO) FROM SCADENZE_PAGAMENTI WHERE"
+                                                  " CODICE_SCADENZA='SC1' AND ABBUONO=0) WHERE CODICE='SC1'"));
+            q.finish();
+            pagataAltrove = ok && d.commit();
+            if (!*pagataAltrove)
+                d.rollback();
+        };
+        const auto sgancia = qScopeGuard([] { payments::PrimaDiScrivereITotali() = nullptr; });
+
+        payments::TransazionePagamento t(a.ado);
+        std::optional<Errore> causa;
+        QVERIFY(t.avvia(&causa));
+        bool trovato = false;
+        QVERIFY(payments::EliminaPagamentoScadenza(QStringLiteral("P2"), &trovato, &causa));
+        QVERIFY(payments::RicalcolaTotaliScadenza(QStringLiteral("SC1"), &causa));
+        QVERIFY(t.conferma(&causa));
+        QCOMPARE(leggi(QStringLiteral("SELECT CODICE, MOVIMENTO_IMPORTO FROM SCADENZE_PAGAMENTI")),
+                 QStringList{"P1 100000"});
+        QCOMPARE(totali(), QStringLiteral("100000 0 0"));
+        QCOMPARE(pagataAltrove, std::optional<bool>(false));
     }
 
     void failureInsideAnotherTransactionUndoesOnlyItsOwnWork_data() { db::testing::addEngineRows(); }

@@ -40,6 +40,8 @@ class tst_PagaScadenze : public QObject
     std::unique_ptr<masterfixture::Programma> programma;
     std::unique_ptr<platform::FakePrompter> prompter;
     std::unique_ptr<platform::FakeClock> orologio;
+    // For each box, whether the program's transaction was open while it waited for the user.
+    QList<bool> boxInTransazione;
 
     ADOjet_Conn *ado() const { return core::ado(); }
 
@@ -159,6 +161,10 @@ private slots:
         prompter = std::make_unique<platform::FakePrompter>();
         orologio = std::make_unique<platform::FakeClock>(QDateTime(QDate(2025, 2, 10), QTime(9, 0)));
         core::vars().bAvvisoTransazione = false;
+        boxInTransazione.clear();
+        prompter->onMessage = [this](const platform::Message &) {
+            boxInTransazione.append(ado()->GestioneCommit(ADOjet_Conn::AskTransaction));
+        };
     }
 
     void cleanup()
@@ -372,6 +378,7 @@ private slots:
         QVERIFY(aperto);
         QCOMPARE(prompter->texts(), QStringList{"Il pagamento non è stato trovato!"});
         QCOMPARE(prompter->last().icon, MsgIcon::Critical);
+        QCOMPARE(boxInTransazione, QList<bool>{false});
         QVERIFY(!ado()->GestioneCommit(ADOjet_Conn::AskTransaction));
         QCOMPARE(totali(QStringLiteral("SC1")).pagato, euro("40"));
     }
@@ -400,8 +407,9 @@ private slots:
         QVERIFY(riabilitato);
         QCOMPARE(dopoPrimoTentativo, prima);
         // The posting takes the deadline before writing anything: its absence stops it there,
-        // told by its own box alone.
+        // told by its own box alone, once the click's transaction has ended.
         QCOMPARE(prompter->texts(), QStringList{"Scadenza non trovata!"});
+        QCOMPARE(boxInTransazione, QList<bool>{false});
         QCOMPARE(righe(QStringLiteral("SC1")),
                  (QStringList{"40,00 P Rata 1 Nota rata 20250210", "50,00 P Rata 1 Nota rata 20250210",
                               "8,00 A ABBUONO Abbuono 20250210"}));
@@ -455,8 +463,8 @@ private slots:
     }
 
     // The deadline replaced on another workstation (its invoice's deadlines made again) while
-    // the dialog shows it: each Conferma says so in one box, writes nothing, and the dialog
-    // stays with what the user typed. A payment row deleted there is told the same way.
+    // the dialog shows it: each Conferma (or Elimina) says so in one box, writes nothing, and the
+    // dialog stays with what the user typed. A payment row deleted there is told the same way.
     void rowGoneOnAnotherWorkstation_data()
     {
         QTest::addColumn<QString>("engine");
@@ -467,6 +475,8 @@ private slots:
                     << engine << "nuovo" << "Scadenza non trovata!";
             QTest::newRow(qPrintable(engine + QStringLiteral(" payment changed")))
                     << engine << "modifica" << "Pagamento non trovato!";
+            QTest::newRow(qPrintable(engine + QStringLiteral(" payment deleted")))
+                    << engine << "elimina" << "Pagamento non trovato!";
         }
     }
 
@@ -480,11 +490,13 @@ private slots:
         programma->usa(database);
         scadenza(QStringLiteral("SC1"), euro("100"));
         const bool nuovo = modo == QLatin1String("nuovo");
+        const bool elimina = modo == QLatin1String("elimina");
         if (!nuovo)
             QVERIFY(paga(QStringLiteral("SC1"), "40"));
         const QString pagamento = codicePagamento(QStringLiteral("SC1"));
         const QStringList prima = righe(QStringLiteral("SC1"));
         prompter->messages.clear();
+        boxInTransazione.clear();
 
         db::testing::AltraConnessione altra(database);
         QVERIFY2(altra.isOpen(), qPrintable(altra.error().text()));
@@ -493,28 +505,34 @@ private slots:
         dialogo([&] {
             if (nuovo)
                 frmScadenzePaga::DisplayDaScadenza(QStringLiteral("SC1"));
+            else if (elimina)
+                frmScadenzePaga::DisplayElimina(pagamento);
             else
                 frmScadenzePaga::DisplayModifica(pagamento);
         },
                 [&](frmScadenzePaga *f) {
                     QVERIFY(masterfixture::esegui(
-                            altra.db(), nuovo ? QStringLiteral("UPDATE SCADENZE SET CODICE='SC2'")
-                                              : QStringLiteral("DELETE FROM SCADENZE_PAGAMENTI")));
+                            altra.db(), modo == QLatin1String("modifica")
+                                                ? QStringLiteral("DELETE FROM SCADENZE_PAGAMENTI")
+                                                : QStringLiteral("UPDATE SCADENZE SET CODICE='SC2'")));
                     f->txtImportoPagamento->setText(QStringLiteral("30"));
+                    QPushButton *pulsante = elimina ? f->cmdElimina : f->cmdConferma;
                     for (int volta = 0; volta < 2; ++volta) {
-                        f->cmdConferma->click();
+                        pulsante->click();
                         visti << prompter->texts().join(QStringLiteral(" + "));
                         prompter->messages.clear();
                     }
-                    aperto = f->isVisible() && f->cmdConferma->isEnabled()
+                    aperto = f->isVisible() && pulsante->isEnabled()
                             && f->txtImportoPagamento->text() == QLatin1String("30");
                 });
         QCOMPARE(visti, (QStringList{messaggio, messaggio}));
+        // Each box once the click's transaction has ended.
+        QCOMPARE(boxInTransazione, (QList<bool>{false, false}));
         QVERIFY(aperto);
         QVERIFY(!ado()->GestioneCommit(ADOjet_Conn::AskTransaction));
         QCOMPARE(righe(nuovo ? QStringLiteral("SC2") : QStringLiteral("SC1")),
-                 nuovo ? prima : QStringList());
-        QCOMPARE(totali(nuovo ? QStringLiteral("SC2") : QStringLiteral("SC1")).pagato,
+                 modo == QLatin1String("modifica") ? QStringList() : prima);
+        QCOMPARE(totali(nuovo || elimina ? QStringLiteral("SC2") : QStringLiteral("SC1")).pagato,
                  nuovo ? Money() : euro("40"));
     }
 
