@@ -245,11 +245,13 @@ void frmDocumentiCerca::costruisci()
                              QStringLiteral("SELECT * FROM ARTICOLI_SUBCATEGORIE"),
                              QStringLiteral("NOME_SUBCATEGORIA"), QStringLiteral("CODICE"),
                              QStringLiteral("NOME_SUBCATEGORIA"), 50);
-    // They search by the chosen row's key: a text that names no row gives way to the choice.
+    // They search by the chosen row's key: a text that names no row gives way to the choice, and
+    // the code tells apart the rows of one name.
     for (widgets::mkDBLV *c : {cboCategoria, cboSubCategoria}) {
         c->setHidecolumnheaders(true);
         c->setCombolocked(true);
         c->setRestoresChoice(true);
+        c->setElencocampi(QStringLiteral("CODICE"));
     }
     cboNomeArticolo = lookUp(articoli, "cboNomeArticolo",
                              QStringLiteral("SELECT Codice,Descrizione,NOME_CATEGORIA,NOME_SUBCATEGORIA "

@@ -214,20 +214,24 @@ void frmArticoli::creaControlli()
                          QStringLiteral("SELECT CODICE,NOME_CATEGORIA FROM ARTICOLI_CATEGORIE"),
                          QStringLiteral("NOME_CATEGORIA"), QStringLiteral("NOME_CATEGORIA"),
                          QStringLiteral("CODICE"), masterdata::width::CategoryName);
-    // The code tells apart the categories of one name.
+    // The code tells apart the categories, and the sub-categories, of one name.
     cboCategoria->setElencocampi(QStringLiteral("CODICE"));
     cboSubcategoria = combo(QStringLiteral("cboSubcategoria"), QuerySubcategorie,
                             QStringLiteral("NOME_SUBCATEGORIA"), QStringLiteral("NOME_SUBCATEGORIA"),
                             QStringLiteral("CODICE"), masterdata::width::CategoryName);
+    cboSubcategoria->setElencocampi(QStringLiteral("CODICE"));
     cboFornitore = combo(QStringLiteral("cboFornitore"),
                          QStringLiteral("SELECT CODICE_SOGGETTO, RAGIONE_SOCIALE, IVA_CODICE, "
-                                        "IVA_DESCRIZIONE, IVA_ALIQUOTA FROM SOGGETTI_ANAGRAFICA "
+                                        "IVA_DESCRIZIONE, IVA_ALIQUOTA, Citta, INDIRIZZO "
+                                        "FROM SOGGETTI_ANAGRAFICA "
                                         "WHERE (((Inattivo)=0) AND ((TipoSoggettoAction) Like '%P%'))"),
                          QStringLiteral("RAGIONE_SOCIALE"), QStringLiteral("RAGIONE_SOCIALE"),
                          QStringLiteral("CODICE_SOGGETTO"), masterdata::width::SubjectName);
-    cboFornitore->setElencocampi(QStringLiteral("IVA_CODICE,IVA_DESCRIZIONE,IVA_ALIQUOTA"));
+    // City and address, after the VAT columns the choice reads, tell apart the suppliers of one
+    // name.
+    cboFornitore->setElencocampi(QStringLiteral("IVA_CODICE,IVA_DESCRIZIONE,IVA_ALIQUOTA,Citta,INDIRIZZO"));
     cboFornitore->setHidecolumnheaders(true);
-    cboFornitore->setWidthpercent(QStringLiteral("55,15,20,10"));
+    cboFornitore->setWidthpercent(QStringLiteral("30,7,17,6,17,23"));
     cboCodiceIva = combo(QStringLiteral("cboCodiceIva"), QStringLiteral("SELECT * FROM CODICI_IVA"),
                          QStringLiteral("DESCRIZIONE"), QStringLiteral("CODICE"), QStringLiteral("CODICE"),
                          masterdata::width::VatCode);

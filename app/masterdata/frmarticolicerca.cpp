@@ -98,6 +98,12 @@ void frmArticoliCerca::creaControlli()
                          QStringLiteral("CODICE_CATEGORIA"), 500);
     cboFornitore = combo(QStringLiteral("cboFornitore"), QStringLiteral("NOME_FORNITORE"),
                          QStringLiteral("CODICE_FORNITORE"), 50);
+    // What tells apart the rows of one name: a category's code, a supplier's city and address.
+    cboCategoria->setElencocampi(QStringLiteral("CODICE_CATEGORIA"));
+    cboFornitore->setNomequery(QStringLiteral(
+            "SELECT a.CODICE_FORNITORE, a.NOME_FORNITORE, s.Citta, s.INDIRIZZO FROM ARTICOLI_ANAGRAFICA a "
+            "LEFT JOIN SOGGETTI_ANAGRAFICA s ON s.CODICE_SOGGETTO = a.CODICE_FORNITORE"));
+    cboFornitore->setElencocampi(QStringLiteral("Citta,INDIRIZZO"));
 
     txtDescrizione = new QLineEdit;
     txtDescrizione->setObjectName(QStringLiteral("txtDescrizione"));

@@ -62,11 +62,14 @@ frmMagazzinoSottoscorta::frmMagazzinoSottoscorta(QWidget *parent)
         daArticoli(QStringLiteral("CODICE_CATEGORIA"), QStringLiteral("NOME_CATEGORIA")),
         daArticoli(QStringLiteral("CODICE_SUBCATEGORIA"), QStringLiteral("NOME_SUBCATEGORIA")),
         daArticoli(QStringLiteral("CODICE_FORNITORE"), QStringLiteral("NOME_FORNITORE")),
-        daArticoli(QStringLiteral("CODICE"), QStringLiteral("DESCRIZIONE"))});
+        {QStringLiteral("SELECT CODICE,DESCRIZIONE,NOME_FORNITORE FROM ARTICOLI_ANAGRAFICA"),
+         QStringLiteral("CODICE"), QStringLiteral("DESCRIZIONE"), QStringLiteral("CODICE,DESCRIZIONE")}});
     cboCategoria = filtroArticoli->categoria();
     cboSubcategoria = filtroArticoli->subcategoria();
     cboFornitore = filtroArticoli->fornitore();
     cboDescrizione = filtroArticoli->articolo();
+    // The supplier tells apart the articles of one name.
+    cboDescrizione->setElencocampi(QStringLiteral("NOME_FORNITORE"));
     filtroArticoli->articoloPerChiave();
 
     lstvwMovimenti = new widgets::QV_ListBox;

@@ -6,7 +6,8 @@
 // after the other, and saves the whole screen after each as <nome finestra>.png; then the VAT
 // look-ups opened in the stock load and the article line dialog, and the document search with
 // its payment look-up open and each of its pages; then, with a few rows of one name added, the
-// lists that tell them apart. The start-up picture is closed as a user would close it.
+// lists that tell them apart, those of the article search and of the document search's article
+// page among them. The start-up picture is closed as a user would close it.
 
 #include "app/core/avvio.h"
 #include "app/core/finestre.h"
@@ -15,6 +16,7 @@
 #include "app/core/recordtoolbar.h"
 #include "app/documents/frmdocumenticerca.h"
 #include "app/documents/frmdocumentiinserisciarticolo.h"
+#include "app/masterdata/frmarticolicerca.h"
 #include "app/warehouse/registrafinestre.h"
 #include "app/core/tabelle/warehouse.h"
 #include "platform/db/schema.h"
@@ -145,7 +147,22 @@ int main(int argc, char *argv[])
             "DESCRIZIONE_ARTICOLO, RAGIONE_SOCIALE, QUANTITA_PRECEDENTE, QUANTITA_MOVIMENTO, "
             "QUANTITA_ATTUALE) VALUES ('16/12/2026', 20261216, '10:00:00', 100000, 'CARICO', 'A1', "
             "'Tassello 8mm', 'Ferramenta Rossi', 0, 10000, 10000), ('16/12/2026', 20261216, '10:05:00', "
-            "100500, 'CARICO', 'A2', 'Tassello 8mm', 'Utensili Bianchi & Figli', 0, 10000, 10000)"};
+            "100500, 'CARICO', 'A2', 'Tassello 8mm', 'Utensili Bianchi & Figli', 0, 10000, 10000)",
+            "INSERT INTO ARTICOLI_SUBCATEGORIE (CODICE, CODICE_CATEGORIA, NOME_CATEGORIA, NOME_SUBCATEGORIA) "
+            "VALUES ('3F2A91C0-20261216-101600-789', '3F2A91C0-20261216-101500-123', 'Ferramenta', 'Viteria'), "
+            "('3F2A91C0-20261216-101602-012', '3F2A91C0-20261216-101502-456', 'Ferramenta', 'Viteria')",
+            "INSERT INTO SOGGETTI_ANAGRAFICA (CODICE_SOGGETTO, RAGIONE_SOCIALE, INDIRIZZO, Citta, "
+            "TipoSoggetto, TipoSoggettoAction, IVA_CODICE, IVA_DESCRIZIONE, IVA_ALIQUOTA, Inattivo) VALUES "
+            "('F1', 'Ferramenta Rossi', 'Via Emilia Ovest 101', 'Modena', 'FORNITORE', 'P', '22', "
+            "'Aliquota ordinaria', 22, 0), ('F2', 'Ferramenta Rossi', 'Via Roma 3', 'Sassuolo', 'FORNITORE', "
+            "'P', '22', 'Aliquota ordinaria', 22, 0), ('F3', 'Utensili Bianchi & Figli', 'Via Torino 45', "
+            "'Milano', 'FORNITORE', 'P', '22', 'Aliquota ordinaria', 22, 0)",
+            "INSERT INTO ARTICOLI_ANAGRAFICA (CODICE, DESCRIZIONE, CODICE_CATEGORIA, NOME_CATEGORIA, "
+            "CODICE_FORNITORE, NOME_FORNITORE, SCORTA_MINIMA, QUANTITA_DISPONIBILE) VALUES "
+            "('A1', 'Tassello 8mm', '3F2A91C0-20261216-101500-123', 'Ferramenta', 'F1', 'Ferramenta Rossi', "
+            "50000, 10000), ('A2', 'Tassello 8mm', '3F2A91C0-20261216-101502-456', 'Ferramenta', 'F3', "
+            "'Utensili Bianchi & Figli', 50000, 10000), ('A3', 'Vite 4x40', '3F2A91C0-20261216-101500-123', "
+            "'Ferramenta', 'F2', 'Ferramenta Rossi', 0, 0)"};
         for (const char *riga : righe) {
             if (!q.exec(QString::fromUtf8(riga))) {
                 std::fprintf(stderr, "%s\n", qPrintable(q.lastError().text()));
@@ -157,8 +174,11 @@ int main(int argc, char *argv[])
             const char *titolo, *finestra, *aggiungi, *casella;
         } elenchi[] = {
             {"elenco Articoli", "frmArticoli", "Aggiungi", "cboCategoria"},
+            {"elenco Articoli", "frmArticoli", nullptr, "cboSubcategoria"},
+            {"elenco Articoli", "frmArticoli", nullptr, "cboFornitore"},
             {"Subcategorie Articoli", "frmArticoliSubCategoria", "Aggiungi", "cboCategoria"},
             {"Movimenti magazzino", "frmMagazzinoMovimenti", nullptr, "cboDescrizione"},
+            {"Sottoscorta", "frmMagazzinoSottoscorta", nullptr, "cboDescrizione"},
             {"Fatture attive", "frmFattureAttive", "Aggiungi", "cboRagioneSociale"},
         };
         // The invoice card opens on no invoice and says so in a box, which waits for the user.
@@ -183,6 +203,22 @@ int main(int argc, char *argv[])
         }
         chiudiAvvio.stop();
     }
+    // The article search, a dialog that waits for the user: its category and supplier lists.
+    bool articoliFotografati = false;
+    QTimer::singleShot(1000, [&] {
+        frmArticoliCerca *cerca = frmArticoliCerca::corrente();
+        if (!cerca)
+            return;
+        articoliFotografati
+                = tendina(cerca->cboCategoria, cartella + QStringLiteral("/frmArticoliCerca-cboCategoria.png"))
+                  && tendina(cerca->cboFornitore, cartella + QStringLiteral("/frmArticoliCerca-cboFornitore.png"));
+        cerca->Toolbar1_ButtonClick(cerca->pulsante(QStringLiteral("Chiudi")));
+    });
+    frmArticoliCerca::Display(SqlFragment());
+    if (!articoliFotografati) {
+        std::fprintf(stderr, "Elenchi della ricerca articoli non fotografati\n");
+        return 1;
+    }
 
     frmDocumentiInserisciArticolo *riga = frmDocumentiInserisciArticolo::Avvia(
             QStringLiteral("22"), QString(), QDate::currentDate(), QString());
@@ -205,6 +241,11 @@ int main(int argc, char *argv[])
             attendi(500);
             cercaFotografata = salva(cartella + QStringLiteral("/frmDocumentiCerca-%1.png").arg(pagina + 1));
         }
+        // The article page's categories and sub-categories, two of one name each.
+        cercaFotografata = cercaFotografata
+                && tendina(cerca->cboCategoria, cartella + QStringLiteral("/frmDocumentiCerca-cboCategoria.png"))
+                && tendina(cerca->cboSubCategoria,
+                           cartella + QStringLiteral("/frmDocumentiCerca-cboSubCategoria.png"));
         cerca->Annulla();
     });
     frmDocumentiCerca::istanza()->Display(QStringLiteral("FATTURE attive"), SqlFragment());

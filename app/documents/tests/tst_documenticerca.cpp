@@ -341,6 +341,39 @@ private slots:
         });
     }
 
+    // Where two categories or sub-categories bear one name, the list shows their codes.
+    void leListeDistinguonoINomiUguali_data()
+    {
+        QTest::addColumn<QString>("casella");
+        QTest::addColumn<QStringList>("righe");
+        QTest::newRow("categoria") << "cboCategoria" << QStringList{"Ferramenta|CAT1", "Ferramenta|CAT2"};
+        QTest::newRow("subcategoria") << "cboSubCategoria" << QStringList{"Viti|SUB1", "Viti|SUB3"};
+    }
+
+    void leListeDistinguonoINomiUguali()
+    {
+        QFETCH(QString, casella);
+        QFETCH(QStringList, righe);
+        QVERIFY(programma->esegui("INSERT INTO ARTICOLI_CATEGORIE (CODICE, NOME_CATEGORIA) VALUES "
+                                  "('CAT1','Ferramenta'),('CAT2','Ferramenta')"));
+        QVERIFY(programma->esegui("INSERT INTO ARTICOLI_SUBCATEGORIE (CODICE, CODICE_CATEGORIA, "
+                                  "NOME_CATEGORIA, NOME_SUBCATEGORIA) VALUES "
+                                  "('SUB1','CAT1','Ferramenta','Viti'),('SUB3','CAT2','Ferramenta','Viti')"));
+        esegui([&](frmDocumentiCerca *f) {
+            auto *box = f->findChild<widgets::mkDBLV *>(casella);
+            QVERIFY(box);
+            box->openDropDown();
+            // Rows of one name come in no set order.
+            QStringList letti;
+            for (int i = 0; i < box->rowCount(); ++i)
+                letti.append((QStringList{box->row(i).Text} + box->row(i).subItems).join(u'|'));
+            letti.sort();
+            QCOMPARE(letti, righe);
+            box->dropDown()->hide();
+        });
+        QCOMPARE(prompter->texts(), QStringList());
+    }
+
     void sezioni()
     {
         esegui([](frmDocumentiCerca *f) {

@@ -1278,6 +1278,55 @@ private slots:
         QCOMPARE(prompter->texts(), QStringList());
     }
 
+    // Where two rows of a list bear one name, the list shows what tells them apart: the code of
+    // a category or sub-category, the city and address of a supplier (after its VAT columns).
+    void theListsTellApartTheRowsOfOneName_data()
+    {
+        QTest::addColumn<QString>("casella");
+        QTest::addColumn<QString>("seconda");
+        QTest::addColumn<QStringList>("righe");
+        QTest::newRow("categoria") << "cboCategoria"
+                                   << "INSERT INTO ARTICOLI_CATEGORIE (CODICE, NOME_CATEGORIA) "
+                                      "VALUES ('C9','alimentari')"
+                                   << QStringList{"ALIMENTARI|C1", "alimentari|C9", "BEVANDE|C2"};
+        QTest::newRow("subcategoria")
+                << "cboSubcategoria"
+                << "INSERT INTO ARTICOLI_SUBCATEGORIE (CODICE, CODICE_CATEGORIA, NOME_CATEGORIA, "
+                   "NOME_SUBCATEGORIA) VALUES ('S9','C1','ALIMENTARI','PASTA')"
+                << QStringList{"PASTA|S1", "PASTA|S9", "RISO|S2", "VINI|S3"};
+        QTest::newRow("fornitore")
+                << "cboFornitore"
+                << "INSERT INTO SOGGETTI_ANAGRAFICA (CODICE_SOGGETTO, RAGIONE_SOCIALE, TipoSoggetto, "
+                   "TipoSoggettoAction, Citta, INDIRIZZO, Inattivo) VALUES ('F9','Rossi Forniture',"
+                   "'FORNITORE','P','Reggio nell''Emilia','Via Garibaldi 12',0)"
+                << QStringList{"Bianchi Srl|||||", "Rossi Forniture|04|IVA MINIMA|4|Milano|Corso Como 2",
+                               "Rossi Forniture||||Reggio nell'Emilia|Via Garibaldi 12"};
+    }
+
+    void theListsTellApartTheRowsOfOneName()
+    {
+        QFETCH(QString, casella);
+        QFETCH(QString, seconda);
+        QFETCH(QStringList, righe);
+        QVERIFY(programma->esegui("UPDATE SOGGETTI_ANAGRAFICA SET Citta='Milano', INDIRIZZO='Corso Como 2' "
+                                  "WHERE CODICE_SOGGETTO='F1'"));
+        QVERIFY(programma->esegui(seconda));
+        frmArticoli *form = apri();
+        premi(form, "Aggiungi");
+        auto *box = form->findChild<widgets::mkDBLV *>(casella);
+        QVERIFY(box);
+        box->openDropDown();
+        // Rows of one name come in no set order.
+        QStringList letti;
+        for (int i = 0; i < box->rowCount(); ++i)
+            letti.append((QStringList{box->row(i).Text} + box->row(i).subItems).join(u'|'));
+        letti.sort();
+        righe.sort();
+        QCOMPARE(letti, righe);
+        box->dropDown()->hide();
+        QCOMPARE(prompter->texts(), QStringList());
+    }
+
     void supplierWithoutVatCodeKeepsTheChosenOne()
     {
         frmArticoli *form = apri();

@@ -5,6 +5,7 @@
 #include "app/masterdata/frmarticolicerca.h"
 #include "app/masterdata/registraarticoli.h"
 #include "platform/db/money.h"
+#include "platform/db/testsupport/testdatabase.h"
 #include "platform/ui/testsupport/doubles.h"
 #include "platform/widgets/mkdblv.h"
 #include "platform/widgets/qvlistbox.h"
@@ -13,6 +14,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
 
@@ -52,6 +54,14 @@ class tst_ArticoliCerca : public QObject
                  costo * 2, prezzo, scorta}));
     }
 
+    void semina()
+    {
+        articolo("A1", "Biscotti al burro", "C1", "F1", "NO", euro("5"), euro("8"), euro("10"));
+        articolo("A2", "Pane all'olio", "C1", "F2", "NO", euro("10"), euro("15"), 0);
+        articolo("A3", "Vino rosso", "C2", "F1", "SI", euro("12,5"), euro("20"), euro("6"));
+        articolo("A4", "Acqua minerale", "C2", "F1", "NO", euro("0,3"), euro("0,5"), euro("100"));
+    }
+
     // Opens the search with a base condition and runs `azioni` on it while it is shown;
     // a search still open afterwards is closed with "Chiudi".
     bool cerca(const SqlFragment &base, const std::function<void(frmArticoliCerca *)> &azioni)
@@ -85,10 +95,7 @@ private slots:
         programma = std::make_unique<masterfixture::Programma>();
         prompter = std::make_unique<platform::FakePrompter>();
         masterdata::RegistraFinestreArticoli();
-        articolo("A1", "Biscotti al burro", "C1", "F1", "NO", euro("5"), euro("8"), euro("10"));
-        articolo("A2", "Pane all'olio", "C1", "F2", "NO", euro("10"), euro("15"), 0);
-        articolo("A3", "Vino rosso", "C2", "F1", "SI", euro("12,5"), euro("20"), euro("6"));
-        articolo("A4", "Acqua minerale", "C2", "F1", "NO", euro("0,3"), euro("0,5"), euro("100"));
+        semina();
     }
 
     void cleanup()
@@ -210,6 +217,54 @@ private slots:
             }
             QCOMPARE(prompter->texts(), QStringList());
         }));
+    }
+
+    // Where two categories or suppliers of the articles bear one name, the list shows what tells
+    // them apart: the category's code, the supplier's city and address (none for a supplier no
+    // longer among the subjects).
+    void theListsTellApartTheRowsOfOneName_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("casella");
+        QTest::addColumn<QStringList>("righe");
+        for (const QString &engine : db::testing::engines()) {
+            QTest::addRow("%s, categoria", qPrintable(engine))
+                    << engine << "cboCategoria" << QStringList{"ALIMENTARI|C1", "ALIMENTARI|C5", "BEVANDE|C2"};
+            QTest::addRow("%s, fornitore", qPrintable(engine))
+                    << engine << "cboFornitore"
+                    << QStringList{"Bianchi Srl||", "Rossi Forniture|Milano|Corso Como 2",
+                                   "Rossi Forniture|Reggio nell'Emilia|Via Garibaldi 12"};
+        }
+    }
+
+    void theListsTellApartTheRowsOfOneName()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QString, casella);
+        QFETCH(QStringList, righe);
+        VENDARO_TEST_DATABASE(database, engine);
+        const auto chiudi = qScopeGuard([this] { cleanup(); });
+        programma->usa(database);
+        semina();
+        QVERIFY(programma->esegui("INSERT INTO ARTICOLI_ANAGRAFICA (CODICE, DESCRIZIONE, CODICE_CATEGORIA, "
+                                  "NOME_CATEGORIA, CODICE_FORNITORE, NOME_FORNITORE) VALUES "
+                                  "('A5','Grissini','C5','ALIMENTARI','F5','Rossi Forniture')"));
+        QVERIFY(programma->esegui("INSERT INTO SOGGETTI_ANAGRAFICA (CODICE_SOGGETTO, RAGIONE_SOCIALE, Citta, "
+                                  "INDIRIZZO) VALUES ('F1','Rossi Forniture','Milano','Corso Como 2'),"
+                                  "('F5','Rossi Forniture','Reggio nell''Emilia','Via Garibaldi 12')"));
+        QVERIFY(cerca({}, [&](frmArticoliCerca *d) {
+            auto *box = d->findChild<widgets::mkDBLV *>(casella);
+            QVERIFY(box);
+            box->openDropDown();
+            // Rows of one name come in no set order.
+            QStringList letti;
+            for (int i = 0; i < box->rowCount(); ++i)
+                letti.append((QStringList{box->row(i).Text} + box->row(i).subItems).join(u'|'));
+            letti.sort();
+            QCOMPARE(letti, righe);
+            box->dropDown()->hide();
+        }));
+        QCOMPARE(prompter->texts(), QStringList());
     }
 
     void amountConditionsBindTheExactAmount()

@@ -140,6 +140,26 @@ private slots:
         QCOMPARE(lista()->rowCount(), 2);
     }
 
+    // Where two articles bear one name, the article list shows their suppliers.
+    void theArticleListShowsTheSupplier()
+    {
+        dati();
+        QVERIFY(programma->esegui("INSERT INTO ARTICOLI_ANAGRAFICA (CODICE, DESCRIZIONE, NOME_FORNITORE, "
+                                  "CODICE_FORNITORE) VALUES ('E5', 'Bulloni', 'Verdi', 'F2')"));
+        apri();
+        auto *articolo = c<widgets::mkDBLV>("cboDescrizione");
+        articolo->openDropDown();
+        // Rows of one name come in no set order.
+        QStringList letti;
+        for (int i = 0; i < articolo->rowCount(); ++i)
+            letti.append(articolo->row(i).Text + u'|' + articolo->row(i).SubItems(1));
+        letti.sort();
+        QCOMPARE(letti, (QStringList{"Bulloni|Rossi d'Arco", "Bulloni|Verdi", "Chiodi|Rossi d'Arco",
+                                     "Dadi|Verdi", "Rondelle|Verdi"}));
+        articolo->dropDown()->hide();
+        QVERIFY(prompter->messages.isEmpty());
+    }
+
     void printReceivesFilterAndSummary()
     {
         dati();
