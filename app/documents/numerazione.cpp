@@ -3,6 +3,7 @@
 #include "app/core/adojet_conn.h"
 #include "app/core/generale.h"
 #include "platform/db/connection.h"
+#include "platform/db/lockrefusal.h"
 #include "platform/db/query.h"
 #include "platform/db/recordset.h"
 #include "platform/db/sqlfragment.h"
@@ -10,6 +11,7 @@
 #include "platform/ui/system.h"
 
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QStringList>
 
@@ -88,14 +90,13 @@ Esito<> BloccaNumerazione(const QSqlDatabase &cnn, const QString &tabella, qint3
         return tabellaNonAmmessa(tabella);
     if (db::engineOf(cnn) != db::Engine::PostgreSQL)
         return {};
-    QSqlQuery q(cnn);
-    if (!db::exec(q, QStringLiteral("SELECT current_setting('lock_timeout')")) || !q.next())
-        return Errore(q.lastError());
-    const QString attesaPrima = q.value(0).toString();
     // The wait is bounded: a workstation whose server work stalls must not freeze the others.
-    if (!db::exec(q, QStringLiteral("SELECT set_config('lock_timeout', ?, true)"),
-                  {QStringLiteral("%1ms").arg(AttesaNumerazioneMillisecondi)}))
-        return Errore(q.lastError());
+    QSqlError rifiuto;
+    const std::optional<QString> attesaPrima
+            = db::limitLockWait(cnn, QStringLiteral("%1ms").arg(AttesaNumerazioneMillisecondi), &rifiuto);
+    if (!attesaPrima)
+        return Errore(rifiuto);
+    QSqlQuery q(cnn);
     // Its own name space, apart from the row claims of the same table.
     if (!db::exec(q, QStringLiteral("SELECT pg_advisory_xact_lock(hashtext(CAST(? AS text)), ?)"),
                   {QStringLiteral("NUMERAZIONE ") + nome, int(anno)})) {
@@ -105,8 +106,9 @@ Esito<> BloccaNumerazione(const QSqlDatabase &cnn, const QString &tabella, qint3
                     "La numerazione delle fatture è in uso su un'altra postazione: riprovare.");
         return errore;
     }
-    if (!db::exec(q, QStringLiteral("SELECT set_config('lock_timeout', ?, true)"), {attesaPrima}))
-        return Errore(q.lastError());
+    q.finish();
+    if (!db::restoreLockWait(cnn, *attesaPrima, &rifiuto))
+        return Errore(rifiuto);
     return {};
 }
 

@@ -3,11 +3,13 @@
 #include "app/core/adojet_conn.h"
 #include "app/core/generale.h"
 #include "app/masterdata/limiticampi.h"
+#include "platform/db/lockrefusal.h"
 #include "platform/db/money.h"
 #include "platform/db/query.h"
 #include "platform/db/recordset.h"
 #include "platform/db/sqlfragment.h"
 
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -138,17 +140,14 @@ public:
             return esegui(m_tratto, testo, valori, righe, errore);
         // A long stretch is not claimed row by row before its write: the write itself waits at
         // most a moment for a row another workstation holds, and is then refused as a claim is.
-        db::PooledQuery attesa(m_db);
-        if (!db::exec(attesa, QStringLiteral("SELECT current_setting('lock_timeout'), "
-                                             "set_config('lock_timeout', '1ms', true)"))
-            || !attesa.next())
-            return fallito(errore, Errore(attesa.lastError()));
-        const QString attesaPrima = attesa.value(0).toString();
-        attesa.finish();
+        QSqlError rifiuto;
+        const std::optional<QString> attesaPrima = db::waitForNoLock(m_db, &rifiuto);
+        if (!attesaPrima)
+            return fallito(errore, Errore(rifiuto));
         if (!esegui(m_tratto, testo, valori, righe, errore))
             return false;
-        if (!db::exec(attesa, QStringLiteral("SELECT set_config('lock_timeout', ?, true)"), {attesaPrima}))
-            return fallito(errore, Errore(attesa.lastError()));
+        if (!db::restoreLockWait(m_db, *attesaPrima, &rifiuto))
+            return fallito(errore, Errore(rifiuto));
         return true;
     }
 

@@ -26,22 +26,27 @@ QString lockRefusalText()
     return QStringLiteral("Il record è già in modifica su un'altra postazione");
 }
 
-std::optional<QString> waitForNoLock(const QSqlDatabase &db, QSqlError *error)
+std::optional<QString> limitLockWait(const QSqlDatabase &db, const QString &wait, QSqlError *error)
 {
     if (engineOf(db) != Engine::PostgreSQL)
         return QString();
     PooledQuery q(db);
-    // The shortest wait the server takes: no wait at all would be no limit.
-    if (!exec(q, QStringLiteral("SELECT current_setting('lock_timeout'), "
-                                "set_config('lock_timeout', '1ms', true)"))
+    if (!exec(q, QStringLiteral("SELECT current_setting('lock_timeout'), set_config('lock_timeout', ?, true)"),
+              {wait})
         || !q.next()) {
         if (error)
             *error = q.lastError();
         return std::nullopt;
     }
-    const QString wait = q.value(0).toString();
+    const QString before = q.value(0).toString();
     q.finish();
-    return wait;
+    return before;
+}
+
+std::optional<QString> waitForNoLock(const QSqlDatabase &db, QSqlError *error)
+{
+    // The shortest wait the server takes: no wait at all would be no limit.
+    return limitLockWait(db, QStringLiteral("1ms"), error);
 }
 
 bool restoreLockWait(const QSqlDatabase &db, const QString &wait, QSqlError *error)

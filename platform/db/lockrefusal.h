@@ -29,6 +29,8 @@ QString lockRefusalText();
 // savepoint opened before this restores it too). The file needs none: its one writer holds it
 // from the begin. Nothing, with `error`, when the server refused.
 std::optional<QString> waitForNoLock(const QSqlDatabase &db, QSqlError *error);
+// The same with a wait of `wait` (a server setting such as "2000ms") in place of none.
+std::optional<QString> limitLockWait(const QSqlDatabase &db, const QString &wait, QSqlError *error);
 bool restoreLockWait(const QSqlDatabase &db, const QString &wait, QSqlError *error);
 
 } // namespace db
