@@ -30,6 +30,7 @@
 #include <QToolButton>
 #include <QTreeView>
 
+#include <algorithm>
 #include <cmath>
 
 namespace widgets {
@@ -900,18 +901,14 @@ mkDBLV::LookUp mkDBLV::lookUp()
     // Names are not unique (one product from two suppliers), and the engines list equal names in
     // an order of their own: a name several rows bear names the chosen one among them, or none.
     const QString chosen = chosenKey();
-    int first = -1;
+    const QList<int> rows = rowsNamed(wanted);
     QStringList keys;
-    for (int r = 0; r < m_model->rowCount(); ++r) {
-        if (m_model->item(r, 0)->text().trimmed().compare(wanted, Qt::CaseInsensitive) != 0)
-            continue;
+    for (const int r : rows) {
         const QString key = m_model->item(r, 0)->data(KeyRole).toString();
         if (!chosen.isEmpty() && key == chosen) {
             choose(r);
             return LookUp::Chosen;
         }
-        if (first < 0)
-            first = r;
         if (!keys.contains(key))
             keys.append(key);
     }
@@ -919,8 +916,18 @@ mkDBLV::LookUp mkDBLV::lookUp()
         return LookUp::Unknown;
     if (keys.size() > 1)
         return LookUp::Ambiguous;
-    choose(first);
+    choose(rows.first());
     return LookUp::Chosen;
+}
+
+QList<int> mkDBLV::rowsNamed(const QString &name) const
+{
+    QList<int> rows;
+    for (int r = 0; r < m_model->rowCount(); ++r) {
+        if (m_model->item(r, 0)->text().trimmed().compare(name, Qt::CaseInsensitive) == 0)
+            rows.append(r);
+    }
+    return rows;
 }
 
 bool mkDBLV::textTyped() const
@@ -1107,15 +1114,11 @@ bool mkDBLV::passesSharedName(int key) const
     const QModelIndex source = proxy ? proxy->mapToSource(current) : current;
     if (!source.isValid())
         return false;
-    const QString name = m_model->item(source.row(), 0)->text().trimmed();
-    const QString key0 = m_model->item(source.row(), 0)->data(KeyRole).toString();
-    for (int r = 0; r < m_model->rowCount(); ++r) {
-        const QStandardItem *item = m_model->item(r, 0);
-        if (item->data(KeyRole).toString() != key0
-            && item->text().trimmed().compare(name, Qt::CaseInsensitive) == 0)
-            return true;
-    }
-    return false;
+    const QStandardItem *opened = m_model->item(source.row(), 0);
+    const QString itsKey = opened->data(KeyRole).toString();
+    const QList<int> rows = rowsNamed(opened->text().trimmed());
+    return std::any_of(rows.begin(), rows.end(),
+                       [&](int r) { return m_model->item(r, 0)->data(KeyRole).toString() != itsKey; });
 }
 
 void mkDBLV::changeEvent(QEvent *event)

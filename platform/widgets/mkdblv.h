@@ -260,6 +260,8 @@ private:
     // text rather than choose the row the drop-down opened on: that row was not highlighted by
     // the user, and another listed row of another key bears its name.
     bool passesSharedName(int key) const;
+    // The listed rows whose shown text is `name` (spaces around it and letter case aside).
+    QList<int> rowsNamed(const QString &name) const;
 
     QLineEdit *m_edit = nullptr;
     QToolButton *m_button = nullptr;
