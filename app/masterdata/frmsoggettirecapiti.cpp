@@ -14,7 +14,6 @@
 #include "app/core/recordtoolbar.h"
 #include "app/masterdata/campisoggetto.h"
 #include "app/masterdata/contattiadd.h"
-#include "platform/db/query.h"
 #include "platform/db/recordset.h"
 #include "platform/ui/prompter.h"
 #include "platform/widgets/imagelist.h"
@@ -32,7 +31,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QSqlQuery>
 #include <QVBoxLayout>
 
 using platform::MsgBox;
@@ -57,16 +55,6 @@ widgets::mkDBLV *comboDeposito(QWidget *parent, const QString &name, const QStri
     combo->setHidecolumnheaders(senzaIntestazioni);
     combo->setStyleSheet(QStringLiteral("QLineEdit { color: blue; background-color: #ffffe0; }"));
     return combo;
-}
-
-// Runs one statement on the shared connection; a failure is shown with its cause.
-bool esegui(const QString &sql, const QVariantList &valori)
-{
-    QSqlQuery q(core::vars().cnnDatabase);
-    if (db::exec(q, sql, valori))
-        return true;
-    core::ErroreDati(Errore(q.lastError()));
-    return false;
 }
 
 // Deletes one contact by its key. A contact already gone was deleted on another workstation

@@ -368,7 +368,7 @@ private slots:
 
         f->ToolbarMain_ButtonClick(f->pulsante(QStringLiteral("Inserire Quantita")));
         verificaAvviso("Inserire Quantita");
-        for (const QString &tabella : {"FATTURE_ATTIVE_CORPO", "MAGAZZINO", "SCADENZE"}) {
+        for (const char *tabella : {"FATTURE_ATTIVE_CORPO", "MAGAZZINO", "SCADENZE"}) {
             QSqlQuery letta(altra.db());
             QVERIFY(letta.exec(QStringLiteral("SELECT COUNT(*) FROM %1").arg(tabella)));
             QVERIFY(letta.next());
