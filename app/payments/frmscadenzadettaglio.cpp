@@ -110,6 +110,7 @@ void frmScadenzaDettaglio::costruisci()
     // missing, its code, which the dialog also shows for the subject it takes.
     cboRagioneSociale->setElencocampi(QStringLiteral("Citta,INDIRIZZO,CODICE_SOGGETTO"));
     cboRagioneSociale->setHidecolumnheaders(true);
+    cboRagioneSociale->setWidthpercent(QStringLiteral("34,18,30,18"));
     cboRagioneSociale->setNrresult(20);
     cboRagioneSociale->setCombolocked(true);
     cboRagioneSociale->setMaxlength(masterdata::width::SubjectName);

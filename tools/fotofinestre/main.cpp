@@ -17,6 +17,7 @@
 #include "app/documents/frmdocumenticerca.h"
 #include "app/documents/frmdocumentiinserisciarticolo.h"
 #include "app/masterdata/frmarticolicerca.h"
+#include "app/payments/frmscadenzadettaglio.h"
 #include "app/warehouse/registrafinestre.h"
 #include "app/core/tabelle/warehouse.h"
 #include "platform/db/schema.h"
@@ -250,6 +251,35 @@ int main(int argc, char *argv[])
     });
     frmDocumentiCerca::istanza()->Display(QStringLiteral("FATTURE attive"), SqlFragment());
     if (!cercaFotografata)
+        return 1;
+
+    // The deadline dialog on a subject whose name another bears: the code of the subject taken,
+    // and the subject list with what tells the two apart.
+    bool scadenzaFotografata = false;
+    QTimer::singleShot(1000, [&] {
+        frmScadenzaDettaglio *scadenza = frmScadenzaDettaglio::caricata();
+        if (!scadenza)
+            return;
+        scadenzaFotografata = salva(cartella + QStringLiteral("/frmScadenzaDettaglio.png"));
+        scadenza->cmdAnnulla_Click();
+    });
+    frmScadenzaDettaglio::istanza()->DisplayAggiungiDaDocumento(
+            QStringLiteral("MANUALE"), QString(), QString(), QStringLiteral("S1"),
+            QStringLiteral("Rossi Mario srl"), true, QStringLiteral("1"), QDate::currentDate(),
+            QStringLiteral("Fattura"));
+    if (!scadenzaFotografata)
+        return 1;
+    scadenzaFotografata = false;
+    QTimer::singleShot(1000, [&] {
+        frmScadenzaDettaglio *scadenza = frmScadenzaDettaglio::caricata();
+        if (!scadenza)
+            return;
+        scadenzaFotografata = tendina(scadenza->cboRagioneSociale,
+                                      cartella + QStringLiteral("/frmScadenzaDettaglio-cboRagioneSociale.png"));
+        scadenza->cmdAnnulla_Click();
+    });
+    frmScadenzaDettaglio::istanza()->DisplayAggiungiManuale();
+    if (!scadenzaFotografata)
         return 1;
 
     // The pictures are all that was wanted: the program ends without its closing questions.
