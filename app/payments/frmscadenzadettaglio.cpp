@@ -496,8 +496,14 @@ void frmScadenzaDettaglio::cmdConferma_Click()
 
 frmScadenzaDettaglio::Salvataggio frmScadenzaDettaglio::salva(payments::DatiScadenza s)
 {
-    if (m_nuova)
-        return payments::SalvaScadenza(s) ? Salvataggio::Salvata : Salvataggio::Fallita;
+    if (m_nuova) {
+        // No unit of work of its own: the one row is written or not at all.
+        const Esito<payments::Scrittura> scritta = payments::SalvaScadenza(s);
+        if (scritta)
+            return Salvataggio::Salvata;
+        core::ErroreGenerico(scritta.causa());
+        return Salvataggio::Fallita;
+    }
 
     // The paid total, the allowance and the settled flag are the totals of the deadline's rows,
     // which a payment on another workstation may have changed since the dialog read them: they
@@ -554,10 +560,12 @@ frmScadenzaDettaglio::Salvataggio frmScadenzaDettaglio::salva(payments::DatiScad
     s.importoPagato = ora.pagato;
     if (!abbuonoCambiato)
         s.abbuono = ora.abbuono;
-    bool eliminata = false;
-    if (!payments::SalvaScadenza(s, &eliminata)) {
+    const Esito<payments::Scrittura> scritta = payments::SalvaScadenza(s);
+    if (!scritta)
+        return fallisce(scritta.causa());
+    if (*scritta == payments::Scrittura::Eliminata) {
         unita.annulla();
-        return eliminata ? Salvataggio::Eliminata : Salvataggio::Fallita;
+        return Salvataggio::Eliminata;
     }
     std::optional<Errore> causa;
     if (abbuonoCambiato) {

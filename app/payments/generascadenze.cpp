@@ -421,9 +421,10 @@ bool CreaRate(const std::optional<PianoRate> &piano, Money imponibile, Money iva
         s.entrata = true;
         s.avvisa = true;
     }
-    // The writer has told its cause (the lost connection among them): no box of an empty error.
-    if (!SalvaScadenzeNuove(rate))
+    if (const Esito<> scritte = SalvaScadenzeNuove(rate); !scritte) {
+        core::ErroreGenerico(scritte.causa());
         return false;
+    }
     return true;
 }
 

@@ -35,14 +35,16 @@ QVariant testo(const QString &valore)
     return valore.isNull() ? QStringLiteral("") : valore;
 }
 
-bool fallisce(std::unique_ptr<db::Recordset> &rs, const Errore &errore)
+// Closes the recordset, with its pending row undone, and gives back the cause.
+Errore fallisce(std::unique_ptr<db::Recordset> &rs, const Errore &errore)
 {
     if (rs && rs->isOpen() && rs->editMode() != db::EditMode::None)
         rs->cancelUpdate();
     core::ChiudiRecordset(rs);
-    core::ErroreGenerico(errore);
-    return false;
+    return errore;
 }
+
+const Errore SenzaConnessione(0, QStringLiteral("Connessione al database non disponibile"));
 
 // The columns a deadline writes besides its key, with their values; `data` is its checked due date.
 QList<std::pair<QString, QVariant>> valoriScadenza(const DatiScadenza &s, qint32 data)
@@ -78,10 +80,8 @@ QList<std::pair<QString, QVariant>> valoriScadenza(const DatiScadenza &s, qint32
 
 } // namespace
 
-bool SalvaScadenza(const DatiScadenza &s, bool *eliminata)
+Esito<Scrittura> SalvaScadenza(const DatiScadenza &s)
 {
-    if (eliminata)
-        *eliminata = false;
     std::unique_ptr<db::Recordset> rs;
     const qint32 data = dataVerificata(s.data);
     if (data == 0)
@@ -89,7 +89,7 @@ bool SalvaScadenza(const DatiScadenza &s, bool *eliminata)
 
     ADOjet_Conn *ado = core::ado();
     if (!ado)
-        return fallisce(rs, Errore(0, QStringLiteral("Connessione al database non disponibile")));
+        return fallisce(rs, SenzaConnessione);
     const bool nuova = s.codice.isEmpty();
     rs = ado->RSLockHIDE({QStringLiteral("SELECT * FROM SCADENZE WHERE CODICE=?"), {s.codice}});
     if (!rs || !rs->isOpen()) {
@@ -101,9 +101,7 @@ bool SalvaScadenza(const DatiScadenza &s, bool *eliminata)
             return fallisce(rs, Errore(rs->lastError()));
     } else if (!rs->hasCurrentRow()) {
         core::ChiudiRecordset(rs);
-        if (eliminata)
-            *eliminata = true;
-        return false;
+        return Scrittura::Eliminata;
     }
 
     const QList<std::pair<QString, QVariant>> valori = valoriScadenza(s, data);
@@ -114,15 +112,15 @@ bool SalvaScadenza(const DatiScadenza &s, bool *eliminata)
     if (!rs->update())
         return fallisce(rs, Errore(rs->lastError()));
     core::ChiudiRecordset(rs);
-    return true;
+    return Scrittura::Scritta;
 }
 
-bool SalvaScadenzeNuove(const QList<DatiScadenza> &scadenze)
+Esito<> SalvaScadenzeNuove(const QList<DatiScadenza> &scadenze)
 {
     if (scadenze.isEmpty())
-        return true;
+        return {};
     // An amount out of range or a key already given goes through the one-row writer, which
-    // tells what it refuses.
+    // gives back what it refuses.
     const bool entrata = scadenze.first().entrata;
     const auto aParte = [entrata](const DatiScadenza &s) {
         return !s.codice.isEmpty() || s.entrata != entrata || !s.importo.inRange()
@@ -130,15 +128,17 @@ bool SalvaScadenzeNuove(const QList<DatiScadenza> &scadenze)
     };
     if (std::any_of(scadenze.cbegin(), scadenze.cend(), aParte) || scadenze.size() == 1) {
         for (const DatiScadenza &s : scadenze) {
-            if (!SalvaScadenza(s))
-                return false;
+            const Esito<Scrittura> scritta = SalvaScadenza(s);
+            if (!scritta)
+                return scritta.causa();
+            // Only a key that finds no row is gone, and new deadlines have none.
+            Q_ASSERT(*scritta == Scrittura::Scritta);
         }
-        return true;
+        return {};
     }
-    std::unique_ptr<db::Recordset> nessuno;
     ADOjet_Conn *ado = core::ado();
     if (!ado)
-        return fallisce(nessuno, Errore(0, QStringLiteral("Connessione al database non disponibile")));
+        return SenzaConnessione;
     // One statement for them all: of one direction, they all name the same columns.
     QStringList colonne{QStringLiteral("CODICE")};
     QVariantList valori;
@@ -146,7 +146,7 @@ bool SalvaScadenzeNuove(const QList<DatiScadenza> &scadenze)
     for (const DatiScadenza &s : scadenze) {
         const qint32 data = dataVerificata(s.data);
         if (data == 0)
-            return fallisce(nessuno, DataNonValida);
+            return DataNonValida;
         QVariantList riga{core::GeneraCodice()};
         for (const auto &[campo, valore] : valoriScadenza(s, data)) {
             if (righe.isEmpty())
@@ -161,8 +161,8 @@ bool SalvaScadenzeNuove(const QList<DatiScadenza> &scadenze)
     const QString inserisci = QStringLiteral("INSERT INTO SCADENZE (") + colonne.join(u',')
             + QStringLiteral(") VALUES ") + righe.join(u',');
     if (!db::exec(q, inserisci, valori))
-        return fallisce(nessuno, Errore(q.lastError()));
-    return true;
+        return Errore(q.lastError());
+    return {};
 }
 
 void AvvisaScadenzaEliminata(const QString &codiceScadenza)

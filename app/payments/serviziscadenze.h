@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/core/esito.h"
 #include "platform/db/money.h"
 
 #include <QList>
@@ -39,24 +40,29 @@ struct DatiScadenza
     bool riba = false;
 };
 
+// What SalvaScadenza did with the deadline it was given.
+enum class Scrittura {
+    Scritta,
+    Eliminata, // the key finds no row: deleted on another workstation, nothing written
+};
+
 // Inserts the deadline (empty key) or rewrites the one with that key. The amount column that
-// `entrata` does not name keeps its value, and RIBA_EMESSA is always written false. False with
-// no box when the key finds no row: the deadline was deleted on another workstation, set in
-// `eliminata` for the caller to tell (AvvisaScadenzaEliminata) once its unit of work has ended.
-// False after the generic error box when the due date is not a valid yyyymmdd date or the
-// database refused the write. Begins no transaction: it writes inside the caller's, when there is
-// one.
-bool SalvaScadenza(const DatiScadenza &s, bool *eliminata = nullptr);
+// `entrata` does not name keeps its value, and RIBA_EMESSA is always written false. Shows no box:
+// a deadline deleted on another workstation (the caller tells it with AvvisaScadenzaEliminata), a
+// due date that is not a valid yyyymmdd date (number 13) or a write the database refused comes
+// back to the caller, which tells it once its unit of work has ended. Begins no transaction: it
+// writes inside the caller's, when there is one.
+Esito<Scrittura> SalvaScadenza(const DatiScadenza &s);
 
 // The deadline was deleted on another workstation: one box says so, then the windows that list it
 // are told (avvisiPagamenti().scadenzaEliminata) and read their lists again.
 void AvvisaScadenzaEliminata(const QString &codiceScadenza);
 
 // SalvaScadenza for several new deadlines (empty keys) of one direction, in one statement: each
-// gets a new key and the rows SalvaScadenza would write. False after the generic error box when
-// a due date is not a valid date or the database refused the write, which then wrote none of
-// them. Deadlines that the one-row writer must look at on their own go through it one by one.
-bool SalvaScadenzeNuove(const QList<DatiScadenza> &scadenze);
+// gets a new key and the rows SalvaScadenza would write. Shows no box: a due date that is not a
+// valid date or a write the database refused comes back as the cause, and then none of them is
+// written. Deadlines that the one-row writer must look at on their own go through it one by one.
+Esito<> SalvaScadenzeNuove(const QList<DatiScadenza> &scadenze);
 
 // What the deadline dialogs call in the modules built after them; the entry is filled when
 // the reports register themselves, and an empty one does nothing.

@@ -650,7 +650,7 @@ private slots:
         s.descrizione = QStringLiteral("Affitto");
         s.entrata = false;
         s.riba = true;
-        QVERIFY(payments::SalvaScadenza(s));
+        QCOMPARE(payments::SalvaScadenza(s).valore(), payments::Scrittura::Scritta);
         const QStringList codici = righeTabella(QStringLiteral("SELECT CODICE FROM SCADENZE"));
         QCOMPARE(codici.size(), 1);
         const QString riga
@@ -665,17 +665,15 @@ private slots:
         s.codice = codici.first();
         s.importo = euro("99");
         s.descrizione = QStringLiteral("Affitto marzo");
-        QVERIFY(payments::SalvaScadenza(s));
+        QCOMPARE(payments::SalvaScadenza(s).valore(), payments::Scrittura::Scritta);
         QCOMPARE(righeTabella(QStringLiteral("SELECT CODICE FROM SCADENZE")), codici);
         QCOMPARE(righeTabella(riga), QStringList{"20240229|0|990000|Affitto marzo|1|0|||0"});
         QCOMPARE(prompter->texts(), QStringList());
 
-        // A key that is gone: false, with no box (the caller tells it once its unit of work has
+        // A key that is gone: told as deleted elsewhere, with no box (the caller tells it once its unit of work has
         // ended); nothing written.
         s.codice = QStringLiteral("NON-C-E");
-        bool eliminata = false;
-        QVERIFY(!payments::SalvaScadenza(s, &eliminata));
-        QVERIFY(eliminata);
+        QCOMPARE(payments::SalvaScadenza(s).valore(), payments::Scrittura::Eliminata);
         QCOMPARE(prompter->texts(), QStringList());
         QCOMPARE(righeTabella(QStringLiteral("SELECT CODICE FROM SCADENZE")), codici);
     }
@@ -700,11 +698,11 @@ private slots:
         s.entrata = true;
         s.avvisa = true;
         s.riba = true;
-        QVERIFY(payments::SalvaScadenza(s));
+        QCOMPARE(payments::SalvaScadenza(s).valore(), payments::Scrittura::Scritta);
         payments::DatiScadenza seconda = s;
         seconda.data = 20240531;
         seconda.descrizione = QStringLiteral("(2/3) rata");
-        QVERIFY(payments::SalvaScadenzeNuove({s, seconda, s}));
+        QVERIFY(payments::SalvaScadenzeNuove({s, seconda, s}).riuscito());
         const QString colonne = QStringLiteral(
                 "SELECT SCADENZA_DATA, SCADENZA_IMPORTO_ATTIVO, SCADENZA_IMPORTO_PASSIVO,"
                 " SCADENZA_IMPORTO_PAGATO, ABBUONO, CODICE_SOGGETTO, RAGIONE_SOCIALE, ORIGINE,"
@@ -723,9 +721,13 @@ private slots:
         QCOMPARE(prompter->texts(), QStringList());
 
         seconda.data = 20240230;
-        QVERIFY(!payments::SalvaScadenzeNuove({s, seconda}));
+        // The cause comes back for the caller to tell; nothing is written and no box shown.
+        const Esito<> rifiutate = payments::SalvaScadenzeNuove({s, seconda});
+        QVERIFY(!rifiutate);
+        QCOMPARE(rifiutate.causa().numero, 13L);
+        QCOMPARE(rifiutate.causa().descrizione, QStringLiteral("Tipo non corrispondente"));
         QCOMPARE(righeTabella(QStringLiteral("SELECT COUNT(*) FROM SCADENZE")), QStringList{"4"});
-        QCOMPARE(prompter->texts(), QStringList{"Errore Nr. 13\n\nDescrizione: \nTipo non corrispondente"});
+        QCOMPARE(prompter->texts(), QStringList());
     }
 
     void salvaScadenzaDataNonValida_data()
@@ -748,11 +750,12 @@ private slots:
         payments::DatiScadenza s;
         s.data = dataScadenza;
         s.importo = euro("1");
-        QVERIFY(!payments::SalvaScadenza(s));
+        const Esito<payments::Scrittura> rifiutata = payments::SalvaScadenza(s);
+        QVERIFY(!rifiutata);
+        QCOMPARE(rifiutata.causa().numero, 13L);
+        QCOMPARE(rifiutata.causa().descrizione, QStringLiteral("Tipo non corrispondente"));
         QCOMPARE(righeTabella(QStringLiteral("SELECT COUNT(*) FROM SCADENZE")), QStringList{"0"});
-        QCOMPARE(prompter->texts(), QStringList{"Errore Nr. 13\n\nDescrizione: \nTipo non corrispondente"});
-        QCOMPARE(prompter->last().title, QStringLiteral("Intercettazione errori!"));
-        QCOMPARE(prompter->last().icon, platform::MsgIcon::Critical);
+        QCOMPARE(prompter->texts(), QStringList());
     }
 };
 
