@@ -330,8 +330,7 @@ bool frmScadenzaDettaglio::DisplayModifica(const QString &sCodiceScadenza)
     chkRiba->setEnabled(false);
     cboRagioneSociale->setEnabled(false);
     cmdRagiioneSocialeNuova->setEnabled(false);
-    m_importoCaricato = txtImportoScadenza->value();
-    m_dataCaricata = txtDataScadenza->NumeroDaData();
+    m_caricata = payments::ColonneDa([&rs](const QString &campo) { return rs.value(campo); });
     applicaBloccoPagata();
     return mostra();
 }
@@ -505,10 +504,11 @@ frmScadenzaDettaglio::Salvataggio frmScadenzaDettaglio::salva(payments::DatiScad
         return Salvataggio::Fallita;
     }
 
-    // The paid total, the allowance and the settled flag are the totals of the deadline's rows,
-    // which a payment on another workstation may have changed since the dialog read them: they
-    // are read again under the claim every payment takes, and written with the deadline in one
-    // unit of work (a savepoint when another window holds the program's transaction).
+    // Another workstation may have changed the deadline since the dialog read it, and its paid
+    // total, allowance and settled flag are the totals of its rows, which a payment there may
+    // have changed: the row and the totals are read again under the claim every payment takes,
+    // and the deadline is written with them in one unit of work (a savepoint when another window
+    // holds the program's transaction). Each box comes after that unit has ended.
     ADOjet_Conn *ado = core::ado();
     if (!ado) {
         core::ErroreDati(Errore(0, QStringLiteral("Connessione al database non disponibile")));
@@ -522,6 +522,8 @@ frmScadenzaDettaglio::Salvataggio frmScadenzaDettaglio::salva(payments::DatiScad
             core::ErroreDati(ado->lastError().value_or(Errore()));
         return Salvataggio::Fallita;
     }
+    // Undone as a whole at its first failure: no savepoint around each statement.
+    ADOjet_Conn::UnitaIndivisibile indivisibile(*ado);
     const auto fallisce = [&unita](std::optional<Errore> causa) {
         if (!causa)
             causa = unita.causa();
@@ -540,8 +542,16 @@ frmScadenzaDettaglio::Salvataggio frmScadenzaDettaglio::salva(payments::DatiScad
     }
     const payments::ScadenzaSalvata ora = **letta;
     const bool abbuonoCambiato = m_abbuono != m_abbuonoCaricato;
+    const bool importoODataCambiati = s.importo != m_caricata.importo() || s.data != m_caricata.data;
+    const Money abbuono = abbuonoCambiato ? m_abbuono : ora.abbuono;
+    const std::optional<Money> chiuso = ora.pagato.checkedPlus(abbuono);
     QString rifiuto;
-    if ((s.importo != m_importoCaricato || s.data != m_dataCaricata) && ora.pagato > Money()) {
+    bool ricarica = true;
+    if (ora.colonne != m_caricata) {
+        // Written back, the dialog's copy would undo what was stored meanwhile.
+        rifiuto = QStringLiteral("La scadenza è stata modificata da un'altra finestra o postazione: "
+                                 "i dati salvati sono stati ricaricati.");
+    } else if (importoODataCambiati && ora.pagato > Money()) {
         rifiuto = QStringLiteral("Sulla scadenza è stato registrato un pagamento su un'altra postazione.\n"
                                  "Le scadenze pagate non possono essere modificate nel prezzo e nella data");
     } else if (abbuonoCambiato && (ora.pagato != m_pagato || ora.abbuono != m_abbuonoCaricato)) {
@@ -549,20 +559,37 @@ frmScadenzaDettaglio::Salvataggio frmScadenzaDettaglio::salva(payments::DatiScad
         // undo what the other workstation recorded.
         rifiuto = QStringLiteral("L'abbuono o i pagamenti della scadenza sono stati modificati su un'altra "
                                  "postazione.\nLa scadenza mostra ora quanto registrato.");
+    } else if (!chiuso) {
+        return fallisce(masterdata::ValoreFuoriScala(QStringLiteral("Il totale della scadenza")));
+    } else if (importoODataCambiati && s.importo < *chiuso) {
+        // What is paid and allowed never exceeds the amount: every later payment would be refused.
+        rifiuto = QStringLiteral("L'importo della scadenza non può essere inferiore a quanto già pagato e "
+                                 "abbuonato (")
+                + testoImporto(*chiuso) + QStringLiteral(" €).");
+        ricarica = false;
     }
     if (!rifiuto.isEmpty()) {
         unita.annulla();
-        mostraSalvata(ora);
+        if (ricarica)
+            mostraSalvata(ora);
+        else
+            mostraTotali(ora);
         platform::MsgBox(rifiuto, platform::MsgButtons::OkOnly, platform::MsgIcon::Exclamation);
         return Salvataggio::Rifiutata;
     }
 
+    // The totals and the settled flag as the rows give them under the claim, with the allowance
+    // this dialog writes, against the amount it writes.
     s.importoPagato = ora.pagato;
-    if (!abbuonoCambiato)
-        s.abbuono = ora.abbuono;
+    s.abbuono = abbuono;
+    s.saldata = *chiuso == s.importo;
     const Esito<payments::Scrittura> scritta = payments::SalvaScadenza(s);
-    if (!scritta)
-        return fallisce(scritta.causa());
+    if (!scritta) {
+        // The deadline writer's failures are told in the generic box, as on a new deadline.
+        unita.annulla();
+        core::ErroreGenerico(scritta.causa());
+        return Salvataggio::Fallita;
+    }
     if (*scritta == payments::Scrittura::Eliminata) {
         unita.annulla();
         return Salvataggio::Eliminata;
@@ -579,20 +606,38 @@ frmScadenzaDettaglio::Salvataggio frmScadenzaDettaglio::salva(payments::DatiScad
         if (!payments::ImpostaAbbuonoScadenza(base, s.abbuono, &causa))
             return fallisce(causa);
     }
-    // The totals and the settled flag as the rows now give them, against the amount just written.
-    if (!payments::RicalcolaTotaliScadenza(m_codiceScadenza, &causa) || !unita.conferma())
+    if (!unita.conferma())
         return fallisce(causa);
     return Salvataggio::Salvata;
 }
 
 void frmScadenzaDettaglio::mostraSalvata(const payments::ScadenzaSalvata &ora)
 {
-    m_importoCaricato = ora.importo;
-    m_dataCaricata = ora.data;
-    txtImportoScadenza->setValue(ora.importo);
-    txtDataScadenza->DataDaNumero(ora.data);
+    const payments::ColonneScadenza &c = ora.colonne;
+    // What the user typed in the boxes the dialog leaves open stays; the rest shows as stored.
+    if (txtDescrizione->text() == m_caricata.descrizione)
+        txtDescrizione->setText(c.descrizione);
+    if (txtNote->toPlainText() == m_caricata.annotazioni)
+        txtNote->setPlainText(c.annotazioni);
+    m_caricata = c;
+    m_tabellaOrigine = c.tabellaOrigine;
+    m_codiceOrigine = c.codiceTabellaOrigine;
+    cboRagioneSociale->setTag(c.codiceSoggetto);
+    mostraCodiceSoggetto();
+    cboRagioneSociale->setText(c.ragioneSociale);
+    lblOrigine->setText(c.origine);
+    chkEntrata->setChecked(c.entrata);
+    chkEntrata_Click();
+    chkRiba->setChecked(c.riba);
+    txtImportoScadenza->setValue(c.importo());
+    txtDataScadenza->DataDaNumero(c.data);
+    mostraTotali(ora);
+}
+
+void frmScadenzaDettaglio::mostraTotali(const payments::ScadenzaSalvata &ora)
+{
     impostaPagato(ora.pagato);
-    chkSaldato->setChecked(ora.pagato.checkedPlus(ora.abbuono) == std::optional<Money>(ora.importo));
+    chkSaldato->setChecked(ora.pagato.checkedPlus(ora.abbuono) == std::optional<Money>(ora.colonne.importo()));
     m_abbuonoCaricato = ora.abbuono;
     impostaAbbuono(ora.abbuono);
     applicaBloccoPagata();

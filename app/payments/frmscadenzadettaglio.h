@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/payments/pagamentiscadenze.h"
 #include "platform/db/money.h"
 
 #include <QDate>
@@ -14,16 +15,16 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 
+namespace payments {
+struct DatiScadenza;
+}
+
 namespace db {
 class Recordset;
 }
 namespace NewDataControlMarnok {
 class NewDataControl;
 }
-namespace payments {
-struct DatiScadenza;
-struct ScadenzaSalvata;
-} // namespace payments
 namespace widgets {
 class mkDBLV;
 class txtEuroQV;
@@ -102,8 +103,10 @@ private:
     };
     // Writes the deadline; every box it shows comes after its unit of work has ended.
     Salvataggio salva(payments::DatiScadenza s);
-    // Shows the deadline's figures as stored, the user's other input kept.
+    // Shows the deadline as stored, keeping the description and notes the user changed.
     void mostraSalvata(const payments::ScadenzaSalvata &ora);
+    // Shows its paid total, allowance and settled flag as stored.
+    void mostraTotali(const payments::ScadenzaSalvata &ora);
     // A paid deadline keeps its due date and amount.
     void applicaBloccoPagata();
 
@@ -115,7 +118,8 @@ private:
     Money m_pagato;
     Money m_abbuono;
     Money m_abbuonoCaricato; // the allowance the deadline had when it was read
-    Money m_importoCaricato; // the amount and due date as read, to tell the user's change
-    qint32 m_dataCaricata = 0;
+    // The columns the dialog writes back, as read: the user's changes are told from them, and
+    // another workstation's by comparing them with the row as stored.
+    payments::ColonneScadenza m_caricata;
     std::unique_ptr<db::Recordset> rsModifica;
 };

@@ -7,6 +7,8 @@
 #include "app/masterdata/limiticampi.h"
 #include "platform/db/recordset.h"
 
+#include <QSqlQuery>
+
 namespace payments {
 
 namespace {
@@ -89,38 +91,54 @@ bool BloccaScadenza(const QString &codiceScadenza, std::optional<Errore> *causa)
     return trovata;
 }
 
+ColonneScadenza ColonneDa(const std::function<QVariant(const QString &)> &valore)
+{
+    const auto testo = [&valore](const char *campo) {
+        const QVariant v = valore(QLatin1String(campo));
+        return v.isNull() ? QString() : v.toString();
+    };
+    ColonneScadenza c;
+    c.codiceSoggetto = testo("CODICE_SOGGETTO");
+    c.ragioneSociale = testo("RAGIONE_SOCIALE");
+    c.origine = testo("ORIGINE");
+    c.tabellaOrigine = testo("TABELLA_ORIGINE");
+    c.codiceTabellaOrigine = testo("CODICE_TABELLA_ORIGINE");
+    c.descrizione = testo("DESCRIZIONE");
+    c.annotazioni = testo("ANNOTAZIONI");
+    c.entrata = valore(QStringLiteral("ENTRATA")).toBool();
+    c.riba = valore(QStringLiteral("RIBA")).toBool();
+    c.data = valore(QStringLiteral("SCADENZA_DATA")).toInt();
+    // Read as money: a value that is no amount failed its query.
+    c.importoAttivo = db::amountOrZero(valore(QStringLiteral("SCADENZA_IMPORTO_ATTIVO")));
+    c.importoPassivo = db::amountOrZero(valore(QStringLiteral("SCADENZA_IMPORTO_PASSIVO")));
+    return c;
+}
+
 Esito<std::optional<ScadenzaSalvata>> LeggiScadenzaBloccata(const QString &codiceScadenza)
 {
     ADOjet_Conn *a = ado();
-    const SqlFragment scadenza{QStringLiteral("SELECT CODICE FROM SCADENZE WHERE CODICE=?"),
-                               {codiceScadenza}};
-    bool trovata = false;
-    if (!a || !a->LeggiBloccato(scadenza, [&trovata](const QSqlQuery &) { trovata = true; }))
+    // The claim reads the row: one statement, and the row as it stands once no other writer
+    // holds it.
+    const SqlFragment scadenza{
+            QStringLiteral("SELECT CODICE_SOGGETTO, RAGIONE_SOCIALE, ORIGINE, TABELLA_ORIGINE, "
+                           "CODICE_TABELLA_ORIGINE, DESCRIZIONE, ANNOTAZIONI, ENTRATA, RIBA, SCADENZA_DATA, "
+                           "SCADENZA_IMPORTO_ATTIVO, SCADENZA_IMPORTO_PASSIVO FROM SCADENZE WHERE CODICE=?"),
+            {codiceScadenza}};
+    std::optional<ScadenzaSalvata> salvata;
+    const auto leggi = [&salvata](const QSqlQuery &q) {
+        salvata.emplace().colonne = ColonneDa([&q](const QString &campo) { return q.value(campo); });
+    };
+    if (!a || !a->LeggiBloccato(scadenza, leggi))
         return causaAdo();
-    if (!trovata)
-        return std::optional<ScadenzaSalvata>();
-    std::unique_ptr<db::Recordset> rs = a->Recordset(
-            {QStringLiteral("SELECT ENTRATA, SCADENZA_DATA, SCADENZA_IMPORTO_ATTIVO, SCADENZA_IMPORTO_PASSIVO "
-                            "FROM SCADENZE WHERE CODICE=?"),
-             {codiceScadenza}},
-            false);
-    if (!rs || !rs->hasCurrentRow()) {
-        const Errore errore = rs && rs->lastError().isValid() ? Errore(rs->lastError()) : causaAdo();
-        core::ChiudiRecordset(rs);
-        return errore;
-    }
-    ScadenzaSalvata salvata;
-    salvata.importo = importo(*rs, rs->value(QStringLiteral("ENTRATA")).toBool()
-                                           ? QStringLiteral("SCADENZA_IMPORTO_ATTIVO")
-                                           : QStringLiteral("SCADENZA_IMPORTO_PASSIVO"));
-    salvata.data = rs->value(QStringLiteral("SCADENZA_DATA")).toInt();
-    core::ChiudiRecordset(rs);
+    if (!salvata)
+        return salvata;
+    // A statement of its own: on the server it sees every payment committed before the claim.
     const Esito<Somme> totali = somme(*a, codiceScadenza);
     if (!totali)
         return totali.causa();
-    salvata.pagato = totali->pagato;
-    salvata.abbuono = totali->abbuono;
-    return std::optional<ScadenzaSalvata>(salvata);
+    salvata->pagato = totali->pagato;
+    salvata->abbuono = totali->abbuono;
+    return salvata;
 }
 
 bool SalvaPagamentoScadenza(RigaPagamento &riga, std::optional<Errore> *causa)

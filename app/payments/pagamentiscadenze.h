@@ -58,20 +58,44 @@ struct RigaPagamento
 // cause (the caller tells "Scadenza non trovata!").
 bool BloccaScadenza(const QString &codiceScadenza, std::optional<Errore> *causa);
 
-// A deadline as stored: its amount (the column its direction names), its due date, and the
-// totals of its payment rows and of its allowance rows.
+// The columns of a deadline that the deadline dialog shows and writes back as they stand: what it
+// compares, before it writes, with the row as stored.
+struct ColonneScadenza
+{
+    QString codiceSoggetto;
+    QString ragioneSociale;
+    QString origine;
+    QString tabellaOrigine;
+    QString codiceTabellaOrigine;
+    QString descrizione;
+    QString annotazioni;
+    bool entrata = false;
+    bool riba = false;
+    qint32 data = 0; // yyyymmdd
+    Money importoAttivo;
+    Money importoPassivo;
+
+    // The amount of the deadline's direction.
+    Money importo() const { return entrata ? importoAttivo : importoPassivo; }
+    bool operator==(const ColonneScadenza &) const = default;
+};
+
+// The columns above from a row that has them, read through `valore` (a recordset's or a query's
+// value of the named column).
+ColonneScadenza ColonneDa(const std::function<QVariant(const QString &)> &valore);
+
+// A deadline as stored: its columns, and the totals of its payment rows and of its allowance rows.
 struct ScadenzaSalvata
 {
-    Money importo;
-    qint32 data = 0; // yyyymmdd
+    ColonneScadenza colonne;
     Money pagato;
     Money abbuono;
 };
 
-// Takes the deadline as BloccaScadenza does and reads it as stored, inside the caller's unit of
-// work, so that what a window writes back is measured against the figures no payment can change
-// until that unit ends. A deadline that is gone gives an empty value and shows nothing: the
-// caller tells it once its unit has ended.
+// Takes the deadline as BloccaScadenza does, reading its row in the same statement, then sums its
+// rows, inside the caller's unit of work: what a window writes back is measured against the
+// figures no payment can change until that unit ends. A deadline that is gone gives an empty
+// value and shows nothing: the caller tells it once its unit has ended.
 Esito<std::optional<ScadenzaSalvata>> LeggiScadenzaBloccata(const QString &codiceScadenza);
 
 // Inserts the row (empty key) or rewrites every column of the row with that key. A key that

@@ -20,6 +20,8 @@
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QFocusEvent>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTimer>
 
@@ -595,8 +597,173 @@ private slots:
         QVERIFY(!core::ado()->GestioneCommit(ADOjet_Conn::AskTransaction));
     }
 
-    // The subject is its key: a name that a window set without one is refused in the Part's
-    // words, and nothing is written.
+    // The deadline's own columns changed on another workstation while the dialog is open: the
+    // first Conferma writes nothing and shows what is stored, keeping the description the user
+    // typed; the second saves it over the stored figures. An amount below what is paid and
+    // allowed is refused in words on one workstation too.
+    void modificaConScadenzaCambiataAltrove_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("altrove");   // what the other workstation commits
+        QTest::addColumn<QString>("importo");   // typed into the amount box, if anything
+        QTest::addColumn<QString>("rifiuto");   // the box of the first Conferma
+        QTest::addColumn<QString>("mostrati");  // amount, date, paid, allowance, settled, notes, amount box open
+        QTest::addColumn<QString>("correzione"); // typed into the amount box before the second
+        QTest::addColumn<QString>("attesa");    // the deadline at the end
+        const QString ricaricata = QStringLiteral("La scadenza è stata modificata da un'altra finestra o "
+                                                  "postazione: i dati salvati sono stati ricaricati.");
+        for (const QString &engine : db::testing::engines()) {
+            QTest::newRow(qPrintable(engine + " abbassata e pagata per intero"))
+                    << engine
+                    << "UPDATE SCADENZE SET SCADENZA_IMPORTO_ATTIVO=300000 WHERE CODICE='K1';"
+                       "INSERT INTO SCADENZE_PAGAMENTI (CODICE, CODICE_SCADENZA, MOVIMENTO_DATA,"
+                       " MOVIMENTO_IMPORTO, ABBUONO) VALUES ('P1', 'K1', 20240601, 300000, 0);"
+                       "UPDATE SCADENZE SET SCADENZA_IMPORTO_PAGATO=300000, SALDATA=1 WHERE CODICE='K1'"
+                    << QString() << ricaricata << "30,00|15/05/2024|30,00|0,00|1|nota|0" << QString()
+                    << "Rata corretta|300000|20240515|300000|0|1|nota";
+            QTest::newRow(qPrintable(engine + " importo cambiato"))
+                    << engine << "UPDATE SCADENZE SET SCADENZA_IMPORTO_ATTIVO=1200000 WHERE CODICE='K1'"
+                    << QString() << ricaricata << "120,00|15/05/2024|0,00|0,00|0|nota|1" << QString()
+                    << "Rata corretta|1200000|20240515|0|0|0|nota";
+            QTest::newRow(qPrintable(engine + " data e note cambiate"))
+                    << engine
+                    << "UPDATE SCADENZE SET SCADENZA_DATA=20240701, ANNOTAZIONI='nota nuova'"
+                       " WHERE CODICE='K1'"
+                    << "90" << ricaricata << "100,00|01/07/2024|0,00|0,00|0|nota nuova|1" << QString()
+                    << "Rata corretta|1000000|20240701|0|0|0|nota nuova";
+            // Its payment rows deleted, the deadline keeps an allowance of 60,00.
+            QTest::newRow(qPrintable(engine + " importo sotto l'abbuono"))
+                    << engine << QString() << "50"
+                    << "L'importo della scadenza non può essere inferiore a quanto già pagato e "
+                       "abbuonato (60,00 €)."
+                    << "50,00|15/05/2024|0,00|60,00|0|nota|1" << "60"
+                    << "Rata corretta|600000|20240515|0|600000|1|nota";
+        }
+    }
+
+    void modificaConScadenzaCambiataAltrove()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QString, altrove);
+        QFETCH(QString, importo);
+        QFETCH(QString, rifiuto);
+        QFETCH(QString, mostrati);
+        QFETCH(QString, correzione);
+        QFETCH(QString, attesa);
+        VENDARO_TEST_DATABASE(database, engine);
+        const auto chiudi = qScopeGuard([this] { programma.reset(); });
+        programma->usa(database);
+        QVERIFY(programma->esegui(QStringLiteral("INSERT INTO SOGGETTI_ANAGRAFICA (CODICE_SOGGETTO,"
+                                                 " RAGIONE_SOCIALE) VALUES ('S1', 'Rossi Srl')")));
+        QVERIFY(scadenza("K1", "MANUALE", 1000000, 0, 600000, false));
+        QVERIFY(programma->esegui(QStringLiteral(
+                "INSERT INTO SCADENZE_PAGAMENTI (CODICE, CODICE_SCADENZA, MOVIMENTO_DATA, MOVIMENTO_IMPORTO,"
+                " ABBUONO) VALUES ('A1', 'K1', 20240520, 600000, 1)")));
+        if (altrove.isEmpty()) {
+            QCOMPARE(righe(QStringLiteral("SELECT SCADENZA_IMPORTO_PAGATO, ABBUONO FROM SCADENZE")),
+                     QStringList{"0|600000"});
+        } else {
+            // The other workstation's figures start from no allowance.
+            QVERIFY(programma->esegui(QStringLiteral("DELETE FROM SCADENZE_PAGAMENTI")));
+            QVERIFY(programma->esegui(QStringLiteral("UPDATE SCADENZE SET ABBUONO=0")));
+        }
+        db::testing::AltraConnessione altra(database);
+        QVERIFY2(altra.isOpen(), qPrintable(altra.error().text()));
+        const QString colonne = QStringLiteral("SELECT DESCRIZIONE, SCADENZA_IMPORTO_ATTIVO, SCADENZA_DATA,"
+                                               " SCADENZA_IMPORTO_PAGATO, ABBUONO, SALDATA, ANNOTAZIONI"
+                                               " FROM SCADENZE");
+        QList<bool> inTransazione;
+        prompter->onMessage = [&](const platform::Message &) {
+            inTransazione.append(core::ado()->GestioneCommit(ADOjet_Conn::AskTransaction));
+        };
+        const auto digitaImporto = [](frmScadenzaDettaglio *f, const QString &testo) {
+            f->txtImportoScadenza->setText(testo);
+            QFocusEvent uscita(QEvent::FocusOut);
+            QCoreApplication::sendEvent(f->txtImportoScadenza, &uscita);
+        };
+        const auto passi = [&](frmScadenzaDettaglio *f) {
+            if (!altrove.isEmpty()) {
+                for (const QString &sql : altrove.split(u';'))
+                    QVERIFY(masterfixture::esegui(altra.db(), sql));
+            }
+            const QStringList salvata = righe(colonne);
+            f->txtDescrizione->setText(QStringLiteral("Rata corretta"));
+            if (!importo.isEmpty())
+                digitaImporto(f, importo);
+            f->cmdConferma->click();
+            QVERIFY(f->isVisible());
+            QCOMPARE(prompter->texts(), QStringList{rifiuto});
+            QCOMPARE(prompter->last().icon, platform::MsgIcon::Exclamation);
+            QCOMPARE(righe(colonne), salvata);
+            QCOMPARE(QStringList({f->txtImportoScadenza->value().toString(2), f->txtDataScadenza->Data(),
+                                  f->lblImportoPagato->text(), f->lblAbbuono->text(),
+                                  QString::number(f->chkSaldato->isChecked()), f->txtNote->toPlainText(),
+                                  QString::number(f->txtImportoScadenza->isEnabled())})
+                             .join(u'|'),
+                     mostrati);
+            QCOMPARE(f->txtDescrizione->text(), QStringLiteral("Rata corretta"));
+            if (!correzione.isEmpty())
+                digitaImporto(f, correzione);
+            f->cmdConferma->click();
+        };
+        const bool risultato = esegui(
+                [] { return frmScadenzaDettaglio::istanza()->DisplayModifica("K1"); }, passi);
+        QVERIFY(risultato);
+        QCOMPARE(prompter->messages.size(), 1);
+        QCOMPARE(inTransazione, QList<bool>{false});
+        QCOMPARE(righe(colonne), QStringList{attesa});
+        QVERIFY(!core::ado()->GestioneCommit(ADOjet_Conn::AskTransaction));
+    }
+
+    // A write the database refuses: told in the generic box once the unit of work has been
+    // undone, nothing written, and the dialog stays open with the input.
+    void modificaRifiutataDalDatabase_data() { db::testing::addEngineRows(); }
+    void modificaRifiutataDalDatabase()
+    {
+        QFETCH(QString, engine);
+        VENDARO_TEST_DATABASE(database, engine);
+        const auto chiudi = qScopeGuard([this] { programma.reset(); });
+        programma->usa(database);
+        QVERIFY(programma->esegui(QStringLiteral("INSERT INTO SOGGETTI_ANAGRAFICA (CODICE_SOGGETTO,"
+                                                 " RAGIONE_SOCIALE) VALUES ('S1', 'Rossi Srl')")));
+        QVERIFY(scadenza("K1", "MANUALE", 1000000, 0, 0, false));
+        if (engine == db::testing::SqlCipher) {
+            QVERIFY(programma->esegui(QStringLiteral("CREATE TRIGGER rifiuta BEFORE UPDATE ON SCADENZE "
+                                                     "BEGIN SELECT RAISE(ABORT, 'rifiutata'); END")));
+        } else {
+            // Not as prepared statements, which the server takes for queries and writes only.
+            QSqlQuery q(programma->db());
+            QVERIFY2(q.exec(QStringLiteral("CREATE FUNCTION rifiuta() RETURNS trigger LANGUAGE plpgsql AS "
+                                           "'BEGIN RAISE EXCEPTION ''rifiutata''; END'")),
+                     qPrintable(q.lastError().text()));
+            QVERIFY2(q.exec(QStringLiteral("CREATE TRIGGER rifiuta BEFORE UPDATE ON SCADENZE "
+                                           "FOR EACH ROW EXECUTE FUNCTION rifiuta()")),
+                     qPrintable(q.lastError().text()));
+        }
+        QList<bool> inTransazione;
+        prompter->onMessage = [&](const platform::Message &) {
+            inTransazione.append(core::ado()->GestioneCommit(ADOjet_Conn::AskTransaction));
+        };
+        bool aperta = false;
+        const auto passi = [&](frmScadenzaDettaglio *f) {
+            f->txtDescrizione->setText(QStringLiteral("Rata corretta"));
+            f->cmdConferma->click();
+            aperta = f->isVisible() && f->txtDescrizione->text() == QStringLiteral("Rata corretta");
+        };
+        const bool risultato = esegui(
+                [] { return frmScadenzaDettaglio::istanza()->DisplayModifica("K1"); }, passi);
+        QVERIFY(!risultato);
+        QVERIFY(aperta);
+        QCOMPARE(prompter->messages.size(), 1);
+        QCOMPARE(prompter->last().title, QStringLiteral("Intercettazione errori!"));
+        QVERIFY2(prompter->last().text.contains(QLatin1String("rifiutata")), qPrintable(prompter->last().text));
+        QCOMPARE(inTransazione, QList<bool>{false});
+        QCOMPARE(righe(QStringLiteral("SELECT DESCRIZIONE FROM SCADENZE")), QStringList{"Rata"});
+        QVERIFY(!core::ado()->GestioneCommit(ADOjet_Conn::AskTransaction));
+    }
+
+    // The subject is its key: a name that a window set without one is refused in the dialog's
+    // own words, and nothing is written.
     void soggettoSenzaCodice_data()
     {
         QTest::addColumn<bool>("modifica");
