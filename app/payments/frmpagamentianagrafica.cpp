@@ -36,6 +36,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 using platform::MsgBox;
@@ -553,24 +555,31 @@ bool frmPagamentiAnagrafica::ApriTipoPagamento(bool nuovo, bool bSfoglia, std::u
         cboGiorno->setEnabled(true);
         txtNote->clear();
     } else {
-        const db::Recordset &r = *rs;
-        cboCategoria->setText(testo(r[QStringLiteral("CAT")]));
-        lblCatDesc->setText(testo(r[QStringLiteral("CAT_DESCR")]));
-        cboCodice->setText(testo(r[QStringLiteral("Codice")]));
-        cboNome->setText(testo(r[QStringLiteral("Descrizione")]));
-        chkInattivo->setValue(r[QStringLiteral("fINATTIVO")].toBool() ? 1 : 0);
-        txtNrRate->setText(testo(r[QStringLiteral("NrRate")]));
-        txtFreqScad->setText(testo(r[QStringLiteral("FREQ_SCAD")]));
-        selezionaOpzione(optIntervallo, r[QStringLiteral("GoM_FREQ_SCAD")]);
-        txtInizio->setText(testo(r[QStringLiteral("INIZIO_SCAD")]));
-        selezionaOpzione(optInizio, r[QStringLiteral("GoM_INIZIO_SCAD")]);
-        mostraGiorno(cboGiorno, testo(r[QStringLiteral("GiornoScad")]));
-        txtNote->setText(testo(r[QStringLiteral("Notes")]));
+        mostraTipoInModifica(*rs);
     }
     iSezione = 0;
     vMenu->setCurrentItem(1);
     sstPagamenti->setCurrentIndex(0);
     return true;
+}
+
+void frmPagamentiAnagrafica::mostraTipoInModifica(const db::Recordset &r)
+{
+    cboCategoria->setText(testo(r[QStringLiteral("CAT")]));
+    lblCatDesc->setText(testo(r[QStringLiteral("CAT_DESCR")]));
+    cboCodice->setText(testo(r[QStringLiteral("Codice")]));
+    cboNome->setText(testo(r[QStringLiteral("Descrizione")]));
+    chkInattivo->setValue(r[QStringLiteral("fINATTIVO")].toBool() ? 1 : 0);
+    txtNrRate->setText(testo(r[QStringLiteral("NrRate")]));
+    txtFreqScad->setText(testo(r[QStringLiteral("FREQ_SCAD")]));
+    selezionaOpzione(optIntervallo, r[QStringLiteral("GoM_FREQ_SCAD")]);
+    txtInizio->setText(testo(r[QStringLiteral("INIZIO_SCAD")]));
+    selezionaOpzione(optInizio, r[QStringLiteral("GoM_INIZIO_SCAD")]);
+    mostraGiorno(cboGiorno, testo(r[QStringLiteral("GiornoScad")]));
+    txtNote->setText(testo(r[QStringLiteral("Notes")]));
+    m_caricati.clear();
+    for (int i = 0; i < r.fieldCount(); ++i)
+        m_caricati.insert(r.fieldName(i).toUpper(), r.value(i));
 }
 
 bool frmPagamentiAnagrafica::SalvaTipoPagamento(std::unique_ptr<db::Recordset> &rs, std::optional<Errore> *errore)
@@ -594,6 +603,48 @@ bool frmPagamentiAnagrafica::SalvaTipoPagamento(std::unique_ptr<db::Recordset> &
             {QStringLiteral("GiornoScad"), cboGiorno->currentText()},
             {QStringLiteral("Notes"), txtNote->text()},
     };
+    ADOjet_Conn *a = ado();
+    if (!a)
+        return false;
+    // One unit of work, in a savepoint while another window holds the transaction, so that a
+    // refusal undoes only itself; on the server the stored row stays locked from its reading to
+    // the write.
+    UnitaDiLavoro unita = a->GestioneCommit(ADOjet_Conn::AskTransaction) ? UnitaDiLavoro::annidata(*a)
+                                                                       : UnitaDiLavoro::propria(*a);
+    if (!unita) {
+        // A refusal with the engine's cause has had its box already.
+        *errore = unita.causa() ? std::nullopt : std::optional<Errore>(causa(rs.get()));
+        return false;
+    }
+    if (rs->editMode() != db::EditMode::Add) {
+        // A column this card writes that another window or workstation changed since the edit
+        // began is not overwritten with what the card showed.
+        std::unique_ptr<db::Recordset> salvato = a->RSLockHIDE(
+                SqlFragment{QStringLiteral("SELECT * FROM TipiPagamenti WHERE Codice=?"),
+                            {m_caricati.value(QStringLiteral("CODICE"))}});
+        if (!salvato || !salvato->hasCurrentRow()) {
+            // Gone: Conferma finds it deleted and says so.
+            *errore = salvato ? Errore(3021, QStringLiteral("Tipo di pagamento non trovato"))
+                              : a->lastError().value_or(causa(nullptr));
+            return false;
+        }
+        const bool cambiato = std::any_of(valori.cbegin(), valori.cend(), [&](const auto &campo) {
+            return salvato->value(campo.first) != m_caricati.value(campo.first.toUpper());
+        });
+        if (cambiato) {
+            unita.annulla();
+            rs->cancelUpdate();
+            rs = std::move(salvato);
+            mostraTipoInModifica(*rs);
+            ControllaGiornoScadenza();
+            MsgBox(QStringLiteral("Il tipo di pagamento è stato modificato da un'altra finestra o postazione: "
+                                  "i dati salvati sono stati ricaricati."),
+                   MsgButtons::OkOnly, MsgIcon::Exclamation);
+            *errore = std::nullopt;
+            return false;
+        }
+    }
+    // A category the user chose is written as chosen, whatever the row held.
     if (categoriaScelta) {
         valori.prepend({QStringLiteral("CAT_DESCR"), lblCatDesc->text()});
         valori.prepend({QStringLiteral("CAT"), cboCategoria->text()});
@@ -604,26 +655,12 @@ bool frmPagamentiAnagrafica::SalvaTipoPagamento(std::unique_ptr<db::Recordset> &
             return false;
         }
     }
-    // Inside another window's transaction the write goes into a savepoint, so that a refusal
-    // undoes only itself.
-    ADOjet_Conn *a = ado();
-    if (a && a->GestioneCommit(ADOjet_Conn::AskTransaction)) {
-        UnitaDiLavoro unita = UnitaDiLavoro::annidata(*a);
-        if (!unita) {
-            // A refusal with the engine's cause has had its box already.
-            *errore = unita.causa() ? std::nullopt : std::optional<Errore>(causa(rs.get()));
-            return false;
-        }
-        if (!rs->update()) {
-            *errore = causa(rs.get());
-            return false;
-        }
-        if (!unita.conferma()) {
-            *errore = unita.causa() ? *unita.causa() : causa(rs.get());
-            return false;
-        }
-    } else if (!rs->update()) {
+    if (!rs->update()) {
         *errore = causa(rs.get());
+        return false;
+    }
+    if (!unita.conferma()) {
+        *errore = unita.causa() ? *unita.causa() : causa(rs.get());
         return false;
     }
     core::ChiudiRecordset(rs);

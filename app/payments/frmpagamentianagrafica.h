@@ -4,6 +4,7 @@
 #include "app/core/finestre.h"
 
 #include <QString>
+#include <QVariantMap>
 
 #include <memory>
 #include <optional>
@@ -108,6 +109,8 @@ private:
     // The type the card acts on was deleted on another workstation: one box says so.
     static void avvisaTipoEliminato();
     bool inModifica() const { return bNuovo || bInModifica; }
+    // Shows the type being modified as the recordset holds it, and remembers it as loaded.
+    void mostraTipoInModifica(const db::Recordset &r);
     // Shown when the browse recordset stands on no row.
     bool suUnaRiga();
 
@@ -115,6 +118,9 @@ private:
     std::unique_ptr<db::Recordset> rsTipo;
     // The edited type, claimed against other workstations while the edit lasts.
     BloccoRiga m_blocco;
+    // The type being modified as loaded, by upper-case column name: a write compares the columns
+    // it sets with the row as stored.
+    QVariantMap m_caricati;
     QString strSQL;
     QVariant vSegnalibro;
 };

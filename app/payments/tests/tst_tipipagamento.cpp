@@ -581,6 +581,65 @@ private slots:
         QCOMPARE(form->lblCatDesc->text(), atteso.section('|', 3, 3));
     }
 
+    // A column the card writes changed on another workstation during the edit: Conferma writes
+    // nothing, the card shows the type as stored and stays in its edit, and a second Conferma
+    // saves the user's change over it.
+    void typeChangedDuringTheEdit_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("altrove");
+        QTest::addColumn<QString>("mostrati"); // instalments, notes after the first Conferma
+        QTest::addColumn<QString>("atteso");
+        for (const QString &engine : db::testing::engines()) {
+            QTest::newRow(qPrintable(engine + ", instalments"))
+                    << engine << "UPDATE TipiPagamenti SET NrRate=3, FREQ_SCAD=1 WHERE Codice='RB30'" << "3|"
+                    << "RB30|Ri.Ba. 30 gg|RB|Cat RB|0|3|1|1|0|1|Nessuno|";
+            QTest::newRow(qPrintable(engine + ", notes"))
+                    << engine << "UPDATE TipiPagamenti SET Notes='solo clienti' WHERE Codice='RB30'"
+                    << "1|solo clienti" << "RB30|Ri.Ba. 30 gg|RB|Cat RB|0|1|0|1|0|1|Nessuno|solo clienti";
+        }
+    }
+    void typeChangedDuringTheEdit()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QString, altrove);
+        QFETCH(QString, mostrati);
+        QFETCH(QString, atteso);
+        VENDARO_TEST_DATABASE(database, engine);
+        const auto chiudi = qScopeGuard([this] {
+            form = nullptr;
+            programma.reset();
+        });
+        programma->usa(database);
+        categoria("RB", "RICEVUTA BANCARIA");
+        tipo("RB30", "Ri.Ba. 30", "RB");
+        db::testing::AltraConnessione altra(database);
+        QVERIFY2(altra.isOpen(), qPrintable(altra.error().text()));
+        apriFinestra();
+        premi(form, "Modifica");
+        QVERIFY(masterfixture::esegui(altra.db(), altrove));
+        const QString prima = salvato("RB30");
+        bool inTransazione = false;
+        prompter->onMessage = [&](const platform::Message &) {
+            inTransazione = inTransazione || core::ado()->GestioneCommit(ADOjet_Conn::AskTransaction);
+        };
+        form->cboNome->setText("Ri.Ba. 30 gg");
+        premi(form, "Conferma");
+        QCOMPARE(prompter->texts(),
+                 QStringList{"Il tipo di pagamento è stato modificato da un'altra finestra o postazione: "
+                             "i dati salvati sono stati ricaricati."});
+        QVERIFY(!inTransazione);
+        QCOMPARE(salvato("RB30"), prima);
+        QCOMPARE(pulsantiVisibili(form), Modifica);
+        QCOMPARE(form->txtNrRate->text() + "|" + form->txtNote->text(), mostrati);
+        QCOMPARE(form->cboNome->text(), QStringLiteral("Ri.Ba. 30"));
+        form->cboNome->setText("Ri.Ba. 30 gg");
+        premi(form, "Conferma");
+        QCOMPARE(prompter->texts().size(), 1);
+        QCOMPARE(pulsantiVisibili(form), Consultazione);
+        QCOMPARE(salvato("RB30"), atteso);
+    }
+
     void deleteChecksTheSubjectsAndAsks_data()
     {
         QTest::addColumn<QString>("uso");
