@@ -80,6 +80,17 @@ QString spiegazione(db::OpenFailure failure, const db::ConnectionText &connectio
     return error.databaseText().isEmpty() ? QString() : error.driverText();
 }
 
+// Another workstation's open work, or its own upgrade, held a table the start needed longer than
+// the server waits: nothing was changed, and a later start tries again.
+void avvisaTabelleOccupate()
+{
+    platform::MsgBox(QStringLiteral("Impossibile aggiornare il database: un'altra postazione "
+                                    "sta lavorando sulle tabelle da aggiornare.\n\n"
+                                    "Riavviare il programma più tardi."),
+                     platform::MsgButtons::OkOnly, platform::MsgIcon::Exclamation,
+                     QStringLiteral("Aggiornamento del database"));
+}
+
 } // namespace
 
 QString PasswordDatabase()
@@ -131,6 +142,11 @@ bool ApriConnessione()
     db::OpenFailure failure = db::OpenFailure::None;
     const QSqlError error = db::openDatabase(connection, QString::fromLatin1(NomeConnessione),
                                              QString::fromLatin1(db::VersionTable), &failure);
+    if (error.isValid() && db::isLockRefusal(error)) {
+        // The version table, which the start reads first, is held as the tables to upgrade are.
+        avvisaTabelleOccupate();
+        return false;
+    }
     if (error.isValid()) {
         Errore errore(error);
         if (const QString frase = spiegazione(failure, connection, error); !frase.isEmpty())
@@ -157,13 +173,7 @@ bool ApriConnessione()
         tabelleOccupate = db::isLockRefusal(upgrade);
     }
     if (rifiuto && tabelleOccupate) {
-        // Another workstation's open work, or its own upgrade, held what the upgrade needed
-        // longer than the server waits: nothing was changed, and a later start tries again.
-        platform::MsgBox(QStringLiteral("Impossibile aggiornare il database: un'altra postazione "
-                                        "sta lavorando sulle tabelle da aggiornare.\n\n"
-                                        "Riavviare il programma più tardi."),
-                         platform::MsgButtons::OkOnly, platform::MsgIcon::Exclamation,
-                         QStringLiteral("Aggiornamento del database"));
+        avvisaTabelleOccupate();
     } else if (rifiuto) {
         core::ErroreGenerico(*rifiuto);
     }

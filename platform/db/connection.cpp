@@ -460,6 +460,19 @@ bool setsConnectTimeout(const QString &options)
     return !settings || valueOf(*settings, "connect_timeout").has_value();
 }
 
+// The driver's options with the program's own connect_timeout where neither they, the service file
+// nor the environment give one, so that an unreachable server does not hang the program for
+// minutes. It goes first: the driver writes the options after its own values, each in quotes, so
+// nothing takes it as a value of its own, where an option that the options leave blank at their
+// end (`application_name=`) would read a text written after it as its value.
+QString withConnectTimeout(const QString &options)
+{
+    if (setsConnectTimeout(options))
+        return options;
+    const QString own = QStringLiteral("connect_timeout=%1").arg(ConnectTimeout);
+    return options.isEmpty() ? own : own + u';' + options;
+}
+
 // What the probe found, and whether the driver's own connect then decides.
 struct Probe
 {
@@ -800,10 +813,7 @@ QSqlError openDatabase(const ConnectionText &conn, const QString &connectionName
                 db.setPort(conn.port);
             db.setDatabaseName(conn.database);
             db.setUserName(conn.user);
-            // An unreachable server must not hang the program for minutes.
-            if (!setsConnectTimeout(options))
-                options += (options.isEmpty() ? "" : ";")
-                           + QStringLiteral("connect_timeout=%1").arg(ConnectTimeout);
+            options = withConnectTimeout(options);
         }
         // The project's driver checks the table itself, before its open writes to the file.
         const bool driverChecks = conn.driver == QLatin1String("QSQLCIPHER");
@@ -837,27 +847,29 @@ QSqlError openDatabase(const ConnectionText &conn, const QString &connectionName
             } else {
                 kind = OpenFailure::Other;
             }
-        } else if (!requiredTable.isEmpty() && !driverChecks) {
-            // Opening writes nothing on these engines, so reading the table after it is early
-            // enough.
-            QSqlQuery probe(db);
-            if (!probe.exec(QStringLiteral("SELECT 1 FROM %1 WHERE 1 = 0").arg(requiredTable))) {
-                raw = probe.lastError();
-                const bool missing = raw.nativeErrorCode() == QLatin1String("42P01")
-                                     || raw.databaseText().startsWith(QLatin1String("no such table"));
-                kind = !missing          ? OpenFailure::Other
-                       : hasTables(db) ? OpenFailure::WithoutTable
-                                       : OpenFailure::NoTables;
+        } else {
+            if (conn.engine() == Engine::PostgreSQL) {
+                // No statement waits without end for what another workstation holds, the first
+                // read of the required table included: the claims refuse at once, and any other
+                // wait ends after SessionLockTimeoutMs with the claims' refusal (55P03).
+                QSqlQuery set(db);
+                if (!set.exec(QStringLiteral("SET lock_timeout = %1").arg(SessionLockTimeoutMs))) {
+                    raw = set.lastError();
+                    kind = OpenFailure::Other;
+                }
             }
-        }
-        if (!raw.isValid() && conn.engine() == Engine::PostgreSQL) {
-            // No statement waits without end for what another workstation holds: the claims
-            // refuse at once, and any other wait ends after SessionLockTimeoutMs with the claims'
-            // refusal (55P03).
-            QSqlQuery set(db);
-            if (!set.exec(QStringLiteral("SET lock_timeout = %1").arg(SessionLockTimeoutMs))) {
-                raw = set.lastError();
-                kind = OpenFailure::Other;
+            if (!raw.isValid() && !requiredTable.isEmpty() && !driverChecks) {
+                // Opening writes nothing on these engines, so reading the table after it is early
+                // enough.
+                QSqlQuery probe(db);
+                if (!probe.exec(QStringLiteral("SELECT 1 FROM %1 WHERE 1 = 0").arg(requiredTable))) {
+                    raw = probe.lastError();
+                    const bool missing = raw.nativeErrorCode() == QLatin1String("42P01")
+                                         || raw.databaseText().startsWith(QLatin1String("no such table"));
+                    kind = !missing          ? OpenFailure::Other
+                           : hasTables(db) ? OpenFailure::WithoutTable
+                                           : OpenFailure::NoTables;
+                }
             }
         }
         if (raw.isValid()) {

@@ -92,7 +92,8 @@ inline constexpr int SessionLockTimeoutMs = 5000;
 // Otherwise the driver connects, starting at the address where the server answered, and its
 // outcome decides: an open that succeeds connects twice, and waits on a silent address once.
 // On a server, connect_timeout is 10 where neither the options nor the client library's service
-// file or environment give it.
+// file or environment give it, whatever the options leave blank; the session's lock wait is set
+// before `requiredTable` is read, so a table another session holds is refused with its code (55P03).
 QSqlError openDatabase(const ConnectionText &conn, const QString &connectionName,
                        const QString &requiredTable = {}, OpenFailure *failure = nullptr);
 

@@ -2,7 +2,7 @@
 
 // The client library's session under a PostgreSQL connection, for what the driver does not
 // tell: whether the session is lost, the state of its transaction, its server process. Only
-// this library's own sources include it (they link the client library).
+// this library's own sources and its connection test include it (they link the client library).
 
 #include <QSqlDriver>
 #include <QVariant>

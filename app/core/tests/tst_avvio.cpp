@@ -17,6 +17,7 @@
 #include <QToolBar>
 
 
+#include <chrono>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -218,8 +219,9 @@ private slots:
     }
 
     // The server is reached as the driver's client library reaches it: each address of a host
-    // list has connect_timeout of its own, then the next is tried; an option's value in quotes
-    // reaches the server without them.
+    // list has connect_timeout of its own (the program's where the options give none, whatever
+    // they leave blank), then the next is tried; an option's value in quotes reaches the server
+    // without them.
     void serverReachedAsTheClientLibraryReachesIt_data()
     {
         QTest::addColumn<QString>("hosts"); // {host} the test server's, {silenzioso} the silent one
@@ -231,6 +233,8 @@ private slots:
                 << "{host}" << "options='-c statement_timeout=5000'" << "5s";
         QTest::newRow("several options, one in quotes")
                 << "{silenzioso},{host}" << "connect_timeout=2;options='-c statement_timeout=7000'" << "7s";
+        QTest::newRow("blank last option, first address silent")
+                << "{silenzioso},{host}" << "application_name=" << "0";
     }
 
     void serverReachedAsTheClientLibraryReachesIt()
@@ -245,7 +249,9 @@ private slots:
         }
         db::ConnectionText connection = server.connection();
         QCOMPARE(connection.host, QStringLiteral("127.0.0.1"));
-        db::testing::IndirizzoSilenzioso silenzioso(connection.port);
+        // A start that waited on it without a limit would go on after the bound, and connect to
+        // it a second time.
+        db::testing::IndirizzoSilenzioso silenzioso(connection.port, std::chrono::seconds(25));
         QVERIFY(!silenzioso.address().isEmpty());
         connection.host = hosts.replace(QLatin1String("{host}"), connection.host)
                                   .replace(QLatin1String("{silenzioso}"), silenzioso.address());
@@ -386,11 +392,21 @@ private slots:
         QCOMPARE(prompter->last().text.split(u'\n').value(3), inserisci(advice, connection.describe()));
     }
 
-    // A server database one version behind, whose table another workstation's open work holds:
-    // the start waits a bounded time, then says so in Italian and ends with the database as it
-    // was; once the other workstation's work is done, the next start upgrades it.
+    // A server database one version behind, whose table another workstation's open work holds
+    // (a table to upgrade, or the version table that the start reads first): the start waits a
+    // bounded time, then says so in Italian and ends with the database as it was; once the other
+    // workstation's work is done, the next start upgrades it.
+    void upgradeBlockedByAnotherWorkstation_data()
+    {
+        QTest::addColumn<QString>("presa"); // the other workstation's statement
+        QTest::newRow("a table to upgrade, read") << "SELECT COUNT(*) FROM PROVA";
+        QTest::newRow("the version table, locked")
+                << "LOCK TABLE VERSIONI_SCHEMA IN ACCESS EXCLUSIVE MODE";
+    }
+
     void upgradeBlockedByAnotherWorkstation()
     {
+        QFETCH(QString, presa);
         VENDARO_TEST_DATABASE(server, db::testing::Postgres);
         auto svuota = qScopeGuard([] { db::registry().clear(); });
         db::TableDef prova(QStringLiteral("PROVA"));
@@ -403,9 +419,12 @@ private slots:
 
         db::testing::AltraConnessione altra(server);
         QSqlDatabase aperta = altra.db();
-        QVERIFY(aperta.transaction());
         QSqlQuery q(aperta);
-        QVERIFY(q.exec(QStringLiteral("SELECT COUNT(*) FROM PROVA")));
+        // The server ends the other session after a while, so that a start that waited for it
+        // without a limit would go on and upgrade, rather than hang.
+        QVERIFY(q.exec(QStringLiteral("SET idle_in_transaction_session_timeout = 25000")));
+        QVERIFY(aperta.transaction());
+        QVERIFY(q.exec(presa));
         scriviMacchina(QStringLiteral("SOFTWARE\\Marnok\\Vendaro"), QStringLiteral("ConnessioneServer"),
                        server.connection().toString());
         int code = -1;
@@ -417,9 +436,9 @@ private slots:
         QCOMPARE(prompter->last().icon, platform::MsgIcon::Exclamation);
         QCOMPARE(prompter->last().title, QStringLiteral("Aggiornamento del database"));
         QVERIFY(!frmMain::instance());
-        QCOMPARE(db::appliedVersions(conn), QList<int>{1});
 
         QVERIFY(aperta.commit());
+        QCOMPARE(db::appliedVersions(conn), QList<int>{1});
         prompter->messages.clear();
         frmMain *main = core::avvia(&code);
         QVERIFY(main);

@@ -1,5 +1,6 @@
 #include "platform/db/connection.h"
 #include "platform/db/lockrefusal.h"
+#include "platform/db/sessioneserver.h"
 #include "platform/db/testsupport/indirizzosilenzioso.h"
 #include "platform/db/testsupport/localeitaliana.h"
 #include "platform/db/testsupport/testdatabase.h"
@@ -43,6 +44,8 @@ private slots:
     void oneAttemptPerFailedOpen();
     void connectTimeoutAfterServiceAndEnvironment_data();
     void connectTimeoutAfterServiceAndEnvironment();
+    void connectTimeoutOfEveryConnection_data();
+    void connectTimeoutOfEveryConnection();
     void openSqlCipherCreatesAndReopens();
     void requiredTable_data();
     void requiredTable();
@@ -174,6 +177,44 @@ private:
     std::atomic<bool> m_stop{false};
     std::atomic<int> m_connects{0};
     std::thread m_thread;
+};
+
+// The client library's environment of a test: a service vendaro_prova of the lines `service`, in
+// a service file that PGSERVICEFILE names, and PGCONNECT_TIMEOUT `timeout` (none when empty); both
+// variables are unset again at the end.
+class ClientEnvironment
+{
+public:
+    ClientEnvironment(const QByteArray &service, const QByteArray &timeout)
+    {
+        if (qEnvironmentVariableIsSet("PGCONNECT_TIMEOUT") || qEnvironmentVariableIsSet("PGSERVICEFILE"))
+            return;
+        QFile services(m_folder.filePath("pg_service.conf"));
+        if (!services.open(QIODevice::WriteOnly))
+            return;
+        services.write("[vendaro_prova]\n" + service + '\n');
+        services.close();
+        qputenv("PGSERVICEFILE", QFile::encodeName(services.fileName()));
+        if (!timeout.isEmpty())
+            qputenv("PGCONNECT_TIMEOUT", timeout);
+        m_set = true;
+    }
+    ~ClientEnvironment()
+    {
+        if (!m_set)
+            return;
+        qunsetenv("PGCONNECT_TIMEOUT");
+        qunsetenv("PGSERVICEFILE");
+    }
+    ClientEnvironment(const ClientEnvironment &) = delete;
+    ClientEnvironment &operator=(const ClientEnvironment &) = delete;
+
+    // False when the variables were set already, or the file could not be written.
+    bool isSet() const { return m_set; }
+
+private:
+    QTemporaryDir m_folder;
+    bool m_set = false;
 };
 
 } // namespace
@@ -535,19 +576,8 @@ void tst_Connection::connectTimeoutAfterServiceAndEnvironment()
     QFETCH(QByteArray, timeout);
     QFETCH(QByteArray, service);
     QFETCH(db::OpenFailure, failure);
-    QTemporaryDir folder;
-    QFile services(folder.filePath("pg_service.conf"));
-    QVERIFY(services.open(QIODevice::WriteOnly));
-    services.write("[vendaro_prova]\n" + service + '\n');
-    services.close();
-    QVERIFY(!qEnvironmentVariableIsSet("PGCONNECT_TIMEOUT") && !qEnvironmentVariableIsSet("PGSERVICEFILE"));
-    const auto restore = qScopeGuard([] {
-        qunsetenv("PGCONNECT_TIMEOUT");
-        qunsetenv("PGSERVICEFILE");
-    });
-    qputenv("PGSERVICEFILE", QFile::encodeName(services.fileName()));
-    if (!timeout.isEmpty())
-        qputenv("PGCONNECT_TIMEOUT", timeout);
+    const ClientEnvironment environment(service, timeout);
+    QVERIFY(environment.isSet());
     RefusingServer server("28P01", std::chrono::milliseconds(3000));
     QVERIFY(server.port() > 0);
     ConnectionText conn = pg("127.0.0.1", server.port(), "ditta", "ufficio", "Segreto-9x7");
@@ -559,6 +589,63 @@ void tst_Connection::connectTimeoutAfterServiceAndEnvironment()
     QCOMPARE(server.connects(), 1);
     QCOMPARE(e.nativeErrorCode(),
              failure == db::OpenFailure::Credentials ? QStringLiteral("28P01") : QString());
+}
+
+// Every connection the program opens, with its own connect first (the start's) or with the
+// driver's alone (a component's, and the reports' made from the start's), waits connect_timeout as
+// the options, then the service file, then the environment give it, else the program's 10; and an
+// option the options leave blank at their end stays blank rather than take the program's value.
+void tst_Connection::connectTimeoutOfEveryConnection_data()
+{
+    QTest::addColumn<QString>("options"); // each with application_name left blank last
+    QTest::addColumn<QByteArray>("timeout"); // PGCONNECT_TIMEOUT
+    QTest::addColumn<QByteArray>("service"); // the lines of service vendaro_prova
+    QTest::addColumn<QByteArray>("expected");
+    QTest::newRow("nowhere") << "application_name=" << QByteArray() << QByteArray() << QByteArray("10");
+    QTest::newRow("in the environment") << "application_name=" << QByteArray("4") << QByteArray()
+                                        << QByteArray("4");
+    QTest::newRow("in a service, and the environment")
+            << "service=vendaro_prova application_name=" << QByteArray("4")
+            << QByteArray("connect_timeout=5") << QByteArray("5");
+    QTest::newRow("in Options, a service and the environment")
+            << "connect_timeout=3 service=vendaro_prova application_name=" << QByteArray("4")
+            << QByteArray("connect_timeout=5") << QByteArray("3");
+}
+
+void tst_Connection::connectTimeoutOfEveryConnection()
+{
+    QFETCH(QString, options);
+    QFETCH(QByteArray, timeout);
+    QFETCH(QByteArray, service);
+    QFETCH(QByteArray, expected);
+    VENDARO_TEST_DATABASE(database, db::testing::Postgres);
+    const ClientEnvironment environment(service, timeout);
+    QVERIFY(environment.isSet());
+    const QStringList names{"avvio", "componente", "report"};
+    const auto close = qScopeGuard([&names] {
+        for (const QString &name : names)
+            db::closeDatabase(name);
+    });
+    ConnectionText conn = database.connection();
+    conn.options = options;
+
+    db::OpenFailure failure = db::OpenFailure::Other;
+    QCOMPARE(db::openDatabase(conn, names[0], {}, &failure).text(), QString());
+    QCOMPARE(db::openDatabase(conn, names[1]).text(), QString());
+    QCOMPARE(db::openDatabase(db::readOnlyTextOf(QSqlDatabase::database(names[0], false)), names[2]).text(),
+             QString());
+    for (const QString &name : names) {
+        // The settings as the client library made the connection with them.
+        PGconn *session = db::sessioneServer(QSqlDatabase::database(name, false).driver());
+        QVERIFY(session);
+        QMap<QByteArray, QByteArray> settings;
+        PQconninfoOption *info = PQconninfo(session);
+        for (PQconninfoOption *o = info; o && o->keyword; ++o)
+            settings.insert(o->keyword, o->val ? QByteArray(o->val) : QByteArray("(none)"));
+        PQconninfoFree(info);
+        QCOMPARE(settings.value("connect_timeout"), expected);
+        QCOMPARE(settings.value("application_name"), QByteArray(""));
+    }
 }
 
 void tst_Connection::openSqlCipherCreatesAndReopens()
