@@ -156,10 +156,15 @@ void CodeTableForm::tlbBase_ButtonClick(QAction *button)
     } else if (key == QLatin1String("Chiudi")) {
         Unload();
     } else if (key == QLatin1String("Conferma")) {
-        m_eliminataAltrove = false;
+        m_rigaPersa = false;
+        // Each try sets every column again from the boxes: what an earlier, refused try set
+        // must not stay in the row once its box says otherwise.
+        if (rsModifica && rsModifica->editMode() == db::EditMode::InProgress)
+            rsModifica->cancelUpdate();
+        m_colonneScritte.clear();
         // A row deleted on another workstation leaves nothing to edit: the edit ends, and the list
         // shows what is stored. Any other refusal keeps the edit for another try.
-        if (SalvaRecord() || m_eliminataAltrove) {
+        if (SalvaRecord() || m_rigaPersa) {
             chiudiModifica();
             AggiornaElenco();
             core::SetFocusSicuro(m_lista);
@@ -177,6 +182,8 @@ void CodeTableForm::chiudiModifica()
         rsModifica->cancelUpdate();
     core::ChiudiRecordset(rsModifica);
     m_blocco.rilascia();
+    m_caricati.clear();
+    m_colonneScritte.clear();
     ImpostaModifica(false);
     fineModifica();
 }
@@ -213,6 +220,8 @@ std::unique_ptr<db::Recordset> CodeTableForm::apriRecordModifica(const SqlFragme
     m_blocco.rilascia();
     m_tabellaModifica.clear();
     m_chiaveModifica.clear();
+    m_caricati.clear();
+    m_colonneScritte.clear();
     if (!rs->hasCurrentRow())
         return rs;
     QStringList chiave;
@@ -239,6 +248,8 @@ std::unique_ptr<db::Recordset> CodeTableForm::apriRecordModifica(const SqlFragme
     // A row deleted meanwhile: the caller reports it; nothing is left claimed.
     if (!rs->hasCurrentRow())
         m_blocco.rilascia();
+    else
+        m_caricati = rigaCaricata(*rs);
     return rs;
 }
 
@@ -261,6 +272,27 @@ std::optional<int> CodeTableForm::conta(const SqlFragment &sql, const QString &c
     return core::Nz(valore, 0).toInt();
 }
 
+bool CodeTableForm::imposta(const QString &colonna, const QVariant &valore)
+{
+    if (!rsModifica || !rsModifica->setValue(colonna, valore))
+        return false;
+    m_colonneScritte.insert(colonna.toUpper());
+    return true;
+}
+
+QStringList CodeTableForm::colonneCambiate(const db::Recordset &salvata) const
+{
+    // A window that sets the columns itself is taken to write every one of them.
+    QStringList cambiate;
+    for (int i = 0; i < salvata.fieldCount(); ++i) {
+        const QString colonna = salvata.fieldName(i).toUpper();
+        if ((m_colonneScritte.isEmpty() || m_colonneScritte.contains(colonna))
+            && salvata.value(i) != m_caricati.value(colonna))
+            cambiate.append(colonna);
+    }
+    return cambiate;
+}
+
 bool CodeTableForm::scriviRecordModifica(const QList<SqlFragment> &collegati, bool *falliCollegati)
 {
     if (falliCollegati)
@@ -270,40 +302,67 @@ bool CodeTableForm::scriviRecordModifica(const QList<SqlFragment> &collegati, bo
         return erroreDati(causaAccessoDati());
 
     // Inside another window's transaction the row joins it, in a savepoint of its own; with
-    // copies to rewrite and no transaction open, row and copies go in one short transaction.
-    // A refusal the unit has shown needs no second box.
+    // copies to rewrite, or a stored row to read again under its claim, and no transaction open,
+    // the work goes in one short transaction. A refusal the unit has shown needs no second box.
+    const bool esistente
+            = rsModifica->editMode() == db::EditMode::InProgress && !m_tabellaModifica.isEmpty();
     UnitaDiLavoro unita;
     const bool altraAperta = a->GestioneCommit(ADOjet_Conn::AskTransaction);
-    if (altraAperta || !collegati.isEmpty()) {
+    if (altraAperta || !collegati.isEmpty() || esistente) {
         unita = altraAperta ? UnitaDiLavoro::annidata(*a) : UnitaDiLavoro::propria(*a);
         if (!unita)
             return unita.causa() ? false : erroreDati(causaAccessoDati());
     }
 
     std::optional<Errore> errore;
+    if (esistente) {
+        // The claim stops only another claim: the row is read again, locked until the write ends,
+        // and a column this edit writes that was stored meanwhile is never written back over.
+        QStringList condizioni;
+        for (const QString &colonna : rsModifica->keyColumns())
+            condizioni.append(colonna + QStringLiteral("=?"));
+        std::unique_ptr<db::Recordset> salvata
+                = a->RSLockHIDE({QStringLiteral("SELECT * FROM %1 WHERE %2")
+                                         .arg(m_tabellaModifica, condizioni.join(QStringLiteral(" AND "))),
+                                 m_chiaveModifica});
+        if (!salvata) {
+            errore = causaAccessoDati();
+        } else if (!salvata->hasCurrentRow()) {
+            unita.annulla();
+            m_rigaPersa = true;
+            core::AvvisaEliminataAltrove(fraseEliminata());
+            return false;
+        } else if (const QStringList cambiate = colonneCambiate(*salvata); !cambiate.isEmpty()) {
+            unita.annulla();
+            rsModifica->cancelUpdate();
+            rsModifica = std::move(salvata);
+            m_caricati = rigaCaricata(*rsModifica);
+            if (m_colonneScritte.isEmpty() || !mostraSalvati(cambiate))
+                m_rigaPersa = true;
+            m_colonneScritte.clear();
+            platform::MsgBox(fraseModificata(), platform::MsgButtons::OkOnly, platform::MsgIcon::Exclamation);
+            return false;
+        }
+    }
     // A copy in a row another workstation holds (an article in "Modifica") refuses the rewrite at
     // once, as the claims refuse, rather than wait for that edit to end.
-    std::optional<QString> attesa;
-    if (!collegati.isEmpty()) {
+    if (!errore && !collegati.isEmpty()) {
         QSqlError rifiuto;
-        attesa = db::waitForNoLock(core::vars().cnnDatabase, &rifiuto);
+        const std::optional<QString> attesa = db::waitForNoLock(core::vars().cnnDatabase, &rifiuto);
         if (!attesa)
             errore = Errore(rifiuto);
-    }
-    for (const SqlFragment &statement : collegati) {
-        if (errore)
-            break;
-        QSqlQuery q(core::vars().cnnDatabase);
-        if (!db::exec(q, statement))
-            errore = Errore(q.lastError());
-    }
-    if (attesa && !errore) {
-        QSqlError rifiuto;
-        if (!db::restoreLockWait(core::vars().cnnDatabase, *attesa, &rifiuto))
+        for (const SqlFragment &statement : collegati) {
+            if (errore)
+                break;
+            QSqlQuery q(core::vars().cnnDatabase);
+            if (!db::exec(q, statement))
+                errore = Errore(q.lastError());
+        }
+        if (attesa && !errore && !db::restoreLockWait(core::vars().cnnDatabase, *attesa, &rifiuto))
             errore = Errore(rifiuto);
+        if (errore && falliCollegati)
+            *falliCollegati = true;
     }
-    if (errore && falliCollegati)
-        *falliCollegati = true;
     bool rigaAggiornata = true;
     if (!errore && !rsModifica->update()) {
         errore = Errore(rsModifica->lastError());
@@ -324,7 +383,7 @@ bool CodeTableForm::scriviRecordModifica(const QList<SqlFragment> &collegati, bo
         if (!presente)
             return erroreDati(presente.causa());
         if (!*presente) {
-            m_eliminataAltrove = true;
+            m_rigaPersa = true;
             core::AvvisaEliminataAltrove(fraseEliminata());
             return false;
         }
@@ -347,6 +406,20 @@ bool CodeTableForm::eseguiEliminazione(const SqlFragment &sql)
 QString CodeTableForm::fraseEliminata() const
 {
     return QStringLiteral("La voce è stata eliminata su un'altra postazione.");
+}
+
+QString CodeTableForm::fraseModificata() const
+{
+    return QStringLiteral("La voce è stata modificata da un'altra finestra o postazione: "
+                          "i dati salvati sono stati ricaricati.");
+}
+
+QVariantMap CodeTableForm::rigaCaricata(const db::Recordset &rs)
+{
+    QVariantMap riga;
+    for (int i = 0; i < rs.fieldCount(); ++i)
+        riga.insert(rs.fieldName(i).toUpper(), rs.value(i));
+    return riga;
 }
 
 bool CodeTableForm::rigaEliminataAltrove()

@@ -7,8 +7,10 @@
 #include "platform/ui/prompter.h"
 
 #include <QList>
-#include <QVariantList>
+#include <QSet>
 #include <QString>
+#include <QVariantList>
+#include <QVariantMap>
 
 #include <memory>
 #include <optional>
@@ -87,9 +89,16 @@ protected:
     std::unique_ptr<db::Recordset> apriRecordModifica(const SqlFragment &sql);
     // The number a count query gives in its column `colonna`; nothing after the data-error box.
     std::optional<int> conta(const SqlFragment &sql, const QString &colonna);
+    // Sets a column of the edit row: the write of an existing row compares each column set so
+    // with the row as stored. False, with the recordset's cause, when the value is refused.
+    bool imposta(const QString &colonna, const QVariant &valore);
     // Writes the edit row. `collegati` are statements that must go with it (the copies of a
     // renamed row): row and statements are written all or nothing. When one of the statements
     // fails *falliCollegati is set. A failure shows the data-error box and gives false.
+    // An existing row is first read again under its claim: when a column the edit writes was
+    // changed by another window or workstation since it was loaded, nothing is written, the edit
+    // row becomes the row as stored and the window shows it (mostraSalvati), then one box says so
+    // in the window's sentence; false.
     bool scriviRecordModifica(const QList<SqlFragment> &collegati = {}, bool *falliCollegati = nullptr);
     // Runs a delete of the selected row; a failure shows the data-error box. A row already gone
     // was deleted on another workstation: told in the window's sentence; false either way.
@@ -97,9 +106,26 @@ protected:
 
     // The window's sentence for a row deleted on another workstation while the window showed it.
     virtual QString fraseEliminata() const;
+    // The window's sentence for a row whose stored values changed under its edit.
+    virtual QString fraseModificata() const;
+    // After a write found the row changed elsewhere: the edit row now holds the row as stored, and
+    // `cambiate` names (upper-cased) the columns this edit writes that differ from what it had
+    // loaded. The window shows those as stored and keeps what the user typed in the others.
+    // False when the window cannot: its edit then ends and the list shows what is stored.
+    virtual bool mostraSalvati(const QStringList &cambiate)
+    {
+        Q_UNUSED(cambiate);
+        return false;
+    }
     // "Modifica" found the selected row deleted on another workstation: told once, and the list
     // shows what is stored now. False, for ModificaRecord to return.
     bool rigaEliminataAltrove();
+
+    // The columns of a row by upper-case name, with their values.
+    static QVariantMap rigaCaricata(const db::Recordset &rs);
+    // The columns the pending write sets (all, when the window set them itself) whose stored
+    // values differ from those loaded.
+    QStringList colonneCambiate(const db::Recordset &salvata) const;
 
     // Lets only letters, digits, '-', '_' and Backspace be typed into the box (FiltraTastoCodice).
     static void filtraTastoCodice(QLineEdit *box);
@@ -122,8 +148,15 @@ protected:
     // The edited row's table and key as read at "Modifica": the row a failed write looks for.
     QString m_tabellaModifica;
     QVariantList m_chiaveModifica;
-    // The last write found the edited row deleted on another workstation (and said so).
-    bool m_eliminataAltrove = false;
+    // The edited row as loaded (as stored when the edit began, or when a write last found it
+    // changed), by upper-case column name.
+    QVariantMap m_caricati;
+    // The columns the pending write sets through imposta(), upper-cased. None: the window sets
+    // them itself, and every column of the row is compared.
+    QSet<QString> m_colonneScritte;
+    // The last write left nothing to edit: the row was deleted on another workstation, or changed
+    // there in a way the window cannot show (and said so).
+    bool m_rigaPersa = false;
     // Whether "Annulla" gives the focus back to the list.
     bool m_focusListaDopoAnnulla = true;
     // Whether the edit area is also disabled while browsing.

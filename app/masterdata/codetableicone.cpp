@@ -129,7 +129,21 @@ bool IconCodeTableForm::salvaIconaScelta()
             erroreDati(*ado->lastError());
         return false;
     }
+    // A chosen file is a picture, never empty: the field is set, and compared before the write.
+    m_colonneScritte.insert(QStringLiteral("ICONA"));
+    return true;
+}
+
+bool IconCodeTableForm::mostraSalvati(const QStringList &cambiate)
+{
+    if (!cambiate.contains(QLatin1String("ICONA")))
+        return true;
     m_fileIcona.clear();
+    QPixmap icona;
+    if (icona.loadFromData(rsModifica->value(QStringLiteral("Icona")).toByteArray()))
+        imgIcona->setPixmap(icona);
+    else
+        svuotaIcona();
     return true;
 }
 

@@ -31,8 +31,11 @@ protected:
     void mostraIconaRiga();
     bool haIcona() const;
     void svuotaIcona();
-    // Stores the file chosen in this edit into the edit row's picture field, then forgets it.
+    // Stores the file chosen in this edit into the edit row's picture field; the choice stands
+    // until the edit ends.
     bool salvaIconaScelta();
+    // The icon as stored replaces one chosen in this edit, when the stored one changed.
+    bool mostraSalvati(const QStringList &cambiate) override;
     void fineModifica() override;
 
     // The box of the row's name; it is unlocked only while a row is added.

@@ -83,8 +83,15 @@ bool frmArticoliCategoria::ModificaRecord()
     if (!rsModifica->hasCurrentRow())
         return rigaEliminataAltrove();
     lblCodice->setText(rsModifica->value(QStringLiteral("CODICE")).toString());
-    txtCategoria->setText(rsModifica->value(QStringLiteral("NOME_CATEGORIA")).toString());
+    mostraSalvati({QStringLiteral("NOME_CATEGORIA")});
     ImpostaModifica(true);
+    return true;
+}
+
+bool frmArticoliCategoria::mostraSalvati(const QStringList &cambiate)
+{
+    if (cambiate.contains(QLatin1String("NOME_CATEGORIA")))
+        txtCategoria->setText(rsModifica->value(QStringLiteral("NOME_CATEGORIA")).toString());
     return true;
 }
 
@@ -97,8 +104,8 @@ bool frmArticoliCategoria::SalvaRecord()
     if (!rsModifica || !rsModifica->isOpen())
         return false;
     const QString codice = lblCodice->text();
-    if (!rsModifica->setValue(QStringLiteral("CODICE"), codice)
-        || !rsModifica->setValue(QStringLiteral("NOME_CATEGORIA"), txtCategoria->text().toUpper()))
+    if (!imposta(QStringLiteral("CODICE"), codice)
+        || !imposta(QStringLiteral("NOME_CATEGORIA"), txtCategoria->text().toUpper()))
         return erroreDati(Errore(rsModifica->lastError()));
 
     const std::optional<QList<SqlFragment>> collegati = AggiornaCollegati(codice);

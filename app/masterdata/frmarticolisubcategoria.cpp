@@ -131,11 +131,22 @@ bool frmArticoliSubCategoria::ModificaRecord()
     if (!rsModifica->hasCurrentRow())
         return rigaEliminataAltrove();
     lblCodice->setText(rsModifica->value(QStringLiteral("CODICE")).toString());
-    txtSubcategoria->setText(rsModifica->value(QStringLiteral("NOME_SUBCATEGORIA")).toString());
-    cboCategoria->setTag(rsModifica->value(QStringLiteral("CODICE_CATEGORIA")).toString());
-    cboCategoria->setText(rsModifica->value(QStringLiteral("NOME_CATEGORIA")).toString());
+    mostraSalvati({QStringLiteral("NOME_SUBCATEGORIA"), QStringLiteral("CODICE_CATEGORIA")});
     ImpostaModifica(true);
     core::SetFocusSicuro(txtSubcategoria);
+    return true;
+}
+
+bool frmArticoliSubCategoria::mostraSalvati(const QStringList &cambiate)
+{
+    if (cambiate.contains(QLatin1String("NOME_SUBCATEGORIA")))
+        txtSubcategoria->setText(rsModifica->value(QStringLiteral("NOME_SUBCATEGORIA")).toString());
+    // The category's key and name make one choice.
+    if (cambiate.contains(QLatin1String("CODICE_CATEGORIA"))
+        || cambiate.contains(QLatin1String("NOME_CATEGORIA"))) {
+        cboCategoria->setTag(rsModifica->value(QStringLiteral("CODICE_CATEGORIA")).toString());
+        cboCategoria->setText(rsModifica->value(QStringLiteral("NOME_CATEGORIA")).toString());
+    }
     return true;
 }
 
@@ -163,10 +174,17 @@ bool frmArticoliSubCategoria::SalvaRecord()
     if (!rsModifica || !rsModifica->isOpen())
         return false;
     const QString codice = lblCodice->text();
-    if (!rsModifica->setValue(QStringLiteral("CODICE"), codice)
-        || !rsModifica->setValue(QStringLiteral("CODICE_CATEGORIA"), cboCategoria->tag().toUpper())
-        || !rsModifica->setValue(QStringLiteral("NOME_CATEGORIA"), cboCategoria->text().toUpper())
-        || !rsModifica->setValue(QStringLiteral("NOME_SUBCATEGORIA"), txtSubcategoria->text().toUpper()))
+    // The category's name is the categories window's to carry into the sub-categories: an edit
+    // that keeps the category leaves it as stored, so that a rename made meanwhile stays.
+    const bool categoriaScelta = rsModifica->editMode() == db::EditMode::Add
+            || cboCategoria->tag().compare(m_caricati.value(QStringLiteral("CODICE_CATEGORIA")).toString(),
+                                           Qt::CaseInsensitive)
+                    != 0;
+    if (!imposta(QStringLiteral("CODICE"), codice)
+        || (categoriaScelta
+            && (!imposta(QStringLiteral("CODICE_CATEGORIA"), cboCategoria->tag().toUpper())
+                || !imposta(QStringLiteral("NOME_CATEGORIA"), cboCategoria->text().toUpper())))
+        || !imposta(QStringLiteral("NOME_SUBCATEGORIA"), txtSubcategoria->text().toUpper()))
         return erroreDati(Errore(rsModifica->lastError()));
 
     const std::optional<QList<SqlFragment>> collegati = AggiornaCollegati(codice);

@@ -33,6 +33,12 @@ protected:
     {
         return QStringLiteral("La sottocategoria è stata eliminata su un'altra postazione.");
     }
+    QString fraseModificata() const override
+    {
+        return QStringLiteral("La sottocategoria è stata modificata da un'altra finestra o postazione: "
+                              "i dati salvati sono stati ricaricati.");
+    }
+    bool mostraSalvati(const QStringList &cambiate) override;
     void bloccaCampi(bool modifica) override;
 
 private:

@@ -94,10 +94,19 @@ bool frmIvaCodice::ModificaRecord()
         return false;
     if (!rsModifica->hasCurrentRow())
         return rigaEliminataAltrove();
-    txtCodice->setText(rsModifica->value(QStringLiteral("CODICE")).toString());
-    txtDescrizione->setText(rsModifica->value(QStringLiteral("DESCRIZIONE")).toString());
-    txtAliquota->setText(QString::number(rsModifica->value(QStringLiteral("ALIQUOTA")).toLongLong()));
+    mostraSalvati({QStringLiteral("CODICE"), QStringLiteral("DESCRIZIONE"), QStringLiteral("ALIQUOTA")});
     ImpostaModifica(true);
+    return true;
+}
+
+bool frmIvaCodice::mostraSalvati(const QStringList &cambiate)
+{
+    if (cambiate.contains(QLatin1String("CODICE")))
+        txtCodice->setText(rsModifica->value(QStringLiteral("CODICE")).toString());
+    if (cambiate.contains(QLatin1String("DESCRIZIONE")))
+        txtDescrizione->setText(rsModifica->value(QStringLiteral("DESCRIZIONE")).toString());
+    if (cambiate.contains(QLatin1String("ALIQUOTA")))
+        txtAliquota->setText(QString::number(rsModifica->value(QStringLiteral("ALIQUOTA")).toLongLong()));
     return true;
 }
 
@@ -126,9 +135,9 @@ bool frmIvaCodice::SalvaRecord()
     if (!rsModifica || !rsModifica->isOpen())
         return false;
     const qint64 aliquota = txtAliquota->value().units() / Money::Scale;
-    if (!rsModifica->setValue(QStringLiteral("CODICE"), txtCodice->text().toUpper())
-        || !rsModifica->setValue(QStringLiteral("DESCRIZIONE"), txtDescrizione->text().toUpper())
-        || !rsModifica->setValue(QStringLiteral("ALIQUOTA"), aliquota))
+    if (!imposta(QStringLiteral("CODICE"), txtCodice->text().toUpper())
+        || !imposta(QStringLiteral("DESCRIZIONE"), txtDescrizione->text().toUpper())
+        || !imposta(QStringLiteral("ALIQUOTA"), aliquota))
         return erroreDati(Errore(rsModifica->lastError()));
     // A code already in use is refused by the database: the window stays in its edit state.
     if (!scriviRecordModifica())

@@ -28,6 +28,12 @@ protected:
     {
         return QStringLiteral("Il codice IVA è stato eliminato su un'altra postazione.");
     }
+    QString fraseModificata() const override
+    {
+        return QStringLiteral("Il codice IVA è stato modificato da un'altra finestra o postazione: "
+                              "i dati salvati sono stati ricaricati.");
+    }
+    bool mostraSalvati(const QStringList &cambiate) override;
 
 private:
     widgets::QV_ListBox *lstvwTipologia = nullptr;

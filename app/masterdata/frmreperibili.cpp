@@ -161,7 +161,7 @@ bool frmReperibili::SalvaRecord()
     }
     if (!rsModifica || !rsModifica->isOpen())
         return false;
-    if (!rsModifica->setValue(QStringLiteral("ConstReperibile"), nome))
+    if (!imposta(QStringLiteral("ConstReperibile"), nome))
         return erroreDati(Errore(rsModifica->lastError()));
     if (!salvaIconaScelta())
         return false;

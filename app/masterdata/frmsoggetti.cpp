@@ -526,33 +526,36 @@ void frmSoggetti::CaricaAnagrafica()
             core::ErroreGenerico(*ado().lastError());
         return;
     }
-    if (rsSezione->hasCurrentRow()) {
-        const db::Recordset &rs = *rsSezione;
-        txtIndirizzo->setText(core::Testo(rs, QStringLiteral("Indirizzo")));
-        cboCAP->setText(core::Testo(rs, QStringLiteral("CAP")));
-        cboCitta->setText(core::Testo(rs, QStringLiteral("Citta")));
-        cboProvincia->setText(core::Testo(rs, QStringLiteral("Provincia")));
-        cboRegione->setText(core::Testo(rs, QStringLiteral("Regione")));
-        cboStato->setText(core::Testo(rs, QStringLiteral("Stato")));
-        txtIDStato->setText(core::Testo(rs, QStringLiteral("IdStato")));
-        txtPartitaIva->setText(core::Testo(rs, QStringLiteral("PIVA")));
-        txtCodiceFiscale->setText(core::Testo(rs, QStringLiteral("CF")));
-        cboTipoPagamento->setCodicePagamento(core::Testo(rs, QStringLiteral("CodicePagamento")));
-        lblPagamentoDESC->setText(core::Testo(rs, QStringLiteral("DescPagamento")));
-        cboIva->setText(core::Testo(rs, QStringLiteral("IVA_CODICE")));
-        lblIVADesc->setText(core::Testo(rs, QStringLiteral("IVA_DESCRIZIONE")));
-        lblIVAPerc->setText(core::Testo(rs, QStringLiteral("IVA_ALIQUOTA")));
-        const int nascita = rs.value(QStringLiteral("DataNascita")).toInt();
-        txtDataNascita1->setData(nascita > 0 ? core::NumeroInData(nascita) : QString());
-        const QVariant fatturato = rs.value(QStringLiteral("Fatturato"));
-        if (fatturato.isValid())
-            txtFatturato->setValue(db::amountOrZero(fatturato));
-        else
-            txtFatturato->clear();
-        txtNote->setPlainText(core::Testo(rs, QStringLiteral("Notes")));
-        chkInattivo->setChecked(rs.value(QStringLiteral("INATTIVO")).toInt() != 0);
-    }
+    if (rsSezione->hasCurrentRow())
+        mostraAnagrafica(*rsSezione);
     core::ChiudiRecordset(rsSezione);
+}
+
+void frmSoggetti::mostraAnagrafica(const db::Recordset &rs)
+{
+    txtIndirizzo->setText(core::Testo(rs, QStringLiteral("Indirizzo")));
+    cboCAP->setText(core::Testo(rs, QStringLiteral("CAP")));
+    cboCitta->setText(core::Testo(rs, QStringLiteral("Citta")));
+    cboProvincia->setText(core::Testo(rs, QStringLiteral("Provincia")));
+    cboRegione->setText(core::Testo(rs, QStringLiteral("Regione")));
+    cboStato->setText(core::Testo(rs, QStringLiteral("Stato")));
+    txtIDStato->setText(core::Testo(rs, QStringLiteral("IdStato")));
+    txtPartitaIva->setText(core::Testo(rs, QStringLiteral("PIVA")));
+    txtCodiceFiscale->setText(core::Testo(rs, QStringLiteral("CF")));
+    cboTipoPagamento->setCodicePagamento(core::Testo(rs, QStringLiteral("CodicePagamento")));
+    lblPagamentoDESC->setText(core::Testo(rs, QStringLiteral("DescPagamento")));
+    cboIva->setText(core::Testo(rs, QStringLiteral("IVA_CODICE")));
+    lblIVADesc->setText(core::Testo(rs, QStringLiteral("IVA_DESCRIZIONE")));
+    lblIVAPerc->setText(core::Testo(rs, QStringLiteral("IVA_ALIQUOTA")));
+    const int nascita = rs.value(QStringLiteral("DataNascita")).toInt();
+    txtDataNascita1->setData(nascita > 0 ? core::NumeroInData(nascita) : QString());
+    const QVariant fatturato = rs.value(QStringLiteral("Fatturato"));
+    if (fatturato.isValid())
+        txtFatturato->setValue(db::amountOrZero(fatturato));
+    else
+        txtFatturato->clear();
+    txtNote->setPlainText(core::Testo(rs, QStringLiteral("Notes")));
+    chkInattivo->setChecked(rs.value(QStringLiteral("INATTIVO")).toInt() != 0);
 }
 
 void frmSoggetti::caricaScadenze()

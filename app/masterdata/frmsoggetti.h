@@ -185,6 +185,8 @@ private:
     void MostraRecord();
     void svuotaIntestazione();
     void CaricaAnagrafica();
+    // The section's boxes from a row of the subject, as stored.
+    void mostraAnagrafica(const db::Recordset &rs);
     // True when the card has a subject whose section can be loaded; otherwise says so.
     bool soggettoDaCaricare();
     void CaricaBanca();

@@ -131,11 +131,23 @@ bool frmSoggettiCategoria::ModificaRecord()
     txtTipo->setText(rsModifica->value(QStringLiteral("TipoSoggetto")).toString());
     txtTipo->setReadOnly(true);
     mostraIconaRiga();
+    mostraAzione();
+    ImpostaModifica(true);
+    return true;
+}
+
+void frmSoggettiCategoria::mostraAzione()
+{
     const QString azione = rsModifica->value(QStringLiteral("Azione")).toString().toUpper();
     for (int i = 0; i < 3; ++i)
         chkAzione[i]->setChecked(azione.contains(QLatin1String(Lettere[i])));
-    ImpostaModifica(true);
-    return true;
+}
+
+bool frmSoggettiCategoria::mostraSalvati(const QStringList &cambiate)
+{
+    if (cambiate.contains(QLatin1String("AZIONE")))
+        mostraAzione();
+    return IconCodeTableForm::mostraSalvati(cambiate);
 }
 
 bool frmSoggettiCategoria::SalvaRecord()
@@ -148,7 +160,7 @@ bool frmSoggettiCategoria::SalvaRecord()
         return false;
     if (!rsModifica || !rsModifica->isOpen())
         return false;
-    if (!rsModifica->setValue(QStringLiteral("TipoSoggetto"), txtTipo->text().toUpper()))
+    if (!imposta(QStringLiteral("TipoSoggetto"), txtTipo->text().toUpper()))
         return erroreDati(Errore(rsModifica->lastError()));
     if (!salvaIconaScelta())
         return false;
@@ -157,7 +169,7 @@ bool frmSoggettiCategoria::SalvaRecord()
         if (chkAzione[i]->isChecked())
             azione += QLatin1String(Lettere[i]);
     }
-    if (!rsModifica->setValue(QStringLiteral("Azione"), azione))
+    if (!imposta(QStringLiteral("Azione"), azione))
         return erroreDati(Errore(rsModifica->lastError()));
     // A name already in use is refused by the database: the window stays in its edit state.
     if (!scriviRecordModifica())

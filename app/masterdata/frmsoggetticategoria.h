@@ -27,9 +27,17 @@ protected:
     {
         return QStringLiteral("La tipologia è stata eliminata su un'altra postazione.");
     }
+    QString fraseModificata() const override
+    {
+        return QStringLiteral("La tipologia è stata modificata da un'altra finestra o postazione: "
+                              "i dati salvati sono stati ricaricati.");
+    }
+    bool mostraSalvati(const QStringList &cambiate) override;
 
 private:
     void chkAzione_Click(int Index);
+    // The check boxes of the letters the edit row holds.
+    void mostraAzione();
 
     widgets::QV_ListBox *lstvwTipologia = nullptr;
     QLineEdit *txtTipo = nullptr;

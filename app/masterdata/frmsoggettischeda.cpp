@@ -199,22 +199,13 @@ bool ApriSchedaSoggetto(frmSoggetti &frm, bool bNuovo, bool bSfoglia, std::uniqu
         frm.lstvwDepositiElenco->ListItems().Clear();
         frm.lstvwDepContatti->ListItems().Clear();
     } else if (rs) {
+        // Every column the card writes, as stored now that the row is held: what was shown while
+        // browsing may have been stored over on another workstation since.
         frm.cboRagioneSociale->setText(core::Testo(*rs, QStringLiteral("RAGIONE_SOCIALE")));
         frm.lblCodice->setText(core::Testo(*rs, QStringLiteral("CODICE_SOGGETTO")));
         frm.cboTipologia->setText(core::Testo(*rs, QStringLiteral("TipoSoggetto")));
         frm.cboTipologia->setTag(core::Testo(*rs, QStringLiteral("TipoSoggettoAction")));
-        frm.txtIndirizzo->setText(core::Testo(*rs, QStringLiteral("INDIRIZZO")));
-        frm.cboCitta->setText(core::Testo(*rs, QStringLiteral("Citta")));
-        frm.cboCAP->setText(core::Testo(*rs, QStringLiteral("Cap")));
-        frm.cboProvincia->setText(core::Testo(*rs, QStringLiteral("Provincia")));
-        frm.cboRegione->setText(core::Testo(*rs, QStringLiteral("Regione")));
-        frm.cboStato->setText(core::Testo(*rs, QStringLiteral("Stato")));
-        frm.txtIDStato->setText(core::Testo(*rs, QStringLiteral("IDStato")));
-        frm.txtPartitaIva->setText(core::Testo(*rs, QStringLiteral("PIVA")));
-        frm.txtCodiceFiscale->setText(core::Testo(*rs, QStringLiteral("CF")));
-        frm.cboIva->setText(core::Testo(*rs, QStringLiteral("IVA_CODICE")));
-        frm.cboTipoPagamento->setCodicePagamento(core::Testo(*rs, QStringLiteral("CodicePagamento")));
-        frm.chkInattivo->setChecked(rs->value(QStringLiteral("INATTIVO")).toInt() != 0);
+        frm.mostraAnagrafica(*rs);
         frm.txtNomeBanca->setText(core::Testo(*rs, QStringLiteral("BancaNome")));
         frm.txtAgenziaBanca->setText(core::Testo(*rs, QStringLiteral("BancaAgenzia")));
         frm.txtABIBanca->setText(core::Testo(*rs, QStringLiteral("BancaAbi")));

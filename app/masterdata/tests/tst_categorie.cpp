@@ -5,8 +5,12 @@
 
 #include <QScopeGuard>
 
+#include <QCheckBox>
+#include <QImage>
 #include <QLabel>
+#include <QPushButton>
 #include <QSqlError>
+#include <QTemporaryDir>
 
 #include <functional>
 
@@ -49,6 +53,13 @@ private:
         }
     }
     QStringList nomi(const QString &sql) { return programma->colonna(sql); }
+    // The program on a test database that holds the rows of `righe`.
+    void usa(const db::testing::TestDatabase &database, const QStringList &righe)
+    {
+        programma->usa(database);
+        for (const QString &riga : righe)
+            QVERIFY(programma->esegui(riga));
+    }
 
 private slots:
     void init()
@@ -621,9 +632,7 @@ private slots:
             form = nullptr;
             programma.reset();
         });
-        programma->usa(database);
-        for (const QString &riga : righe)
-            QVERIFY(programma->esegui(riga));
+        usa(database, righe);
         db::testing::AltraConnessione altra(database);
         QVERIFY2(altra.isOpen(), qPrintable(altra.error().text()));
         form = apri(nome, nome);
@@ -651,6 +660,202 @@ private slots:
         if (engine == db::testing::Postgres)
             QCOMPARE(claimSulServer(database.db()), 0);
         QVERIFY(!core::ado()->GestioneCommit(ADOjet_Conn::AskTransaction));
+    }
+
+    // A row of any code table changed on another workstation while the window edits it: at
+    // "Conferma" a column the window writes that is no longer as loaded stops the write (copies
+    // included), one box says so in the window's sentence after the work has ended, and the edit
+    // goes on showing those columns as stored and the others as typed. The next "Conferma" writes
+    // what the window then shows. In the statements a '?' takes the other workstation's icon.
+    void rowChangedOnAnotherWorkstation_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("nome");
+        QTest::addColumn<QStringList>("righe");
+        QTest::addColumn<QString>("chiave");
+        QTest::addColumn<QStringList>("altra");
+        QTest::addColumn<QStringList>("digitati"); // box=text, box=click, or icona
+        QTest::addColumn<QStringList>("attesi");
+        QTest::addColumn<QStringList>("mostrati"); // box=text after the refusal
+        QTest::addColumn<QString>("lettura");
+        QTest::addColumn<QString>("salvata"); // after the refusal: as the other workstation left it
+        QTest::addColumn<QString>("finale");  // after the next "Conferma"
+        struct Caso
+        {
+            QString nome;
+            QString caso;
+            QStringList righe;
+            QString chiave;
+            QStringList altra;
+            QStringList digitati;
+            QStringList domande; // asked by each "Conferma" before the write, answered Yes
+            QString frase;
+            QStringList mostrati;
+            QString lettura;
+            QString salvata;
+            QString finale;
+        };
+        const QString ricaricati
+                = " da un'altra finestra o postazione: i dati salvati sono stati ricaricati.";
+        const QList<Caso> casi = {
+                {"frmArticoliCategoria", "renamed",
+                 {"INSERT INTO ARTICOLI_CATEGORIE (CODICE, NOME_CATEGORIA) VALUES ('K1', 'BEVANDE')",
+                  "INSERT INTO ARTICOLI_SUBCATEGORIE (CODICE, CODICE_CATEGORIA, NOME_CATEGORIA, "
+                  "NOME_SUBCATEGORIA) VALUES ('S1', 'K1', 'BEVANDE', 'VINI')"},
+                 "K1",
+                 {"UPDATE ARTICOLI_CATEGORIE SET NOME_CATEGORIA='BIBITE' WHERE CODICE='K1'",
+                  "UPDATE ARTICOLI_SUBCATEGORIE SET NOME_CATEGORIA='BIBITE' WHERE CODICE_CATEGORIA='K1'"},
+                 {"txtCategoria=ACQUE"},
+                 {"Risultano 1 SubCategorie collegate con questa categoria e verranno anche loro "
+                  "aggiornate\n\n Procedere con l'aggiornamento?"},
+                 "La categoria è stata modificata" + ricaricati, {"txtCategoria=BIBITE"},
+                 "SELECT c.NOME_CATEGORIA || '|' || s.NOME_CATEGORIA FROM ARTICOLI_CATEGORIE c, "
+                 "ARTICOLI_SUBCATEGORIE s WHERE s.CODICE_CATEGORIA=c.CODICE",
+                 "BIBITE|BIBITE", "BIBITE|BIBITE"},
+                {"frmArticoliSubCategoria", "renamed",
+                 {"INSERT INTO ARTICOLI_CATEGORIE (CODICE, NOME_CATEGORIA) VALUES ('K1', 'BEVANDE')",
+                  "INSERT INTO ARTICOLI_SUBCATEGORIE (CODICE, CODICE_CATEGORIA, NOME_CATEGORIA, "
+                  "NOME_SUBCATEGORIA) VALUES ('S1', 'K1', 'BEVANDE', 'VINI')"},
+                 "S1", {"UPDATE ARTICOLI_SUBCATEGORIE SET NOME_SUBCATEGORIA='ROSSI' WHERE CODICE='S1'"},
+                 {"txtSubcategoria=BIANCHI"}, {}, "La sottocategoria è stata modificata" + ricaricati,
+                 {"txtSubcategoria=ROSSI", "cboCategoria=BEVANDE"},
+                 "SELECT CODICE_CATEGORIA || '|' || NOME_CATEGORIA || '|' || NOME_SUBCATEGORIA FROM "
+                 "ARTICOLI_SUBCATEGORIE",
+                 "K1|BEVANDE|ROSSI", "K1|BEVANDE|ROSSI"},
+                {"frmIvaCodice", "rate",
+                 {"INSERT INTO CODICI_IVA (CODICE, DESCRIZIONE, ALIQUOTA) "
+                  "VALUES ('22', 'IVA ORDINARIA', 22)"},
+                 "22", {"UPDATE CODICI_IVA SET ALIQUOTA=21 WHERE CODICE='22'"},
+                 {"txtDescrizione=IVA ORDINARIA 22"}, {}, "Il codice IVA è stato modificato" + ricaricati,
+                 {"txtCodice=22", "txtDescrizione=IVA ORDINARIA 22", "txtAliquota=21"},
+                 "SELECT CODICE || '|' || DESCRIZIONE || '|' || ALIQUOTA FROM CODICI_IVA",
+                 "22|IVA ORDINARIA|21", "22|IVA ORDINARIA 22|21"},
+                {"frmIvaCodice", "description",
+                 {"INSERT INTO CODICI_IVA (CODICE, DESCRIZIONE, ALIQUOTA) "
+                  "VALUES ('22', 'IVA ORDINARIA', 22)"},
+                 "22", {"UPDATE CODICI_IVA SET DESCRIZIONE='ORDINARIA' WHERE CODICE='22'"},
+                 {"txtAliquota=20"}, {}, "Il codice IVA è stato modificato" + ricaricati,
+                 {"txtDescrizione=ORDINARIA", "txtAliquota=20"},
+                 "SELECT CODICE || '|' || DESCRIZIONE || '|' || ALIQUOTA FROM CODICI_IVA",
+                 "22|ORDINARIA|22", "22|ORDINARIA|20"},
+                {"frmSoggettiCategoria", "cycles",
+                 {"INSERT INTO SOGGETTI_TIPO (TipoSoggetto, Azione) VALUES ('GROSSISTA', 'A')"},
+                 "GROSSISTA", {"UPDATE SOGGETTI_TIPO SET Azione='AP' WHERE TipoSoggetto='GROSSISTA'"},
+                 {"chkAzione_2=click"}, {"Memorizzare questa tipologia senza una icona associata?"},
+                 "La tipologia è stata modificata" + ricaricati,
+                 {"chkAzione_0=1", "chkAzione_1=1", "chkAzione_2=0"},
+                 "SELECT TipoSoggetto || '|' || Azione FROM SOGGETTI_TIPO WHERE TipoSoggetto='GROSSISTA'",
+                 "GROSSISTA|AP", "GROSSISTA|AP"},
+                {"frmSoggettiCategoria", "icon",
+                 {"INSERT INTO SOGGETTI_TIPO (TipoSoggetto, Azione) VALUES ('GROSSISTA', 'A')"},
+                 "GROSSISTA", {"UPDATE SOGGETTI_TIPO SET Icona=? WHERE TipoSoggetto='GROSSISTA'"},
+                 {"chkAzione_1=click", "icona"}, {}, "La tipologia è stata modificata" + ricaricati,
+                 {"imgIcona=#ff0000", "chkAzione_0=1", "chkAzione_1=1"},
+                 "SELECT TipoSoggetto || '|' || Azione || '|' || CASE WHEN Icona=? THEN 'altra' WHEN Icona "
+                 "IS NULL THEN 'nessuna' ELSE 'nostra' END FROM SOGGETTI_TIPO WHERE TipoSoggetto='GROSSISTA'",
+                 "GROSSISTA|A|altra", "GROSSISTA|AP|altra"},
+                {"frmReperibili", "icon",
+                 {"INSERT INTO REPERIBILI_COSTANTI (ConstReperibile) VALUES ('SKYPE')"},
+                 "SKYPE", {"UPDATE REPERIBILI_COSTANTI SET Icona=? WHERE ConstReperibile='SKYPE'"}, {"icona"},
+                 {}, "La voce è stata modificata" + ricaricati, {"imgIcona=#ff0000", "txtReperibile=SKYPE"},
+                 "SELECT ConstReperibile || '|' || CASE WHEN Icona=? THEN 'altra' WHEN Icona IS NULL THEN "
+                 "'nessuna' ELSE 'nostra' END FROM REPERIBILI_COSTANTI WHERE ConstReperibile='SKYPE'",
+                 "SKYPE|altra", "SKYPE|altra"},
+        };
+        for (const QString &engine : db::testing::engines()) {
+            for (const Caso &c : casi) {
+                QTest::newRow(qPrintable(engine + ", " + c.nome + ", " + c.caso))
+                        << engine << c.nome << c.righe << c.chiave << c.altra << c.digitati
+                        << (c.domande + QStringList{c.frase}) << c.mostrati << c.lettura << c.salvata
+                        << c.finale;
+            }
+        }
+    }
+    void rowChangedOnAnotherWorkstation()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QString, nome);
+        QFETCH(QStringList, righe);
+        QFETCH(QString, chiave);
+        QFETCH(QStringList, altra);
+        QFETCH(QStringList, digitati);
+        QFETCH(QStringList, attesi);
+        QFETCH(QStringList, mostrati);
+        QFETCH(QString, lettura);
+        QFETCH(QString, salvata);
+        QFETCH(QString, finale);
+        VENDARO_TEST_DATABASE(database, engine);
+        const auto chiudi = qScopeGuard([this] {
+            form = nullptr;
+            programma.reset();
+        });
+        usa(database, righe);
+        db::testing::AltraConnessione altraPostazione(database);
+        QVERIFY2(altraPostazione.isOpen(), qPrintable(altraPostazione.error().text()));
+        // Two icons told apart by their colour: the other workstation's red, this window's blue.
+        QTemporaryDir cartella;
+        const auto icona = [&cartella](const QString &file, const QColor &colore) {
+            QImage immagine(16, 16, QImage::Format_ARGB32);
+            immagine.fill(colore);
+            const QString percorso = cartella.filePath(file);
+            return immagine.save(percorso, "ICO") ? percorso : QString();
+        };
+        QFile rossa(icona("rossa.ico", Qt::red));
+        QVERIFY(rossa.open(QIODevice::ReadOnly));
+        const QByteArray iconaAltra = rossa.readAll();
+        const auto parametri = [&iconaAltra](const QString &sql) {
+            return sql.contains('?') ? QVariantList{iconaAltra} : QVariantList();
+        };
+        const auto leggi = [&] { return programma->colonna(lettura, parametri(lettura)); };
+        const auto mostrato = [this](const QString &nomeControllo) -> QString {
+            QWidget *w = controllo(form, nomeControllo);
+            if (auto *box = qobject_cast<QLineEdit *>(w))
+                return box->text();
+            if (auto *box = qobject_cast<QCheckBox *>(w))
+                return box->isChecked() ? "1" : "0";
+            if (auto *label = qobject_cast<QLabel *>(w))
+                return label->pixmap().isNull() ? QString()
+                                                : label->pixmap().toImage().pixelColor(0, 0).name();
+            return w ? w->property("Text").toString() : QString("<nessun controllo>");
+        };
+        platform::FakeFileChooser chooser;
+
+        form = apri(nome, nome);
+        QVERIFY(form);
+        auto *elenco = form->findChild<widgets::QV_ListBox *>();
+        QVERIFY(elenco->selectByKey(chiave));
+        premi(form, "Modifica");
+        QCOMPARE(pulsantiVisibili(form), Modifica);
+        for (const QString &sql : altra)
+            QVERIFY(masterfixture::esegui(altraPostazione.db(), sql, parametri(sql)));
+        for (const QString &d : digitati) {
+            if (d == "icona") {
+                chooser.answers.enqueue(icona("blu.ico", Qt::blue));
+                controllo<QPushButton>(form, "cmdSogliaIcona")->click();
+            } else if (d.endsWith("=click")) {
+                controllo<QCheckBox>(form, d.section('=', 0, 0))->click();
+            } else {
+                controllo<QLineEdit>(form, d.section('=', 0, 0))->setText(d.section('=', 1));
+            }
+        }
+        premi(form, "Conferma"); // each question answered Yes
+
+        QCOMPARE(prompter->texts(), attesi);
+        QCOMPARE(prompter->last().icon, platform::MsgIcon::Exclamation);
+        QCOMPARE(leggi(), QStringList{salvata});
+        QCOMPARE(pulsantiVisibili(form), Modifica);
+        for (const QString &m : mostrati)
+            QCOMPARE(m.section('=', 0, 0) + "=" + mostrato(m.section('=', 0, 0)), m);
+        QVERIFY(!core::ado()->GestioneCommit(ADOjet_Conn::AskTransaction));
+        if (engine == db::testing::Postgres)
+            QCOMPARE(claimSulServer(database.db()), 1);
+
+        prompter->messages.clear();
+        premi(form, "Conferma");
+        for (const platform::Message &m : std::as_const(prompter->messages))
+            QVERIFY2(m.icon != platform::MsgIcon::Exclamation, qPrintable(m.text));
+        QCOMPARE(pulsantiVisibili(form), Consultazione);
+        QCOMPARE(leggi(), QStringList{finale});
     }
 
     void chiudiClosesABrowsingWindowWithoutAsking()

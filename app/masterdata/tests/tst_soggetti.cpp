@@ -434,6 +434,54 @@ private slots:
         QVERIFY(!ado().GestioneCommit(ADOjet_Conn::AskTransaction));
     }
 
+    // Columns another workstation stores while the card only shows the subject: "Modifica" reads
+    // every column the card writes again, so "Conferma" writes back none of them as first shown.
+    void editReadsAgainWhatAnotherWorkstationStored_data() { db::testing::addEngineRows(); }
+    void editReadsAgainWhatAnotherWorkstationStored()
+    {
+        QFETCH(QString, engine);
+        VENDARO_TEST_DATABASE(database, engine);
+        const auto chiudi = qScopeGuard([this] { programma.reset(); });
+        programma->usa(database);
+        semina();
+        QVERIFY(programma->esegui(QStringLiteral(
+                "UPDATE SOGGETTI_ANAGRAFICA SET Notes='nota', Fatturato=70000, DataNascita=19700101, "
+                "IVA_CODICE='22', IVA_DESCRIZIONE='IVA 22', IVA_ALIQUOTA=22, CodicePagamento='RD', "
+                "DescPagamento='Rimessa' WHERE CODICE_SOGGETTO='S3'")));
+        db::testing::AltraConnessione altra(database);
+        QVERIFY2(altra.isOpen(), qPrintable(altra.error().text()));
+        platform::FakePrompter prompter;
+        frmSoggetti *card = apri();
+        QCOMPARE(card->lblCodice->text(), QStringLiteral("S3"));
+        QCOMPARE(card->txtNote->toPlainText(), QStringLiteral("nota"));
+        QVERIFY(masterfixture::esegui(
+                altra.db(), QStringLiteral("UPDATE SOGGETTI_ANAGRAFICA SET Notes='nota di un altro', "
+                                           "Fatturato=1250000, DataNascita=19800515, "
+                                           "IVA_DESCRIZIONE='ORDINARIA', IVA_ALIQUOTA=21, "
+                                           "DescPagamento='Rimessa diretta' WHERE CODICE_SOGGETTO='S3'")));
+
+        card->tlbBase_ButtonClick(QStringLiteral("Modifica"));
+        QVERIFY(card->inModifica());
+        QCOMPARE(card->txtNote->toPlainText(), QStringLiteral("nota di un altro"));
+        QCOMPARE(card->txtFatturato->text(), QStringLiteral("125,00"));
+        QCOMPARE(card->txtDataNascita1->Data(), QStringLiteral("15/05/1980"));
+        QCOMPARE(card->lblIVADesc->text(), QStringLiteral("ORDINARIA"));
+        QCOMPARE(card->lblIVAPerc->text(), QStringLiteral("21"));
+        QCOMPARE(card->lblPagamentoDESC->text(), QStringLiteral("Rimessa diretta"));
+        card->cboRagioneSociale->setText(QStringLiteral("Gamma & figli snc"));
+        card->tlbBase_ButtonClick(QStringLiteral("Conferma"));
+        QCOMPARE(prompter.texts(), QStringList());
+        QVERIFY(!card->inModifica());
+        QCOMPARE(programma->colonna(QStringLiteral(
+                         "SELECT RAGIONE_SOCIALE || '|' || Notes || '|' || Fatturato || '|' || DataNascita "
+                         "|| '|' || IVA_DESCRIZIONE || '|' || IVA_ALIQUOTA || '|' || DescPagamento FROM "
+                         "SOGGETTI_ANAGRAFICA WHERE CODICE_SOGGETTO='S3'")),
+                 QStringList{"Gamma & figli snc|nota di un altro|1250000|19800515|ORDINARIA|21|"
+                             "Rimessa diretta"});
+        QCOMPARE(card->txtNote->toPlainText(), QStringLiteral("nota di un altro"));
+        QCOMPARE(card->lblIVAPerc->text(), QStringLiteral("21"));
+    }
+
     void turnoverTheColumnCannotHoldIsRefused_data()
     {
         QTest::addColumn<QString>("engine");

@@ -4,6 +4,7 @@
 #include "platform/widgets/mkdblv.h"
 
 #include <QLabel>
+#include <QScopeGuard>
 
 using namespace codetest;
 
@@ -202,6 +203,80 @@ private slots:
                          "CODICE_SUBCATEGORIA "
                          "|| '|' || NOME_SUBCATEGORIA FROM ARTICOLI_ANAGRAFICA"),
                  QStringList{articoli});
+    }
+
+    // The category's name is carried into the sub-categories by the categories window. An edit
+    // that keeps the sub-category's category writes neither its key nor its name: a rename or a
+    // move stored on another workstation during the edit stays. A category chosen anew is
+    // written only over the one loaded: when key or name changed meanwhile nothing is written.
+    void categoryChangedElsewhereDuringTheEdit_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QStringList>("altra"); // the other workstation's statements
+        QTest::addColumn<QString>("scelta"); // the category chosen during the edit, "" for none
+        QTest::addColumn<QStringList>("attesi");
+        QTest::addColumn<QString>("riga");
+        // As the categories window renames: the category and its copies, claiming nothing.
+        const QStringList rinomina{
+                "UPDATE ARTICOLI_CATEGORIE SET NOME_CATEGORIA='BIBITE' WHERE CODICE='K1'",
+                "UPDATE ARTICOLI_SUBCATEGORIE SET NOME_CATEGORIA='BIBITE' WHERE CODICE_CATEGORIA='K1'"};
+        const QStringList sposta{"UPDATE ARTICOLI_SUBCATEGORIE SET CODICE_CATEGORIA='K2', "
+                                 "NOME_CATEGORIA='ALIMENTARI' WHERE CODICE='S1'"};
+        const QStringList modificata{"La sottocategoria è stata modificata da un'altra finestra o "
+                                     "postazione: i dati salvati sono stati ricaricati."};
+        for (const QString &engine : db::testing::engines()) {
+            QTest::newRow(qPrintable(engine + ", renamed, kept"))
+                    << engine << rinomina << "" << QStringList() << "K1|BIBITE|ROSSI";
+            QTest::newRow(qPrintable(engine + ", renamed, chosen anew"))
+                    << engine << rinomina << "ALIMENTARI" << modificata << "K1|BIBITE|VINI";
+            QTest::newRow(qPrintable(engine + ", moved, kept"))
+                    << engine << sposta << "" << QStringList() << "K2|ALIMENTARI|ROSSI";
+            QTest::newRow(qPrintable(engine + ", moved, chosen anew"))
+                    << engine << sposta << "ALIMENTARI" << modificata << "K2|ALIMENTARI|VINI";
+        }
+    }
+    void categoryChangedElsewhereDuringTheEdit()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QStringList, altra);
+        QFETCH(QString, scelta);
+        QFETCH(QStringList, attesi);
+        QFETCH(QString, riga);
+        VENDARO_TEST_DATABASE(database, engine);
+        const auto chiudi = qScopeGuard([this] {
+            form = nullptr;
+            programma.reset();
+        });
+        programma->usa(database);
+        dati();
+        db::testing::AltraConnessione altraPostazione(database);
+        QVERIFY2(altraPostazione.isOpen(), qPrintable(altraPostazione.error().text()));
+        form = apri("Subcategorie Articoli", "frmArticoliSubCategoria");
+        QVERIFY(lista()->selectByKey("S1"));
+        premi(form, "Modifica");
+        QCOMPARE(cboCategoria()->text(), QString("BEVANDE"));
+        for (const QString &sql : altra)
+            QVERIFY(masterfixture::esegui(altraPostazione.db(), sql));
+        if (!scelta.isEmpty())
+            scegliCategoria(scelta);
+        txtSubcategoria()->setText("Rossi");
+        premi(form, "Conferma");
+
+        QCOMPARE(prompter->texts(), attesi);
+        QCOMPARE(colonna("SELECT CODICE_CATEGORIA || '|' || NOME_CATEGORIA || '|' || NOME_SUBCATEGORIA "
+                         "FROM ARTICOLI_SUBCATEGORIE WHERE CODICE='S1'"),
+                 QStringList{riga});
+        if (attesi.isEmpty()) {
+            QCOMPARE(pulsantiVisibili(form), Consultazione);
+            QVERIFY(lista()->selectByKey("S1"));
+            QCOMPARE(lista()->SelectedItem().Text, riga.section('|', 1, 1));
+        } else {
+            // The category as stored now; the name as typed.
+            QCOMPARE(prompter->last().icon, platform::MsgIcon::Exclamation);
+            QCOMPARE(pulsantiVisibili(form), Modifica);
+            QCOMPARE(cboCategoria()->tag() + '|' + cboCategoria()->text(), riga.section('|', 0, 1));
+            QCOMPARE(txtSubcategoria()->text(), QString("Rossi"));
+        }
     }
 
     void deleteNamesBothAndChecksTheArticles_data()
