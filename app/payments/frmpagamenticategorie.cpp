@@ -135,14 +135,22 @@ bool frmPagamentiCategorie::ModificaRecord()
         return false;
     if (!rsModifica->hasCurrentRow())
         return rigaEliminataAltrove();
-    txtCategoria->setText(rsModifica->value(QStringLiteral("CAT")).toString());
-    txtDescrizione->setText(core::Nz(rsModifica->value(QStringLiteral("DESCRIZIONE"))).toString());
+    mostraSalvati({QStringLiteral("CAT"), QStringLiteral("DESCRIZIONE")});
     bNuovo = false;
     bInModifica = true;
     ImpostaModifica(true);
     // The code identifies the category everywhere: it never changes.
     txtCategoria->setReadOnly(true);
     core::SetFocusSicuro(txtDescrizione);
+    return true;
+}
+
+bool frmPagamentiCategorie::mostraSalvati(const QStringList &cambiate)
+{
+    if (cambiate.contains(QLatin1String("CAT")))
+        txtCategoria->setText(rsModifica->value(QStringLiteral("CAT")).toString());
+    if (cambiate.contains(QLatin1String("DESCRIZIONE")))
+        txtDescrizione->setText(core::Nz(rsModifica->value(QStringLiteral("DESCRIZIONE"))).toString());
     return true;
 }
 
@@ -166,11 +174,10 @@ bool frmPagamentiCategorie::SalvaRecord()
     // The payment-terms panel finds a category by CODICE and reads RIBA; a category made here
     // is not collected through bank receipts, and one the suite's other programs set keeps it.
     const QVariant riba = rsModifica->value(QStringLiteral("RIBA"));
-    const bool ok = rsModifica->setValue(QStringLiteral("CAT"), codice)
-            && rsModifica->setValue(QStringLiteral("DESCRIZIONE"), txtDescrizione->text().toUpper())
-            && rsModifica->setValue(QStringLiteral("CODICE"), codice)
-            && ((!nuova && !riba.toString().isEmpty())
-                || rsModifica->setValue(QStringLiteral("RIBA"), QStringLiteral("NO")));
+    const bool ok = imposta(QStringLiteral("CAT"), codice)
+            && imposta(QStringLiteral("DESCRIZIONE"), txtDescrizione->text().toUpper())
+            && imposta(QStringLiteral("CODICE"), codice)
+            && ((!nuova && !riba.toString().isEmpty()) || imposta(QStringLiteral("RIBA"), QStringLiteral("NO")));
     if (!ok)
         return erroreDati(Errore(rsModifica->lastError()));
 

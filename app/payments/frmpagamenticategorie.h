@@ -28,6 +28,12 @@ protected:
     {
         return QStringLiteral("La categoria è stata eliminata su un'altra postazione.");
     }
+    QString fraseModificata() const override
+    {
+        return QStringLiteral("La categoria è stata modificata da un'altra finestra o postazione: "
+                              "i dati salvati sono stati ricaricati.");
+    }
+    bool mostraSalvati(const QStringList &cambiate) override;
     void tlbBase_ButtonClick(QAction *button) override;
     void bloccaCampi(bool modifica) override;
     void fineModifica() override;

@@ -340,6 +340,52 @@ private slots:
         QVERIFY(!core::ado()->GestioneCommit(ADOjet_Conn::AskTransaction));
     }
 
+    // A category renamed on another workstation during the edit: Conferma writes nothing, the
+    // types' copies included, shows the name as stored and stays in its edit; the next Conferma
+    // saves the name typed again.
+    void rowChangedOnAnotherWorkstation_data() { db::testing::addEngineRows(); }
+    void rowChangedOnAnotherWorkstation()
+    {
+        QFETCH(QString, engine);
+        VENDARO_TEST_DATABASE(database, engine);
+        const auto chiudi = qScopeGuard([this] {
+            form = nullptr;
+            programma.reset();
+        });
+        programma->usa(database);
+        categoria("BON", "BONIFICO");
+        tipo("BB", "BON", "BONIFICO");
+        db::testing::AltraConnessione altra(database);
+        QVERIFY2(altra.isOpen(), qPrintable(altra.error().text()));
+        apriFinestra();
+        premi(form, "Modifica");
+        txtDescrizione()->setText("bonifico bancario");
+        QSqlQuery q(altra.db());
+        QVERIFY2(q.exec("UPDATE CAT_PAGA SET DESCRIZIONE='BONIFICO SEPA' WHERE CAT='BON'")
+                         && q.exec("UPDATE TipiPagamenti SET CAT_DESCR='BONIFICO SEPA' WHERE CAT='BON'"),
+                 qPrintable(q.lastError().text()));
+        const QString salvati = "SELECT c.DESCRIZIONE || '|' || t.CAT_DESCR FROM CAT_PAGA c, TipiPagamenti t "
+                                "WHERE t.CAT=c.CAT";
+        bool inTransazione = false;
+        prompter->onMessage = [&](const platform::Message &) {
+            inTransazione = inTransazione || core::ado()->GestioneCommit(ADOjet_Conn::AskTransaction);
+        };
+        premi(form, "Conferma");
+
+        QCOMPARE(prompter->texts(), QStringList{"La categoria è stata modificata da un'altra finestra o "
+                                                "postazione: i dati salvati sono stati ricaricati."});
+        QVERIFY(!inTransazione);
+        QCOMPARE(righeDb(salvati), QStringList{"BONIFICO SEPA|BONIFICO SEPA"});
+        QCOMPARE(pulsantiVisibili(form), Modifica);
+        QCOMPARE(txtDescrizione()->text(), QString("BONIFICO SEPA"));
+        txtDescrizione()->setText("bonifico bancario");
+        premi(form, "Conferma");
+        QCOMPARE(prompter->texts().size(), 1);
+        QCOMPARE(pulsantiVisibili(form), Consultazione);
+        QCOMPARE(righeDb(salvati), QStringList{"BONIFICO BANCARIO|bonifico bancario"});
+        QVERIFY(!core::ado()->GestioneCommit(ADOjet_Conn::AskTransaction));
+    }
+
     void emptyListOffersNothingToModifyOrDelete()
     {
         apriFinestra();
