@@ -249,7 +249,7 @@ std::unique_ptr<db::Recordset> CodeTableForm::apriRecordModifica(const SqlFragme
     if (!rs->hasCurrentRow())
         m_blocco.rilascia();
     else
-        m_caricati = rigaCaricata(*rs);
+        m_caricati = core::RigaPerColonna(*rs);
     return rs;
 }
 
@@ -336,7 +336,7 @@ bool CodeTableForm::scriviRecordModifica(const QList<SqlFragment> &collegati, bo
             unita.annulla();
             rsModifica->cancelUpdate();
             rsModifica = std::move(salvata);
-            m_caricati = rigaCaricata(*rsModifica);
+            m_caricati = core::RigaPerColonna(*rsModifica);
             if (m_colonneScritte.isEmpty() || !mostraSalvati(cambiate))
                 m_rigaPersa = true;
             m_colonneScritte.clear();
@@ -412,14 +412,6 @@ QString CodeTableForm::fraseModificata() const
 {
     return QStringLiteral("La voce è stata modificata da un'altra finestra o postazione: "
                           "i dati salvati sono stati ricaricati.");
-}
-
-QVariantMap CodeTableForm::rigaCaricata(const db::Recordset &rs)
-{
-    QVariantMap riga;
-    for (int i = 0; i < rs.fieldCount(); ++i)
-        riga.insert(rs.fieldName(i).toUpper(), rs.value(i));
-    return riga;
 }
 
 bool CodeTableForm::rigaEliminataAltrove()

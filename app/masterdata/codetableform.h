@@ -121,8 +121,6 @@ protected:
     // shows what is stored now. False, for ModificaRecord to return.
     bool rigaEliminataAltrove();
 
-    // The columns of a row by upper-case name, with their values.
-    static QVariantMap rigaCaricata(const db::Recordset &rs);
     // The columns the pending write sets (all, when the window set them itself) whose stored
     // values differ from those loaded.
     QStringList colonneCambiate(const db::Recordset &salvata) const;

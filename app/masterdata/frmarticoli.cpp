@@ -669,9 +669,7 @@ void frmArticoli::mostraArticolo(const db::Recordset &rs)
     lblDescrizioneIva->setText(testo(rs[QStringLiteral("IVA_DESCRIZIONE")]));
     m_riempimento = false;
 
-    m_caricati.clear();
-    for (int i = 0; i < rs.fieldCount(); ++i)
-        m_caricati.insert(rs.fieldName(i).toUpper(), rs.value(i));
+    m_caricati = core::RigaPerColonna(rs);
 }
 
 bool frmArticoli::SalvaRecord()

@@ -577,9 +577,7 @@ void frmPagamentiAnagrafica::mostraTipoInModifica(const db::Recordset &r)
     selezionaOpzione(optInizio, r[QStringLiteral("GoM_INIZIO_SCAD")]);
     mostraGiorno(cboGiorno, testo(r[QStringLiteral("GiornoScad")]));
     txtNote->setText(testo(r[QStringLiteral("Notes")]));
-    m_caricati.clear();
-    for (int i = 0; i < r.fieldCount(); ++i)
-        m_caricati.insert(r.fieldName(i).toUpper(), r.value(i));
+    m_caricati = core::RigaPerColonna(r);
 }
 
 bool frmPagamentiAnagrafica::SalvaTipoPagamento(std::unique_ptr<db::Recordset> &rs, std::optional<Errore> *errore)
