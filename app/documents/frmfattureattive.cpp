@@ -948,14 +948,11 @@ void frmFattureAttive::Conferma()
             // numbering is free and the boxes are shown.
             TornaInConsultazione();
             avvisi.reset();
-            const auto evidenziaSpedito = [this, spedito](bool evidenzia) {
-                if (spedito)
-                    chkSpedito->setStyleSheet(evidenzia ? QStringLiteral("background-color: #ff0000;")
-                                                        : QString());
-            };
-            evidenziaSpedito(true);
+            if (spedito)
+                chkSpedito->setStyleSheet(QStringLiteral("background-color: #ff0000;"));
             salvataggio.mostraAvvisi();
-            evidenziaSpedito(false);
+            if (spedito)
+                chkSpedito->setStyleSheet(QString());
             if (errore)
                 core::ErroreDati(*errore);
         }

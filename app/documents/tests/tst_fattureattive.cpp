@@ -671,10 +671,19 @@ private slots:
 
         clic(card, "Modifica");
         card->txtNote->setText(QStringLiteral("Non salvata"));
+        // The refusal is told once the edit's transaction has ended, the shipped box marked
+        // meanwhile.
+        QStringList alBox;
+        prompter->onMessage = [&](const platform::Message &) {
+            alBox << card->chkSpedito->styleSheet() + (transazioneAperta() ? " aperta" : "");
+        };
         clic(card, "Conferma");
+        prompter->onMessage = nullptr;
         QCOMPARE(prompter->texts(), QStringList{"Il documento risulta spedito e non è stato modificato lo stato di \n"
                                                 "'Documento Spedito'\n"
                                                 "Questa modifica non verrà effettuata!"});
+        QCOMPARE(alBox, QStringList{"background-color: #ff0000;"});
+        QCOMPARE(card->chkSpedito->styleSheet(), QString());
         QVERIFY(!transazioneAperta());
         QCOMPARE(valore(QStringLiteral("SELECT NOTES FROM FATTURE_ATTIVE_TESTA WHERE CODICE='S1'")),
                  QStringLiteral("Nota"));
