@@ -726,7 +726,7 @@ void fattura(Risultati &r, const QString &etichetta, int n)
         cliente.pagamentoDescrizione = QStringLiteral("Bonifico 30-60 gg");
         Esito<> salvato = causa;
         if (unita)
-            salvato = documents::SalvaDocumento(rs, key, testa, cliente, {});
+            salvato = documents::SalvaDocumento(rs, key, testa, cliente).esito;
         if (!salvato || !unita.conferma()) {
             problema(QStringLiteral("fattura: ") + salvato.causa().descrizione);
             return;
@@ -757,7 +757,7 @@ void fattura(Risultati &r, const QString &etichetta, int n)
         riga.ora = QTime::currentTime();
         q.finish();
         Errore errore;
-        if (documents::SalvaRigaArticolo(riga, &errore) != documents::EsitoRiga::Salvata) {
+        if (documents::SalvaRigaArticolo(riga, &errore).esito != documents::EsitoRiga::Salvata) {
             problema(QStringLiteral("riga di fattura: ") + errore.descrizione);
             return;
         }

@@ -180,7 +180,7 @@ bool saveWithProgram(ADOjet_Conn &ado, int n, std::array<qint64, articleCount> &
         cliente.pagamentoDescrizione = QStringLiteral("Ri.Ba. 30-60-90");
         Esito<> salvato = causa;
         if (unita)
-            salvato = documents::SalvaDocumento(rs, key, testa, cliente, {});
+            salvato = documents::SalvaDocumento(rs, key, testa, cliente).esito;
         if (!salvato || !unita.conferma()) {
             *why = QStringLiteral("head: ") + salvato.causa().descrizione;
             return false;
@@ -202,7 +202,7 @@ bool saveWithProgram(ADOjet_Conn &ado, int n, std::array<qint64, articleCount> &
         r.data = invoiceDate;
         r.ora = QTime(9, 0, n % 60);
         Errore errore;
-        if (documents::SalvaRigaArticolo(r, &errore) != documents::EsitoRiga::Salvata) {
+        if (documents::SalvaRigaArticolo(r, &errore).esito != documents::EsitoRiga::Salvata) {
             *why = QStringLiteral("line: ") + errore.descrizione;
             return false;
         }

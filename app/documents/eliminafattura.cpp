@@ -46,19 +46,25 @@ Esito<> cancella(const SqlFragment &sql)
     return {};
 }
 
-// The warning that `n` deadlines of the invoice are paid: a failure already shown.
-Errore scadenzePagate(qint64 n)
+// The refusal that `n` deadlines of the invoice are paid, with its warning.
+PassoFattura scadenzePagate(qint64 n)
 {
-    platform::prompter().msgBox(QStringLiteral("Risultano %1 scadenze pagate da questa fattura!\n"
-                                               "L'azione intrapresa non può proseguire!")
-                                        .arg(n),
-                                platform::MsgButtons::OkOnly, platform::MsgIcon::Exclamation);
-    return Errore::giaMostrato();
+    return {Errore::giaMostrato(),
+            {payments::Avviso::messaggio(QStringLiteral("Risultano %1 scadenze pagate da questa fattura!\n"
+                                                        "L'azione intrapresa non può proseguire!")
+                                                 .arg(n),
+                                         platform::MsgIcon::Exclamation)}};
+}
+
+// A step refused with a plain box of its own.
+PassoFattura rifiutato(const QString &testo, platform::MsgIcon icona = platform::MsgIcon::None)
+{
+    return {Errore::giaMostrato(), {payments::Avviso::messaggio(testo, icona)}};
 }
 
 } // namespace
 
-Esito<> ControllaPagamentiFattura(const QString &codiceFattura)
+PassoFattura ControllaPagamentiFattura(const QString &codiceFattura)
 {
     const Esito<int> n = conta(SqlFragment{QStringLiteral(
                                        "SELECT COUNT(CODICE) AS CONTA FROM SCADENZE_PAGAMENTI "
@@ -66,18 +72,16 @@ Esito<> ControllaPagamentiFattura(const QString &codiceFattura)
                                        "(SELECT CODICE FROM SCADENZE WHERE CODICE_TABELLA_ORIGINE=?)"),
                                           {codiceFattura}});
     if (!n)
-        return n.causa();
+        return {n.causa()};
     if (*n >= 1) {
-        platform::prompter().msgBox(
-                QStringLiteral("Sono stati registrati dei pagamenti dalle scadenze di questa fattura\n"
-                               "Prima di procedere è necessario eliminare i pagamenti"),
-                platform::MsgButtons::OkOnly, platform::MsgIcon::Exclamation);
-        return Errore::giaMostrato();
+        return rifiutato(QStringLiteral("Sono stati registrati dei pagamenti dalle scadenze di questa fattura\n"
+                                        "Prima di procedere è necessario eliminare i pagamenti"),
+                         platform::MsgIcon::Exclamation);
     }
     return {};
 }
 
-Esito<> ContaScadenzePagateFattura(const QString &codiceFattura)
+PassoFattura ContaScadenzePagateFattura(const QString &codiceFattura)
 {
     const Esito<int> n = conta(SqlFragment{QStringLiteral(
                                        "SELECT COUNT(CODICE) AS CONTA FROM SCADENZE WHERE "
@@ -85,17 +89,17 @@ Esito<> ContaScadenzePagateFattura(const QString &codiceFattura)
                                        "AND (SCADENZA_IMPORTO_PAGATO<>0 OR ABBUONO<>0)"),
                                           {codiceFattura}});
     if (!n)
-        return n.causa();
+        return {n.causa()};
     if (*n > 0)
         return scadenzePagate(*n);
     return {};
 }
 
-Esito<> EliminaRigheFattura(const QString &codiceFattura)
+PassoFattura EliminaRigheFattura(const QString &codiceFattura)
 {
     ADOjet_Conn *ado = core::ado();
     if (!ado)
-        return connessioneNulla();
+        return {connessioneNulla()};
     QList<QPair<QString, QString>> righe;
     {
         std::unique_ptr<db::Recordset> rs = ado->Recordset(
@@ -105,98 +109,114 @@ Esito<> EliminaRigheFattura(const QString &codiceFattura)
                             {codiceFattura}},
                 false);
         if (!rs)
-            return causaDi(ado);
+            return {causaDi(ado)};
         for (bool riga = rs->moveFirst(); riga && rs->hasCurrentRow(); riga = rs->moveNext())
             righe.append({rs->value(QStringLiteral("CODICE")).toString(),
                           rs->value(QStringLiteral("ORIGINE")).toString()});
     }
+    PassoFattura esito;
     for (const auto &[codice, origine] : righe) {
         if (origine == QLatin1String("ANAGRAFICA")) {
-            if (const Esito<> movimento = EliminaMovimentoRiga(codice); !movimento)
-                return movimento;
+            if (const Esito<> movimento = esito.aggiungi(EliminaMovimentoRiga(codice)); !movimento) {
+                esito.esito = movimento;
+                return esito;
+            }
         }
         const SqlFragment riga{QStringLiteral("SELECT * FROM FATTURE_ATTIVE_CORPO WHERE CODICE=?"), {codice}};
-        if (const Esito<> cancellata = cancella(riga); !cancellata)
-            return cancellata;
+        if (const Esito<> cancellata = cancella(riga); !cancellata) {
+            esito.esito = cancellata;
+            return esito;
+        }
     }
-    return {};
+    return esito;
 }
 
-Esito<> EliminaScadenzeFattura(const QString &codiceFattura)
+PassoFattura EliminaScadenzeFattura(const QString &codiceFattura)
 {
     // Paid deadlines are counted among those the deletion claims: one paid on another workstation
     // since the invoice was taken (a deadline added to it since, say) refuses the deletion.
     Errore causa;
     const std::optional<payments::ScadenzeEliminate> eliminate = payments::EliminaScadenzeNonPagate(
             SqlFragment{QStringLiteral("CODICE_TABELLA_ORIGINE=?"), {codiceFattura}}, &causa);
-    if (!eliminate) {
-        platform::prompter().msgBox(QStringLiteral("Errore nella cancellazione delle scadenze!\n")
-                                    + causa.descrizione);
-        return Errore::giaMostrato();
-    }
+    if (!eliminate)
+        return rifiutato(QStringLiteral("Errore nella cancellazione delle scadenze!\n") + causa.descrizione);
     if (eliminate->pagate > 0)
         return scadenzePagate(eliminate->pagate);
     return {};
 }
 
-Esito<> EliminaTestaFattura(const QString &codiceFattura)
+PassoFattura EliminaTestaFattura(const QString &codiceFattura)
 {
     const Esito<int> n = conta(SqlFragment{
             QStringLiteral("SELECT COUNT(CODICE) AS CONTA FROM FATTURE_ATTIVE_TESTA WHERE CODICE=?"),
             {codiceFattura}});
-    if (n && *n == 0) {
-        platform::prompter().msgBox(QStringLiteral("Testa fattura non trovata"),
-                                    platform::MsgButtons::OkOnly, platform::MsgIcon::Exclamation);
-        return Errore::giaMostrato();
-    }
+    if (n && *n == 0)
+        return rifiutato(QStringLiteral("Testa fattura non trovata"), platform::MsgIcon::Exclamation);
     const SqlFragment testa{QStringLiteral("SELECT * FROM FATTURE_ATTIVE_TESTA WHERE CODICE=?"),
                             {codiceFattura}};
     const Esito<> cancellata = n ? cancella(testa) : Esito<>(n.causa());
     if (!cancellata) {
-        platform::prompter().msgBox(QStringLiteral("Errore nella cancellazione della testa della fattura!\n")
-                                    + cancellata.causa().descrizione);
-        return Errore::giaMostrato();
+        return rifiutato(QStringLiteral("Errore nella cancellazione della testa della fattura!\n")
+                         + cancellata.causa().descrizione);
     }
     return {};
 }
 
-Esito<bool> BloccaFatturaDaEliminare(const QString &codiceFattura)
+payments::ConAvvisi<Esito<bool>> BloccaFatturaDaEliminare(const QString &codiceFattura)
 {
     ADOjet_Conn *ado = core::ado();
     if (!ado)
-        return connessioneNulla();
+        return {connessioneNulla()};
     const Esito<bool> testa = BloccaTestaFattura(codiceFattura);
     if (!testa || !*testa)
-        return testa;
+        return {testa};
     const SqlFragment scadenze{QStringLiteral("SELECT CODICE FROM SCADENZE WHERE CODICE_TABELLA_ORIGINE=?"),
                                {codiceFattura}};
     if (!ado->LeggiBloccato(scadenze, [](const QSqlQuery &) {}))
-        return causaDi(ado);
-    if (const Esito<> senzaPagamenti = ControllaPagamentiFattura(codiceFattura); !senzaPagamenti)
-        return senzaPagamenti.causa();
-    return true;
+        return {causaDi(ado)};
+    const PassoFattura senzaPagamenti = ControllaPagamentiFattura(codiceFattura);
+    if (!senzaPagamenti.esito)
+        return {senzaPagamenti.esito.causa(), senzaPagamenti.avvisi};
+    return {true};
 }
 
-Esito<bool> EliminaFatturaDati(const QString &codiceFattura)
+payments::ConAvvisi<Esito<bool>> EliminaFatturaDati(const QString &codiceFattura)
 {
     ADOjet_Conn *ado = core::ado();
     if (!ado)
-        return connessioneNulla();
+        return {connessioneNulla()};
     // The invoice window holds the transaction; the deletion is whole or nothing inside it.
     UnitaDiLavoro unita = UnitaDiLavoro::annidata(*ado);
     if (!unita)
-        return unita.causa().value_or(Errore(0, QStringLiteral("Nessuna transazione aperta")));
-    const Esito<bool> presa = BloccaFatturaDaEliminare(codiceFattura);
-    if (!presa || !*presa)
-        return presa;
-    if (const Esito<> righe = EliminaRigheFattura(codiceFattura); !righe)
-        return righe.causa();
-    // These two show their own box with the cause.
-    if (!EliminaScadenzeFattura(codiceFattura) || !EliminaTestaFattura(codiceFattura))
-        return Errore::giaMostrato();
+        return {unita.causa().value_or(Errore(0, QStringLiteral("Nessuna transazione aperta")))};
+    payments::ConAvvisi<Esito<bool>> esito{true};
+    const Esito<bool> presa = esito.aggiungi(BloccaFatturaDaEliminare(codiceFattura));
+    if (!presa || !*presa) {
+        esito.esito = presa;
+        return esito;
+    }
+    // Each step's messages are kept, in order; the first that fails ends the deletion.
+    const auto passo = [&esito, &codiceFattura](PassoFattura (*elimina)(const QString &)) {
+        const Esito<> fatto = esito.aggiungi(elimina(codiceFattura));
+        if (!fatto)
+            esito.esito = fatto.causa();
+        return fatto.riuscito();
+    };
+    if (!passo(&EliminaRigheFattura))
+        return esito;
+    if (const auto &aggancio = DopoLeRigheEliminate())
+        aggancio();
+    if (!passo(&EliminaScadenzeFattura) || !passo(&EliminaTestaFattura))
+        return esito;
     if (!unita.conferma())
-        return unita.causa().value_or(causaDi(ado));
-    return true;
+        esito.esito = unita.causa().value_or(causaDi(ado));
+    return esito;
+}
+
+std::function<void()> &DopoLeRigheEliminate()
+{
+    static std::function<void()> aggancio;
+    return aggancio;
 }
 
 } // namespace documents

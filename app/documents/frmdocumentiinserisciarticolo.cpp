@@ -374,7 +374,10 @@ void frmDocumentiInserisciArticolo::SalvaRigaArticolo(bool aggiornaArticolo)
     r.aggiornaArticolo = aggiornaArticolo;
 
     Errore errore;
-    const documents::EsitoRiga esito = documents::SalvaRigaArticolo(r, &errore);
+    const documents::SalvataggioRiga salvataggio = documents::SalvaRigaArticolo(r, &errore);
+    const documents::EsitoRiga esito = salvataggio.esito;
+    // The save's unit of work has ended: what it met is told now.
+    salvataggio.mostraAvvisi();
     documents::AvvisaRigaOFatturaEliminata(esito, m_codiceTesta);
     if (esito == documents::EsitoRiga::Eliminata) {
         // Nothing is left to modify: the card shows the lines as they are stored.

@@ -245,7 +245,10 @@ void frmDocumentiInserisciLibero::SalvaRigaLibera()
     r.quantita = txtQuantitaArticoli->value();
     r.prezzo = txtPrezzoArticolo->value();
     Errore errore;
-    const documents::EsitoRiga esito = documents::SalvaRigaLibera(r, &errore);
+    const documents::SalvataggioRiga salvataggio = documents::SalvaRigaLibera(r, &errore);
+    const documents::EsitoRiga esito = salvataggio.esito;
+    // The save's unit of work has ended: what it met is told now.
+    salvataggio.mostraAvvisi();
     documents::AvvisaRigaOFatturaEliminata(esito, m_codiceTesta);
     if (esito == documents::EsitoRiga::Eliminata) {
         // Nothing is left to modify: the card shows the lines as they are stored.

@@ -928,13 +928,12 @@ void frmFattureAttive::Conferma()
         } else {
             // A shipped invoice whose flag was kept refuses the save with a box, while the box
             // is marked: nothing is written, so the numbering is let go first.
-            if (documents::SpeditoNonModificabile(*rsTesta, testa))
+            const bool spedito = documents::SpeditoNonModificabile(*rsTesta, testa);
+            if (spedito)
                 lasciaNumerazione();
-            const Esito<> scritto = documents::SalvaDocumento(
-                    rsTesta, codice, testa, clienteMostrato(), [this](bool evidenzia) {
-                        chkSpedito->setStyleSheet(evidenzia ? QStringLiteral("background-color: #ff0000;")
-                                                            : QString());
-                    });
+            const payments::ConAvvisi<Esito<>> salvataggio
+                    = documents::SalvaDocumento(rsTesta, codice, testa, clienteMostrato());
+            const Esito<> &scritto = salvataggio.esito;
             std::optional<Errore> errore;
             if (scritto) {
                 numerazione.conferma();
@@ -949,6 +948,11 @@ void frmFattureAttive::Conferma()
             // numbering is free and the boxes are shown.
             TornaInConsultazione();
             avvisi.reset();
+            if (spedito)
+                chkSpedito->setStyleSheet(QStringLiteral("background-color: #ff0000;"));
+            salvataggio.mostraAvvisi();
+            if (spedito)
+                chkSpedito->setStyleSheet(QString());
             if (errore)
                 core::ErroreDati(*errore);
         }
@@ -1030,9 +1034,11 @@ void frmFattureAttive::EliminaFattura()
         return;
     // A recorded payment refuses the deletion before the question is asked; the deletion checks
     // again once it holds the invoice and its deadlines.
-    if (const Esito<> senzaPagamenti = documents::ControllaPagamentiFattura(codice); !senzaPagamenti) {
-        if (haCausa(senzaPagamenti.causa()))
-            core::ErroreOperazione(senzaPagamenti.causa(), QStringLiteral("Cancellazione Fattura"),
+    if (const documents::PassoFattura senzaPagamenti = documents::ControllaPagamentiFattura(codice);
+        !senzaPagamenti.esito) {
+        senzaPagamenti.mostraAvvisi();
+        if (haCausa(senzaPagamenti.esito.causa()))
+            core::ErroreOperazione(senzaPagamenti.esito.causa(), QStringLiteral("Cancellazione Fattura"),
                                    QStringLiteral("Cancellazione Fattura"));
         return;
     }
@@ -1044,22 +1050,30 @@ void frmFattureAttive::EliminaFattura()
     UnitaDiLavoro unita = UnitaDiLavoro::propriaOAnnidata(*a, avvisoTransazione);
     if (!unita)
         return;
-    const Esito<bool> eliminata = documents::EliminaFatturaDati(codice);
+    const payments::ConAvvisi<Esito<bool>> risultato = documents::EliminaFatturaDati(codice);
+    const Esito<bool> &eliminata = risultato.esito;
+    const auto erroreCancellazione = [](const Errore &causa) {
+        core::ErroreOperazione(causa, QStringLiteral("Cancellazione Fattura"),
+                               QStringLiteral("Cancellazione Fattura"));
+    };
     if (!eliminata || !*eliminata) {
         // Told once the unit has been undone.
         unita.annulla();
+        risultato.mostraAvvisi();
         if (eliminata)
             documents::AvvisaFatturaEliminata(codice);
         else if (haCausa(eliminata.causa()))
-            core::ErroreOperazione(eliminata.causa(), QStringLiteral("Cancellazione Fattura"),
-                                   QStringLiteral("Cancellazione Fattura"));
+            erroreCancellazione(eliminata.causa());
         return;
     }
     if (!unita.conferma()) {
-        core::ErroreOperazione(unita.causa().value_or(Errore()), QStringLiteral("Cancellazione Fattura"),
-                               QStringLiteral("Cancellazione Fattura"));
+        const Errore causa = unita.causa().value_or(Errore());
+        unita.annulla();
+        risultato.mostraAvvisi();
+        erroreCancellazione(causa);
         return;
     }
+    risultato.mostraAvvisi();
     MsgBox(QStringLiteral("Cancellazione avvenuta con successo!"), MsgButtons::OkOnly, MsgIcon::Information);
     MostraFatturaSostituta(posizione);
 }

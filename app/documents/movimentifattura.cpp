@@ -7,7 +7,6 @@
 #include "platform/db/query.h"
 #include "platform/db/recordset.h"
 #include "platform/db/sqlfragment.h"
-#include "platform/ui/prompter.h"
 
 #include <QSqlQuery>
 
@@ -74,49 +73,49 @@ Esito<> scrivi(ADOjet_Conn &ado, const QString &sql, const QVariantList &valori)
 
 } // namespace
 
-Esito<> AggiornaMovimentoRiga(const Money &prezzo, const Money &prezzoIva, const Money &prezzoIvato,
-                              const Money &differenzaQuantita, const QString &codiceRiga,
-                              const QString &ivaCodice, const QString &ivaDescrizione, int ivaAliquota)
+payments::ConAvvisi<Esito<>> AggiornaMovimentoRiga(const Money &prezzo, const Money &prezzoIva,
+                                                   const Money &prezzoIvato, const Money &differenzaQuantita,
+                                                   const QString &codiceRiga, const QString &ivaCodice,
+                                                   const QString &ivaDescrizione, int ivaAliquota)
 {
+    // No movement, or one whose article is gone: each is told by its own message.
+    const auto mancante = [](const payments::Avviso &avviso) {
+        return payments::ConAvvisi<Esito<>>{Errore(), {avviso}};
+    };
+    const auto senzaMovimento = [&mancante] { return mancante(payments::Avviso::erroreAggiornamento(Errore())); };
     ADOjet_Conn *ado = core::ado();
     if (!ado)
-        return connessioneNulla();
+        return {connessioneNulla()};
 
     const Esito<std::optional<MovimentoRiga>> preso = prendiArticoloDellaRiga(*ado, codiceRiga);
     if (!preso)
-        return preso.causa();
+        return {preso.causa()};
     if (!*preso) {
-        // No movement, or one whose article is gone: each is told by its own message.
         const SqlFragment movimento{QStringLiteral("SELECT ID FROM MAGAZZINO WHERE CODICE_ORIGINE_CORPO=?"),
                                     {codiceRiga}};
         std::unique_ptr<db::Recordset> mov = ado->Recordset(movimento, false);
         if (!mov)
-            return causaDi(ado);
-        if (!mov->hasCurrentRow()) {
-            core::ErroreAggiornamento(Errore());
-            return Errore();
-        }
-        platform::prompter().msgBox(
-                QStringLiteral("Codice articolo non trovato per l'aggiornamento delle quantita"));
-        return Errore();
+            return {causaDi(ado)};
+        if (!mov->hasCurrentRow())
+            return senzaMovimento();
+        return mancante(payments::Avviso::messaggio(
+                QStringLiteral("Codice articolo non trovato per l'aggiornamento delle quantita")));
     }
     const MovimentoRiga &m = **preso;
     {
         std::unique_ptr<db::Recordset> mov
                 = ado->RSLock(SqlFragment{QStringLiteral("SELECT * FROM MAGAZZINO WHERE ID=?"), {m.id}});
         if (!mov)
-            return causaDi(ado);
-        if (!mov->hasCurrentRow()) {
-            core::ErroreAggiornamento(Errore());
-            return Errore();
-        }
+            return {causaDi(ado)};
+        if (!mov->hasCurrentRow())
+            return senzaMovimento();
         const auto piuDifferenza = [&differenzaQuantita](const QVariant &quantita) {
             return QuantitaMagazzino(quantita).checkedPlus(differenzaQuantita);
         };
         const std::optional<Money> mosso = piuDifferenza(mov->value(QStringLiteral("QUANTITA_MOVIMENTO")));
         const std::optional<Money> dopo = piuDifferenza(mov->value(QStringLiteral("QUANTITA_ATTUALE")));
         if (!mosso || !dopo)
-            return GiacenzaFuoriScala();
+            return {GiacenzaFuoriScala()};
         if (!mov->setValue(QStringLiteral("PREZZO_ARTICOLO"), QVariant::fromValue(prezzo))
             || !mov->setValue(QStringLiteral("PREZZO_IVA"), QVariant::fromValue(prezzoIva))
             || !mov->setValue(QStringLiteral("PREZZO_IVATO"), QVariant::fromValue(prezzoIvato))
@@ -126,29 +125,29 @@ Esito<> AggiornaMovimentoRiga(const Money &prezzo, const Money &prezzoIva, const
             || !mov->setValue(QStringLiteral("IVA_DESCRIZIONE"), ivaDescrizione)
             || !mov->setValue(QStringLiteral("IVA_ALIQUOTA"), ivaAliquota)
             || !mov->update())
-            return Errore(mov->lastError());
+            return {Errore(mov->lastError())};
     }
     const std::optional<Money> disponibile = m.disponibile.checkedPlus(differenzaQuantita);
     if (!disponibile)
-        return GiacenzaFuoriScala();
+        return {GiacenzaFuoriScala()};
     if (const Esito<> scritto = scrivi(*ado,
                                        QStringLiteral("UPDATE ARTICOLI_ANAGRAFICA SET QUANTITA_DISPONIBILE=? "
                                                       "WHERE CODICE=?"),
                                        {disponibile->units(), m.articolo});
         !scritto)
-        return scritto;
-    return ricalcola(m.articolo, m.lData, m.lOra);
+        return {scritto};
+    return {ricalcola(m.articolo, m.lData, m.lOra)};
 }
 
-Esito<> EliminaMovimentoRiga(const QString &codiceRiga)
+payments::ConAvvisi<Esito<>> EliminaMovimentoRiga(const QString &codiceRiga)
 {
     ADOjet_Conn *ado = core::ado();
     if (!ado)
-        return connessioneNulla();
+        return {connessioneNulla()};
 
     const Esito<std::optional<MovimentoRiga>> preso = prendiArticoloDellaRiga(*ado, codiceRiga);
     if (!preso)
-        return preso.causa();
+        return {preso.causa()};
     if (*preso) {
         const MovimentoRiga &m = **preso;
         const QString elimina = sulServer(*ado)
@@ -156,8 +155,8 @@ Esito<> EliminaMovimentoRiga(const QString &codiceRiga)
                                  "FOR UPDATE NOWAIT)")
                 : QStringLiteral("DELETE FROM MAGAZZINO WHERE ID=?");
         if (const Esito<> eliminato = scrivi(*ado, elimina, {m.id}); !eliminato)
-            return eliminato;
-        return ricalcola(m.articolo, m.lData, m.lOra);
+            return {eliminato};
+        return {ricalcola(m.articolo, m.lData, m.lOra)};
     }
 
     // No movement, or one whose article is gone: that one goes all the same, its chain claimed
@@ -169,19 +168,18 @@ Esito<> EliminaMovimentoRiga(const QString &codiceRiga)
         std::unique_ptr<db::Recordset> mov = ado->RSDeleteReady(SqlFragment{
                 QStringLiteral("SELECT * FROM MAGAZZINO WHERE CODICE_ORIGINE_CORPO=?"), {codiceRiga}});
         if (!mov)
-            return causaDi(ado);
+            return {causaDi(ado)};
         if (!mov->hasCurrentRow()) {
             // The line goes anyway: the stock has nothing to give back.
-            core::ErroreDati(Errore());
-            return {};
+            return {Esito<>(), {payments::Avviso::erroreDati(Errore())}};
         }
         articolo = mov->value(QStringLiteral("CODICE_ARTICOLO")).toString();
         lData = mov->value(QStringLiteral("lDATA")).toInt();
         lOra = mov->value(QStringLiteral("lORA")).toInt();
         if (!mov->deleteCurrent())
-            return Errore(mov->lastError());
+            return {Errore(mov->lastError())};
     }
-    return ricalcola(articolo, lData, lOra);
+    return {ricalcola(articolo, lData, lOra)};
 }
 
 } // namespace documents

@@ -50,11 +50,13 @@ Esito<bool> BloccaTestaFattura(const QString &codiceFattura)
     return trovata;
 }
 
-Esito<EliminazioneRiga> EliminaRigaFatturaDati(const QString &codiceRiga, const QString &origine)
+payments::ConAvvisi<Esito<EliminazioneRiga>> EliminaRigaFatturaDati(const QString &codiceRiga,
+                                                                     const QString &origine)
 {
+    using Eliminazione = payments::ConAvvisi<Esito<EliminazioneRiga>>;
     ADOjet_Conn *ado = core::ado();
     if (!ado)
-        return causaDi(ado);
+        return {causaDi(ado)};
     // A text bound as a text even when empty.
     const QString riga = codiceRiga.isNull() ? QStringLiteral("") : codiceRiga;
     const auto testaDi = [](const db::Recordset &rs) {
@@ -66,16 +68,16 @@ Esito<EliminazioneRiga> EliminaRigaFatturaDati(const QString &codiceRiga, const 
                 {QStringLiteral("SELECT CODICE_FATTURA_TESTA FROM FATTURE_ATTIVE_CORPO WHERE CODICE=?"), {riga}},
                 false);
         if (!rs)
-            return causaDi(ado);
+            return {causaDi(ado)};
         const bool trovata = rs->hasCurrentRow();
         const QString testa = trovata ? testaDi(*rs) : QString();
         core::ChiudiRecordset(rs);
         if (trovata) {
             const Esito<bool> presa = BloccaTestaFattura(testa);
             if (!presa)
-                return presa.causa();
+                return {presa.causa()};
             if (!*presa)
-                return EliminazioneRiga::FatturaAssente;
+                return {EliminazioneRiga::FatturaAssente};
         }
     }
     QString codiceTesta;
@@ -83,35 +85,36 @@ Esito<EliminazioneRiga> EliminaRigaFatturaDati(const QString &codiceRiga, const 
         std::unique_ptr<db::Recordset> rs = ado->RSDeleteReady(
                 {QStringLiteral("SELECT * FROM FATTURE_ATTIVE_CORPO WHERE CODICE=?"), {riga}});
         if (!rs || !rs->isOpen())
-            return causaDi(ado, rs.get());
+            return {causaDi(ado, rs.get())};
         if (!rs->hasCurrentRow()) {
             core::ChiudiRecordset(rs);
-            return EliminazioneRiga::RigaAssente;
+            return {EliminazioneRiga::RigaAssente};
         }
         codiceTesta = testaDi(*rs);
         if (!rs->deleteCurrent())
-            return causaDi(ado, rs.get());
+            return {causaDi(ado, rs.get())};
         core::ChiudiRecordset(rs);
     }
+    Eliminazione esito{EliminazioneRiga::Eseguita};
     if (origine == QLatin1String("ANAGRAFICA")) {
         std::unique_ptr<db::Recordset> rs = ado->Recordset(
                 {QStringLiteral("SELECT COUNT(CODICE_ARTICOLO) AS CONTA FROM MAGAZZINO WHERE CODICE_ORIGINE_CORPO=?"),
                  {riga}},
                 false);
         if (!rs)
-            return causaDi(ado);
+            return {causaDi(ado)};
         const bool movimento = rs->hasCurrentRow() && rs->value(QStringLiteral("CONTA")).toLongLong() > 0;
         core::ChiudiRecordset(rs);
-        if (!movimento) {
-            core::ErroreDati(Errore());
-            return Errore::giaMostrato();
+        if (!movimento)
+            return {Errore::giaMostrato(), {payments::Avviso::erroreDati(Errore())}};
+        if (const Esito<> eliminato = esito.aggiungi(EliminaMovimentoRiga(codiceRiga)); !eliminato) {
+            esito.esito = eliminato.causa();
+            return esito;
         }
-        if (const Esito<> eliminato = EliminaMovimentoRiga(codiceRiga); !eliminato)
-            return eliminato.causa();
     }
-    if (!payments::GeneraScadenzeFattura(codiceTesta, false))
-        return Errore::giaMostrato();
-    return EliminazioneRiga::Eseguita;
+    if (!esito.aggiungi(payments::GeneraScadenzeFattura(codiceTesta, false)))
+        esito.esito = Errore::giaMostrato();
+    return esito;
 }
 
 bool RigaPresente(const QString &codiceRiga)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/core/esito.h"
+#include "app/payments/generascadenze.h"
 
 #include <QString>
 #include <QtGlobal>
@@ -37,11 +38,13 @@ enum class EliminazioneRiga {
 // Deletes one invoice line, and for a catalogue-article line its stock movement (re-chaining the
 // article), then regenerates the invoice's deadlines; inside the caller's unit of work, taking
 // the invoice's head first (BloccaTestaFattura: on the server a head another workstation holds
-// refuses at once, with the cause). A line or invoice no longer stored leaves nothing to keep and
-// shows nothing: the caller undoes its unit, then tells it. A catalogue-article line without its
-// movement shows the data error box. A failure when nothing may be kept: with its cause when the
-// database failed, already shown after a message.
-Esito<EliminazioneRiga> EliminaRigaFatturaDati(const QString &codiceRiga, const QString &origine);
+// refuses at once, with the cause). Shows nothing: the caller ends its unit, then tells what came
+// back. A line or invoice no longer stored leaves nothing to keep: the caller undoes its unit and
+// tells it. A failure when nothing may be kept: with its cause when the database failed, or with
+// the data error box of a catalogue-article line without its movement, or the regeneration's
+// refusal. A deletion kept may come with the regeneration's warning (deadlines locked as manual).
+payments::ConAvvisi<Esito<EliminazioneRiga>> EliminaRigaFatturaDati(const QString &codiceRiga,
+                                                                     const QString &origine);
 
 // An invoice line that a window acts on was deleted on another workstation: one box says so. A
 // failure already shown, for the caller to return; the window then shows the lines as stored.

@@ -51,8 +51,13 @@ public:
         imposta(e);
         return false;
     }
-    // The step has shown its own box: the failure goes out as already told.
-    bool segnalato() { return causa(Errore::giaMostrato()); }
+    // A refusal with its message, for the window to show once the unit has ended: the failure
+    // goes out as told by it.
+    bool rifiuta(const payments::Avviso &avviso)
+    {
+        m_avvisi.append(avviso);
+        return causa(Errore::giaMostrato());
+    }
     // The line to rewrite is gone: deleted on another workstation, for the window to tell once
     // the unit has ended.
     bool rigaEliminata()
@@ -75,6 +80,21 @@ public:
     std::optional<EsitoRiga> assente() const { return m_assente; }
     // Whether a step succeeded; its cause goes out when it failed.
     bool riuscito(const Esito<> &passo) { return passo || causa(passo.causa()); }
+    // The same for a step that gives back boxes to show: they are kept, in order.
+    bool riuscito(const payments::ConAvvisi<Esito<>> &passo)
+    {
+        m_avvisi += passo.avvisi;
+        return riuscito(passo.esito);
+    }
+    // The invoice's deadlines made again; a refusal goes out as told by its message.
+    bool scadenze(const QString &codiceTesta)
+    {
+        const payments::ConAvvisi<bool> generate = payments::GeneraScadenzeFattura(codiceTesta, false);
+        m_avvisi += generate.avvisi;
+        return generate.esito || causa(Errore::giaMostrato());
+    }
+    // The boxes kept so far.
+    const QList<payments::Avviso> &avvisi() const { return m_avvisi; }
 
     // Opens the line to rewrite (`codice` given) or a new one, for writing.
     std::unique_ptr<db::Recordset> riga(const QString &codice)
@@ -121,6 +141,7 @@ private:
     ADOjet_Conn &m_ado;
     Errore *m_errore;
     std::optional<EsitoRiga> m_assente;
+    QList<payments::Avviso> m_avvisi;
 };
 
 // The price and VAT into the article. The article is claimed first, as its card claims it
@@ -135,9 +156,9 @@ bool scriviArticolo(Scrittura &s, const RigaArticolo &r, Money iva, Money ivato,
     if (!rs)
         return s.causa(nullptr);
     if (!rs->hasCurrentRow()) {
-        platform::MsgBox(QStringLiteral("Articolo codice ") + r.codiceArticolo + QStringLiteral(" non trovato"),
-                         platform::MsgButtons::OkOnly, platform::MsgIcon::Critical);
-        return s.segnalato();
+        return s.rifiuta(payments::Avviso::messaggio(
+                QStringLiteral("Articolo codice ") + r.codiceArticolo + QStringLiteral(" non trovato"),
+                platform::MsgIcon::Critical));
     }
     return s.scrivi(*rs, {{QStringLiteral("PREZZO_IMPONIBILE"), importo(r.prezzo)},
                           {QStringLiteral("PREZZO_IVA"), importo(iva)},
@@ -188,10 +209,7 @@ bool scriviRigaArticolo(Scrittura &s, RigaArticolo &r, QString *codice, Money *q
     if (!s.scrivi(*rs, campi))
         return false;
     rs.reset();
-    // The generator tells the user why it refused.
-    if (!payments::GeneraScadenzeFattura(r.codiceTesta, false))
-        return s.segnalato();
-    return true;
+    return s.scadenze(r.codiceTesta);
 }
 
 bool scriviMovimento(Scrittura &s, RigaArticolo &r, const QString &codiceRiga, Money iva, Money ivato)
@@ -251,8 +269,8 @@ bool scriviMovimento(Scrittura &s, RigaArticolo &r, const QString &codiceRiga, M
     if (!RicalcolaGiacenzaArticolo(r.codiceArticolo, lData, lOra, &e, &giacenza))
         return s.causa(e);
     if (!giacenza) {
-        platform::MsgBox(QStringLiteral("Codice articolo non trovato per l'aggiornamento delle quantita"));
-        return s.segnalato();
+        return s.rifiuta(payments::Avviso::messaggio(
+                QStringLiteral("Codice articolo non trovato per l'aggiornamento delle quantita")));
     }
     r.disponibile = *giacenza;
     return true;
@@ -278,15 +296,16 @@ bool entroScala(const RigaArticolo &r)
     return false;
 }
 
-// Ends the unit: kept when the work went through and the engine commits, undone otherwise.
-EsitoRiga chiudi(UnitaDiLavoro &unita, bool fatto, const Scrittura &s, Errore *errore)
+// Ends the unit: kept when the work went through and the engine commits, undone otherwise; then
+// what is to be told comes back with the outcome.
+SalvataggioRiga chiudi(UnitaDiLavoro &unita, bool fatto, const Scrittura &s, Errore *errore)
 {
     if (fatto && unita.conferma())
-        return EsitoRiga::Salvata;
+        return {EsitoRiga::Salvata, s.avvisi()};
     if (fatto && errore)
         *errore = unita.causa().value_or(Errore());
     unita.annulla();
-    return s.assente().value_or(EsitoRiga::Fallita);
+    return {s.assente().value_or(EsitoRiga::Fallita), s.avvisi()};
 }
 
 } // namespace
@@ -303,17 +322,17 @@ Money ImportoRiga(Money quantita, Money prezzo)
     return quantita.times(prezzo);
 }
 
-EsitoRiga SalvaRigaArticolo(RigaArticolo &riga, Errore *errore)
+SalvataggioRiga SalvaRigaArticolo(RigaArticolo &riga, Errore *errore)
 {
     ADOjet_Conn *ado = core::ado();
     if (!ado || !entroScala(riga))
-        return EsitoRiga::NonAvviata;
+        return {EsitoRiga::NonAvviata};
     // Released after the unit has ended.
     BloccoRiga bloccoArticolo;
     UnitaDiLavoro unita = UnitaDiLavoro::propriaOAnnidata(
             *ado, [] { platform::MsgBox(QStringLiteral("Transazione ancora attiva")); });
     if (!unita)
-        return EsitoRiga::NonAvviata;
+        return {EsitoRiga::NonAvviata};
     // Every failure below ends in chiudi(), which undoes the whole unit.
     ADOjet_Conn::UnitaIndivisibile indivisibile(*ado);
 
@@ -334,25 +353,25 @@ EsitoRiga SalvaRigaArticolo(RigaArticolo &riga, Errore *errore)
                                                      riga.aliquota));
         }
     }
-    const EsitoRiga esito = chiudi(unita, fatto, s, errore);
-    if (esito == EsitoRiga::Salvata)
+    const SalvataggioRiga esito = chiudi(unita, fatto, s, errore);
+    if (esito.esito == EsitoRiga::Salvata)
         riga.codiceRiga = codice;
     return esito;
 }
 
-EsitoRiga SalvaRigaLibera(RigaLibera &riga, Errore *errore)
+SalvataggioRiga SalvaRigaLibera(RigaLibera &riga, Errore *errore)
 {
     ADOjet_Conn *ado = core::ado();
     if (!ado)
-        return EsitoRiga::NonAvviata;
+        return {EsitoRiga::NonAvviata};
     if (!riga.descrittiva && !riga.quantita.checkedTimes(riga.prezzo)) {
         masterdata::ValoreTroppoGrande(QStringLiteral("L'importo della riga"));
-        return EsitoRiga::NonAvviata;
+        return {EsitoRiga::NonAvviata};
     }
     UnitaDiLavoro unita
             = UnitaDiLavoro::propriaOAnnidata(*ado, [] { frmAvvisoTransazione::showBeforeEdit(true); });
     if (!unita)
-        return EsitoRiga::NonAvviata;
+        return {EsitoRiga::NonAvviata};
     // Every failure below ends in chiudi(), which undoes the whole unit.
     ADOjet_Conn::UnitaIndivisibile indivisibile(*ado);
 
@@ -393,15 +412,15 @@ EsitoRiga SalvaRigaLibera(RigaLibera &riga, Errore *errore)
         if (!s.scrivi(*rs, campi))
             return false;
         rs.reset();
-        if (!payments::GeneraScadenzeFattura(riga.codiceTesta, false))
-            return s.segnalato();
+        if (!s.scadenze(riga.codiceTesta))
+            return false;
         riga.codiceRiga = codice;
         return true;
     };
     const QString prima = riga.codiceRiga;
     const bool fatto = scrivi();
-    const EsitoRiga esito = chiudi(unita, fatto, s, errore);
-    if (esito != EsitoRiga::Salvata)
+    const SalvataggioRiga esito = chiudi(unita, fatto, s, errore);
+    if (esito.esito != EsitoRiga::Salvata)
         riga.codiceRiga = prima;
     return esito;
 }

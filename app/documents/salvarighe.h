@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/core/gestioneerrori.h"
+#include "app/payments/generascadenze.h"
 #include "platform/db/money.h"
 
 #include <QDate>
@@ -11,7 +12,9 @@
 // invoice's deadlines made again and, for an article line, its stock movement and the article's
 // re-chained stock, all in one unit of work that takes the invoice's head first
 // (BloccaTestaFattura). While another window holds the program's transaction the work goes in a
-// savepoint of it and stands or falls with that window's.
+// savepoint of it and stands or falls with that window's. The save shows no box while its unit
+// is open: what it has to tell comes back with its outcome, for the window to show once the save
+// has returned.
 namespace documents {
 
 // The VAT of a unit amount: rate × amount / 100 rounded to cents, halves to even.
@@ -21,13 +24,18 @@ Money ImportoRiga(Money quantita, Money prezzo);
 
 enum class EsitoRiga {
     Salvata,
-    Fallita,    // everything undone; the cause in `errore` (Errore::mostrato after the program's own box)
+    Fallita,    // everything undone; the cause in `errore` (Errore::mostrato when a message tells it)
     NonAvviata, // the unit of work could not begin; its box has been shown
     // Found gone on another workstation, everything undone and nothing shown: the window tells it
     // once the save has ended.
     Eliminata,        // the line to modify (AvvisaRigaEliminata)
     FatturaEliminata, // the invoice (AvvisaFatturaEliminata)
 };
+
+// The outcome of a save, with the boxes the window shows (mostraAvvisi) once it has returned:
+// a refusal's message (Fallita, with Errore::mostrato in `errore`), or the deadlines' warning that
+// they are locked as manual beside a line saved.
+using SalvataggioRiga = payments::ConAvvisi<EsitoRiga>;
 
 // An article line as the dialog holds it when it is confirmed.
 struct RigaArticolo
@@ -50,7 +58,7 @@ struct RigaArticolo
 // Saves an article line. Before working inside another window's transaction it shows
 // "Transazione ancora attiva". The stock on hand after a new line is `disponibile` minus the
 // quantity; a modified line moves its movement by its stored quantity minus the new one.
-EsitoRiga SalvaRigaArticolo(RigaArticolo &riga, Errore *errore);
+SalvataggioRiga SalvaRigaArticolo(RigaArticolo &riga, Errore *errore);
 
 // A free-text line: priced, or descriptive only (no unit, quantity, price or VAT).
 struct RigaLibera
@@ -66,7 +74,7 @@ struct RigaLibera
 
 // Saves a free-text line. Before working inside another window's transaction it shows the
 // program's transaction notice (when it is on).
-EsitoRiga SalvaRigaLibera(RigaLibera &riga, Errore *errore);
+SalvataggioRiga SalvaRigaLibera(RigaLibera &riga, Errore *errore);
 
 // What a save found gone (Eliminata, FatturaEliminata) in its one box, the invoice's windows told
 // of an invoice that is gone; nothing for any other outcome. Called by the window once the save

@@ -185,10 +185,13 @@ bool SchedaRigheFattura::EliminaRigaFattura(const QString &codiceRiga, const QSt
     UnitaDiLavoro unita = UnitaDiLavoro::propriaOAnnidata(*a, avvisoTransazione);
     if (!unita)
         return false;
-    const Esito<EliminazioneRiga> eliminata = documents::EliminaRigaFatturaDati(codiceRiga, origine);
+    const payments::ConAvvisi<Esito<EliminazioneRiga>> risultato
+            = documents::EliminaRigaFatturaDati(codiceRiga, origine);
+    const Esito<EliminazioneRiga> &eliminata = risultato.esito;
     if (!eliminata || *eliminata != EliminazioneRiga::Eseguita) {
         // Told once the unit has been undone.
         unita.annulla();
+        risultato.mostraAvvisi();
         if (!eliminata) {
             if (haCausa(eliminata.causa()))
                 core::ErroreDati(eliminata.causa());
@@ -201,9 +204,13 @@ bool SchedaRigheFattura::EliminaRigaFattura(const QString &codiceRiga, const QSt
         return false;
     }
     if (!unita.conferma()) {
-        core::ErroreDati(unita.causa().value_or(Errore()));
+        const Errore causa = unita.causa().value_or(Errore());
+        unita.annulla();
+        risultato.mostraAvvisi();
+        core::ErroreDati(causa);
         return false;
     }
+    risultato.mostraAvvisi();
     MuoviArticoli();
     emit righeCambiate();
     return true;

@@ -257,17 +257,28 @@ void SchedaScadenzeFattura::cmdRipristinaScadenze_Click()
         return;
     // The regeneration deletes and writes again: all of it or nothing.
     bool ripristinate = false;
+    payments::ConAvvisi<bool> generate{false};
+    std::optional<Errore> errore;
     if (ADOjet_Conn *a = core::ado()) {
         UnitaDiLavoro unita = UnitaDiLavoro::propriaOAnnidata(*a, avvisoTransazione);
-        if (unita && payments::GeneraScadenzeFattura(codice, true)) {
-            if (const Esito<> impostate = documents::ImpostaScadenzeManuali(codice, false); !impostate)
-                core::ErroreDati(impostate.causa());
-            else if (!unita.conferma())
-                core::ErroreDati(unita.causa().value_or(Errore()));
-            else
-                ripristinate = true;
+        if (unita) {
+            generate = payments::GeneraScadenzeFattura(codice, true);
+            if (generate.esito) {
+                if (const Esito<> impostate = documents::ImpostaScadenzeManuali(codice, false); !impostate)
+                    errore = impostate.causa();
+                else if (!unita.conferma())
+                    errore = unita.causa().value_or(Errore());
+                else
+                    ripristinate = true;
+            }
+            if (!ripristinate)
+                unita.annulla();
         }
     }
+    // The unit has ended: what it met is told now.
+    generate.mostraAvvisi();
+    if (errore)
+        core::ErroreDati(*errore);
     CaricaScadenze();
     if (ripristinate)
         emit scadenzeCambiate();

@@ -194,24 +194,21 @@ bool SpeditoNonModificabile(const db::Recordset &rs, const TestaDocumento &testa
            && testa.spedito;
 }
 
-Esito<> SalvaDocumento(std::unique_ptr<db::Recordset> &rs, const QString &codice, const TestaDocumento &testa,
-                       const ClienteDocumento &cliente, const std::function<void(bool)> &evidenziaSpedito)
+payments::ConAvvisi<Esito<>> SalvaDocumento(std::unique_ptr<db::Recordset> &rs, const QString &codice,
+                                            const TestaDocumento &testa, const ClienteDocumento &cliente)
 {
     if (!rs || !rs->isOpen())
-        return causaDi(core::ado(), rs.get());
+        return {causaDi(core::ado(), rs.get())};
     const bool nuovo = rs->editMode() == db::EditMode::Add;
     if (SpeditoNonModificabile(*rs, testa)) {
-        if (evidenziaSpedito)
-            evidenziaSpedito(true);
-        platform::MsgBox(QStringLiteral("Il documento risulta spedito e non è stato modificato lo stato di \n"
-                                        "'Documento Spedito'\n"
-                                        "Questa modifica non verrà effettuata!"),
-                         platform::MsgButtons::OkOnly, platform::MsgIcon::Exclamation);
-        if (evidenziaSpedito)
-            evidenziaSpedito(false);
         rs->cancelUpdate();
         core::ChiudiRecordset(rs);
-        return Errore::giaMostrato();
+        return {Errore::giaMostrato(),
+                {payments::Avviso::messaggio(
+                        QStringLiteral("Il documento risulta spedito e non è stato modificato lo stato di \n"
+                                       "'Documento Spedito'\n"
+                                       "Questa modifica non verrà effettuata!"),
+                        platform::MsgIcon::Exclamation)}};
     }
     const QString pagamentoSalvato = nuovo ? QString() : testo(*rs, QStringLiteral("CLI_PAGAMENTO_CODICE"));
     const bool pagamentoCambiato = !pagamentoSalvato.isEmpty() && pagamentoSalvato != cliente.pagamentoCodice;
@@ -253,25 +250,25 @@ Esito<> SalvaDocumento(std::unique_ptr<db::Recordset> &rs, const QString &codice
             const Errore errore = causaDi(core::ado(), rs.get());
             rs->cancelUpdate();
             core::ChiudiRecordset(rs);
-            return errore;
+            return {errore};
         }
     }
     if (!rs->update()) {
         const Errore errore = causaDi(core::ado(), rs.get());
         rs->cancelUpdate();
         core::ChiudiRecordset(rs);
-        return errore;
+        return {errore};
     }
     core::ChiudiRecordset(rs);
 
     if (!pagamentoCambiato)
         return {};
-    if (const Esito<> nessunaPagata = ContaScadenzePagateFattura(codice); !nessunaPagata)
+    if (const PassoFattura nessunaPagata = ContaScadenzePagateFattura(codice); !nessunaPagata.esito)
         return nessunaPagata;
-    // The generator shows its own messages.
-    if (!payments::GeneraScadenzeFattura(codice, false))
-        return Errore::giaMostrato();
-    return {};
+    const payments::ConAvvisi<bool> generate = payments::GeneraScadenzeFattura(codice, false);
+    if (!generate.esito)
+        return {Errore::giaMostrato(), generate.avvisi};
+    return {Esito<>(), generate.avvisi};
 }
 
 Esito<bool> ScadenzeManuali(const QString &codiceFattura)

@@ -1,12 +1,12 @@
 #pragma once
 
 #include "app/core/esito.h"
+#include "app/payments/generascadenze.h"
 #include "platform/db/sqlfragment.h"
 
 #include <QString>
 #include <QtGlobal>
 
-#include <functional>
 #include <memory>
 #include <optional>
 
@@ -76,16 +76,18 @@ Esito<std::optional<ClienteDocumento>> ClienteDaSoggetto(const QString &codiceSo
 // the engine refused.
 std::unique_ptr<db::Recordset> ApriTestaDocumento(bool nuovo, const QString &codice, Errore *causa);
 
-// An edit of a shipped head whose box stays ticked: SalvaDocumento refuses it, with its box.
+// An edit of a shipped head whose box stays ticked: SalvaDocumento refuses it, with its message
+// (which the card shows with the box marked).
 bool SpeditoNonModificabile(const db::Recordset &rs, const TestaDocumento &testa);
 
 // Writes the head into its locked row and, when the stored payment code was set and changes,
 // checks the paid deadlines and regenerates them. A shipped head whose box stays ticked is
-// refused with its box, during which `evidenziaSpedito(true)` marks the box (and false puts it
-// back). The recordset is always closed. A failure already shown after the refusal's message, or
-// with its cause. Runs inside the caller's transaction, which the caller rolls back on a failure.
-Esito<> SalvaDocumento(std::unique_ptr<db::Recordset> &rs, const QString &codice, const TestaDocumento &testa,
-                       const ClienteDocumento &cliente, const std::function<void(bool)> &evidenziaSpedito);
+// refused. The recordset is always closed. A failure with its cause, or refused with its message;
+// a head saved may come with the deadlines' warning. Runs inside the caller's transaction, which
+// the caller rolls back on a failure; shows nothing: the caller shows the messages once its
+// transaction has ended.
+payments::ConAvvisi<Esito<>> SalvaDocumento(std::unique_ptr<db::Recordset> &rs, const QString &codice,
+                                            const TestaDocumento &testa, const ClienteDocumento &cliente);
 
 // Whether the invoice's deadlines are manual; a failure when the read failed (with its cause) or
 // the head is gone (with an empty one).

@@ -95,15 +95,66 @@ Money alCentesimo(Money importo)
     return importo.rounded(2, Money::Rounding::HalfAwayFromZero);
 }
 
-void erroreRate(const Errore &errore)
+} // namespace
+
+Avviso::Avviso(Tipo tipo, const Errore &causa, const platform::Message &messaggio)
+    : m_tipo(tipo)
+    , m_causa(causa)
+    , m_messaggio(messaggio)
 {
-    if (core::RifiutoDaBlocco(errore))
-        return;
-    platform::MsgBox(QLatin1String("Errore Nr.: ") + errore.numeroMostrato() + QLatin1Char('\n')
-                     + errore.descrizione);
 }
 
-} // namespace
+Avviso Avviso::messaggio(const QString &testo, platform::MsgIcon icona, const QString &titolo)
+{
+    platform::Message m;
+    m.text = testo;
+    m.icon = icona;
+    m.title = titolo;
+    return Avviso(Tipo::Messaggio, Errore(), m);
+}
+
+Avviso Avviso::erroreDati(const Errore &causa)
+{
+    return Avviso(Tipo::ErroreDati, causa);
+}
+
+Avviso Avviso::erroreGenerico(const Errore &causa)
+{
+    return Avviso(Tipo::ErroreGenerico, causa);
+}
+
+Avviso Avviso::erroreAggiornamento(const Errore &causa)
+{
+    return Avviso(Tipo::ErroreAggiornamento, causa);
+}
+
+Avviso Avviso::erroreRate(const Errore &causa)
+{
+    return Avviso(Tipo::ErroreRate, causa);
+}
+
+void Avviso::mostra() const
+{
+    switch (m_tipo) {
+    case Tipo::Messaggio:
+        platform::MsgBox(m_messaggio.text, m_messaggio.buttons, m_messaggio.icon, m_messaggio.title);
+        break;
+    case Tipo::ErroreDati:
+        core::ErroreDati(m_causa);
+        break;
+    case Tipo::ErroreGenerico:
+        core::ErroreGenerico(m_causa);
+        break;
+    case Tipo::ErroreAggiornamento:
+        core::ErroreAggiornamento(m_causa);
+        break;
+    case Tipo::ErroreRate:
+        if (!core::RifiutoDaBlocco(m_causa))
+            platform::MsgBox(QLatin1String("Errore Nr.: ") + m_causa.numeroMostrato() + QLatin1Char('\n')
+                             + m_causa.descrizione);
+        break;
+    }
+}
 
 QDate FineMese(const QDate &data)
 {
@@ -390,19 +441,19 @@ PianoRate PianoDa(const db::Recordset &rs)
 }
 
 // CreaRateFattura with the plan already read: none when the invoice has no payment type.
-bool CreaRate(const std::optional<PianoRate> &piano, Money imponibile, Money iva, const QDate &dataDocumento,
-              const QString &numero, const QString &codiceSoggetto, const QString &ragioneSociale,
-              const QString &codiceFattura, const QString &tipoDocumento)
+ConAvvisi<bool> CreaRate(const std::optional<PianoRate> &piano, Money imponibile, Money iva,
+                         const QDate &dataDocumento, const QString &numero, const QString &codiceSoggetto,
+                         const QString &ragioneSociale, const QString &codiceFattura,
+                         const QString &tipoDocumento)
 {
     if (!piano)
-        return true;
+        return {true};
     Errore causa;
     const QList<Money> importi = ImportiRate(imponibile + iva, piano->nrRate);
     const std::optional<QList<QDate>> date = DateRate(dataDocumento, *piano, &causa);
     if (!date || importi.size() != date->size()) {
         // Nothing has been written: the invoice is left without deadlines.
-        erroreRate(causa);
-        return true;
+        return {true, {Avviso::erroreRate(causa)}};
     }
 
     QList<DatiScadenza> rate;
@@ -421,18 +472,22 @@ bool CreaRate(const std::optional<PianoRate> &piano, Money imponibile, Money iva
         s.entrata = true;
         s.avvisa = true;
     }
-    if (const Esito<> scritte = SalvaScadenzeNuove(rate); !scritte) {
-        core::ErroreGenerico(scritte.causa());
-        return false;
-    }
-    return true;
+    if (const Esito<> scritte = SalvaScadenzeNuove(rate); !scritte)
+        return {false, {Avviso::erroreGenerico(scritte.causa())}};
+    return {true};
+}
+
+// A refusal with its message.
+ConAvvisi<bool> rifiuto(const Avviso &avviso)
+{
+    return {false, {avviso}};
 }
 
 } // namespace
 
-bool CreaRateFattura(Money imponibile, Money iva, const QDate &dataDocumento, const QString &numero,
-                     const QString &codiceSoggetto, const QString &ragioneSociale,
-                     const QString &codiceFattura, const QString &tipoDocumento)
+ConAvvisi<bool> CreaRateFattura(Money imponibile, Money iva, const QDate &dataDocumento, const QString &numero,
+                                const QString &codiceSoggetto, const QString &ragioneSociale,
+                                const QString &codiceFattura, const QString &tipoDocumento)
 {
     Errore causa;
     std::unique_ptr<db::Recordset> rs =
@@ -442,10 +497,8 @@ bool CreaRateFattura(Money imponibile, Money iva, const QDate &dataDocumento, co
                                   " WHERE F.CODICE=?"),
                    {codiceFattura}},
                   &causa);
-    if (!rs) {
-        erroreRate(causa);
-        return false;
-    }
+    if (!rs)
+        return {false, {Avviso::erroreRate(causa)}};
     std::optional<PianoRate> piano;
     if (rs->hasCurrentRow())
         piano = PianoDa(*rs);
@@ -454,10 +507,10 @@ bool CreaRateFattura(Money imponibile, Money iva, const QDate &dataDocumento, co
                     codiceFattura, tipoDocumento);
 }
 
-bool GeneraScadenzeFattura(const QString &codiceFattura, bool forza)
+ConAvvisi<bool> GeneraScadenzeFattura(const QString &codiceFattura, bool forza)
 {
     if (!ado())
-        return erroreDati(causaAdo());
+        return rifiuto(Avviso::erroreDati(causaAdo()));
     Errore causa;
 
     // The head and the plan of its payment type in one read, used at their steps below.
@@ -477,7 +530,7 @@ bool GeneraScadenzeFattura(const QString &codiceFattura, bool forza)
                  {codiceFattura}},
                 &causa);
         if (!rs)
-            return erroreDati(causa);
+            return rifiuto(Avviso::erroreDati(causa));
         trovata = rs->hasCurrentRow();
         if (trovata) {
             manuali = rs->value(QStringLiteral("SCADENZE_MANUALI")).toBool();
@@ -498,11 +551,13 @@ bool GeneraScadenzeFattura(const QString &codiceFattura, bool forza)
     }
 
     if (!forza && manuali) {
-        platform::MsgBox(QStringLiteral("In questa fattura risulta il blocco delle scadenze, perchè create o "
-                                        "modificate manualmente!\nLe scadenze dovranno essere aggiornate "
-                                        "manualmente o ripristinate dalla scheda 'Scadenze'"),
-                         platform::MsgButtons::OkOnly, platform::MsgIcon::Exclamation);
-        return true;
+        // In order as they are: a warning, and the caller keeps its work.
+        return {true,
+                {Avviso::messaggio(QStringLiteral("In questa fattura risulta il blocco delle scadenze, perchè "
+                                                  "create o modificate manualmente!\nLe scadenze dovranno "
+                                                  "essere aggiornate manualmente o ripristinate dalla scheda "
+                                                  "'Scadenze'"),
+                                   platform::MsgIcon::Exclamation)}};
     }
 
     // The paid check is made by the deletion itself, on the deadlines it claims.
@@ -513,41 +568,38 @@ bool GeneraScadenzeFattura(const QString &codiceFattura, bool forza)
              {TabellaFatture, codiceFattura}},
             &causa);
     if (!eliminate)
-        return erroreDati(causa);
+        return rifiuto(Avviso::erroreDati(causa));
     if (eliminate->pagate > 0) {
-        platform::MsgBox(QStringLiteral("Con queste scadenze risultano almeno parzialmente pagate!\n"
-                                        "Non è possibile procedere!"),
-                         platform::MsgButtons::OkOnly, platform::MsgIcon::Exclamation);
-        return false;
+        return rifiuto(Avviso::messaggio(QStringLiteral("Con queste scadenze risultano almeno parzialmente "
+                                                        "pagate!\nNon è possibile procedere!"),
+                                         platform::MsgIcon::Exclamation));
     }
 
     QList<RigaImporti> righe;
     if (!RigheFattura(codiceFattura, &righe, &causa))
-        return erroreDati(causa);
+        return rifiuto(Avviso::erroreDati(causa));
     if (!ConImporto(righe))
-        return true;
+        return {true};
 
-    if (!trovata) {
-        platform::MsgBox(QStringLiteral("Fattura non trovata"));
-        return false;
-    }
+    if (!trovata)
+        return rifiuto(Avviso::messaggio(QStringLiteral("Fattura non trovata")));
     if (!dataDocumento.isValid())
-        return erroreDati(TipoNonCorrispondente);
+        return rifiuto(Avviso::erroreDati(TipoNonCorrispondente));
 
     Money imponibile, iva;
     if (!Totali(righe, &imponibile, &iva)) {
-        masterdata::ValoreTroppoGrande(QStringLiteral("Il totale della fattura"));
-        return false;
+        return rifiuto(Avviso::messaggio(
+                masterdata::ValoreFuoriScala(QStringLiteral("Il totale della fattura")).descrizione,
+                platform::MsgIcon::Exclamation));
     }
 
     if (imponibile + iva < Money()) {
-        platform::MsgBox(QLatin1String("A T T E N Z I O N E\nImponibile: \t") + numeroSemplice(imponibile)
-                                 + QLatin1String("\nImposta iva:\t") + numeroSemplice(iva)
-                                 + QStringLiteral("\n\nLa fattura creerebbe scadenze negative,\n"
-                                                  "l'operazione sarà annullata!"),
-                         platform::MsgButtons::OkOnly, platform::MsgIcon::Exclamation,
-                         QStringLiteral("Scadenze Negative"));
-        return false;
+        return rifiuto(Avviso::messaggio(QLatin1String("A T T E N Z I O N E\nImponibile: \t")
+                                                 + numeroSemplice(imponibile) + QLatin1String("\nImposta iva:\t")
+                                                 + numeroSemplice(iva)
+                                                 + QStringLiteral("\n\nLa fattura creerebbe scadenze negative,\n"
+                                                                  "l'operazione sarà annullata!"),
+                                         platform::MsgIcon::Exclamation, QStringLiteral("Scadenze Negative")));
     }
 
     return CreaRate(piano, imponibile, iva, dataDocumento, numero, codiceSoggetto, ragioneSociale,

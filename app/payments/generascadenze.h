@@ -3,6 +3,7 @@
 #include "app/core/gestioneerrori.h"
 #include "platform/db/money.h"
 #include "platform/db/sqlfragment.h"
+#include "platform/ui/prompter.h"
 
 #include <QDate>
 #include <QList>
@@ -19,6 +20,58 @@
 // Nothing here begins or ends a transaction: on the invoice road the work joins the caller's
 // transaction, which the caller rolls back when the result is false.
 namespace payments {
+
+// A box that a routine working inside its caller's unit of work has to show. The routine gives
+// it back instead of showing it, and the window shows it once its unit has ended (committed or
+// undone, or its savepoint released or undone): on the server a box shown meanwhile would keep
+// the unit's rows claimed, and the other workstations refused, for as long as the user reads it.
+class Avviso
+{
+public:
+    // A message box of the routine's own, with its one OK button.
+    static Avviso messaggio(const QString &testo, platform::MsgIcon icona = platform::MsgIcon::None,
+                            const QString &titolo = {});
+    // The program's error boxes for a cause, without a context line.
+    static Avviso erroreDati(const Errore &causa);
+    static Avviso erroreGenerico(const Errore &causa);
+    static Avviso erroreAggiornamento(const Errore &causa);
+    // The instalments' box: "Errore Nr.: " with the number, then the description; a refusal by lock
+    // as RifiutoDaBlocco tells it.
+    static Avviso erroreRate(const Errore &causa);
+
+    void mostra() const;
+
+private:
+    enum class Tipo { Messaggio, ErroreDati, ErroreGenerico, ErroreAggiornamento, ErroreRate };
+    Avviso(Tipo tipo, const Errore &causa, const platform::Message &messaggio = {});
+
+    Tipo m_tipo;
+    Errore m_causa;
+    platform::Message m_messaggio;
+};
+
+// A routine's outcome with the boxes it has to show, in order, for the window to show
+// (mostraAvvisi) once its unit of work has ended. A failure that one of them tells carries
+// Errore::giaMostrato() as its cause: once they have been shown, nothing more is to be said of it.
+template<class T>
+struct [[nodiscard]] ConAvvisi
+{
+    T esito;
+    QList<Avviso> avvisi = {};
+
+    void mostraAvvisi() const
+    {
+        for (const Avviso &avviso : avvisi)
+            avviso.mostra();
+    }
+    // Takes the boxes of a step, after those already kept; gives the step's outcome.
+    template<class U>
+    U aggiungi(const ConAvvisi<U> &passo)
+    {
+        avvisi += passo.avvisi;
+        return passo.esito;
+    }
+};
 
 // The instalment plan of a payment type (TipiPagamenti).
 struct PianoRate
@@ -65,12 +118,13 @@ bool TotaliFattura(const QString &codiceFattura, Money *imponibile, Money *iva, 
 std::optional<bool> FatturaConImporto(const QString &codiceFattura, Errore *causa = nullptr);
 
 // Writes the instalments of the invoice's payment type; an invoice without a payment type (or
-// with a code that names none) gets none. A plan that gives no instalments, or a write that
-// fails, stops with the "Errore Nr.: " box. False only when a write failed, so that the caller
-// rolls back the instalments written so far.
-bool CreaRateFattura(Money imponibile, Money iva, const QDate &dataDocumento, const QString &numero,
-                     const QString &codiceSoggetto, const QString &ragioneSociale,
-                     const QString &codiceFattura, const QString &tipoDocumento);
+// with a code that names none) gets none. A plan that gives no instalments, or a payment type
+// that cannot be read, writes nothing and gives back the "Errore Nr.: " box. False only when
+// the write failed, with the generic error box of its cause, so that the caller rolls back.
+// Shows nothing itself: the caller shows the box once its unit of work has ended.
+ConAvvisi<bool> CreaRateFattura(Money imponibile, Money iva, const QDate &dataDocumento, const QString &numero,
+                                const QString &codiceSoggetto, const QString &ragioneSociale,
+                                const QString &codiceFattura, const QString &tipoDocumento);
 
 // Whether any deadline of the invoice has something recorded against it: a paid total, an
 // allowance, or any row in SCADENZE_PAGAMENTI. Such deadlines are never deleted by a
@@ -101,12 +155,14 @@ struct ScadenzeEliminate
 std::optional<ScadenzeEliminate> EliminaScadenzeNonPagate(const SqlFragment &scadenze,
                                                           Errore *causa = nullptr);
 
-// Deletes the invoice's deadlines and writes them again from its lines and payment type.
-// Unless `forza`, deadlines locked as manual are left alone (true, after a warning). False,
-// after its own message, when a deadline has payments or an allowance
-// (EliminaScadenzeNonPagate), the total is negative or too large to be an amount, the invoice
-// is gone or the database failed.
-bool GeneraScadenzeFattura(const QString &codiceFattura, bool forza);
+// Deletes the invoice's deadlines and writes them again from its lines and payment type; true
+// when they are in order (made again, locked as manual, or none needed). Unless `forza`,
+// deadlines locked as manual are left alone (true, with a warning). False, with its message, when
+// a deadline has payments or an allowance (EliminaScadenzeNonPagate), the total is negative or
+// too large to be an amount, the invoice is gone or the database failed: the caller undoes its
+// unit of work. Shows nothing itself: the message or warning comes back, for the window to show
+// once its unit has ended, the deadlines it claimed let go.
+ConAvvisi<bool> GeneraScadenzeFattura(const QString &codiceFattura, bool forza);
 
 // For tests: when set, runs inside GeneraScadenzeFattura after the invoice's head is read and
 // before its deadlines are claimed, the moment at which another workstation's work may come in.

@@ -452,7 +452,7 @@ private slots:
         altrove.quantita = Money::fromWhole(2);
         altrove.prezzo = Money::parse(u"3,45").value();
         Errore errore;
-        QCOMPARE(documents::SalvaRigaArticolo(altrove, &errore), documents::EsitoRiga::Salvata);
+        QCOMPARE(documents::SalvaRigaArticolo(altrove, &errore).esito, documents::EsitoRiga::Salvata);
         QCOMPARE(quantitaRA(), QStringLiteral("20000 -20000 80000 80000"));
 
         f->txtInserimentoQuantita->setText(QStringLiteral("3"));
@@ -509,7 +509,7 @@ private slots:
         const auto altraPostazione = [&r, &altroAdo] {
             std::swap(core::vars().objADOjet, altroAdo);
             Errore errore;
-            const documents::EsitoRiga esito = documents::SalvaRigaArticolo(r, &errore);
+            const documents::EsitoRiga esito = documents::SalvaRigaArticolo(r, &errore).esito;
             std::swap(core::vars().objADOjet, altroAdo);
             return esito == documents::EsitoRiga::Salvata ? QStringLiteral("salvata") : errore.descrizione;
         };

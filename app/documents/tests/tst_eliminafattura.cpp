@@ -262,29 +262,33 @@ QString agisci(const QString &azione)
         r.disponibile = Money::fromWhole(10);
         r.data = QDate(2026, 3, 10);
         r.ora = QTime(10, 0, 0);
-        const documents::EsitoRiga esito = documents::SalvaRigaArticolo(r, &errore);
-        documents::AvvisaRigaOFatturaEliminata(esito, r.codiceTesta);
-        fatto = esito == documents::EsitoRiga::Salvata;
+        const documents::SalvataggioRiga salvataggio = documents::SalvaRigaArticolo(r, &errore);
+        salvataggio.mostraAvvisi();
+        documents::AvvisaRigaOFatturaEliminata(salvataggio.esito, r.codiceTesta);
+        fatto = salvataggio.esito == documents::EsitoRiga::Salvata;
     } else if (azione == QLatin1String("libera F3")) {
         documents::RigaLibera r;
         r.codiceTesta = QStringLiteral("F3");
         r.descrittiva = true;
         r.descrizione = QStringLiteral("Consegna");
-        const documents::EsitoRiga esito = documents::SalvaRigaLibera(r, &errore);
-        documents::AvvisaRigaOFatturaEliminata(esito, r.codiceTesta);
-        fatto = esito == documents::EsitoRiga::Salvata;
+        const documents::SalvataggioRiga salvataggio = documents::SalvaRigaLibera(r, &errore);
+        salvataggio.mostraAvvisi();
+        documents::AvvisaRigaOFatturaEliminata(salvataggio.esito, r.codiceTesta);
+        fatto = salvataggio.esito == documents::EsitoRiga::Salvata;
     } else if (azione == QLatin1String("pagamento S1")) {
         // The dialog tells its refusals in its boxes.
         fatto = paga(QStringLiteral("S1"));
     } else if (azione == QLatin1String("elimina L3")) {
-        // The deletions run in the unit of work the invoice card opens for them; what they find
-        // gone the card tells once that unit has been undone.
+        // The deletions run in the unit of work the invoice card opens for them; what they met
+        // the card tells once that unit has ended.
         UnitaDiLavoro unita = UnitaDiLavoro::propriaOAnnidata(ado);
-        const Esito<documents::EliminazioneRiga> eliminata =
+        const payments::ConAvvisi<Esito<documents::EliminazioneRiga>> risultato =
                 documents::EliminaRigaFatturaDati(QStringLiteral("L3"), QStringLiteral("MANUALE"));
+        const Esito<documents::EliminazioneRiga> &eliminata = risultato.esito;
         errore = eliminata.causa();
         fatto = eliminata && *eliminata == documents::EliminazioneRiga::Eseguita && unita.conferma();
         unita.annulla();
+        risultato.mostraAvvisi();
         if (eliminata && *eliminata == documents::EliminazioneRiga::RigaAssente)
             documents::AvvisaRigaEliminata();
         else if (eliminata && *eliminata == documents::EliminazioneRiga::FatturaAssente)
@@ -292,10 +296,12 @@ QString agisci(const QString &azione)
     } else {
         UnitaDiLavoro unita = UnitaDiLavoro::propriaOAnnidata(ado);
         const QString fattura = azione.section(u' ', 1);
-        const Esito<bool> eliminata = documents::EliminaFatturaDati(fattura);
+        const payments::ConAvvisi<Esito<bool>> risultato = documents::EliminaFatturaDati(fattura);
+        const Esito<bool> &eliminata = risultato.esito;
         errore = eliminata.causa();
         fatto = eliminata && *eliminata && unita.conferma();
         unita.annulla();
+        risultato.mostraAvvisi();
         if (eliminata && !*eliminata)
             documents::AvvisaFatturaEliminata(fattura);
     }
@@ -377,12 +383,16 @@ private slots:
         ADOjet_Conn &ado = *installato;
 
         QVERIFY(ado.GestioneCommit(ADOjet_Conn::BeginTransaction));
-        const Esito<bool> eliminata = documents::EliminaFatturaDati(fattura);
+        const payments::ConAvvisi<Esito<bool>> risultato = documents::EliminaFatturaDati(fattura);
+        const Esito<bool> &eliminata = risultato.esito;
         QVERIFY2(eliminata || !riuscita, qPrintable(eliminata.causa().descrizione));
         const bool fatto = eliminata && *eliminata;
         const Errore errore = eliminata.causa();
+        // Nothing is shown inside the caller's transaction: its messages come back.
+        QVERIFY(prompter.messages.isEmpty());
         QVERIFY(ado.GestioneCommit(commit && fatto ? ADOjet_Conn::CommitTransaction
                                                    : ADOjet_Conn::RollbackTransaction));
+        risultato.mostraAvvisi();
 
         QVERIFY2(errore.descrizione.isEmpty(), qPrintable(errore.descrizione));
         QCOMPARE(fatto, riuscita);
@@ -404,7 +414,7 @@ private slots:
         QCOMPARE(riempi(cnn), QString());
         platform::FakePrompter prompter;
         core::ADOjetInstallato installato(cnn);
-        const Esito<bool> eliminata = documents::EliminaFatturaDati(QStringLiteral("F1"));
+        const Esito<bool> eliminata = documents::EliminaFatturaDati(QStringLiteral("F1")).esito;
         QVERIFY(!eliminata);
         QVERIFY(!eliminata.causa().descrizione.isEmpty());
         QCOMPARE(stato(cnn), Iniziale);
@@ -481,9 +491,9 @@ private slots:
         QCOMPARE(statoConPagamenti(cnn), atteso);
     }
 
-    // A payment posted on another workstation while the deletion is deleting the lines (here
-    // while it tells that a line has no stock movement) finds the deadline taken: it is refused,
-    // and the deletion leaves no payment behind.
+    // A payment posted on another workstation while the deletion runs (its lines deleted, one of
+    // them without a stock movement) finds the deadline taken: it is refused, and the deletion
+    // leaves no payment behind. The deletion tells the missing movement once its unit has ended.
     void paymentPostedWhileTheDeletionRuns()
     {
         VENDARO_TEST_DATABASE(database, db::testing::Postgres);
@@ -495,26 +505,24 @@ private slots:
         DuePostazioni postazioni(database);
         QVERIFY2(postazioni.altra.isOpen(), qPrintable(postazioni.altra.error().text()));
         QString pagamento;
-        prompter.onMessage = [&](const platform::Message &m) {
-            if (!pagamento.isNull() || !m.text.contains(QLatin1String("Errore nel trasporto dei dati")))
-                return;
-            pagamento = QStringLiteral("");
+        documents::DopoLeRigheEliminate() = [&] {
             pagamento = postazioni.comeB([] { return agisci(QStringLiteral("pagamento S1")); });
         };
+        const auto sgancia = qScopeGuard([] { documents::DopoLeRigheEliminate() = nullptr; });
 
         QCOMPARE(agisci(QStringLiteral("elimina F1")), QStringLiteral("fatto"));
         QCOMPARE(pagamento, QStringLiteral("no"));
         QCOMPARE(visti(prompter),
-                 (QStringList{"Intercettazione Errori DATI 0",
-                              "Il record è già in modifica su un'altra postazione"}));
+                 (QStringList{"Il record è già in modifica su un'altra postazione",
+                              "Intercettazione Errori DATI 0"}));
         QCOMPARE(statoConPagamenti(cnn),
                  QString(SenzaF1).replace(QStringLiteral("A:8 B:5"), QStringLiteral("A:8 B:4")));
     }
 
     // A deadline added to the invoice on another workstation and paid there while the deletion
-    // deletes the lines (here while it tells that a line has no stock movement) is counted when
-    // the deadlines are deleted: the deletion is refused with the paid deadlines' warning and
-    // leaves everything as it was, the payment with its deadline.
+    // runs (its lines deleted, one of them without a stock movement) is counted when the deadlines
+    // are deleted: the deletion is refused with the paid deadlines' warning and leaves everything
+    // as it was, the payment with its deadline.
     void deadlinePaidElsewhereWhileTheDeletionRuns()
     {
         VENDARO_TEST_DATABASE(database, db::testing::Postgres);
@@ -526,9 +534,8 @@ private slots:
         DuePostazioni postazioni(database);
         QVERIFY2(postazioni.altra.isOpen(), qPrintable(postazioni.altra.error().text()));
         bool pagata = false;
-        prompter.onMessage = [&](const platform::Message &m) {
-            if (pagata || !m.text.contains(QLatin1String("Errore nel trasporto dei dati")))
-                return;
+        const auto sgancia = qScopeGuard([] { documents::DopoLeRigheEliminate() = nullptr; });
+        documents::DopoLeRigheEliminate() = [&] {
             pagata = true;
             QVERIFY(masterfixture::esegui(
                     postazioni.altra.db(),
@@ -592,8 +599,10 @@ private slots:
         }
         platform::FakePrompter prompter;
         core::ADOjetInstallato installato(cnn);
-        const bool libera = documents::ContaScadenzePagateFattura(QStringLiteral("F1")).riuscito();
-        QCOMPARE(libera, messaggio.isEmpty());
+        const documents::PassoFattura contate = documents::ContaScadenzePagateFattura(QStringLiteral("F1"));
+        QCOMPARE(contate.esito.riuscito(), messaggio.isEmpty());
+        QVERIFY(prompter.messages.isEmpty());
+        contate.mostraAvvisi();
         if (messaggio.isEmpty()) {
             QVERIFY(prompter.messages.isEmpty());
         } else {

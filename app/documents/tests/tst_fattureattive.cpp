@@ -6,6 +6,7 @@
 #include "app/core/generale.h"
 #include "app/core/recordtoolbar.h"
 #include "app/documents/avvisifatture.h"
+#include "app/documents/tests/rifiutoscadenze.h"
 #include "app/documents/frmdocumentiinserisciarticolo.h"
 #include "app/documents/frmdocumentiinseriscilibero.h"
 #include "app/documents/frmfattureattive.h"
@@ -42,6 +43,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <QScopeGuard>
 #include <QSignalSpy>
@@ -669,10 +671,19 @@ private slots:
 
         clic(card, "Modifica");
         card->txtNote->setText(QStringLiteral("Non salvata"));
+        // The refusal is told once the edit's transaction has ended, the shipped box marked
+        // meanwhile.
+        QStringList alBox;
+        prompter->onMessage = [&](const platform::Message &) {
+            alBox << card->chkSpedito->styleSheet() + (transazioneAperta() ? " aperta" : "");
+        };
         clic(card, "Conferma");
+        prompter->onMessage = nullptr;
         QCOMPARE(prompter->texts(), QStringList{"Il documento risulta spedito e non è stato modificato lo stato di \n"
                                                 "'Documento Spedito'\n"
                                                 "Questa modifica non verrà effettuata!"});
+        QCOMPARE(alBox, QStringList{"background-color: #ff0000;"});
+        QCOMPARE(card->chkSpedito->styleSheet(), QString());
         QVERIFY(!transazioneAperta());
         QCOMPARE(valore(QStringLiteral("SELECT NOTES FROM FATTURE_ATTIVE_TESTA WHERE CODICE='S1'")),
                  QStringLiteral("Nota"));
@@ -973,7 +984,9 @@ private slots:
             }
             importi << r;
         }
-        QVERIFY(payments::GeneraScadenzeFattura(QStringLiteral("T1"), false));
+        const payments::ConAvvisi<bool> generate = payments::GeneraScadenzeFattura(QStringLiteral("T1"), false);
+        QVERIFY(generate.esito);
+        QCOMPARE(generate.avvisi.size(), 0);
         QCOMPARE(valore(QStringLiteral("SELECT COUNT(*) FROM SCADENZE")), QStringLiteral("3"));
         const Money rate = Money::fromUnits(valore(QStringLiteral("SELECT SUM(SCADENZA_IMPORTO_ATTIVO) FROM SCADENZE"))
                                                     .toLongLong());
@@ -1344,6 +1357,205 @@ private slots:
         QVERIFY(ado().GestioneCommit(ADOjet_Conn::RollbackTransaction));
         QCOMPARE(valore(QStringLiteral("SELECT COUNT(*) FROM FATTURE_ATTIVE_CORPO")), QStringLiteral("1"));
         QCOMPARE(valore(QStringLiteral("SELECT COUNT(*) FROM FATTURE_ATTIVE_TESTA")), QStringLiteral("1"));
+    }
+
+    // Whatever the invoice road has to tell about a unit of work (the deadlines' refusal or their
+    // warning that they are locked as manual, a paid deadline, an article line without its
+    // movement, a deadline the engine refuses to write) is shown once that unit has ended, the
+    // work kept or undone: no box waits for the user while its rows stay claimed. A question comes
+    // before the unit. Inside another window's transaction the work's savepoint has ended first.
+    void boxesAfterTheUnit_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("via");
+        QTest::addColumn<QString>("caso");
+        QTest::addColumn<QStringList>("messaggi"); // "RIFIUTO": the engine's refusal, in the generic box
+        QTest::addColumn<QString>("dopo");         // what is stored afterwards; empty: as before
+        const QString manuali = QStringLiteral(
+                "In questa fattura risulta il blocco delle scadenze, perchè create o modificate manualmente!\n"
+                "Le scadenze dovranno essere aggiornate manualmente o ripristinate dalla scheda 'Scadenze'");
+        const QString pagate = QStringLiteral(
+                "Con queste scadenze risultano almeno parzialmente pagate!\nNon è possibile procedere!");
+        const QString unaPagata = QStringLiteral(
+                "Risultano 1 scadenze pagate da questa fattura!\nL'azione intrapresa non può proseguire!");
+        const QString domandaRiga = QStringLiteral("Eliminare definitivamente la riga della Fattura selezionata");
+        const QString domandaFattura = QStringLiteral("Eliminare definitivamente la fattura selezionata?");
+        const QString domandaRipristino = QStringLiteral(
+                "Attenzione\nTutte le scadenze saranno ripristinate con il calcolo automatico in base al "
+                "pagamento selezionato\nProcdere con il ripristino?");
+        const QString datiVuoti = QStringLiteral(
+                "Errore Nr. 0:  - \nErrore nel trasporto dei dati\nSi consiglia di chiudere e riavviare il "
+                "programma!\n\n\nNel caso in cui l'errore persista, contattare il programmatore\n"
+                "assistenza@vendaro.it");
+        const QString rifiuto = QStringLiteral("RIFIUTO");
+        struct Caso
+        {
+            const char *via;
+            const char *caso;
+            QStringList messaggi;
+            const char *dopo;
+        };
+        const QList<Caso> casi = {
+                {"riga libera", "rifiuto", {rifiuto}, ""},
+                {"riga libera", "manuali", {manuali, "Inserimento effettuato correttamente"},
+                 "Nota,Posa,Vite | 1000000 | 3 | RD"},
+                {"riga libera", "pagata", {pagate}, ""},
+                {"riga libera annidata", "rifiuto", {rifiuto}, ""},
+                {"riga articolo", "rifiuto", {rifiuto}, ""},
+                {"riga articolo", "manuali", {manuali}, "Posa,Vite,Vite | 1000000 | 4 | RD"},
+                {"elimina riga", "rifiuto", {domandaRiga, rifiuto}, ""},
+                {"elimina riga", "manuali", {domandaRiga, manuali, "Riga correttamente eliminata"},
+                 "Vite | 1000000 | 3 | RD"},
+                {"elimina riga", "pagata", {domandaRiga, pagate}, ""},
+                {"elimina riga", "senza movimento", {domandaRiga, datiVuoti}, ""},
+                {"elimina riga annidata", "rifiuto", {domandaRiga, rifiuto}, ""},
+                {"testata", "rifiuto", {rifiuto}, ""},
+                {"testata", "manuali", {manuali}, "Posa,Vite | 1000000 | 3 | R3"},
+                {"testata", "pagata", {unaPagata}, ""},
+                {"ripristina", "rifiuto", {domandaRipristino, rifiuto}, ""},
+                {"elimina fattura", "pagata", {domandaFattura, unaPagata}, ""},
+                {"elimina fattura", "senza movimento",
+                 {domandaFattura, datiVuoti, "Cancellazione avvenuta con successo!"}, " |  | 2 | "},
+        };
+        for (const QString &engine : db::testing::engines()) {
+            for (const Caso &c : casi)
+                QTest::addRow("%s %s, %s", qPrintable(engine), c.via, c.caso)
+                        << engine << QString::fromLatin1(c.via) << QString::fromLatin1(c.caso) << c.messaggi
+                        << QString::fromLatin1(c.dopo);
+        }
+    }
+
+    void boxesAfterTheUnit()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QString, via);
+        QFETCH(QString, caso);
+        QFETCH(QStringList, messaggi);
+        QFETCH(QString, dopo);
+        VENDARO_TEST_DATABASE(database, engine);
+        const auto chiudi = qScopeGuard([this] { cleanup(); });
+        programma->usa(database);
+        esegui(QStringLiteral("INSERT INTO TipiPagamenti (Codice, Descrizione, NrRate, FREQ_SCAD, GoM_FREQ_SCAD, "
+                              "INIZIO_SCAD, GoM_INIZIO_SCAD, GiornoScad) VALUES "
+                              "('RD', 'Rimessa diretta', 1, 0, 1, 0, 1, 'Nessuno'), "
+                              "('R3', 'Tre rate', 3, 1, 1, 1, 1, 'Nessuno')"));
+        esegui(QStringLiteral("INSERT INTO CODICI_IVA (CODICE, DESCRIZIONE, ALIQUOTA) VALUES ('22', 'Iva 22%', 22)"));
+        // F1: a free line of 20,00 and an article line of 5 pieces of A, whose movement is R2's;
+        // one deadline of 100,00.
+        fattura(QStringLiteral("F1"), 1, 20240105, QStringLiteral("RD"));
+        riga(QStringLiteral("R1"), QStringLiteral("F1"), {QStringLiteral("MANUALE"), QStringLiteral("Posa"), 1, 2000, 22});
+        riga(QStringLiteral("R2"), QStringLiteral("F1"), {QStringLiteral("ANAGRAFICA"), QStringLiteral("Vite"), 5, 5000, 22});
+        magazzino(QStringLiteral("F1"), QStringLiteral("R2"));
+        esegui(QStringLiteral("UPDATE ARTICOLI_ANAGRAFICA SET DESCRIZIONE='Vite', INATTIVO='NO', UM='pz', "
+                              "PREZZO_IMPONIBILE=?, IVA_CODICE='22', IVA_DESCRIZIONE='Iva 22%', IVA_ALIQUOTA=22"),
+                 {cent(1000)});
+        scadenza(QStringLiteral("S1"), QStringLiteral("F1"), 20240105, 10000, 0, false);
+        if (caso == QLatin1String("manuali") || via == QLatin1String("ripristina"))
+            esegui(QStringLiteral("UPDATE FATTURE_ATTIVE_TESTA SET SCADENZE_MANUALI=1"));
+        if (caso == QLatin1String("pagata"))
+            esegui(QStringLiteral("UPDATE SCADENZE SET SCADENZA_IMPORTO_PAGATO=?"), {cent(100)});
+        if (caso == QLatin1String("senza movimento"))
+            esegui(QStringLiteral("DELETE FROM MAGAZZINO WHERE CODICE_ORIGINE_CORPO='R2'"));
+        QString causa;
+        if (caso == QLatin1String("rifiuto")) {
+            causa = documentstest::rifiutaNuoveScadenze(core::vars().cnnDatabase, engine);
+            QVERIFY(!causa.isEmpty());
+        }
+        messaggi.replaceInStrings(QRegularExpression(QStringLiteral("^RIFIUTO$")), causa);
+        const auto stato = [this] {
+            return QStringList{programma->colonna(QStringLiteral("SELECT ARTICOLO_NOME FROM FATTURE_ATTIVE_CORPO "
+                                                                 "ORDER BY ARTICOLO_NOME"))
+                                       .join(u','),
+                               programma->colonna(QStringLiteral("SELECT SCADENZA_IMPORTO_ATTIVO FROM SCADENZE "
+                                                                 "ORDER BY SCADENZA_IMPORTO_ATTIVO"))
+                                       .join(u','),
+                               valore(QStringLiteral("SELECT COUNT(*) FROM MAGAZZINO")),
+                               programma->colonna(QStringLiteral("SELECT CLI_PAGAMENTO_CODICE FROM "
+                                                                 "FATTURE_ATTIVE_TESTA"))
+                                       .join(u',')}
+                    .join(QStringLiteral(" | "));
+        };
+        const QString prima = stato();
+        const QString atteso = dopo.isEmpty() ? prima : dopo;
+
+        frmFattureAttive *card = apri();
+        QVERIFY(card);
+        QCOMPARE(card->lblUnivoco->text(), QStringLiteral("F1"));
+        const bool annidata = via.endsWith(QLatin1String("annidata"));
+        QString sonda;
+        if (annidata) {
+            // Another window holds the transaction: the work goes in a savepoint of it, opened
+            // after this one (savepoints are numbered).
+            core::vars().bAvvisoTransazione = false;
+            QVERIFY(ado().GestioneCommit(ADOjet_Conn::BeginTransaction));
+            sonda = ado().ApriSavepoint();
+            QVERIFY(ado().ConfermaSavepoint(sonda));
+        }
+        // At each box: whether the program's transaction, or a savepoint opened for the work, is
+        // open, and what is stored (a question is asked before the unit, the rest told after it).
+        QList<bool> aperte;
+        QList<bool> alBox;
+        prompter->onMessage = [&](const platform::Message &m) {
+            bool aperta = transazioneAperta();
+            if (annidata) {
+                aperta = false;
+                const int primo = sonda.section(u'_', -1).toInt() + 1;
+                for (int n = primo; n < primo + 50; ++n)
+                    aperta = aperta || ado().ConfermaSavepoint(QStringLiteral("vendaro_sp_%1").arg(n));
+            }
+            aperte << aperta;
+            alBox << (m.buttons == platform::MsgButtons::OkOnly ? stato() == atteso : stato() == prima);
+        };
+        if (via.startsWith(QLatin1String("riga libera"))) {
+            frmDocumentiInserisciLibero *f
+                    = frmDocumentiInserisciLibero::Avvia(QStringLiteral("22"), QStringLiteral("F1"), QString());
+            QVERIFY(f);
+            f->optTipoInserimento[1]->setChecked(true);
+            f->txtArticolo->setPlainText(QStringLiteral("Nota"));
+            f->ToolbarMain_ButtonClick(f->pulsante(QStringLiteral("Inserire Quantita")));
+        } else if (via == QLatin1String("riga articolo")) {
+            frmDocumentiInserisciArticolo *f = frmDocumentiInserisciArticolo::Avvia(
+                    QStringLiteral("22"), QStringLiteral("F1"), QDate(2024, 1, 5), QString());
+            QVERIFY(f);
+            f->cboDescrizione->setText(QStringLiteral("Vite"));
+            QVERIFY(f->cboDescrizione->lookUpText());
+            f->txtInserimentoQuantita->setText(QStringLiteral("2"));
+            f->ToolbarMain_ButtonClick(f->pulsante(QStringLiteral("Inserire Quantita")));
+            QCOMPARE(f->lblInformazione->text(), dopo.isEmpty()
+                                                         ? QStringLiteral("Impossibile effettuare l'aggiornamento!")
+                                                         : QStringLiteral("Aggiornamento effettuato con successo!"));
+        } else if (via.startsWith(QLatin1String("elimina riga"))) {
+            card->vMenu_MenuItemClick(1, 2);
+            QVERIFY(card->schedaRighe->lstvwArticoli->selectByKey(
+                    caso == QLatin1String("senza movimento") ? QStringLiteral("R2") : QStringLiteral("R1")));
+            prompter->answers.enqueue(MsgResult::Yes);
+            card->schedaRighe->tlbArticoli_ButtonClick(3);
+        } else if (via == QLatin1String("testata")) {
+            clic(card, "Modifica");
+            card->cboTipoPagamento->setCodicePagamento(QStringLiteral("R3"));
+            clic(card, "Conferma");
+            QVERIFY(!card->inModifica());
+        } else if (via == QLatin1String("ripristina")) {
+            card->vMenu_MenuItemClick(1, 4);
+            prompter->answers.enqueue(MsgResult::Yes);
+            card->schedaScadenze->cmdRipristinaScadenze->click();
+        } else {
+            prompter->answers.enqueue(MsgResult::Yes);
+            clic(card, "Elimina");
+        }
+        prompter->onMessage = nullptr;
+        QCOMPARE(prompter->texts(), messaggi);
+        QCOMPARE(aperte, QList<bool>(messaggi.size(), false));
+        QCOMPARE(stato(), atteso);
+        QCOMPARE(alBox, QList<bool>(messaggi.size(), true));
+        if (!causa.isEmpty())
+            QCOMPARE(prompter->last().title, QStringLiteral("Intercettazione errori!"));
+        if (annidata) {
+            // The other window's transaction goes on, and ends as that window decides.
+            QVERIFY(transazioneAperta());
+            QVERIFY(ado().GestioneCommit(ADOjet_Conn::RollbackTransaction));
+        }
+        QVERIFY(!transazioneAperta());
     }
 
     void numbersAboveSixteenBits()

@@ -102,36 +102,44 @@ private slots:
         QTest::addColumn<QString>("engine");
         QTest::addColumn<QString>("azione"); // "aggiorna <line> <difference>" or "elimina <line>"
         QTest::addColumn<bool>("riuscita");
-        QTest::addColumn<int>("messaggi");
+        QTest::addColumn<QStringList>("messaggi");
         QTest::addColumn<QString>("atteso");
 
+        // The refresh error box and the data error box, of an empty cause.
+        const QStringList aggiornamento{
+                "Errore Nr. 0:  - \nErrore nell'aggiornamento automatico!\nAggiornare manualmente la maschera!\n"
+                "Nel caso di persistenza dell'Errore, contattare il Programmatore\n\nassistenza@vendaro.it"};
+        const QStringList dati{
+                "Errore Nr. 0:  - \nErrore nel trasporto dei dati\nSi consiglia di chiudere e riavviare il "
+                "programma!\n\n\nNel caso in cui l'errore persista, contattare il programmatore\n"
+                "assistenza@vendaro.it"};
         for (const QString &engine : db::testing::engines()) {
             const QByteArray e = engine.toLatin1();
             // The line went from 3 to 1 piece: 2 come back, and the later line follows.
             QTest::newRow(e + " edited line, fewer pieces")
-                    << engine << "aggiorna R1 2" << true << 0
+                    << engine << "aggiorna R1 2" << true << QStringList()
                     << "-:10,00:0,00:10,00:0,00:-:-:22::- | "
                        "R1:-1,00:10,00:9,00:12,50:2,75:15,25:10:Dieci:10 | "
                        "R3:-2,00:9,00:7,00:0,00:-:-:22::- | "
                        "R2:-1,00:0,00:-1,00:0,00:-:-:22::- | 7,00 | -1,00";
             QTest::newRow(e + " edited line, more pieces, decimals")
-                    << engine << "aggiorna R1 -0,5" << true << 0
+                    << engine << "aggiorna R1 -0,5" << true << QStringList()
                     << "-:10,00:0,00:10,00:0,00:-:-:22::- | "
                        "R1:-3,50:10,00:6,50:12,50:2,75:15,25:10:Dieci:10 | "
                        "R3:-2,00:6,50:4,50:0,00:-:-:22::- | "
                        "R2:-1,00:0,00:-1,00:0,00:-:-:22::- | 4,50 | -1,00";
             QTest::newRow(e + " edited line without a movement")
-                    << engine << "aggiorna R9 2" << false << 1 << Iniziale;
+                    << engine << "aggiorna R9 2" << false << aggiornamento << Iniziale;
             QTest::newRow(e + " deleted line gives its pieces back")
-                    << engine << "elimina R1" << true << 0
+                    << engine << "elimina R1" << true << QStringList()
                     << "-:10,00:0,00:10,00:0,00:-:-:22::- | R3:-2,00:10,00:8,00:0,00:-:-:22::- | "
                        "R2:-1,00:0,00:-1,00:0,00:-:-:22::- | 8,00 | -1,00";
             QTest::newRow(e + " the article's only movement")
-                    << engine << "elimina R2" << true << 0
+                    << engine << "elimina R2" << true << QStringList()
                     << "-:10,00:0,00:10,00:0,00:-:-:22::- | R1:-3,00:10,00:7,00:0,00:-:-:22::- | "
                        "R3:-2,00:7,00:5,00:0,00:-:-:22::- | 5,00 | 0,00";
             QTest::newRow(e + " deleted line without a movement")
-                    << engine << "elimina R9" << true << 1 << Iniziale;
+                    << engine << "elimina R9" << true << dati << Iniziale;
         }
     }
 
@@ -140,7 +148,7 @@ private slots:
         QFETCH(QString, engine);
         QFETCH(QString, azione);
         QFETCH(bool, riuscita);
-        QFETCH(int, messaggi);
+        QFETCH(QStringList, messaggi);
         QFETCH(QString, atteso);
         VENDARO_TEST_DATABASE(database, engine);
         QSqlDatabase cnn = database.db();
@@ -155,7 +163,7 @@ private slots:
 
         const QStringList a = azione.split(u' ');
         QVERIFY(ado.GestioneCommit(ADOjet_Conn::BeginTransaction));
-        const Esito<> esito = a.at(0) == QLatin1String("aggiorna")
+        const payments::ConAvvisi<Esito<>> esito = a.at(0) == QLatin1String("aggiorna")
                 ? documents::AggiornaMovimentoRiga(Money::parse(u"12,5").value(),
                                                       Money::parse(u"2,75").value(),
                                                       Money::parse(u"15,25").value(),
@@ -163,13 +171,16 @@ private slots:
                                                       QStringLiteral("10"), QStringLiteral("Dieci"),
                                                       10)
                 : documents::EliminaMovimentoRiga(a.at(1));
+        // Nothing is shown inside the caller's transaction: the message comes back.
+        QCOMPARE(prompter.messages.size(), 0);
         QVERIFY(ado.GestioneCommit(ADOjet_Conn::CommitTransaction));
-        const Errore errore = esito.causa();
-        const bool fatto = esito.riuscito();
+        const Errore errore = esito.esito.causa();
+        const bool fatto = esito.esito.riuscito();
 
         QVERIFY2(errore.descrizione.isEmpty(), qPrintable(errore.descrizione));
         QCOMPARE(fatto, riuscita);
-        QCOMPARE(prompter.messages.size(), messaggi);
+        esito.mostraAvvisi();
+        QCOMPARE(prompter.texts(), messaggi);
         QCOMPARE(stato(cnn), atteso);
     }
 
@@ -203,10 +214,12 @@ private slots:
         ADOjet_Conn &ado = *installato;
 
         QVERIFY(ado.GestioneCommit(ADOjet_Conn::BeginTransaction));
-        const Esito<> esito = azione == QLatin1String("aggiorna")
+        const payments::ConAvvisi<Esito<>> preso = azione == QLatin1String("aggiorna")
                 ? documents::AggiornaMovimentoRiga(Money(), Money(), Money(), Money::fromWhole(2),
                                                    QStringLiteral("R1"), QStringLiteral("22"), QString(), 22)
                 : documents::EliminaMovimentoRiga(QStringLiteral("R1"));
+        QCOMPARE(preso.avvisi.size(), 0);
+        const Esito<> &esito = preso.esito;
         QVERIFY(!esito);
         QCOMPARE(esito.causa().codice, QStringLiteral("55P03"));
         QCOMPARE(esito.causa().descrizione,
@@ -235,14 +248,14 @@ private slots:
         core::ADOjetInstallato installato(cnn);
         ADOjet_Conn &ado = *installato;
         QVERIFY(ado.GestioneCommit(ADOjet_Conn::BeginTransaction));
-        const Esito<> fatto = documents::AggiornaMovimentoRiga(Money(), Money(), Money(),
-                                                               Money::fromWhole(1),
-                                                               QStringLiteral("R1"), {}, {}, 0);
+        const payments::ConAvvisi<Esito<>> fatto = documents::AggiornaMovimentoRiga(
+                Money(), Money(), Money(), Money::fromWhole(1), QStringLiteral("R1"), {}, {}, 0);
+        QCOMPARE(prompter.messages.size(), 0);
         QVERIFY(ado.GestioneCommit(ADOjet_Conn::RollbackTransaction));
-        QVERIFY(!fatto);
-        QCOMPARE(prompter.messages.size(), 1);
-        QCOMPARE(prompter.last().text,
-                 QStringLiteral("Codice articolo non trovato per l'aggiornamento delle quantita"));
+        QVERIFY(!fatto.esito);
+        fatto.mostraAvvisi();
+        QCOMPARE(prompter.texts(),
+                 QStringList{"Codice articolo non trovato per l'aggiornamento delle quantita"});
     }
 };
 

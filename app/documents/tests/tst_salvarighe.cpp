@@ -6,6 +6,7 @@
 #include "app/documents/avvisifatture.h"
 #include "app/documents/ricalcologiacenza.h"
 #include "app/documents/salvarighe.h"
+#include "app/documents/tests/rifiutoscadenze.h"
 #include "app/documents/totali.h"
 #include "app/payments/generascadenze.h"
 #include "app/payments/pagamentiscadenze.h"
@@ -299,7 +300,7 @@ private slots:
         QCOMPARE(magazzino(cnn()), StatoIniziale);
         documents::RigaArticolo r = rigaA(qPrintable(quantita), qPrintable(prezzo));
         Errore errore;
-        const EsitoRiga esito = documents::SalvaRigaArticolo(r, &errore);
+        const EsitoRiga esito = documents::SalvaRigaArticolo(r, &errore).esito;
         QCOMPARE(prompter->texts(), QStringList());
         QVERIFY2(esito == EsitoRiga::Salvata, qPrintable(errore.descrizione));
         QVERIFY(!r.codiceRiga.isEmpty());
@@ -326,7 +327,7 @@ private slots:
         documents::RigaArticolo r = rigaA("2", "3,45");
         r.codiceRiga = QStringLiteral("RA");
         Errore errore;
-        QCOMPARE(documents::SalvaRigaArticolo(r, &errore), EsitoRiga::Salvata);
+        QCOMPARE(documents::SalvaRigaArticolo(r, &errore).esito, EsitoRiga::Salvata);
         QCOMPARE(r.codiceRiga, QStringLiteral("RA"));
         QCOMPARE(magazzino(cnn()),
                  QStringLiteral("-:10,0000:0,0000:10,0000:-:- | RA:-2,0000:10,0000:8,0000:0,3400:3,7900 | "
@@ -335,7 +336,7 @@ private slots:
         QCOMPARE(scadenze(cnn()), QStringLiteral("1:129,5900"));
 
         r.quantita = m("5");
-        QCOMPARE(documents::SalvaRigaArticolo(r, &errore), EsitoRiga::Salvata);
+        QCOMPARE(documents::SalvaRigaArticolo(r, &errore).esito, EsitoRiga::Salvata);
         QCOMPARE(magazzino(cnn()),
                  QStringLiteral("-:10,0000:0,0000:10,0000:-:- | RA:-5,0000:10,0000:5,0000:0,3400:3,7900 | "
                                 "-:-1,0000:5,0000:4,0000:-:- || 4,0000"));
@@ -368,7 +369,7 @@ private slots:
         r.aliquota = 22;
         r.aggiornaArticolo = copia;
         Errore errore;
-        QCOMPARE(documents::SalvaRigaArticolo(r, &errore), EsitoRiga::Salvata);
+        QCOMPARE(documents::SalvaRigaArticolo(r, &errore).esito, EsitoRiga::Salvata);
         QCOMPARE(righe(cnn(),
                        QStringLiteral("SELECT PREZZO_IMPONIBILE, PREZZO_IVA, PREZZO_IVATO, IVA_CODICE, "
                                       "IVA_DESCRIZIONE, IVA_ALIQUOTA FROM ARTICOLI_ANAGRAFICA"),
@@ -392,6 +393,17 @@ private slots:
             QTest::newRow(e + " free line, partly paid") << engine << "libera" << QStringList{Pagate};
             QTest::newRow(e + " article gone while copying")
                     << engine << "senza articolo" << QStringList{"Articolo codice Z non trovato"};
+            QTest::newRow(e + " article gone, its stock not found")
+                    << engine << "articolo inesistente"
+                    << QStringList{"Codice articolo non trovato per l'aggiornamento delle quantita"};
+            // The line's window then tells the failure itself (its cause empty).
+            QTest::newRow(e + " modified article line without its movement")
+                    << engine << "modifica senza movimento" << QStringList{"ErroreAggiornamento"};
+            // The engine refuses the deadlines made again: the generic box with its cause.
+            QTest::newRow(e + " article line, deadline refused by the engine")
+                    << engine << "articolo, scadenze rifiutate" << QStringList{"RIFIUTO"};
+            QTest::newRow(e + " free line, deadline refused by the engine")
+                    << engine << "libera, scadenze rifiutate" << QStringList{"RIFIUTO"};
             // A line to modify, or the invoice of a line, that another workstation deleted is told
             // as such, once, by the window after the save has ended.
             QTest::newRow(e + " modified free line gone")
@@ -406,24 +418,32 @@ private slots:
     }
 
     // Whatever stops the save, the article, the lines, the movements and the deadlines stay as
-    // they were.
+    // they were. The save shows nothing: what it gives back is told once it has returned, its unit
+    // of work ended.
     void refusedLinesLeaveNothing()
     {
         QFETCH(QString, engine);
         QFETCH(QString, caso);
         QFETCH(QStringList, messaggi);
         APRI(engine);
-        // One deadline of the invoice was paid in part.
+        const bool sparita = caso.contains(QLatin1String("sparit"));
+        const bool senzaFattura = caso.endsWith(QLatin1String("senza fattura"));
+        const bool pagata = caso == QLatin1String("articolo") || caso == QLatin1String("modifica")
+                || caso == QLatin1String("libera");
+        // One deadline, paid in part: of this invoice where that is what refuses the save.
         QVERIFY(masterfixture::esegui(
                 cnn(), QStringLiteral("INSERT INTO SCADENZE (CODICE, TABELLA_ORIGINE, CODICE_TABELLA_ORIGINE, "
                                       "SCADENZA_IMPORTO_ATTIVO, SCADENZA_IMPORTO_PAGATO) "
                                       "VALUES ('S1', 'FATTURE_ATTIVE_TESTA', ?, ?, ?)"),
-                {caso.startsWith(QLatin1String("senza")) || caso.contains(QLatin1String("sparit"))
-                         ? QStringLiteral("ALTRA") : QStringLiteral("F1"),
-                 u("140"), u("40")}));
+                {pagata ? QStringLiteral("F1") : QStringLiteral("ALTRA"), u("140"), u("40")}));
+        if (caso == QLatin1String("modifica senza movimento"))
+            QVERIFY(masterfixture::esegui(cnn(), QStringLiteral("DELETE FROM MAGAZZINO WHERE CODICE_ORIGINE_CORPO='RA'")));
+        if (caso.endsWith(QLatin1String("scadenze rifiutate"))) {
+            const QString rifiuto = documentstest::rifiutaNuoveScadenze(cnn(), engine);
+            QVERIFY(!rifiuto.isEmpty());
+            messaggi.replaceInStrings(QStringLiteral("RIFIUTO"), rifiuto);
+        }
         const QString prima = corpo(cnn()) + magazzino(cnn()) + scadenze(cnn());
-        const bool sparita = caso.contains(QLatin1String("sparit"));
-        const bool senzaFattura = caso.endsWith(QLatin1String("senza fattura"));
         const QString testa = senzaFattura ? QStringLiteral("F9") : QStringLiteral("F1");
         // Whether the program's transaction was open at each box and at each notice.
         QList<bool> inTransazione;
@@ -437,61 +457,66 @@ private slots:
                                                         transazioneAperta);
         const auto scollega = qScopeGuard([notizia] { disconnect(notizia); });
         Errore errore(99, QStringLiteral("prima"));
-        EsitoRiga esito;
+        documents::SalvataggioRiga salvataggio{EsitoRiga::Salvata};
         QString chiave;
         if (caso.startsWith(QLatin1String("libera"))) {
             documents::RigaLibera r;
             r.codiceTesta = testa;
-            r.codiceRiga = caso == QLatin1String("libera") || senzaFattura ? QString() : QStringLiteral("R9");
+            r.codiceRiga = caso == QLatin1String("libera sparita") ? QStringLiteral("R9") : QString();
             r.descrizione = QStringLiteral("Trasporto");
             r.quantita = m("1");
             r.prezzo = m("10");
-            esito = documents::SalvaRigaLibera(r, &errore);
+            salvataggio = documents::SalvaRigaLibera(r, &errore);
             chiave = r.codiceRiga;
         } else {
             documents::RigaArticolo r = rigaA("1", "4");
             r.codiceTesta = testa;
-            if (caso == QLatin1String("modifica")) {
+            if (caso.startsWith(QLatin1String("modifica")))
                 r.codiceRiga = QStringLiteral("RA");
-            }
             if (caso == QLatin1String("articolo sparito"))
                 r.codiceRiga = QStringLiteral("R9");
-            if (caso == QLatin1String("senza articolo")) {
+            if (caso == QLatin1String("senza articolo") || caso == QLatin1String("articolo inesistente")) {
                 r.codiceArticolo = QStringLiteral("Z");
-                r.aggiornaArticolo = true;
+                r.aggiornaArticolo = caso == QLatin1String("senza articolo");
             }
-            esito = documents::SalvaRigaArticolo(r, &errore);
+            salvataggio = documents::SalvaRigaArticolo(r, &errore);
             chiave = r.codiceRiga;
         }
+        const EsitoRiga esito = salvataggio.esito;
         QCOMPARE(esito, sparita ? EsitoRiga::Eliminata : senzaFattura ? EsitoRiga::FatturaEliminata
                                                                       : EsitoRiga::Fallita);
-        if (sparita || senzaFattura) {
-            // Nothing shown while the save ran: the window tells it once the save has ended.
-            QCOMPARE(prompter->messages.size(), 0);
-            QCOMPARE(errore.numero, 99L);
-            documents::AvvisaRigaOFatturaEliminata(esito, testa);
-            QCOMPARE(inTransazione, QList<bool>(senzaFattura ? 2 : 1, false));
-            QCOMPARE(avvisi.size(), senzaFattura ? 1 : 0);
-            if (senzaFattura)
-                QCOMPARE(avvisi.first().value(0).toString(), testa);
-        } else {
-            // A refusal the program has told is no engine failure, and goes out as already told.
-            QCOMPARE(errore.numero, 0L);
-            QCOMPARE(errore.descrizione, QString());
-            QVERIFY(errore.mostrato);
-        }
-        QCOMPARE(chiave, caso == QLatin1String("modifica") ? QStringLiteral("RA")
-                         : sparita                          ? QStringLiteral("R9")
-                                                            : QString());
-        // The data error box by its second line, any other box by its text.
-        QStringList visti;
-        for (const platform::Message &msg : prompter->messages)
-            visti << (msg.text.section(u'\n', 1, 1) == QLatin1String("Errore nel trasporto dei dati")
-                              ? QStringLiteral("ErroreDati")
-                              : msg.text);
-        QCOMPARE(visti, messaggi);
+        // Nothing shown while the save ran: the window tells it once the save has ended.
+        QCOMPARE(prompter->messages.size(), 0);
         QCOMPARE(ado().GestioneCommit(ADOjet_Conn::AskTransaction), false);
         QCOMPARE(corpo(cnn()) + magazzino(cnn()) + scadenze(cnn()), prima);
+        salvataggio.mostraAvvisi();
+        documents::AvvisaRigaOFatturaEliminata(esito, testa);
+        QCOMPARE(inTransazione, QList<bool>(prompter->messages.size() + avvisi.size(), false));
+        QCOMPARE(avvisi.size(), senzaFattura ? 1 : 0);
+        if (senzaFattura)
+            QCOMPARE(avvisi.first().value(0).toString(), testa);
+        if (sparita || senzaFattura) {
+            QCOMPARE(errore.numero, 99L);
+        } else {
+            // A refusal told by its message is no engine failure, and goes out as told; a movement
+            // gone leaves the window a failure of its own to tell.
+            QCOMPARE(errore.numero, 0L);
+            QCOMPARE(errore.descrizione, QString());
+            QCOMPARE(errore.mostrato, caso != QLatin1String("modifica senza movimento"));
+        }
+        QCOMPARE(chiave, caso.startsWith(QLatin1String("modifica")) ? QStringLiteral("RA")
+                         : sparita                                   ? QStringLiteral("R9")
+                                                                     : QString());
+        // The program's error boxes by their second line, any other box by its text.
+        QStringList visti;
+        for (const platform::Message &msg : prompter->messages) {
+            const QString seconda = msg.text.section(u'\n', 1, 1);
+            visti << (seconda == QLatin1String("Errore nel trasporto dei dati") ? QStringLiteral("ErroreDati")
+                      : seconda == QLatin1String("Errore nell'aggiornamento automatico!")
+                              ? QStringLiteral("ErroreAggiornamento")
+                              : msg.text);
+        }
+        QCOMPARE(visti, messaggi);
     }
 
     void freeLine_data()
@@ -537,7 +562,7 @@ private slots:
         r.quantita = Money::parse(quantita).value();
         r.prezzo = Money::parse(prezzo).value();
         Errore errore;
-        QCOMPARE(documents::SalvaRigaLibera(r, &errore), EsitoRiga::Salvata);
+        QCOMPARE(documents::SalvaRigaLibera(r, &errore).esito, EsitoRiga::Salvata);
         QCOMPARE(corpo(cnn()).section(QStringLiteral(" | "), 1), riga);
         QCOMPARE(scadenze(cnn()), scad);
         QCOMPARE(righe(cnn(), QStringLiteral("SELECT ARTICOLO_CATEGORIA_CODICE, ARTICOLO_CATEGORIA_NOME, "
@@ -554,7 +579,7 @@ private slots:
         r.quantita = m("2");
         r.prezzo = m("1");
         const QString chiave = r.codiceRiga;
-        QCOMPARE(documents::SalvaRigaLibera(r, &errore), EsitoRiga::Salvata);
+        QCOMPARE(documents::SalvaRigaLibera(r, &errore).esito, EsitoRiga::Salvata);
         QCOMPARE(r.codiceRiga, chiave);
         QCOMPARE(corpo(cnn()).section(QStringLiteral(" | "), 1),
                  QStringLiteral("3:MANUALE:...:Trasporto urgente:Kg:2,0000:1,0000:2,0000:0,0000:0,0000:22:IVA 22:22"));
@@ -587,14 +612,14 @@ private slots:
         Errore errore;
         if (articolo) {
             documents::RigaArticolo r = rigaA("2", "3,45");
-            QCOMPARE(documents::SalvaRigaArticolo(r, &errore), EsitoRiga::Salvata);
+            QCOMPARE(documents::SalvaRigaArticolo(r, &errore).esito, EsitoRiga::Salvata);
         } else {
             documents::RigaLibera r;
             r.codiceTesta = QStringLiteral("F1");
             r.descrizione = QStringLiteral("Trasporto");
             r.quantita = m("1");
             r.prezzo = m("10");
-            QCOMPARE(documents::SalvaRigaLibera(r, &errore), EsitoRiga::Salvata);
+            QCOMPARE(documents::SalvaRigaLibera(r, &errore).esito, EsitoRiga::Salvata);
         }
         QCOMPARE(prompter->texts(), messaggi);
         QVERIFY(scheda.isAperta());
@@ -642,17 +667,23 @@ private slots:
         }
         documents::RigaArticolo r = rigaA("2", "3,45");
         Errore errore;
-        QCOMPARE(documents::SalvaRigaArticolo(r, &errore), EsitoRiga::Fallita);
+        const documents::SalvataggioRiga salvataggio = documents::SalvaRigaArticolo(r, &errore);
+        QCOMPARE(salvataggio.esito, EsitoRiga::Fallita);
         QVERIFY(errore.mostrato);
         QCOMPARE(r.codiceRiga, QString());
+        // Inside the card's transaction the notice that it is open came first; the failure is
+        // told once the save has ended, in the data error box.
+        QCOMPARE(prompter->texts(), annidata ? QStringList{"Transazione ancora attiva"} : QStringList());
+        QCOMPARE(ado().GestioneCommit(ADOjet_Conn::AskTransaction), annidata);
+        QCOMPARE(corpo(cnn()) + magazzino(cnn()) + scadenze(cnn()), prima);
+        salvataggio.mostraAvvisi();
         const QStringList testi = prompter->texts();
         QCOMPARE(testi.size(), annidata ? 2 : 1);
         QVERIFY2(testi.last().contains(causa), qPrintable(testi.last()));
-        QCOMPARE(ado().GestioneCommit(ADOjet_Conn::AskTransaction), annidata);
-        QCOMPARE(corpo(cnn()) + magazzino(cnn()) + scadenze(cnn()), prima);
+        QCOMPARE(prompter->last().title, QStringLiteral("Intercettazione Errori DATI"));
 
         QVERIFY(QSqlQuery(cnn()).exec(QStringLiteral("ALTER TABLE SP_VIA RENAME TO SCADENZE_PAGAMENTI")));
-        QCOMPARE(documents::SalvaRigaArticolo(r, &errore), EsitoRiga::Salvata);
+        QCOMPARE(documents::SalvaRigaArticolo(r, &errore).esito, EsitoRiga::Salvata);
         if (annidata)
             QVERIFY(scheda.conferma());
         QCOMPARE(ado().GestioneCommit(ADOjet_Conn::AskTransaction), false);
@@ -792,7 +823,9 @@ private slots:
             r.disponibile = m("-922.337.203.685.477,5807");
             if (guasto.contains(QLatin1String("abc")))
                 r = rigaA("1", "3,45");
-            riuscito = documents::SalvaRigaArticolo(r, &errore) == EsitoRiga::Salvata;
+            const documents::SalvataggioRiga salvataggio = documents::SalvaRigaArticolo(r, &errore);
+            salvataggio.mostraAvvisi();
+            riuscito = salvataggio.esito == EsitoRiga::Salvata;
         } else if (routine == u"totali") {
             const Esito<documents::TotaliDocumento> t = documents::CalcolaTotaliDocumento(
                     QStringLiteral("F1"), QStringLiteral("FATTURE_ATTIVE_CORPO"),
@@ -803,7 +836,12 @@ private slots:
             else
                 errore.descrizione = t->testoTotaleDocumento();
         } else if (routine == u"scadenze") {
-            inUnita([&] { return payments::GeneraScadenzeFattura(QStringLiteral("F1"), true); });
+            payments::ConAvvisi<bool> generate{false};
+            inUnita([&] {
+                generate = payments::GeneraScadenzeFattura(QStringLiteral("F1"), true);
+                return generate.esito;
+            });
+            generate.mostraAvvisi();
         } else if (routine == u"abbuono") {
             payments::RigaPagamento base;
             base.codiceScadenza = QStringLiteral("S1");
@@ -835,7 +873,7 @@ private slots:
             r.descrittiva = true;
             r.descrizione = QStringLiteral("Nota %1").arg(i);
             Errore errore;
-            QCOMPARE(documents::SalvaRigaLibera(r, &errore), EsitoRiga::Salvata);
+            QCOMPARE(documents::SalvaRigaLibera(r, &errore).esito, EsitoRiga::Salvata);
             chiavi.insert(r.codiceRiga);
         }
         QCOMPARE(chiavi.size(), 30);

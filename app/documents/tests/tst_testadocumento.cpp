@@ -149,10 +149,14 @@ private slots:
         QCOMPARE(c.ivaAliquota, QStringLiteral("22"));
         c.note = QStringLiteral("Nuova nota");
         c.pagamentoCodice = pagamento;
-        const bool salvato = documents::SalvaDocumento(rs, QStringLiteral("F1"), t, c, {}).riuscito();
+        const payments::ConAvvisi<Esito<>> salvataggio = documents::SalvaDocumento(rs, QStringLiteral("F1"), t, c);
+        const bool salvato = salvataggio.esito.riuscito();
         QCOMPARE(salvato, riuscita);
         QVERIFY(!rs);
+        // Nothing is shown inside the caller's transaction: the messages come back.
+        QCOMPARE(prompter.texts(), QStringList());
         QVERIFY(ado.GestioneCommit(salvato ? ADOjet_Conn::CommitTransaction : ADOjet_Conn::RollbackTransaction));
+        salvataggio.mostraAvvisi();
         QCOMPARE(prompter.texts(), messaggi);
         QCOMPARE(righe(cnn, StatoTesta), testa);
         QCOMPARE(righe(cnn, StatoScadenze), scadenze);
@@ -195,7 +199,10 @@ private slots:
         ADOjet_Conn &ado = *installato;
 
         QVERIFY(ado.GestioneCommit(ADOjet_Conn::BeginTransaction));
-        const Esito<documents::EliminazioneRiga> esito = documents::EliminaRigaFatturaDati(riga, origine);
+        const payments::ConAvvisi<Esito<documents::EliminazioneRiga>> risultato
+                = documents::EliminaRigaFatturaDati(riga, origine);
+        QCOMPARE(risultato.avvisi.size(), 0);
+        const Esito<documents::EliminazioneRiga> &esito = risultato.esito;
         QVERIFY2(esito, qPrintable(esito.causa().descrizione));
         const bool eliminata = *esito == documents::EliminazioneRiga::Eseguita;
         QCOMPARE(eliminata, riuscita);

@@ -134,6 +134,19 @@ class tst_GeneraScadenze : public QObject
         return true;
     }
 
+    // The invoice's deadlines made again as the invoice road makes them: nothing is shown while
+    // the generation runs (`mostratiDurante` counts what was), and what it gives back is shown
+    // after it, as its caller shows it once its unit of work has ended. Whether they are in order.
+    bool genera(bool forza = false)
+    {
+        const qsizetype prima = prompter->messages.size();
+        const payments::ConAvvisi<bool> generate = payments::GeneraScadenzeFattura(Fattura, forza);
+        mostratiDurante = prompter->messages.size() - prima;
+        generate.mostraAvvisi();
+        return generate.esito;
+    }
+    qsizetype mostratiDurante = 0;
+
     QStringList righeTabella(const QString &sql, const QVariantList &valori = {})
     {
         return db::testing::rows(database->db(), sql, valori);
@@ -408,7 +421,7 @@ private slots:
         // A generated deadline of an earlier run goes, whatever it was.
         QVERIFY(scadenza("VECCHIA", "FATTURA ATTIVA", "0", "0"));
 
-        QVERIFY(payments::GeneraScadenzeFattura(Fattura, false));
+        QVERIFY(genera());
         QCOMPARE(scadenzeFattura(), attese);
         QCOMPARE(prompter->texts(), QStringList());
         if (attese.isEmpty())
@@ -455,7 +468,7 @@ private slots:
         QVERIFY(lette);
         QCOMPARE(payments::CalcolaTotali(*lette).testoTotaleDocumento(), totale);
 
-        QVERIFY(payments::GeneraScadenzeFattura(Fattura, false));
+        QVERIFY(genera());
         QCOMPARE(prompter->texts(), QStringList());
         QSqlQuery q(database->db());
         QVERIFY(db::exec(q,
@@ -476,7 +489,7 @@ private slots:
         QVERIFY(fattura("INESISTENTE", 20240403));
         QVERIFY(righe({{"100", "22", 22}}));
         QVERIFY(scadenza("VECCHIA", "FATTURA ATTIVA", "0", "0"));
-        QVERIFY(payments::GeneraScadenzeFattura(Fattura, false));
+        QVERIFY(genera());
         QCOMPARE(scadenzeFattura(), QStringList());
         QCOMPARE(prompter->texts(), QStringList());
     }
@@ -556,7 +569,8 @@ private slots:
         QCOMPARE(payments::ScadenzeFatturaConPagamenti(Fattura),
                  std::optional<bool>(abbuono || caso == "pagata"));
 
-        QCOMPARE(payments::GeneraScadenzeFattura(Fattura, forzato), risultato);
+        QCOMPARE(genera(forzato), risultato);
+        QCOMPARE(mostratiDurante, 0);
         QCOMPARE(scadenzeFattura(), rimaste);
         if (messaggio.isEmpty()) {
             QCOMPARE(prompter->texts(), QStringList());
@@ -578,14 +592,16 @@ private slots:
         QVERIFY(righe({{"100", "ESE", 0}}));
         QVERIFY(scadenza("S1", "FATTURA ATTIVA", "0", "0"));
         // Nothing was written: the invoice is left without deadlines, consistently.
-        QVERIFY(payments::GeneraScadenzeFattura(Fattura, false));
+        QVERIFY(genera());
+        QCOMPARE(mostratiDurante, 0);
         QCOMPARE(scadenzeFattura(), QStringList());
         QCOMPARE(prompter->texts(), QStringList{"Errore Nr.: 9\nIndice non incluso nell'intervallo"});
         QCOMPARE(prompter->last().icon, platform::MsgIcon::None);
     }
 
     // The instalments go in one statement: a refused one writes none of them, and the failure
-    // is reported, in the writer's one box, so that the caller rolls back instead of committing.
+    // comes back, with the generic box of its cause, so that the caller rolls back instead of
+    // committing.
     void scritturaRifiutata()
     {
         APRI(db::testing::SqlCipher);
@@ -598,7 +614,8 @@ private slots:
                         "CREATE TRIGGER rifiuta BEFORE INSERT ON SCADENZE"
                         " WHEN NEW.DESCRIZIONE LIKE '(2/%' BEGIN SELECT RAISE(ABORT, 'rifiutata'); END"),
                 {}));
-        QVERIFY(!payments::GeneraScadenzeFattura(Fattura, false));
+        QVERIFY(!genera());
+        QCOMPARE(mostratiDurante, 0);
         QCOMPARE(scadenzeFattura(), QStringList());
         QCOMPARE(prompter->messages.size(), 1);
         QCOMPARE(prompter->messages.at(0).title, QStringLiteral("Intercettazione errori!"));
@@ -622,14 +639,14 @@ private slots:
                                    "03/05/2024 50,00 (2/2) Fattura Immediata Nr 15/A, del 03/04/2024"};
 
         QVERIFY(ado->GestioneCommit(ADOjet_Conn::BeginTransaction));
-        QVERIFY(payments::GeneraScadenzeFattura(Fattura, false));
+        QVERIFY(genera());
         QVERIFY(ado->GestioneCommit(ADOjet_Conn::AskTransaction)); // it began and ended nothing
         QCOMPARE(scadenzeFattura(), generate);
         QVERIFY(ado->GestioneCommit(ADOjet_Conn::RollbackTransaction));
         QCOMPARE(scadenzeFattura(), prima);
 
         QVERIFY(ado->GestioneCommit(ADOjet_Conn::BeginTransaction));
-        QVERIFY(payments::GeneraScadenzeFattura(Fattura, false));
+        QVERIFY(genera());
         QVERIFY(ado->GestioneCommit(ADOjet_Conn::CommitTransaction));
         QCOMPARE(scadenzeFattura(), generate);
         QCOMPARE(prompter->texts(), QStringList());
