@@ -7,6 +7,7 @@
 #include "app/core/frmmain.h"
 #include "app/core/generale.h"
 #include "app/core/gestioneerrori.h"
+#include "app/core/recordsetutil.h"
 #include "app/core/recordtoolbar.h"
 #include "platform/db/recordset.h"
 #include "platform/db/sqlfragment.h"
@@ -107,6 +108,8 @@ std::unique_ptr<db::Recordset> FinestraRiga::leggiRiga(const QString &codiceRiga
         platform::MsgBox(QStringLiteral("Riga documento non trovata!"), platform::MsgButtons::OkOnly,
                          platform::MsgIcon::Critical);
     }
+    if (rs)
+        m_rigaCaricata = core::RigaPerColonna(*rs);
     return rs;
 }
 

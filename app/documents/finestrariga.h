@@ -2,6 +2,7 @@
 
 #include <QPointer>
 #include <QString>
+#include <QVariantMap>
 #include <QWidget>
 
 #include <memory>
@@ -53,7 +54,11 @@ protected:
     // The recordset of `sql`; nullptr, after the error box when the read failed.
     static std::unique_ptr<db::Recordset> leggi(const SqlFragment &sql);
     // The invoice line `codiceRiga`; nullptr after the error or "Riga documento non trovata!".
-    static std::unique_ptr<db::Recordset> leggiRiga(const QString &codiceRiga);
+    // The line read is remembered as loaded (rigaCaricata).
+    std::unique_ptr<db::Recordset> leggiRiga(const QString &codiceRiga);
+    // The line as last read by leggiRiga, by upper-case column: a save writes it only while it is
+    // still stored so.
+    const QVariantMap &rigaCaricata() const { return m_rigaCaricata; }
     // Claims the line the window opens for change, before it is read, until the window closes:
     // on the server another workstation's change of the same line is refused at once. False,
     // after the refresh-error box, when another workstation holds it; the window then keeps the
@@ -62,6 +67,7 @@ protected:
 
 private:
     std::unique_ptr<BloccoRiga> m_bloccoRiga;
+    QVariantMap m_rigaCaricata;
 };
 
 // A line dialog of which one instance at a time is open.

@@ -372,13 +372,18 @@ void frmDocumentiInserisciArticolo::SalvaRigaArticolo(bool aggiornaArticolo)
     r.data = m_data;
     r.ora = txtOra->Ora();
     r.aggiornaArticolo = aggiornaArticolo;
+    if (modifica())
+        r.caricata = rigaCaricata();
 
     Errore errore;
     const documents::SalvataggioRiga salvataggio = documents::SalvaRigaArticolo(r, &errore);
     const documents::EsitoRiga esito = salvataggio.esito;
     // The save's unit of work has ended: what it met is told now.
     salvataggio.mostraAvvisi();
-    documents::AvvisaRigaOFatturaEliminata(esito, m_codiceTesta);
+    // The line changed elsewhere is shown as stored before the box says so.
+    if (esito == documents::EsitoRiga::Modificata)
+        CaricaRigaArticolo();
+    documents::AvvisaEsitoAltrove(esito, m_codiceTesta);
     if (esito == documents::EsitoRiga::Eliminata) {
         // Nothing is left to modify: the card shows the lines as they are stored.
         documents::AggiornaCardFattura();

@@ -244,12 +244,17 @@ void frmDocumentiInserisciLibero::SalvaRigaLibera()
     r.aliquota = m_aliquota.value_or(0);
     r.quantita = txtQuantitaArticoli->value();
     r.prezzo = txtPrezzoArticolo->value();
+    if (modifica())
+        r.caricata = rigaCaricata();
     Errore errore;
     const documents::SalvataggioRiga salvataggio = documents::SalvaRigaLibera(r, &errore);
     const documents::EsitoRiga esito = salvataggio.esito;
     // The save's unit of work has ended: what it met is told now.
     salvataggio.mostraAvvisi();
-    documents::AvvisaRigaOFatturaEliminata(esito, m_codiceTesta);
+    // The line changed elsewhere is shown as stored before the box says so.
+    if (esito == documents::EsitoRiga::Modificata)
+        CaricaRigaLibera();
+    documents::AvvisaEsitoAltrove(esito, m_codiceTesta);
     if (esito == documents::EsitoRiga::Eliminata) {
         // Nothing is left to modify: the card shows the lines as they are stored.
         documents::AggiornaCardFattura();
@@ -262,7 +267,7 @@ void frmDocumentiInserisciLibero::SalvaRigaLibera()
             core::ErroreDati(errore);
         return;
     }
-    if (esito == documents::EsitoRiga::NonAvviata) {
+    if (esito == documents::EsitoRiga::NonAvviata || esito == documents::EsitoRiga::Modificata) {
         conferma->setEnabled(true);
         return;
     }

@@ -16,6 +16,7 @@
 #include "platform/db/sqlfragment.h"
 #include "platform/ui/prompter.h"
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 
@@ -62,8 +63,24 @@ public:
     // the unit has ended.
     bool rigaEliminata()
     {
-        m_assente = EsitoRiga::Eliminata;
+        m_altrove = EsitoRiga::Eliminata;
         return false;
+    }
+    // Writes the line's columns. A line the dialog loaded (`caricata`, by upper-case column) is
+    // written only while each of them is still stored as loaded: one that another window or
+    // workstation changed meanwhile is left as it is, for the window to tell once the unit has
+    // ended, and none of the dialog's copies is written back over it.
+    bool scriviSeInvariata(db::Recordset &rs, const Campi &campi, const QVariantMap &caricata)
+    {
+        const bool cambiata = !caricata.isEmpty()
+                && std::any_of(campi.cbegin(), campi.cend(), [&](const auto &campo) {
+                       return rs.value(campo.first) != caricata.value(campo.first.toUpper());
+                   });
+        if (cambiata) {
+            m_altrove = EsitoRiga::Modificata;
+            return false;
+        }
+        return scrivi(rs, campi);
     }
     // Takes the invoice's head; one that is gone was deleted on another workstation, for the
     // window to tell once the unit has ended.
@@ -73,11 +90,12 @@ public:
         if (!presa)
             return causa(presa.causa());
         if (!*presa)
-            m_assente = EsitoRiga::FatturaEliminata;
+            m_altrove = EsitoRiga::FatturaEliminata;
         return *presa;
     }
-    // What was found gone, if anything: Eliminata or FatturaEliminata.
-    std::optional<EsitoRiga> assente() const { return m_assente; }
+    // What another workstation was found to have done, if anything: Eliminata,
+    // FatturaEliminata or Modificata.
+    std::optional<EsitoRiga> altrove() const { return m_altrove; }
     // Whether a step succeeded; its cause goes out when it failed.
     bool riuscito(const Esito<> &passo) { return passo || causa(passo.causa()); }
     // The same for a step that gives back boxes to show: they are kept, in order.
@@ -140,7 +158,7 @@ private:
 
     ADOjet_Conn &m_ado;
     Errore *m_errore;
-    std::optional<EsitoRiga> m_assente;
+    std::optional<EsitoRiga> m_altrove;
     QList<payments::Avviso> m_avvisi;
 };
 
@@ -206,7 +224,7 @@ bool scriviRigaArticolo(Scrittura &s, RigaArticolo &r, QString *codice, Money *q
             {QStringLiteral("PREZZO_UNITARIO"), importo(r.prezzo)},
             {QStringLiteral("PREZZO_RIGA"), importo(ImportoRiga(r.quantita, r.prezzo))},
     };
-    if (!s.scrivi(*rs, campi))
+    if (!s.scriviSeInvariata(*rs, campi, r.caricata))
         return false;
     rs.reset();
     return s.scadenze(r.codiceTesta);
@@ -305,7 +323,7 @@ SalvataggioRiga chiudi(UnitaDiLavoro &unita, bool fatto, const Scrittura &s, Err
     if (fatto && errore)
         *errore = unita.causa().value_or(Errore());
     unita.annulla();
-    return {s.assente().value_or(EsitoRiga::Fallita), s.avvisi()};
+    return {s.altrove().value_or(EsitoRiga::Fallita), s.avvisi()};
 }
 
 } // namespace
@@ -409,7 +427,7 @@ SalvataggioRiga SalvaRigaLibera(RigaLibera &riga, Errore *errore)
                 {QStringLiteral("PREZZO_RIGA"), d ? QVariant() : importo(ImportoRiga(riga.quantita, riga.prezzo))},
                 {QStringLiteral("ORIGINE"), QStringLiteral("MANUALE")},
         };
-        if (!s.scrivi(*rs, campi))
+        if (!s.scriviSeInvariata(*rs, campi, riga.caricata))
             return false;
         rs.reset();
         if (!s.scadenze(riga.codiceTesta))
@@ -425,12 +443,16 @@ SalvataggioRiga SalvaRigaLibera(RigaLibera &riga, Errore *errore)
     return esito;
 }
 
-void AvvisaRigaOFatturaEliminata(EsitoRiga esito, const QString &codiceTesta)
+void AvvisaEsitoAltrove(EsitoRiga esito, const QString &codiceTesta)
 {
     if (esito == EsitoRiga::Eliminata)
         AvvisaRigaEliminata();
     else if (esito == EsitoRiga::FatturaEliminata)
         AvvisaFatturaEliminata(codiceTesta);
+    else if (esito == EsitoRiga::Modificata)
+        platform::MsgBox(QStringLiteral("La riga è stata modificata da un'altra finestra o postazione: "
+                                        "i dati salvati sono stati ricaricati."),
+                         platform::MsgButtons::OkOnly, platform::MsgIcon::Exclamation);
 }
 
 } // namespace documents

@@ -7,6 +7,7 @@
 #include <QDate>
 #include <QString>
 #include <QTime>
+#include <QVariantMap>
 
 // Writing one line of a sales invoice, as the two line dialogs confirm it: the line, the
 // invoice's deadlines made again and, for an article line, its stock movement and the article's
@@ -30,6 +31,9 @@ enum class EsitoRiga {
     // once the save has ended.
     Eliminata,        // the line to modify (AvvisaRigaEliminata)
     FatturaEliminata, // the invoice (AvvisaFatturaEliminata)
+    // The line to modify was changed by another window or workstation since the dialog loaded it:
+    // everything undone, nothing shown; the dialog shows the line as stored and tells it.
+    Modificata,
 };
 
 // The outcome of a save, with the boxes the window shows (mostraAvvisi) once it has returned:
@@ -53,6 +57,7 @@ struct RigaArticolo
     QDate data;             // the invoice's date: the movement's moment with `ora`
     QTime ora;
     bool aggiornaArticolo = false; // the price and VAT become the article's own
+    QVariantMap caricata; // a line to modify as the dialog loaded it (core::RigaPerColonna)
 };
 
 // Saves an article line. Before working inside another window's transaction it shows
@@ -70,15 +75,17 @@ struct RigaLibera
     QString ivaCodice, ivaDescrizione;
     int aliquota = 0;
     Money quantita, prezzo;
+    QVariantMap caricata; // a line to modify as the dialog loaded it (core::RigaPerColonna)
 };
 
 // Saves a free-text line. Before working inside another window's transaction it shows the
 // program's transaction notice (when it is on).
 SalvataggioRiga SalvaRigaLibera(RigaLibera &riga, Errore *errore);
 
-// What a save found gone (Eliminata, FatturaEliminata) in its one box, the invoice's windows told
-// of an invoice that is gone; nothing for any other outcome. Called by the window once the save
-// has returned, its unit of work ended.
-void AvvisaRigaOFatturaEliminata(EsitoRiga esito, const QString &codiceTesta);
+// What a save found done on another workstation (Eliminata, FatturaEliminata, Modificata) in its
+// one box, the invoice's windows told of an invoice that is gone; nothing for any other outcome.
+// Called by the window once the save has returned, its unit of work ended, and a changed line shown
+// as stored.
+void AvvisaEsitoAltrove(EsitoRiga esito, const QString &codiceTesta);
 
 } // namespace documents

@@ -374,9 +374,9 @@ private slots:
     void aLineBeingChanged_data() { db::testing::addEngineRows(); }
 
     // A line opened for change is claimed until its window closes: on the server another
-    // workstation cannot open it meanwhile. Its save moves the stock by the difference from the
-    // quantity stored when it saves, not from the one it loaded: here the line went from 5 to 2
-    // elsewhere before this window, which loaded 5, saves 3.
+    // workstation cannot open it meanwhile. A line changed elsewhere after the window loaded it
+    // (from 5 to 2, while this window shows 5) is not written over: the window shows it as stored,
+    // and its next save moves the stock by the difference from the quantity stored then.
     void aLineBeingChanged()
     {
         QFETCH(QString, engine);
@@ -455,9 +455,17 @@ private slots:
         QCOMPARE(documents::SalvaRigaArticolo(altrove, &errore).esito, documents::EsitoRiga::Salvata);
         QCOMPARE(quantitaRA(), QStringLiteral("20000 -20000 80000 80000"));
 
+        // The line changed since the window read it: nothing is written over it, and the window
+        // shows it as stored; confirmed again, the movement moves by the stored quantity.
         f->txtInserimentoQuantita->setText(QStringLiteral("3"));
         f->ToolbarMain_ButtonClick(f->pulsante(QStringLiteral("Inserire Quantita")));
-        QCOMPARE(prompter->texts(), QStringList());
+        QCOMPARE(prompter->texts(), QStringList{"La riga è stata modificata da un'altra finestra o postazione: "
+                                                "i dati salvati sono stati ricaricati."});
+        QCOMPARE(quantitaRA(), QStringLiteral("20000 -20000 80000 80000"));
+        QVERIFY(f->txtInserimentoQuantita->value() == Money::fromWhole(2));
+        f->txtInserimentoQuantita->setText(QStringLiteral("3"));
+        f->ToolbarMain_ButtonClick(f->pulsante(QStringLiteral("Inserire Quantita")));
+        QCOMPARE(prompter->texts().size(), 1);
         QVERIFY(!frmDocumentiInserisciArticolo::istanza());
         QCOMPARE(quantitaRA(), QStringLiteral("30000 -30000 70000 70000"));
         QVERIFY(altraPostazione());

@@ -264,7 +264,7 @@ QString agisci(const QString &azione)
         r.ora = QTime(10, 0, 0);
         const documents::SalvataggioRiga salvataggio = documents::SalvaRigaArticolo(r, &errore);
         salvataggio.mostraAvvisi();
-        documents::AvvisaRigaOFatturaEliminata(salvataggio.esito, r.codiceTesta);
+        documents::AvvisaEsitoAltrove(salvataggio.esito, r.codiceTesta);
         fatto = salvataggio.esito == documents::EsitoRiga::Salvata;
     } else if (azione == QLatin1String("libera F3")) {
         documents::RigaLibera r;
@@ -273,7 +273,7 @@ QString agisci(const QString &azione)
         r.descrizione = QStringLiteral("Consegna");
         const documents::SalvataggioRiga salvataggio = documents::SalvaRigaLibera(r, &errore);
         salvataggio.mostraAvvisi();
-        documents::AvvisaRigaOFatturaEliminata(salvataggio.esito, r.codiceTesta);
+        documents::AvvisaEsitoAltrove(salvataggio.esito, r.codiceTesta);
         fatto = salvataggio.esito == documents::EsitoRiga::Salvata;
     } else if (azione == QLatin1String("pagamento S1")) {
         // The dialog tells its refusals in its boxes.

@@ -255,6 +255,39 @@ class tst_Postazioni : public QObject
         };
     }
 
+    // Invoice F1 with a free-text line R1, an article line RA (one of article A, its movement
+    // leaving 3 in stock) and a free-text line R2.
+    void fatturaConTreRighe()
+    {
+        esegui(QStringLiteral("INSERT INTO CODICI_IVA (CODICE, DESCRIZIONE, ALIQUOTA) "
+                              "VALUES ('22', 'IVA 22', 22)"));
+        esegui(QStringLiteral("INSERT INTO FATTURE_ATTIVE_TESTA (CODICE, DOCUMENTO_NR, DOCUMENTO_NR_VAR, "
+                              "DOCUMENTO_DATA, DOCUMENTO_TIPO, CLI_CODICE_SOGGETTO, CLI_RAGIONE_SOCIALE, "
+                              "CLI_IVA_CODICE, CLI_IVA_ALIQUOTA, SCADENZE_MANUALI) "
+                              "VALUES ('F1', 7, '', 20240310, 'Fattura Immediata', 'S2', 'Beta spa', '22', "
+                              "22, 0)"));
+        esegui(QStringLiteral("INSERT INTO ARTICOLI_ANAGRAFICA (CODICE, INATTIVO, DESCRIZIONE, UM, "
+                              "PREZZO_IMPONIBILE, IVA_CODICE, IVA_DESCRIZIONE, IVA_ALIQUOTA, "
+                              "QUANTITA_DISPONIBILE) "
+                              "VALUES ('A', 'NO', 'Vite', 'Nr', ?, '22', 'IVA 22', 22, ?)"),
+               {qint64(34500), qint64(30000)});
+        esegui(QStringLiteral("INSERT INTO FATTURE_ATTIVE_CORPO (CODICE, CODICE_FATTURA_TESTA, NR_RIGA, "
+                              "ORIGINE, ARTICOLO_CODICE, ARTICOLO_NOME, ARTICOLO_UM, QTA, PREZZO_UNITARIO, "
+                              "PREZZO_RIGA, COSTO_RIGA, IVA_CODICE, IVA_DESCRIZIONE, IVA_ALIQUOTA) "
+                              "VALUES ('R1', 'F1', 1, 'MANUALE', '...', 'Posa', 'Nr', ?, ?, ?, 0, '22', "
+                              "'IVA 22', 22), "
+                              "('RA', 'F1', 2, 'ANAGRAFICA', 'A', 'Vite', 'Nr', ?, ?, ?, 0, '22', 'IVA 22', "
+                              "22), "
+                              "('R2', 'F1', 3, 'MANUALE', '...', 'Trasporto', 'Nr', ?, ?, ?, 0, '22', "
+                              "'IVA 22', 22)"),
+               {qint64(10000), qint64(200000), qint64(200000), qint64(10000), qint64(34500),
+                qint64(34500), qint64(10000), qint64(50000), qint64(50000)});
+        esegui(QStringLiteral("INSERT INTO MAGAZZINO (Codice_Articolo, CODICE_ORIGINE_CORPO, ldata, lORA, "
+                              "TIPO_MOVIMENTO, QUANTITA_MOVIMENTO, QUANTITA_PRECEDENTE, QUANTITA_ATTUALE) "
+                              "VALUES ('A', 'RA', 20240310, 90000, 'FATTURA', ?, ?, ?)"),
+               {qint64(-10000), qint64(40000), qint64(30000)});
+    }
+
 private slots:
     void init()
     {
@@ -601,33 +634,7 @@ private slots:
         const auto chiudi = qScopeGuard([this] { programma.reset(); });
         programma->usa(database);
         platform::FakeClock orologio(QDateTime(QDate(2024, 6, 15), QTime(10, 0)));
-        esegui(QStringLiteral("INSERT INTO CODICI_IVA (CODICE, DESCRIZIONE, ALIQUOTA) "
-                              "VALUES ('22', 'IVA 22', 22)"));
-        esegui(QStringLiteral("INSERT INTO FATTURE_ATTIVE_TESTA (CODICE, DOCUMENTO_NR, DOCUMENTO_NR_VAR, "
-                              "DOCUMENTO_DATA, DOCUMENTO_TIPO, CLI_CODICE_SOGGETTO, CLI_RAGIONE_SOCIALE, "
-                              "CLI_IVA_CODICE, CLI_IVA_ALIQUOTA, SCADENZE_MANUALI) "
-                              "VALUES ('F1', 7, '', 20240310, 'Fattura Immediata', 'S2', 'Beta spa', '22', "
-                              "22, 0)"));
-        esegui(QStringLiteral("INSERT INTO ARTICOLI_ANAGRAFICA (CODICE, INATTIVO, DESCRIZIONE, UM, "
-                              "PREZZO_IMPONIBILE, IVA_CODICE, IVA_DESCRIZIONE, IVA_ALIQUOTA, "
-                              "QUANTITA_DISPONIBILE) "
-                              "VALUES ('A', 'NO', 'Vite', 'Nr', ?, '22', 'IVA 22', 22, ?)"),
-               {qint64(34500), qint64(30000)});
-        esegui(QStringLiteral("INSERT INTO FATTURE_ATTIVE_CORPO (CODICE, CODICE_FATTURA_TESTA, NR_RIGA, "
-                              "ORIGINE, ARTICOLO_CODICE, ARTICOLO_NOME, ARTICOLO_UM, QTA, PREZZO_UNITARIO, "
-                              "PREZZO_RIGA, COSTO_RIGA, IVA_CODICE, IVA_DESCRIZIONE, IVA_ALIQUOTA) "
-                              "VALUES ('R1', 'F1', 1, 'MANUALE', '...', 'Posa', 'Nr', ?, ?, ?, 0, '22', "
-                              "'IVA 22', 22), "
-                              "('RA', 'F1', 2, 'ANAGRAFICA', 'A', 'Vite', 'Nr', ?, ?, ?, 0, '22', 'IVA 22', "
-                              "22), "
-                              "('R2', 'F1', 3, 'MANUALE', '...', 'Trasporto', 'Nr', ?, ?, ?, 0, '22', "
-                              "'IVA 22', 22)"),
-               {qint64(10000), qint64(200000), qint64(200000), qint64(10000), qint64(34500),
-                qint64(34500), qint64(10000), qint64(50000), qint64(50000)});
-        esegui(QStringLiteral("INSERT INTO MAGAZZINO (Codice_Articolo, CODICE_ORIGINE_CORPO, ldata, lORA, "
-                              "TIPO_MOVIMENTO, QUANTITA_MOVIMENTO, QUANTITA_PRECEDENTE, QUANTITA_ATTUALE) "
-                              "VALUES ('A', 'RA', 20240310, 90000, 'FATTURA', ?, ?, ?)"),
-               {qint64(-10000), qint64(40000), qint64(30000)});
+        fatturaConTreRighe();
         frmFattureAttive *card = apriCard(programma->main);
         QVERIFY(card);
         QCOMPARE(card->lblUnivoco->text(), QStringLiteral("F1"));
@@ -693,6 +700,93 @@ private slots:
         card->vMenu_MenuItemClick(1, 3);
         QCOMPARE(card->schedaImporti->lblImportiImponibileArticoli->text(),
                  riga == QLatin1String("RA") ? QStringLiteral("25,00") : QStringLiteral("8,45"));
+    }
+
+    // A line that another workstation changed while this one's line window has it open: Conferma
+    // writes nothing (nor the stock), the window shows the line as stored and says so once no
+    // unit of work is open; the next Conferma saves the change over it.
+    void lineChangedElsewhere_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("riga");
+        QTest::addColumn<QString>("altrove");
+        QTest::addColumn<QString>("salvata"); // the line as the other workstation left it
+        QTest::addColumn<QString>("finale");  // after the second Conferma
+        for (const QString &engine : db::testing::engines()) {
+            QTest::newRow(qPrintable(engine + QStringLiteral(" article line")))
+                    << engine << "RA" << "UPDATE FATTURE_ATTIVE_CORPO SET PREZZO_UNITARIO=40000, "
+                                         "PREZZO_RIGA=40000 WHERE CODICE='RA'"
+                    << "Vite|10000|40000" << "Vite|30000|40000";
+            QTest::newRow(qPrintable(engine + QStringLiteral(" free-text line")))
+                    << engine << "R1" << "UPDATE FATTURE_ATTIVE_CORPO SET ARTICOLO_NOME='Posa rapida' "
+                                         "WHERE CODICE='R1'"
+                    << "Posa rapida|10000|200000" << "Posa in opera|10000|200000";
+        }
+    }
+
+    void lineChangedElsewhere()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QString, riga);
+        QFETCH(QString, altrove);
+        QFETCH(QString, salvata);
+        QFETCH(QString, finale);
+        VENDARO_TEST_DATABASE(database, engine);
+        const auto chiudi = qScopeGuard([this] { programma.reset(); });
+        programma->usa(database);
+        platform::FakeClock orologio(QDateTime(QDate(2024, 6, 15), QTime(10, 0)));
+        fatturaConTreRighe();
+        frmFattureAttive *card = apriCard(programma->main);
+        QVERIFY(card);
+        card->vMenu_MenuItemClick(1, 2);
+        documents::SchedaRigheFattura *righe = card->schedaRighe;
+        QVERIFY(righe->lstvwArticoli->selectByKey(riga));
+        righe->tlbArticoli_ButtonClick(2);
+        const bool articolo = riga == QLatin1String("RA");
+        frmDocumentiInserisciArticolo *fa = frmDocumentiInserisciArticolo::istanza();
+        frmDocumentiInserisciLibero *fl = frmDocumentiInserisciLibero::istanza();
+        QVERIFY(articolo ? fa != nullptr : fl != nullptr);
+        db::testing::AltraConnessione altra(database);
+        QVERIFY2(altra.isOpen(), qPrintable(altra.error().text()));
+        QSqlQuery q(altra.db());
+        QVERIFY2(q.exec(altrove), qPrintable(q.lastError().text()));
+
+        const QString lettura = QStringLiteral("SELECT ARTICOLO_NOME || '|' || QTA || '|' || PREZZO_UNITARIO "
+                                               "FROM FATTURE_ATTIVE_CORPO WHERE CODICE='%1'")
+                                        .arg(riga);
+        const auto conferma = [&] {
+            if (articolo) {
+                fa->txtInserimentoQuantita->setText(QStringLiteral("3"));
+                fa->ToolbarMain_ButtonClick(fa->pulsante(QStringLiteral("Inserire Quantita")));
+            } else {
+                fl->txtArticolo->setPlainText(QStringLiteral("Posa in opera"));
+                fl->ToolbarMain_ButtonClick(fl->pulsante(QStringLiteral("Inserire Quantita")));
+            }
+        };
+        TransazioneAiBox transazione(*prompter);
+        conferma();
+        QCOMPARE(prompter->texts(), QStringList{"La riga è stata modificata da un'altra finestra o postazione: "
+                                                "i dati salvati sono stati ricaricati."});
+        QCOMPARE(transazione.aperta, QList<bool>{false});
+        QCOMPARE(colonna(lettura), QStringList{salvata});
+        QCOMPARE(colonna(QStringLiteral("SELECT QUANTITA_DISPONIBILE FROM ARTICOLI_ANAGRAFICA")),
+                 QStringList{"30000"});
+        if (articolo) {
+            QVERIFY(frmDocumentiInserisciArticolo::istanza());
+            QCOMPARE(fa->txtPrezzo->value().toString(2), QStringLiteral("4,00"));
+            QCOMPARE(fa->txtInserimentoQuantita->value().toString(0), QStringLiteral("1"));
+        } else {
+            QVERIFY(frmDocumentiInserisciLibero::istanza());
+            QCOMPARE(fl->txtArticolo->toPlainText(), QStringLiteral("Posa rapida"));
+        }
+
+        conferma();
+        QCOMPARE(colonna(lettura), QStringList{finale});
+        // The fixture's chain holds no load before the line's movement: re-chained, the stock is
+        // that movement alone, now of 3.
+        QCOMPARE(colonna(QStringLiteral("SELECT QUANTITA_DISPONIBILE FROM ARTICOLI_ANAGRAFICA")),
+                 QStringList{articolo ? "-30000" : "30000"});
+        QVERIFY(!core::ado()->GestioneCommit(ADOjet_Conn::AskTransaction));
     }
 
     // A payment made on another workstation shows on the card's "Scadenze" tab when the card is

@@ -490,7 +490,7 @@ private slots:
         QCOMPARE(ado().GestioneCommit(ADOjet_Conn::AskTransaction), false);
         QCOMPARE(corpo(cnn()) + magazzino(cnn()) + scadenze(cnn()), prima);
         salvataggio.mostraAvvisi();
-        documents::AvvisaRigaOFatturaEliminata(esito, testa);
+        documents::AvvisaEsitoAltrove(esito, testa);
         QCOMPARE(inTransazione, QList<bool>(prompter->messages.size() + avvisi.size(), false));
         QCOMPARE(avvisi.size(), senzaFattura ? 1 : 0);
         if (senzaFattura)
