@@ -463,6 +463,64 @@ private slots:
         QCOMPARE(ids(), (QStringList{"1", "2", "3", "4"}));
     }
 
+    // The article look-up tells the articles of one name apart by a supplier their movements
+    // name; where one article's movements name several (its supplier changed), the first of them
+    // by name, whether the whole list is opened or a typed beginning narrows it.
+    void theArticleLookUpShowsASupplierOfTheMovements_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("digitato");
+        QTest::addColumn<QStringList>("righe");
+        for (const QString &engine : db::testing::engines()) {
+            QTest::addRow("%s, elenco intero", qPrintable(engine))
+                    << engine << QString()
+                    << QStringList{"Colla|A2|Rossi", "Colla|A3|Bianchi", "Vite|A1|Bulloni d'Italia"};
+            QTest::addRow("%s, inizio digitato", qPrintable(engine))
+                    << engine << "co" << QStringList{"Colla|A2|Rossi", "Colla|A3|Bianchi"};
+        }
+    }
+
+    void theArticleLookUpShowsASupplierOfTheMovements()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QString, digitato);
+        VENDARO_TEST_DATABASE(database, engine);
+        const auto chiudi = qScopeGuard([this] {
+            form = nullptr;
+            programma.reset();
+        });
+        programma->usa(database);
+        dati();
+        QVERIFY(programma->esegui("INSERT INTO ARTICOLI_ANAGRAFICA (CODICE, DESCRIZIONE, NOME_FORNITORE) "
+                                  "VALUES ('A3', 'Colla', 'Bianchi')"));
+        for (const char *fornitore : {"Verdi", "Bianchi"}) {
+            QVERIFY(programma->esegui(
+                    "INSERT INTO MAGAZZINO (DATA, ldata, ORA, lORA, TIPO_MOVIMENTO, CODICE_ARTICOLO, "
+                    "DESCRIZIONE_ARTICOLO, RAGIONE_SOCIALE, QUANTITA_PRECEDENTE, QUANTITA_MOVIMENTO, "
+                    "QUANTITA_ATTUALE) VALUES ('04/03/2026', 20260304, '00:00:00', 90000, 'CARICO', 'A3', "
+                    "'Colla', ?, 0, ?, ?)",
+                    {fornitore, unita(1), unita(1)}));
+        }
+        apri();
+        auto *articolo = c<widgets::mkDBLV>("cboDescrizione");
+        if (digitato.isEmpty()) {
+            articolo->openDropDown();
+        } else {
+            articolo->lineEdit()->setFocus();
+            QTest::keyClicks(articolo->lineEdit(), digitato);
+        }
+        // Rows of one name come in no set order.
+        QStringList letti;
+        for (int i = 0; i < articolo->rowCount(); ++i) {
+            const widgets::ListItem riga = articolo->row(i);
+            letti.append(riga.Text + u'|' + riga.Key + u'|' + riga.SubItems(1));
+        }
+        letti.sort();
+        QTEST(letti, "righe");
+        articolo->dropDown()->hide();
+        QCOMPARE(prompter->texts(), QStringList());
+    }
+
     void articleNoLongerInTableLeavesFilter()
     {
         dati();
