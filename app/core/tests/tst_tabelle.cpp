@@ -155,6 +155,18 @@ bool run(QSqlDatabase database, const QString &sql, const QVariantList &values =
     return db::exec(q, sql, values);
 }
 
+// The steps of SQLite's plan for `sql`, each of its values bound as a text.
+QStringList planOf(QSqlDatabase database, const QString &sql)
+{
+    QSqlQuery q(database);
+    if (!db::exec(q, "EXPLAIN QUERY PLAN " + sql, QVariantList(sql.count(u'?'), QVariant("X"))))
+        return {"ERROR: " + q.lastError().text()};
+    QStringList plan;
+    while (q.next())
+        plan.append(q.value(3).toString());
+    return plan;
+}
+
 } // namespace
 
 void tst_Tabelle::tablesAndColumns()
@@ -471,12 +483,7 @@ void tst_Tabelle::lookUpsUseAnIndex()
     const QSqlError error = createTables(conn);
     QVERIFY2(!error.isValid(), qPrintable(error.text()));
 
-    QSqlQuery q(conn);
-    QVERIFY2(db::exec(q, "EXPLAIN QUERY PLAN " + sql, QVariantList(sql.count(u'?'), QVariant("X"))),
-             qPrintable(q.lastError().text()));
-    QStringList plan;
-    while (q.next())
-        plan.append(q.value(3).toString());
+    const QStringList plan = planOf(conn, sql);
     static const QRegularExpression from(QStringLiteral("FROM (\\w+)"));
     // "SEARCH TABLE T USING INDEX ..." (newer engines leave out TABLE); a "SCAN" reads it all.
     const QString table = from.match(sql).captured(1);
@@ -508,17 +515,11 @@ void tst_Tabelle::movementTotalsReadOnlyAnIndex()
     const QSqlError error = createTables(conn);
     QVERIFY2(!error.isValid(), qPrintable(error.text()));
     const QString sql = QStringLiteral(
-            "EXPLAIN QUERY PLAN SELECT "
+            "SELECT "
             "SUM(CASE WHEN TIPO_MOVIMENTO='CARICO' THEN COSTO_ARTICOLO*QUANTITA_MOVIMENTO ELSE 0 END), "
             "SUM(CASE WHEN TIPO_MOVIMENTO='SCARICO' THEN COSTO_IVA*QUANTITA_MOVIMENTO ELSE 0 END), "
             "SUM(COSTO_IVATO*QUANTITA_MOVIMENTO) FROM MAGAZZINO") + filtro;
-    QSqlQuery q(conn);
-    QVERIFY2(db::exec(q, sql, QVariantList(sql.count(u'?'), QVariant("X"))),
-             qPrintable(q.lastError().text()));
-    QStringList plan;
-    while (q.next())
-        plan.append(q.value(3).toString());
-    QCOMPARE(plan, QStringList{piano});
+    QCOMPARE(planOf(conn, sql), QStringList{piano});
 }
 
 void tst_Tabelle::movementArticleLookUpReadsOnlyAnIndex_data()
@@ -552,13 +553,7 @@ void tst_Tabelle::movementArticleLookUpReadsOnlyAnIndex()
     QSqlDatabase conn = database.db();
     const QSqlError error = createTables(conn);
     QVERIFY2(!error.isValid(), qPrintable(error.text()));
-    QSqlQuery q(conn);
-    QVERIFY2(db::exec(q, "EXPLAIN QUERY PLAN " + sql, QVariantList(sql.count(u'?'), QVariant("X"))),
-             qPrintable(q.lastError().text()));
-    QStringList plan;
-    while (q.next())
-        plan.append(q.value(3).toString());
-    QCOMPARE(plan, QStringList{piano});
+    QCOMPARE(planOf(conn, sql), QStringList{piano});
 }
 
 void tst_Tabelle::registeringTwiceIsRefused()
