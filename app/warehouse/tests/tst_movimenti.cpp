@@ -131,6 +131,23 @@ private:
         }
     }
 
+    // "A3", a second article named "Colla", of the supplier `fornitore`, with a load of 1 written
+    // for each of `fornitori` in turn, naming it.
+    void secondaColla(const char *fornitore, std::initializer_list<const char *> fornitori)
+    {
+        QVERIFY(programma->esegui("INSERT INTO ARTICOLI_ANAGRAFICA (CODICE, DESCRIZIONE, NOME_FORNITORE) "
+                                  "VALUES ('A3', 'Colla', ?)",
+                                  {fornitore}));
+        for (const char *f : fornitori) {
+            QVERIFY(programma->esegui(
+                    "INSERT INTO MAGAZZINO (DATA, ldata, ORA, lORA, TIPO_MOVIMENTO, CODICE_ARTICOLO, "
+                    "DESCRIZIONE_ARTICOLO, RAGIONE_SOCIALE, QUANTITA_PRECEDENTE, QUANTITA_MOVIMENTO, "
+                    "QUANTITA_ATTUALE) VALUES ('04/03/2026', 20260304, '00:00:00', 90000, 'CARICO', 'A3', "
+                    "'Colla', ?, 0, ?, ?)",
+                    {f, unita(1), unita(1)}));
+        }
+    }
+
     // Each movement as "ID:precedente/movimento/attuale", in ID order.
     QStringList catena()
     {
@@ -378,14 +395,7 @@ private slots:
     void aSharedArticleNameIsChosenFromTheList()
     {
         dati();
-        QVERIFY(programma->esegui("INSERT INTO ARTICOLI_ANAGRAFICA (CODICE, DESCRIZIONE, NOME_FORNITORE) "
-                                  "VALUES ('A3', 'Colla', 'Verdi')"));
-        QVERIFY(programma->esegui(
-                "INSERT INTO MAGAZZINO (DATA, ldata, ORA, lORA, TIPO_MOVIMENTO, CODICE_ARTICOLO, "
-                "DESCRIZIONE_ARTICOLO, RAGIONE_SOCIALE, QUANTITA_PRECEDENTE, QUANTITA_MOVIMENTO, "
-                "QUANTITA_ATTUALE) VALUES ('04/03/2026', 20260304, '00:00:00', 90000, 'CARICO', 'A3', "
-                "'Colla', 'Verdi', 0, ?, ?)",
-                {unita(1), unita(1)}));
+        secondaColla("Verdi", {"Verdi"});
         apri();
         auto *articolo = c<widgets::mkDBLV>("cboDescrizione");
         articolo->setText("Vite");
@@ -425,14 +435,7 @@ private slots:
     {
         QFETCH(QString, conferma);
         dati();
-        QVERIFY(programma->esegui("INSERT INTO ARTICOLI_ANAGRAFICA (CODICE, DESCRIZIONE, NOME_FORNITORE) "
-                                  "VALUES ('A3', 'Colla', 'Verdi')"));
-        QVERIFY(programma->esegui(
-                "INSERT INTO MAGAZZINO (DATA, ldata, ORA, lORA, TIPO_MOVIMENTO, CODICE_ARTICOLO, "
-                "DESCRIZIONE_ARTICOLO, RAGIONE_SOCIALE, QUANTITA_PRECEDENTE, QUANTITA_MOVIMENTO, "
-                "QUANTITA_ATTUALE) VALUES ('04/03/2026', 20260304, '00:00:00', 90000, 'CARICO', 'A3', "
-                "'Colla', 'Verdi', 0, ?, ?)",
-                {unita(1), unita(1)}));
+        secondaColla("Verdi", {"Verdi"});
         apri();
         auto *articolo = c<widgets::mkDBLV>("cboDescrizione");
         articolo->setText("Vite");
@@ -491,16 +494,8 @@ private slots:
         });
         programma->usa(database);
         dati();
-        QVERIFY(programma->esegui("INSERT INTO ARTICOLI_ANAGRAFICA (CODICE, DESCRIZIONE, NOME_FORNITORE) "
-                                  "VALUES ('A3', 'Colla', 'Bianchi')"));
-        for (const char *fornitore : {"Verdi", "Bianchi"}) {
-            QVERIFY(programma->esegui(
-                    "INSERT INTO MAGAZZINO (DATA, ldata, ORA, lORA, TIPO_MOVIMENTO, CODICE_ARTICOLO, "
-                    "DESCRIZIONE_ARTICOLO, RAGIONE_SOCIALE, QUANTITA_PRECEDENTE, QUANTITA_MOVIMENTO, "
-                    "QUANTITA_ATTUALE) VALUES ('04/03/2026', 20260304, '00:00:00', 90000, 'CARICO', 'A3', "
-                    "'Colla', ?, 0, ?, ?)",
-                    {fornitore, unita(1), unita(1)}));
-        }
+        // A3's supplier changed: its first movement names Verdi, the later one Bianchi.
+        secondaColla("Bianchi", {"Verdi", "Bianchi"});
         apri();
         auto *articolo = c<widgets::mkDBLV>("cboDescrizione");
         if (digitato.isEmpty()) {
