@@ -20,6 +20,7 @@
 #include <QRegularExpression>
 #include <QScreen>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -738,7 +739,7 @@ bool mkDBLV::fill(const QString &prefix, int limit, bool rest)
         m_model->setColumnCount(int(headers.size()));
         m_model->setHorizontalHeaderLabels(headers);
     }
-    const int listed = m_model->rowCount();
+    QList<QList<QStandardItem *>> read;
     while (q.next()) {
         m_lastRead = {q.value(shown), q.value(key)};
         QList<QStandardItem *> items;
@@ -748,15 +749,32 @@ bool mkDBLV::fill(const QString &prefix, int limit, bool rest)
         items.append(first);
         for (int i : std::as_const(extra))
             items.append(new QStandardItem(cell(i)));
-        m_model->appendRow(items);
+        read.append(items);
     }
-    const bool failed = q.lastError().isValid();
-    if (failed) {
-        m_lastError = q.lastError();
-        m_model->removeRows(listed, m_model->rowCount() - listed);
-    }
+    const QSqlError readError = q.lastError();
     q.finish(); // the statement stays prepared, its rows released
-    return !failed;
+    if (readError.isValid()) {
+        m_lastError = readError;
+        for (const QList<QStandardItem *> &items : std::as_const(read))
+            qDeleteAll(items);
+        return false;
+    }
+    if (!read.isEmpty()) {
+        // The rows read go in at once: the completer and its drop-down lay out their rows again
+        // on every change of the model, which row by row costs each row a measure of every column.
+        const int listed = m_model->rowCount();
+        m_model->insertRows(listed, int(read.size()));
+        {
+            const QSignalBlocker once(m_model);
+            for (int r = 0; r < read.size(); ++r) {
+                for (int c = 0; c < read.at(r).size(); ++c)
+                    m_model->setItem(listed + r, c, read.at(r).at(c));
+            }
+        }
+        emit m_model->dataChanged(m_model->index(listed, 0),
+                                  m_model->index(m_model->rowCount() - 1, m_model->columnCount() - 1));
+    }
+    return true;
 }
 
 bool mkDBLV::runListing(std::shared_ptr<QSqlQuery> &q, const SqlFragment &sql)
