@@ -123,6 +123,11 @@ QString problemsOf(const TableDef &t)
         if (ix.version != 0 && (ix.version <= t.version || ix.unique))
             return QStringLiteral("l'indice %1.%2 aggiunto dalla versione %3 deve seguire la versione "
                                   "della tabella e non essere univoco").arg(t.name, ix.name).arg(ix.version);
+        if (ix.dropVersion != 0 && ix.dropVersion <= std::max(t.version, ix.version))
+            return QStringLiteral("l'indice %1.%2 tolto dalla versione %3 deve seguire la versione "
+                                  "della tabella e quella che lo aggiunge")
+                    .arg(t.name, ix.name)
+                    .arg(ix.dropVersion);
         lists.append(ix.columns);
     }
     for (const QStringList &names : lists) {
@@ -287,8 +292,10 @@ QList<int> versionsOf(const Schema &schema)
         add(t.version);
         for (const Column &c : t.columns)
             add(c.version);
-        for (const Index &ix : t.indexes)
+        for (const Index &ix : t.indexes) {
             add(ix.version);
+            add(ix.dropVersion);
+        }
         add(t.fillFactorVersion);
     }
     std::sort(versions.begin(), versions.end());
@@ -327,6 +334,8 @@ QStringList renderDdl(const TableDef &t, Engine engine)
     statements.append(QStringLiteral("CREATE TABLE %1 (\n    %2\n)%3")
                               .arg(t.name, lines.join(QLatin1String(",\n    ")), storage));
     for (const Index &ix : t.indexes) {
+        if (ix.dropVersion != 0)
+            continue; // a table made now is made as the latest version has it
         statements.append(QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
                                   .arg(ix.unique ? QStringLiteral("UNIQUE ") : QString(), ix.name,
                                        t.name, ix.columns.join(QLatin1String(", "))));
@@ -359,7 +368,7 @@ int Schema::latestVersion() const
         for (const Column &c : t.columns)
             latest = std::max(latest, c.version);
         for (const Index &ix : t.indexes)
-            latest = std::max(latest, ix.version);
+            latest = std::max({latest, ix.version, ix.dropVersion});
         latest = std::max(latest, t.fillFactorVersion);
     }
     return latest;
@@ -447,12 +456,17 @@ QSqlError applySchema(QSqlDatabase &db, const Schema &schema)
                 if (QSqlError e = run(db, statement); e.isValid())
                     return e;
             }
-            // Likewise its indexes: a table created after them has them already.
+            // Likewise its indexes: a table created after them has them already. An index that a
+            // later version removes is not built, as that version is applied in this run too.
             for (const Index &ix : t.indexes) {
-                if (ix.version != version)
+                QString statement;
+                if (ix.dropVersion == version)
+                    statement = QStringLiteral("DROP INDEX IF EXISTS %1").arg(ix.name);
+                else if (ix.version == version && ix.dropVersion == 0)
+                    statement = QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)")
+                                        .arg(ix.name, t.name, ix.columns.join(QLatin1String(", ")));
+                else
                     continue;
-                const QString statement = QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)")
-                                                  .arg(ix.name, t.name, ix.columns.join(QLatin1String(", ")));
                 if (QSqlError e = run(db, statement); e.isValid())
                     return e;
             }

@@ -78,6 +78,7 @@ struct Index
     QStringList columns;
     bool unique = false;
     int version = 0; // the schema version that adds it to an existing table; 0: the table's
+    int dropVersion = 0; // the schema version that removes it; 0: kept
 };
 
 // One table, defined once in the module that writes it and rendered for both engines.
@@ -119,6 +120,16 @@ struct TableDef
     TableDef &indexSince(int v, const QString &indexName, const QStringList &names)
     {
         indexes.append({indexName, names, false, v});
+        return *this;
+    }
+    // The index named is removed by schema version `v` from tables an earlier version created;
+    // a table created later never has it.
+    TableDef &dropIndexSince(int v, const QString &indexName)
+    {
+        for (Index &ix : indexes) {
+            if (ix.name.compare(indexName, Qt::CaseInsensitive) == 0)
+                ix.dropVersion = v;
+        }
         return *this;
     }
     TableDef &seed(const QVariantMap &row) { seedRows.append(row); return *this; }
@@ -165,11 +176,11 @@ QList<int> appliedVersions(const QSqlDatabase &db);
 
 // Brings the database up to the schema's latest version: for each version not yet
 // recorded, in ascending order, creates its tables that are missing, inserts their seed
-// rows, adds its columns and indexes that existing tables lack, gives existing tables its fill
-// factors (PostgreSQL: rewriting them, so that their pages get the room) and records the
-// version. A rewrite is done only while no other session uses the table; otherwise its version
-// stays unrecorded and a later run does it (every step of a version may run again). Runs in the
-// caller's transaction, if any.
+// rows, adds its columns and indexes that existing tables lack, drops the indexes it removes,
+// gives existing tables its fill factors (PostgreSQL: rewriting them, so that their pages get
+// the room) and records the version. A rewrite is done only while no other session uses the
+// table; otherwise its version stays unrecorded and a later run does it (every step of a version
+// may run again). Runs in the caller's transaction, if any.
 QSqlError applySchema(QSqlDatabase &db, const Schema &schema);
 
 // Applies the versions of the schema that the database has not recorded yet, all of them in

@@ -20,6 +20,7 @@
 #include <QRegularExpression>
 #include <QScreen>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -429,16 +430,26 @@ struct StepSource
     QString base;
     QVariantList values;
     QString n, k, name;
-    QStringList extras; // further columns listed, each taken from a row of the pair
+    QStringList extras; // further columns listed, each the least of the pair's values
 };
+
+// The column of lstcoppie that carries the first further column of a name's first pair (e),
+// after a comma; empty without further columns.
+QString carriedExtra(const StepSource &s, const QString &prefix = {})
+{
+    return s.extras.isEmpty() ? QString() : QStringLiteral(", %1e").arg(prefix);
+}
 
 // The recursive step of lstcoppie (each name's next key; a Null key, which MIN passes over, is
 // looked for apart) and the listing of its pairs, each with a text taken from a row of the pair
-// itself. `shownText` may give a row's text without a look-up ("WHEN ... THEN ... "); `nextJ`
-// numbers a step's row from the row it steps from, which `stepsFrom` chooses.
-void appendKeyStepsAndListing(SqlFragment &sql, const StepSource &s, const QString &shownText,
+// itself and its further columns as grouping shows them, the least of the pair's values. With
+// `firstPairCarried` the first pair of each name (j = 0) comes with its row's own text and first
+// further column (n, e), which need no look-up then; `nextJ` numbers a step's row from the row it
+// steps from, which `stepsFrom` chooses.
+void appendKeyStepsAndListing(SqlFragment &sql, const StepSource &s, bool firstPairCarried,
                               const QString &nextJ, const QString &stepsFrom, bool after, int limit)
 {
+    const QString carried = firstPairCarried ? carriedExtra(s) : QString();
     const auto from = [&](const QString &where) {
         sql.text += QStringLiteral(" FROM (") + s.base + QStringLiteral(") lst WHERE ") + where;
         sql.values += s.values;
@@ -447,19 +458,25 @@ void appendKeyStepsAndListing(SqlFragment &sql, const StepSource &s, const QStri
     from(s.name + QStringLiteral(" = lstcoppie.n"));
     sql.text += QStringLiteral(") ELSE (SELECT MIN(%1)").arg(s.k);
     from(QStringLiteral("%1 = lstcoppie.n AND %2 > lstcoppie.k").arg(s.name, s.k));
-    sql.text += QStringLiteral(") END, %1 FROM lstcoppie WHERE %2) SELECT CASE ").arg(nextJ, stepsFrom)
-            + shownText + QStringLiteral("WHEN k IS NULL THEN (SELECT %1").arg(s.n);
+    sql.text += QStringLiteral(") END, %1%2 FROM lstcoppie WHERE %3) SELECT CASE ")
+                        .arg(nextJ, carried, stepsFrom)
+            + (firstPairCarried ? QStringLiteral("WHEN j = 0 THEN n ") : QString())
+            + QStringLiteral("WHEN k IS NULL THEN (SELECT %1").arg(s.n);
     from(QStringLiteral("%1 = lstcoppie.n AND %2 IS NULL LIMIT 1").arg(s.name, s.k));
     sql.text += QStringLiteral(") ELSE (SELECT %1").arg(s.n);
     from(QStringLiteral("%1 = lstcoppie.n AND %2 = lstcoppie.k LIMIT 1").arg(s.name, s.k));
     // The Null key is probed per name by a scalar subquery: PostgreSQL may run an EXISTS here as
     // one hashed pass over every Null key of the table, which reads its whole index each time.
     sql.text += QStringLiteral(") END AS %1, k AS %2").arg(s.n, s.k);
-    for (const QString &e : s.extras) {
-        sql.text += QStringLiteral(", CASE WHEN k IS NULL THEN (SELECT %1").arg(e);
-        from(QStringLiteral("%1 = lstcoppie.n AND %2 IS NULL LIMIT 1").arg(s.name, s.k));
-        sql.text += QStringLiteral(") ELSE (SELECT %1").arg(e);
-        from(QStringLiteral("%1 = lstcoppie.n AND %2 = lstcoppie.k LIMIT 1").arg(s.name, s.k));
+    for (int i = 0; i < s.extras.size(); ++i) {
+        const QString &e = s.extras.at(i);
+        sql.text += QStringLiteral(", CASE ");
+        if (firstPairCarried && i == 0)
+            sql.text += QStringLiteral("WHEN j = 0 THEN e ");
+        sql.text += QStringLiteral("WHEN k IS NULL THEN (SELECT MIN(%1)").arg(e);
+        from(QStringLiteral("%1 = lstcoppie.n AND %2 IS NULL").arg(s.name, s.k));
+        sql.text += QStringLiteral(") ELSE (SELECT MIN(%1)").arg(e);
+        from(QStringLiteral("%1 = lstcoppie.n AND %2 = lstcoppie.k").arg(s.name, s.k));
         sql.text += QStringLiteral(") END AS %1").arg(e);
     }
     sql.text += QStringLiteral(" FROM lstcoppie WHERE ");
@@ -526,7 +543,7 @@ SqlFragment mkDBLV::distinctStepSql(const QString &prefix, bool postgres, int li
     sql.text += after ? QStringLiteral(") END, CASE WHEN i = 1 THEN -2 ELSE -1 END")
                       : QStringLiteral("), -1");
     sql.text += QStringLiteral(" FROM lstnomi WHERE n IS NOT NULL UNION ALL ");
-    appendKeyStepsAndListing(sql, {base, m_query.values, n, k, name, extraColumns()}, {},
+    appendKeyStepsAndListing(sql, {base, m_query.values, n, k, name, extraColumns()}, false,
                              QStringLiteral("CASE WHEN j < 0 THEN 0 ELSE j + 1 END"),
                              QStringLiteral("j < 0 OR k IS NOT NULL"), after, limit);
     return sql;
@@ -540,13 +557,18 @@ SqlFragment mkDBLV::serverStepSql(const QString &prefix, int limit, const Pair *
     // page holds entries that qualify. So one seek finds a name and its first pair at once (the
     // first entry after the previous name, in the index's order, which puts Null keys last),
     // with the end of the prefix tested on the row found rather than on every entry read; its
-    // text is that entry's own. A name's further keys and its Null key (listed before the others)
-    // are sought as before: those seeks stop at the first entry that does not qualify.
+    // text is that entry's own, and so is its first further column, the entry being the first of
+    // the pair in that column's order (the least value, as MIN takes it: Nulls sort last). A
+    // name's further keys and its Null key (listed before the others) are sought as before: those
+    // seeks stop at the first entry that does not qualify.
     const QString base = sourceSql();
     const QString &n = m_nomecampo;
     const QString &k = m_nomechiave;
     const QString name = QStringLiteral("CAST(%1 AS CITEXT)").arg(n);
     const QString next = prefixUpperBound(prefix, true);
+    const StepSource source{base, m_query.values, n, k, name, extraColumns()};
+    const QString carried = carriedExtra(source);
+    const QString carriedOfX = carriedExtra(source, QStringLiteral("x."));
     SqlFragment sql;
     const auto from = [&](const QString &where) {
         sql.text += QStringLiteral(" FROM (") + base + QStringLiteral(") lst WHERE ") + where;
@@ -554,16 +576,23 @@ SqlFragment mkDBLV::serverStepSql(const QString &prefix, int limit, const Pair *
     };
     const auto firstPair = [&](const QString &where) {
         sql.text += QStringLiteral("(SELECT %1 AS n, %2 AS k").arg(n, k);
+        if (!source.extras.isEmpty())
+            sql.text += QStringLiteral(", %1 AS e").arg(source.extras.first());
         from(where);
-        sql.text += QStringLiteral(" ORDER BY %1, %2 LIMIT 1) x").arg(name, k);
+        sql.text += QStringLiteral(" ORDER BY %1, %2").arg(name, k);
+        if (!source.extras.isEmpty())
+            sql.text += QStringLiteral(", ") + source.extras.first();
+        sql.text += QStringLiteral(" LIMIT 1) x");
     };
-    sql.text = QStringLiteral("WITH RECURSIVE lstnomi(i, n, k) AS (SELECT 1, x.n, x.k FROM ");
+    sql.text = QStringLiteral("WITH RECURSIVE lstnomi(i, n, k%1) AS (SELECT 1, x.n, x.k%2 FROM ")
+                       .arg(carried, carriedOfX);
     firstPair(name + QStringLiteral(" >= ?")
               + (next.isEmpty() ? QString() : QStringLiteral(" AND %1 < ?").arg(name)));
     sql.values.append(after ? after->name : QVariant(prefix));
     if (!next.isEmpty())
         sql.values.append(next);
-    sql.text += QStringLiteral(" UNION ALL SELECT i + 1, x.n, x.k FROM lstnomi, LATERAL ");
+    sql.text +=
+            QStringLiteral(" UNION ALL SELECT i + 1, x.n, x.k%1 FROM lstnomi, LATERAL ").arg(carriedOfX);
     firstPair(name + QStringLiteral(" > lstnomi.n"));
     QStringList more;
     // The first name of the rest may have no row left.
@@ -576,20 +605,20 @@ SqlFragment mkDBLV::serverStepSql(const QString &prefix, int limit, const Pair *
     if (!more.isEmpty())
         sql.text += QStringLiteral(" WHERE ") + more.join(QStringLiteral(" AND "));
     // j: -2 the last pair read (not listed again), -1 the Null key, 0 the first pair, then
-    // the further keys.
+    // the further keys. Every row carries the first pair's further column; only j = 0 lists it.
     const QString seeded = after ? QStringLiteral(" WHERE i > 1") : QString();
-    sql.text += QStringLiteral("), lstcoppie(i, n, k, j) AS (SELECT i, n, k, 0 FROM lstnomi") + seeded
-            + QStringLiteral(" UNION ALL SELECT i, n, NULL, -1 FROM lstnomi") + seeded;
+    sql.text += QStringLiteral("), lstcoppie(i, n, k, j%1) AS (SELECT i, n, k, 0%1 FROM lstnomi%2"
+                               " UNION ALL SELECT i, n, NULL, -1%1 FROM lstnomi%2")
+                        .arg(carried, seeded);
     if (after) {
         // The CASE gives the bound key the key column's type.
-        sql.text += QStringLiteral(" UNION ALL SELECT i, n, CASE WHEN i = 1 THEN ? ELSE k END, -2 "
-                                   "FROM lstnomi WHERE i = 1");
+        sql.text += QStringLiteral(" UNION ALL SELECT i, n, CASE WHEN i = 1 THEN ? ELSE k END, -2%1 "
+                                   "FROM lstnomi WHERE i = 1")
+                            .arg(carried);
         sql.values.append(after->key);
     }
     sql.text += QStringLiteral(" UNION ALL ");
-    appendKeyStepsAndListing(sql, {base, m_query.values, n, k, name, extraColumns()},
-                             QStringLiteral("WHEN j = 0 THEN n "),
-                             QStringLiteral("CASE WHEN j < 0 THEN 1 ELSE j + 1 END"),
+    appendKeyStepsAndListing(sql, source, true, QStringLiteral("CASE WHEN j < 0 THEN 1 ELSE j + 1 END"),
                              QStringLiteral("j = -2 OR (j >= 0 AND k IS NOT NULL)"), after, limit);
     return sql;
 }
@@ -710,7 +739,7 @@ bool mkDBLV::fill(const QString &prefix, int limit, bool rest)
         m_model->setColumnCount(int(headers.size()));
         m_model->setHorizontalHeaderLabels(headers);
     }
-    const int listed = m_model->rowCount();
+    QList<QList<QStandardItem *>> read;
     while (q.next()) {
         m_lastRead = {q.value(shown), q.value(key)};
         QList<QStandardItem *> items;
@@ -720,15 +749,32 @@ bool mkDBLV::fill(const QString &prefix, int limit, bool rest)
         items.append(first);
         for (int i : std::as_const(extra))
             items.append(new QStandardItem(cell(i)));
-        m_model->appendRow(items);
+        read.append(items);
     }
-    const bool failed = q.lastError().isValid();
-    if (failed) {
-        m_lastError = q.lastError();
-        m_model->removeRows(listed, m_model->rowCount() - listed);
-    }
+    const QSqlError readError = q.lastError();
     q.finish(); // the statement stays prepared, its rows released
-    return !failed;
+    if (readError.isValid()) {
+        m_lastError = readError;
+        for (const QList<QStandardItem *> &items : std::as_const(read))
+            qDeleteAll(items);
+        return false;
+    }
+    if (!read.isEmpty()) {
+        // The rows read go in at once: the completer and its drop-down lay out their rows again
+        // on every change of the model, which row by row costs each row a measure of every column.
+        const int listed = m_model->rowCount();
+        m_model->insertRows(listed, int(read.size()));
+        {
+            const QSignalBlocker once(m_model);
+            for (int r = 0; r < read.size(); ++r) {
+                for (int c = 0; c < read.at(r).size(); ++c)
+                    m_model->setItem(listed + r, c, read.at(r).at(c));
+            }
+        }
+        emit m_model->dataChanged(m_model->index(listed, 0),
+                                  m_model->index(m_model->rowCount() - 1, m_model->columnCount() - 1));
+    }
+    return true;
 }
 
 bool mkDBLV::runListing(std::shared_ptr<QSqlQuery> &q, const SqlFragment &sql)

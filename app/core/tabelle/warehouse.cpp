@@ -66,6 +66,12 @@ TableDef magazzino()
                         {QStringLiteral("RAGIONE_SOCIALE"), QStringLiteral("CODICE_SOGGETTO")})
             .indexSince(3, QStringLiteral("IX_MAGAZZINO_DESCRIZIONE"),
                         {QStringLiteral("DESCRIZIONE_ARTICOLO"), QStringLiteral("CODICE_ARTICOLO")})
+            // The article look-up lists each name and key with a supplier of its movements: with
+            // the supplier in the index the list reads it alone, never a row of the table.
+            .indexSince(8, QStringLiteral("IX_MAGAZZINO_DESCRIZIONE_FORNITORE"),
+                        {QStringLiteral("DESCRIZIONE_ARTICOLO"), QStringLiteral("CODICE_ARTICOLO"),
+                         QStringLiteral("RAGIONE_SOCIALE")})
+            .dropIndexSince(8, QStringLiteral("IX_MAGAZZINO_DESCRIZIONE"))
             // The movement list's totals (of one article, or of all) read this index alone, never
             // the much larger rows.
             .indexSince(5, QStringLiteral("IX_MAGAZZINO_TOTALI"),

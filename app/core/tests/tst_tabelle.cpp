@@ -36,6 +36,8 @@ private slots:
     void lookUpsUseAnIndex();
     void movementTotalsReadOnlyAnIndex_data();
     void movementTotalsReadOnlyAnIndex();
+    void movementArticleLookUpReadsOnlyAnIndex_data();
+    void movementArticleLookUpReadsOnlyAnIndex();
     void registeringTwiceIsRefused();
 };
 
@@ -151,6 +153,18 @@ bool run(QSqlDatabase database, const QString &sql, const QVariantList &values =
 {
     QSqlQuery q(database);
     return db::exec(q, sql, values);
+}
+
+// The steps of SQLite's plan for `sql`, each of its values bound as a text.
+QStringList planOf(QSqlDatabase database, const QString &sql)
+{
+    QSqlQuery q(database);
+    if (!db::exec(q, "EXPLAIN QUERY PLAN " + sql, QVariantList(sql.count(u'?'), QVariant("X"))))
+        return {"ERROR: " + q.lastError().text()};
+    QStringList plan;
+    while (q.next())
+        plan.append(q.value(3).toString());
+    return plan;
 }
 
 } // namespace
@@ -469,12 +483,7 @@ void tst_Tabelle::lookUpsUseAnIndex()
     const QSqlError error = createTables(conn);
     QVERIFY2(!error.isValid(), qPrintable(error.text()));
 
-    QSqlQuery q(conn);
-    QVERIFY2(db::exec(q, "EXPLAIN QUERY PLAN " + sql, QVariantList(sql.count(u'?'), QVariant("X"))),
-             qPrintable(q.lastError().text()));
-    QStringList plan;
-    while (q.next())
-        plan.append(q.value(3).toString());
+    const QStringList plan = planOf(conn, sql);
     static const QRegularExpression from(QStringLiteral("FROM (\\w+)"));
     // "SEARCH TABLE T USING INDEX ..." (newer engines leave out TABLE); a "SCAN" reads it all.
     const QString table = from.match(sql).captured(1);
@@ -506,17 +515,45 @@ void tst_Tabelle::movementTotalsReadOnlyAnIndex()
     const QSqlError error = createTables(conn);
     QVERIFY2(!error.isValid(), qPrintable(error.text()));
     const QString sql = QStringLiteral(
-            "EXPLAIN QUERY PLAN SELECT "
+            "SELECT "
             "SUM(CASE WHEN TIPO_MOVIMENTO='CARICO' THEN COSTO_ARTICOLO*QUANTITA_MOVIMENTO ELSE 0 END), "
             "SUM(CASE WHEN TIPO_MOVIMENTO='SCARICO' THEN COSTO_IVA*QUANTITA_MOVIMENTO ELSE 0 END), "
             "SUM(COSTO_IVATO*QUANTITA_MOVIMENTO) FROM MAGAZZINO") + filtro;
-    QSqlQuery q(conn);
-    QVERIFY2(db::exec(q, sql, QVariantList(sql.count(u'?'), QVariant("X"))),
-             qPrintable(q.lastError().text()));
-    QStringList plan;
-    while (q.next())
-        plan.append(q.value(3).toString());
-    QCOMPARE(plan, QStringList{piano});
+    QCOMPARE(planOf(conn, sql), QStringList{piano});
+}
+
+void tst_Tabelle::movementArticleLookUpReadsOnlyAnIndex_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QString>("piano");
+    // The steps of the movement list's article look-up over its query, which lists a supplier
+    // of each article's movements.
+    const QString elenco = QStringLiteral("(SELECT CODICE_ARTICOLO,DESCRIZIONE_ARTICOLO,RAGIONE_SOCIALE AS "
+                                          "NOME_FORNITORE FROM MAGAZZINO) lst WHERE DESCRIZIONE_ARTICOLO "
+                                          "COLLATE UNICASE ");
+    const QString indice = QStringLiteral("SEARCH TABLE MAGAZZINO USING COVERING INDEX "
+                                          "IX_MAGAZZINO_DESCRIZIONE_FORNITORE ");
+    QTest::newRow("nome seguente") << "SELECT MIN(DESCRIZIONE_ARTICOLO) FROM " + elenco + "> ?"
+                                   << indice + "(DESCRIZIONE_ARTICOLO>?)";
+    QTest::newRow("codice seguente")
+            << "SELECT MIN(CODICE_ARTICOLO) FROM " + elenco + "= ? AND CODICE_ARTICOLO > ?"
+            << indice + "(DESCRIZIONE_ARTICOLO=? AND CODICE_ARTICOLO>?)";
+    QTest::newRow("fornitore")
+            << "SELECT MIN(NOME_FORNITORE) FROM " + elenco + "= ? AND CODICE_ARTICOLO = ?"
+            << indice + "(DESCRIZIONE_ARTICOLO=? AND CODICE_ARTICOLO=?)";
+}
+
+// The article look-up of the movement list reads one index, never the rows themselves: on ten
+// years of movements a row fetched for each article listed costs more than the whole look-up.
+void tst_Tabelle::movementArticleLookUpReadsOnlyAnIndex()
+{
+    QFETCH(QString, sql);
+    QFETCH(QString, piano);
+    VENDARO_TEST_DATABASE(database, db::testing::SqlCipher);
+    QSqlDatabase conn = database.db();
+    const QSqlError error = createTables(conn);
+    QVERIFY2(!error.isValid(), qPrintable(error.text()));
+    QCOMPARE(planOf(conn, sql), QStringList{piano});
 }
 
 void tst_Tabelle::registeringTwiceIsRefused()

@@ -134,7 +134,7 @@ private slots:
         QCOMPARE(prompter->texts(), QStringList());
         const QSqlDatabase &d = core::vars().cnnDatabase;
         QVERIFY(d.isOpen());
-        QCOMPARE(db::appliedVersions(d), QList<int>({1, 2, 3, 4, 5, 6, 7}));
+        QCOMPARE(db::appliedVersions(d), QList<int>({1, 2, 3, 4, 5, 6, 7, 8}));
         // Version 7 leaves half of each page of the movements free on the server.
         if (engine == db::testing::Postgres) {
             QCOMPARE(db::testing::rows(
@@ -143,14 +143,17 @@ private slots:
                      QStringList{"fillfactor=50"});
         }
         // Version 3 indexes the names the movement list looks up, version 5 its totals, version 6
-        // the order of the movement print.
+        // the order of the movement print; version 8 puts the supplier into the index of the
+        // article names in place of the one without it.
         const QString indici = engine == db::testing::Postgres
                 ? QStringLiteral("SELECT upper(indexname) FROM pg_indexes WHERE upper(indexname) IN ")
                 : QStringLiteral("SELECT upper(name) FROM sqlite_master WHERE name IN ");
         QCOMPARE(db::testing::rows(d, indici + QStringLiteral("('IX_MAGAZZINO_DESCRIZIONE', "
+                                                              "'IX_MAGAZZINO_DESCRIZIONE_FORNITORE', "
                                                               "'IX_MAGAZZINO_ELENCO', "
                                                               "'IX_MAGAZZINO_TOTALI') ORDER BY 1")),
-                 (QStringList{"IX_MAGAZZINO_DESCRIZIONE", "IX_MAGAZZINO_ELENCO", "IX_MAGAZZINO_TOTALI"}));
+                 (QStringList{"IX_MAGAZZINO_DESCRIZIONE_FORNITORE", "IX_MAGAZZINO_ELENCO",
+                              "IX_MAGAZZINO_TOTALI"}));
         QCOMPARE(db::testing::rows(d, QStringLiteral("SELECT CODICE, CODICE_FATTURA_TESTA, ARTICOLO_NOME,"
                                                      " PREZZO_RIGA, NR_RIGA FROM FATTURE_ATTIVE_CORPO"
                                                      " ORDER BY CODICE")),

@@ -131,6 +131,23 @@ private:
         }
     }
 
+    // "A3", a second article named "Colla", of the supplier `fornitore`, with a load of 1 written
+    // for each of `fornitori` in turn, naming it.
+    void secondaColla(const char *fornitore, std::initializer_list<const char *> fornitori)
+    {
+        QVERIFY(programma->esegui("INSERT INTO ARTICOLI_ANAGRAFICA (CODICE, DESCRIZIONE, NOME_FORNITORE) "
+                                  "VALUES ('A3', 'Colla', ?)",
+                                  {fornitore}));
+        for (const char *f : fornitori) {
+            QVERIFY(programma->esegui(
+                    "INSERT INTO MAGAZZINO (DATA, ldata, ORA, lORA, TIPO_MOVIMENTO, CODICE_ARTICOLO, "
+                    "DESCRIZIONE_ARTICOLO, RAGIONE_SOCIALE, QUANTITA_PRECEDENTE, QUANTITA_MOVIMENTO, "
+                    "QUANTITA_ATTUALE) VALUES ('04/03/2026', 20260304, '00:00:00', 90000, 'CARICO', 'A3', "
+                    "'Colla', ?, 0, ?, ?)",
+                    {f, unita(1), unita(1)}));
+        }
+    }
+
     // Each movement as "ID:precedente/movimento/attuale", in ID order.
     QStringList catena()
     {
@@ -378,14 +395,7 @@ private slots:
     void aSharedArticleNameIsChosenFromTheList()
     {
         dati();
-        QVERIFY(programma->esegui("INSERT INTO ARTICOLI_ANAGRAFICA (CODICE, DESCRIZIONE, NOME_FORNITORE) "
-                                  "VALUES ('A3', 'Colla', 'Verdi')"));
-        QVERIFY(programma->esegui(
-                "INSERT INTO MAGAZZINO (DATA, ldata, ORA, lORA, TIPO_MOVIMENTO, CODICE_ARTICOLO, "
-                "DESCRIZIONE_ARTICOLO, RAGIONE_SOCIALE, QUANTITA_PRECEDENTE, QUANTITA_MOVIMENTO, "
-                "QUANTITA_ATTUALE) VALUES ('04/03/2026', 20260304, '00:00:00', 90000, 'CARICO', 'A3', "
-                "'Colla', 'Verdi', 0, ?, ?)",
-                {unita(1), unita(1)}));
+        secondaColla("Verdi", {"Verdi"});
         apri();
         auto *articolo = c<widgets::mkDBLV>("cboDescrizione");
         articolo->setText("Vite");
@@ -425,14 +435,7 @@ private slots:
     {
         QFETCH(QString, conferma);
         dati();
-        QVERIFY(programma->esegui("INSERT INTO ARTICOLI_ANAGRAFICA (CODICE, DESCRIZIONE, NOME_FORNITORE) "
-                                  "VALUES ('A3', 'Colla', 'Verdi')"));
-        QVERIFY(programma->esegui(
-                "INSERT INTO MAGAZZINO (DATA, ldata, ORA, lORA, TIPO_MOVIMENTO, CODICE_ARTICOLO, "
-                "DESCRIZIONE_ARTICOLO, RAGIONE_SOCIALE, QUANTITA_PRECEDENTE, QUANTITA_MOVIMENTO, "
-                "QUANTITA_ATTUALE) VALUES ('04/03/2026', 20260304, '00:00:00', 90000, 'CARICO', 'A3', "
-                "'Colla', 'Verdi', 0, ?, ?)",
-                {unita(1), unita(1)}));
+        secondaColla("Verdi", {"Verdi"});
         apri();
         auto *articolo = c<widgets::mkDBLV>("cboDescrizione");
         articolo->setText("Vite");
@@ -461,6 +464,56 @@ private slots:
         QCOMPARE(articolo->text(), QString("colla"));
         QCOMPARE(articolo->tag(), QString("A1"));
         QCOMPARE(ids(), (QStringList{"1", "2", "3", "4"}));
+    }
+
+    // The article look-up tells the articles of one name apart by a supplier their movements
+    // name; where one article's movements name several (its supplier changed), the first of them
+    // by name, whether the whole list is opened or a typed beginning narrows it.
+    void theArticleLookUpShowsASupplierOfTheMovements_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("digitato");
+        QTest::addColumn<QStringList>("righe");
+        for (const QString &engine : db::testing::engines()) {
+            QTest::addRow("%s, elenco intero", qPrintable(engine))
+                    << engine << QString()
+                    << QStringList{"Colla|A2|Rossi", "Colla|A3|Bianchi", "Vite|A1|Bulloni d'Italia"};
+            QTest::addRow("%s, inizio digitato", qPrintable(engine))
+                    << engine << "co" << QStringList{"Colla|A2|Rossi", "Colla|A3|Bianchi"};
+        }
+    }
+
+    void theArticleLookUpShowsASupplierOfTheMovements()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QString, digitato);
+        VENDARO_TEST_DATABASE(database, engine);
+        const auto chiudi = qScopeGuard([this] {
+            form = nullptr;
+            programma.reset();
+        });
+        programma->usa(database);
+        dati();
+        // A3's supplier changed: its first movement names Verdi, the later one Bianchi.
+        secondaColla("Bianchi", {"Verdi", "Bianchi"});
+        apri();
+        auto *articolo = c<widgets::mkDBLV>("cboDescrizione");
+        if (digitato.isEmpty()) {
+            articolo->openDropDown();
+        } else {
+            articolo->lineEdit()->setFocus();
+            QTest::keyClicks(articolo->lineEdit(), digitato);
+        }
+        // Rows of one name come in no set order.
+        QStringList letti;
+        for (int i = 0; i < articolo->rowCount(); ++i) {
+            const widgets::ListItem riga = articolo->row(i);
+            letti.append(riga.Text + u'|' + riga.Key + u'|' + riga.SubItems(1));
+        }
+        letti.sort();
+        QTEST(letti, "righe");
+        articolo->dropDown()->hide();
+        QCOMPARE(prompter->texts(), QStringList());
     }
 
     void articleNoLongerInTableLeavesFilter()

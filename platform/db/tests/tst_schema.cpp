@@ -31,6 +31,8 @@ private slots:
     void upgradeAddsColumns();
     void upgradeAddsIndexes_data() { db::testing::addEngineRows(); }
     void upgradeAddsIndexes();
+    void upgradeReplacesAnIndex_data();
+    void upgradeReplacesAnIndex();
     void fillFactor_data() { db::testing::addEngineRows(); }
     void fillFactor();
     void upgradeAtOnce_data() { db::testing::addEngineRows(); }
@@ -174,6 +176,16 @@ void tst_Schema::badDefinitions_data()
                    return t;
                }()
             << indice.arg(2);
+    const QString tolto = "l'indice T.IX_T_A tolto dalla versione %1 deve seguire la versione della "
+                          "tabella e quella che lo aggiunge";
+    QTest::newRow("dropped index with its table")
+            << db::TableDef("T", 2).add(db::Column::int32("A")).index("IX_T_A", {"A"})
+                       .dropIndexSince(2, "IX_T_A")
+            << tolto.arg(2);
+    QTest::newRow("dropped index with its addition")
+            << db::TableDef("T").add(db::Column::int32("A")).indexSince(2, "IX_T_A", {"A"})
+                       .dropIndexSince(2, "ix_t_a")
+            << tolto.arg(2);
     const QString riempimento = "il fattore di riempimento di T deve essere tra 10 e 100, seguire la "
                                 "versione della tabella e avere una chiave primaria";
     QTest::newRow("fill factor without a key")
@@ -328,6 +340,58 @@ void tst_Schema::upgradeAddsIndexes()
     const QStringList nuovi = column(conn2, indici);
     QCOMPARE(nuovi.size(), 2);
     QVERIFY2(nuovi.first().startsWith("IX_MOVIMENTI_CATEGORIA:"), qPrintable(nuovi.first()));
+}
+
+void tst_Schema::upgradeReplacesAnIndex_data()
+{
+    QTest::addColumn<QString>("engine");
+    QTest::addColumn<int>("versione"); // the database's before the upgrade; 0: made anew
+    for (const QString &engine : db::testing::engines()) {
+        for (const int versione : {2, 3, 0})
+            QTest::addRow("%s, %d", qPrintable(engine), versione) << engine << versione;
+    }
+}
+
+// Version 4 replaces the index version 3 brought: the database loses it whether it had it or
+// not, gets the new one, and a database made after never had the old one.
+void tst_Schema::upgradeReplacesAnIndex()
+{
+    QFETCH(QString, engine);
+    QFETCH(int, versione);
+    VENDARO_TEST_DATABASE(database, engine);
+    QSqlDatabase conn = database.db();
+    const auto schema = [](int fino) {
+        db::TableDef movimenti = example::movimenti().add(db::Column::int32("RIGA").since(2));
+        if (fino >= 3)
+            movimenti.indexSince(3, "IX_MOVIMENTI_CATEGORIA", {"CATEGORIA"});
+        if (fino >= 4) {
+            movimenti.indexSince(4, "IX_MOVIMENTI_CATEGORIA_CODICE", {"CATEGORIA", "CODICE"})
+                    .dropIndexSince(4, "IX_MOVIMENTI_CATEGORIA");
+        }
+        db::Schema s;
+        s.add(example::categorie());
+        s.add(movimenti);
+        return s;
+    };
+    const bool pg = database.engine() == db::Engine::PostgreSQL;
+    const QString indici = pg ? "SELECT upper(indexname) || ':' || indexdef FROM pg_indexes "
+                                "WHERE upper(indexname) LIKE 'IX!_%' ESCAPE '!' ORDER BY 1"
+                              : "SELECT upper(name) || ':' || sql FROM sqlite_master WHERE type = 'index' "
+                                "AND name LIKE 'IX!_%' ESCAPE '!' ORDER BY 1";
+    if (versione != 0) {
+        QCOMPARE(db::createSchema(conn, schema(versione)).text(), QString());
+        QCOMPARE(column(conn, indici).size(), versione == 3 ? 2 : 1);
+    }
+    const db::Schema quattro = schema(4);
+    QCOMPARE(quattro.latestVersion(), 4);
+    QCOMPARE((versione == 0 ? db::createSchema(conn, quattro) : db::upgradeSchema(conn, quattro)).text(),
+             QString());
+    QCOMPARE(db::appliedVersions(conn), QList<int>({1, 2, 3, 4}));
+    const QStringList dopo = column(conn, indici);
+    QCOMPARE(dopo.size(), 2);
+    QVERIFY2(dopo.first().startsWith("IX_MOVIMENTI_CATEGORIA_CODICE:"), qPrintable(dopo.first()));
+    QVERIFY2(dopo.first().contains("(CATEGORIA, CODICE)", Qt::CaseInsensitive), qPrintable(dopo.first()));
+    QVERIFY2(dopo.last().startsWith("IX_MOVIMENTI_DATA:"), qPrintable(dopo.last()));
 }
 
 // A fill factor that a later version sets rewrites a server table made before it, its rows kept,
