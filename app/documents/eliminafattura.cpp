@@ -50,7 +50,7 @@ Esito<> cancella(const SqlFragment &sql)
 PassoFattura scadenzePagate(qint64 n)
 {
     return {Errore::giaMostrato(),
-            {payments::Avviso::messaggio(QStringLiteral("Risultano %1 scadenze pagate da questa fattura!\n"
+            {core::Avviso::messaggio(QStringLiteral("Risultano %1 scadenze pagate da questa fattura!\n"
                                                         "L'azione intrapresa non può proseguire!")
                                                  .arg(n),
                                          platform::MsgIcon::Exclamation)}};
@@ -59,7 +59,7 @@ PassoFattura scadenzePagate(qint64 n)
 // A step refused with a plain box of its own.
 PassoFattura rifiutato(const QString &testo, platform::MsgIcon icona = platform::MsgIcon::None)
 {
-    return {Errore::giaMostrato(), {payments::Avviso::messaggio(testo, icona)}};
+    return {Errore::giaMostrato(), {core::Avviso::messaggio(testo, icona)}};
 }
 
 } // namespace
@@ -162,7 +162,7 @@ PassoFattura EliminaTestaFattura(const QString &codiceFattura)
     return {};
 }
 
-payments::ConAvvisi<Esito<bool>> BloccaFatturaDaEliminare(const QString &codiceFattura)
+core::ConAvvisi<Esito<bool>> BloccaFatturaDaEliminare(const QString &codiceFattura)
 {
     ADOjet_Conn *ado = core::ado();
     if (!ado)
@@ -180,7 +180,7 @@ payments::ConAvvisi<Esito<bool>> BloccaFatturaDaEliminare(const QString &codiceF
     return {true};
 }
 
-payments::ConAvvisi<Esito<bool>> EliminaFatturaDati(const QString &codiceFattura)
+core::ConAvvisi<Esito<bool>> EliminaFatturaDati(const QString &codiceFattura)
 {
     ADOjet_Conn *ado = core::ado();
     if (!ado)
@@ -189,7 +189,7 @@ payments::ConAvvisi<Esito<bool>> EliminaFatturaDati(const QString &codiceFattura
     UnitaDiLavoro unita = UnitaDiLavoro::annidata(*ado);
     if (!unita)
         return {unita.causa().value_or(Errore(0, QStringLiteral("Nessuna transazione aperta")))};
-    payments::ConAvvisi<Esito<bool>> esito{true};
+    core::ConAvvisi<Esito<bool>> esito{true};
     const Esito<bool> presa = esito.aggiungi(BloccaFatturaDaEliminare(codiceFattura));
     if (!presa || !*presa) {
         esito.esito = presa;

@@ -14,7 +14,7 @@
 namespace documents {
 
 // A step of the deletion and its messages.
-using PassoFattura = payments::ConAvvisi<Esito<>>;
+using PassoFattura = core::ConAvvisi<Esito<>>;
 
 // Success when no payment is recorded against the invoice's deadlines; otherwise a refusal with
 // its warning. A failed read gives its cause.
@@ -44,7 +44,7 @@ PassoFattura EliminaTestaFattura(const QString &codiceFattura);
 // payment posted since the check before the unit refuses now, with the warning). On the server a
 // head or deadline another workstation holds refuses at once, with its cause. True once taken;
 // false, with nothing to show, when the head is gone (deleted on another workstation).
-payments::ConAvvisi<Esito<bool>> BloccaFatturaDaEliminare(const QString &codiceFattura);
+core::ConAvvisi<Esito<bool>> BloccaFatturaDaEliminare(const QString &codiceFattura);
 
 // The whole deletion: the invoice taken (BloccaFatturaDaEliminare), then lines with their
 // movements, deadlines and head, inside a savepoint of the caller's open transaction so that a
@@ -54,7 +54,7 @@ payments::ConAvvisi<Esito<bool>> BloccaFatturaDaEliminare(const QString &codiceF
 // a step failed: with its cause when no message tells it (a failure of the engine while taking the
 // invoice or deleting the lines); no transaction open is a failure too. The messages come back
 // after a deletion too (an article line that had no movement).
-payments::ConAvvisi<Esito<bool>> EliminaFatturaDati(const QString &codiceFattura);
+core::ConAvvisi<Esito<bool>> EliminaFatturaDati(const QString &codiceFattura);
 
 // For tests: when set, runs inside EliminaFatturaDati once the invoice's lines are deleted and
 // before its deadlines are, the moment at which another workstation's work may come in.

@@ -931,7 +931,7 @@ void frmFattureAttive::Conferma()
             const bool spedito = documents::SpeditoNonModificabile(*rsTesta, testa);
             if (spedito)
                 lasciaNumerazione();
-            const payments::ConAvvisi<Esito<>> salvataggio
+            const core::ConAvvisi<Esito<>> salvataggio
                     = documents::SalvaDocumento(rsTesta, codice, testa, clienteMostrato());
             const Esito<> &scritto = salvataggio.esito;
             std::optional<Errore> errore;
@@ -1050,7 +1050,7 @@ void frmFattureAttive::EliminaFattura()
     UnitaDiLavoro unita = UnitaDiLavoro::propriaOAnnidata(*a, avvisoTransazione);
     if (!unita)
         return;
-    const payments::ConAvvisi<Esito<bool>> risultato = documents::EliminaFatturaDati(codice);
+    const core::ConAvvisi<Esito<bool>> risultato = documents::EliminaFatturaDati(codice);
     const Esito<bool> &eliminata = risultato.esito;
     const auto erroreCancellazione = [](const Errore &causa) {
         core::ErroreOperazione(causa, QStringLiteral("Cancellazione Fattura"),

@@ -73,16 +73,16 @@ Esito<> scrivi(ADOjet_Conn &ado, const QString &sql, const QVariantList &valori)
 
 } // namespace
 
-payments::ConAvvisi<Esito<>> AggiornaMovimentoRiga(const Money &prezzo, const Money &prezzoIva,
+core::ConAvvisi<Esito<>> AggiornaMovimentoRiga(const Money &prezzo, const Money &prezzoIva,
                                                    const Money &prezzoIvato, const Money &differenzaQuantita,
                                                    const QString &codiceRiga, const QString &ivaCodice,
                                                    const QString &ivaDescrizione, int ivaAliquota)
 {
     // No movement, or one whose article is gone: each is told by its own message.
-    const auto mancante = [](const payments::Avviso &avviso) {
-        return payments::ConAvvisi<Esito<>>{Errore(), {avviso}};
+    const auto mancante = [](const core::Avviso &avviso) {
+        return core::ConAvvisi<Esito<>>{Errore(), {avviso}};
     };
-    const auto senzaMovimento = [&mancante] { return mancante(payments::Avviso::erroreAggiornamento(Errore())); };
+    const auto senzaMovimento = [&mancante] { return mancante(core::Avviso::erroreAggiornamento(Errore())); };
     ADOjet_Conn *ado = core::ado();
     if (!ado)
         return {connessioneNulla()};
@@ -98,7 +98,7 @@ payments::ConAvvisi<Esito<>> AggiornaMovimentoRiga(const Money &prezzo, const Mo
             return {causaDi(ado)};
         if (!mov->hasCurrentRow())
             return senzaMovimento();
-        return mancante(payments::Avviso::messaggio(
+        return mancante(core::Avviso::messaggio(
                 QStringLiteral("Codice articolo non trovato per l'aggiornamento delle quantita")));
     }
     const MovimentoRiga &m = **preso;
@@ -139,7 +139,7 @@ payments::ConAvvisi<Esito<>> AggiornaMovimentoRiga(const Money &prezzo, const Mo
     return {ricalcola(m.articolo, m.lData, m.lOra)};
 }
 
-payments::ConAvvisi<Esito<>> EliminaMovimentoRiga(const QString &codiceRiga)
+core::ConAvvisi<Esito<>> EliminaMovimentoRiga(const QString &codiceRiga)
 {
     ADOjet_Conn *ado = core::ado();
     if (!ado)
@@ -171,7 +171,7 @@ payments::ConAvvisi<Esito<>> EliminaMovimentoRiga(const QString &codiceRiga)
             return {causaDi(ado)};
         if (!mov->hasCurrentRow()) {
             // The line goes anyway: the stock has nothing to give back.
-            return {Esito<>(), {payments::Avviso::erroreDati(Errore())}};
+            return {Esito<>(), {core::Avviso::erroreDati(Errore())}};
         }
         articolo = mov->value(QStringLiteral("CODICE_ARTICOLO")).toString();
         lData = mov->value(QStringLiteral("lDATA")).toInt();

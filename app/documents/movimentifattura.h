@@ -16,7 +16,7 @@ namespace documents {
 // transaction. A failure with an empty cause, with the program's message, when the movement or
 // the article is missing, or with its cause when a read or write failed; the caller then rolls
 // back, and shows the message once it has.
-payments::ConAvvisi<Esito<>> AggiornaMovimentoRiga(const Money &prezzo, const Money &prezzoIva,
+core::ConAvvisi<Esito<>> AggiornaMovimentoRiga(const Money &prezzo, const Money &prezzoIva,
                                                    const Money &prezzoIvato, const Money &differenzaQuantita,
                                                    const QString &codiceRiga, const QString &ivaCodice,
                                                    const QString &ivaDescrizione, int ivaAliquota);
@@ -25,6 +25,6 @@ payments::ConAvvisi<Esito<>> AggiornaMovimentoRiga(const Money &prezzo, const Mo
 // moment. A line without a movement is no failure: it gives back the data error box, for the
 // caller to show once its unit of work has ended. The cause when a read, write or the
 // re-chaining failed.
-payments::ConAvvisi<Esito<>> EliminaMovimentoRiga(const QString &codiceRiga);
+core::ConAvvisi<Esito<>> EliminaMovimentoRiga(const QString &codiceRiga);
 
 } // namespace documents

@@ -50,10 +50,10 @@ Esito<bool> BloccaTestaFattura(const QString &codiceFattura)
     return trovata;
 }
 
-payments::ConAvvisi<Esito<EliminazioneRiga>> EliminaRigaFatturaDati(const QString &codiceRiga,
+core::ConAvvisi<Esito<EliminazioneRiga>> EliminaRigaFatturaDati(const QString &codiceRiga,
                                                                      const QString &origine)
 {
-    using Eliminazione = payments::ConAvvisi<Esito<EliminazioneRiga>>;
+    using Eliminazione = core::ConAvvisi<Esito<EliminazioneRiga>>;
     ADOjet_Conn *ado = core::ado();
     if (!ado)
         return {causaDi(ado)};
@@ -106,7 +106,7 @@ payments::ConAvvisi<Esito<EliminazioneRiga>> EliminaRigaFatturaDati(const QStrin
         const bool movimento = rs->hasCurrentRow() && rs->value(QStringLiteral("CONTA")).toLongLong() > 0;
         core::ChiudiRecordset(rs);
         if (!movimento)
-            return {Errore::giaMostrato(), {payments::Avviso::erroreDati(Errore())}};
+            return {Errore::giaMostrato(), {core::Avviso::erroreDati(Errore())}};
         if (const Esito<> eliminato = esito.aggiungi(EliminaMovimentoRiga(codiceRiga)); !eliminato) {
             esito.esito = eliminato.causa();
             return esito;

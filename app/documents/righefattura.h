@@ -43,7 +43,7 @@ enum class EliminazioneRiga {
 // tells it. A failure when nothing may be kept: with its cause when the database failed, or with
 // the data error box of a catalogue-article line without its movement, or the regeneration's
 // refusal. A deletion kept may come with the regeneration's warning (deadlines locked as manual).
-payments::ConAvvisi<Esito<EliminazioneRiga>> EliminaRigaFatturaDati(const QString &codiceRiga,
+core::ConAvvisi<Esito<EliminazioneRiga>> EliminaRigaFatturaDati(const QString &codiceRiga,
                                                                      const QString &origine);
 
 // An invoice line that a window acts on was deleted on another workstation: one box says so. A

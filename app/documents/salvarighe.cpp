@@ -54,7 +54,7 @@ public:
     }
     // A refusal with its message, for the window to show once the unit has ended: the failure
     // goes out as told by it.
-    bool rifiuta(const payments::Avviso &avviso)
+    bool rifiuta(const core::Avviso &avviso)
     {
         m_avvisi.append(avviso);
         return causa(Errore::giaMostrato());
@@ -99,7 +99,7 @@ public:
     // Whether a step succeeded; its cause goes out when it failed.
     bool riuscito(const Esito<> &passo) { return passo || causa(passo.causa()); }
     // The same for a step that gives back boxes to show: they are kept, in order.
-    bool riuscito(const payments::ConAvvisi<Esito<>> &passo)
+    bool riuscito(const core::ConAvvisi<Esito<>> &passo)
     {
         m_avvisi += passo.avvisi;
         return riuscito(passo.esito);
@@ -107,12 +107,12 @@ public:
     // The invoice's deadlines made again; a refusal goes out as told by its message.
     bool scadenze(const QString &codiceTesta)
     {
-        const payments::ConAvvisi<bool> generate = payments::GeneraScadenzeFattura(codiceTesta, false);
+        const core::ConAvvisi<bool> generate = payments::GeneraScadenzeFattura(codiceTesta, false);
         m_avvisi += generate.avvisi;
         return generate.esito || causa(Errore::giaMostrato());
     }
     // The boxes kept so far.
-    const QList<payments::Avviso> &avvisi() const { return m_avvisi; }
+    const QList<core::Avviso> &avvisi() const { return m_avvisi; }
 
     // Opens the line to rewrite (`codice` given) or a new one, for writing.
     std::unique_ptr<db::Recordset> riga(const QString &codice)
@@ -159,7 +159,7 @@ private:
     ADOjet_Conn &m_ado;
     Errore *m_errore;
     std::optional<EsitoRiga> m_altrove;
-    QList<payments::Avviso> m_avvisi;
+    QList<core::Avviso> m_avvisi;
 };
 
 // The price and VAT into the article. The article is claimed first, as its card claims it
@@ -174,7 +174,7 @@ bool scriviArticolo(Scrittura &s, const RigaArticolo &r, Money iva, Money ivato,
     if (!rs)
         return s.causa(nullptr);
     if (!rs->hasCurrentRow()) {
-        return s.rifiuta(payments::Avviso::messaggio(
+        return s.rifiuta(core::Avviso::messaggio(
                 QStringLiteral("Articolo codice ") + r.codiceArticolo + QStringLiteral(" non trovato"),
                 platform::MsgIcon::Critical));
     }
@@ -287,7 +287,7 @@ bool scriviMovimento(Scrittura &s, RigaArticolo &r, const QString &codiceRiga, M
     if (!RicalcolaGiacenzaArticolo(r.codiceArticolo, lData, lOra, &e, &giacenza))
         return s.causa(e);
     if (!giacenza) {
-        return s.rifiuta(payments::Avviso::messaggio(
+        return s.rifiuta(core::Avviso::messaggio(
                 QStringLiteral("Codice articolo non trovato per l'aggiornamento delle quantita")));
     }
     r.disponibile = *giacenza;

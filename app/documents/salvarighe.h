@@ -39,7 +39,7 @@ enum class EsitoRiga {
 // The outcome of a save, with the boxes the window shows (mostraAvvisi) once it has returned:
 // a refusal's message (Fallita, with Errore::mostrato in `errore`), or the deadlines' warning that
 // they are locked as manual beside a line saved.
-using SalvataggioRiga = payments::ConAvvisi<EsitoRiga>;
+using SalvataggioRiga = core::ConAvvisi<EsitoRiga>;
 
 // An article line as the dialog holds it when it is confirmed.
 struct RigaArticolo

@@ -185,7 +185,7 @@ bool SchedaRigheFattura::EliminaRigaFattura(const QString &codiceRiga, const QSt
     UnitaDiLavoro unita = UnitaDiLavoro::propriaOAnnidata(*a, avvisoTransazione);
     if (!unita)
         return false;
-    const payments::ConAvvisi<Esito<EliminazioneRiga>> risultato
+    const core::ConAvvisi<Esito<EliminazioneRiga>> risultato
             = documents::EliminaRigaFatturaDati(codiceRiga, origine);
     const Esito<EliminazioneRiga> &eliminata = risultato.esito;
     if (!eliminata || *eliminata != EliminazioneRiga::Eseguita) {

@@ -257,7 +257,7 @@ void SchedaScadenzeFattura::cmdRipristinaScadenze_Click()
         return;
     // The regeneration deletes and writes again: all of it or nothing.
     bool ripristinate = false;
-    payments::ConAvvisi<bool> generate{false};
+    core::ConAvvisi<bool> generate{false};
     std::optional<Errore> errore;
     if (ADOjet_Conn *a = core::ado()) {
         UnitaDiLavoro unita = UnitaDiLavoro::propriaOAnnidata(*a, avvisoTransazione);

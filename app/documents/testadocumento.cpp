@@ -194,7 +194,7 @@ bool SpeditoNonModificabile(const db::Recordset &rs, const TestaDocumento &testa
            && testa.spedito;
 }
 
-payments::ConAvvisi<Esito<>> SalvaDocumento(std::unique_ptr<db::Recordset> &rs, const QString &codice,
+core::ConAvvisi<Esito<>> SalvaDocumento(std::unique_ptr<db::Recordset> &rs, const QString &codice,
                                             const TestaDocumento &testa, const ClienteDocumento &cliente)
 {
     if (!rs || !rs->isOpen())
@@ -204,7 +204,7 @@ payments::ConAvvisi<Esito<>> SalvaDocumento(std::unique_ptr<db::Recordset> &rs, 
         rs->cancelUpdate();
         core::ChiudiRecordset(rs);
         return {Errore::giaMostrato(),
-                {payments::Avviso::messaggio(
+                {core::Avviso::messaggio(
                         QStringLiteral("Il documento risulta spedito e non è stato modificato lo stato di \n"
                                        "'Documento Spedito'\n"
                                        "Questa modifica non verrà effettuata!"),
@@ -265,7 +265,7 @@ payments::ConAvvisi<Esito<>> SalvaDocumento(std::unique_ptr<db::Recordset> &rs, 
         return {};
     if (const PassoFattura nessunaPagata = ContaScadenzePagateFattura(codice); !nessunaPagata.esito)
         return nessunaPagata;
-    const payments::ConAvvisi<bool> generate = payments::GeneraScadenzeFattura(codice, false);
+    const core::ConAvvisi<bool> generate = payments::GeneraScadenzeFattura(codice, false);
     if (!generate.esito)
         return {Errore::giaMostrato(), generate.avvisi};
     return {Esito<>(), generate.avvisi};

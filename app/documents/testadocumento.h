@@ -86,7 +86,7 @@ bool SpeditoNonModificabile(const db::Recordset &rs, const TestaDocumento &testa
 // a head saved may come with the deadlines' warning. Runs inside the caller's transaction, which
 // the caller rolls back on a failure; shows nothing: the caller shows the messages once its
 // transaction has ended.
-payments::ConAvvisi<Esito<>> SalvaDocumento(std::unique_ptr<db::Recordset> &rs, const QString &codice,
+core::ConAvvisi<Esito<>> SalvaDocumento(std::unique_ptr<db::Recordset> &rs, const QString &codice,
                                             const TestaDocumento &testa, const ClienteDocumento &cliente);
 
 // Whether the invoice's deadlines are manual; a failure when the read failed (with its cause) or

@@ -97,65 +97,6 @@ Money alCentesimo(Money importo)
 
 } // namespace
 
-Avviso::Avviso(Tipo tipo, const Errore &causa, const platform::Message &messaggio)
-    : m_tipo(tipo)
-    , m_causa(causa)
-    , m_messaggio(messaggio)
-{
-}
-
-Avviso Avviso::messaggio(const QString &testo, platform::MsgIcon icona, const QString &titolo)
-{
-    platform::Message m;
-    m.text = testo;
-    m.icon = icona;
-    m.title = titolo;
-    return Avviso(Tipo::Messaggio, Errore(), m);
-}
-
-Avviso Avviso::erroreDati(const Errore &causa)
-{
-    return Avviso(Tipo::ErroreDati, causa);
-}
-
-Avviso Avviso::erroreGenerico(const Errore &causa)
-{
-    return Avviso(Tipo::ErroreGenerico, causa);
-}
-
-Avviso Avviso::erroreAggiornamento(const Errore &causa)
-{
-    return Avviso(Tipo::ErroreAggiornamento, causa);
-}
-
-Avviso Avviso::erroreRate(const Errore &causa)
-{
-    return Avviso(Tipo::ErroreRate, causa);
-}
-
-void Avviso::mostra() const
-{
-    switch (m_tipo) {
-    case Tipo::Messaggio:
-        platform::MsgBox(m_messaggio.text, m_messaggio.buttons, m_messaggio.icon, m_messaggio.title);
-        break;
-    case Tipo::ErroreDati:
-        core::ErroreDati(m_causa);
-        break;
-    case Tipo::ErroreGenerico:
-        core::ErroreGenerico(m_causa);
-        break;
-    case Tipo::ErroreAggiornamento:
-        core::ErroreAggiornamento(m_causa);
-        break;
-    case Tipo::ErroreRate:
-        if (!core::RifiutoDaBlocco(m_causa))
-            platform::MsgBox(QLatin1String("Errore Nr.: ") + m_causa.numeroMostrato() + QLatin1Char('\n')
-                             + m_causa.descrizione);
-        break;
-    }
-}
-
 QDate FineMese(const QDate &data)
 {
     const QDate primoSeguente = QDate(data.year(), data.month(), 1).addMonths(1);
@@ -441,7 +382,7 @@ PianoRate PianoDa(const db::Recordset &rs)
 }
 
 // CreaRateFattura with the plan already read: none when the invoice has no payment type.
-ConAvvisi<bool> CreaRate(const std::optional<PianoRate> &piano, Money imponibile, Money iva,
+core::ConAvvisi<bool> CreaRate(const std::optional<PianoRate> &piano, Money imponibile, Money iva,
                          const QDate &dataDocumento, const QString &numero, const QString &codiceSoggetto,
                          const QString &ragioneSociale, const QString &codiceFattura,
                          const QString &tipoDocumento)
@@ -453,7 +394,7 @@ ConAvvisi<bool> CreaRate(const std::optional<PianoRate> &piano, Money imponibile
     const std::optional<QList<QDate>> date = DateRate(dataDocumento, *piano, &causa);
     if (!date || importi.size() != date->size()) {
         // Nothing has been written: the invoice is left without deadlines.
-        return {true, {Avviso::erroreRate(causa)}};
+        return {true, {core::Avviso::erroreRate(causa)}};
     }
 
     QList<DatiScadenza> rate;
@@ -473,19 +414,19 @@ ConAvvisi<bool> CreaRate(const std::optional<PianoRate> &piano, Money imponibile
         s.avvisa = true;
     }
     if (const Esito<> scritte = SalvaScadenzeNuove(rate); !scritte)
-        return {false, {Avviso::erroreGenerico(scritte.causa())}};
+        return {false, {core::Avviso::erroreGenerico(scritte.causa())}};
     return {true};
 }
 
 // A refusal with its message.
-ConAvvisi<bool> rifiuto(const Avviso &avviso)
+core::ConAvvisi<bool> rifiuto(const core::Avviso &avviso)
 {
     return {false, {avviso}};
 }
 
 } // namespace
 
-ConAvvisi<bool> CreaRateFattura(Money imponibile, Money iva, const QDate &dataDocumento, const QString &numero,
+core::ConAvvisi<bool> CreaRateFattura(Money imponibile, Money iva, const QDate &dataDocumento, const QString &numero,
                                 const QString &codiceSoggetto, const QString &ragioneSociale,
                                 const QString &codiceFattura, const QString &tipoDocumento)
 {
@@ -498,7 +439,7 @@ ConAvvisi<bool> CreaRateFattura(Money imponibile, Money iva, const QDate &dataDo
                    {codiceFattura}},
                   &causa);
     if (!rs)
-        return {false, {Avviso::erroreRate(causa)}};
+        return {false, {core::Avviso::erroreRate(causa)}};
     std::optional<PianoRate> piano;
     if (rs->hasCurrentRow())
         piano = PianoDa(*rs);
@@ -507,10 +448,10 @@ ConAvvisi<bool> CreaRateFattura(Money imponibile, Money iva, const QDate &dataDo
                     codiceFattura, tipoDocumento);
 }
 
-ConAvvisi<bool> GeneraScadenzeFattura(const QString &codiceFattura, bool forza)
+core::ConAvvisi<bool> GeneraScadenzeFattura(const QString &codiceFattura, bool forza)
 {
     if (!ado())
-        return rifiuto(Avviso::erroreDati(causaAdo()));
+        return rifiuto(core::Avviso::erroreDati(causaAdo()));
     Errore causa;
 
     // The head and the plan of its payment type in one read, used at their steps below.
@@ -530,7 +471,7 @@ ConAvvisi<bool> GeneraScadenzeFattura(const QString &codiceFattura, bool forza)
                  {codiceFattura}},
                 &causa);
         if (!rs)
-            return rifiuto(Avviso::erroreDati(causa));
+            return rifiuto(core::Avviso::erroreDati(causa));
         trovata = rs->hasCurrentRow();
         if (trovata) {
             manuali = rs->value(QStringLiteral("SCADENZE_MANUALI")).toBool();
@@ -553,7 +494,7 @@ ConAvvisi<bool> GeneraScadenzeFattura(const QString &codiceFattura, bool forza)
     if (!forza && manuali) {
         // In order as they are: a warning, and the caller keeps its work.
         return {true,
-                {Avviso::messaggio(QStringLiteral("In questa fattura risulta il blocco delle scadenze, perchè "
+                {core::Avviso::messaggio(QStringLiteral("In questa fattura risulta il blocco delle scadenze, perchè "
                                                   "create o modificate manualmente!\nLe scadenze dovranno "
                                                   "essere aggiornate manualmente o ripristinate dalla scheda "
                                                   "'Scadenze'"),
@@ -568,33 +509,33 @@ ConAvvisi<bool> GeneraScadenzeFattura(const QString &codiceFattura, bool forza)
              {TabellaFatture, codiceFattura}},
             &causa);
     if (!eliminate)
-        return rifiuto(Avviso::erroreDati(causa));
+        return rifiuto(core::Avviso::erroreDati(causa));
     if (eliminate->pagate > 0) {
-        return rifiuto(Avviso::messaggio(QStringLiteral("Con queste scadenze risultano almeno parzialmente "
+        return rifiuto(core::Avviso::messaggio(QStringLiteral("Con queste scadenze risultano almeno parzialmente "
                                                         "pagate!\nNon è possibile procedere!"),
                                          platform::MsgIcon::Exclamation));
     }
 
     QList<RigaImporti> righe;
     if (!RigheFattura(codiceFattura, &righe, &causa))
-        return rifiuto(Avviso::erroreDati(causa));
+        return rifiuto(core::Avviso::erroreDati(causa));
     if (!ConImporto(righe))
         return {true};
 
     if (!trovata)
-        return rifiuto(Avviso::messaggio(QStringLiteral("Fattura non trovata")));
+        return rifiuto(core::Avviso::messaggio(QStringLiteral("Fattura non trovata")));
     if (!dataDocumento.isValid())
-        return rifiuto(Avviso::erroreDati(TipoNonCorrispondente));
+        return rifiuto(core::Avviso::erroreDati(TipoNonCorrispondente));
 
     Money imponibile, iva;
     if (!Totali(righe, &imponibile, &iva)) {
-        return rifiuto(Avviso::messaggio(
+        return rifiuto(core::Avviso::messaggio(
                 masterdata::ValoreFuoriScala(QStringLiteral("Il totale della fattura")).descrizione,
                 platform::MsgIcon::Exclamation));
     }
 
     if (imponibile + iva < Money()) {
-        return rifiuto(Avviso::messaggio(QLatin1String("A T T E N Z I O N E\nImponibile: \t")
+        return rifiuto(core::Avviso::messaggio(QLatin1String("A T T E N Z I O N E\nImponibile: \t")
                                                  + numeroSemplice(imponibile) + QLatin1String("\nImposta iva:\t")
                                                  + numeroSemplice(iva)
                                                  + QStringLiteral("\n\nLa fattura creerebbe scadenze negative,\n"

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/core/avviso.h"
 #include "app/core/gestioneerrori.h"
 #include "platform/db/money.h"
 #include "platform/db/sqlfragment.h"
@@ -20,58 +21,6 @@
 // Nothing here begins or ends a transaction: on the invoice road the work joins the caller's
 // transaction, which the caller rolls back when the result is false.
 namespace payments {
-
-// A box that a routine working inside its caller's unit of work has to show. The routine gives
-// it back instead of showing it, and the window shows it once its unit has ended (committed or
-// undone, or its savepoint released or undone): on the server a box shown meanwhile would keep
-// the unit's rows claimed, and the other workstations refused, for as long as the user reads it.
-class Avviso
-{
-public:
-    // A message box of the routine's own, with its one OK button.
-    static Avviso messaggio(const QString &testo, platform::MsgIcon icona = platform::MsgIcon::None,
-                            const QString &titolo = {});
-    // The program's error boxes for a cause, without a context line.
-    static Avviso erroreDati(const Errore &causa);
-    static Avviso erroreGenerico(const Errore &causa);
-    static Avviso erroreAggiornamento(const Errore &causa);
-    // The instalments' box: "Errore Nr.: " with the number, then the description; a refusal by lock
-    // as RifiutoDaBlocco tells it.
-    static Avviso erroreRate(const Errore &causa);
-
-    void mostra() const;
-
-private:
-    enum class Tipo { Messaggio, ErroreDati, ErroreGenerico, ErroreAggiornamento, ErroreRate };
-    Avviso(Tipo tipo, const Errore &causa, const platform::Message &messaggio = {});
-
-    Tipo m_tipo;
-    Errore m_causa;
-    platform::Message m_messaggio;
-};
-
-// A routine's outcome with the boxes it has to show, in order, for the window to show
-// (mostraAvvisi) once its unit of work has ended. A failure that one of them tells carries
-// Errore::giaMostrato() as its cause: once they have been shown, nothing more is to be said of it.
-template<class T>
-struct [[nodiscard]] ConAvvisi
-{
-    T esito;
-    QList<Avviso> avvisi = {};
-
-    void mostraAvvisi() const
-    {
-        for (const Avviso &avviso : avvisi)
-            avviso.mostra();
-    }
-    // Takes the boxes of a step, after those already kept; gives the step's outcome.
-    template<class U>
-    U aggiungi(const ConAvvisi<U> &passo)
-    {
-        avvisi += passo.avvisi;
-        return passo.esito;
-    }
-};
 
 // The instalment plan of a payment type (TipiPagamenti).
 struct PianoRate
@@ -122,7 +71,7 @@ std::optional<bool> FatturaConImporto(const QString &codiceFattura, Errore *caus
 // that cannot be read, writes nothing and gives back the "Errore Nr.: " box. False only when
 // the write failed, with the generic error box of its cause, so that the caller rolls back.
 // Shows nothing itself: the caller shows the box once its unit of work has ended.
-ConAvvisi<bool> CreaRateFattura(Money imponibile, Money iva, const QDate &dataDocumento, const QString &numero,
+core::ConAvvisi<bool> CreaRateFattura(Money imponibile, Money iva, const QDate &dataDocumento, const QString &numero,
                                 const QString &codiceSoggetto, const QString &ragioneSociale,
                                 const QString &codiceFattura, const QString &tipoDocumento);
 
@@ -162,7 +111,7 @@ std::optional<ScadenzeEliminate> EliminaScadenzeNonPagate(const SqlFragment &sca
 // too large to be an amount, the invoice is gone or the database failed: the caller undoes its
 // unit of work. Shows nothing itself: the message or warning comes back, for the window to show
 // once its unit has ended, the deadlines it claimed let go.
-ConAvvisi<bool> GeneraScadenzeFattura(const QString &codiceFattura, bool forza);
+core::ConAvvisi<bool> GeneraScadenzeFattura(const QString &codiceFattura, bool forza);
 
 // For tests: when set, runs inside GeneraScadenzeFattura after the invoice's head is read and
 // before its deadlines are claimed, the moment at which another workstation's work may come in.

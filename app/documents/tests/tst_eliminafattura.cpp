@@ -282,7 +282,7 @@ QString agisci(const QString &azione)
         // The deletions run in the unit of work the invoice card opens for them; what they met
         // the card tells once that unit has ended.
         UnitaDiLavoro unita = UnitaDiLavoro::propriaOAnnidata(ado);
-        const payments::ConAvvisi<Esito<documents::EliminazioneRiga>> risultato =
+        const core::ConAvvisi<Esito<documents::EliminazioneRiga>> risultato =
                 documents::EliminaRigaFatturaDati(QStringLiteral("L3"), QStringLiteral("MANUALE"));
         const Esito<documents::EliminazioneRiga> &eliminata = risultato.esito;
         errore = eliminata.causa();
@@ -296,7 +296,7 @@ QString agisci(const QString &azione)
     } else {
         UnitaDiLavoro unita = UnitaDiLavoro::propriaOAnnidata(ado);
         const QString fattura = azione.section(u' ', 1);
-        const payments::ConAvvisi<Esito<bool>> risultato = documents::EliminaFatturaDati(fattura);
+        const core::ConAvvisi<Esito<bool>> risultato = documents::EliminaFatturaDati(fattura);
         const Esito<bool> &eliminata = risultato.esito;
         errore = eliminata.causa();
         fatto = eliminata && *eliminata && unita.conferma();
@@ -383,7 +383,7 @@ private slots:
         ADOjet_Conn &ado = *installato;
 
         QVERIFY(ado.GestioneCommit(ADOjet_Conn::BeginTransaction));
-        const payments::ConAvvisi<Esito<bool>> risultato = documents::EliminaFatturaDati(fattura);
+        const core::ConAvvisi<Esito<bool>> risultato = documents::EliminaFatturaDati(fattura);
         const Esito<bool> &eliminata = risultato.esito;
         QVERIFY2(eliminata || !riuscita, qPrintable(eliminata.causa().descrizione));
         const bool fatto = eliminata && *eliminata;

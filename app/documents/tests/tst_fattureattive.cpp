@@ -984,7 +984,7 @@ private slots:
             }
             importi << r;
         }
-        const payments::ConAvvisi<bool> generate = payments::GeneraScadenzeFattura(QStringLiteral("T1"), false);
+        const core::ConAvvisi<bool> generate = payments::GeneraScadenzeFattura(QStringLiteral("T1"), false);
         QVERIFY(generate.esito);
         QCOMPARE(generate.avvisi.size(), 0);
         QCOMPARE(valore(QStringLiteral("SELECT COUNT(*) FROM SCADENZE")), QStringLiteral("3"));

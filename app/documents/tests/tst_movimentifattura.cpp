@@ -163,7 +163,7 @@ private slots:
 
         const QStringList a = azione.split(u' ');
         QVERIFY(ado.GestioneCommit(ADOjet_Conn::BeginTransaction));
-        const payments::ConAvvisi<Esito<>> esito = a.at(0) == QLatin1String("aggiorna")
+        const core::ConAvvisi<Esito<>> esito = a.at(0) == QLatin1String("aggiorna")
                 ? documents::AggiornaMovimentoRiga(Money::parse(u"12,5").value(),
                                                       Money::parse(u"2,75").value(),
                                                       Money::parse(u"15,25").value(),
@@ -214,7 +214,7 @@ private slots:
         ADOjet_Conn &ado = *installato;
 
         QVERIFY(ado.GestioneCommit(ADOjet_Conn::BeginTransaction));
-        const payments::ConAvvisi<Esito<>> preso = azione == QLatin1String("aggiorna")
+        const core::ConAvvisi<Esito<>> preso = azione == QLatin1String("aggiorna")
                 ? documents::AggiornaMovimentoRiga(Money(), Money(), Money(), Money::fromWhole(2),
                                                    QStringLiteral("R1"), QStringLiteral("22"), QString(), 22)
                 : documents::EliminaMovimentoRiga(QStringLiteral("R1"));
@@ -248,7 +248,7 @@ private slots:
         core::ADOjetInstallato installato(cnn);
         ADOjet_Conn &ado = *installato;
         QVERIFY(ado.GestioneCommit(ADOjet_Conn::BeginTransaction));
-        const payments::ConAvvisi<Esito<>> fatto = documents::AggiornaMovimentoRiga(
+        const core::ConAvvisi<Esito<>> fatto = documents::AggiornaMovimentoRiga(
                 Money(), Money(), Money(), Money::fromWhole(1), QStringLiteral("R1"), {}, {}, 0);
         QCOMPARE(prompter.messages.size(), 0);
         QVERIFY(ado.GestioneCommit(ADOjet_Conn::RollbackTransaction));

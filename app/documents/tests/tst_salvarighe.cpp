@@ -836,7 +836,7 @@ private slots:
             else
                 errore.descrizione = t->testoTotaleDocumento();
         } else if (routine == u"scadenze") {
-            payments::ConAvvisi<bool> generate{false};
+            core::ConAvvisi<bool> generate{false};
             inUnita([&] {
                 generate = payments::GeneraScadenzeFattura(QStringLiteral("F1"), true);
                 return generate.esito;

@@ -149,7 +149,7 @@ private slots:
         QCOMPARE(c.ivaAliquota, QStringLiteral("22"));
         c.note = QStringLiteral("Nuova nota");
         c.pagamentoCodice = pagamento;
-        const payments::ConAvvisi<Esito<>> salvataggio = documents::SalvaDocumento(rs, QStringLiteral("F1"), t, c);
+        const core::ConAvvisi<Esito<>> salvataggio = documents::SalvaDocumento(rs, QStringLiteral("F1"), t, c);
         const bool salvato = salvataggio.esito.riuscito();
         QCOMPARE(salvato, riuscita);
         QVERIFY(!rs);
@@ -199,7 +199,7 @@ private slots:
         ADOjet_Conn &ado = *installato;
 
         QVERIFY(ado.GestioneCommit(ADOjet_Conn::BeginTransaction));
-        const payments::ConAvvisi<Esito<documents::EliminazioneRiga>> risultato
+        const core::ConAvvisi<Esito<documents::EliminazioneRiga>> risultato
                 = documents::EliminaRigaFatturaDati(riga, origine);
         QCOMPARE(risultato.avvisi.size(), 0);
         const Esito<documents::EliminazioneRiga> &esito = risultato.esito;

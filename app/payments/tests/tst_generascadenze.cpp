@@ -140,7 +140,7 @@ class tst_GeneraScadenze : public QObject
     bool genera(bool forza = false)
     {
         const qsizetype prima = prompter->messages.size();
-        const payments::ConAvvisi<bool> generate = payments::GeneraScadenzeFattura(Fattura, forza);
+        const core::ConAvvisi<bool> generate = payments::GeneraScadenzeFattura(Fattura, forza);
         mostratiDurante = prompter->messages.size() - prima;
         generate.mostraAvvisi();
         return generate.esito;

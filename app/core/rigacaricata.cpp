@@ -1,0 +1,115 @@
+#include "app/core/rigacaricata.h"
+
+#include "app/core/adojet_conn.h"
+#include "platform/db/recordset.h"
+#include "platform/db/sqlfragment.h"
+
+namespace core {
+
+RigaCaricata::RigaCaricata(const db::Recordset &rs)
+    : m_tabella(rs.sourceTable())
+    , m_colonneChiave(rs.keyColumns())
+{
+    for (const QString &colonna : std::as_const(m_colonneChiave))
+        m_chiave.append(rs.value(colonna));
+    for (int i = 0; i < rs.fieldCount(); ++i)
+        m_valori.insert(rs.fieldName(i).toUpper(), rs.value(i));
+}
+
+RigaCaricata::RigaCaricata(const QString &tabella, const QStringList &colonneChiave, const QVariantList &chiave,
+                           const QVariantMap &valori)
+    : m_tabella(tabella)
+    , m_colonneChiave(colonneChiave)
+    , m_chiave(chiave)
+{
+    for (auto it = valori.cbegin(); it != valori.cend(); ++it)
+        m_valori.insert(it.key().toUpper(), it.value());
+}
+
+QStringList RigaCaricata::diverse(const db::Recordset &salvata, const QStringList &colonne) const
+{
+    QStringList scelte;
+    for (const QString &colonna : colonne)
+        scelte.append(colonna.toUpper());
+    QStringList diverse;
+    for (int i = 0; i < salvata.fieldCount(); ++i) {
+        const QString colonna = salvata.fieldName(i).toUpper();
+        const auto caricato = m_valori.constFind(colonna);
+        if (caricato == m_valori.cend() || (!colonne.isEmpty() && !scelte.contains(colonna)))
+            continue;
+        if (salvata.value(i) != *caricato)
+            diverse.append(colonna);
+    }
+    return diverse;
+}
+
+Rilettura::Rilettura(Stato stato, std::unique_ptr<db::Recordset> salvata, QStringList diverse)
+    : m_stato(stato)
+    , m_salvata(std::move(salvata))
+    , m_diverse(std::move(diverse))
+{
+    if (m_salvata && m_salvata->hasCurrentRow())
+        m_comeSalvata = RigaCaricata(*m_salvata);
+}
+
+Rilettura::Rilettura(Rilettura &&) noexcept = default;
+Rilettura &Rilettura::operator=(Rilettura &&) noexcept = default;
+Rilettura::~Rilettura() = default;
+
+Esito<> Rilettura::scrivi(const Campi &campi)
+{
+    Q_ASSERT(invariata() && m_salvata);
+    for (const auto &[colonna, valore] : campi) {
+        const bool testoVuoto = valore.typeId() == QMetaType::QString && valore.toString().isNull();
+        if (!m_salvata->setValue(colonna, testoVuoto ? QVariant(QStringLiteral("")) : valore))
+            return Errore(m_salvata->lastError());
+    }
+    if (!m_salvata->update())
+        return Errore(m_salvata->lastError());
+    return {};
+}
+
+Esito<Rilettura> RileggiRiga(ADOjet_Conn &ado, const RigaCaricata &caricata, const QStringList &scritte)
+{
+    Q_ASSERT(!caricata.isEmpty() && !caricata.colonneChiave().isEmpty());
+    QStringList condizioni;
+    for (const QString &colonna : caricata.colonneChiave())
+        condizioni.append(colonna + QStringLiteral("=?"));
+    // Table and key columns are the program's own names, never typed text.
+    db::RecordsetOptions opzioni;
+    opzioni.table = caricata.tabella();
+    opzioni.key = caricata.colonneChiave();
+    std::unique_ptr<db::Recordset> salvata
+            = ado.RSLockHIDE({QStringLiteral("SELECT * FROM %1 WHERE %2")
+                                      .arg(caricata.tabella(), condizioni.join(QStringLiteral(" AND "))),
+                              caricata.chiave()},
+                             opzioni);
+    if (!salvata)
+        return ado.lastError().value_or(Errore::nessunRecordCorrente());
+    if (!salvata->hasCurrentRow())
+        return Rilettura(Rilettura::Stato::Eliminata, nullptr, {});
+    const bool cambiata = !scritte.isEmpty() && !caricata.diverse(*salvata, scritte).isEmpty();
+    QStringList diverse = caricata.diverse(*salvata);
+    return Rilettura(cambiata ? Rilettura::Stato::Modificata : Rilettura::Stato::Invariata, std::move(salvata),
+                     std::move(diverse));
+}
+
+Esito<Rilettura> ScriviSeInvariata(ADOjet_Conn &ado, const RigaCaricata &caricata, const Campi &campi)
+{
+    Esito<Rilettura> letta = RileggiRiga(ado, caricata, Colonne(campi));
+    if (!letta || !letta->invariata())
+        return letta;
+    if (const Esito<> scritta = letta->scrivi(campi); !scritta)
+        return scritta.causa();
+    return letta;
+}
+
+QStringList Colonne(const Campi &campi)
+{
+    QStringList colonne;
+    for (const auto &campo : campi)
+        colonne.append(campo.first);
+    return colonne;
+}
+
+} // namespace core
