@@ -56,6 +56,12 @@ Rilettura::Rilettura(Rilettura &&) noexcept = default;
 Rilettura &Rilettura::operator=(Rilettura &&) noexcept = default;
 Rilettura::~Rilettura() = default;
 
+// Out of line: a header that names the recordset without its definition still compiles.
+std::unique_ptr<db::Recordset> Rilettura::prendiSalvata()
+{
+    return std::move(m_salvata);
+}
+
 Esito<> Rilettura::scrivi(const Campi &campi)
 {
     Q_ASSERT(invariata() && m_salvata);

@@ -36,8 +36,6 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include <algorithm>
-
 namespace {
 
 using platform::MsgBox;
@@ -85,6 +83,15 @@ void selezionaOpzione(QRadioButton *opzioni[2], const QVariant &valore)
 {
     const int indice = valore.isValid() ? valore.toInt() : 0;
     opzioni[indice == 0 ? 0 : 1]->setChecked(true);
+}
+
+// The box of the data to correct before a type is saved, one line each.
+void mostraCorrezioni(const QStringList &righe)
+{
+    QString testo = QStringLiteral("Correggere i seguenti dati prima di procedere.\n\n");
+    for (const QString &riga : righe)
+        testo += QLatin1Char('\t') + riga + QLatin1Char('\n');
+    MsgBox(testo, MsgButtons::OkOnly, MsgIcon::Information);
 }
 
 void mostraGiorno(QComboBox *box, const QString &giorno)
@@ -533,6 +540,8 @@ bool frmPagamentiAnagrafica::ApriTipoPagamento(bool nuovo, bool bSfoglia, std::u
         box->setRestoresChoice(bSfoglia);
         box->setReportChoice(bSfoglia);
     }
+    if (bSfoglia || nuovo)
+        m_caricata = core::RigaCaricata();
     if (bSfoglia) {
         m_blocco.rilascia();
         cboCategoria->setConnessione(QSqlDatabase());
@@ -565,31 +574,59 @@ bool frmPagamentiAnagrafica::ApriTipoPagamento(bool nuovo, bool bSfoglia, std::u
 
 void frmPagamentiAnagrafica::mostraTipoInModifica(const db::Recordset &r)
 {
-    cboCategoria->setText(testo(r[QStringLiteral("CAT")]));
-    lblCatDesc->setText(testo(r[QStringLiteral("CAT_DESCR")]));
-    cboCodice->setText(testo(r[QStringLiteral("Codice")]));
-    cboNome->setText(testo(r[QStringLiteral("Descrizione")]));
-    chkInattivo->setValue(r[QStringLiteral("fINATTIVO")].toBool() ? 1 : 0);
-    txtNrRate->setText(testo(r[QStringLiteral("NrRate")]));
-    txtFreqScad->setText(testo(r[QStringLiteral("FREQ_SCAD")]));
-    selezionaOpzione(optIntervallo, r[QStringLiteral("GoM_FREQ_SCAD")]);
-    txtInizio->setText(testo(r[QStringLiteral("INIZIO_SCAD")]));
-    selezionaOpzione(optInizio, r[QStringLiteral("GoM_INIZIO_SCAD")]);
-    mostraGiorno(cboGiorno, testo(r[QStringLiteral("GiornoScad")]));
-    txtNote->setText(testo(r[QStringLiteral("Notes")]));
-    m_caricati = core::RigaPerColonna(r);
+    // The category's box shows its name beside it.
+    for (const char *colonna : {"CAT", "CODICE", "DESCRIZIONE", "FINATTIVO", "NRRATE", "FREQ_SCAD",
+                                "GOM_FREQ_SCAD", "INIZIO_SCAD", "GOM_INIZIO_SCAD", "GIORNOSCAD", "NOTES"})
+        mostraColonna(QLatin1String(colonna), r);
+    m_caricata = core::RigaCaricata(r);
 }
 
-bool frmPagamentiAnagrafica::SalvaTipoPagamento(std::unique_ptr<db::Recordset> &rs, std::optional<Errore> *errore)
+void frmPagamentiAnagrafica::mostraColonna(const QString &colonna, const db::Recordset &r)
+{
+    const QString valore = testo(r[colonna]);
+    if (colonna == u"CAT") {
+        cboCategoria->setText(valore);
+        lblCatDesc->setText(testo(r[QStringLiteral("CAT_DESCR")]));
+    } else if (colonna == u"CAT_DESCR") {
+        // Beside the category it names, not beside another one the user chose.
+        if (cboCategoria->text() == testo(r[QStringLiteral("CAT")]))
+            lblCatDesc->setText(valore);
+    } else if (colonna == u"CODICE") {
+        cboCodice->setText(valore);
+    } else if (colonna == u"DESCRIZIONE") {
+        cboNome->setText(valore);
+    } else if (colonna == u"FINATTIVO") {
+        chkInattivo->setValue(r[colonna].toBool() ? 1 : 0);
+    } else if (colonna == u"NRRATE") {
+        txtNrRate->setText(valore);
+    } else if (colonna == u"FREQ_SCAD") {
+        txtFreqScad->setText(valore);
+    } else if (colonna == u"GOM_FREQ_SCAD") {
+        selezionaOpzione(optIntervallo, r[colonna]);
+    } else if (colonna == u"INIZIO_SCAD") {
+        txtInizio->setText(valore);
+    } else if (colonna == u"GOM_INIZIO_SCAD") {
+        selezionaOpzione(optInizio, r[colonna]);
+    } else if (colonna == u"GIORNOSCAD") {
+        mostraGiorno(cboGiorno, valore);
+    } else if (colonna == u"NOTES") {
+        txtNote->setText(valore);
+    }
+}
+
+frmPagamentiAnagrafica::Salvataggio
+frmPagamentiAnagrafica::SalvaTipoPagamento(std::unique_ptr<db::Recordset> &rs, std::optional<Errore> *errore)
 {
     *errore = causa(rs.get());
     if (!rs || !rs->isOpen())
-        return false;
+        return Salvataggio::Fallito;
+    const bool nuovo = rs->editMode() == db::EditMode::Add;
     // The category's name is the categories window's to carry into the types: an edit that keeps
-    // the category leaves it as stored, so that a rename made meanwhile is not written back over.
-    const bool categoriaScelta = rs->editMode() == db::EditMode::Add || !rs->hasCurrentRow()
-            || cboCategoria->text() != testo(rs->value(QStringLiteral("CAT")));
-    QList<std::pair<QString, QVariant>> valori = {
+    // the category it loaded leaves both as stored, so that a rename or a move made meanwhile is
+    // not written back over.
+    const bool categoriaScelta
+            = nuovo || cboCategoria->text() != testo(m_caricata.valore(QStringLiteral("CAT")));
+    core::Campi campi = {
             {QStringLiteral("Codice"), cboCodice->text().toUpper()},
             {QStringLiteral("Descrizione"), cboNome->text()},
             {QStringLiteral("fINATTIVO"), chkInattivo->value() != 0},
@@ -603,66 +640,90 @@ bool frmPagamentiAnagrafica::SalvaTipoPagamento(std::unique_ptr<db::Recordset> &
     };
     ADOjet_Conn *a = ado();
     if (!a)
-        return false;
+        return Salvataggio::Fallito;
     // One unit of work, in a savepoint while another window holds the transaction, so that a
-    // refusal undoes only itself; on the server the stored row stays locked from its reading to
+    // refusal undoes only itself; on the server the rows read stay locked from their reading to
     // the write.
     UnitaDiLavoro unita = a->GestioneCommit(ADOjet_Conn::AskTransaction) ? UnitaDiLavoro::annidata(*a)
                                                                        : UnitaDiLavoro::propria(*a);
     if (!unita) {
         // A refusal with the engine's cause has had its box already.
         *errore = unita.causa() ? std::nullopt : std::optional<Errore>(causa(rs.get()));
-        return false;
+        return Salvataggio::Fallito;
     }
-    if (rs->editMode() != db::EditMode::Add) {
-        // A column this card writes that another window or workstation changed since the edit
-        // began is not overwritten with what the card showed.
-        std::unique_ptr<db::Recordset> salvato = a->RSLockHIDE(
-                SqlFragment{QStringLiteral("SELECT * FROM TipiPagamenti WHERE Codice=?"),
-                            {m_caricati.value(QStringLiteral("CODICE"))}});
-        if (!salvato || !salvato->hasCurrentRow()) {
-            // Gone: Conferma finds it deleted and says so.
-            *errore = salvato ? Errore(3021, QStringLiteral("Tipo di pagamento non trovato"))
-                              : a->lastError().value_or(causa(nullptr));
-            return false;
+    if (categoriaScelta) {
+        // The category as its row stores it now, held until the unit ends: a rename made since it
+        // was chosen is what the type copies, never the name listed then.
+        const core::RigaCaricata scelta(QStringLiteral("CAT_PAGA"), {QStringLiteral("CAT")},
+                                        {cboCategoria->text()}, {});
+        const Esito<core::Rilettura> categoria = core::RileggiRiga(*a, scelta, {});
+        if (!categoria) {
+            *errore = categoria.causa();
+            return Salvataggio::Fallito;
         }
-        const bool cambiato = std::any_of(valori.cbegin(), valori.cend(), [&](const auto &campo) {
-            return salvato->value(campo.first) != m_caricati.value(campo.first.toUpper());
-        });
-        if (cambiato) {
+        if (categoria->eliminata()) {
+            unita.annulla();
+            *errore = std::nullopt;
+            mostraCorrezioni({QStringLiteral("La Categoria del pagamento inserita non esiste.")});
+            return Salvataggio::Rifiutato;
+        }
+        const db::Recordset &salvata = *categoria->salvata();
+        campi.prepend({QStringLiteral("CAT_DESCR"), testo(salvata.value(QStringLiteral("DESCRIZIONE")))});
+        campi.prepend({QStringLiteral("CAT"), testo(salvata.value(QStringLiteral("CAT")))});
+    }
+    if (nuovo) {
+        for (const auto &[campo, valore] : std::as_const(campi)) {
+            if (!rs->setValue(campo, valore)) {
+                *errore = causa(rs.get());
+                return Salvataggio::Fallito;
+            }
+        }
+        if (!rs->update()) {
+            *errore = causa(rs.get());
+            return Salvataggio::Fallito;
+        }
+    } else {
+        // The name of a category chosen anew is the category's as stored now: what the type
+        // held before it is not the user's to keep.
+        QStringList confrontate = core::Colonne(campi);
+        confrontate.removeAll(QStringLiteral("CAT_DESCR"));
+        Esito<core::Rilettura> scritta = core::RileggiRiga(*a, m_caricata, confrontate);
+        if (!scritta) {
+            *errore = scritta.causa();
+            return Salvataggio::Fallito;
+        }
+        if (scritta->eliminata()) {
+            unita.annulla();
+            *errore = std::nullopt;
+            return Salvataggio::Eliminato;
+        }
+        if (scritta->modificata()) {
+            // Nothing written: the card shows what differs from what it loaded as stored, keeps
+            // what the user typed in the rest, and goes on from the type as stored.
             unita.annulla();
             rs->cancelUpdate();
-            rs = std::move(salvato);
-            mostraTipoInModifica(*rs);
+            rs = scritta->prendiSalvata();
+            for (const QString &colonna : scritta->diverse())
+                mostraColonna(colonna, *rs);
+            m_caricata = scritta->comeSalvata();
             ControllaGiornoScadenza();
             MsgBox(QStringLiteral("Il tipo di pagamento è stato modificato da un'altra finestra o postazione: "
                                   "i dati salvati sono stati ricaricati."),
                    MsgButtons::OkOnly, MsgIcon::Exclamation);
             *errore = std::nullopt;
-            return false;
+            return Salvataggio::Rifiutato;
         }
-    }
-    // A category the user chose is written as chosen, whatever the row held.
-    if (categoriaScelta) {
-        valori.prepend({QStringLiteral("CAT_DESCR"), lblCatDesc->text()});
-        valori.prepend({QStringLiteral("CAT"), cboCategoria->text()});
-    }
-    for (const auto &[campo, valore] : valori) {
-        if (!rs->setValue(campo, valore)) {
-            *errore = causa(rs.get());
-            return false;
+        if (const Esito<> scritto = scritta->scrivi(campi); !scritto) {
+            *errore = scritto.causa();
+            return Salvataggio::Fallito;
         }
-    }
-    if (!rs->update()) {
-        *errore = causa(rs.get());
-        return false;
     }
     if (!unita.conferma()) {
         *errore = unita.causa() ? *unita.causa() : causa(rs.get());
-        return false;
+        return Salvataggio::Fallito;
     }
     core::ChiudiRecordset(rs);
-    return true;
+    return Salvataggio::Salvato;
 }
 
 void frmPagamentiAnagrafica::avvisaTipoEliminato()
@@ -740,23 +801,18 @@ void frmPagamentiAnagrafica::Conferma()
         return;
     }
     std::optional<Errore> errore;
-    if (!SalvaTipoPagamento(rsTipo, &errore)) {
-        // A type deleted on another workstation meanwhile leaves nothing to edit: told, and the
-        // card browses the types as stored. Otherwise the record stays pending: the user can
-        // correct it and confirm again, or cancel.
-        if (errore && bInModifica) {
-            const Esito<bool> presente = core::RigaPresente(QStringLiteral("TipiPagamenti"),
-                                                            {QStringLiteral("Codice")}, {codice});
-            if (!presente) {
-                core::ErroreDati(presente.causa());
-                return;
-            }
-            if (!*presente) {
-                avvisaTipoEliminato();
-                Annulla();
-                return;
-            }
-        }
+    switch (SalvaTipoPagamento(rsTipo, &errore)) {
+    case Salvataggio::Salvato:
+        break;
+    case Salvataggio::Eliminato:
+        // Nothing left to edit: told, and the card browses the types as stored.
+        avvisaTipoEliminato();
+        Annulla();
+        return;
+    case Salvataggio::Rifiutato:
+        // Told; the edit goes on for the user to correct and confirm again, or cancel.
+        return;
+    case Salvataggio::Fallito:
         if (errore)
             core::ErroreDati(*errore);
         return;
@@ -829,13 +885,13 @@ bool frmPagamentiAnagrafica::ControllaDatiTipo()
     if (categoria == core::Voce::Fallita)
         return false; // only the failure is told
     const bool categoriaElencata = categoria == core::Voce::Valida;
-    if (categoriaElencata && bInModifica && rsTipo && rsTipo->isOpen()
-        && cboCategoria->text() != testo(rsTipo->value(QStringLiteral("CAT")))
-        && core::IntegritaPagamento(testo(rsTipo->value(QStringLiteral("Codice"))), 1)) {
+    if (categoriaElencata && bInModifica && !m_caricata.isEmpty()
+        && cboCategoria->text() != testo(m_caricata.valore(QStringLiteral("CAT")))
+        && core::IntegritaPagamento(testo(m_caricata.valore(QStringLiteral("Codice"))), 1)) {
         return false;
     }
-    QString righe;
-    auto riga = [&righe](const QString &testo) { righe += QLatin1Char('\t') + testo + QLatin1Char('\n'); };
+    QStringList righe;
+    auto riga = [&righe](const QString &testo) { righe.append(testo); };
     if (categoria == core::Voce::Vuota)
         riga(QStringLiteral("Inserire la Categoria del pagamento."));
     else if (!categoriaElencata)
@@ -851,8 +907,7 @@ bool frmPagamentiAnagrafica::ControllaDatiTipo()
         riga(QStringLiteral("La frequenza delle scadenze non può essere minore di 1."));
     if (righe.isEmpty())
         return true;
-    MsgBox(QStringLiteral("Correggere i seguenti dati prima di procedere.\n\n") + righe, MsgButtons::OkOnly,
-           MsgIcon::Information);
+    mostraCorrezioni(righe);
     return false;
 }
 

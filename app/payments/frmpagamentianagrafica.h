@@ -2,9 +2,9 @@
 
 #include "app/core/bloccoriga.h"
 #include "app/core/finestre.h"
+#include "app/core/rigacaricata.h"
 
 #include <QString>
-#include <QVariantMap>
 
 #include <memory>
 #include <optional>
@@ -55,10 +55,17 @@ public:
     // Browse (bSfoglia), add (bNuovo) or modify mode; rs receives the record being edited.
     // False when the type to modify could not be opened (the window stays browsing).
     bool ApriTipoPagamento(bool bNuovo, bool bSfoglia, std::unique_ptr<db::Recordset> &rs);
-    // Writes the window's fields into the record being edited; false, with the cause in *errore
-    // (empty when its box has already been shown), when the database refused it. The record is
-    // closed and released on success.
-    bool SalvaTipoPagamento(std::unique_ptr<db::Recordset> &rs, std::optional<Errore> *errore);
+    // What SalvaTipoPagamento came to.
+    enum class Salvataggio {
+        Salvato,
+        Eliminato, // the type was deleted on another workstation: nothing written, not yet told
+        Rifiutato, // nothing written: told, and what is stored shown
+        Fallito,   // the cause in *errore (empty when its box has already been shown)
+    };
+    // Writes the window's fields into the type being added, or into the type being modified while
+    // each column written is stored as the card loaded it. The record is closed and released on
+    // success.
+    Salvataggio SalvaTipoPagamento(std::unique_ptr<db::Recordset> &rs, std::optional<Errore> *errore);
 
     // What leaving the code box does while a type is added: true (after its message) when the
     // typed code is already taken, and the focus goes back to the box.
@@ -111,6 +118,8 @@ private:
     bool inModifica() const { return bNuovo || bInModifica; }
     // Shows the type being modified as the recordset holds it, and remembers it as loaded.
     void mostraTipoInModifica(const db::Recordset &r);
+    // Shows one column (upper-case name) of the type as `r` holds it, in its box.
+    void mostraColonna(const QString &colonna, const db::Recordset &r);
     // Shown when the browse recordset stands on no row.
     bool suUnaRiga();
 
@@ -118,9 +127,9 @@ private:
     std::unique_ptr<db::Recordset> rsTipo;
     // The edited type, claimed against other workstations while the edit lasts.
     BloccoRiga m_blocco;
-    // The type being modified as loaded, by upper-case column name: a write compares the columns
-    // it sets with the row as stored.
-    QVariantMap m_caricati;
+    // The type being modified as loaded: what the program's write-back rule compares the row as
+    // stored with.
+    core::RigaCaricata m_caricata;
     QString strSQL;
     QVariant vSegnalibro;
 };

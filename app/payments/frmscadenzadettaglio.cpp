@@ -54,6 +54,14 @@ Money importo(const db::Recordset &rs, const QString &campo)
     return db::amountOrZero(rs.value(campo));
 }
 
+// The amount of a deadline's own direction.
+Money importoDi(const core::RigaCaricata &scadenza)
+{
+    return db::amountOrZero(scadenza.valore(scadenza.valore(QStringLiteral("ENTRATA")).toBool()
+                                                    ? QStringLiteral("SCADENZA_IMPORTO_ATTIVO")
+                                                    : QStringLiteral("SCADENZA_IMPORTO_PASSIVO")));
+}
+
 } // namespace
 
 frmScadenzaDettaglio::frmScadenzaDettaglio(QWidget *parent)
@@ -325,14 +333,19 @@ bool frmScadenzaDettaglio::DisplayModifica(const QString &sCodiceScadenza)
     txtNote->setPlainText(core::Testo(rs, QStringLiteral("ANNOTAZIONI")));
     txtNoteOrigine->setPlainText(core::Testo(rs, QStringLiteral("NOTE_ORIGINE")));
 
+    m_caricata = core::RigaCaricata(rs);
+    bloccaEsistente();
+    return mostra();
+}
+
+void frmScadenzaDettaglio::bloccaEsistente()
+{
     chkEntrata->setEnabled(false);
     chkUscita->setEnabled(false);
     chkRiba->setEnabled(false);
     cboRagioneSociale->setEnabled(false);
     cmdRagiioneSocialeNuova->setEnabled(false);
-    m_caricata = payments::ColonneDa([&rs](const QString &campo) { return rs.value(campo); });
     applicaBloccoPagata();
-    return mostra();
 }
 
 void frmScadenzaDettaglio::applicaBloccoPagata()
@@ -504,10 +517,16 @@ frmScadenzaDettaglio::Salvataggio frmScadenzaDettaglio::salva(payments::DatiScad
         return Salvataggio::Fallita;
     }
 
+    // The columns as the deadline writer writes them: a due date that is no date is its failure.
+    Esito<core::Campi> campi = payments::CampiScadenza(s);
+    if (!campi) {
+        core::ErroreGenerico(campi.causa());
+        return Salvataggio::Fallita;
+    }
     // Another workstation may have changed the deadline since the dialog read it, and its paid
     // total, allowance and settled flag are the totals of its rows, which a payment there may
-    // have changed: the row and the totals are read again under the claim every payment takes,
-    // and the deadline is written with them in one unit of work (a savepoint when another window
+    // have changed: the row is read again under the claim every payment takes, its rows summed,
+    // and the deadline written with them in one unit of work (a savepoint when another window
     // holds the program's transaction). Each box comes after that unit has ended.
     ADOjet_Conn *ado = core::ado();
     if (!ado) {
@@ -532,33 +551,42 @@ frmScadenzaDettaglio::Salvataggio frmScadenzaDettaglio::salva(payments::DatiScad
         return Salvataggio::Fallita;
     };
 
-    const Esito<std::optional<payments::ScadenzaSalvata>> letta =
-            payments::LeggiScadenzaBloccata(m_codiceScadenza);
+    // The totals are the rows' sums, never what the dialog read: they are not compared.
+    QStringList confrontate = core::Colonne(*campi);
+    for (const char *totale : {"SCADENZA_IMPORTO_PAGATO", "ABBUONO", "SALDATA"})
+        confrontate.removeAll(QLatin1String(totale));
+    Esito<core::Rilettura> letta = core::RileggiRiga(*ado, m_caricata, confrontate);
     if (!letta)
         return fallisce(letta.causa());
-    if (!*letta) {
+    if (letta->eliminata()) {
         unita.annulla();
         return Salvataggio::Eliminata;
     }
-    const payments::ScadenzaSalvata ora = **letta;
+    const Esito<payments::TotaliRighe> totali = payments::TotaliScadenza(m_codiceScadenza);
+    if (!totali)
+        return fallisce(totali.causa());
     const bool abbuonoCambiato = m_abbuono != m_abbuonoCaricato;
-    const bool importoODataCambiati = s.importo != m_caricata.importo() || s.data != m_caricata.data;
-    const Money abbuono = abbuonoCambiato ? m_abbuono : ora.abbuono;
-    const std::optional<Money> chiuso = ora.pagato.checkedPlus(abbuono);
+    const bool importoODataCambiati = s.importo != importoDi(m_caricata)
+            || s.data != m_caricata.valore(QStringLiteral("SCADENZA_DATA")).toInt();
+    const Money abbuono = abbuonoCambiato ? m_abbuono : totali->abbuono;
+    const std::optional<Money> chiuso = totali->pagato.checkedPlus(abbuono);
     QString rifiuto;
-    bool ricarica = true;
-    if (ora.colonne != m_caricata) {
+    // A refusal on the paid figures shows the amount and due date they refer to as stored.
+    bool conImportoEData = false;
+    if (letta->modificata()) {
         // Written back, the dialog's copy would undo what was stored meanwhile.
         rifiuto = QStringLiteral("La scadenza è stata modificata da un'altra finestra o postazione: "
                                  "i dati salvati sono stati ricaricati.");
-    } else if (importoODataCambiati && ora.pagato > Money()) {
+    } else if (importoODataCambiati && totali->pagato > Money()) {
         rifiuto = QStringLiteral("Sulla scadenza è stato registrato un pagamento su un'altra postazione.\n"
                                  "Le scadenze pagate non possono essere modificate nel prezzo e nella data");
-    } else if (abbuonoCambiato && (ora.pagato != m_pagato || ora.abbuono != m_abbuonoCaricato)) {
+        conImportoEData = true;
+    } else if (abbuonoCambiato && (totali->pagato != m_pagato || totali->abbuono != m_abbuonoCaricato)) {
         // The allowance follows the amount less what is paid: measured on other figures it would
         // undo what the other workstation recorded.
         rifiuto = QStringLiteral("L'abbuono o i pagamenti della scadenza sono stati modificati su un'altra "
                                  "postazione.\nLa scadenza mostra ora quanto registrato.");
+        conImportoEData = true;
     } else if (!chiuso) {
         return fallisce(masterdata::ValoreFuoriScala(QStringLiteral("Il totale della scadenza")));
     } else if (importoODataCambiati && s.importo < *chiuso) {
@@ -566,33 +594,30 @@ frmScadenzaDettaglio::Salvataggio frmScadenzaDettaglio::salva(payments::DatiScad
         rifiuto = QStringLiteral("L'importo della scadenza non può essere inferiore a quanto già pagato e "
                                  "abbuonato (")
                 + testoImporto(*chiuso) + QStringLiteral(" €).");
-        ricarica = false;
     }
     if (!rifiuto.isEmpty()) {
+        // The stored row stays readable once the unit has ended; its claim does not.
+        const Money importoSalvato = importoDi(letta->comeSalvata());
+        std::unique_ptr<db::Recordset> riletta = letta->prendiSalvata();
         unita.annulla();
-        if (ricarica)
-            mostraSalvata(ora);
-        else
-            mostraTotali(ora);
+        mostraSalvata(*riletta, letta->diverse(), conImportoEData);
+        mostraTotali(totali->pagato, totali->abbuono, importoSalvato);
         platform::MsgBox(rifiuto, platform::MsgButtons::OkOnly, platform::MsgIcon::Exclamation);
         return Salvataggio::Rifiutata;
     }
 
     // The totals and the settled flag as the rows give them under the claim, with the allowance
     // this dialog writes, against the amount it writes.
-    s.importoPagato = ora.pagato;
+    s.importoPagato = totali->pagato;
     s.abbuono = abbuono;
     s.saldata = *chiuso == s.importo;
-    const Esito<payments::Scrittura> scritta = payments::SalvaScadenza(s);
+    campi = payments::CampiScadenza(s);
+    const Esito<> scritta = campi ? letta->scrivi(*campi) : Esito<>(campi.causa());
     if (!scritta) {
         // The deadline writer's failures are told in the generic box, as on a new deadline.
         unita.annulla();
         core::ErroreGenerico(scritta.causa());
         return Salvataggio::Fallita;
-    }
-    if (*scritta == payments::Scrittura::Eliminata) {
-        unita.annulla();
-        return Salvataggio::Eliminata;
     }
     std::optional<Errore> causa;
     if (abbuonoCambiato) {
@@ -611,35 +636,54 @@ frmScadenzaDettaglio::Salvataggio frmScadenzaDettaglio::salva(payments::DatiScad
     return Salvataggio::Salvata;
 }
 
-void frmScadenzaDettaglio::mostraSalvata(const payments::ScadenzaSalvata &ora)
+void frmScadenzaDettaglio::mostraSalvata(const db::Recordset &salvata, const QStringList &diverse,
+                                         bool conImportoEData)
 {
-    const payments::ColonneScadenza &c = ora.colonne;
-    // What the user typed in the boxes the dialog leaves open stays; the rest shows as stored.
-    if (txtDescrizione->text() == m_caricata.descrizione)
-        txtDescrizione->setText(c.descrizione);
-    if (txtNote->toPlainText() == m_caricata.annotazioni)
-        txtNote->setPlainText(c.annotazioni);
-    m_caricata = c;
-    m_tabellaOrigine = c.tabellaOrigine;
-    m_codiceOrigine = c.codiceTabellaOrigine;
-    cboRagioneSociale->setTag(c.codiceSoggetto);
-    mostraCodiceSoggetto();
-    cboRagioneSociale->setText(c.ragioneSociale);
-    lblOrigine->setText(c.origine);
-    chkEntrata->setChecked(c.entrata);
-    chkEntrata_Click();
-    chkRiba->setChecked(c.riba);
-    txtImportoScadenza->setValue(c.importo());
-    txtDataScadenza->DataDaNumero(c.data);
-    mostraTotali(ora);
+    const auto diversa = [&diverse](const char *colonna) { return diverse.contains(QLatin1String(colonna)); };
+    const auto testo = [&salvata](const char *colonna) {
+        return core::Testo(salvata, QLatin1String(colonna));
+    };
+    if (diversa("TABELLA_ORIGINE"))
+        m_tabellaOrigine = testo("TABELLA_ORIGINE");
+    if (diversa("CODICE_TABELLA_ORIGINE"))
+        m_codiceOrigine = testo("CODICE_TABELLA_ORIGINE");
+    if (diversa("CODICE_SOGGETTO")) {
+        cboRagioneSociale->setTag(testo("CODICE_SOGGETTO"));
+        mostraCodiceSoggetto();
+    }
+    if (diversa("RAGIONE_SOCIALE"))
+        cboRagioneSociale->setText(testo("RAGIONE_SOCIALE"));
+    if (diversa("ORIGINE"))
+        lblOrigine->setText(testo("ORIGINE"));
+    if (diversa("DESCRIZIONE"))
+        txtDescrizione->setText(testo("DESCRIZIONE"));
+    if (diversa("ANNOTAZIONI"))
+        txtNote->setPlainText(testo("ANNOTAZIONI"));
+    if (diversa("NOTE_ORIGINE"))
+        txtNoteOrigine->setPlainText(testo("NOTE_ORIGINE"));
+    const bool ciclo = diversa("ENTRATA");
+    if (ciclo) {
+        chkEntrata->setChecked(salvata.value(QStringLiteral("ENTRATA")).toBool());
+        chkEntrata_Click();
+    }
+    if (diversa("RIBA"))
+        chkRiba->setChecked(salvata.value(QStringLiteral("RIBA")).toBool());
+    const QString colonnaImporto = chkEntrata->isChecked() ? QStringLiteral("SCADENZA_IMPORTO_ATTIVO")
+                                                           : QStringLiteral("SCADENZA_IMPORTO_PASSIVO");
+    if (conImportoEData || ciclo || diverse.contains(colonnaImporto))
+        txtImportoScadenza->setValue(importo(salvata, colonnaImporto));
+    if (conImportoEData || diversa("SCADENZA_DATA"))
+        txtDataScadenza->DataDaNumero(salvata.value(QStringLiteral("SCADENZA_DATA")).toInt());
+    m_caricata = core::RigaCaricata(salvata);
+    bloccaEsistente();
 }
 
-void frmScadenzaDettaglio::mostraTotali(const payments::ScadenzaSalvata &ora)
+void frmScadenzaDettaglio::mostraTotali(Money pagato, Money abbuono, Money importo)
 {
-    impostaPagato(ora.pagato);
-    chkSaldato->setChecked(ora.pagato.checkedPlus(ora.abbuono) == std::optional<Money>(ora.colonne.importo()));
-    m_abbuonoCaricato = ora.abbuono;
-    impostaAbbuono(ora.abbuono);
+    impostaPagato(pagato);
+    chkSaldato->setChecked(pagato.checkedPlus(abbuono) == std::optional<Money>(importo));
+    m_abbuonoCaricato = abbuono;
+    impostaAbbuono(abbuono);
     applicaBloccoPagata();
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/payments/pagamentiscadenze.h"
+#include "app/core/rigacaricata.h"
 #include "platform/db/money.h"
 
 #include <QDate>
@@ -103,11 +103,15 @@ private:
     };
     // Writes the deadline; every box it shows comes after its unit of work has ended.
     Salvataggio salva(payments::DatiScadenza s);
-    // Shows the deadline as stored, keeping the description and notes the user changed.
-    void mostraSalvata(const payments::ScadenzaSalvata &ora);
-    // Shows its paid total, allowance and settled flag as stored.
-    void mostraTotali(const payments::ScadenzaSalvata &ora);
-    // A paid deadline keeps its due date and amount.
+    // Shows the columns of the stored row `salvata` that differ from what the dialog loaded, and
+    // its amount and due date too when `conImportoEData`, keeping what the user typed in the
+    // others; the dialog's next Conferma starts from the row as stored.
+    void mostraSalvata(const db::Recordset &salvata, const QStringList &diverse, bool conImportoEData);
+    // Shows the paid total, allowance and settled flag of the deadline's rows.
+    void mostraTotali(Money pagato, Money abbuono, Money importo);
+    // The boxes of an existing deadline: its subject and cycle stay as stored, and a paid deadline
+    // keeps its due date and amount.
+    void bloccaEsistente();
     void applicaBloccoPagata();
 
     bool m_nuova = false;
@@ -118,8 +122,8 @@ private:
     Money m_pagato;
     Money m_abbuono;
     Money m_abbuonoCaricato; // the allowance the deadline had when it was read
-    // The columns the dialog writes back, as read: the user's changes are told from them, and
-    // another workstation's by comparing them with the row as stored.
-    payments::ColonneScadenza m_caricata;
+    // The deadline as read: the user's changes are told from it, and another workstation's by
+    // the program's write-back rule.
+    core::RigaCaricata m_caricata;
     std::unique_ptr<db::Recordset> rsModifica;
 };

@@ -35,10 +35,22 @@ QString etichettaImporto(Money importo)
     return importo.toString(2, Money::Rounding::HalfAwayFromZero) + QStringLiteral("  ");
 }
 
-Money importo(const db::Recordset &rs, const QString &campo)
+Money importo(const core::RigaCaricata &riga, const char *colonna)
 {
-    // The recordset reads this column as money: a value that is no amount failed its query.
-    return db::amountOrZero(rs.value(campo));
+    // Read as money: a value that is no amount failed its query.
+    return db::amountOrZero(riga.valore(QLatin1String(colonna)));
+}
+
+// The deadline's columns a posting rests on: its amounts, which the checks and the allowance
+// total use, and, for a new payment, the subject and direction the row copies.
+QStringList colonneScadenza(bool nuovoPagamento)
+{
+    QStringList colonne{QStringLiteral("SCADENZA_IMPORTO_ATTIVO"), QStringLiteral("SCADENZA_IMPORTO_PASSIVO"),
+                        QStringLiteral("SCADENZA_IMPORTO_PAGATO"), QStringLiteral("ABBUONO")};
+    if (nuovoPagamento)
+        colonne << QStringLiteral("CODICE_SOGGETTO") << QStringLiteral("RAGIONE_SOCIALE")
+                << QStringLiteral("ENTRATA");
+    return colonne;
 }
 
 // As the amounts are brought to cents: formatted with two decimals and read back.
@@ -231,16 +243,18 @@ void frmScadenzePaga::DisplayDaScadenza(const QString &CODICE)
 
 // ---------------------------------------------------------------------------------- loading
 
-void frmScadenzePaga::impostaImporti(const ImportiScadenza &importi)
+void frmScadenzePaga::impostaImporti()
 {
     // A new payment works on the amount brought to cents, an existing row on the amount stored.
-    const Money dovuto = chkEntrata->value() != 0 ? importi.attivo : importi.passivo;
+    const Money dovuto = importo(m_scadenza, chkEntrata->value() != 0 ? "SCADENZA_IMPORTO_ATTIVO"
+                                                                      : "SCADENZA_IMPORTO_PASSIVO");
     curImportoScadenza = strCodicePagamento.isEmpty() ? inCentesimi(dovuto) : dovuto;
-    curPagato = inCentesimi(importi.pagato);
-    curAbbuono = inCentesimi(importi.abbuono);
+    curPagato = inCentesimi(importo(m_scadenza, "SCADENZA_IMPORTO_PAGATO"));
+    curAbbuono = inCentesimi(importo(m_scadenza, "ABBUONO"));
     if (!strCodicePagamento.isEmpty())
-        curImportoRiga = importi.riga;
+        curImportoRiga = importo(m_pagamento, "MOVIMENTO_IMPORTO");
     curResiduo = curImportoScadenza - curPagato - curAbbuono;
+    strDataScadenza = core::NumeroInData(m_scadenza.valore(QStringLiteral("SCADENZA_DATA")).toInt());
     mostraTotali();
     setWindowTitle((strCodicePagamento.isEmpty() ? QStringLiteral("Paga scadenza di ")
                                                  : QStringLiteral("Scadenza di "))
@@ -249,44 +263,43 @@ void frmScadenzePaga::impostaImporti(const ImportiScadenza &importi)
                    + curImportoScadenza.toString(2, Money::Rounding::HalfAwayFromZero));
 }
 
-std::optional<frmScadenzePaga::ImportiScadenza> frmScadenzePaga::leggiImporti()
+void frmScadenzePaga::mostraSalvati(const core::Rilettura &scadenza, const core::Rilettura *pagamento)
 {
-    ADOjet_Conn *ado = core::ado();
-    const auto fallita = [this, ado]() -> std::optional<ImportiScadenza> {
-        m_causa = ado && ado->lastError() ? *ado->lastError() : Errore();
-        return std::nullopt;
+    m_scadenza = scadenza.comeSalvata();
+    const auto mostraDirezione = [this](bool entrata) {
+        chkEntrata->setValue(entrata ? 1 : 0);
+        chkUscita->setValue(entrata ? 0 : 1);
     };
-    std::unique_ptr<db::Recordset> rs = ado ? ado->Recordset(
-            {QStringLiteral("SELECT SCADENZA_IMPORTO_ATTIVO, SCADENZA_IMPORTO_PASSIVO, "
-                            "SCADENZA_IMPORTO_PAGATO, ABBUONO FROM SCADENZE WHERE CODICE=?"),
-             {strCodiceScadenza}},
-            false)
-                                              : nullptr;
-    if (!rs)
-        return fallita();
-    if (!rs->hasCurrentRow()) {
-        core::ChiudiRecordset(rs);
-        m_causa = Errore::nessunRecordCorrente();
-        return std::nullopt;
+    if (!bModifica) {
+        // A new payment copies the deadline's subject and direction.
+        strCodiceSoggetto = m_scadenza.valore(QStringLiteral("CODICE_SOGGETTO")).toString();
+        strRagioneSociale = m_scadenza.valore(QStringLiteral("RAGIONE_SOCIALE")).toString();
+        mostraDirezione(m_scadenza.valore(QStringLiteral("ENTRATA")).toBool());
     }
-    ImportiScadenza importi{importo(*rs, QStringLiteral("SCADENZA_IMPORTO_ATTIVO")),
-                            importo(*rs, QStringLiteral("SCADENZA_IMPORTO_PASSIVO")),
-                            importo(*rs, QStringLiteral("SCADENZA_IMPORTO_PAGATO")),
-                            importo(*rs, QStringLiteral("ABBUONO")), m_importi.riga};
-    core::ChiudiRecordset(rs);
-    // A row that is gone is left to the row's own write, which tells it.
-    if (!strCodicePagamento.isEmpty()) {
-        rs = ado->Recordset(
-                {QStringLiteral("SELECT MOVIMENTO_IMPORTO FROM SCADENZE_PAGAMENTI WHERE CODICE=?"),
-                 {strCodicePagamento}},
-                false);
-        if (!rs)
-            return fallita();
-        if (rs->hasCurrentRow())
-            importi.riga = importo(*rs, QStringLiteral("MOVIMENTO_IMPORTO"));
-        core::ChiudiRecordset(rs);
+    if (pagamento) {
+        const core::RigaCaricata &riga = pagamento->comeSalvata();
+        const auto testo = [&riga](const QString &colonna) { return riga.valore(colonna).toString(); };
+        for (const QString &colonna : pagamento->diverse()) {
+            if (colonna == u"DESCRIZIONE") {
+                txtDescrizione->setText(testo(colonna));
+            } else if (colonna == u"ANNOTAZIONI") {
+                txtNote->setText(testo(colonna));
+            } else if (colonna == u"MOVIMENTO_DATA") {
+                txtDataPagamento->DataDaNumero(riga.valore(colonna).toInt());
+            } else if (colonna == u"MOVIMENTO_IMPORTO") {
+                (bRigaAbbuono ? txtAbbuono : txtImportoPagamento)
+                        ->setValue(importo(riga, "MOVIMENTO_IMPORTO"));
+            } else if (colonna == u"CODICE_SOGGETTO") {
+                strCodiceSoggetto = testo(colonna);
+            } else if (colonna == u"RAGIONE_SOCIALE") {
+                strRagioneSociale = testo(colonna);
+            } else if (colonna == u"ENTRATA") {
+                mostraDirezione(riga.valore(colonna).toBool());
+            }
+        }
+        m_pagamento = riga;
     }
-    return importi;
+    impostaImporti();
 }
 
 void frmScadenzePaga::mostraTotali()
@@ -302,20 +315,20 @@ void frmScadenzePaga::mostraTotali()
 bool frmScadenzePaga::CaricaPagamento(const QString &CODICE)
 {
     ADOjet_Conn *ado = core::ado();
+    // The row's own columns typed as its table gives them, so that the row as loaded compares
+    // with the row as stored; the deadline's by their own types.
     db::RecordsetOptions tipi;
+    tipi.table = QStringLiteral("SCADENZE_PAGAMENTI");
+    tipi.key = {QStringLiteral("CODICE")};
     using T = db::ColumnType;
-    tipi.columnTypes = {{QStringLiteral("ENTRATA"), T::Flag},
-                        {QStringLiteral("ABBUONO"), T::Flag},
-                        {QStringLiteral("SCADENZA_DATA"), T::Date},
-                        {QStringLiteral("MOVIMENTO_DATA"), T::Date},
+    tipi.columnTypes = {{QStringLiteral("SCADENZA_DATA"), T::Date},
                         {QStringLiteral("AbbuonoImporto"), T::Money},
                         {QStringLiteral("SCADENZA_IMPORTO_PAGATO"), T::Money},
                         {QStringLiteral("SCADENZA_IMPORTO_ATTIVO"), T::Money},
-                        {QStringLiteral("SCADENZA_IMPORTO_PASSIVO"), T::Money},
-                        {QStringLiteral("MOVIMENTO_IMPORTO"), T::Money}};
+                        {QStringLiteral("SCADENZA_IMPORTO_PASSIVO"), T::Money}};
     std::unique_ptr<db::Recordset> rs = ado ? ado->Recordset(
-            {QStringLiteral("SELECT SP.CODICE, SP.CODICE_SOGGETTO, SP.RAGIONE_SOCIALE, SP.ENTRATA, "
-                            "SCA.SCADENZA_DATA, SCA.CODICE AS CodiceScadenza, "
+            {QStringLiteral("SELECT SP.CODICE, SP.CODICE_SCADENZA, SP.CODICE_SOGGETTO, SP.RAGIONE_SOCIALE, "
+                            "SP.ENTRATA, SCA.SCADENZA_DATA, SCA.CODICE AS CodiceScadenza, "
                             "SCA.ABBUONO AS AbbuonoImporto, "
                             "SCA.SCADENZA_IMPORTO_PAGATO, SCA.SCADENZA_IMPORTO_ATTIVO, "
                             "SCA.SCADENZA_IMPORTO_PASSIVO, SP.ABBUONO, SP.MASTRINO_CODICE, "
@@ -343,14 +356,16 @@ bool frmScadenzePaga::CaricaPagamento(const QString &CODICE)
     const bool entrata = rs->value(QStringLiteral("ENTRATA")).toBool();
     chkEntrata->setValue(entrata ? 1 : 0);
     chkUscita->setValue(entrata ? 0 : 1);
-    strDataScadenza = core::NumeroInData(rs->value(QStringLiteral("SCADENZA_DATA")).toInt());
     bRigaAbbuono = rs->value(QStringLiteral("ABBUONO")).toBool();
-    m_importi = {importo(*rs, QStringLiteral("SCADENZA_IMPORTO_ATTIVO")),
-                 importo(*rs, QStringLiteral("SCADENZA_IMPORTO_PASSIVO")),
-                 importo(*rs, QStringLiteral("SCADENZA_IMPORTO_PAGATO")),
-                 importo(*rs, QStringLiteral("AbbuonoImporto")),
-                 importo(*rs, QStringLiteral("MOVIMENTO_IMPORTO"))};
-    impostaImporti(m_importi);
+    m_pagamento = core::RigaCaricata(*rs);
+    // The deadline's columns the join reads, by their names in its table.
+    QVariantMap scadenza{{QStringLiteral("ABBUONO"), rs->value(QStringLiteral("AbbuonoImporto"))}};
+    for (const char *colonna : {"SCADENZA_DATA", "SCADENZA_IMPORTO_ATTIVO", "SCADENZA_IMPORTO_PASSIVO",
+                                "SCADENZA_IMPORTO_PAGATO"})
+        scadenza.insert(QLatin1String(colonna), rs->value(QLatin1String(colonna)));
+    m_scadenza = core::RigaCaricata(QStringLiteral("SCADENZE"), {QStringLiteral("CODICE")},
+                                    {strCodiceScadenza}, scadenza);
+    impostaImporti();
 
     txtDescrizione->setText(testo("DESCRIZIONE"));
     txtNote->setText(testo("ANNOTAZIONI"));
@@ -390,12 +405,8 @@ bool frmScadenzePaga::caricaScadenza(const QString &CODICE)
     const bool entrata = rs->value(QStringLiteral("ENTRATA")).toBool();
     chkEntrata->setValue(entrata ? 1 : 0);
     chkUscita->setValue(entrata ? 0 : 1);
-    strDataScadenza = core::NumeroInData(rs->value(QStringLiteral("SCADENZA_DATA")).toInt());
-    m_importi = {importo(*rs, QStringLiteral("SCADENZA_IMPORTO_ATTIVO")),
-                 importo(*rs, QStringLiteral("SCADENZA_IMPORTO_PASSIVO")),
-                 importo(*rs, QStringLiteral("SCADENZA_IMPORTO_PAGATO")),
-                 importo(*rs, QStringLiteral("ABBUONO")), Money()};
-    impostaImporti(m_importi);
+    m_scadenza = core::RigaCaricata(*rs);
+    impostaImporti();
 
     txtDescrizione->setText(rs->value(QStringLiteral("DESCRIZIONE")).toString());
     txtNote->setText(rs->value(QStringLiteral("ANNOTAZIONI")).toString());
@@ -539,27 +550,50 @@ void frmScadenzePaga::cmdConferma_Click()
             nonTrovato = QString::fromUtf8(assente);
         return riuscito;
     };
-    bool ok = passo(payments::BloccaScadenza(strCodiceScadenza, &m_causa), "Scadenza non trovata!");
-    if (ok) {
-        // The checks and the allowance total rest on the amounts the dialog was opened on: when
-        // another window or workstation has changed them since, nothing is written and the
-        // dialog shows them as stored, keeping what the user typed.
-        const std::optional<ImportiScadenza> salvati = leggiImporti();
-        ok = salvati.has_value();
-        if (ok && *salvati != m_importi) {
-            transazione.annulla();
-            m_importi = *salvati;
-            impostaImporti(m_importi);
-            platform::MsgBox(QStringLiteral("La scadenza è stata modificata da un'altra finestra o "
-                                            "postazione: i dati salvati sono stati ricaricati."),
-                             platform::MsgButtons::OkOnly, platform::MsgIcon::Exclamation);
-            cmdConferma->setEnabled(true);
-            return;
+    // The rows as stored, claimed until the click's work ends, read again by the program's
+    // write-back rule: the deadline, whose amounts the checks and the allowance total rest on and
+    // whose subject and direction a new payment copies, and the row being changed, each column of
+    // which the dialog writes.
+    const auto rileggi = [this, ado, &passo](const core::RigaCaricata &caricata, const QStringList &colonne,
+                                             std::optional<core::Rilettura> *letta, const char *assente) {
+        Esito<core::Rilettura> esito = core::RileggiRiga(*ado, caricata, colonne);
+        if (!esito) {
+            m_causa = esito.causa();
+            return false;
         }
+        if (esito->eliminata())
+            return passo(false, assente);
+        letta->emplace(std::move(*esito));
+        return true;
+    };
+    const core::Campi campiRiga = payments::CampiPagamento(riga);
+    std::optional<core::Rilettura> scadenza;
+    std::optional<core::Rilettura> pagamento;
+    bool ok = rileggi(m_scadenza, colonneScadenza(!bModifica), &scadenza, "Scadenza non trovata!");
+    if (ok && bModifica)
+        ok = rileggi(m_pagamento, core::Colonne(campiRiga), &pagamento, "Pagamento non trovato!");
+    if (ok && (scadenza->modificata() || (pagamento && pagamento->modificata()))) {
+        // Nothing is written: the dialog shows what is stored, keeping what the user typed.
+        transazione.annulla();
+        mostraSalvati(*scadenza, pagamento ? &*pagamento : nullptr);
+        platform::MsgBox(scadenza->modificata()
+                                 ? QStringLiteral("La scadenza è stata modificata da un'altra finestra o "
+                                                  "postazione: i dati salvati sono stati ricaricati.")
+                                 : QStringLiteral("Il pagamento è stato modificato da un'altra finestra o "
+                                                  "postazione: i dati salvati sono stati ricaricati."),
+                         platform::MsgButtons::OkOnly, platform::MsgIcon::Exclamation);
+        cmdConferma->setEnabled(true);
+        return;
     }
-    ok = ok && passo(payments::SalvaPagamentoScadenza(riga, &m_causa), "Pagamento non trovato!");
-    if (ok && !bModifica)
-        ok = SalvaAbbuono();
+    if (ok && bModifica) {
+        if (const Esito<> scritta = pagamento->scrivi(campiRiga); !scritta) {
+            m_causa = scritta.causa();
+            ok = false;
+        }
+    } else if (ok) {
+        ok = passo(payments::SalvaPagamentoScadenza(riga, &m_causa), "Pagamento non trovato!")
+                && SalvaAbbuono();
+    }
     ok = ok && passo(RicalcolaTotaliScadenza(), "Pagamento non trovato!") && transazione.conferma(&m_causa);
     if (!ok) {
         transazione.annulla();

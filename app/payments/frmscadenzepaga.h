@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/core/gestioneerrori.h"
+#include "app/core/rigacaricata.h"
 #include "platform/db/money.h"
 
 #include <QDialog>
@@ -81,22 +82,13 @@ private:
     bool CaricaPagamento(const QString &CODICE);
     bool caricaScadenza(const QString &CODICE);
     void mostraTotali();
-    // The deadline's amounts as stored: the checks and the allowance total rest on the ones the
-    // dialog was opened on.
-    struct ImportiScadenza
-    {
-        Money attivo;
-        Money passivo;
-        Money pagato;
-        Money abbuono;
-        Money riga; // the amount of the row shown; 0 for a new payment
-        bool operator==(const ImportiScadenza &) const = default;
-    };
-    // The deadline's amounts as stored now, for the dialog's claimed deadline; nothing, with the
-    // cause in m_causa, when the read failed.
-    std::optional<ImportiScadenza> leggiImporti();
-    // Takes the amounts into the dialog's figures and labels, as its opening does.
-    void impostaImporti(const ImportiScadenza &importi);
+    // Takes the deadline's amounts and the row's into the dialog's figures and labels, as its
+    // opening does: the checks and the allowance total rest on them.
+    void impostaImporti();
+    // After a refusal: the deadline as stored and, for an existing row, the columns of the row
+    // stored otherwise than the dialog loaded them, keeping what the user typed in the rest; the
+    // next Conferma starts from them.
+    void mostraSalvati(const core::Rilettura &scadenza, const core::Rilettura *pagamento);
     bool SalvaAbbuono();
     bool RicalcolaTotaliScadenza();
     // After the click's work has been undone: the error box of its cause, or else the box of
@@ -118,7 +110,10 @@ private:
     Money curResiduo;
     QString strCodicePrimaNota;
     bool bModifica = false;
-    ImportiScadenza m_importi;
+    // The deadline as the dialog read it (for an existing row, its amounts and date only), and the
+    // row shown: what the program's write-back rule compares the rows as stored with.
+    core::RigaCaricata m_scadenza;
+    core::RigaCaricata m_pagamento;
     // The cause of the last failed write, for the data-error box.
     std::optional<Errore> m_causa;
 };

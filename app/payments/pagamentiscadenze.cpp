@@ -78,67 +78,35 @@ Esito<Somme> somme(ADOjet_Conn &a, const QString &codiceScadenza)
 
 } // namespace
 
-bool BloccaScadenza(const QString &codiceScadenza, std::optional<Errore> *causa)
+Esito<TotaliRighe> TotaliScadenza(const QString &codiceScadenza)
 {
     ADOjet_Conn *a = ado();
-    const SqlFragment scadenza{QStringLiteral("SELECT CODICE FROM SCADENZE WHERE CODICE=?"),
-                               {codiceScadenza}};
-    bool trovata = false;
-    if (!a || !a->LeggiBloccato(scadenza, [&trovata](const QSqlQuery &) { trovata = true; })) {
-        impostaCausa(causa, causaAdo());
-        return false;
-    }
-    return trovata;
-}
-
-ColonneScadenza ColonneDa(const std::function<QVariant(const QString &)> &valore)
-{
-    const auto testo = [&valore](const char *campo) {
-        const QVariant v = valore(QLatin1String(campo));
-        return v.isNull() ? QString() : v.toString();
-    };
-    ColonneScadenza c;
-    c.codiceSoggetto = testo("CODICE_SOGGETTO");
-    c.ragioneSociale = testo("RAGIONE_SOCIALE");
-    c.origine = testo("ORIGINE");
-    c.tabellaOrigine = testo("TABELLA_ORIGINE");
-    c.codiceTabellaOrigine = testo("CODICE_TABELLA_ORIGINE");
-    c.descrizione = testo("DESCRIZIONE");
-    c.annotazioni = testo("ANNOTAZIONI");
-    c.entrata = valore(QStringLiteral("ENTRATA")).toBool();
-    c.riba = valore(QStringLiteral("RIBA")).toBool();
-    c.data = valore(QStringLiteral("SCADENZA_DATA")).toInt();
-    // Read as money: a value that is no amount failed its query.
-    c.importoAttivo = db::amountOrZero(valore(QStringLiteral("SCADENZA_IMPORTO_ATTIVO")));
-    c.importoPassivo = db::amountOrZero(valore(QStringLiteral("SCADENZA_IMPORTO_PASSIVO")));
-    return c;
-}
-
-Esito<std::optional<ScadenzaSalvata>> LeggiScadenzaBloccata(const QString &codiceScadenza)
-{
-    ADOjet_Conn *a = ado();
-    // The claim reads the row: one statement, and the row as it stands once no other writer
-    // holds it.
-    const SqlFragment scadenza{
-            QStringLiteral("SELECT CODICE_SOGGETTO, RAGIONE_SOCIALE, ORIGINE, TABELLA_ORIGINE, "
-                           "CODICE_TABELLA_ORIGINE, DESCRIZIONE, ANNOTAZIONI, ENTRATA, RIBA, SCADENZA_DATA, "
-                           "SCADENZA_IMPORTO_ATTIVO, SCADENZA_IMPORTO_PASSIVO FROM SCADENZE WHERE CODICE=?"),
-            {codiceScadenza}};
-    std::optional<ScadenzaSalvata> salvata;
-    const auto leggi = [&salvata](const QSqlQuery &q) {
-        salvata.emplace().colonne = ColonneDa([&q](const QString &campo) { return q.value(campo); });
-    };
-    if (!a || !a->LeggiBloccato(scadenza, leggi))
+    if (!a)
         return causaAdo();
-    if (!salvata)
-        return salvata;
-    // A statement of its own: on the server it sees every payment committed before the claim.
     const Esito<Somme> totali = somme(*a, codiceScadenza);
     if (!totali)
         return totali.causa();
-    salvata->pagato = totali->pagato;
-    salvata->abbuono = totali->abbuono;
-    return salvata;
+    return TotaliRighe{totali->pagato, totali->abbuono};
+}
+
+core::Campi CampiPagamento(const RigaPagamento &riga)
+{
+    return {
+            {QStringLiteral("CODICE_SCADENZA"), riga.codiceScadenza},
+            {QStringLiteral("DESCRIZIONE"), riga.descrizione},
+            {QStringLiteral("CODICE_SOGGETTO"), riga.codiceSoggetto},
+            {QStringLiteral("RAGIONE_SOCIALE"), riga.ragioneSociale},
+            {QStringLiteral("MOVIMENTO_DATA"), riga.movimentoData},
+            {QStringLiteral("MOVIMENTO_IMPORTO"), QVariant::fromValue(riga.movimentoImporto)},
+            {QStringLiteral("CODICE_PRIMA_NOTA"), riga.codicePrimaNota},
+            {QStringLiteral("MASTRINO_CODICE"), riga.mastrinoCodice},
+            {QStringLiteral("MASTRINO_DESCRIZIONE"), riga.mastrinoDescrizione},
+            {QStringLiteral("RISORSA_CODICE"), riga.risorsaCodice},
+            {QStringLiteral("RISORSA_DESCRIZIONE"), riga.risorsaDescrizione},
+            {QStringLiteral("ANNOTAZIONI"), riga.annotazioni},
+            {QStringLiteral("ENTRATA"), riga.entrata},
+            {QStringLiteral("ABBUONO"), riga.abbuono},
+    };
 }
 
 bool SalvaPagamentoScadenza(RigaPagamento &riga, std::optional<Errore> *causa)
@@ -161,25 +129,10 @@ bool SalvaPagamentoScadenza(RigaPagamento &riga, std::optional<Errore> *causa)
         core::ChiudiRecordset(rs);
         return false;
     }
-    const std::pair<const char *, QVariant> colonne[] = {
-        {"CODICE", codice},
-        {"CODICE_SCADENZA", riga.codiceScadenza},
-        {"DESCRIZIONE", riga.descrizione},
-        {"CODICE_SOGGETTO", riga.codiceSoggetto},
-        {"RAGIONE_SOCIALE", riga.ragioneSociale},
-        {"MOVIMENTO_DATA", riga.movimentoData},
-        {"MOVIMENTO_IMPORTO", QVariant::fromValue(riga.movimentoImporto)},
-        {"CODICE_PRIMA_NOTA", riga.codicePrimaNota},
-        {"MASTRINO_CODICE", riga.mastrinoCodice},
-        {"MASTRINO_DESCRIZIONE", riga.mastrinoDescrizione},
-        {"RISORSA_CODICE", riga.risorsaCodice},
-        {"RISORSA_DESCRIZIONE", riga.risorsaDescrizione},
-        {"ANNOTAZIONI", riga.annotazioni},
-        {"ENTRATA", riga.entrata},
-        {"ABBUONO", riga.abbuono},
-    };
-    for (const auto &[colonna, valore] : colonne) {
-        if (!rs->setValue(QLatin1String(colonna), valore))
+    if (!rs->setValue(QStringLiteral("CODICE"), codice))
+        return fallisceRecordset(rs, causa);
+    for (const auto &[colonna, valore] : CampiPagamento(riga)) {
+        if (!rs->setValue(colonna, valore))
             return fallisceRecordset(rs, causa);
     }
     if (!rs->update())

@@ -2,6 +2,7 @@
 
 #include "app/core/esito.h"
 #include "app/core/gestioneerrori.h"
+#include "app/core/rigacaricata.h"
 #include "app/core/unitadilavoro.h"
 #include "platform/db/money.h"
 
@@ -26,8 +27,8 @@ class ADOjet_Conn;
 // it claims it, so a payment committed on another workstation meanwhile is counted only through
 // the deadline's paid total or allowance. The payment dialog therefore sums the deadline's totals
 // again after each posting or deletion (RicalcolaTotaliScadenza), and the deadline dialog writes
-// the allowance into the deadline row (SalvaScadenza) together with its allowance row
-// (ImpostaAbbuonoScadenza). A row written without that change could be left behind by such a
+// the allowance into the deadline row (the columns of SalvaScadenza) together with its allowance
+// row (ImpostaAbbuonoScadenza). A row written without that change could be left behind by such a
 // deletion, its deadline gone.
 namespace payments {
 
@@ -51,52 +52,21 @@ struct RigaPagamento
     bool abbuono = false; // the row is an allowance
 };
 
-// Takes the deadline a payment is posted against, before anything is written: on the server the
-// row stays locked (FOR UPDATE NOWAIT) until the posting's unit of work ends, so the deletion of
-// its invoice on another workstation cannot take the deadline away meanwhile, and a deadline that
-// workstation holds refuses at once with the cause. A deadline that is gone: false without a
-// cause (the caller tells "Scadenza non trovata!").
-bool BloccaScadenza(const QString &codiceScadenza, std::optional<Errore> *causa);
-
-// The columns of a deadline that the deadline dialog shows and writes back as they stand: what it
-// compares, before it writes, with the row as stored.
-struct ColonneScadenza
+// The totals of a deadline's payment rows and of its allowance rows.
+struct TotaliRighe
 {
-    QString codiceSoggetto;
-    QString ragioneSociale;
-    QString origine;
-    QString tabellaOrigine;
-    QString codiceTabellaOrigine;
-    QString descrizione;
-    QString annotazioni;
-    bool entrata = false;
-    bool riba = false;
-    qint32 data = 0; // yyyymmdd
-    Money importoAttivo;
-    Money importoPassivo;
-
-    // The amount of the deadline's direction.
-    Money importo() const { return entrata ? importoAttivo : importoPassivo; }
-    bool operator==(const ColonneScadenza &) const = default;
-};
-
-// The columns above from a row that has them, read through `valore` (a recordset's or a query's
-// value of the named column).
-ColonneScadenza ColonneDa(const std::function<QVariant(const QString &)> &valore);
-
-// A deadline as stored: its columns, and the totals of its payment rows and of its allowance rows.
-struct ScadenzaSalvata
-{
-    ColonneScadenza colonne;
     Money pagato;
     Money abbuono;
 };
 
-// Takes the deadline as BloccaScadenza does, reading its row in the same statement, then sums its
-// rows, inside the caller's unit of work: what a window writes back is measured against the
-// figures no payment can change until that unit ends. A deadline that is gone gives an empty
-// value and shows nothing: the caller tells it once its unit has ended.
-Esito<std::optional<ScadenzaSalvata>> LeggiScadenzaBloccata(const QString &codiceScadenza);
+// Sums the deadline's rows in a statement of its own, inside the caller's unit of work: once the
+// deadline is claimed (core::RileggiRiga), it sees every payment committed before the claim, and no
+// payment can change them until that unit ends.
+Esito<TotaliRighe> TotaliScadenza(const QString &codiceScadenza);
+
+// The columns SalvaPagamentoScadenza writes besides the key, with their values: for a window that
+// rewrites a row it loaded through the program's write-back rule (core::ScriviSeInvariata).
+core::Campi CampiPagamento(const RigaPagamento &riga);
 
 // Inserts the row (empty key) or rewrites every column of the row with that key. A key that
 // finds no row: false without a cause (the caller tells "Pagamento non trovato!").
@@ -120,8 +90,8 @@ bool EliminaPagamentoScadenza(const QString &codicePagamento, bool *trovato,
 
 // The deadline's paid total (payment rows), allowance total (allowance rows) and settled flag
 // (paid plus allowance equals the deadline's amount, exactly), summed under the deadline's claim
-// (as BloccaScadenza takes it), taken before the rows are read. A deadline that is gone: false
-// without a cause (the caller tells "Pagamento non trovato!").
+// (held until the unit of work ends), taken before the rows are read. A deadline that is gone:
+// false without a cause (the caller tells "Pagamento non trovato!").
 bool RicalcolaTotaliScadenza(const QString &codiceScadenza, std::optional<Errore> *causa);
 
 // For tests: when set, runs inside RicalcolaTotaliScadenza after the deadline's rows are summed

@@ -47,7 +47,7 @@ Errore fallisce(std::unique_ptr<db::Recordset> &rs, const Errore &errore)
 const Errore SenzaConnessione(0, QStringLiteral("Connessione al database non disponibile"));
 
 // The columns a deadline writes besides its key, with their values; `data` is its checked due date.
-QList<std::pair<QString, QVariant>> valoriScadenza(const DatiScadenza &s, qint32 data)
+core::Campi valoriScadenza(const DatiScadenza &s, qint32 data)
 {
     return {
             {QStringLiteral("CODICE_SOGGETTO"), testo(s.codiceSoggetto)},
@@ -80,12 +80,20 @@ QList<std::pair<QString, QVariant>> valoriScadenza(const DatiScadenza &s, qint32
 
 } // namespace
 
+Esito<core::Campi> CampiScadenza(const DatiScadenza &s)
+{
+    const qint32 data = dataVerificata(s.data);
+    if (data == 0)
+        return DataNonValida;
+    return valoriScadenza(s, data);
+}
+
 Esito<Scrittura> SalvaScadenza(const DatiScadenza &s)
 {
     std::unique_ptr<db::Recordset> rs;
-    const qint32 data = dataVerificata(s.data);
-    if (data == 0)
-        return fallisce(rs, DataNonValida);
+    const Esito<core::Campi> valori = CampiScadenza(s);
+    if (!valori)
+        return fallisce(rs, valori.causa());
 
     ADOjet_Conn *ado = core::ado();
     if (!ado)
@@ -104,8 +112,7 @@ Esito<Scrittura> SalvaScadenza(const DatiScadenza &s)
         return Scrittura::Eliminata;
     }
 
-    const QList<std::pair<QString, QVariant>> valori = valoriScadenza(s, data);
-    for (const auto &[campo, valore] : valori) {
+    for (const auto &[campo, valore] : *valori) {
         if (!rs->setValue(campo, valore))
             return fallisce(rs, Errore(rs->lastError()));
     }

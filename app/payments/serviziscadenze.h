@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/core/esito.h"
+#include "app/core/rigacaricata.h"
 #include "platform/db/money.h"
 
 #include <QList>
@@ -53,6 +54,12 @@ enum class Scrittura {
 // back to the caller, which tells it once its unit of work has ended. Begins no transaction: it
 // writes inside the caller's, when there is one.
 Esito<Scrittura> SalvaScadenza(const DatiScadenza &s);
+
+// The columns SalvaScadenza writes besides the key, with their values: the due date checked (a
+// number that is not a valid yyyymmdd date is refused with number 13), the amount in the column of
+// its direction, texts never Null. For a window that writes a deadline it loaded through the
+// program's write-back rule (core::ScriviSeInvariata) what SalvaScadenza would write.
+Esito<core::Campi> CampiScadenza(const DatiScadenza &s);
 
 // The deadline was deleted on another workstation: one box says so, then the windows that list it
 // are told (avvisiPagamenti().scadenzaEliminata) and read their lists again.

@@ -547,11 +547,12 @@ private slots:
         QTest::addColumn<QStringList>("altrove");
         QTest::addColumn<QString>("importo");
         QTest::addColumn<QString>("abbuono");
-        QTest::addColumn<QStringList>("etichette"); // amount, paid, allowance, residual
+        QTest::addColumn<QStringList>("etichette"); // amount, paid, allowance, residual, subject
         QTest::addColumn<QStringList>("secondo");   // the boxes of the second Conferma
         QTest::addColumn<QStringList>("righeFinali");
         QTest::addColumn<Money>("pagato");
         QTest::addColumn<Money>("totaleAbbuono");
+        QTest::addColumn<QStringList>("soggetti"); // the subject the dialog's rows copied
         const QString pagamento = QStringLiteral(
                 "INSERT INTO SCADENZE_PAGAMENTI (CODICE, CODICE_SCADENZA, DESCRIZIONE, MOVIMENTO_DATA, "
                 "MOVIMENTO_IMPORTO, ABBUONO, ANNOTAZIONI) VALUES ('B1', 'SC1', 'Suo', 20250205, 300000, 0, "
@@ -563,27 +564,36 @@ private slots:
             QTest::newRow(e + " payment posted there")
                     << engine << true
                     << QStringList{pagamento, "UPDATE SCADENZE SET SCADENZA_IMPORTO_PAGATO=300000"} << "100"
-                    << "0" << QStringList{"100,00", "30,00", "0,00", "70,00"} << QStringList{eccedenza}
-                    << QStringList{"30,00 P Suo Sua nota 20250205"} << euro("30") << Money();
+                    << "0" << QStringList{"100,00", "30,00", "0,00", "70,00", "Rossi Srl"}
+                    << QStringList{eccedenza} << QStringList{"30,00 P Suo Sua nota 20250205"} << euro("30")
+                    << Money() << QStringList();
             QTest::newRow(e + " allowance posted there")
                     << engine << true
                     << QStringList{"INSERT INTO SCADENZE_PAGAMENTI (CODICE, CODICE_SCADENZA, DESCRIZIONE, "
                                    "MOVIMENTO_DATA, MOVIMENTO_IMPORTO, ABBUONO, ANNOTAZIONI) VALUES ('B2', "
                                    "'SC1', 'ABBUONO', 20250205, 50000, 1, 'Abbuono')",
                                    "UPDATE SCADENZE SET ABBUONO=50000"}
-                    << "50" << "3" << QStringList{"100,00", "0,00", "5,00", "95,00"} << QStringList()
+                    << "50" << "3" << QStringList{"100,00", "0,00", "5,00", "95,00", "Rossi Srl"}
+                    << QStringList()
                     << QStringList{"50,00 P Rata 1 Nota rata 20250210", "8,00 A ABBUONO Abbuono 20250210"}
-                    << euro("50") << euro("8");
+                    << euro("50") << euro("8") << QStringList{"Rossi Srl"};
             QTest::newRow(e + " amount lowered there")
                     << engine << true << QStringList{"UPDATE SCADENZE SET SCADENZA_IMPORTO_ATTIVO=800000"}
-                    << "100" << "0" << QStringList{"80,00", "0,00", "0,00", "80,00"} << QStringList{eccedenza}
-                    << QStringList() << Money() << Money();
+                    << "100" << "0" << QStringList{"80,00", "0,00", "0,00", "80,00", "Rossi Srl"}
+                    << QStringList{eccedenza} << QStringList() << Money() << Money() << QStringList();
             QTest::newRow(e + " payment posted there, row modified")
                     << engine << false
                     << QStringList{pagamento, "UPDATE SCADENZE SET SCADENZA_IMPORTO_PAGATO=700000"} << "60"
-                    << "0" << QStringList{"100,00", "70,00", "0,00", "30,00"} << QStringList()
+                    << "0" << QStringList{"100,00", "70,00", "0,00", "30,00", "Rossi Srl"} << QStringList()
                     << QStringList{"30,00 P Suo Sua nota 20250205", "60,00 P Rata 1 Nota rata 20250210"}
-                    << euro("90") << Money();
+                    << euro("90") << Money() << QStringList{"Rossi Srl"};
+            // A new payment copies the deadline's subject as stored.
+            QTest::newRow(e + " subject renamed there")
+                    << engine << true << QStringList{"UPDATE SCADENZE SET RAGIONE_SOCIALE='Rossi Spa'"}
+                    << "50"
+                    << "0" << QStringList{"100,00", "0,00", "0,00", "100,00", "Rossi Spa"} << QStringList()
+                    << QStringList{"50,00 P Rata 1 Nota rata 20250210"} << euro("50") << Money()
+                    << QStringList{"Rossi Spa"};
         }
     }
 
@@ -599,6 +609,7 @@ private slots:
         QFETCH(QStringList, righeFinali);
         QFETCH(Money, pagato);
         QFETCH(Money, totaleAbbuono);
+        QFETCH(QStringList, soggetti);
         VENDARO_TEST_DATABASE(database, engine);
         const auto chiudi = qScopeGuard([this] { programma.reset(); });
         programma->usa(database);
@@ -632,7 +643,8 @@ private slots:
                     prompter->messages.clear();
                     dopoRifiuto = righe(QStringLiteral("SC1"));
                     totaliDopoRifiuto = totali(QStringLiteral("SC1"));
-                    for (QLabel *l : {f->lblImportoScadenza, f->lblPagato, f->lblAbbuono, f->lblResiduo})
+                    for (QLabel *l : {f->lblImportoScadenza, f->lblPagato, f->lblAbbuono, f->lblResiduo,
+                                      f->lblRagioneSociale})
                         mostrate << l->text().trimmed();
                     aperto = f->isVisible() && f->cmdConferma->isEnabled()
                             && f->txtImportoPagamento->text() == importo && f->txtAbbuono->text() == abbuono;
@@ -650,6 +662,99 @@ private slots:
         QCOMPARE(righe(QStringLiteral("SC1")), righeFinali);
         QCOMPARE(totali(QStringLiteral("SC1")).pagato, pagato);
         QCOMPARE(totali(QStringLiteral("SC1")).abbuono, totaleAbbuono);
+        QCOMPARE(programma->colonna(QStringLiteral("SELECT RAGIONE_SOCIALE FROM SCADENZE_PAGAMENTI "
+                                                   "WHERE CODICE_SCADENZA='SC1' AND DESCRIZIONE='Rata 1'")),
+                 soggetti);
+    }
+
+    // The row being modified changed on another workstation while the dialog showed it (its date,
+    // notes, description or amount): Conferma writes nothing, says so, and shows as stored what
+    // differs from what it loaded, keeping what the user typed in the rest; the next Conferma
+    // writes the user's change over the row as stored, so that the other workstation's is kept.
+    void paymentChangedOnAnotherWorkstation_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QStringList>("altrove");
+        QTest::addColumn<QString>("frase");
+        QTest::addColumn<QString>("mostrati"); // description, notes, date, amount after the first Conferma
+        QTest::addColumn<QString>("rigaFinale");
+        QTest::addColumn<Money>("pagato");
+        const QString pagamento = QStringLiteral("Il pagamento è stato modificato da un'altra finestra o "
+                                                 "postazione: i dati salvati sono stati ricaricati.");
+        const QString scadenza = QStringLiteral("La scadenza è stata modificata da un'altra finestra o "
+                                                "postazione: i dati salvati sono stati ricaricati.");
+        for (const QString &engine : db::testing::engines()) {
+            const QByteArray e = engine.toLatin1();
+            QTest::newRow(e + " date")
+                    << engine << QStringList{"UPDATE SCADENZE_PAGAMENTI SET MOVIMENTO_DATA=20250205"}
+                    << pagamento
+                    << "Acconto|Nota rata|05/02/2025|60" << "60,00 P Acconto Nota rata 20250205"
+                    << euro("60");
+            QTest::newRow(e + " notes")
+                    << engine << QStringList{"UPDATE SCADENZE_PAGAMENTI SET ANNOTAZIONI='Bonifico'"}
+                    << pagamento
+                    << "Acconto|Bonifico|10/02/2025|60" << "60,00 P Acconto Bonifico 20250210" << euro("60");
+            QTest::newRow(e + " description")
+                    << engine << QStringList{"UPDATE SCADENZE_PAGAMENTI SET DESCRIZIONE='Saldo parziale'"}
+                    << pagamento << "Saldo parziale|Nota rata|10/02/2025|60"
+                    << "60,00 P Saldo parziale Nota rata 20250210" << euro("60");
+            // Its new amount is in the deadline's paid total too.
+            QTest::newRow(e + " amount")
+                    << engine
+                    << QStringList{"UPDATE SCADENZE_PAGAMENTI SET MOVIMENTO_IMPORTO=450000",
+                                   "UPDATE SCADENZE SET SCADENZA_IMPORTO_PAGATO=450000"}
+                    << scadenza << "Acconto|Nota rata|10/02/2025|45,00"
+                    << "45,00 P Acconto Nota rata 20250210"
+                    << euro("45");
+        }
+    }
+
+    void paymentChangedOnAnotherWorkstation()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QStringList, altrove);
+        QFETCH(QString, frase);
+        QFETCH(QString, mostrati);
+        QFETCH(QString, rigaFinale);
+        QFETCH(Money, pagato);
+        VENDARO_TEST_DATABASE(database, engine);
+        const auto chiudi = qScopeGuard([this] { programma.reset(); });
+        programma->usa(database);
+        scadenza(QStringLiteral("SC1"), euro("100"));
+        QVERIFY(paga(QStringLiteral("SC1"), "40"));
+        const QString mio = codicePagamento(QStringLiteral("SC1"));
+        prompter->messages.clear();
+        boxInTransazione.clear();
+
+        db::testing::AltraConnessione altra(database);
+        QVERIFY2(altra.isOpen(), qPrintable(altra.error().text()));
+        QStringList lasciate, dopoRifiuto, primo;
+        QString mostrato;
+        dialogo([&] { frmScadenzePaga::DisplayModifica(mio); },
+                [&](frmScadenzePaga *f) {
+                    for (const QString &sql : altrove)
+                        QVERIFY(masterfixture::esegui(altra.db(), sql));
+                    lasciate = righe(QStringLiteral("SC1"));
+                    f->txtDescrizione->setText(QStringLiteral("Acconto"));
+                    f->txtImportoPagamento->setText(QStringLiteral("60"));
+                    f->cmdConferma->click();
+                    primo = prompter->texts();
+                    prompter->messages.clear();
+                    dopoRifiuto = righe(QStringLiteral("SC1"));
+                    mostrato = QStringList{f->txtDescrizione->text(), f->txtNote->text(),
+                                           f->txtDataPagamento->Data(), f->txtImportoPagamento->text()}
+                                       .join(u'|');
+                    QVERIFY(f->isVisible() && f->cmdConferma->isEnabled());
+                    f->cmdConferma->click();
+                });
+        QCOMPARE(primo, QStringList{frase});
+        QCOMPARE(dopoRifiuto, lasciate);
+        QCOMPARE(mostrato, mostrati);
+        QCOMPARE(prompter->texts(), QStringList());
+        QCOMPARE(boxInTransazione, QList<bool>{false});
+        QVERIFY(!ado()->GestioneCommit(ADOjet_Conn::AskTransaction));
+        QCOMPARE(righe(QStringLiteral("SC1")), QStringList{rigaFinale});
+        QCOMPARE(totali(QStringLiteral("SC1")).pagato, pagato);
     }
 
     void checkDatiRules_data()

@@ -598,9 +598,10 @@ private slots:
     }
 
     // The deadline's own columns changed on another workstation while the dialog is open: the
-    // first Conferma writes nothing and shows what is stored, keeping the description the user
-    // typed; the second saves it over the stored figures. An amount below what is paid and
-    // allowed is refused in words on one workstation too.
+    // first Conferma writes nothing and shows as stored every column stored otherwise than it
+    // loaded, keeping what the user typed in the others (the description, an amount); the boxes
+    // stay as the dialog sets them for an existing deadline; the second saves over the row as
+    // stored. An amount below what is paid and allowed is refused in words on one workstation too.
     void modificaConScadenzaCambiataAltrove_data()
     {
         QTest::addColumn<QString>("engine");
@@ -609,6 +610,7 @@ private slots:
         QTest::addColumn<QString>("rifiuto");   // the box of the first Conferma
         QTest::addColumn<QString>("mostrati");  // amount, date, paid, allowance, settled, notes, amount box open
         QTest::addColumn<QString>("correzione"); // typed into the amount box before the second
+        QTest::addColumn<QString>("descrizione"); // the description shown after the first
         QTest::addColumn<QString>("attesa");    // the deadline at the end
         const QString ricaricata = QStringLiteral("La scadenza è stata modificata da un'altra finestra o "
                                                   "postazione: i dati salvati sono stati ricaricati.");
@@ -620,23 +622,34 @@ private slots:
                        " MOVIMENTO_IMPORTO, ABBUONO) VALUES ('P1', 'K1', 20240601, 300000, 0);"
                        "UPDATE SCADENZE SET SCADENZA_IMPORTO_PAGATO=300000, SALDATA=1 WHERE CODICE='K1'"
                     << QString() << ricaricata << "30,00|15/05/2024|30,00|0,00|1|nota|0" << QString()
-                    << "Rata corretta|300000|20240515|300000|0|1|nota";
+                    << "Rata corretta" << "Rata corretta|300000|20240515|300000|0|1|nota";
             QTest::newRow(qPrintable(engine + " importo cambiato"))
                     << engine << "UPDATE SCADENZE SET SCADENZA_IMPORTO_ATTIVO=1200000 WHERE CODICE='K1'"
                     << QString() << ricaricata << "120,00|15/05/2024|0,00|0,00|0|nota|1" << QString()
-                    << "Rata corretta|1200000|20240515|0|0|0|nota";
+                    << "Rata corretta" << "Rata corretta|1200000|20240515|0|0|0|nota";
+            // The amount typed stays: only the date and the notes were stored otherwise.
             QTest::newRow(qPrintable(engine + " data e note cambiate"))
                     << engine
                     << "UPDATE SCADENZE SET SCADENZA_DATA=20240701, ANNOTAZIONI='nota nuova'"
                        " WHERE CODICE='K1'"
-                    << "90" << ricaricata << "100,00|01/07/2024|0,00|0,00|0|nota nuova|1" << QString()
-                    << "Rata corretta|1000000|20240701|0|0|0|nota nuova";
+                    << "90" << ricaricata << "90,00|01/07/2024|0,00|0,00|0|nota nuova|1" << QString()
+                    << "Rata corretta" << "Rata corretta|900000|20240701|0|0|0|nota nuova";
+            // The description typed gives way to the one stored meanwhile; the amount typed stays.
+            QTest::newRow(qPrintable(engine + " descrizione cambiata"))
+                    << engine << "UPDATE SCADENZE SET DESCRIZIONE='Rata di maggio' WHERE CODICE='K1'"
+                    << "90" << ricaricata << "90,00|15/05/2024|0,00|0,00|0|nota|1" << QString()
+                    << "Rata di maggio" << "Rata di maggio|900000|20240515|0|0|0|nota";
+            // A column the dialog writes back without showing it.
+            QTest::newRow(qPrintable(engine + " Ri.Ba. tolta"))
+                    << engine << "UPDATE SCADENZE SET RIBA=0 WHERE CODICE='K1'" << QString() << ricaricata
+                    << "100,00|15/05/2024|0,00|0,00|0|nota|1" << QString() << "Rata corretta"
+                    << "Rata corretta|1000000|20240515|0|0|0|nota";
             // Its payment rows deleted, the deadline keeps an allowance of 60,00.
             QTest::newRow(qPrintable(engine + " importo sotto l'abbuono"))
                     << engine << QString() << "50"
                     << "L'importo della scadenza non può essere inferiore a quanto già pagato e "
                        "abbuonato (60,00 €)."
-                    << "50,00|15/05/2024|0,00|60,00|0|nota|1" << "60"
+                    << "50,00|15/05/2024|0,00|60,00|0|nota|1" << "60" << "Rata corretta"
                     << "Rata corretta|600000|20240515|0|600000|1|nota";
         }
     }
@@ -649,6 +662,7 @@ private slots:
         QFETCH(QString, rifiuto);
         QFETCH(QString, mostrati);
         QFETCH(QString, correzione);
+        QFETCH(QString, descrizione);
         QFETCH(QString, attesa);
         VENDARO_TEST_DATABASE(database, engine);
         const auto chiudi = qScopeGuard([this] { programma.reset(); });
@@ -701,7 +715,12 @@ private slots:
                                   QString::number(f->txtImportoScadenza->isEnabled())})
                              .join(u'|'),
                      mostrati);
-            QCOMPARE(f->txtDescrizione->text(), QStringLiteral("Rata corretta"));
+            QCOMPARE(f->txtDescrizione->text(), descrizione);
+            // An existing deadline keeps its subject, cycle and Ri.Ba. as stored.
+            const QList<QWidget *> fissi{f->chkEntrata, f->chkUscita, f->chkRiba, f->cboRagioneSociale};
+            for (QWidget *box : fissi)
+                QVERIFY2(!box->isEnabled(), qPrintable(box->objectName()));
+            QCOMPARE(f->chkRiba->isChecked(), !altrove.contains(QLatin1String("RIBA=0")));
             if (!correzione.isEmpty())
                 digitaImporto(f, correzione);
             f->cmdConferma->click();

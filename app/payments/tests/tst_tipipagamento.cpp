@@ -535,23 +535,49 @@ private slots:
 
     // The category's name is carried into the types by the categories window. An edit that
     // keeps the type's category leaves the copy as stored: a rename committed on another
-    // workstation during the edit stays. A category chosen anew takes its name as listed.
+    // workstation during the edit stays. A category chosen anew (in an edit or a new type) is
+    // copied as its row stores it when the type is saved: renamed since it was chosen, by its new
+    // name; deleted since, it is refused in words and nothing is written.
     void categoryRenamedDuringTheEdit_data()
     {
         QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("codice"); // the type modified, or added when not RB30
         QTest::addColumn<QString>("scelta"); // the category chosen during the edit, "" for none
+        QTest::addColumn<QString>("dopo");   // what the other workstation commits after the choice
+        QTest::addColumn<QStringList>("messaggi");
         QTest::addColumn<QString>("atteso");
+        const QStringList inesistente{"Correggere i seguenti dati prima di procedere.\n\n"
+                                      "\tLa Categoria del pagamento inserita non esiste.\n"};
         for (const QString &engine : db::testing::engines()) {
             QTest::newRow(qPrintable(engine + ", category kept"))
-                    << engine << "" << "RB30|Ri.Ba. 30 gg|RB|Ricevuta bancaria|0|1|0|1|0|1|Nessuno|";
+                    << engine << "RB30" << "" << "" << QStringList()
+                    << "RB30|Ri.Ba. 30 gg|RB|Ricevuta bancaria|0|1|0|1|0|1|Nessuno|";
             QTest::newRow(qPrintable(engine + ", another category chosen"))
-                    << engine << "BON" << "RB30|Ri.Ba. 30 gg|BON|BONIFICO|0|1|0|1|0|1|Nessuno|";
+                    << engine << "RB30" << "BON" << "" << QStringList()
+                    << "RB30|Ri.Ba. 30 gg|BON|BONIFICO|0|1|0|1|0|1|Nessuno|";
+            QTest::newRow(qPrintable(engine + ", chosen category renamed after the choice"))
+                    << engine << "RB30" << "BON"
+                    << "UPDATE CAT_PAGA SET DESCRIZIONE='BONIFICO BANCARIO' WHERE CAT='BON'" << QStringList()
+                    << "RB30|Ri.Ba. 30 gg|BON|BONIFICO BANCARIO|0|1|0|1|0|1|Nessuno|";
+            QTest::newRow(qPrintable(engine + ", chosen category deleted after the choice"))
+                    << engine << "RB30" << "BON" << "DELETE FROM CAT_PAGA WHERE CAT='BON'" << inesistente
+                    << "RB30|Ri.Ba. 30|RB|Ricevuta bancaria|0|1|0|1|0|1|Nessuno|";
+            QTest::newRow(qPrintable(engine + ", new type, category renamed after the choice"))
+                    << engine << "BB60" << "BON"
+                    << "UPDATE CAT_PAGA SET DESCRIZIONE='BONIFICO BANCARIO' WHERE CAT='BON'" << QStringList()
+                    << "BB60|Ri.Ba. 30 gg|BON|BONIFICO BANCARIO|0|1|0|1|0|1|Nessuno|";
+            QTest::newRow(qPrintable(engine + ", new type, category deleted after the choice"))
+                    << engine << "BB60" << "BON" << "DELETE FROM CAT_PAGA WHERE CAT='BON'" << inesistente
+                    << "";
         }
     }
     void categoryRenamedDuringTheEdit()
     {
         QFETCH(QString, engine);
+        QFETCH(QString, codice);
         QFETCH(QString, scelta);
+        QFETCH(QString, dopo);
+        QFETCH(QStringList, messaggi);
         QFETCH(QString, atteso);
         VENDARO_TEST_DATABASE(database, engine);
         const auto chiudi = qScopeGuard([this] {
@@ -565,7 +591,8 @@ private slots:
         db::testing::AltraConnessione altra(database);
         QVERIFY2(altra.isOpen(), qPrintable(altra.error().text()));
         apriFinestra();
-        premi(form, "Modifica");
+        const bool nuovo = codice != "RB30";
+        premi(form, nuovo ? "Aggiungi" : "Modifica");
         QCOMPARE(pulsantiVisibili(form), Modifica);
         QVERIFY(masterfixture::esegui(altra.db(), "UPDATE CAT_PAGA SET DESCRIZIONE='RICEVUTA BANCARIA' "
                                                   "WHERE CAT='RB'"));
@@ -573,30 +600,48 @@ private slots:
                                                   "CAT_DESCR='Ricevuta bancaria' WHERE CAT='RB'"));
         if (!scelta.isEmpty())
             scegliCategoria(scelta);
+        if (nuovo)
+            compila(codice, "Ri.Ba. 30 gg", "1", "0");
+        if (!dopo.isEmpty())
+            QVERIFY(masterfixture::esegui(altra.db(), dopo));
         form->cboNome->setText("Ri.Ba. 30 gg");
         premi(form, "Conferma");
-        QCOMPARE(prompter->texts(), QStringList());
-        QCOMPARE(pulsantiVisibili(form), Consultazione);
-        QCOMPARE(salvato("RB30"), atteso);
-        QCOMPARE(form->lblCatDesc->text(), atteso.section('|', 3, 3));
+        QCOMPARE(prompter->texts(), messaggi);
+        QCOMPARE(pulsantiVisibili(form), messaggi.isEmpty() ? Consultazione : Modifica);
+        QCOMPARE(salvato(codice), atteso);
+        if (messaggi.isEmpty())
+            QCOMPARE(form->lblCatDesc->text(), atteso.section('|', 3, 3));
+        QVERIFY(!core::ado()->GestioneCommit(ADOjet_Conn::AskTransaction));
     }
 
     // A column the card writes changed on another workstation during the edit: Conferma writes
-    // nothing, the card shows the type as stored and stays in its edit, and a second Conferma
-    // saves the user's change over it.
+    // nothing and the card stays in its edit, showing as stored every column stored otherwise
+    // than it loaded while it keeps what the user typed in the others; the next Conferma starts
+    // from the type as stored and saves the user's change over it, never the columns as first
+    // loaded (a type moved to another category there stays in it).
     void typeChangedDuringTheEdit_data()
     {
         QTest::addColumn<QString>("engine");
         QTest::addColumn<QString>("altrove");
-        QTest::addColumn<QString>("mostrati"); // instalments, notes after the first Conferma
+        QTest::addColumn<QString>("mostrati"); // instalments, notes, name, category after the first Conferma
         QTest::addColumn<QString>("atteso");
         for (const QString &engine : db::testing::engines()) {
             QTest::newRow(qPrintable(engine + ", instalments"))
-                    << engine << "UPDATE TipiPagamenti SET NrRate=3, FREQ_SCAD=1 WHERE Codice='RB30'" << "3|"
-                    << "RB30|Ri.Ba. 30 gg|RB|Cat RB|0|3|1|1|0|1|Nessuno|";
+                    << engine << "UPDATE TipiPagamenti SET NrRate=3, FREQ_SCAD=1 WHERE Codice='RB30'"
+                    << "3||Ri.Ba. 30 gg|RB Cat RB" << "RB30|Ri.Ba. 30 gg|RB|Cat RB|0|3|1|1|0|1|Nessuno|";
             QTest::newRow(qPrintable(engine + ", notes"))
                     << engine << "UPDATE TipiPagamenti SET Notes='solo clienti' WHERE Codice='RB30'"
-                    << "1|solo clienti" << "RB30|Ri.Ba. 30 gg|RB|Cat RB|0|1|0|1|0|1|Nessuno|solo clienti";
+                    << "1|solo clienti|Ri.Ba. 30 gg|RB Cat RB"
+                    << "RB30|Ri.Ba. 30 gg|RB|Cat RB|0|1|0|1|0|1|Nessuno|solo clienti";
+            QTest::newRow(qPrintable(engine + ", the name typed"))
+                    << engine << "UPDATE TipiPagamenti SET Descrizione='Ri.Ba. 30 giorni' WHERE Codice='RB30'"
+                    << "1||Ri.Ba. 30 giorni|RB Cat RB"
+                    << "RB30|Ri.Ba. 30 giorni|RB|Cat RB|0|1|0|1|0|1|Nessuno|";
+            QTest::newRow(qPrintable(engine + ", renamed and moved in one write"))
+                    << engine
+                    << "UPDATE TipiPagamenti SET Descrizione='Bonifico 30', CAT='BON', CAT_DESCR='BONIFICO' "
+                       "WHERE Codice='RB30'"
+                    << "1||Bonifico 30|BON BONIFICO" << "RB30|Bonifico 30|BON|BONIFICO|0|1|0|1|0|1|Nessuno|";
         }
     }
     void typeChangedDuringTheEdit()
@@ -612,6 +657,7 @@ private slots:
         });
         programma->usa(database);
         categoria("RB", "RICEVUTA BANCARIA");
+        categoria("BON", "BONIFICO");
         tipo("RB30", "Ri.Ba. 30", "RB");
         db::testing::AltraConnessione altra(database);
         QVERIFY2(altra.isOpen(), qPrintable(altra.error().text()));
@@ -631,9 +677,10 @@ private slots:
         QVERIFY(!inTransazione);
         QCOMPARE(salvato("RB30"), prima);
         QCOMPARE(pulsantiVisibili(form), Modifica);
-        QCOMPARE(form->txtNrRate->text() + "|" + form->txtNote->text(), mostrati);
-        QCOMPARE(form->cboNome->text(), QStringLiteral("Ri.Ba. 30"));
-        form->cboNome->setText("Ri.Ba. 30 gg");
+        QCOMPARE(QStringList({form->txtNrRate->text(), form->txtNote->text(), form->cboNome->text(),
+                              form->cboCategoria->text() + ' ' + form->lblCatDesc->text()})
+                         .join('|'),
+                 mostrati);
         premi(form, "Conferma");
         QCOMPARE(prompter->texts().size(), 1);
         QCOMPARE(pulsantiVisibili(form), Consultazione);
