@@ -46,7 +46,8 @@ Errore fallisce(std::unique_ptr<db::Recordset> &rs, const Errore &errore)
 
 const Errore SenzaConnessione(0, QStringLiteral("Connessione al database non disponibile"));
 
-// The columns a deadline writes besides its key, with their values; `data` is its checked due date.
+// The columns of a deadline that its windows show or let the user change, with the totals of its
+// rows: all a stored deadline is rewritten with. `data` is its checked due date.
 core::Campi valoriScadenza(const DatiScadenza &s, qint32 data)
 {
     return {
@@ -64,18 +65,29 @@ core::Campi valoriScadenza(const DatiScadenza &s, qint32 data)
             {QStringLiteral("SCADENZA_IMPORTO_PAGATO"), QVariant::fromValue(s.importoPagato)},
             {QStringLiteral("SALDATA"), s.saldata},
             {QStringLiteral("ABBUONO"), QVariant::fromValue(s.abbuono)},
-            {QStringLiteral("AVVISA"), s.avvisa},
             {QStringLiteral("ANNOTAZIONI"), testo(s.annotazioni)},
-            {QStringLiteral("CODICE_RISORSA"), testo(s.codiceRisorsa)},
-            {QStringLiteral("DESCRIZIONE_RISORSA"), testo(s.descrizioneRisorsa)},
-            {QStringLiteral("CODICE_MASTRINO"), testo(s.codiceMastrino)},
-            {QStringLiteral("DESCRIZIONE_MASTRINO"), testo(s.descrizioneMastrino)},
-            {QStringLiteral("RIPROPONI"), s.riproponi},
-            {QStringLiteral("RIPROPONI_INTERVALLO"), testo(s.riproponiIntervallo)},
-            {QStringLiteral("RIPROPONI_QUANTITA"), s.riproponiQuantita},
             {QStringLiteral("RIBA"), s.riba},
-            {QStringLiteral("RIBA_EMESSA"), false},
     };
+}
+
+// A new deadline's columns: those above, and the ones no window of this program shows, which
+// serve the other programs sharing the database (the reminder, resource, ledger and repeat
+// columns, and the bank receipt not yet issued). A stored deadline keeps what those hold: a bank
+// receipt issued meanwhile must not be issued again.
+core::Campi valoriNuova(const DatiScadenza &s, qint32 data)
+{
+    return valoriScadenza(s, data)
+           + core::Campi{
+                   {QStringLiteral("AVVISA"), s.avvisa},
+                   {QStringLiteral("CODICE_RISORSA"), testo(s.codiceRisorsa)},
+                   {QStringLiteral("DESCRIZIONE_RISORSA"), testo(s.descrizioneRisorsa)},
+                   {QStringLiteral("CODICE_MASTRINO"), testo(s.codiceMastrino)},
+                   {QStringLiteral("DESCRIZIONE_MASTRINO"), testo(s.descrizioneMastrino)},
+                   {QStringLiteral("RIPROPONI"), s.riproponi},
+                   {QStringLiteral("RIPROPONI_INTERVALLO"), testo(s.riproponiIntervallo)},
+                   {QStringLiteral("RIPROPONI_QUANTITA"), s.riproponiQuantita},
+                   {QStringLiteral("RIBA_EMESSA"), false},
+           };
 }
 
 } // namespace
@@ -91,9 +103,9 @@ Esito<core::Campi> CampiScadenza(const DatiScadenza &s)
 Esito<Scrittura> SalvaScadenza(const DatiScadenza &s)
 {
     std::unique_ptr<db::Recordset> rs;
-    const Esito<core::Campi> valori = CampiScadenza(s);
-    if (!valori)
-        return fallisce(rs, valori.causa());
+    const qint32 data = dataVerificata(s.data);
+    if (data == 0)
+        return fallisce(rs, DataNonValida);
 
     ADOjet_Conn *ado = core::ado();
     if (!ado)
@@ -112,7 +124,7 @@ Esito<Scrittura> SalvaScadenza(const DatiScadenza &s)
         return Scrittura::Eliminata;
     }
 
-    for (const auto &[campo, valore] : *valori) {
+    for (const auto &[campo, valore] : nuova ? valoriNuova(s, data) : valoriScadenza(s, data)) {
         if (!rs->setValue(campo, valore))
             return fallisce(rs, Errore(rs->lastError()));
     }
@@ -155,7 +167,7 @@ Esito<> SalvaScadenzeNuove(const QList<DatiScadenza> &scadenze)
         if (data == 0)
             return DataNonValida;
         QVariantList riga{core::GeneraCodice()};
-        for (const auto &[campo, valore] : valoriScadenza(s, data)) {
+        for (const auto &[campo, valore] : valoriNuova(s, data)) {
             if (righe.isEmpty())
                 colonne.append(campo);
             riga.append(db::bindable(valore));

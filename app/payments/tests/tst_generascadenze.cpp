@@ -676,15 +676,15 @@ private slots:
                                  " AVVISA FROM SCADENZE");
         QCOMPARE(righeTabella(riga), QStringList{"20240229|0|1205000|Affitto|1|0|||0"});
 
-        // The same request with the key rewrites the row in place; the bank receipt goes back
-        // to not issued.
+        // The same request with the key rewrites the row in place; the bank receipt issued
+        // meanwhile stays issued.
         QVERIFY(esegui(QStringLiteral("UPDATE SCADENZE SET RIBA_EMESSA=1"), {}));
         s.codice = codici.first();
         s.importo = euro("99");
         s.descrizione = QStringLiteral("Affitto marzo");
         QCOMPARE(payments::SalvaScadenza(s).valore(), payments::Scrittura::Scritta);
         QCOMPARE(righeTabella(QStringLiteral("SELECT CODICE FROM SCADENZE")), codici);
-        QCOMPARE(righeTabella(riga), QStringList{"20240229|0|990000|Affitto marzo|1|0|||0"});
+        QCOMPARE(righeTabella(riga), QStringList{"20240229|0|990000|Affitto marzo|1|1|||0"});
         QCOMPARE(prompter->texts(), QStringList());
 
         // A key that is gone: told as deleted elsewhere, with no box (the caller tells it once its unit of work has

@@ -328,8 +328,8 @@ private slots:
                               "|20240503|500000|0|0|0|0|0|0|"});
     }
 
-    // A paid deadline keeps its date and amount; a generated one keeps its origin and loses
-    // its reminder flag; paid total and allowance go back as its rows give them.
+    // A paid deadline keeps its date and amount; a generated one keeps its origin and its
+    // reminder flag; paid total and allowance go back as its rows give them.
     void modificaPagata()
     {
         QVERIFY(scadenza("K1", "FATTURA ATTIVA", 1000000, 100, 0, false));
@@ -360,7 +360,7 @@ private slots:
         QCOMPARE(righe(ColonneScadenza),
                  QStringList{"S1|Rossi Srl|FATTURA ATTIVA|FATTURE_ATTIVE_TESTA|FA1|Rata "
                               "corretta|1|20240515|1000000|0"
-                              "|100|0|0|0|1|nota"});
+                              "|100|0|0|1|1|nota"});
         QCOMPARE(righe(QStringLiteral("SELECT CODICE FROM SCADENZE")), QStringList{"K1"});
     }
 
