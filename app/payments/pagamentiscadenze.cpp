@@ -98,16 +98,30 @@ core::Campi CampiPagamento(const RigaPagamento &riga)
             {QStringLiteral("RAGIONE_SOCIALE"), riga.ragioneSociale},
             {QStringLiteral("MOVIMENTO_DATA"), riga.movimentoData},
             {QStringLiteral("MOVIMENTO_IMPORTO"), QVariant::fromValue(riga.movimentoImporto)},
-            {QStringLiteral("CODICE_PRIMA_NOTA"), riga.codicePrimaNota},
-            {QStringLiteral("MASTRINO_CODICE"), riga.mastrinoCodice},
-            {QStringLiteral("MASTRINO_DESCRIZIONE"), riga.mastrinoDescrizione},
-            {QStringLiteral("RISORSA_CODICE"), riga.risorsaCodice},
-            {QStringLiteral("RISORSA_DESCRIZIONE"), riga.risorsaDescrizione},
             {QStringLiteral("ANNOTAZIONI"), riga.annotazioni},
             {QStringLiteral("ENTRATA"), riga.entrata},
             {QStringLiteral("ABBUONO"), riga.abbuono},
     };
 }
+
+namespace {
+
+// A new row's columns: those above, and the journal entry, ledger and resource columns, which no
+// window of this program shows and the other programs sharing the database fill. A stored row
+// keeps what they hold.
+core::Campi campiNuovoPagamento(const RigaPagamento &riga)
+{
+    return CampiPagamento(riga)
+           + core::Campi{
+                   {QStringLiteral("CODICE_PRIMA_NOTA"), riga.codicePrimaNota},
+                   {QStringLiteral("MASTRINO_CODICE"), riga.mastrinoCodice},
+                   {QStringLiteral("MASTRINO_DESCRIZIONE"), riga.mastrinoDescrizione},
+                   {QStringLiteral("RISORSA_CODICE"), riga.risorsaCodice},
+                   {QStringLiteral("RISORSA_DESCRIZIONE"), riga.risorsaDescrizione},
+           };
+}
+
+} // namespace
 
 bool SalvaPagamentoScadenza(RigaPagamento &riga, std::optional<Errore> *causa)
 {
@@ -121,7 +135,8 @@ bool SalvaPagamentoScadenza(RigaPagamento &riga, std::optional<Errore> *causa)
         return false;
     }
     QString codice = riga.codice;
-    if (codice.isEmpty()) {
+    const bool nuova = codice.isEmpty();
+    if (nuova) {
         if (!rs->addNew())
             return fallisceRecordset(rs, causa);
         codice = core::GeneraCodice();
@@ -131,7 +146,7 @@ bool SalvaPagamentoScadenza(RigaPagamento &riga, std::optional<Errore> *causa)
     }
     if (!rs->setValue(QStringLiteral("CODICE"), codice))
         return fallisceRecordset(rs, causa);
-    for (const auto &[colonna, valore] : CampiPagamento(riga)) {
+    for (const auto &[colonna, valore] : nuova ? campiNuovoPagamento(riga) : CampiPagamento(riga)) {
         if (!rs->setValue(colonna, valore))
             return fallisceRecordset(rs, causa);
     }

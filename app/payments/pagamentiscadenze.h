@@ -64,12 +64,14 @@ struct TotaliRighe
 // payment can change them until that unit ends.
 Esito<TotaliRighe> TotaliScadenza(const QString &codiceScadenza);
 
-// The columns SalvaPagamentoScadenza writes besides the key, with their values: for a window that
-// rewrites a row it loaded through the program's write-back rule (core::ScriviSeInvariata).
+// The columns SalvaPagamentoScadenza rewrites a stored row with, with their values: for a window
+// that rewrites a row it loaded through the program's write-back rule (core::ScriviSeInvariata).
 core::Campi CampiPagamento(const RigaPagamento &riga);
 
-// Inserts the row (empty key) or rewrites every column of the row with that key. A key that
-// finds no row: false without a cause (the caller tells "Pagamento non trovato!").
+// Inserts the row (empty key), with every column of RigaPagamento, or rewrites the row with that
+// key with the columns of CampiPagamento: its journal entry, ledger and resource columns keep what
+// is stored. A key that finds no row: false without a cause (the caller tells "Pagamento non
+// trovato!").
 bool SalvaPagamentoScadenza(RigaPagamento &riga, std::optional<Errore> *causa);
 
 // Adds `abbuonoNuovo` (which may be negative) to the deadline's allowance: the deadline keeps
