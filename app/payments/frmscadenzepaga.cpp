@@ -279,6 +279,12 @@ void frmScadenzePaga::mostraSalvati(const core::Rilettura &scadenza, const core:
     if (pagamento) {
         const core::RigaCaricata &riga = pagamento->comeSalvata();
         const auto testo = [&riga](const QString &colonna) { return riga.valore(colonna).toString(); };
+        if (pagamento->diverse().contains(QLatin1String("ABBUONO"))) {
+            // The row is stored as the other kind: it is edited as that kind, in its own box.
+            bRigaAbbuono = riga.valore(QStringLiteral("ABBUONO")).toBool();
+            (bRigaAbbuono ? txtImportoPagamento : txtAbbuono)->setValue(Money());
+            mostraTipoRiga();
+        }
         for (const QString &colonna : pagamento->diverse()) {
             if (colonna == u"DESCRIZIONE") {
                 txtDescrizione->setText(testo(colonna));
@@ -286,7 +292,7 @@ void frmScadenzePaga::mostraSalvati(const core::Rilettura &scadenza, const core:
                 txtNote->setText(testo(colonna));
             } else if (colonna == u"MOVIMENTO_DATA") {
                 txtDataPagamento->DataDaNumero(riga.valore(colonna).toInt());
-            } else if (colonna == u"MOVIMENTO_IMPORTO") {
+            } else if (colonna == u"MOVIMENTO_IMPORTO" || colonna == u"ABBUONO") {
                 (bRigaAbbuono ? txtAbbuono : txtImportoPagamento)
                         ->setValue(importo(riga, "MOVIMENTO_IMPORTO"));
             } else if (colonna == u"CODICE_SOGGETTO") {
@@ -377,11 +383,16 @@ bool frmScadenzePaga::CaricaPagamento(const QString &CODICE)
         txtDescrizione->setEnabled(false);
         txtNote->setEnabled(false);
     }
+    mostraTipoRiga();
+    return true;
+}
+
+void frmScadenzePaga::mostraTipoRiga()
+{
     txtAbbuono->setVisible(bRigaAbbuono);
     lblAbbuonoDesc->setVisible(bRigaAbbuono);
     txtImportoPagamento->setVisible(!bRigaAbbuono);
     lblImportoDesc->setVisible(!bRigaAbbuono);
-    return true;
 }
 
 bool frmScadenzePaga::caricaScadenza(const QString &CODICE)
@@ -576,10 +587,12 @@ void frmScadenzePaga::cmdConferma_Click()
         // Nothing is written: the dialog shows what is stored, keeping what the user typed.
         transazione.annulla();
         mostraSalvati(*scadenza, pagamento ? &*pagamento : nullptr);
-        platform::MsgBox(scadenza->modificata()
-                                 ? QStringLiteral("La scadenza è stata modificata da un'altra finestra o "
+        // The row being changed is named when it changed, though its new amount or kind moved
+        // the deadline's totals too; the deadline when only its own figures moved.
+        platform::MsgBox(pagamento && pagamento->modificata()
+                                 ? QStringLiteral("Il pagamento è stato modificato da un'altra finestra o "
                                                   "postazione: i dati salvati sono stati ricaricati.")
-                                 : QStringLiteral("Il pagamento è stato modificato da un'altra finestra o "
+                                 : QStringLiteral("La scadenza è stata modificata da un'altra finestra o "
                                                   "postazione: i dati salvati sono stati ricaricati."),
                          platform::MsgButtons::OkOnly, platform::MsgIcon::Exclamation);
         cmdConferma->setEnabled(true);

@@ -81,6 +81,8 @@ private:
     // Loads an existing row; false (after its message) when the key finds none.
     bool CaricaPagamento(const QString &CODICE);
     bool caricaScadenza(const QString &CODICE);
+    // Shows the box of the row's kind, the allowance box for an allowance row, with its label.
+    void mostraTipoRiga();
     void mostraTotali();
     // Takes the deadline's amounts and the row's into the dialog's figures and labels, as its
     // opening does: the checks and the allowance total rest on them.

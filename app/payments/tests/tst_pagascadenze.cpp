@@ -681,8 +681,6 @@ private slots:
         QTest::addColumn<Money>("pagato");
         const QString pagamento = QStringLiteral("Il pagamento è stato modificato da un'altra finestra o "
                                                  "postazione: i dati salvati sono stati ricaricati.");
-        const QString scadenza = QStringLiteral("La scadenza è stata modificata da un'altra finestra o "
-                                                "postazione: i dati salvati sono stati ricaricati.");
         for (const QString &engine : db::testing::engines()) {
             const QByteArray e = engine.toLatin1();
             QTest::newRow(e + " date")
@@ -698,12 +696,12 @@ private slots:
                     << engine << QStringList{"UPDATE SCADENZE_PAGAMENTI SET DESCRIZIONE='Saldo parziale'"}
                     << pagamento << "Saldo parziale|Nota rata|10/02/2025|60"
                     << "60,00 P Saldo parziale Nota rata 20250210" << euro("60");
-            // Its new amount is in the deadline's paid total too.
+            // Its new amount is in the deadline's paid total too: the change is still the row's.
             QTest::newRow(e + " amount")
                     << engine
                     << QStringList{"UPDATE SCADENZE_PAGAMENTI SET MOVIMENTO_IMPORTO=450000",
                                    "UPDATE SCADENZE SET SCADENZA_IMPORTO_PAGATO=450000"}
-                    << scadenza << "Acconto|Nota rata|10/02/2025|45,00"
+                    << pagamento << "Acconto|Nota rata|10/02/2025|45,00"
                     << "45,00 P Acconto Nota rata 20250210"
                     << euro("45");
         }

@@ -978,7 +978,9 @@ Finestra pagamento()
                       "'Acconto ', 'S1', 'Rossi Srl', 20240601, 11000, '', '', '', '', '', '', 1, 0)"));
     f.righe = {
             {QStringLiteral("pag"), QStringLiteral("SELECT * FROM SCADENZE_PAGAMENTI WHERE CODICE='P1'")}};
-    f.frase = FraseScadenza;
+    // Every case changes the payment row, which the dialog names also when the change moved the
+    // deadline's totals (the deadline's sentence is for its figures alone).
+    f.frase = frase("Il pagamento è stato modificato");
     f.utenti = {digita("notes", "txtNote", "bonifico", "pag.ANNOTAZIONI"),
                 digita("description", "txtDescrizione", "Acconto di maggio", "pag.DESCRIZIONE")};
     f.altri = perColonna(QStringLiteral("pag"), QStringLiteral("SCADENZE_PAGAMENTI"),
