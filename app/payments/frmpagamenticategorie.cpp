@@ -171,13 +171,14 @@ bool frmPagamentiCategorie::SalvaRecord()
 
     const QString codice = codiceMemorizzato(txtCategoria->text());
     const bool nuova = rsModifica->editMode() == db::EditMode::Add;
-    // The payment-terms panel finds a category by CODICE and reads RIBA; a category made here
-    // is not collected through bank receipts, and one the suite's other programs set keeps it.
-    const QVariant riba = rsModifica->value(QStringLiteral("RIBA"));
+    // The payment-terms panel finds a category by CODICE and reads RIBA: a category made here
+    // is found by its code and is not collected through bank receipts; a stored one keeps what
+    // the suite's other programs set in them.
     const bool ok = imposta(QStringLiteral("CAT"), codice)
             && imposta(QStringLiteral("DESCRIZIONE"), txtDescrizione->text().toUpper())
-            && imposta(QStringLiteral("CODICE"), codice)
-            && ((!nuova && !riba.toString().isEmpty()) || imposta(QStringLiteral("RIBA"), QStringLiteral("NO")));
+            && (!nuova
+                || (imposta(QStringLiteral("CODICE"), codice)
+                    && imposta(QStringLiteral("RIBA"), QStringLiteral("NO"))));
     if (!ok)
         return erroreDati(Errore(rsModifica->lastError()));
 
