@@ -127,9 +127,10 @@ struct Copia
     // The copied columns the window worked with (the rate its amounts are at): one changed since
     // the choice refuses the write. The others, names, are taken as stored.
     QStringList fisse = {};
-    // Claimed until the unit ends, so that a rename carried into the copies (a category's) waits
-    // for this write. A row whose renames reach no copy, and that another window may hold for a
-    // whole edit (a supplier in the subject card), is only read.
+    // Claimed until the unit ends, so that a rename carried into the copies (a category's) cannot
+    // pass this write by. A row whose renames reach no copy is only read: another window may hold
+    // it for a whole edit (a supplier in the subject card), and other saves choosing it at the
+    // same moment are not refused.
     bool trattenuta = true;
 };
 

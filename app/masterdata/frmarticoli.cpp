@@ -717,9 +717,10 @@ QList<frmArticoli::CopiaScelta> frmArticoli::copieScelte(const core::Campi &camp
         return QVariant();
     };
     // Each row a box chooses: its table and key column, the article's column holding its key,
-    // and what the article copies of it. The supplier is only read: the subject card holds it
-    // for its whole edit, and its renames reach no article. The rate is the one the amounts were
-    // worked out at: changed since, it refuses the write.
+    // and what the article copies of it. Only the categories and sub-categories, whose renames
+    // are carried into the articles, are claimed; the others are only read (the subject card
+    // holds a supplier for its whole edit). The rate is the one the amounts were worked out at:
+    // changed since, it refuses the write.
     struct Origine
     {
         QString tabella;
@@ -742,7 +743,7 @@ QList<frmArticoli::CopiaScelta> frmArticoli::copieScelte(const core::Campi &camp
          {{t("RAGIONE_SOCIALE"), t("NOME_FORNITORE")}}, {}, false, cboFornitore, FornitoreSconosciuto},
         {t("CODICI_IVA"), t("CODICE"), t("IVA_CODICE"),
          {{t("DESCRIZIONE"), t("IVA_DESCRIZIONE")}, {t("ALIQUOTA"), t("IVA_ALIQUOTA")}},
-         {t("ALIQUOTA")}, true, cboCodiceIva, masterdata::CodiceIvaSconosciuto()},
+         {t("ALIQUOTA")}, false, cboCodiceIva, masterdata::CodiceIvaSconosciuto()},
     };
     QList<CopiaScelta> copie;
     for (const Origine &o : origini) {
