@@ -2,6 +2,8 @@
 
 #include "app/masterdata/frmsoggetti.h"
 
+#include "app/masterdata/codiceiva.h"
+
 #include "app/core/adojet_conn.h"
 #include "app/core/caldeno.h"
 #include "app/core/controlli.h"
@@ -9,6 +11,7 @@
 #include "app/core/gestioneerrori.h"
 #include "app/core/recordsetutil.h"
 #include "app/core/recordtoolbar.h"
+#include "app/core/rigacaricata.h"
 #include "controls/dateentry/newdatacontrol.h"
 #include "platform/db/money.h"
 #include "platform/db/query.h"
@@ -212,6 +215,79 @@ bool ApriSchedaSoggetto(frmSoggetti &frm, bool bNuovo, bool bSfoglia, std::uniqu
         frm.txtCABBanca->setText(core::Testo(*rs, QStringLiteral("BancaCab")));
         frm.txtIbanBanca->setText(core::Testo(*rs, QStringLiteral("BancaIban")));
     }
+    return true;
+}
+
+bool PrendiCopieScelte(frmSoggetti &frm, const db::Recordset &rs)
+{
+    core::Campi campi = {
+            {QStringLiteral("TipoSoggettoAction"), frm.cboTipologia->tag()},
+            {QStringLiteral("IVA_DESCRIZIONE"), frm.lblIVADesc->text()},
+            {QStringLiteral("IVA_ALIQUOTA"), aliquota(frm.lblIVAPerc->text())},
+            {QStringLiteral("DescPagamento"), frm.lblPagamentoDESC->text()},
+    };
+    const auto valore = [&campi](const QString &colonna) {
+        for (const auto &campo : std::as_const(campi)) {
+            if (campo.first == colonna)
+                return campo.second;
+        }
+        return QVariant();
+    };
+    // Each row a box chooses: its table and key column, the subject's column holding its key,
+    // and what the subject copies of it. None of them has its renames carried into the subjects:
+    // they are only read, never claimed.
+    struct Origine
+    {
+        QString tabella;
+        QString colonnaChiave;
+        QString chiave;
+        QString scelto;
+        QList<std::pair<QString, QString>> colonne;
+        widgets::mkDBLV *casella; // none: a row gone keeps the copy as chosen
+        QString scomparsa;
+        int sezione;
+    };
+    const auto t = [](const char *nome) { return QString::fromLatin1(nome); };
+    const QList<Origine> origini = {
+            {t("SOGGETTI_TIPO"), t("TipoSoggetto"), t("TipoSoggetto"), frm.cboTipologia->text(),
+             {{t("Azione"), t("TipoSoggettoAction")}}, frm.cboTipologia,
+             QStringLiteral("La tipologia inserita non esiste!"), -1},
+            {t("CODICI_IVA"), t("CODICE"), t("IVA_CODICE"), frm.cboIva->text(),
+             {{t("DESCRIZIONE"), t("IVA_DESCRIZIONE")}, {t("ALIQUOTA"), t("IVA_ALIQUOTA")}}, frm.cboIva,
+             CodiceIvaSconosciuto(), 1},
+            {t("TipiPagamenti"), t("Codice"), t("CodicePagamento"), frm.cboTipoPagamento->CodicePagamento(),
+             {{t("Descrizione"), t("DescPagamento")}}, nullptr, QString(), -1},
+    };
+    for (const Origine &o : origini) {
+        if (o.scelto.isEmpty())
+            continue;
+        // Chosen in this edit: what the subject would write is not what it held.
+        bool scelta = o.scelto != core::Testo(rs, o.chiave);
+        QVariantMap comeScelta;
+        for (const auto &[origine, destinazione] : o.colonne) {
+            comeScelta.insert(origine, valore(destinazione));
+            scelta = scelta || valore(destinazione) != rs.value(destinazione);
+        }
+        if (!scelta)
+            continue;
+        const core::RigaCaricata riga(o.tabella, {o.colonnaChiave}, {o.scelto}, comeScelta);
+        const Esito<core::Rilettura> letta = core::PrendiCopia(ado(), {riga, o.colonne, {}, false}, campi);
+        if (!letta) {
+            core::ErroreDati(letta.causa());
+            return false;
+        }
+        if (letta->eliminata() && o.casella) {
+            platform::MsgBox(o.scomparsa, platform::MsgButtons::OkOnly, platform::MsgIcon::Exclamation);
+            if (o.sezione >= 0)
+                frm.mostraSezione(o.sezione);
+            core::SetFocusSicuro(o.casella);
+            return false;
+        }
+    }
+    frm.cboTipologia->setTag(valore(QStringLiteral("TipoSoggettoAction")).toString());
+    frm.lblIVADesc->setText(valore(QStringLiteral("IVA_DESCRIZIONE")).toString());
+    frm.lblIVAPerc->setText(valore(QStringLiteral("IVA_ALIQUOTA")).toString());
+    frm.lblPagamentoDESC->setText(valore(QStringLiteral("DescPagamento")).toString());
     return true;
 }
 
