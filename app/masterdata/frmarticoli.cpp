@@ -14,6 +14,7 @@
 #include "app/core/tabelle/masterdata.h"
 #include "app/core/unitadilavoro.h"
 #include "app/masterdata/codiceiva.h"
+#include "app/masterdata/copiascelta.h"
 #include "app/masterdata/frmarticolicerca.h"
 #include "app/masterdata/limiticampi.h"
 #include "platform/db/lockrefusal.h"
@@ -567,6 +568,7 @@ bool frmArticoli::NuovoRecord()
         return false;
     frmAvvisoTransazione::showBeforeEdit(ado->GestioneCommit(ADOjet_Conn::AskTransaction));
 
+    m_caricata = {};
     m_rs = ado->RSLock(SqlFragment{QStringLiteral("SELECT * FROM ARTICOLI_ANAGRAFICA WHERE CODICE=?"),
                                    {QStringLiteral("")}});
     if (m_rs && m_rs->rowCount() > 0)
@@ -707,62 +709,38 @@ void frmArticoli::mostraArticolo(const db::Recordset &rs, const QStringList &div
     m_riempimento = false;
 }
 
-QList<frmArticoli::CopiaScelta> frmArticoli::copieScelte(const core::Campi &campi, bool nuovo) const
+QList<frmArticoli::CopiaScelta> frmArticoli::copieScelte(const core::Campi &campi) const
 {
-    const auto valore = [&campi](const QString &colonna) {
-        for (const auto &campo : campi) {
-            if (campo.first == colonna)
-                return campo.second;
-        }
-        return QVariant();
-    };
-    // Each row a box chooses: its table and key column, the article's column holding its key,
-    // and what the article copies of it. Only the categories and sub-categories, whose renames
-    // are carried into the articles, are claimed; the others are only read (the subject card
-    // holds a supplier for its whole edit). The rate is the one the amounts were worked out at:
-    // changed since, it refuses the write.
-    struct Origine
+    // Each row a box chooses, and what the article copies of it. Only the categories and
+    // sub-categories, whose renames are carried into the articles, are claimed; the others are
+    // only read (the subject card holds a supplier for its whole edit). The rate is the one the
+    // amounts were worked out at: changed since, it refuses the write.
+    const auto t = [](const char *nome) { return QString::fromLatin1(nome); };
+    const struct
     {
-        QString tabella;
-        QString colonnaChiave;
-        QString chiave;
-        QList<std::pair<QString, QString>> colonne;
-        QStringList fisse;
-        bool trattenuta;
+        masterdata::OrigineCopia origine;
         widgets::mkDBLV *casella;
         QString scomparsa;
+    } origini[] = {
+        {{t("ARTICOLI_CATEGORIE"), t("CODICE"), t("CODICE_CATEGORIA"),
+          {{t("NOME_CATEGORIA"), t("NOME_CATEGORIA")}}},
+         cboCategoria, CategoriaSconosciuta},
+        {{t("ARTICOLI_SUBCATEGORIE"), t("CODICE"), t("CODICE_SUBCATEGORIA"),
+          {{t("NOME_SUBCATEGORIA"), t("NOME_SUBCATEGORIA")}}},
+         cboSubcategoria, SubcategoriaSconosciuta},
+        {{t("SOGGETTI_ANAGRAFICA"), t("CODICE_SOGGETTO"), t("CODICE_FORNITORE"),
+          {{t("RAGIONE_SOCIALE"), t("NOME_FORNITORE")}}, {}, false},
+         cboFornitore, FornitoreSconosciuto},
+        {{t("CODICI_IVA"), t("CODICE"), t("IVA_CODICE"),
+          {{t("DESCRIZIONE"), t("IVA_DESCRIZIONE")}, {t("ALIQUOTA"), t("IVA_ALIQUOTA")}},
+          {t("ALIQUOTA")}, false},
+         cboCodiceIva, masterdata::CodiceIvaSconosciuto()},
     };
-    const auto t = [](const char *nome) { return QString::fromLatin1(nome); };
-    const QList<Origine> origini = {
-        {t("ARTICOLI_CATEGORIE"), t("CODICE"), t("CODICE_CATEGORIA"),
-         {{t("NOME_CATEGORIA"), t("NOME_CATEGORIA")}}, {}, true, cboCategoria, CategoriaSconosciuta},
-        {t("ARTICOLI_SUBCATEGORIE"), t("CODICE"), t("CODICE_SUBCATEGORIA"),
-         {{t("NOME_SUBCATEGORIA"), t("NOME_SUBCATEGORIA")}}, {}, true, cboSubcategoria,
-         SubcategoriaSconosciuta},
-        {t("SOGGETTI_ANAGRAFICA"), t("CODICE_SOGGETTO"), t("CODICE_FORNITORE"),
-         {{t("RAGIONE_SOCIALE"), t("NOME_FORNITORE")}}, {}, false, cboFornitore, FornitoreSconosciuto},
-        {t("CODICI_IVA"), t("CODICE"), t("IVA_CODICE"),
-         {{t("DESCRIZIONE"), t("IVA_DESCRIZIONE")}, {t("ALIQUOTA"), t("IVA_ALIQUOTA")}},
-         {t("ALIQUOTA")}, false, cboCodiceIva, masterdata::CodiceIvaSconosciuto()},
-    };
+    const auto caricato = [this](const QString &colonna) { return m_caricata.valore(colonna); };
     QList<CopiaScelta> copie;
-    for (const Origine &o : origini) {
-        const QVariant chiave = valore(o.chiave);
-        if (chiave.toString().isEmpty())
-            continue;
-        // Chosen in this edit: what it writes is not what the article held.
-        bool scelta = nuovo || chiave != m_caricata.valore(o.chiave);
-        QVariantMap comeScelta;
-        for (const auto &[origine, destinazione] : o.colonne) {
-            comeScelta.insert(origine, valore(destinazione));
-            scelta = scelta || valore(destinazione) != m_caricata.valore(destinazione);
-        }
-        if (scelta) {
-            copie.append({{core::RigaCaricata(o.tabella, {o.colonnaChiave}, {chiave}, comeScelta), o.colonne,
-                           o.fisse, o.trattenuta},
-                          o.casella,
-                          o.scomparsa});
-        }
+    for (const auto &o : origini) {
+        if (const std::optional<core::Copia> copia = masterdata::CopiaScelta(o.origine, campi, caricato))
+            copie.append({*copia, o.casella, o.scomparsa});
     }
     return copie;
 }
@@ -867,7 +845,7 @@ bool frmArticoli::SalvaRecord()
         {QStringLiteral("IVA_ALIQUOTA"), aliquotaNumerica ? QVariant(aliquotaValore) : QVariant()},
         {QStringLiteral("IVA_DESCRIZIONE"), lblDescrizioneIva->text()},
     };
-    const QList<CopiaScelta> copie = copieScelte(campi, nuovo);
+    const QList<CopiaScelta> copie = copieScelte(campi);
 
     bool inattivoRifiutato = false;
     const CopiaScelta *scomparsa = nullptr;

@@ -145,7 +145,7 @@ private:
     };
     // The copies of rows chosen in this edit that `campi` writes: all of a new article's, and
     // those an edit writes otherwise than the article held them.
-    QList<CopiaScelta> copieScelte(const core::Campi &campi, bool nuovo) const;
+    QList<CopiaScelta> copieScelte(const core::Campi &campi) const;
     void mostraAreaModifica();
     void tornaAllaConsultazione();
     void abbandonaModifica();

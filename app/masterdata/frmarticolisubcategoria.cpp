@@ -7,6 +7,7 @@
 #include "app/core/modintegrita.h"
 #include "app/core/recordsetutil.h"
 #include "app/core/tabelle/masterdata.h"
+#include "app/masterdata/copiascelta.h"
 #include "platform/db/recordset.h"
 #include "platform/widgets/mkdblv.h"
 #include "platform/widgets/qvlistbox.h"
@@ -193,12 +194,12 @@ bool frmArticoliSubCategoria::SalvaRecord()
                 || !imposta(QStringLiteral("NOME_CATEGORIA"), cboCategoria->text().toUpper())))
         || !imposta(QStringLiteral("NOME_SUBCATEGORIA"), txtSubcategoria->text().toUpper()))
         return erroreDati(Errore(rsModifica->lastError()));
-    if (categoriaScelta) {
-        const QString nome = QStringLiteral("NOME_CATEGORIA");
-        const core::RigaCaricata scelta(QStringLiteral("ARTICOLI_CATEGORIE"), {QStringLiteral("CODICE")},
-                                        {categoria}, {{nome, cboCategoria->text()}});
-        copia({scelta, {{nome, nome}}}, SelezionareCategoria);
-    }
+    const QString nome = QStringLiteral("NOME_CATEGORIA");
+    const masterdata::OrigineCopia origine{QStringLiteral("ARTICOLI_CATEGORIE"), QStringLiteral("CODICE"),
+                               QStringLiteral("CODICE_CATEGORIA"), {{nome, nome}}};
+    if (const std::optional<core::Copia> scelta = masterdata::CopiaScelta(
+                origine, m_campi, [this](const QString &colonna) { return m_caricata.valore(colonna); }))
+        copia(*scelta, SelezionareCategoria);
 
     const std::optional<QList<SqlFragment>> collegati = AggiornaCollegati(codice);
     bool falliCollegati = false;

@@ -3,6 +3,7 @@
 #include "app/masterdata/frmsoggetti.h"
 
 #include "app/masterdata/codiceiva.h"
+#include "app/masterdata/copiascelta.h"
 
 #include "app/core/adojet_conn.h"
 #include "app/core/caldeno.h"
@@ -221,57 +222,41 @@ bool ApriSchedaSoggetto(frmSoggetti &frm, bool bNuovo, bool bSfoglia, std::uniqu
 bool PrendiCopieScelte(frmSoggetti &frm, const db::Recordset &rs)
 {
     core::Campi campi = {
+            {QStringLiteral("TipoSoggetto"), frm.cboTipologia->text()},
             {QStringLiteral("TipoSoggettoAction"), frm.cboTipologia->tag()},
+            {QStringLiteral("IVA_CODICE"), frm.cboIva->text()},
             {QStringLiteral("IVA_DESCRIZIONE"), frm.lblIVADesc->text()},
             {QStringLiteral("IVA_ALIQUOTA"), aliquota(frm.lblIVAPerc->text())},
+            {QStringLiteral("CodicePagamento"), frm.cboTipoPagamento->CodicePagamento()},
             {QStringLiteral("DescPagamento"), frm.lblPagamentoDESC->text()},
     };
-    const auto valore = [&campi](const QString &colonna) {
-        for (const auto &campo : std::as_const(campi)) {
-            if (campo.first == colonna)
-                return campo.second;
-        }
-        return QVariant();
-    };
-    // Each row a box chooses: its table and key column, the subject's column holding its key,
-    // and what the subject copies of it. None of them has its renames carried into the subjects:
-    // they are only read, never claimed.
-    struct Origine
+    // Each row a box chooses, and what the subject copies of it. None of them has its renames
+    // carried into the subjects: they are only read, never claimed. A payment type gone keeps
+    // the copy as chosen (no box).
+    const auto t = [](const char *nome) { return QString::fromLatin1(nome); };
+    const struct
     {
-        QString tabella;
-        QString colonnaChiave;
-        QString chiave;
-        QString scelto;
-        QList<std::pair<QString, QString>> colonne;
-        widgets::mkDBLV *casella; // none: a row gone keeps the copy as chosen
+        OrigineCopia origine;
+        widgets::mkDBLV *casella;
         QString scomparsa;
         int sezione;
+    } origini[] = {
+            {{t("SOGGETTI_TIPO"), t("TipoSoggetto"), t("TipoSoggetto"),
+              {{t("Azione"), t("TipoSoggettoAction")}}, {}, false},
+             frm.cboTipologia, QStringLiteral("La tipologia inserita non esiste!"), -1},
+            {{t("CODICI_IVA"), t("CODICE"), t("IVA_CODICE"),
+              {{t("DESCRIZIONE"), t("IVA_DESCRIZIONE")}, {t("ALIQUOTA"), t("IVA_ALIQUOTA")}}, {}, false},
+             frm.cboIva, CodiceIvaSconosciuto(), 1},
+            {{t("TipiPagamenti"), t("Codice"), t("CodicePagamento"),
+              {{t("Descrizione"), t("DescPagamento")}}, {}, false},
+             nullptr, QString(), -1},
     };
-    const auto t = [](const char *nome) { return QString::fromLatin1(nome); };
-    const QList<Origine> origini = {
-            {t("SOGGETTI_TIPO"), t("TipoSoggetto"), t("TipoSoggetto"), frm.cboTipologia->text(),
-             {{t("Azione"), t("TipoSoggettoAction")}}, frm.cboTipologia,
-             QStringLiteral("La tipologia inserita non esiste!"), -1},
-            {t("CODICI_IVA"), t("CODICE"), t("IVA_CODICE"), frm.cboIva->text(),
-             {{t("DESCRIZIONE"), t("IVA_DESCRIZIONE")}, {t("ALIQUOTA"), t("IVA_ALIQUOTA")}}, frm.cboIva,
-             CodiceIvaSconosciuto(), 1},
-            {t("TipiPagamenti"), t("Codice"), t("CodicePagamento"), frm.cboTipoPagamento->CodicePagamento(),
-             {{t("Descrizione"), t("DescPagamento")}}, nullptr, QString(), -1},
-    };
-    for (const Origine &o : origini) {
-        if (o.scelto.isEmpty())
+    const auto caricato = [&rs](const QString &colonna) { return rs.value(colonna); };
+    for (const auto &o : origini) {
+        const std::optional<core::Copia> copia = CopiaScelta(o.origine, campi, caricato);
+        if (!copia)
             continue;
-        // Chosen in this edit: what the subject would write is not what it held.
-        bool scelta = o.scelto != core::Testo(rs, o.chiave);
-        QVariantMap comeScelta;
-        for (const auto &[origine, destinazione] : o.colonne) {
-            comeScelta.insert(origine, valore(destinazione));
-            scelta = scelta || valore(destinazione) != rs.value(destinazione);
-        }
-        if (!scelta)
-            continue;
-        const core::RigaCaricata riga(o.tabella, {o.colonnaChiave}, {o.scelto}, comeScelta);
-        const Esito<core::Rilettura> letta = core::PrendiCopia(ado(), {riga, o.colonne, {}, false}, campi);
+        const Esito<core::Rilettura> letta = core::PrendiCopia(ado(), *copia, campi);
         if (!letta) {
             core::ErroreDati(letta.causa());
             return false;
@@ -284,10 +269,10 @@ bool PrendiCopieScelte(frmSoggetti &frm, const db::Recordset &rs)
             return false;
         }
     }
-    frm.cboTipologia->setTag(valore(QStringLiteral("TipoSoggettoAction")).toString());
-    frm.lblIVADesc->setText(valore(QStringLiteral("IVA_DESCRIZIONE")).toString());
-    frm.lblIVAPerc->setText(valore(QStringLiteral("IVA_ALIQUOTA")).toString());
-    frm.lblPagamentoDESC->setText(valore(QStringLiteral("DescPagamento")).toString());
+    frm.cboTipologia->setTag(ValoreCampo(campi, QStringLiteral("TipoSoggettoAction")).toString());
+    frm.lblIVADesc->setText(ValoreCampo(campi, QStringLiteral("IVA_DESCRIZIONE")).toString());
+    frm.lblIVAPerc->setText(ValoreCampo(campi, QStringLiteral("IVA_ALIQUOTA")).toString());
+    frm.lblPagamentoDESC->setText(ValoreCampo(campi, QStringLiteral("DescPagamento")).toString());
     return true;
 }
 
