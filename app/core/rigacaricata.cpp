@@ -4,6 +4,8 @@
 #include "platform/db/recordset.h"
 #include "platform/db/sqlfragment.h"
 
+#include <algorithm>
+
 namespace core {
 
 RigaCaricata::RigaCaricata(const db::Recordset &rs)
@@ -75,7 +77,11 @@ Esito<> Rilettura::scrivi(const Campi &campi)
     return {};
 }
 
-Esito<Rilettura> RileggiRiga(ADOjet_Conn &ado, const RigaCaricata &caricata, const QStringList &scritte)
+namespace {
+
+// The row `caricata` names as stored now; claimed until the unit ends when `trattieni`.
+Esito<Rilettura> leggi(ADOjet_Conn &ado, const RigaCaricata &caricata, const QStringList &scritte,
+                       bool trattieni)
 {
     Q_ASSERT(!caricata.isEmpty() && !caricata.colonneChiave().isEmpty());
     QStringList condizioni;
@@ -85,11 +91,11 @@ Esito<Rilettura> RileggiRiga(ADOjet_Conn &ado, const RigaCaricata &caricata, con
     db::RecordsetOptions opzioni;
     opzioni.table = caricata.tabella();
     opzioni.key = caricata.colonneChiave();
+    const SqlFragment sql{QStringLiteral("SELECT * FROM %1 WHERE %2")
+                                  .arg(caricata.tabella(), condizioni.join(QStringLiteral(" AND "))),
+                          caricata.chiave()};
     std::unique_ptr<db::Recordset> salvata
-            = ado.RSLockHIDE({QStringLiteral("SELECT * FROM %1 WHERE %2")
-                                      .arg(caricata.tabella(), condizioni.join(QStringLiteral(" AND "))),
-                              caricata.chiave()},
-                             opzioni);
+            = trattieni ? ado.RSLockHIDE(sql, opzioni) : ado.Recordset(sql, false, opzioni);
     if (!salvata)
         return ado.lastError().value_or(Errore::nessunRecordCorrente());
     if (!salvata->hasCurrentRow())
@@ -98,6 +104,13 @@ Esito<Rilettura> RileggiRiga(ADOjet_Conn &ado, const RigaCaricata &caricata, con
     QStringList diverse = caricata.diverse(*salvata);
     return Rilettura(cambiata ? Rilettura::Stato::Modificata : Rilettura::Stato::Invariata, std::move(salvata),
                      std::move(diverse));
+}
+
+} // namespace
+
+Esito<Rilettura> RileggiRiga(ADOjet_Conn &ado, const RigaCaricata &caricata, const QStringList &scritte)
+{
+    return leggi(ado, caricata, scritte, true);
 }
 
 Esito<Rilettura> ScriviSeInvariata(ADOjet_Conn &ado, const RigaCaricata &caricata, const Campi &campi)
@@ -116,6 +129,24 @@ QStringList Colonne(const Campi &campi)
     for (const auto &campo : campi)
         colonne.append(campo.first);
     return colonne;
+}
+
+Esito<Rilettura> PrendiCopia(ADOjet_Conn &ado, const Copia &copia, Campi &campi)
+{
+    Esito<Rilettura> letta = leggi(ado, copia.scelta, copia.fisse, copia.trattenuta);
+    if (!letta || !letta->invariata())
+        return letta;
+    for (const auto &[origine, destinazione] : copia.colonne) {
+        const QVariant valore = letta->salvata()->value(origine);
+        const auto campo = std::find_if(campi.begin(), campi.end(), [&destinazione](const auto &c) {
+            return c.first.compare(destinazione, Qt::CaseInsensitive) == 0;
+        });
+        if (campo != campi.end())
+            campo->second = valore;
+        else
+            campi.append({destinazione, valore});
+    }
+    return letta;
 }
 
 } // namespace core

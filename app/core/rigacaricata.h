@@ -116,4 +116,29 @@ Esito<Rilettura> ScriviSeInvariata(ADOjet_Conn &ado, const RigaCaricata &caricat
 // The names of the columns of `campi`.
 QStringList Colonne(const Campi &campi);
 
+// A copy the written row takes of another row that the user chose in a box (a category's name, a
+// VAT code's description and rate): the chosen row by its key, with the copied columns as the
+// window took them when it was chosen (`scelta`), and the written row's column each goes into.
+struct Copia
+{
+    RigaCaricata scelta;
+    // Each copied column of the chosen row, and the written row's column it goes into.
+    QList<std::pair<QString, QString>> colonne;
+    // The copied columns the window worked with (the rate its amounts are at): one changed since
+    // the choice refuses the write. The others, names, are taken as stored.
+    QStringList fisse = {};
+    // Claimed until the unit ends, so that a rename carried into the copies (a category's) cannot
+    // pass this write by. A row whose renames reach no copy is only read: another window may hold
+    // it for a whole edit (a supplier in the subject card), and other saves choosing it at the
+    // same moment are not refused.
+    bool trattenuta = true;
+};
+
+// Reads the chosen row of `copia` as stored inside the caller's unit. Invariata: each copied
+// column is set in `campi` (replaced, or added) as stored now. Modificata (a column of `fisse`
+// changed since the choice) and Eliminata set nothing: the window refuses in its own words and
+// writes nothing; salvata() holds the chosen row as stored, for the window to show. A failed read
+// gives its cause.
+Esito<Rilettura> PrendiCopia(ADOjet_Conn &ado, const Copia &copia, Campi &campi);
+
 } // namespace core

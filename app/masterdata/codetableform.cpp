@@ -161,7 +161,8 @@ void CodeTableForm::tlbBase_ButtonClick(QAction *button)
         // must not stay in the row once its box says otherwise.
         if (rsModifica && rsModifica->editMode() == db::EditMode::InProgress)
             rsModifica->cancelUpdate();
-        m_colonneScritte.clear();
+        m_campi.clear();
+        m_copie.clear();
         // A row deleted on another workstation leaves nothing to edit: the edit ends, and the list
         // shows what is stored. Any other refusal keeps the edit for another try.
         if (SalvaRecord() || m_rigaPersa) {
@@ -182,8 +183,9 @@ void CodeTableForm::chiudiModifica()
         rsModifica->cancelUpdate();
     core::ChiudiRecordset(rsModifica);
     m_blocco.rilascia();
-    m_caricati.clear();
-    m_colonneScritte.clear();
+    m_caricata = {};
+    m_campi.clear();
+    m_copie.clear();
     ImpostaModifica(false);
     fineModifica();
 }
@@ -218,18 +220,14 @@ std::unique_ptr<db::Recordset> CodeTableForm::apriRecordModifica(const SqlFragme
         return rs;
     }
     m_blocco.rilascia();
-    m_tabellaModifica.clear();
-    m_chiaveModifica.clear();
-    m_caricati.clear();
-    m_colonneScritte.clear();
+    m_caricata = {};
+    m_campi.clear();
+    m_copie.clear();
     if (!rs->hasCurrentRow())
         return rs;
     QStringList chiave;
-    for (const QString &colonna : rs->keyColumns()) {
+    for (const QString &colonna : rs->keyColumns())
         chiave.append(rs->value(colonna).toString());
-        m_chiaveModifica.append(rs->value(colonna));
-    }
-    m_tabellaModifica = rs->sourceTable();
     const QSqlDatabase cnn = rs->database();
     if (!m_blocco.acquisisci(cnn, rs->sourceTable(), BloccoRiga::chiaveComposta(chiave))) {
         core::ChiudiRecordset(rs);
@@ -249,7 +247,7 @@ std::unique_ptr<db::Recordset> CodeTableForm::apriRecordModifica(const SqlFragme
     if (!rs->hasCurrentRow())
         m_blocco.rilascia();
     else
-        m_caricati = core::RigaPerColonna(*rs);
+        m_caricata = core::RigaCaricata(*rs);
     return rs;
 }
 
@@ -274,23 +272,16 @@ std::optional<int> CodeTableForm::conta(const SqlFragment &sql, const QString &c
 
 bool CodeTableForm::imposta(const QString &colonna, const QVariant &valore)
 {
+    // Set into the edit row too, so that a value its column refuses is told before any write.
     if (!rsModifica || !rsModifica->setValue(colonna, valore))
         return false;
-    m_colonneScritte.insert(colonna.toUpper());
+    m_campi.append({colonna, valore});
     return true;
 }
 
-QStringList CodeTableForm::colonneCambiate(const db::Recordset &salvata) const
+void CodeTableForm::copia(const core::Copia &copia, const QString &scomparsa)
 {
-    // A window that sets the columns itself is taken to write every one of them.
-    QStringList cambiate;
-    for (int i = 0; i < salvata.fieldCount(); ++i) {
-        const QString colonna = salvata.fieldName(i).toUpper();
-        if ((m_colonneScritte.isEmpty() || m_colonneScritte.contains(colonna))
-            && salvata.value(i) != m_caricati.value(colonna))
-            cambiate.append(colonna);
-    }
-    return cambiate;
+    m_copie.append({copia, scomparsa});
 }
 
 bool CodeTableForm::scriviRecordModifica(const QList<SqlFragment> &collegati, bool *falliCollegati)
@@ -302,47 +293,61 @@ bool CodeTableForm::scriviRecordModifica(const QList<SqlFragment> &collegati, bo
         return erroreDati(causaAccessoDati());
 
     // Inside another window's transaction the row joins it, in a savepoint of its own; with
-    // copies to rewrite, or a stored row to read again under its claim, and no transaction open,
-    // the work goes in one short transaction. A refusal the unit has shown needs no second box.
-    const bool esistente
-            = rsModifica->editMode() == db::EditMode::InProgress && !m_tabellaModifica.isEmpty();
+    // copies to rewrite, rows to read again under their claim, and no transaction open, the work
+    // goes in one short transaction. A refusal the unit has shown needs no second box.
+    const bool esistente = !m_caricata.isEmpty();
     UnitaDiLavoro unita;
     const bool altraAperta = a->GestioneCommit(ADOjet_Conn::AskTransaction);
-    if (altraAperta || !collegati.isEmpty() || esistente) {
+    if (altraAperta || !collegati.isEmpty() || esistente || !m_copie.isEmpty()) {
         unita = altraAperta ? UnitaDiLavoro::annidata(*a) : UnitaDiLavoro::propria(*a);
         if (!unita)
             return unita.causa() ? false : erroreDati(causaAccessoDati());
     }
 
     std::optional<Errore> errore;
-    if (esistente) {
-        // The claim stops only another claim: the row is read again, locked until the write ends,
-        // and a column this edit writes that was stored meanwhile is never written back over.
-        QStringList condizioni;
-        for (const QString &colonna : rsModifica->keyColumns())
-            condizioni.append(colonna + QStringLiteral("=?"));
-        std::unique_ptr<db::Recordset> salvata
-                = a->RSLockHIDE({QStringLiteral("SELECT * FROM %1 WHERE %2")
-                                         .arg(m_tabellaModifica, condizioni.join(QStringLiteral(" AND "))),
-                                 m_chiaveModifica});
-        if (!salvata) {
-            errore = causaAccessoDati();
-        } else if (!salvata->hasCurrentRow()) {
+    // What the row copies of a row chosen in a box is written as stored now. The copies here
+    // are names: only a chosen row gone refuses.
+    for (const auto &[copia, scomparsa] : std::as_const(m_copie)) {
+        const Esito<core::Rilettura> scelta = core::PrendiCopia(*a, copia, m_campi);
+        if (!scelta) {
+            errore = scelta.causa();
+            break;
+        }
+        if (!scelta->invariata()) {
+            unita.annulla();
+            informa(scomparsa);
+            return false;
+        }
+    }
+    if (!errore && esistente) {
+        Esito<core::Rilettura> letta = core::ScriviSeInvariata(*a, m_caricata, m_campi);
+        if (!letta) {
+            errore = letta.causa();
+        } else if (letta->eliminata()) {
             unita.annulla();
             m_rigaPersa = true;
             core::AvvisaEliminataAltrove(fraseEliminata());
             return false;
-        } else if (const QStringList cambiate = colonneCambiate(*salvata); !cambiate.isEmpty()) {
+        } else if (letta->modificata()) {
             unita.annulla();
             rsModifica->cancelUpdate();
-            rsModifica = std::move(salvata);
-            m_caricati = core::RigaPerColonna(*rsModifica);
-            if (m_colonneScritte.isEmpty() || !mostraSalvati(cambiate))
+            rsModifica = letta->prendiSalvata();
+            m_caricata = letta->comeSalvata();
+            if (!mostraSalvati(letta->diverse()))
                 m_rigaPersa = true;
-            m_colonneScritte.clear();
             platform::MsgBox(fraseModificata(), platform::MsgButtons::OkOnly, platform::MsgIcon::Exclamation);
             return false;
         }
+    } else if (!errore) {
+        // A new row takes what the copies found stored too.
+        for (const auto &[colonna, valore] : std::as_const(m_campi)) {
+            if (!rsModifica->setValue(colonna, valore)) {
+                errore = Errore(rsModifica->lastError());
+                break;
+            }
+        }
+        if (!errore && !rsModifica->update())
+            errore = Errore(rsModifica->lastError());
     }
     // A copy in a row another workstation holds (an article in "Modifica") refuses the rewrite at
     // once, as the claims refuse, rather than wait for that edit to end.
@@ -363,11 +368,6 @@ bool CodeTableForm::scriviRecordModifica(const QList<SqlFragment> &collegati, bo
         if (errore && falliCollegati)
             *falliCollegati = true;
     }
-    bool rigaAggiornata = true;
-    if (!errore && !rsModifica->update()) {
-        errore = Errore(rsModifica->lastError());
-        rigaAggiornata = false;
-    }
 
     if (!errore) {
         if (!unita || unita.conferma())
@@ -375,19 +375,6 @@ bool CodeTableForm::scriviRecordModifica(const QList<SqlFragment> &collegati, bo
         errore = unita.causa() ? *unita.causa() : causaAccessoDati();
     }
     unita.annulla();
-    // An existing row that the write did not find was deleted on another workstation meanwhile.
-    if (!rigaAggiornata && rsModifica->editMode() == db::EditMode::InProgress
-        && !m_tabellaModifica.isEmpty()) {
-        const Esito<bool> presente
-                = core::RigaPresente(m_tabellaModifica, rsModifica->keyColumns(), m_chiaveModifica);
-        if (!presente)
-            return erroreDati(presente.causa());
-        if (!*presente) {
-            m_rigaPersa = true;
-            core::AvvisaEliminataAltrove(fraseEliminata());
-            return false;
-        }
-    }
     return erroreDati(*errore);
 }
 

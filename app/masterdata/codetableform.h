@@ -3,14 +3,13 @@
 #include "app/core/bloccoriga.h"
 #include "app/core/finestre.h"
 #include "app/core/gestioneerrori.h"
+#include "app/core/rigacaricata.h"
+#include "platform/db/recordset.h"
 #include "platform/db/sqlfragment.h"
 #include "platform/ui/prompter.h"
 
 #include <QList>
-#include <QSet>
 #include <QString>
-#include <QVariantList>
-#include <QVariantMap>
 
 #include <memory>
 #include <optional>
@@ -19,10 +18,6 @@ class QAction;
 class QLabel;
 class QLineEdit;
 class RecordToolbar;
-
-namespace db {
-class Recordset;
-}
 
 namespace widgets {
 class QV_ListBox;
@@ -92,13 +87,17 @@ protected:
     // Sets a column of the edit row: the write of an existing row compares each column set so
     // with the row as stored. False, with the recordset's cause, when the value is refused.
     bool imposta(const QString &colonna, const QVariant &valore);
+    // A copy the edit row takes of a row chosen in a box (the sub-category's category): in the
+    // write's unit its columns are set from that row as stored. A row gone since the choice
+    // refuses the write in `scomparsa`, an information box once the unit has ended.
+    void copia(const core::Copia &copia, const QString &scomparsa);
     // Writes the edit row. `collegati` are statements that must go with it (the copies of a
     // renamed row): row and statements are written all or nothing. When one of the statements
     // fails *falliCollegati is set. A failure shows the data-error box and gives false.
-    // An existing row is first read again under its claim: when a column the edit writes was
-    // changed by another window or workstation since it was loaded, nothing is written, the edit
-    // row becomes the row as stored and the window shows it (mostraSalvati), then one box says so
-    // in the window's sentence; false.
+    // An existing row is written only while each column the edit writes is stored as it was
+    // loaded (core::ScriviSeInvariata); otherwise nothing is written, the edit goes on from the
+    // row as stored, showing every column stored otherwise (mostraSalvati), and once the unit has
+    // ended one box says so in the window's sentence; false.
     bool scriviRecordModifica(const QList<SqlFragment> &collegati = {}, bool *falliCollegati = nullptr);
     // Runs a delete of the selected row; a failure shows the data-error box. A row already gone
     // was deleted on another workstation: told in the window's sentence; false either way.
@@ -108,10 +107,11 @@ protected:
     virtual QString fraseEliminata() const;
     // The window's sentence for a row whose stored values changed under its edit.
     virtual QString fraseModificata() const;
-    // After a write found the row changed elsewhere: the edit row now holds the row as stored, and
-    // `cambiate` names (upper-cased) the columns this edit writes that differ from what it had
-    // loaded. The window shows those as stored and keeps what the user typed in the others.
-    // False when the window cannot: its edit then ends and the list shows what is stored.
+    // Shows the columns `cambiate` (upper-cased) of the edit row as stored: at "Modifica" those
+    // the window edits; after a write found the row changed elsewhere, every column stored
+    // otherwise than loaded, whether the edit writes it or not, while the user's typing stays in
+    // the others. False when the window cannot: its edit then ends and the list shows what is
+    // stored.
     virtual bool mostraSalvati(const QStringList &cambiate)
     {
         Q_UNUSED(cambiate);
@@ -120,10 +120,6 @@ protected:
     // "Modifica" found the selected row deleted on another workstation: told once, and the list
     // shows what is stored now. False, for ModificaRecord to return.
     bool rigaEliminataAltrove();
-
-    // The columns the pending write sets (all, when the window set them itself) whose stored
-    // values differ from those loaded.
-    QStringList colonneCambiate(const db::Recordset &salvata) const;
 
     // Lets only letters, digits, '-', '_' and Backspace be typed into the box (FiltraTastoCodice).
     static void filtraTastoCodice(QLineEdit *box);
@@ -143,15 +139,13 @@ protected:
     std::unique_ptr<db::Recordset> rsModifica;
     // The edited row's claim, held from "Modifica" to the end of the edit.
     BloccoRiga m_blocco;
-    // The edited row's table and key as read at "Modifica": the row a failed write looks for.
-    QString m_tabellaModifica;
-    QVariantList m_chiaveModifica;
     // The edited row as loaded (as stored when the edit began, or when a write last found it
-    // changed), by upper-case column name.
-    QVariantMap m_caricati;
-    // The columns the pending write sets through imposta(), upper-cased. None: the window sets
-    // them itself, and every column of the row is compared.
-    QSet<QString> m_colonneScritte;
+    // changed); empty while a row is added.
+    core::RigaCaricata m_caricata;
+    // What the pending write sets, through imposta() and the copies.
+    core::Campi m_campi;
+    // The copies the pending write takes of rows chosen in boxes, each with its refusal.
+    QList<std::pair<core::Copia, QString>> m_copie;
     // The last write left nothing to edit: the row was deleted on another workstation, or changed
     // there in a way the window cannot show (and said so).
     bool m_rigaPersa = false;

@@ -130,7 +130,7 @@ bool IconCodeTableForm::salvaIconaScelta()
         return false;
     }
     // A chosen file is a picture, never empty: the field is set, and compared before the write.
-    m_colonneScritte.insert(QStringLiteral("ICONA"));
+    m_campi.append({QStringLiteral("Icona"), rsModifica->value(QStringLiteral("Icona"))});
     return true;
 }
 

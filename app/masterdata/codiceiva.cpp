@@ -4,9 +4,12 @@
 
 namespace masterdata {
 
-namespace {
-const QString CodiceIvaSconosciuto = QStringLiteral("Il codice IVA inserito non esiste!");
+QString CodiceIvaSconosciuto()
+{
+    return QStringLiteral("Il codice IVA inserito non esiste!");
+}
 
+namespace {
 // An empty box is the caller's to judge: a code is not always required.
 bool ammesso(core::Voce voce)
 {
@@ -16,12 +19,12 @@ bool ammesso(core::Voce voce)
 
 bool ControllaCodiceIva(widgets::mkDBLV *cboIva)
 {
-    return ammesso(core::ControllaVoce(cboIva, core::Verifica::Sempre, CodiceIvaSconosciuto));
+    return ammesso(core::ControllaVoce(cboIva, core::Verifica::Sempre, CodiceIvaSconosciuto()));
 }
 
 bool ControllaCodiceIvaDigitato(widgets::mkDBLV *cboIva)
 {
-    return ammesso(core::ControllaVoce(cboIva, core::Verifica::Digitata, CodiceIvaSconosciuto));
+    return ammesso(core::ControllaVoce(cboIva, core::Verifica::Digitata, CodiceIvaSconosciuto()));
 }
 
 } // namespace masterdata

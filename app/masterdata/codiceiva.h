@@ -1,10 +1,15 @@
 #pragma once
 
+#include <QString>
+
 namespace widgets {
 class mkDBLV;
 }
 
 namespace masterdata {
+
+// "Il codice IVA inserito non esiste!": a VAT code the table does not hold.
+QString CodiceIvaSconosciuto();
 
 // Looks the code in a VAT box up in the VAT table and chooses its row, so that the description
 // and rate that go with it are the table's even when the code was typed rather than chosen. A

@@ -14,6 +14,7 @@
 #include "app/core/tabelle/masterdata.h"
 #include "app/core/unitadilavoro.h"
 #include "app/masterdata/codiceiva.h"
+#include "app/masterdata/copiascelta.h"
 #include "app/masterdata/frmarticolicerca.h"
 #include "app/masterdata/limiticampi.h"
 #include "platform/db/lockrefusal.h"
@@ -60,6 +61,11 @@ namespace {
 
 const QString QuerySubcategorie =
         QStringLiteral("SELECT CODICE,NOME_SUBCATEGORIA FROM ARTICOLI_SUBCATEGORIE");
+
+// What the card says of a category, sub-category or supplier in its box that names no row.
+const QString CategoriaSconosciuta = QStringLiteral("La categoria inserita non esiste!");
+const QString SubcategoriaSconosciuta = QStringLiteral("La subcategoria inserita non esiste!");
+const QString FornitoreSconosciuto = QStringLiteral("Il fornitore inserito non esiste!");
 
 // A round mark for the list's pictures.
 QIcon segno(const QColor &colore)
@@ -486,6 +492,7 @@ void frmArticoli::tlbBase_ButtonClick(QAction *Button)
         if (SalvaRecord()) {
             m_rs.reset();
             m_blocco.rilascia();
+            m_caricata = {};
             tornaAllaConsultazione();
             AggiornaElenco();
         }
@@ -527,6 +534,7 @@ void frmArticoli::abbandonaModifica()
     }
     m_rs.reset();
     m_blocco.rilascia();
+    m_caricata = {};
 }
 
 bool frmArticoli::scriviProtetto(const std::function<bool()> &scrittura, bool *mostrato,
@@ -560,6 +568,7 @@ bool frmArticoli::NuovoRecord()
         return false;
     frmAvvisoTransazione::showBeforeEdit(ado->GestioneCommit(ADOjet_Conn::AskTransaction));
 
+    m_caricata = {};
     m_rs = ado->RSLock(SqlFragment{QStringLiteral("SELECT * FROM ARTICOLI_ANAGRAFICA WHERE CODICE=?"),
                                    {QStringLiteral("")}});
     if (m_rs && m_rs->rowCount() > 0)
@@ -628,6 +637,7 @@ bool frmArticoli::ModificaRecord()
     }
 
     mostraArticolo(*m_rs);
+    m_caricata = core::RigaCaricata(*m_rs);
     mostraAreaModifica();
     return true;
 }
@@ -641,35 +651,98 @@ void frmArticoli::articoloEliminato(bool nonTrovato)
     core::SetFocusSicuro(lstvwReperibile);
 }
 
-void frmArticoli::mostraArticolo(const db::Recordset &rs)
+void frmArticoli::mostraArticolo(const db::Recordset &rs, const QStringList &diverse)
 {
+    const auto mostra = [&diverse](std::initializer_list<const char *> colonne) {
+        if (diverse.isEmpty())
+            return true;
+        for (const char *colonna : colonne) {
+            if (diverse.contains(QLatin1String(colonna)))
+                return true;
+        }
+        return false;
+    };
     // The stored amounts appear as they are, even when they no longer match the rate.
     m_riempimento = true;
-    cboCategoria->setText(testo(rs[QStringLiteral("NOME_CATEGORIA")]));
-    cboCategoria->setTag(testo(rs[QStringLiteral("CODICE_CATEGORIA")]));
-    restringiSubcategorie(cboCategoria->tag());
-    cboSubcategoria->setText(testo(rs[QStringLiteral("NOME_SUBCATEGORIA")]));
-    cboSubcategoria->setTag(testo(rs[QStringLiteral("CODICE_SUBCATEGORIA")]));
-    txtUnitaMisura->setText(testo(rs[QStringLiteral("UM")]));
-    chkInattivo->setValue(testo(rs[QStringLiteral("INATTIVO")]) == u"SI" ? 1 : 0);
-    txtDescrizione->setText(testo(rs[QStringLiteral("DESCRIZIONE")]));
-    txtCostoImponibile->setText(testoImporto(rs[QStringLiteral("COSTO_IMPONIBILE")], 2));
-    lblCostoIva->setText(testoNumero(db::amountOrZero(rs[QStringLiteral("COSTO_IVA")])));
-    txtCostoIvato->setText(testoImporto(rs[QStringLiteral("COSTO_IVATO")], 2));
-    txtPrezzoImponibile->setText(testoImporto(rs[QStringLiteral("PREZZO_IMPONIBILE")], 2));
-    lblPrezzoIva->setText(testoNumero(db::amountOrZero(rs[QStringLiteral("PREZZO_IVA")])));
-    txtPrezzoIvato->setText(testoImporto(rs[QStringLiteral("PREZZO_IVATO")], 2));
-    txtScortaMinima->setText(testoImporto(rs[QStringLiteral("SCORTA_MINIMA")], 0));
-    txtQuantitaDisponibile->setText(testoImporto(rs[QStringLiteral("QUANTITA_DISPONIBILE")], 0));
-    txtNote->setPlainText(testo(rs[QStringLiteral("NOTES")]));
-    cboFornitore->setText(testo(rs[QStringLiteral("NOME_FORNITORE")]));
-    cboFornitore->setTag(testo(rs[QStringLiteral("CODICE_FORNITORE")]));
-    cboCodiceIva->setText(testo(rs[QStringLiteral("IVA_CODICE")]));
-    lblAliquotaIva->setText(testo(rs[QStringLiteral("IVA_ALIQUOTA")]));
-    lblDescrizioneIva->setText(testo(rs[QStringLiteral("IVA_DESCRIZIONE")]));
+    if (mostra({"NOME_CATEGORIA", "CODICE_CATEGORIA"})) {
+        cboCategoria->setText(testo(rs[QStringLiteral("NOME_CATEGORIA")]));
+        cboCategoria->setTag(testo(rs[QStringLiteral("CODICE_CATEGORIA")]));
+        restringiSubcategorie(cboCategoria->tag());
+    }
+    if (mostra({"NOME_SUBCATEGORIA", "CODICE_SUBCATEGORIA"})) {
+        cboSubcategoria->setText(testo(rs[QStringLiteral("NOME_SUBCATEGORIA")]));
+        cboSubcategoria->setTag(testo(rs[QStringLiteral("CODICE_SUBCATEGORIA")]));
+    }
+    if (mostra({"UM"}))
+        txtUnitaMisura->setText(testo(rs[QStringLiteral("UM")]));
+    if (mostra({"INATTIVO"}))
+        chkInattivo->setValue(testo(rs[QStringLiteral("INATTIVO")]) == u"SI" ? 1 : 0);
+    if (mostra({"DESCRIZIONE"}))
+        txtDescrizione->setText(testo(rs[QStringLiteral("DESCRIZIONE")]));
+    // The amounts were worked out at the rate: a rate stored otherwise brings them as stored.
+    const bool aliquota = mostra({"IVA_ALIQUOTA"});
+    if (aliquota || mostra({"COSTO_IMPONIBILE", "COSTO_IVA", "COSTO_IVATO"})) {
+        txtCostoImponibile->setText(testoImporto(rs[QStringLiteral("COSTO_IMPONIBILE")], 2));
+        lblCostoIva->setText(testoNumero(db::amountOrZero(rs[QStringLiteral("COSTO_IVA")])));
+        txtCostoIvato->setText(testoImporto(rs[QStringLiteral("COSTO_IVATO")], 2));
+    }
+    if (aliquota || mostra({"PREZZO_IMPONIBILE", "PREZZO_IVA", "PREZZO_IVATO"})) {
+        txtPrezzoImponibile->setText(testoImporto(rs[QStringLiteral("PREZZO_IMPONIBILE")], 2));
+        lblPrezzoIva->setText(testoNumero(db::amountOrZero(rs[QStringLiteral("PREZZO_IVA")])));
+        txtPrezzoIvato->setText(testoImporto(rs[QStringLiteral("PREZZO_IVATO")], 2));
+    }
+    if (mostra({"SCORTA_MINIMA"}))
+        txtScortaMinima->setText(testoImporto(rs[QStringLiteral("SCORTA_MINIMA")], 0));
+    if (mostra({"QUANTITA_DISPONIBILE"}))
+        txtQuantitaDisponibile->setText(testoImporto(rs[QStringLiteral("QUANTITA_DISPONIBILE")], 0));
+    if (mostra({"NOTES"}))
+        txtNote->setPlainText(testo(rs[QStringLiteral("NOTES")]));
+    if (mostra({"NOME_FORNITORE", "CODICE_FORNITORE"})) {
+        cboFornitore->setText(testo(rs[QStringLiteral("NOME_FORNITORE")]));
+        cboFornitore->setTag(testo(rs[QStringLiteral("CODICE_FORNITORE")]));
+    }
+    if (mostra({"IVA_CODICE", "IVA_ALIQUOTA", "IVA_DESCRIZIONE"})) {
+        cboCodiceIva->setText(testo(rs[QStringLiteral("IVA_CODICE")]));
+        lblAliquotaIva->setText(testo(rs[QStringLiteral("IVA_ALIQUOTA")]));
+        lblDescrizioneIva->setText(testo(rs[QStringLiteral("IVA_DESCRIZIONE")]));
+    }
     m_riempimento = false;
+}
 
-    m_caricati = core::RigaPerColonna(rs);
+QList<frmArticoli::CopiaScelta> frmArticoli::copieScelte(const core::Campi &campi) const
+{
+    // Each row a box chooses, and what the article copies of it. Only the categories and
+    // sub-categories, whose renames are carried into the articles, are claimed; the others are
+    // only read (the subject card holds a supplier for its whole edit). The rate is the one the
+    // amounts were worked out at: changed since, it refuses the write.
+    const auto t = [](const char *nome) { return QString::fromLatin1(nome); };
+    const struct
+    {
+        masterdata::OrigineCopia origine;
+        widgets::mkDBLV *casella;
+        QString scomparsa;
+    } origini[] = {
+        {{t("ARTICOLI_CATEGORIE"), t("CODICE"), t("CODICE_CATEGORIA"),
+          {{t("NOME_CATEGORIA"), t("NOME_CATEGORIA")}}},
+         cboCategoria, CategoriaSconosciuta},
+        {{t("ARTICOLI_SUBCATEGORIE"), t("CODICE"), t("CODICE_SUBCATEGORIA"),
+          {{t("NOME_SUBCATEGORIA"), t("NOME_SUBCATEGORIA")}}},
+         cboSubcategoria, SubcategoriaSconosciuta},
+        {{t("SOGGETTI_ANAGRAFICA"), t("CODICE_SOGGETTO"), t("CODICE_FORNITORE"),
+          {{t("RAGIONE_SOCIALE"), t("NOME_FORNITORE")}}, {}, false},
+         cboFornitore, FornitoreSconosciuto},
+        {{t("CODICI_IVA"), t("CODICE"), t("IVA_CODICE"),
+          {{t("DESCRIZIONE"), t("IVA_DESCRIZIONE")}, {t("ALIQUOTA"), t("IVA_ALIQUOTA")}},
+          {t("ALIQUOTA")}, false},
+         cboCodiceIva, masterdata::CodiceIvaSconosciuto()},
+    };
+    const auto caricato = [this](const QString &colonna) { return m_caricata.valore(colonna); };
+    QList<CopiaScelta> copie;
+    for (const auto &o : origini) {
+        if (const std::optional<core::Copia> copia = masterdata::CopiaScelta(o.origine, campi, caricato))
+            copie.append({*copia, o.casella, o.scomparsa});
+    }
+    return copie;
 }
 
 bool frmArticoli::SalvaRecord()
@@ -692,12 +765,12 @@ bool frmArticoli::SalvaRecord()
         return v == core::Voce::Valida && casella->chosenKey().isEmpty() ? core::Voce::Vuota : v;
     };
     const core::Voce categoria
-            = voce(cboCategoria, QStringLiteral("La categoria inserita non esiste!"),
+            = voce(cboCategoria, CategoriaSconosciuta,
                    QStringLiteral("Più categorie hanno questo nome: sceglierla dall'elenco!"));
     if (categoria != core::Voce::Valida && categoria != core::Voce::Vuota)
         return false;
     const core::Voce subcategoria
-            = voce(cboSubcategoria, QStringLiteral("La subcategoria inserita non esiste!"),
+            = voce(cboSubcategoria, SubcategoriaSconosciuta,
                    QStringLiteral("Più subcategorie hanno questo nome: sceglierla dall'elenco!"));
     if (subcategoria != core::Voce::Valida && subcategoria != core::Voce::Vuota)
         return false;
@@ -716,7 +789,7 @@ bool frmArticoli::SalvaRecord()
     // A typed supplier is chosen (and proposes its VAT code); a typed VAT code takes the table's
     // description and rate, and the amounts are worked out at it.
     const core::Voce fornitore
-            = voce(cboFornitore, QStringLiteral("Il fornitore inserito non esiste!"),
+            = voce(cboFornitore, FornitoreSconosciuto,
                    QStringLiteral("Più fornitori hanno questo nome: sceglierlo dall'elenco!"));
     if (fornitore != core::Voce::Valida && fornitore != core::Voce::Vuota)
         return false;
@@ -748,7 +821,7 @@ bool frmArticoli::SalvaRecord()
     const int aliquotaValore = aliquota.toInt(&aliquotaNumerica);
 
     // INATTIVO is settled once the stock is read.
-    QList<std::pair<QString, QVariant>> valori = {
+    core::Campi campi = {
         {QStringLiteral("INATTIVO"), QVariant()},
         {QStringLiteral("CODICE"), lblCodice->text()},
         {QStringLiteral("NOME_CATEGORIA"), cboCategoria->text()},
@@ -772,42 +845,48 @@ bool frmArticoli::SalvaRecord()
         {QStringLiteral("IVA_ALIQUOTA"), aliquotaNumerica ? QVariant(aliquotaValore) : QVariant()},
         {QStringLiteral("IVA_DESCRIZIONE"), lblDescrizioneIva->text()},
     };
+    const QList<CopiaScelta> copie = copieScelte(campi);
 
     bool inattivoRifiutato = false;
-    bool cambiato = false;
-    bool eliminato = false;
-    std::unique_ptr<db::Recordset> salvato;
+    const CopiaScelta *scomparsa = nullptr;
+    std::optional<core::Rilettura> copiaCambiata;
+    std::optional<core::Rilettura> articolo;
     std::optional<Errore> erroreLettura;
     const auto scrittura = [&]() -> bool {
+        ADOjet_Conn *ado = core::ado();
+        if (!ado)
+            return false;
+        // What the article copies of a row chosen in this edit, as that row is stored now.
+        for (const CopiaScelta &c : copie) {
+            Esito<core::Rilettura> letta = core::PrendiCopia(*ado, c.copia, campi);
+            if (!letta) {
+                erroreLettura = letta.causa();
+                return false;
+            }
+            if (letta->eliminata()) {
+                scomparsa = &c;
+                return false;
+            }
+            if (letta->modificata()) {
+                copiaCambiata = std::move(*letta);
+                return false;
+            }
+        }
         // The stock belongs to the stock routines: a new article starts from 0, an edit leaves
         // it as stored, and the inactive rule reads it as stored now, not as it was when shown.
         Money quantita;
         if (!nuovo) {
-            // The row as stored now, locked until the write ends. A column this card writes
-            // that another window or workstation changed since the edit began is not
-            // overwritten with what the card showed.
-            ADOjet_Conn *ado = core::ado();
-            if (!ado)
-                return false;
-            salvato = ado->RSLockHIDE(SqlFragment{
-                    QStringLiteral("SELECT * FROM ARTICOLI_ANAGRAFICA WHERE CODICE=?"), {lblCodice->text()}});
-            if (!salvato) {
-                erroreLettura = ado->lastError().value_or(Errore(0, QString()));
+            Esito<core::Rilettura> letta = core::RileggiRiga(*ado, m_caricata, core::Colonne(campi));
+            if (!letta) {
+                erroreLettura = letta.causa();
                 return false;
             }
-            if (!salvato->hasCurrentRow()) {
-                eliminato = true;
-                return false;
-            }
-            for (const auto &campo : std::as_const(valori)) {
-                if (salvato->value(campo.first) != m_caricati.value(campo.first))
-                    cambiato = true;
-            }
-            if (cambiato)
+            articolo = std::move(*letta);
+            if (!articolo->invariata())
                 return false;
             QString motivo;
-            const std::optional<Money> giacenza
-                    = db::readAmount(salvato->value(QStringLiteral("QUANTITA_DISPONIBILE")), &motivo);
+            const std::optional<Money> giacenza = db::readAmount(
+                    articolo->salvata()->value(QStringLiteral("QUANTITA_DISPONIBILE")), &motivo);
             if (!giacenza) {
                 erroreLettura = Errore(0, motivo);
                 return false;
@@ -815,28 +894,49 @@ bool frmArticoli::SalvaRecord()
             quantita = *giacenza;
         }
         inattivoRifiutato = chkInattivo->value() == 1 && quantita > Money();
-        valori.first().second = chkInattivo->value() == 1 && !inattivoRifiutato ? QStringLiteral("SI")
+        campi.first().second = chkInattivo->value() == 1 && !inattivoRifiutato ? QStringLiteral("SI")
                                                                                 : QStringLiteral("NO");
-        for (const auto &[campo, valore] : std::as_const(valori)) {
+        if (!nuovo) {
+            const Esito<> scritta = articolo->scrivi(campi);
+            if (!scritta)
+                erroreLettura = scritta.causa();
+            return scritta.riuscito();
+        }
+        for (const auto &[campo, valore] : std::as_const(campi)) {
             if (!rs.setValue(campo, valore))
                 return false;
         }
-        if (nuovo && !rs.setValue(QStringLiteral("QUANTITA_DISPONIBILE"), QVariant::fromValue(Money())))
-            return false;
-        return rs.update();
+        return rs.setValue(QStringLiteral("QUANTITA_DISPONIBILE"), QVariant::fromValue(Money()))
+                && rs.update();
     };
     bool mostrato = false;
     std::optional<Errore> causa;
     if (!scriviProtetto(scrittura, &mostrato, &causa)) {
-        if (eliminato) {
+        if (scomparsa) {
+            // A row chosen in a box is no more: the box says so, as for a name that names none.
+            MsgBox(scomparsa->scomparsa, MsgButtons::OkOnly, MsgIcon::Exclamation);
+            core::SetFocusSicuro(scomparsa->casella);
+        } else if (copiaCambiata) {
+            // The VAT code's rate changed since it was chosen: the code as stored now, and the
+            // amounts worked out at its rate, for the next "Conferma" to store.
+            const db::Recordset &iva = *copiaCambiata->salvata();
+            cboCodiceIva->setText(testo(iva[QStringLiteral("CODICE")]));
+            lblDescrizioneIva->setText(testo(iva[QStringLiteral("DESCRIZIONE")]));
+            lblAliquotaIva->setText(testo(iva[QStringLiteral("ALIQUOTA")]));
+            CalcolaIva();
+            MsgBox(QStringLiteral("Il codice IVA è stato modificato da un'altra finestra o postazione: "
+                                  "i dati salvati sono stati ricaricati."),
+                   MsgButtons::OkOnly, MsgIcon::Exclamation);
+        } else if (articolo && articolo->eliminata()) {
             // Deleted on another workstation during the edit: nothing is left to edit.
             abbandonaModifica();
             tornaAllaConsultazione();
             articoloEliminato();
-        } else if (cambiato) {
+        } else if (articolo && articolo->modificata()) {
             // The edit goes on from what is stored now.
-            m_rs = std::move(salvato);
-            mostraArticolo(*m_rs);
+            m_rs = articolo->prendiSalvata();
+            m_caricata = articolo->comeSalvata();
+            mostraArticolo(*m_rs, articolo->diverse());
             masterdata::AvvisoArticoloModificato();
         } else if (erroreLettura) {
             core::ErroreDati(*erroreLettura);

@@ -3,11 +3,12 @@
 #include "app/core/bloccoriga.h"
 #include "app/core/finestre.h"
 #include "app/core/gestioneerrori.h"
+#include "app/core/rigacaricata.h"
 #include "platform/db/money.h"
+#include "platform/db/recordset.h"
 #include "platform/widgets/qvlistbox.h"
 
 #include <QString>
-#include <QVariantMap>
 
 #include <functional>
 #include <memory>
@@ -20,10 +21,6 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class RecordToolbar;
-
-namespace db {
-class Recordset;
-}
 
 namespace widgets {
 class ImageList;
@@ -134,8 +131,21 @@ private:
     void cboCodiceIva_SelectionCleared();
 
     void restringiSubcategorie(const QString &codiceCategoria);
-    // The article's row into the edit area, as stored, remembering it as the edit's start.
-    void mostraArticolo(const db::Recordset &rs);
+    // The article's row into the edit area, as stored: every column, or those of `diverse`
+    // (upper-cased) with what goes with them (a choice's key and name, the VAT code's description
+    // and rate, the amounts worked out at the rate), the others left as the user typed them.
+    void mostraArticolo(const db::Recordset &rs, const QStringList &diverse = {});
+    // A copy the article takes of a row chosen in one of its boxes, with the box and the card's
+    // words for a chosen row that is no more.
+    struct CopiaScelta
+    {
+        core::Copia copia;
+        widgets::mkDBLV *casella;
+        QString scomparsa;
+    };
+    // The copies of rows chosen in this edit that `campi` writes: all of a new article's, and
+    // those an edit writes otherwise than the article held them.
+    QList<CopiaScelta> copieScelte(const core::Campi &campi) const;
     void mostraAreaModifica();
     void tornaAllaConsultazione();
     void abbandonaModifica();
@@ -153,9 +163,9 @@ private:
     std::unique_ptr<db::Recordset> m_rs;
     // The edited article, claimed against other workstations while the edit lasts.
     BloccoRiga m_blocco;
-    // The edited row as the edit area last showed it, by upper-case column name: "Conferma"
-    // writes nothing over values that another window or workstation has changed since.
-    QVariantMap m_caricati;
+    // The edited row as loaded (when the edit began, or when a "Conferma" last found it changed):
+    // "Conferma" writes nothing over values that another window or workstation has changed since.
+    core::RigaCaricata m_caricata;
     // While set, the amounts are shown as given, not worked out.
     bool m_riempimento = false;
 };

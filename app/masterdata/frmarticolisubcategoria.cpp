@@ -7,6 +7,7 @@
 #include "app/core/modintegrita.h"
 #include "app/core/recordsetutil.h"
 #include "app/core/tabelle/masterdata.h"
+#include "app/masterdata/copiascelta.h"
 #include "platform/db/recordset.h"
 #include "platform/widgets/mkdblv.h"
 #include "platform/widgets/qvlistbox.h"
@@ -15,6 +16,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
+
+namespace {
+const QString SelezionareCategoria
+        = QStringLiteral("Selezionare la Categoria dalla relativa casella prima di procedere");
+} // namespace
 
 frmArticoliSubCategoria::frmArticoliSubCategoria(QWidget *parent)
     : CodeTableForm(QStringLiteral("Subcategorie Articoli"), QStringLiteral("Subcategorie Articoli"), parent)
@@ -164,7 +170,7 @@ bool frmArticoliSubCategoria::SalvaRecord()
         return false;
     case core::Voce::Vuota:
     case core::Voce::Sconosciuta:
-        informa(QStringLiteral("Selezionare la Categoria dalla relativa casella prima di procedere"));
+        informa(SelezionareCategoria);
         return false;
     }
     if (txtSubcategoria->text().isEmpty()) {
@@ -175,17 +181,25 @@ bool frmArticoliSubCategoria::SalvaRecord()
         return false;
     const QString codice = lblCodice->text();
     // The category's name is the categories window's to carry into the sub-categories: an edit
-    // that keeps the category leaves it as stored, so that a rename made meanwhile stays.
+    // that keeps the category leaves it as stored, so that a rename made meanwhile stays. A
+    // category chosen takes its name as stored when the row is written.
+    const QString categoria = cboCategoria->tag();
     const bool categoriaScelta = rsModifica->editMode() == db::EditMode::Add
-            || cboCategoria->tag().compare(m_caricati.value(QStringLiteral("CODICE_CATEGORIA")).toString(),
-                                           Qt::CaseInsensitive)
+            || categoria.compare(m_caricata.valore(QStringLiteral("CODICE_CATEGORIA")).toString(),
+                                 Qt::CaseInsensitive)
                     != 0;
     if (!imposta(QStringLiteral("CODICE"), codice)
         || (categoriaScelta
-            && (!imposta(QStringLiteral("CODICE_CATEGORIA"), cboCategoria->tag().toUpper())
+            && (!imposta(QStringLiteral("CODICE_CATEGORIA"), categoria.toUpper())
                 || !imposta(QStringLiteral("NOME_CATEGORIA"), cboCategoria->text().toUpper())))
         || !imposta(QStringLiteral("NOME_SUBCATEGORIA"), txtSubcategoria->text().toUpper()))
         return erroreDati(Errore(rsModifica->lastError()));
+    const QString nome = QStringLiteral("NOME_CATEGORIA");
+    const masterdata::OrigineCopia origine{QStringLiteral("ARTICOLI_CATEGORIE"), QStringLiteral("CODICE"),
+                               QStringLiteral("CODICE_CATEGORIA"), {{nome, nome}}};
+    if (const std::optional<core::Copia> scelta = masterdata::CopiaScelta(
+                origine, m_campi, [this](const QString &colonna) { return m_caricata.valore(colonna); }))
+        copia(*scelta, SelezionareCategoria);
 
     const std::optional<QList<SqlFragment>> collegati = AggiornaCollegati(codice);
     bool falliCollegati = false;

@@ -816,6 +816,8 @@ void frmSoggetti::tlbBase_ButtonClick(const QString &key)
                    MsgIcon::Critical);
             codice = QStringLiteral("0");
         } else {
+            if (!masterdata::PrendiCopieScelte(*this, *rsScheda))
+                return;
             codice = masterdata::SalvaSchedaSoggetto(*this, rsScheda);
             const bool salvato = !codice.isEmpty();
             bNuovoSoggetto = false;

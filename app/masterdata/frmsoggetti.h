@@ -55,6 +55,14 @@ namespace masterdata {
 // rolled back); the card then stays browsing with nothing open.
 bool ApriSchedaSoggetto(frmSoggetti &frm, bool bNuovo, bool bSfoglia, std::unique_ptr<db::Recordset> &rs);
 
+// What the card copies of the rows chosen in its boxes during the edit (the type's cycle
+// letters, the VAT code's description and rate, the payment type's description), taken as those
+// rows are stored now, for the save to write and the card to show. A type or VAT code deleted
+// since the choice is refused in the box's words and gives false, nothing changed; so does a
+// failed read, after its error box. A payment type deleted since is kept as chosen, as the
+// payment box keeps a code it no longer lists.
+bool PrendiCopieScelte(frmSoggetti &frm, const db::Recordset &rs);
+
 // Writes the card's fields into its locked row, offering first to add a city combination the
 // city table lacks. The key of the row written, or an empty text after a failure (reported,
 // and the card's transaction rolled back). rs is closed and released.
@@ -168,6 +176,7 @@ protected:
 private:
     friend bool masterdata::ApriSchedaSoggetto(frmSoggetti &, bool, bool, std::unique_ptr<db::Recordset> &);
     friend QString masterdata::SalvaSchedaSoggetto(frmSoggetti &, std::unique_ptr<db::Recordset> &);
+    friend bool masterdata::PrendiCopieScelte(frmSoggetti &, const db::Recordset &);
 
     void creaIntestazione();
     QWidget *creaAnagrafica();

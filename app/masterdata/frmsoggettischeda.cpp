@@ -2,6 +2,9 @@
 
 #include "app/masterdata/frmsoggetti.h"
 
+#include "app/masterdata/codiceiva.h"
+#include "app/masterdata/copiascelta.h"
+
 #include "app/core/adojet_conn.h"
 #include "app/core/caldeno.h"
 #include "app/core/controlli.h"
@@ -9,6 +12,7 @@
 #include "app/core/gestioneerrori.h"
 #include "app/core/recordsetutil.h"
 #include "app/core/recordtoolbar.h"
+#include "app/core/rigacaricata.h"
 #include "controls/dateentry/newdatacontrol.h"
 #include "platform/db/money.h"
 #include "platform/db/query.h"
@@ -212,6 +216,63 @@ bool ApriSchedaSoggetto(frmSoggetti &frm, bool bNuovo, bool bSfoglia, std::uniqu
         frm.txtCABBanca->setText(core::Testo(*rs, QStringLiteral("BancaCab")));
         frm.txtIbanBanca->setText(core::Testo(*rs, QStringLiteral("BancaIban")));
     }
+    return true;
+}
+
+bool PrendiCopieScelte(frmSoggetti &frm, const db::Recordset &rs)
+{
+    core::Campi campi = {
+            {QStringLiteral("TipoSoggetto"), frm.cboTipologia->text()},
+            {QStringLiteral("TipoSoggettoAction"), frm.cboTipologia->tag()},
+            {QStringLiteral("IVA_CODICE"), frm.cboIva->text()},
+            {QStringLiteral("IVA_DESCRIZIONE"), frm.lblIVADesc->text()},
+            {QStringLiteral("IVA_ALIQUOTA"), aliquota(frm.lblIVAPerc->text())},
+            {QStringLiteral("CodicePagamento"), frm.cboTipoPagamento->CodicePagamento()},
+            {QStringLiteral("DescPagamento"), frm.lblPagamentoDESC->text()},
+    };
+    // Each row a box chooses, and what the subject copies of it. None of them has its renames
+    // carried into the subjects: they are only read, never claimed. A payment type gone keeps
+    // the copy as chosen (no box).
+    const auto t = [](const char *nome) { return QString::fromLatin1(nome); };
+    const struct
+    {
+        OrigineCopia origine;
+        widgets::mkDBLV *casella;
+        QString scomparsa;
+        int sezione;
+    } origini[] = {
+            {{t("SOGGETTI_TIPO"), t("TipoSoggetto"), t("TipoSoggetto"),
+              {{t("Azione"), t("TipoSoggettoAction")}}, {}, false},
+             frm.cboTipologia, QStringLiteral("La tipologia inserita non esiste!"), -1},
+            {{t("CODICI_IVA"), t("CODICE"), t("IVA_CODICE"),
+              {{t("DESCRIZIONE"), t("IVA_DESCRIZIONE")}, {t("ALIQUOTA"), t("IVA_ALIQUOTA")}}, {}, false},
+             frm.cboIva, CodiceIvaSconosciuto(), 1},
+            {{t("TipiPagamenti"), t("Codice"), t("CodicePagamento"),
+              {{t("Descrizione"), t("DescPagamento")}}, {}, false},
+             nullptr, QString(), -1},
+    };
+    const auto caricato = [&rs](const QString &colonna) { return rs.value(colonna); };
+    for (const auto &o : origini) {
+        const std::optional<core::Copia> copia = CopiaScelta(o.origine, campi, caricato);
+        if (!copia)
+            continue;
+        const Esito<core::Rilettura> letta = core::PrendiCopia(ado(), *copia, campi);
+        if (!letta) {
+            core::ErroreDati(letta.causa());
+            return false;
+        }
+        if (letta->eliminata() && o.casella) {
+            platform::MsgBox(o.scomparsa, platform::MsgButtons::OkOnly, platform::MsgIcon::Exclamation);
+            if (o.sezione >= 0)
+                frm.mostraSezione(o.sezione);
+            core::SetFocusSicuro(o.casella);
+            return false;
+        }
+    }
+    frm.cboTipologia->setTag(ValoreCampo(campi, QStringLiteral("TipoSoggettoAction")).toString());
+    frm.lblIVADesc->setText(ValoreCampo(campi, QStringLiteral("IVA_DESCRIZIONE")).toString());
+    frm.lblIVAPerc->setText(ValoreCampo(campi, QStringLiteral("IVA_ALIQUOTA")).toString());
+    frm.lblPagamentoDESC->setText(ValoreCampo(campi, QStringLiteral("DescPagamento")).toString());
     return true;
 }
 

@@ -530,27 +530,38 @@ private slots:
     }
 
     // A column the card writes that another window or workstation changed during the edit is
-    // not written back: "Conferma" refuses, writes nothing and shows the row as stored now; the
-    // edit goes on from there.
+    // not written back: "Conferma" refuses, writes nothing and shows every column stored otherwise
+    // as stored now, keeping what was typed in the others (the amounts go with the rate they were
+    // worked out at); the edit goes on from the row as stored.
     void confirmKeepsWhatChangedDuringTheEdit_data()
     {
         QTest::addColumn<QString>("engine");
         QTest::addColumn<QString>("modifica");
         QTest::addColumn<QVariantList>("valori");
-        QTest::addColumn<QString>("controllo");
-        QTest::addColumn<QString>("mostrato");
+        QTest::addColumn<QString>("prezzo"); // typed as the net price, or none
+        QTest::addColumn<QStringList>("mostrati"); // control=text after the refusal
         for (const QString &engine : db::testing::engines()) {
             const QByteArray e = engine.toLatin1();
             QTest::newRow(e + ": price from an invoice line")
                     << engine
                     << "PREZZO_IMPONIBILE=?, PREZZO_IVA=?, PREZZO_IVATO=?, IVA_CODICE='04', "
                        "IVA_DESCRIZIONE='IVA MINIMA', IVA_ALIQUOTA=4"
-                    << QVariantList{euro("30"), euro("1,2"), euro("31,2")} << "txtPrezzoImponibile"
-                    << "30,00";
-            QTest::newRow(e + ": category renamed") << engine << "NOME_CATEGORIA='ALIMENTI'" << QVariantList()
-                                                    << "cboCategoria" << "ALIMENTI";
-            QTest::newRow(e + ": notes") << engine << "NOTES='altra nota'" << QVariantList() << "txtNote"
-                                         << "altra nota";
+                    << QVariantList{euro("30"), euro("1,2"), euro("31,2")} << ""
+                    << QStringList{"txtPrezzoImponibile=30,00", "lblPrezzoIva=1,20", "cboCodiceIva=04",
+                                   "lblAliquotaIva=4", "txtNote=nota della scheda"};
+            QTest::newRow(e + ": category renamed")
+                    << engine << "NOME_CATEGORIA='ALIMENTI'" << QVariantList() << ""
+                    << QStringList{"cboCategoria=ALIMENTI", "txtNote=nota della scheda"};
+            QTest::newRow(e + ": notes and stock")
+                    << engine << "NOTES='altra nota', QUANTITA_DISPONIBILE=?" << QVariantList{euro("7")}
+                    << ""
+                    << QStringList{"txtNote=altra nota", "txtQuantitaDisponibile=7"};
+            QTest::newRow(e + ": rate, a net price typed")
+                    << engine << "IVA_CODICE='04', IVA_DESCRIZIONE='IVA MINIMA', IVA_ALIQUOTA=4"
+                    << QVariantList() << "30"
+                    << QStringList{"cboCodiceIva=04", "lblDescrizioneIva=IVA MINIMA", "lblAliquotaIva=4",
+                                   "txtPrezzoImponibile=20,50", "lblPrezzoIva=4,51",
+                                   "txtPrezzoIvato=25,01", "txtNote=nota della scheda"};
         }
     }
 
@@ -559,8 +570,8 @@ private slots:
         QFETCH(QString, engine);
         QFETCH(QString, modifica);
         QFETCH(QVariantList, valori);
-        QFETCH(QString, controllo);
-        QFETCH(QString, mostrato);
+        QFETCH(QString, prezzo);
+        QFETCH(QStringList, mostrati);
         VENDARO_TEST_DATABASE(database, engine);
         const auto chiudi = qScopeGuard([this] { programma.reset(); });
         programma->usa(database);
@@ -572,6 +583,10 @@ private slots:
         QVERIFY(programma->esegui("UPDATE ARTICOLI_ANAGRAFICA SET " + modifica + " WHERE CODICE='A1'", valori));
         const QVariantMap salvata = riga("A1");
         form->txtNote->setPlainText(QStringLiteral("nota della scheda"));
+        if (!prezzo.isEmpty()) {
+            form->txtPrezzoImponibile->setText(prezzo);
+            QCOMPARE(form->lblPrezzoIva->text(), QStringLiteral("6,60"));
+        }
 
         premi(form, "Conferma");
         QCOMPARE(prompter->texts(),
@@ -581,15 +596,16 @@ private slots:
         QCOMPARE(riga("A1"), salvata);
         QVERIFY(form->inModifica());
         QVERIFY(form->lstvwReperibile->isHidden());
-        auto *campo = form->findChild<QWidget *>(controllo);
-        QVERIFY(campo);
-        const QString testo = qobject_cast<QPlainTextEdit *>(campo)
-                ? qobject_cast<QPlainTextEdit *>(campo)->toPlainText()
-                : campo->property(qobject_cast<widgets::mkDBLV *>(campo) ? "Text" : "text").toString();
-        QCOMPARE(testo, mostrato);
+        for (const QString &m : mostrati) {
+            auto *campo = form->findChild<QWidget *>(m.section('=', 0, 0));
+            QVERIFY2(campo, qPrintable(m));
+            const QString testo = qobject_cast<QPlainTextEdit *>(campo)
+                    ? qobject_cast<QPlainTextEdit *>(campo)->toPlainText()
+                    : campo->property(qobject_cast<widgets::mkDBLV *>(campo) ? "Text" : "text").toString();
+            QCOMPARE(m.section('=', 0, 0) + '=' + testo, m);
+        }
         // Shown as stored, not worked out again.
         QCOMPARE(form->lblCostoIva->text(), QStringLiteral("1,00"));
-        QCOMPARE(form->txtQuantitaDisponibile->text(), QStringLiteral("5"));
 
         form->txtDescrizione->setText(QStringLiteral("Riso Carnaroli"));
         premi(form, "Conferma");
@@ -597,9 +613,173 @@ private slots:
         QVERIFY(!form->inModifica());
         QVariantMap dopo = riga("A1");
         QCOMPARE(dopo.value("DESCRIZIONE").toString(), QStringLiteral("Riso Carnaroli"));
+        QCOMPARE(dopo.value("NOTES").toString(), form->txtNote->toPlainText());
         dopo.insert("DESCRIZIONE", salvata.value("DESCRIZIONE"));
+        dopo.insert("NOTES", salvata.value("NOTES"));
         for (auto it = salvata.begin(); it != salvata.end(); ++it)
             QCOMPARE(dopo.value(it.key()).toString(), it.value().toString());
+    }
+
+    // What the card copies from a row chosen in a box is taken from that row as stored when the
+    // article is written: a name renamed on another workstation since the choice is stored as
+    // renamed. A rate the amounts were worked out at that changed since the choice, or a chosen row
+    // deleted since, is refused in words, nothing written; a changed rate is shown, the amounts
+    // worked out at it, and the next "Conferma" stores them.
+    void aChosenRowChangedBeforeConferma_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<bool>("nuovo");
+        QTest::addColumn<QStringList>("scelte"); // box=name chosen during the edit
+        QTest::addColumn<QString>("altra");      // the other workstation's statement
+        QTest::addColumn<QString>("messaggio");  // the refusal, or none
+        QTest::addColumn<QString>("salvato");    // category|sub-category|supplier|VAT code, description,
+                                                 // rate|price VAT after the last "Conferma"
+        struct Caso
+        {
+            const char *nome;
+            bool nuovo;
+            QStringList scelte;
+            const char *altra;
+            QString messaggio;
+            const char *salvato;
+        };
+        const QString modificato = "Il codice IVA è stato modificato da un'altra finestra o postazione: "
+                                   "i dati salvati sono stati ricaricati.";
+        const QList<Caso> casi = {
+            {"category renamed", false, {"cboCategoria=BEVANDE", "cboSubcategoria=VINI"},
+             "UPDATE ARTICOLI_CATEGORIE SET NOME_CATEGORIA='BIBITE' WHERE CODICE='C2'", "",
+             "C2 BIBITE|S3 VINI|F2 Bianchi Srl|22 IVA ORDINARIA 22|4,51"},
+            {"new, category renamed", true, {"cboCategoria=BEVANDE", "cboSubcategoria=VINI"},
+             "UPDATE ARTICOLI_CATEGORIE SET NOME_CATEGORIA='BIBITE' WHERE CODICE='C2'", "",
+             "C2 BIBITE|S3 VINI|F2 Bianchi Srl|22 IVA ORDINARIA 22|4,51"},
+            {"sub-category renamed", false, {"cboSubcategoria=PASTA"},
+             "UPDATE ARTICOLI_SUBCATEGORIE SET NOME_SUBCATEGORIA='PASTE' WHERE CODICE='S1'", "",
+             "C1 ALIMENTARI|S1 PASTE|F2 Bianchi Srl|22 IVA ORDINARIA 22|4,51"},
+            {"supplier renamed", false, {"cboFornitore=Rossi Forniture"},
+             "UPDATE SOGGETTI_ANAGRAFICA SET RAGIONE_SOCIALE='Rossi Spa' WHERE CODICE_SOGGETTO='F1'", "",
+             "C1 ALIMENTARI|S2 RISO|F1 Rossi Spa|04 IVA MINIMA 4|0,82"},
+            {"VAT description", false, {"cboCodiceIva=04"},
+             "UPDATE CODICI_IVA SET DESCRIZIONE='IVA AL 4' WHERE CODICE='04'", "",
+             "C1 ALIMENTARI|S2 RISO|F2 Bianchi Srl|04 IVA AL 4 4|0,82"},
+            {"VAT rate", false, {"cboCodiceIva=04"},
+             "UPDATE CODICI_IVA SET DESCRIZIONE='IVA AL 5', ALIQUOTA=5 WHERE CODICE='04'",
+             modificato, "C1 ALIMENTARI|S2 RISO|F2 Bianchi Srl|04 IVA AL 5 5|1,02"},
+            {"new, VAT rate", true, {"cboCategoria=BEVANDE", "cboSubcategoria=VINI", "cboCodiceIva=04"},
+             "UPDATE CODICI_IVA SET ALIQUOTA=5 WHERE CODICE='04'", modificato,
+             "C2 BEVANDE|S3 VINI|F2 Bianchi Srl|04 IVA MINIMA 5|1,02"},
+            {"category deleted", false, {"cboCategoria=BEVANDE", "cboSubcategoria=VINI"},
+             "DELETE FROM ARTICOLI_CATEGORIE WHERE CODICE='C2'", "La categoria inserita non esiste!", ""},
+            {"sub-category deleted", false, {"cboSubcategoria=PASTA"},
+             "DELETE FROM ARTICOLI_SUBCATEGORIE WHERE CODICE='S1'", "La subcategoria inserita non esiste!",
+             ""},
+            {"supplier deleted", false, {"cboFornitore=Rossi Forniture"},
+             "DELETE FROM SOGGETTI_ANAGRAFICA WHERE CODICE_SOGGETTO='F1'",
+             "Il fornitore inserito non esiste!", ""},
+            {"VAT code deleted", true, {"cboCategoria=BEVANDE", "cboSubcategoria=VINI", "cboCodiceIva=04"},
+             "DELETE FROM CODICI_IVA WHERE CODICE='04'", "Il codice IVA inserito non esiste!", ""},
+        };
+        for (const QString &engine : db::testing::engines()) {
+            for (const Caso &c : casi) {
+                QTest::addRow("%s, %s", qPrintable(engine), c.nome)
+                        << engine << c.nuovo << c.scelte << QString(c.altra) << c.messaggio
+                        << QString(c.salvato);
+            }
+        }
+    }
+
+    void aChosenRowChangedBeforeConferma()
+    {
+        QFETCH(QString, engine);
+        QFETCH(bool, nuovo);
+        QFETCH(QStringList, scelte);
+        QFETCH(QString, altra);
+        QFETCH(QString, messaggio);
+        QFETCH(QString, salvato);
+        VENDARO_TEST_DATABASE(database, engine);
+        const auto chiudi = qScopeGuard([this] { programma.reset(); });
+        programma->usa(database);
+        semina();
+        articolo("A1", "Riso Arborio");
+        db::testing::AltraConnessione altraPostazione(database);
+        QVERIFY2(altraPostazione.isOpen(), qPrintable(altraPostazione.error().text()));
+        frmArticoli *form = apri();
+        premi(form, nuovo ? "Aggiungi" : "Modifica");
+        const QString codice = form->lblCodice->text();
+        if (nuovo) {
+            scegli(form->cboFornitore, "Bianchi Srl");
+            scegli(form->cboCodiceIva, "22");
+            form->txtDescrizione->setText(QStringLiteral("Riso Arborio"));
+            form->txtPrezzoImponibile->setText(QStringLiteral("20,50"));
+        }
+        for (const QString &s : scelte)
+            scegli(form->findChild<widgets::mkDBLV *>(s.section('=', 0, 0)), s.section('=', 1));
+        const QVariantMap prima = riga(codice);
+        QVERIFY(masterfixture::esegui(altraPostazione.db(), altra));
+
+        premi(form, "Conferma");
+        const auto salvati = [this, &codice] {
+            const QVariantMap r = riga(codice);
+            if (r.isEmpty())
+                return QString();
+            const auto v = [&r](const char *campo) { return r.value(QLatin1String(campo)).toString(); };
+            return v("CODICE_CATEGORIA") + ' ' + v("NOME_CATEGORIA") + '|' + v("CODICE_SUBCATEGORIA") + ' '
+                    + v("NOME_SUBCATEGORIA") + '|' + v("CODICE_FORNITORE") + ' ' + v("NOME_FORNITORE") + '|'
+                    + v("IVA_CODICE") + ' ' + v("IVA_DESCRIZIONE") + ' ' + v("IVA_ALIQUOTA") + '|'
+                    + Money::fromUnits(r.value("PREZZO_IVA").toLongLong()).toString(2);
+        };
+        if (messaggio.isEmpty()) {
+            QVERIFY2(prompter->messages.isEmpty(), qPrintable(prompter->texts().join('|')));
+            QVERIFY(!form->inModifica());
+            QCOMPARE(salvati(), salvato);
+            return;
+        }
+        QCOMPARE(prompter->texts(), QStringList{messaggio});
+        QCOMPARE(prompter->last().icon, MsgIcon::Exclamation);
+        QVERIFY(form->inModifica());
+        QCOMPARE(riga(codice), prima);
+        if (salvato.isEmpty())
+            return;
+        // The rate as stored now, and the amounts worked out at it.
+        QCOMPARE(form->lblAliquotaIva->text(), QStringLiteral("5"));
+        QCOMPARE(form->lblPrezzoIva->text(), QStringLiteral("1,02"));
+        QCOMPARE(form->txtPrezzoIvato->text(), QStringLiteral("21,52"));
+        prompter->messages.clear();
+        premi(form, "Conferma");
+        QVERIFY2(prompter->messages.isEmpty(), qPrintable(prompter->texts().join('|')));
+        QVERIFY(!form->inModifica());
+        QCOMPARE(salvati(), salvato);
+    }
+
+    // On the server the subject card holds its subject for the whole edit: a supplier chosen on
+    // the article meanwhile is still stored, by its name as stored, without waiting for that edit.
+    void aSupplierInTheSubjectCardElsewhereIsStillChosen()
+    {
+        VENDARO_TEST_DATABASE(database, db::testing::Postgres);
+        const auto chiudi = qScopeGuard([this] { programma.reset(); });
+        programma->usa(database);
+        semina();
+        articolo("A1", "Riso Arborio");
+        db::testing::AltraConnessione altra(database);
+        QVERIFY2(altra.isOpen(), qPrintable(altra.error().text()));
+        frmArticoli *form = apri();
+        premi(form, "Modifica");
+        scegli(form->cboFornitore, "Rossi Forniture");
+        QSqlQuery q(altra.db());
+        QVERIFY(q.exec("BEGIN"));
+        QVERIFY(q.exec("UPDATE SOGGETTI_ANAGRAFICA SET RAGIONE_SOCIALE='Rossi Spa' "
+                       "WHERE CODICE_SOGGETTO='F1'"));
+        QVERIFY(q.exec("COMMIT"));
+        QVERIFY(q.exec("BEGIN"));
+        QVERIFY(q.exec("SELECT * FROM SOGGETTI_ANAGRAFICA WHERE CODICE_SOGGETTO='F1' FOR UPDATE"));
+
+        premi(form, "Conferma");
+        QVERIFY2(prompter->messages.isEmpty(), qPrintable(prompter->texts().join('|')));
+        QVERIFY(!form->inModifica());
+        QVERIFY(q.exec("ROLLBACK"));
+        const QVariantMap salvata = riga("A1");
+        QCOMPARE(salvata.value("CODICE_FORNITORE").toString() + '|'
+                         + salvata.value("NOME_FORNITORE").toString(),
+                 QStringLiteral("F1|Rossi Spa"));
     }
 
     // A new article starts with no stock, whatever its box shows.

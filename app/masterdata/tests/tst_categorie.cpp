@@ -722,6 +722,21 @@ private slots:
                  "SELECT CODICE_CATEGORIA || '|' || NOME_CATEGORIA || '|' || NOME_SUBCATEGORIA FROM "
                  "ARTICOLI_SUBCATEGORIE",
                  "K1|BEVANDE|ROSSI", "K1|BEVANDE|ROSSI"},
+                // Renamed and moved in one write: the category this try does not write is shown
+                // as stored too, and the next "Conferma" leaves it there.
+                {"frmArticoliSubCategoria", "renamed and moved",
+                 {"INSERT INTO ARTICOLI_CATEGORIE (CODICE, NOME_CATEGORIA) VALUES ('K1', 'BEVANDE')",
+                  "INSERT INTO ARTICOLI_CATEGORIE (CODICE, NOME_CATEGORIA) VALUES ('K2', 'ALIMENTARI')",
+                  "INSERT INTO ARTICOLI_SUBCATEGORIE (CODICE, CODICE_CATEGORIA, NOME_CATEGORIA, "
+                  "NOME_SUBCATEGORIA) VALUES ('S1', 'K1', 'BEVANDE', 'VINI')"},
+                 "S1",
+                 {"UPDATE ARTICOLI_SUBCATEGORIE SET NOME_SUBCATEGORIA='ROSSI', CODICE_CATEGORIA='K2', "
+                  "NOME_CATEGORIA='ALIMENTARI' WHERE CODICE='S1'"},
+                 {"txtSubcategoria=BIANCHI"}, {}, "La sottocategoria è stata modificata" + ricaricati,
+                 {"txtSubcategoria=ROSSI", "cboCategoria=ALIMENTARI"},
+                 "SELECT CODICE_CATEGORIA || '|' || NOME_CATEGORIA || '|' || NOME_SUBCATEGORIA FROM "
+                 "ARTICOLI_SUBCATEGORIE",
+                 "K2|ALIMENTARI|ROSSI", "K2|ALIMENTARI|ROSSI"},
                 {"frmIvaCodice", "rate",
                  {"INSERT INTO CODICI_IVA (CODICE, DESCRIZIONE, ALIQUOTA) "
                   "VALUES ('22', 'IVA ORDINARIA', 22)"},
@@ -754,6 +769,18 @@ private slots:
                  "SELECT TipoSoggetto || '|' || Azione || '|' || CASE WHEN Icona=? THEN 'altra' WHEN Icona "
                  "IS NULL THEN 'nessuna' ELSE 'nostra' END FROM SOGGETTI_TIPO WHERE TipoSoggetto='GROSSISTA'",
                  "GROSSISTA|A|altra", "GROSSISTA|AP|altra"},
+                // The icon this try does not write is shown as stored too.
+                {"frmSoggettiCategoria", "cycles and icon",
+                 {"INSERT INTO SOGGETTI_TIPO (TipoSoggetto, Azione) VALUES ('GROSSISTA', 'A')"},
+                 "GROSSISTA",
+                 {"UPDATE SOGGETTI_TIPO SET Azione='AP', Icona=? WHERE TipoSoggetto='GROSSISTA'"},
+                 {"chkAzione_2=click"}, {"Memorizzare questa tipologia senza una icona associata?"},
+                 "La tipologia è stata modificata" + ricaricati,
+                 {"imgIcona=#ff0000", "chkAzione_0=1", "chkAzione_1=1", "chkAzione_2=0"},
+                 "SELECT TipoSoggetto || '|' || Azione || '|' || CASE WHEN Icona=? THEN 'altra' WHEN Icona "
+                 "IS NULL THEN 'nessuna' ELSE 'nostra' END FROM SOGGETTI_TIPO "
+                 "WHERE TipoSoggetto='GROSSISTA'",
+                 "GROSSISTA|AP|altra", "GROSSISTA|AP|altra"},
                 {"frmReperibili", "icon",
                  {"INSERT INTO REPERIBILI_COSTANTI (ConstReperibile) VALUES ('SKYPE')"},
                  "SKYPE", {"UPDATE REPERIBILI_COSTANTI SET Icona=? WHERE ConstReperibile='SKYPE'"}, {"icona"},

@@ -482,6 +482,84 @@ private slots:
         QCOMPARE(card->lblIVAPerc->text(), QStringLiteral("21"));
     }
 
+    // What the card copies of a row chosen in its boxes during the edit (the type's cycle letters,
+    // the VAT code's description and rate, the payment type's description) is stored as that row
+    // is stored at "Conferma"; a type or VAT code deleted since the choice is refused in the box's
+    // words, nothing written, and the edit goes on. (On the embedded engine the card's transaction
+    // keeps every other writer out for the whole edit.)
+    void aChosenRowChangedBeforeConferma_data()
+    {
+        QTest::addColumn<QString>("altra");     // the other workstation's statement
+        QTest::addColumn<QString>("messaggio"); // the refusal, or none
+        QTest::addColumn<QString>("salvato");
+        struct Caso
+        {
+            const char *nome, *altra, *messaggio, *salvato;
+        };
+        const Caso casi[] = {
+            {"type's cycles", "UPDATE SOGGETTI_TIPO SET Azione='AP' WHERE TipoSoggetto='GROSSISTA'", "",
+             "GROSSISTA|AP|04|IVA MINIMA|4|RB60|Ri.Ba. 60 gg"},
+            {"VAT code", "UPDATE CODICI_IVA SET DESCRIZIONE='IVA AL 5', ALIQUOTA=5 WHERE CODICE='04'", "",
+             "GROSSISTA|A|04|IVA AL 5|5|RB60|Ri.Ba. 60 gg"},
+            {"payment type", "UPDATE TipiPagamenti SET Descrizione='Ri.Ba. a 60 giorni' WHERE Codice='RB60'",
+             "", "GROSSISTA|A|04|IVA MINIMA|4|RB60|Ri.Ba. a 60 giorni"},
+            {"type deleted", "DELETE FROM SOGGETTI_TIPO WHERE TipoSoggetto='GROSSISTA'",
+             "La tipologia inserita non esiste!", "CLIENTE|A|||0||"},
+            {"VAT code deleted", "DELETE FROM CODICI_IVA WHERE CODICE='04'", "Il codice IVA inserito non esiste!",
+             "CLIENTE|A|||0||"},
+        };
+        for (const Caso &c : casi)
+            QTest::newRow(c.nome) << QString(c.altra) << QString(c.messaggio) << QString(c.salvato);
+    }
+    void aChosenRowChangedBeforeConferma()
+    {
+        QFETCH(QString, altra);
+        QFETCH(QString, messaggio);
+        QFETCH(QString, salvato);
+        VENDARO_TEST_DATABASE(database, db::testing::Postgres);
+        const auto chiudi = qScopeGuard([this] { programma.reset(); });
+        programma->usa(database);
+        semina();
+        QVERIFY(programma->esegui(QStringLiteral(
+                "UPDATE SOGGETTI_ANAGRAFICA SET IVA_ALIQUOTA=0 WHERE CODICE_SOGGETTO='S1'")));
+        QVERIFY(programma->esegui(
+                QStringLiteral("INSERT INTO SOGGETTI_TIPO (TipoSoggetto, Azione) VALUES ('GROSSISTA', 'A')")));
+        QVERIFY(programma->esegui(QStringLiteral(
+                "INSERT INTO CODICI_IVA (CODICE, DESCRIZIONE, ALIQUOTA) VALUES ('04', 'IVA MINIMA', 4)")));
+        QVERIFY(programma->esegui(QStringLiteral(
+                "INSERT INTO TipiPagamenti (Codice, Descrizione) VALUES ('RB60', 'Ri.Ba. 60 gg')")));
+        const QString colonne = QStringLiteral(
+                "TipoSoggetto || '|' || TipoSoggettoAction || '|' || COALESCE(IVA_CODICE, '') || '|' || "
+                "COALESCE(IVA_DESCRIZIONE, '') || '|' || IVA_ALIQUOTA || '|' || COALESCE(CodicePagamento, '') "
+                "|| '|' || COALESCE(DescPagamento, '')");
+        db::testing::AltraConnessione altraPostazione(database);
+        QVERIFY2(altraPostazione.isOpen(), qPrintable(altraPostazione.error().text()));
+        platform::FakePrompter prompter;
+        frmSoggetti *card = apri();
+        card->tlbBase_ButtonClick(QStringLiteral("Primo"));
+        QCOMPARE(card->lblCodice->text(), QStringLiteral("S1"));
+        card->tlbBase_ButtonClick(QStringLiteral("Modifica"));
+        QVERIFY(card->inModifica());
+        card->cboTipologia->setText(QStringLiteral("GROSSISTA"));
+        QVERIFY(card->cboTipologia->lookUpText());
+        card->cboIva->setText(QStringLiteral("04"));
+        QVERIFY(card->cboIva->lookUpText());
+        QVERIFY(card->cboTipoPagamento->scegli(QStringLiteral("RB60")));
+        QVERIFY(masterfixture::esegui(altraPostazione.db(), altra));
+
+        card->tlbBase_ButtonClick(QStringLiteral("Conferma"));
+        if (messaggio.isEmpty()) {
+            QCOMPARE(prompter.texts(), QStringList());
+            QVERIFY(!card->inModifica());
+        } else {
+            QCOMPARE(prompter.texts(), QStringList{messaggio});
+            QCOMPARE(prompter.last().icon, MsgIcon::Exclamation);
+            QVERIFY(card->inModifica());
+            card->tlbBase_ButtonClick(QStringLiteral("Annulla"));
+        }
+        QCOMPARE(valore(colonne, QStringLiteral("S1")), salvato);
+    }
+
     void turnoverTheColumnCannotHoldIsRefused_data()
     {
         QTest::addColumn<QString>("engine");

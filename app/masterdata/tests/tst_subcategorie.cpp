@@ -209,39 +209,59 @@ private slots:
     // that keeps the sub-category's category writes neither its key nor its name: a rename or a
     // move stored on another workstation during the edit stays. A category chosen anew is
     // written only over the one loaded: when key or name changed meanwhile nothing is written.
+    // The name of a category chosen anew is taken as stored when the row is written, so that a
+    // rename stored after the choice is not written back over; a category deleted after the
+    // choice is none, and nothing is written. The other workstation writes after the choice.
     void categoryChangedElsewhereDuringTheEdit_data()
     {
         QTest::addColumn<QString>("engine");
+        QTest::addColumn<bool>("nuova"); // "Aggiungi" rather than "Modifica" of S1
         QTest::addColumn<QStringList>("altra"); // the other workstation's statements
         QTest::addColumn<QString>("scelta"); // the category chosen during the edit, "" for none
         QTest::addColumn<QStringList>("attesi");
-        QTest::addColumn<QString>("riga");
+        QTest::addColumn<QString>("riga"); // as stored after "Conferma"; "" for none
+        QTest::addColumn<QString>("mostrata"); // after a refusal, the category box: key|name
         // As the categories window renames: the category and its copies, claiming nothing.
         const QStringList rinomina{
                 "UPDATE ARTICOLI_CATEGORIE SET NOME_CATEGORIA='BIBITE' WHERE CODICE='K1'",
                 "UPDATE ARTICOLI_SUBCATEGORIE SET NOME_CATEGORIA='BIBITE' WHERE CODICE_CATEGORIA='K1'"};
         const QStringList sposta{"UPDATE ARTICOLI_SUBCATEGORIE SET CODICE_CATEGORIA='K2', "
                                  "NOME_CATEGORIA='ALIMENTARI' WHERE CODICE='S1'"};
+        const QStringList rinominaScelta{
+                "UPDATE ARTICOLI_CATEGORIE SET NOME_CATEGORIA='CIBO' WHERE CODICE='K2'"};
+        const QStringList eliminaScelta{"DELETE FROM ARTICOLI_CATEGORIE WHERE CODICE='K2'"};
         const QStringList modificata{"La sottocategoria è stata modificata da un'altra finestra o "
                                      "postazione: i dati salvati sono stati ricaricati."};
+        const QStringList nessuna{"Selezionare la Categoria dalla relativa casella prima di procedere"};
         for (const QString &engine : db::testing::engines()) {
-            QTest::newRow(qPrintable(engine + ", renamed, kept"))
-                    << engine << rinomina << "" << QStringList() << "K1|BIBITE|ROSSI";
-            QTest::newRow(qPrintable(engine + ", renamed, chosen anew"))
-                    << engine << rinomina << "ALIMENTARI" << modificata << "K1|BIBITE|VINI";
-            QTest::newRow(qPrintable(engine + ", moved, kept"))
-                    << engine << sposta << "" << QStringList() << "K2|ALIMENTARI|ROSSI";
-            QTest::newRow(qPrintable(engine + ", moved, chosen anew"))
-                    << engine << sposta << "ALIMENTARI" << modificata << "K2|ALIMENTARI|VINI";
+            const auto riga = [&engine](const char *nome, bool nuova) -> QTestData & {
+                return QTest::newRow(qPrintable(engine + ", " + nome)) << engine << nuova;
+            };
+            riga("renamed, kept", false) << rinomina << "" << QStringList() << "K1|BIBITE|ROSSI" << "";
+            riga("renamed, chosen anew", false)
+                    << rinomina << "ALIMENTARI" << modificata << "K1|BIBITE|VINI" << "K1|BIBITE";
+            riga("moved, kept", false) << sposta << "" << QStringList() << "K2|ALIMENTARI|ROSSI" << "";
+            riga("moved, chosen anew", false)
+                    << sposta << "ALIMENTARI" << modificata << "K2|ALIMENTARI|VINI" << "K2|ALIMENTARI";
+            riga("chosen category renamed", false)
+                    << rinominaScelta << "ALIMENTARI" << QStringList() << "K2|CIBO|ROSSI" << "";
+            riga("new, chosen category renamed", true)
+                    << rinominaScelta << "ALIMENTARI" << QStringList() << "K2|CIBO|ROSSI" << "";
+            riga("chosen category deleted", false)
+                    << eliminaScelta << "ALIMENTARI" << nessuna << "K1|BEVANDE|VINI" << "k2|ALIMENTARI";
+            riga("new, chosen category deleted", true)
+                    << eliminaScelta << "ALIMENTARI" << nessuna << "" << "k2|ALIMENTARI";
         }
     }
     void categoryChangedElsewhereDuringTheEdit()
     {
         QFETCH(QString, engine);
+        QFETCH(bool, nuova);
         QFETCH(QStringList, altra);
         QFETCH(QString, scelta);
         QFETCH(QStringList, attesi);
         QFETCH(QString, riga);
+        QFETCH(QString, mostrata);
         VENDARO_TEST_DATABASE(database, engine);
         const auto chiudi = qScopeGuard([this] {
             form = nullptr;
@@ -253,28 +273,31 @@ private slots:
         QVERIFY2(altraPostazione.isOpen(), qPrintable(altraPostazione.error().text()));
         form = apri("Subcategorie Articoli", "frmArticoliSubCategoria");
         QVERIFY(lista()->selectByKey("S1"));
-        premi(form, "Modifica");
-        QCOMPARE(cboCategoria()->text(), QString("BEVANDE"));
-        for (const QString &sql : altra)
-            QVERIFY(masterfixture::esegui(altraPostazione.db(), sql));
+        premi(form, nuova ? "Aggiungi" : "Modifica");
+        const QString codice = controllo<QLabel>(form, "lblCodice")->text();
+        QCOMPARE(cboCategoria()->text(), QString(nuova ? "" : "BEVANDE"));
         if (!scelta.isEmpty())
             scegliCategoria(scelta);
+        for (const QString &sql : altra)
+            QVERIFY(masterfixture::esegui(altraPostazione.db(), sql));
         txtSubcategoria()->setText("Rossi");
         premi(form, "Conferma");
 
         QCOMPARE(prompter->texts(), attesi);
-        QCOMPARE(colonna("SELECT CODICE_CATEGORIA || '|' || NOME_CATEGORIA || '|' || NOME_SUBCATEGORIA "
-                         "FROM ARTICOLI_SUBCATEGORIE WHERE CODICE='S1'"),
-                 QStringList{riga});
+        const QString salvata = "SELECT CODICE_CATEGORIA || '|' || NOME_CATEGORIA || '|' || "
+                                "NOME_SUBCATEGORIA FROM ARTICOLI_SUBCATEGORIE WHERE CODICE=?";
+        QCOMPARE(programma->colonna(salvata, {codice}), riga.isEmpty() ? QStringList() : QStringList{riga});
         if (attesi.isEmpty()) {
             QCOMPARE(pulsantiVisibili(form), Consultazione);
-            QVERIFY(lista()->selectByKey("S1"));
+            QVERIFY(lista()->selectByKey(codice));
             QCOMPARE(lista()->SelectedItem().Text, riga.section('|', 1, 1));
         } else {
-            // The category as stored now; the name as typed.
-            QCOMPARE(prompter->last().icon, platform::MsgIcon::Exclamation);
+            // The category as stored now, or as chosen when it is gone; the name as typed.
+            const bool scomparsa = attesi.first().startsWith("Selezionare");
+            QCOMPARE(prompter->last().icon,
+                     scomparsa ? platform::MsgIcon::Information : platform::MsgIcon::Exclamation);
             QCOMPARE(pulsantiVisibili(form), Modifica);
-            QCOMPARE(cboCategoria()->tag() + '|' + cboCategoria()->text(), riga.section('|', 0, 1));
+            QCOMPARE(cboCategoria()->tag() + '|' + cboCategoria()->text(), mostrata);
             QCOMPARE(txtSubcategoria()->text(), QString("Rossi"));
         }
     }
