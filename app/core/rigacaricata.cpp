@@ -52,6 +52,12 @@ Rilettura::Rilettura(Stato stato, std::unique_ptr<db::Recordset> salvata, QStrin
         m_comeSalvata = RigaCaricata(*m_salvata);
 }
 
+// Out of line, so that the header serves where a recordset is only declared.
+std::unique_ptr<db::Recordset> Rilettura::prendiSalvata()
+{
+    return std::move(m_salvata);
+}
+
 Rilettura::Rilettura(Rilettura &&) noexcept = default;
 Rilettura &Rilettura::operator=(Rilettura &&) noexcept = default;
 Rilettura::~Rilettura() = default;
@@ -59,14 +65,7 @@ Rilettura::~Rilettura() = default;
 Esito<> Rilettura::scrivi(const Campi &campi)
 {
     Q_ASSERT(invariata() && m_salvata);
-    for (const auto &[colonna, valore] : campi) {
-        const bool testoVuoto = valore.typeId() == QMetaType::QString && valore.toString().isNull();
-        if (!m_salvata->setValue(colonna, testoVuoto ? QVariant(QStringLiteral("")) : valore))
-            return Errore(m_salvata->lastError());
-    }
-    if (!m_salvata->update())
-        return Errore(m_salvata->lastError());
-    return {};
+    return ScriviCampi(*m_salvata, campi);
 }
 
 Esito<Rilettura> RileggiRiga(ADOjet_Conn &ado, const RigaCaricata &caricata, const QStringList &scritte)
@@ -110,6 +109,18 @@ QStringList Colonne(const Campi &campi)
     for (const auto &campo : campi)
         colonne.append(campo.first);
     return colonne;
+}
+
+Esito<> ScriviCampi(db::Recordset &rs, const Campi &campi)
+{
+    for (const auto &[colonna, valore] : campi) {
+        const bool testoVuoto = valore.typeId() == QMetaType::QString && valore.toString().isNull();
+        if (!rs.setValue(colonna, testoVuoto ? QVariant(QStringLiteral("")) : valore))
+            return Errore(rs.lastError());
+    }
+    if (!rs.update())
+        return Errore(rs.lastError());
+    return {};
 }
 
 } // namespace core

@@ -85,7 +85,7 @@ public:
     // The row as stored, locked until the unit ends and open for writing; none when Eliminata.
     db::Recordset *salvata() const { return m_salvata.get(); }
     // Hands the stored row over to the window (its edit recordset from now on).
-    std::unique_ptr<db::Recordset> prendiSalvata() { return std::move(m_salvata); }
+    std::unique_ptr<db::Recordset> prendiSalvata();
     // The row as stored, as the window's loaded row for its next try; empty when Eliminata.
     const RigaCaricata &comeSalvata() const { return m_comeSalvata; }
     // Every loaded column the row stores otherwise (upper-case), whether this try writes it or
@@ -115,5 +115,9 @@ Esito<Rilettura> ScriviSeInvariata(ADOjet_Conn &ado, const RigaCaricata &caricat
 
 // The names of the columns of `campi`.
 QStringList Colonne(const Campi &campi);
+
+// Writes `campi` into the current row of `rs`, a new row or one held for writing, as
+// Rilettura::scrivi writes them: a text is never Null. The engine's refusal gives its cause.
+Esito<> ScriviCampi(db::Recordset &rs, const Campi &campi);
 
 } // namespace core
