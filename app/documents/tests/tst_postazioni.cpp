@@ -703,8 +703,9 @@ private slots:
     }
 
     // A line that another workstation changed while this one's line window has it open: Conferma
-    // writes nothing (nor the stock), the window shows the line as stored and says so once no
-    // unit of work is open; the next Conferma saves the change over it.
+    // writes nothing (nor the stock), the window shows what was changed as stored, keeps the
+    // quantity typed, and says so once no unit of work is open; the next Conferma saves the change
+    // over the line as stored.
     void lineChangedElsewhere_data()
     {
         QTest::addColumn<QString>("engine");
@@ -720,7 +721,7 @@ private slots:
             QTest::newRow(qPrintable(engine + QStringLiteral(" free-text line")))
                     << engine << "R1" << "UPDATE FATTURE_ATTIVE_CORPO SET ARTICOLO_NOME='Posa rapida' "
                                          "WHERE CODICE='R1'"
-                    << "Posa rapida|10000|200000" << "Posa in opera|10000|200000";
+                    << "Posa rapida|10000|200000" << "Posa in opera|30000|200000";
         }
     }
 
@@ -760,6 +761,7 @@ private slots:
                 fa->ToolbarMain_ButtonClick(fa->pulsante(QStringLiteral("Inserire Quantita")));
             } else {
                 fl->txtArticolo->setPlainText(QStringLiteral("Posa in opera"));
+                fl->txtQuantitaArticoli->setText(QStringLiteral("3"));
                 fl->ToolbarMain_ButtonClick(fl->pulsante(QStringLiteral("Inserire Quantita")));
             }
         };
@@ -774,10 +776,11 @@ private slots:
         if (articolo) {
             QVERIFY(frmDocumentiInserisciArticolo::istanza());
             QCOMPARE(fa->txtPrezzo->value().toString(2), QStringLiteral("4,00"));
-            QCOMPARE(fa->txtInserimentoQuantita->value().toString(0), QStringLiteral("1"));
+            QCOMPARE(fa->txtInserimentoQuantita->value().toString(0), QStringLiteral("3"));
         } else {
             QVERIFY(frmDocumentiInserisciLibero::istanza());
             QCOMPARE(fl->txtArticolo->toPlainText(), QStringLiteral("Posa rapida"));
+            QCOMPARE(fl->txtQuantitaArticoli->value().toString(0), QStringLiteral("3"));
         }
 
         conferma();
