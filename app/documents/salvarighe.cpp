@@ -122,10 +122,10 @@ public:
         return std::move(*letta);
     }
     // Takes the invoice's head; one that is gone was deleted on another workstation, for the
-    // window to tell once the unit has ended.
-    bool prendiTesta(const QString &codiceTesta)
+    // window to tell once the unit has ended. `data`, when given, gets its date as stored.
+    bool prendiTesta(const QString &codiceTesta, qint32 *data = nullptr)
     {
-        const Esito<bool> presa = BloccaTestaFattura(codiceTesta);
+        const Esito<bool> presa = BloccaTestaFattura(codiceTesta, data);
         if (!presa)
             return causa(presa.causa());
         if (!*presa)
@@ -420,11 +420,17 @@ SalvataggioRiga SalvaRigaArticolo(RigaArticolo &riga, Errore *errore)
     QString codice;
     Money quantitaSalvata;
     std::optional<core::RigaCaricata> articoloScritto;
-    bool fatto = s.prendiTesta(riga.codiceTesta)
+    // A new line's movement is dated as its invoice is stored, not as the window was told when it
+    // opened: the invoice's date may have been changed since, here or on another workstation.
+    qint32 dataFattura = 0;
+    bool fatto = s.prendiTesta(riga.codiceTesta, &dataFattura)
             && articoloInvariato(s, riga, iva, ivato, bloccoArticolo, articoloScritto)
             && scriviRigaArticolo(s, riga, &codice, &quantitaSalvata);
     if (fatto) {
         if (riga.codiceRiga.isEmpty()) {
+            const QDate data(dataFattura / 10000, dataFattura / 100 % 100, dataFattura % 100);
+            if (data.isValid())
+                riga.data = data;
             fatto = scriviMovimento(s, riga, codice, iva, ivato);
         } else {
             fatto = s.riuscito(AggiornaMovimentoRiga(riga.prezzo, iva, ivato, quantitaSalvata - riga.quantita,

@@ -57,7 +57,8 @@ struct RigaArticolo
     int aliquota = 0;
     Money quantita, prezzo, costo;
     Money disponibile;      // a new line: the article's stock on hand as shown; once saved, as stored
-    QDate data;             // the invoice's date: the movement's moment with `ora`
+    QDate data;             // the invoice's date: the movement's moment with `ora`; a new line's
+                            // becomes the invoice's date as stored when the line is saved
     QTime ora;
     bool aggiornaArticolo = false; // the price and VAT become the article's own
     // A line to modify as the dialog loaded it: written only while each column written is still
