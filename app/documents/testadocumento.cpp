@@ -138,6 +138,23 @@ ClienteDocumento ClienteDaRecordset(const db::Recordset &rs)
     return clienteDa(rs, &ColonnaCliente::testa);
 }
 
+Esito<std::optional<FatturaSalvata>> LeggiFattura(const QString &codice)
+{
+    return leggiRiga<FatturaSalvata>(
+            {QStringLiteral("SELECT * FROM FATTURE_ATTIVE_TESTA WHERE CODICE=?"), {chiave(codice)}},
+            [](const db::Recordset &rs) {
+                return FatturaSalvata{TestaDaRecordset(rs), ClienteDaRecordset(rs)};
+            });
+}
+
+QString NumeroMostrato(const TestaDocumento &testa)
+{
+    QString numero = QString::number(testa.numero);
+    if (!testa.suffisso.isEmpty())
+        numero += QLatin1Char('/') + testa.suffisso;
+    return numero;
+}
+
 Esito<std::optional<TestaDocumento>> LeggiTestaDocumento(const QString &codice)
 {
     return leggiRiga<TestaDocumento>(

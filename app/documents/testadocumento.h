@@ -68,6 +68,17 @@ Esito<std::optional<ClienteDocumento>> LeggiClienteDocumento(const QString &codi
 TestaDocumento TestaDaRecordset(const db::Recordset &rs);
 ClienteDocumento ClienteDaRecordset(const db::Recordset &rs);
 
+// A head as stored: its number, date and kind and its customer columns.
+struct FatturaSalvata
+{
+    TestaDocumento testa;
+    ClienteDocumento cliente;
+};
+// The head by its key, in one read.
+Esito<std::optional<FatturaSalvata>> LeggiFattura(const QString &codice);
+// The number as shown: DOCUMENTO_NR, then "/" and the suffix when there is one ("12", "12/B").
+QString NumeroMostrato(const TestaDocumento &testa);
+
 // A subject of SOGGETTI_ANAGRAFICA as the invoice copies it (address, tax identifiers, VAT
 // code, bank and payment type); transport and notes are left empty.
 Esito<std::optional<ClienteDocumento>> ClienteDaSoggetto(const QString &codiceSoggetto);
