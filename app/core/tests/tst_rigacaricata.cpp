@@ -57,7 +57,7 @@ private slots:
         QTest::addColumn<QStringList>("diverse");
         QTest::addColumn<QString>("salvata");
         for (const QString &engine : db::testing::engines()) {
-            const auto riga = [&](const char *nome) {
+            const auto riga = [&](const char *nome) -> QTestData & {
                 return QTest::newRow(qPrintable(engine + QLatin1Char(' ') + QLatin1String(nome))) << engine;
             };
             riga("nobody else") << QString() << int(Rilettura::Stato::Invariata) << QStringList()
