@@ -54,27 +54,20 @@ Rilettura::Rilettura(Stato stato, std::unique_ptr<db::Recordset> salvata, QStrin
         m_comeSalvata = RigaCaricata(*m_salvata);
 }
 
-Rilettura::Rilettura(Rilettura &&) noexcept = default;
-Rilettura &Rilettura::operator=(Rilettura &&) noexcept = default;
-Rilettura::~Rilettura() = default;
-
-// Out of line: a header that names the recordset without its definition still compiles.
+// Out of line, so that the header serves where a recordset is only declared.
 std::unique_ptr<db::Recordset> Rilettura::prendiSalvata()
 {
     return std::move(m_salvata);
 }
 
+Rilettura::Rilettura(Rilettura &&) noexcept = default;
+Rilettura &Rilettura::operator=(Rilettura &&) noexcept = default;
+Rilettura::~Rilettura() = default;
+
 Esito<> Rilettura::scrivi(const Campi &campi)
 {
     Q_ASSERT(invariata() && m_salvata);
-    for (const auto &[colonna, valore] : campi) {
-        const bool testoVuoto = valore.typeId() == QMetaType::QString && valore.toString().isNull();
-        if (!m_salvata->setValue(colonna, testoVuoto ? QVariant(QStringLiteral("")) : valore))
-            return Errore(m_salvata->lastError());
-    }
-    if (!m_salvata->update())
-        return Errore(m_salvata->lastError());
-    return {};
+    return ScriviCampi(*m_salvata, campi);
 }
 
 namespace {
@@ -147,6 +140,18 @@ Esito<Rilettura> PrendiCopia(ADOjet_Conn &ado, const Copia &copia, Campi &campi)
             campi.append({destinazione, valore});
     }
     return letta;
+}
+
+Esito<> ScriviCampi(db::Recordset &rs, const Campi &campi)
+{
+    for (const auto &[colonna, valore] : campi) {
+        const bool testoVuoto = valore.typeId() == QMetaType::QString && valore.toString().isNull();
+        if (!rs.setValue(colonna, testoVuoto ? QVariant(QStringLiteral("")) : valore))
+            return Errore(rs.lastError());
+    }
+    if (!rs.update())
+        return Errore(rs.lastError());
+    return {};
 }
 
 } // namespace core

@@ -141,4 +141,8 @@ struct Copia
 // gives its cause.
 Esito<Rilettura> PrendiCopia(ADOjet_Conn &ado, const Copia &copia, Campi &campi);
 
+// Writes `campi` into the current row of `rs`, a new row or one held for writing, as
+// Rilettura::scrivi writes them: a text is never Null. The engine's refusal gives its cause.
+Esito<> ScriviCampi(db::Recordset &rs, const Campi &campi);
+
 } // namespace core

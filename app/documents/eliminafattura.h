@@ -1,7 +1,7 @@
 #pragma once
 
+#include "app/core/avviso.h"
 #include "app/core/esito.h"
-#include "app/payments/generascadenze.h"
 
 #include <QString>
 

@@ -7,7 +7,6 @@
 #include "app/core/frmmain.h"
 #include "app/core/generale.h"
 #include "app/core/gestioneerrori.h"
-#include "app/core/recordsetutil.h"
 #include "app/core/recordtoolbar.h"
 #include "platform/db/recordset.h"
 #include "platform/db/sqlfragment.h"
@@ -109,7 +108,7 @@ std::unique_ptr<db::Recordset> FinestraRiga::leggiRiga(const QString &codiceRiga
                          platform::MsgIcon::Critical);
     }
     if (rs)
-        m_rigaCaricata = core::RigaPerColonna(*rs);
+        m_rigaCaricata = core::RigaCaricata(*rs);
     return rs;
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 
+#include "app/core/rigacaricata.h"
+
 #include <QPointer>
 #include <QString>
-#include <QVariantMap>
 #include <QWidget>
 
 #include <memory>
@@ -56,9 +57,11 @@ protected:
     // The invoice line `codiceRiga`; nullptr after the error or "Riga documento non trovata!".
     // The line read is remembered as loaded (rigaCaricata).
     std::unique_ptr<db::Recordset> leggiRiga(const QString &codiceRiga);
-    // The line as last read by leggiRiga, by upper-case column: a save writes it only while it is
-    // still stored so.
-    const QVariantMap &rigaCaricata() const { return m_rigaCaricata; }
+    // The line as last read by leggiRiga: a save writes it only while it is still stored so.
+    const core::RigaCaricata &rigaCaricata() const { return m_rigaCaricata; }
+    // A save refused because the line was changed elsewhere gives it back as stored: the next
+    // save starts from it.
+    void ricaricaRiga(const core::RigaCaricata &riga) { m_rigaCaricata = riga; }
     // Claims the line the window opens for change, before it is read, until the window closes:
     // on the server another workstation's change of the same line is refused at once. False,
     // after the refresh-error box, when another workstation holds it; the window then keeps the
@@ -67,7 +70,7 @@ protected:
 
 private:
     std::unique_ptr<BloccoRiga> m_bloccoRiga;
-    QVariantMap m_rigaCaricata;
+    core::RigaCaricata m_rigaCaricata;
 };
 
 // A line dialog of which one instance at a time is open.

@@ -43,13 +43,17 @@ void AggiornaCardFattura()
 
 namespace {
 
-const documents::ColonneGruppiArticolo ColonneAnagrafica{"NOME_FORNITORE", "CODICE_FORNITORE", "NOME_CATEGORIA",
-                                                        "CODICE_CATEGORIA", "NOME_SUBCATEGORIA",
-                                                        "CODICE_SUBCATEGORIA", "UM"};
-const documents::ColonneGruppiArticolo ColonneRiga{"ARTICOLO_NOME_FORNITORE", "ARTICOLO_CODICE_FORNITORE",
-                                                  "ARTICOLO_CATEGORIA_NOME", "ARTICOLO_CATEGORIA_CODICE",
-                                                  "ARTICOLO_SUBCATEGORIA_NOME", "ARTICOLO_SUBCATEGORIA_CODICE",
-                                                  "ARTICOLO_UM"};
+const documents::ColonneArticolo ColonneAnagrafica{
+        "NOME_FORNITORE",    "CODICE_FORNITORE",    "NOME_CATEGORIA",   "CODICE_CATEGORIA",
+        "NOME_SUBCATEGORIA", "CODICE_SUBCATEGORIA", "UM",               "CODICE",
+        "DESCRIZIONE",       "PREZZO_IMPONIBILE",   "COSTO_IMPONIBILE", "QUANTITA_DISPONIBILE",
+        nullptr};
+const documents::ColonneArticolo ColonneRiga{
+        "ARTICOLO_NOME_FORNITORE",    "ARTICOLO_CODICE_FORNITORE",    "ARTICOLO_CATEGORIA_NOME",
+        "ARTICOLO_CATEGORIA_CODICE",  "ARTICOLO_SUBCATEGORIA_NOME",   "ARTICOLO_SUBCATEGORIA_CODICE",
+        "ARTICOLO_UM",                "ARTICOLO_CODICE",              "ARTICOLO_NOME",
+        "PREZZO_UNITARIO",            "COSTO_UNITARIO",               nullptr,
+        "QTA"};
 
 const QString BaseArticoli = QStringLiteral(
         "SELECT CODICE,DESCRIZIONE,NOME_FORNITORE FROM ARTICOLI_ANAGRAFICA WHERE Inattivo='NO'");
@@ -221,15 +225,59 @@ void frmDocumentiInserisciArticolo::AggiornaFiltriArticolo()
     m_scelta.filtra(BaseArticoli, true);
 }
 
-void frmDocumentiInserisciArticolo::MostraGruppiArticolo(const db::Recordset &r, const documents::ColonneGruppiArticolo &c)
+void frmDocumentiInserisciArticolo::MostraArticolo(const core::RigaCaricata &riga,
+                                                   const documents::ColonneArticolo &c,
+                                                   const QStringList &colonne)
 {
-    lblFornitore->setText(testo(r[QLatin1String(c.nomeFornitore)]));
-    m_codiceFornitore = testo(r[QLatin1String(c.codiceFornitore)]);
-    lblCategoria->setText(testo(r[QLatin1String(c.nomeCategoria)]));
-    m_codiceCategoria = testo(r[QLatin1String(c.codiceCategoria)]);
-    lblSubCategoria->setText(testo(r[QLatin1String(c.nomeSubcategoria)]));
-    m_codiceSubcategoria = testo(r[QLatin1String(c.codiceSubcategoria)]);
-    lblUM->setText(testo(r[QLatin1String(c.um)]));
+    const auto mostra = [&colonne](const char *colonna) {
+        return colonna && (colonne.isEmpty() || colonne.contains(QLatin1String(colonna)));
+    };
+    const auto valore = [&riga](const char *colonna) { return riga.valore(QLatin1String(colonna)); };
+    const auto etichetta = [&](const char *colonna, QLabel *label) {
+        if (mostra(colonna))
+            label->setText(testo(valore(colonna)));
+    };
+    const auto codice = [&](const char *colonna, QString &tenuto) {
+        if (mostra(colonna))
+            tenuto = testo(valore(colonna));
+    };
+    etichetta(c.nomeFornitore, lblFornitore);
+    codice(c.codiceFornitore, m_codiceFornitore);
+    etichetta(c.nomeCategoria, lblCategoria);
+    codice(c.codiceCategoria, m_codiceCategoria);
+    etichetta(c.nomeSubcategoria, lblSubCategoria);
+    codice(c.codiceSubcategoria, m_codiceSubcategoria);
+    etichetta(c.um, lblUM);
+    if (!colonne.isEmpty() && mostra(c.codice))
+        cboDescrizione->setTag(testo(valore(c.codice)));
+    if (!colonne.isEmpty() && mostra(c.descrizione))
+        cboDescrizione->setText(testo(valore(c.descrizione)));
+    if (mostra(c.disponibile)) {
+        m_disponibile = importo(valore(c.disponibile));
+        lblQuantitaAttuale->setText(testoQuantita(m_disponibile));
+    }
+    if (mostra(c.prezzo)) {
+        const QVariant prezzo = valore(c.prezzo);
+        m_prezzoRiferimento = prezzo.isValid() && !prezzo.isNull()
+                ? std::optional<Money>(db::amountOrZero(prezzo))
+                : std::nullopt;
+        txtPrezzo->setValue(m_prezzoRiferimento.value_or(Money()));
+    }
+    if (mostra(c.costo)) {
+        m_costo = importo(valore(c.costo)).rounded(2, Money::Rounding::HalfAwayFromZero);
+        lblCosto->setText(m_costo.toString(2));
+    }
+    if (mostra("IVA_CODICE")) {
+        m_ivaRiferimento = testo(valore("IVA_CODICE"));
+        cboIva->setText(m_ivaRiferimento);
+    }
+    if (mostra("IVA_ALIQUOTA")) {
+        m_aliquota = aliquotaDi(valore("IVA_ALIQUOTA"));
+        lblIvaAliquota->setText(testo(valore("IVA_ALIQUOTA")));
+    }
+    etichetta("IVA_DESCRIZIONE", lblIvaDescrizione);
+    if (mostra(c.quantita))
+        txtInserimentoQuantita->setValue(importo(valore(c.quantita)));
 }
 
 void frmDocumentiInserisciArticolo::cboDescrizione_RowChosen(const QString &Key)
@@ -240,22 +288,8 @@ void frmDocumentiInserisciArticolo::cboDescrizione_RowChosen(const QString &Key)
     if (!rs)
         return;
     if (rs->hasCurrentRow()) {
-        const db::Recordset &r = *rs;
-        MostraGruppiArticolo(r, ColonneAnagrafica);
-        m_disponibile = importo(r[QStringLiteral("QUANTITA_DISPONIBILE")]);
-        lblQuantitaAttuale->setText(testoQuantita(m_disponibile));
-        const QVariant prezzo = r[QStringLiteral("PREZZO_IMPONIBILE")];
-        m_prezzoRiferimento = prezzo.isValid() && !prezzo.isNull()
-                ? std::optional<Money>(db::amountOrZero(prezzo))
-                : std::nullopt;
-        txtPrezzo->setValue(m_prezzoRiferimento.value_or(Money()));
-        m_costo = importo(r[QStringLiteral("COSTO_IMPONIBILE")]).rounded(2, Money::Rounding::HalfAwayFromZero);
-        lblCosto->setText(m_costo.toString(2));
-        m_ivaRiferimento = testo(r[QStringLiteral("IVA_CODICE")]);
-        cboIva->setText(m_ivaRiferimento);
-        m_aliquota = aliquotaDi(r[QStringLiteral("IVA_ALIQUOTA")]);
-        lblIvaAliquota->setText(testo(r[QStringLiteral("IVA_ALIQUOTA")]));
-        lblIvaDescrizione->setText(testo(r[QStringLiteral("IVA_DESCRIZIONE")]));
+        m_articolo = core::RigaCaricata(*rs);
+        MostraArticolo(m_articolo, ColonneAnagrafica);
     }
     rs.reset();
     core::SetFocusSicuro(txtInserimentoQuantita);
@@ -281,21 +315,17 @@ void frmDocumentiInserisciArticolo::CaricaRigaArticolo()
     const std::unique_ptr<db::Recordset> rs = leggiRiga(m_codiceRiga);
     if (!rs)
         return;
-    const db::Recordset &r = *rs;
-    cboDescrizione->setTag(testo(r[QStringLiteral("ARTICOLO_CODICE")]));
-    cboDescrizione->setText(testo(r[QStringLiteral("ARTICOLO_NOME")]));
-    MostraGruppiArticolo(r, ColonneRiga);
-    m_prezzoRiferimento = importo(r[QStringLiteral("PREZZO_UNITARIO")]);
-    txtPrezzo->setValue(*m_prezzoRiferimento);
-    m_costo = importo(r[QStringLiteral("COSTO_UNITARIO")]).rounded(2, Money::Rounding::HalfAwayFromZero);
-    lblCosto->setText(m_costo.toString(2));
     // A modified line keeps its own VAT code.
-    m_ivaRiferimento = testo(r[QStringLiteral("IVA_CODICE")]);
-    cboIva->setText(m_ivaRiferimento);
-    m_aliquota = aliquotaDi(r[QStringLiteral("IVA_ALIQUOTA")]);
-    lblIvaAliquota->setText(testo(r[QStringLiteral("IVA_ALIQUOTA")]));
-    lblIvaDescrizione->setText(testo(r[QStringLiteral("IVA_DESCRIZIONE")]));
-    txtInserimentoQuantita->setValue(importo(r[QStringLiteral("QTA")]));
+    MostraArticolo(rigaCaricata(), ColonneRiga);
+    MostraArticolo(rigaCaricata(), ColonneRiga,
+                   {QLatin1String(ColonneRiga.codice), QLatin1String(ColonneRiga.descrizione)});
+    // The article into which a Yes may write the price and VAT, as it stands while the line is
+    // changed.
+    m_articolo = {};
+    const std::unique_ptr<db::Recordset> articolo = leggi(SqlFragment{
+            QStringLiteral("SELECT * FROM ARTICOLI_ANAGRAFICA WHERE CODICE=?"), {cboDescrizione->tag()}});
+    if (articolo && articolo->hasCurrentRow())
+        m_articolo = core::RigaCaricata(*articolo);
 }
 
 // ---------------------------------------------------------------- saving
@@ -372,6 +402,7 @@ void frmDocumentiInserisciArticolo::SalvaRigaArticolo(bool aggiornaArticolo)
     r.data = m_data;
     r.ora = txtOra->Ora();
     r.aggiornaArticolo = aggiornaArticolo;
+    r.articolo = m_articolo;
     if (modifica())
         r.caricata = rigaCaricata();
 
@@ -380,9 +411,18 @@ void frmDocumentiInserisciArticolo::SalvaRigaArticolo(bool aggiornaArticolo)
     const documents::EsitoRiga esito = salvataggio.esito;
     // The save's unit of work has ended: what it met is told now.
     salvataggio.mostraAvvisi();
-    // The line changed elsewhere is shown as stored before the box says so.
-    if (esito == documents::EsitoRiga::Modificata)
-        CaricaRigaArticolo();
+    // The line or the article changed elsewhere shows as stored, in every column that differs,
+    // before the box says so; what was typed in the others stays, and the next confirmation
+    // starts from the row as stored.
+    if (esito == documents::EsitoRiga::Modificata) {
+        ricaricaRiga(r.caricata);
+        MostraArticolo(r.caricata, ColonneRiga, r.diverse);
+    } else if (esito == documents::EsitoRiga::ArticoloModificato) {
+        m_articolo = r.articolo;
+        // A line being modified shows its own copies, not the article's.
+        if (!modifica())
+            MostraArticolo(r.articolo, ColonneAnagrafica, r.diverse);
+    }
     documents::AvvisaEsitoAltrove(esito, m_codiceTesta);
     if (esito == documents::EsitoRiga::Eliminata) {
         // Nothing is left to modify: the card shows the lines as they are stored.
@@ -398,6 +438,12 @@ void frmDocumentiInserisciArticolo::SalvaRigaArticolo(bool aggiornaArticolo)
     }
     lblInformazione->setText(QStringLiteral("Aggiornamento effettuato con successo!"));
     txtInserimentoQuantita->setText(QStringLiteral("0"));
+    if (aggiornaArticolo) {
+        // The article as the save wrote it is what the next confirmation compares with.
+        m_articolo = r.articolo;
+        m_prezzoRiferimento = r.prezzo;
+        m_ivaRiferimento = r.ivaCodice;
+    }
     if (!modifica()) {
         // The stock as the save left it stored: another workstation may have moved the article
         // since it was chosen.

@@ -20,9 +20,9 @@ struct ListItem;
 } // namespace widgets
 
 namespace documents {
-// The columns that name an article's supplier, category, sub-category and unit: in the article
-// registry and, with other names, copied into an invoice line.
-struct ColonneGruppiArticolo
+// The columns of an article that the window shows: in the article registry and, with other
+// names, copied into an invoice line.
+struct ColonneArticolo
 {
     const char *nomeFornitore;
     const char *codiceFornitore;
@@ -31,6 +31,12 @@ struct ColonneGruppiArticolo
     const char *nomeSubcategoria;
     const char *codiceSubcategoria;
     const char *um;
+    const char *codice;
+    const char *descrizione;
+    const char *prezzo;
+    const char *costo;
+    const char *disponibile; // the article's stock on hand; none in a line
+    const char *quantita;    // the line's quantity; none in the article
 };
 
 // Reloads the line list of the open sales-invoice card; nothing when the card is not open.
@@ -86,8 +92,12 @@ private:
     void cboIva_RowChosen(const widgets::ListItem &Item);
     void cboIva_SelectionCleared();
     void CaricaRigaArticolo();
-    // Shows the article's supplier, category, sub-category and unit and keeps their codes.
-    void MostraGruppiArticolo(const db::Recordset &r, const documents::ColonneGruppiArticolo &c);
+    // Shows the columns `colonne` of `riga` (every one when none is named; the article's key and
+    // description only when named, a chosen article's being the picker's own), an article or a
+    // line's copies of one, and keeps the values behind the labels and the references a
+    // confirmation compares with.
+    void MostraArticolo(const core::RigaCaricata &riga, const documents::ColonneArticolo &c,
+                        const QStringList &colonne = {});
     void ControllaRigaArticolo();
     void SalvaRigaArticolo(bool aggiornaArticolo);
 
@@ -106,4 +116,7 @@ private:
     // VAT code, or those of the line being modified.
     std::optional<Money> m_prezzoRiferimento;
     QString m_ivaRiferimento;
+    // The article as read when it was chosen, or when the line to modify was loaded: what a save
+    // copies from it, or writes into it, goes only while it is still stored so.
+    core::RigaCaricata m_articolo;
 };

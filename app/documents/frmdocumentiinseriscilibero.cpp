@@ -162,31 +162,45 @@ void frmDocumentiInserisciLibero::chiusura()
 
 void frmDocumentiInserisciLibero::CaricaRigaLibera()
 {
-    const std::unique_ptr<db::Recordset> rs = leggiRiga(m_codiceRiga);
-    if (!rs)
-        return;
-    const db::Recordset &r = *rs;
-    txtArticolo->setPlainText(testo(r[QStringLiteral("ARTICOLO_NOME")]));
-    txtUM->setText(testo(r[QStringLiteral("ARTICOLO_UM")]));
-    const QVariant prezzo = r[QStringLiteral("PREZZO_UNITARIO")];
-    if (prezzo.isValid() && !prezzo.isNull())
-        txtPrezzoArticolo->setValue(db::amountOrZero(prezzo));
-    else
-        txtPrezzoArticolo->setText(QString());
-    cboIva->setText(testo(r[QStringLiteral("IVA_CODICE")]));
-    const QVariant aliquota = r[QStringLiteral("IVA_ALIQUOTA")];
-    lblIvaAliquota->setText(testo(aliquota));
-    m_aliquota = interoDi(lblIvaAliquota->text());
-    lblIvaDescrizione->setText(testo(r[QStringLiteral("IVA_DESCRIZIONE")]));
-    const QVariant quantita = r[QStringLiteral("QTA")];
-    if (quantita.isValid() && !quantita.isNull())
-        txtQuantitaArticoli->setValue(db::amountOrZero(quantita));
-    else
-        txtQuantitaArticoli->setText(QString());
-    // A line without a rate is descriptive.
-    const bool descrittiva = !aliquota.isValid() || aliquota.isNull();
-    optTipoInserimento[descrittiva ? 1 : 0]->setChecked(true);
-    fraDettagli->setVisible(!descrittiva);
+    if (leggiRiga(m_codiceRiga))
+        MostraRigaLibera(rigaCaricata());
+}
+
+void frmDocumentiInserisciLibero::MostraRigaLibera(const core::RigaCaricata &riga,
+                                                   const QStringList &colonne)
+{
+    const auto mostra = [&colonne](const QString &colonna) {
+        return colonne.isEmpty() || colonne.contains(colonna);
+    };
+    // An amount Null shows as an empty box.
+    const auto importo = [&](const QString &colonna, widgets::txtEuroQV *casella) {
+        if (!mostra(colonna))
+            return;
+        const QVariant valore = riga.valore(colonna);
+        if (valore.isValid() && !valore.isNull())
+            casella->setValue(db::amountOrZero(valore));
+        else
+            casella->setText(QString());
+    };
+    if (mostra(QStringLiteral("ARTICOLO_NOME")))
+        txtArticolo->setPlainText(testo(riga.valore(QStringLiteral("ARTICOLO_NOME"))));
+    if (mostra(QStringLiteral("ARTICOLO_UM")))
+        txtUM->setText(testo(riga.valore(QStringLiteral("ARTICOLO_UM"))));
+    importo(QStringLiteral("PREZZO_UNITARIO"), txtPrezzoArticolo);
+    if (mostra(QStringLiteral("IVA_CODICE")))
+        cboIva->setText(testo(riga.valore(QStringLiteral("IVA_CODICE"))));
+    if (mostra(QStringLiteral("IVA_DESCRIZIONE")))
+        lblIvaDescrizione->setText(testo(riga.valore(QStringLiteral("IVA_DESCRIZIONE"))));
+    importo(QStringLiteral("QTA"), txtQuantitaArticoli);
+    if (mostra(QStringLiteral("IVA_ALIQUOTA"))) {
+        const QVariant aliquota = riga.valore(QStringLiteral("IVA_ALIQUOTA"));
+        lblIvaAliquota->setText(testo(aliquota));
+        m_aliquota = interoDi(lblIvaAliquota->text());
+        // A line without a rate is descriptive.
+        const bool descrittiva = !aliquota.isValid() || aliquota.isNull();
+        optTipoInserimento[descrittiva ? 1 : 0]->setChecked(true);
+        fraDettagli->setVisible(!descrittiva);
+    }
 }
 
 void frmDocumentiInserisciLibero::ToolbarMain_ButtonClick(QAction *Button)
@@ -251,9 +265,12 @@ void frmDocumentiInserisciLibero::SalvaRigaLibera()
     const documents::EsitoRiga esito = salvataggio.esito;
     // The save's unit of work has ended: what it met is told now.
     salvataggio.mostraAvvisi();
-    // The line changed elsewhere is shown as stored before the box says so.
-    if (esito == documents::EsitoRiga::Modificata)
-        CaricaRigaLibera();
+    // The line changed elsewhere shows as stored, in every column that differs, before the box
+    // says so; what was typed in the others stays, and the next save starts from the line as stored.
+    if (esito == documents::EsitoRiga::Modificata) {
+        ricaricaRiga(r.caricata);
+        MostraRigaLibera(r.caricata, r.diverse);
+    }
     documents::AvvisaEsitoAltrove(esito, m_codiceTesta);
     if (esito == documents::EsitoRiga::Eliminata) {
         // Nothing is left to modify: the card shows the lines as they are stored.

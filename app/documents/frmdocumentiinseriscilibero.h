@@ -54,6 +54,8 @@ private:
 
     void creaControlli();
     void CaricaRigaLibera();
+    // Shows the columns `colonne` of the line `riga` (every one when none is named).
+    void MostraRigaLibera(const core::RigaCaricata &riga, const QStringList &colonne = {});
     void SalvaRigaLibera();
     void PulisciRigaLibera();
 

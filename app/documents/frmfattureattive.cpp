@@ -720,13 +720,20 @@ bool frmFattureAttive::ImpostaModalitaDocumento(bool nuovo, bool sfoglia)
         m_unita = std::move(unita);
         const QString codice = nuovo ? core::GeneraCodice() : lblUnivoco->text();
         Errore errore;
+        bool eliminata = false;
         core::ChiudiRecordset(rsTesta);
-        rsTesta = documents::ApriTestaDocumento(nuovo, codice, &errore);
-        if (!rsTesta || (!nuovo && !rsTesta->hasCurrentRow())) {
+        if (nuovo) {
+            rsTesta = documents::ApriTestaDocumento(nuovo, codice, &errore);
+        } else if (Esito<core::Rilettura> letta = documents::RileggiTestaDocumento(codice); !letta) {
+            errore = letta.causa();
+        } else {
+            eliminata = letta->eliminata();
+            rsTesta = letta->prendiSalvata();
+        }
+        if (!rsTesta) {
             // Nothing to edit (the row is gone, or another workstation holds it): the transaction
             // ends here, before any box, and the card stays browsing. A head deleted on another
             // workstation moves the card on to the invoice in its place.
-            const bool eliminata = rsTesta != nullptr;
             core::ChiudiRecordset(rsTesta);
             m_unita.reset();
             core::ImpostaModificaToolbar(true, tlbBase);
@@ -783,12 +790,11 @@ bool frmFattureAttive::ImpostaModalitaDocumento(bool nuovo, bool sfoglia)
         // A new invoice starts unshipped.
         chkSpedito->setValue(0);
     } else {
-        const documents::TestaDocumento testa = documents::TestaDaRecordset(*rsTesta);
-        txtNrDoucmento->setText(QString::number(testa.numero));
-        txtVarNrDocumento->setText(testa.suffisso);
-        txtDataDocumento->DataDaNumero(testa.data);
-        txtCausale->setText(testa.causale);
-        copiaSoggetto(documents::ClienteDaRecordset(*rsTesta));
+        // The head as stored now that it is held, every column the save writes: what another
+        // workstation stored since the card showed it (the kind and the shipped mark, the
+        // transport and the notes as well) is shown, and written back as it is unless changed here.
+        mostraTesta(documents::TestaDaRecordset(*rsTesta));
+        mostraCliente(documents::ClienteDaRecordset(*rsTesta));
     }
     return true;
 }

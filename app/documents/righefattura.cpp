@@ -10,6 +10,8 @@
 #include "platform/db/recordset.h"
 #include "platform/db/sqlfragment.h"
 
+#include <QSqlQuery>
+
 #include <limits>
 #include <memory>
 
@@ -37,15 +39,20 @@ Esito<qint32> ProssimoNrRiga(const QString &codiceFattura)
     return qint32(prossima);
 }
 
-Esito<bool> BloccaTestaFattura(const QString &codiceFattura)
+Esito<bool> BloccaTestaFattura(const QString &codiceFattura, qint32 *dataFattura)
 {
     ADOjet_Conn *ado = core::ado();
     if (!ado)
         return connessioneNulla();
     bool trovata = false;
-    const SqlFragment testa{QStringLiteral("SELECT CODICE FROM FATTURE_ATTIVE_TESTA WHERE CODICE=?"),
-                            {codiceFattura}};
-    if (!ado->LeggiBloccato(testa, [&trovata](const QSqlQuery &) { trovata = true; }))
+    const SqlFragment testa{
+            QStringLiteral("SELECT CODICE, DOCUMENTO_DATA FROM FATTURE_ATTIVE_TESTA WHERE CODICE=?"),
+            {codiceFattura}};
+    if (!ado->LeggiBloccato(testa, [&trovata, dataFattura](const QSqlQuery &r) {
+            trovata = true;
+            if (dataFattura)
+                *dataFattura = r.value(1).toInt();
+        }))
         return causaDi(ado);
     return trovata;
 }

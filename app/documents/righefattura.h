@@ -1,7 +1,7 @@
 #pragma once
 
+#include "app/core/avviso.h"
 #include "app/core/esito.h"
-#include "app/payments/generascadenze.h"
 
 #include <QString>
 #include <QtGlobal>
@@ -24,8 +24,9 @@ Esito<qint32> ProssimoNrRiga(const QString &codiceFattura);
 // row is locked (FOR UPDATE NOWAIT) until the unit ends, and a head another workstation holds
 // refuses at once with the engine's cause; the embedded file has one writer at a time already.
 // True once taken; false when the head is gone (deleted on another workstation), with nothing
-// shown: the window tells it (AvvisaFatturaEliminata) once the unit has ended.
-Esito<bool> BloccaTestaFattura(const QString &codiceFattura);
+// shown: the window tells it (AvvisaFatturaEliminata) once the unit has ended. `dataFattura`,
+// when given, gets the head's DOCUMENTO_DATA as it stands once taken (0 when Null).
+Esito<bool> BloccaTestaFattura(const QString &codiceFattura, qint32 *dataFattura = nullptr);
 
 // What deleting an invoice line met.
 // Found gone, a line or its invoice was deleted on another workstation: for the window to tell.

@@ -4,6 +4,7 @@
 #include "app/core/bloccoriga.h"
 #include "app/core/frmavvisotransazione.h"
 #include "app/core/generale.h"
+#include "app/core/rigacaricata.h"
 #include "app/core/unitadilavoro.h"
 #include "app/documents/fatturamostrata.h"
 #include "app/documents/movimentifattura.h"
@@ -16,7 +17,6 @@
 #include "platform/db/sqlfragment.h"
 #include "platform/ui/prompter.h"
 
-#include <algorithm>
 #include <memory>
 #include <optional>
 
@@ -24,13 +24,35 @@ namespace documents {
 
 namespace {
 
-using Campi = QList<std::pair<QString, QVariant>>;
+using core::Campi;
+
+const QString TabellaRighe = QStringLiteral("FATTURE_ATTIVE_CORPO");
+const QString TabellaArticoli = QStringLiteral("ARTICOLI_ANAGRAFICA");
+
+// The article's columns that a new line and its movement copy.
+const QStringList ColonneCopiate = {
+        QStringLiteral("DESCRIZIONE"),       QStringLiteral("UM"),
+        QStringLiteral("CODICE_CATEGORIA"),  QStringLiteral("NOME_CATEGORIA"),
+        QStringLiteral("CODICE_SUBCATEGORIA"), QStringLiteral("NOME_SUBCATEGORIA"),
+        QStringLiteral("CODICE_FORNITORE"),  QStringLiteral("NOME_FORNITORE"),
+        QStringLiteral("COSTO_IMPONIBILE"),  QStringLiteral("PREZZO_IMPONIBILE"),
+        QStringLiteral("IVA_CODICE"),        QStringLiteral("IVA_DESCRIZIONE"),
+        QStringLiteral("IVA_ALIQUOTA")};
 
 QVariant importo(Money m)
 {
     return QVariant::fromValue(m);
 }
 
+// The row a save reads again: as the dialog loaded it, or known by its key alone when the caller
+// loaded none (then no column is compared).
+core::RigaCaricata caricataOChiave(const core::RigaCaricata &caricata, const QString &tabella,
+                                   const QString &codice)
+{
+    if (!caricata.isEmpty())
+        return caricata;
+    return core::RigaCaricata(tabella, {QStringLiteral("CODICE")}, {codice}, {});
+}
 
 // Carries a failure's cause out of the writing steps.
 class Scrittura
@@ -66,27 +88,44 @@ public:
         m_altrove = EsitoRiga::Eliminata;
         return false;
     }
-    // Writes the line's columns. A line the dialog loaded (`caricata`, by upper-case column) is
-    // written only while each of them is still stored as loaded: one that another window or
-    // workstation changed meanwhile is left as it is, for the window to tell once the unit has
-    // ended, and none of the dialog's copies is written back over it.
-    bool scriviSeInvariata(db::Recordset &rs, const Campi &campi, const QVariantMap &caricata)
+    // A row found changed since the dialog read it: nothing is written; `caricata` becomes the row
+    // as stored and `diverse` its columns stored otherwise, for the window to show and tell once
+    // the unit has ended.
+    bool cambiata(EsitoRiga esito, const core::Rilettura &letta, core::RigaCaricata &caricata,
+                  QStringList &diverse)
     {
-        const bool cambiata = !caricata.isEmpty()
-                && std::any_of(campi.cbegin(), campi.cend(), [&](const auto &campo) {
-                       return rs.value(campo.first) != caricata.value(campo.first.toUpper());
-                   });
-        if (cambiata) {
-            m_altrove = EsitoRiga::Modificata;
-            return false;
+        m_altrove = esito;
+        caricata = letta.comeSalvata();
+        diverse = letta.diverse();
+        return false;
+    }
+    // The line being modified, read again under its lock inside this unit and compared with the
+    // line as the dialog loaded it in each column of `campi`: nothing when the read failed, the
+    // line is gone or it was changed meanwhile (each kept for the window).
+    std::optional<core::Rilettura> rigaInvariata(const QString &codice, core::RigaCaricata &caricata,
+                                                 QStringList &diverse, const Campi &campi)
+    {
+        const core::RigaCaricata riga = caricataOChiave(caricata, TabellaRighe, codice);
+        Esito<core::Rilettura> letta = core::RileggiRiga(m_ado, riga, core::Colonne(campi));
+        if (!letta) {
+            causa(letta.causa());
+            return std::nullopt;
         }
-        return scrivi(rs, campi);
+        if (letta->eliminata()) {
+            rigaEliminata();
+            return std::nullopt;
+        }
+        if (letta->modificata()) {
+            cambiata(EsitoRiga::Modificata, *letta, caricata, diverse);
+            return std::nullopt;
+        }
+        return std::move(*letta);
     }
     // Takes the invoice's head; one that is gone was deleted on another workstation, for the
-    // window to tell once the unit has ended.
-    bool prendiTesta(const QString &codiceTesta)
+    // window to tell once the unit has ended. `data`, when given, gets its date as stored.
+    bool prendiTesta(const QString &codiceTesta, qint32 *data = nullptr)
     {
-        const Esito<bool> presa = BloccaTestaFattura(codiceTesta);
+        const Esito<bool> presa = BloccaTestaFattura(codiceTesta, data);
         if (!presa)
             return causa(presa.causa());
         if (!*presa)
@@ -94,7 +133,7 @@ public:
         return *presa;
     }
     // What another workstation was found to have done, if anything: Eliminata,
-    // FatturaEliminata or Modificata.
+    // FatturaEliminata, Modificata or ArticoloModificato.
     std::optional<EsitoRiga> altrove() const { return m_altrove; }
     // Whether a step succeeded; its cause goes out when it failed.
     bool riuscito(const Esito<> &passo) { return passo || causa(passo.causa()); }
@@ -114,23 +153,18 @@ public:
     // The boxes kept so far.
     const QList<core::Avviso> &avvisi() const { return m_avvisi; }
 
-    // Opens the line to rewrite (`codice` given) or a new one, for writing.
-    std::unique_ptr<db::Recordset> riga(const QString &codice)
+    // A new line of the invoice `codiceTesta`, written with `campi`; its key in `codice`.
+    bool scriviNuovaRiga(const QString &codiceTesta, const Campi &campi, QString *codice)
     {
-        return m_ado.RSLockHIDE(
-                SqlFragment{QStringLiteral("SELECT * FROM FATTURE_ATTIVE_CORPO WHERE CODICE=?"), {codice}});
+        const SqlFragment nuova{QStringLiteral("SELECT * FROM FATTURE_ATTIVE_CORPO WHERE CODICE=?"),
+                                {QString()}};
+        std::unique_ptr<db::Recordset> rs = m_ado.RSLockHIDE(nuova);
+        if (!rs)
+            return causa(nullptr);
+        return nuovaRiga(*rs, codiceTesta, codice) && scrivi(*rs, campi);
     }
 
-    bool scrivi(db::Recordset &rs, const Campi &campi)
-    {
-        for (const auto &[campo, valore] : campi) {
-            // A text is never Null: an empty one is stored empty.
-            const bool testoVuoto = valore.typeId() == QMetaType::QString && valore.toString().isNull();
-            if (!rs.setValue(campo, testoVuoto ? QVariant(QStringLiteral("")) : valore))
-                return causa(&rs);
-        }
-        return rs.update() || causa(&rs);
-    }
+    bool scrivi(db::Recordset &rs, const Campi &campi) { return riuscito(core::ScriviCampi(rs, campi)); }
 
     // A new line of the invoice: its key, its invoice and its place after the last line.
     bool nuovaRiga(db::Recordset &rs, const QString &codiceTesta, QString *codice)
@@ -162,48 +196,57 @@ private:
     QList<core::Avviso> m_avvisi;
 };
 
-// The price and VAT into the article. The article is claimed first, as its card claims it
-// for an edit, so the write is refused while another workstation edits it; `blocco` keeps the
-// claim until the caller's unit of work ends.
-bool scriviArticolo(Scrittura &s, const RigaArticolo &r, Money iva, Money ivato, BloccoRiga &blocco)
+// The article as the dialog read it, under its lock inside this unit. A new line copies its names,
+// unit, cost, price and VAT, and a Yes writes the price and VAT into it: only while each of those
+// columns is still stored as read, or nothing is written, for the window to show the article as
+// stored and tell it once the unit has ended. For the Yes the article is claimed first, as its
+// card claims it for an edit, so the write is refused while another workstation edits it;
+// `blocco` keeps the claim until the caller's unit of work ends. `scritto` gets the article as the
+// Yes wrote it.
+bool articoloInvariato(Scrittura &s, RigaArticolo &r, Money iva, Money ivato, BloccoRiga &blocco,
+                       std::optional<core::RigaCaricata> &scritto)
 {
-    if (!blocco.acquisisci(s.ado().database(), QStringLiteral("ARTICOLI_ANAGRAFICA"), r.codiceArticolo))
+    const Campi prezzoEIva = {{QStringLiteral("PREZZO_IMPONIBILE"), importo(r.prezzo)},
+                              {QStringLiteral("PREZZO_IVA"), importo(iva)},
+                              {QStringLiteral("PREZZO_IVATO"), importo(ivato)},
+                              {QStringLiteral("IVA_CODICE"), r.ivaCodice},
+                              {QStringLiteral("IVA_DESCRIZIONE"), r.ivaDescrizione},
+                              {QStringLiteral("IVA_ALIQUOTA"), r.aliquota}};
+    QStringList colonne;
+    if (r.codiceRiga.isEmpty() && !r.articolo.isEmpty())
+        colonne = ColonneCopiate;
+    if (r.aggiornaArticolo)
+        colonne += core::Colonne(prezzoEIva);
+    if (colonne.isEmpty())
+        return true;
+    if (r.aggiornaArticolo && !blocco.acquisisci(s.ado().database(), TabellaArticoli, r.codiceArticolo))
         return s.causa(blocco.errore());
-    std::unique_ptr<db::Recordset> rs = s.ado().RSLockHIDE(
-            SqlFragment{QStringLiteral("SELECT * FROM ARTICOLI_ANAGRAFICA WHERE CODICE=?"), {r.codiceArticolo}});
-    if (!rs)
-        return s.causa(nullptr);
-    if (!rs->hasCurrentRow()) {
+    const core::RigaCaricata articolo = caricataOChiave(r.articolo, TabellaArticoli, r.codiceArticolo);
+    Esito<core::Rilettura> letta = core::RileggiRiga(s.ado(), articolo, colonne);
+    if (!letta)
+        return s.causa(letta.causa());
+    if (letta->eliminata()) {
+        // Without a Yes the stock's re-chain tells an article that is gone.
+        if (!r.aggiornaArticolo)
+            return true;
         return s.rifiuta(core::Avviso::messaggio(
                 QStringLiteral("Articolo codice ") + r.codiceArticolo + QStringLiteral(" non trovato"),
                 platform::MsgIcon::Critical));
     }
-    return s.scrivi(*rs, {{QStringLiteral("PREZZO_IMPONIBILE"), importo(r.prezzo)},
-                          {QStringLiteral("PREZZO_IVA"), importo(iva)},
-                          {QStringLiteral("PREZZO_IVATO"), importo(ivato)},
-                          {QStringLiteral("IVA_CODICE"), r.ivaCodice},
-                          {QStringLiteral("IVA_DESCRIZIONE"), r.ivaDescrizione},
-                          {QStringLiteral("IVA_ALIQUOTA"), r.aliquota}});
+    if (letta->modificata())
+        return s.cambiata(EsitoRiga::ArticoloModificato, *letta, r.articolo, r.diverse);
+    if (!r.aggiornaArticolo)
+        return true;
+    if (!s.riuscito(letta->scrivi(prezzoEIva)))
+        return false;
+    scritto = core::RigaCaricata(*letta->salvata());
+    return true;
 }
 
-// The line itself, then the invoice's deadlines made again from its lines. A line being modified
-// gives its quantity as stored, read under the line's lock inside this unit of work: the movement
-// moves by the difference from that, not from what the dialog loaded some time before.
-bool scriviRigaArticolo(Scrittura &s, RigaArticolo &r, QString *codice, Money *quantitaSalvata)
+// The columns of an article line.
+Campi campiRigaArticolo(const RigaArticolo &r)
 {
-    std::unique_ptr<db::Recordset> rs = s.riga(r.codiceRiga);
-    if (!rs)
-        return s.causa(nullptr);
-    if (r.codiceRiga.isEmpty()) {
-        if (!s.nuovaRiga(*rs, r.codiceTesta, codice))
-            return false;
-    } else if (!rs->hasCurrentRow()) {
-        return s.rigaEliminata();
-    } else {
-        *codice = r.codiceRiga;
-        *quantitaSalvata = QuantitaMagazzino(rs->value(QStringLiteral("QTA")));
-    }
-    const Campi campi = {
+    return {
             {QStringLiteral("ORIGINE"), QStringLiteral("ANAGRAFICA")},
             {QStringLiteral("CODICE_FATTURA_TESTA"), r.codiceTesta},
             {QStringLiteral("ARTICOLO_CATEGORIA_CODICE"), r.codiceCategoria},
@@ -224,9 +267,26 @@ bool scriviRigaArticolo(Scrittura &s, RigaArticolo &r, QString *codice, Money *q
             {QStringLiteral("PREZZO_UNITARIO"), importo(r.prezzo)},
             {QStringLiteral("PREZZO_RIGA"), importo(ImportoRiga(r.quantita, r.prezzo))},
     };
-    if (!s.scriviSeInvariata(*rs, campi, r.caricata))
-        return false;
-    rs.reset();
+}
+
+// The line itself, then the invoice's deadlines made again from its lines. A line being modified
+// gives its quantity as stored, read under the line's lock inside this unit of work: the movement
+// moves by the difference from that, not from what the dialog loaded some time before.
+bool scriviRigaArticolo(Scrittura &s, RigaArticolo &r, QString *codice, Money *quantitaSalvata)
+{
+    const Campi campi = campiRigaArticolo(r);
+    if (r.codiceRiga.isEmpty()) {
+        if (!s.scriviNuovaRiga(r.codiceTesta, campi, codice))
+            return false;
+    } else {
+        std::optional<core::Rilettura> letta = s.rigaInvariata(r.codiceRiga, r.caricata, r.diverse, campi);
+        if (!letta)
+            return false;
+        *codice = r.codiceRiga;
+        *quantitaSalvata = QuantitaMagazzino(letta->salvata()->value(QStringLiteral("QTA")));
+        if (!s.riuscito(letta->scrivi(campi)))
+            return false;
+    }
     return s.scadenze(r.codiceTesta);
 }
 
@@ -359,11 +419,18 @@ SalvataggioRiga SalvaRigaArticolo(RigaArticolo &riga, Errore *errore)
     Scrittura s(*ado, errore);
     QString codice;
     Money quantitaSalvata;
-    bool fatto = s.prendiTesta(riga.codiceTesta)
-            && (!riga.aggiornaArticolo || scriviArticolo(s, riga, iva, ivato, bloccoArticolo))
+    std::optional<core::RigaCaricata> articoloScritto;
+    // A new line's movement is dated as its invoice is stored, not as the window was told when it
+    // opened: the invoice's date may have been changed since, here or on another workstation.
+    qint32 dataFattura = 0;
+    bool fatto = s.prendiTesta(riga.codiceTesta, &dataFattura)
+            && articoloInvariato(s, riga, iva, ivato, bloccoArticolo, articoloScritto)
             && scriviRigaArticolo(s, riga, &codice, &quantitaSalvata);
     if (fatto) {
         if (riga.codiceRiga.isEmpty()) {
+            const QDate data(dataFattura / 10000, dataFattura / 100 % 100, dataFattura % 100);
+            if (data.isValid())
+                riga.data = data;
             fatto = scriviMovimento(s, riga, codice, iva, ivato);
         } else {
             fatto = s.riuscito(AggiornaMovimentoRiga(riga.prezzo, iva, ivato, quantitaSalvata - riga.quantita,
@@ -372,8 +439,11 @@ SalvataggioRiga SalvaRigaArticolo(RigaArticolo &riga, Errore *errore)
         }
     }
     const SalvataggioRiga esito = chiudi(unita, fatto, s, errore);
-    if (esito.esito == EsitoRiga::Salvata)
+    if (esito.esito == EsitoRiga::Salvata) {
         riga.codiceRiga = codice;
+        if (articoloScritto)
+            riga.articolo = *articoloScritto;
+    }
     return esito;
 }
 
@@ -397,16 +467,6 @@ SalvataggioRiga SalvaRigaLibera(RigaLibera &riga, Errore *errore)
     const auto scrivi = [&]() -> bool {
         if (!s.prendiTesta(riga.codiceTesta))
             return false;
-        std::unique_ptr<db::Recordset> rs = s.riga(riga.codiceRiga);
-        if (!rs)
-            return s.causa(nullptr);
-        QString codice = riga.codiceRiga;
-        if (riga.codiceRiga.isEmpty()) {
-            if (!s.nuovaRiga(*rs, riga.codiceTesta, &codice))
-                return false;
-        } else if (!rs->hasCurrentRow()) {
-            return s.rigaEliminata();
-        }
         // A descriptive line carries only its text: its amounts are Null, so no total counts it.
         const bool d = riga.descrittiva;
         const Campi campi = {
@@ -427,9 +487,16 @@ SalvataggioRiga SalvaRigaLibera(RigaLibera &riga, Errore *errore)
                 {QStringLiteral("PREZZO_RIGA"), d ? QVariant() : importo(ImportoRiga(riga.quantita, riga.prezzo))},
                 {QStringLiteral("ORIGINE"), QStringLiteral("MANUALE")},
         };
-        if (!s.scriviSeInvariata(*rs, campi, riga.caricata))
-            return false;
-        rs.reset();
+        QString codice = riga.codiceRiga;
+        if (riga.codiceRiga.isEmpty()) {
+            if (!s.scriviNuovaRiga(riga.codiceTesta, campi, &codice))
+                return false;
+        } else {
+            std::optional<core::Rilettura> letta
+                    = s.rigaInvariata(riga.codiceRiga, riga.caricata, riga.diverse, campi);
+            if (!letta || !s.riuscito(letta->scrivi(campi)))
+                return false;
+        }
         if (!s.scadenze(riga.codiceTesta))
             return false;
         riga.codiceRiga = codice;
@@ -453,6 +520,8 @@ void AvvisaEsitoAltrove(EsitoRiga esito, const QString &codiceTesta)
         platform::MsgBox(QStringLiteral("La riga è stata modificata da un'altra finestra o postazione: "
                                         "i dati salvati sono stati ricaricati."),
                          platform::MsgButtons::OkOnly, platform::MsgIcon::Exclamation);
+    else if (esito == EsitoRiga::ArticoloModificato)
+        masterdata::AvvisoArticoloModificato();
 }
 
 } // namespace documents

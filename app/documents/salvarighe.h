@@ -1,13 +1,14 @@
 #pragma once
 
+#include "app/core/avviso.h"
 #include "app/core/gestioneerrori.h"
-#include "app/payments/generascadenze.h"
+#include "app/core/rigacaricata.h"
 #include "platform/db/money.h"
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 #include <QTime>
-#include <QVariantMap>
 
 // Writing one line of a sales invoice, as the two line dialogs confirm it: the line, the
 // invoice's deadlines made again and, for an article line, its stock movement and the article's
@@ -34,6 +35,8 @@ enum class EsitoRiga {
     // The line to modify was changed by another window or workstation since the dialog loaded it:
     // everything undone, nothing shown; the dialog shows the line as stored and tells it.
     Modificata,
+    // The same for the article whose copies the line takes, or into which its price and VAT go.
+    ArticoloModificato,
 };
 
 // The outcome of a save, with the boxes the window shows (mostraAvvisi) once it has returned:
@@ -54,10 +57,21 @@ struct RigaArticolo
     int aliquota = 0;
     Money quantita, prezzo, costo;
     Money disponibile;      // a new line: the article's stock on hand as shown; once saved, as stored
-    QDate data;             // the invoice's date: the movement's moment with `ora`
+    QDate data;             // the invoice's date: the movement's moment with `ora`; a new line's
+                            // becomes the invoice's date as stored when the line is saved
     QTime ora;
     bool aggiornaArticolo = false; // the price and VAT become the article's own
-    QVariantMap caricata; // a line to modify as the dialog loaded it (core::RigaPerColonna)
+    // A line to modify as the dialog loaded it: written only while each column written is still
+    // stored so. After Modificata, the line as stored.
+    core::RigaCaricata caricata;
+    // The article as the dialog read it when it was chosen, or when the line to modify was loaded.
+    // A new line's copies of its names, unit, cost, price and VAT, and the price and VAT that
+    // aggiornaArticolo writes into it, go only while each of those columns is still stored as
+    // read. After ArticoloModificato, the article as stored; once saved with aggiornaArticolo, as
+    // written.
+    core::RigaCaricata articolo;
+    // After Modificata or ArticoloModificato: every column of that row stored otherwise than read.
+    QStringList diverse;
 };
 
 // Saves an article line. Before working inside another window's transaction it shows
@@ -75,17 +89,20 @@ struct RigaLibera
     QString ivaCodice, ivaDescrizione;
     int aliquota = 0;
     Money quantita, prezzo;
-    QVariantMap caricata; // a line to modify as the dialog loaded it (core::RigaPerColonna)
+    // A line to modify as the dialog loaded it, and after Modificata as stored, with `diverse`
+    // its columns stored otherwise than loaded (as RigaArticolo's).
+    core::RigaCaricata caricata;
+    QStringList diverse;
 };
 
 // Saves a free-text line. Before working inside another window's transaction it shows the
 // program's transaction notice (when it is on).
 SalvataggioRiga SalvaRigaLibera(RigaLibera &riga, Errore *errore);
 
-// What a save found done on another workstation (Eliminata, FatturaEliminata, Modificata) in its
-// one box, the invoice's windows told of an invoice that is gone; nothing for any other outcome.
-// Called by the window once the save has returned, its unit of work ended, and a changed line shown
-// as stored.
+// What a save found done on another workstation (Eliminata, FatturaEliminata, Modificata,
+// ArticoloModificato) in its one box, the invoice's windows told of an invoice that is gone;
+// nothing for any other outcome. Called by the window once the save has returned, its unit of work
+// ended, and a changed line or article shown as stored.
 void AvvisaEsitoAltrove(EsitoRiga esito, const QString &codiceTesta);
 
 } // namespace documents

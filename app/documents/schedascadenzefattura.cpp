@@ -175,15 +175,27 @@ void SchedaScadenzeFattura::segnaScadenzeManuali()
 
 void SchedaScadenzeFattura::cmdAggiungiScadenza_Click()
 {
-    if (m_fattura.inModifica() || !fatturaPresente())
+    if (m_fattura.inModifica() || m_codice.isEmpty())
         return;
+    // The new deadline copies the customer, number, date and kind of the invoice as stored now,
+    // not as the card showed them: another workstation may have changed them since.
+    const Esito<std::optional<FatturaSalvata>> fattura = LeggiFattura(m_codice);
+    if (!fattura) {
+        core::ErroreGenerico(fattura.causa());
+        return;
+    }
+    if (!*fattura) {
+        AvvisaFatturaEliminata(m_codice);
+        return;
+    }
     if (!confermaScadenzeManuali(QStringLiteral("Procedere con la preparazione di una nuova scadenza?")))
         return;
-    const documents::ClienteDocumento cliente = m_fattura.clienteMostrato();
+    const TestaDocumento &testa = (*fattura)->testa;
+    const ClienteDocumento &cliente = (*fattura)->cliente;
     if (frmScadenzaDettaglio::istanza()->DisplayAggiungiDaDocumento(
                 QStringLiteral("MANUALE"), QStringLiteral("FATTURE_ATTIVE_TESTA"), m_codice,
-                cliente.codiceSoggetto, cliente.ragioneSociale, true, m_fattura.numeroMostrato(),
-                m_fattura.dataDocumento(), m_fattura.testaMostrata().tipo)) {
+                cliente.codiceSoggetto, cliente.ragioneSociale, true, NumeroMostrato(testa),
+                QDate(testa.data / 10000, testa.data / 100 % 100, testa.data % 100), testa.tipo)) {
         segnaScadenzeManuali();
         ricarica();
     }

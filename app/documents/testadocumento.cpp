@@ -138,6 +138,23 @@ ClienteDocumento ClienteDaRecordset(const db::Recordset &rs)
     return clienteDa(rs, &ColonnaCliente::testa);
 }
 
+Esito<std::optional<FatturaSalvata>> LeggiFattura(const QString &codice)
+{
+    return leggiRiga<FatturaSalvata>(
+            {QStringLiteral("SELECT * FROM FATTURE_ATTIVE_TESTA WHERE CODICE=?"), {chiave(codice)}},
+            [](const db::Recordset &rs) {
+                return FatturaSalvata{TestaDaRecordset(rs), ClienteDaRecordset(rs)};
+            });
+}
+
+QString NumeroMostrato(const TestaDocumento &testa)
+{
+    QString numero = QString::number(testa.numero);
+    if (!testa.suffisso.isEmpty())
+        numero += QLatin1Char('/') + testa.suffisso;
+    return numero;
+}
+
 Esito<std::optional<TestaDocumento>> LeggiTestaDocumento(const QString &codice)
 {
     return leggiRiga<TestaDocumento>(
@@ -167,20 +184,38 @@ Esito<std::optional<ClienteDocumento>> ClienteDaSoggetto(const QString &codiceSo
             &soggettoDaRecordset);
 }
 
+Esito<core::Rilettura> RileggiTestaDocumento(const QString &codice)
+{
+    ADOjet_Conn *ado = core::ado();
+    if (!ado)
+        return causaDi(ado);
+    // Known by its key alone: nothing is compared, every column is taken as stored.
+    const core::RigaCaricata testa(TabellaFatture, {QStringLiteral("CODICE")}, {chiave(codice)}, {});
+    return core::RileggiRiga(*ado, testa, {});
+}
+
 std::unique_ptr<db::Recordset> ApriTestaDocumento(bool nuovo, const QString &codice, Errore *causa)
 {
+    if (!nuovo) {
+        Esito<core::Rilettura> letta = RileggiTestaDocumento(codice);
+        if (!letta || letta->eliminata()) {
+            fallito(causa, letta ? Errore::nessunRecordCorrente() : letta.causa());
+            return nullptr;
+        }
+        return letta->prendiSalvata();
+    }
     ADOjet_Conn *ado = core::ado();
     if (!ado) {
         fallito(causa, causaDi(ado));
         return nullptr;
     }
     std::unique_ptr<db::Recordset> rs = ado->RSLock(
-            {QStringLiteral("SELECT * FROM FATTURE_ATTIVE_TESTA WHERE CODICE=?"), {nuovo ? QVariant(QString()) : chiave(codice)}});
+            {QStringLiteral("SELECT * FROM FATTURE_ATTIVE_TESTA WHERE CODICE=?"), {QVariant(QString())}});
     if (!rs) {
         fallito(causa, causaDi(ado));
         return nullptr;
     }
-    if (nuovo && (!rs->addNew() || !rs->setValue(QStringLiteral("CODICE"), codice))) {
+    if (!rs->addNew() || !rs->setValue(QStringLiteral("CODICE"), codice)) {
         fallito(causa, causaDi(ado, rs.get()));
         core::ChiudiRecordset(rs);
         return nullptr;

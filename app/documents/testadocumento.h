@@ -1,7 +1,8 @@
 #pragma once
 
+#include "app/core/avviso.h"
 #include "app/core/esito.h"
-#include "app/payments/generascadenze.h"
+#include "app/core/rigacaricata.h"
 #include "platform/db/sqlfragment.h"
 
 #include <QString>
@@ -67,13 +68,29 @@ Esito<std::optional<ClienteDocumento>> LeggiClienteDocumento(const QString &codi
 TestaDocumento TestaDaRecordset(const db::Recordset &rs);
 ClienteDocumento ClienteDaRecordset(const db::Recordset &rs);
 
+// A head as stored: its number, date and kind and its customer columns.
+struct FatturaSalvata
+{
+    TestaDocumento testa;
+    ClienteDocumento cliente;
+};
+// The head by its key, in one read.
+Esito<std::optional<FatturaSalvata>> LeggiFattura(const QString &codice);
+// The number as shown: DOCUMENTO_NR, then "/" and the suffix when there is one ("12", "12/B").
+QString NumeroMostrato(const TestaDocumento &testa);
+
 // A subject of SOGGETTI_ANAGRAFICA as the invoice copies it (address, tax identifiers, VAT
 // code, bank and payment type); transport and notes are left empty.
 Esito<std::optional<ClienteDocumento>> ClienteDaSoggetto(const QString &codiceSoggetto);
 
+// The head `codice` for its edit, read again as stored now and held until the caller's unit of
+// work ends (core::RileggiRiga): every column the edit shows and writes comes from it. Eliminata
+// when the head is gone; the cause when the engine refused.
+Esito<core::Rilettura> RileggiTestaDocumento(const QString &codice);
+
 // The locked head recordset of new or edit mode: a pending new row whose CODICE is `codice`,
-// or the stored row of that key (no current row when it is gone). Nothing, with the cause, when
-// the engine refused.
+// or the stored row of that key as RileggiTestaDocumento reads it. Nothing, with the cause, when
+// the engine refused or (Errore::nessunRecordCorrente) the head is gone.
 std::unique_ptr<db::Recordset> ApriTestaDocumento(bool nuovo, const QString &codice, Errore *causa);
 
 // An edit of a shipped head whose box stays ticked: SalvaDocumento refuses it, with its message

@@ -471,6 +471,137 @@ private slots:
         QVERIFY(altraPostazione());
     }
 
+    // The article as the window read it when it was chosen (or when the line to modify was loaded)
+    // decides: changed on another workstation before "Conferma", a new line copies nothing of it
+    // and a Yes writes nothing into it; the window shows what changed as stored, keeps the price
+    // typed, says so once the save has ended, and its next "Conferma" starts from the article as
+    // stored. A change the line takes nothing from (the stock) refuses nothing.
+    void articleChangedElsewhereSinceChosen_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<bool>("modifica");
+        QTest::addColumn<QString>("prezzo");
+        QTest::addColumn<QString>("altrove");
+        QTest::addColumn<QStringList>("avvisi"); // at the first "Conferma", answering Yes
+        QTest::addColumn<QString>("mostrata");   // VAT code, rate and price the window shows then
+        QTest::addColumn<QString>("dopo");       // article and lines after the second "Conferma"
+        const QString domanda
+                = QStringLiteral("Il prezzo è/o l'aliquota iva che si sta cercando di inserire è diverso "
+                                 "dall'anagrafica!\nInserire questi valori anche nella Anagrafica "
+                                 "Articoli?");
+        const QString modificato = QStringLiteral("L'articolo è stato modificato da un'altra finestra o "
+                                                  "postazione: i dati salvati sono stati ricaricati.");
+        const QString iva22 = QStringLiteral("UPDATE ARTICOLI_ANAGRAFICA SET IVA_CODICE='22', "
+                                             "IVA_DESCRIZIONE='IVA 22', IVA_ALIQUOTA=22");
+        for (const QString &engine : db::testing::engines()) {
+            const auto riga = [&](const char *nome) -> QTestData & {
+                return QTest::newRow(qPrintable(engine + QLatin1Char(' ') + QLatin1String(nome))) << engine;
+            };
+            riga("yes to a new price, VAT changed")
+                    << false << "4" << iva22 << QStringList{domanda, modificato} << "22|22|4,00"
+                    << "40000|22|22 ; 22|IVA 22|22";
+            riga("no question, VAT changed")
+                    << false << "3,45" << iva22 << QStringList{modificato} << "22|22|3,45"
+                    << "34500|22|22 ; 22|IVA 22|22";
+            riga("price changed, another price typed")
+                    << false << "4"
+                    << QStringLiteral("UPDATE ARTICOLI_ANAGRAFICA SET PREZZO_IMPONIBILE=37000")
+                    << QStringList{domanda, modificato} << "10|10|3,70" << "40000|10|10 ; 10|IVA 10|10";
+            riga("stock moved")
+                    << false << "4"
+                    << QStringLiteral("UPDATE ARTICOLI_ANAGRAFICA SET QUANTITA_DISPONIBILE=90000")
+                    << QStringList{domanda} << "10|10|4,00" << "40000|10|10 ; 10|IVA 10|10";
+            riga("yes while modifying a line, VAT changed")
+                    << true << "4" << iva22 << QStringList{domanda, modificato} << "10|10|4,00"
+                    << "34500|22|22 ; 10|IVA 10|10";
+        }
+    }
+
+    void articleChangedElsewhereSinceChosen()
+    {
+        QFETCH(QString, engine);
+        QFETCH(bool, modifica);
+        QFETCH(QString, prezzo);
+        QFETCH(QString, altrove);
+        QFETCH(QStringList, avvisi);
+        QFETCH(QString, mostrata);
+        QFETCH(QString, dopo);
+        VENDARO_TEST_DATABASE(database, engine);
+        const auto chiudi = qScopeGuard([this] { cleanup(); });
+        programma->usa(database);
+        semina();
+        frmDocumentiInserisciArticolo *f = nullptr;
+        if (modifica) {
+            QVERIFY(programma->esegui(
+                    "INSERT INTO FATTURE_ATTIVE_CORPO (CODICE, CODICE_FATTURA_TESTA, ORIGINE, "
+                    "ARTICOLO_CODICE, ARTICOLO_NOME, ARTICOLO_UM, QTA, PREZZO_UNITARIO, PREZZO_RIGA, "
+                    "IVA_CODICE, IVA_DESCRIZIONE, IVA_ALIQUOTA, NR_RIGA) "
+                    "VALUES ('RA', 'F1', 'ANAGRAFICA', 'A', 'Vite', 'Nr', ?, ?, ?, '10', 'IVA 10', 10, 1)",
+                    {u("1"), u("3,45"), u("3,45")}));
+            QVERIFY(programma->esegui(
+                    "INSERT INTO MAGAZZINO (Codice_Articolo, CODICE_ORIGINE_CORPO, ldata, lORA, "
+                    "TIPO_MOVIMENTO, QUANTITA_MOVIMENTO, QUANTITA_PRECEDENTE, QUANTITA_ATTUALE) "
+                    "VALUES ('A', 'RA', 20260310, 90000, 'FATTURA', ?, ?, ?)",
+                    {u("-1"), u("5"), u("4")}));
+            f = frmDocumentiInserisciArticolo::Avvia(QStringLiteral("10"), QStringLiteral("F1"),
+                                                     QDate(2026, 3, 10), QStringLiteral("RA"));
+            QVERIFY(f);
+        } else {
+            f = frmDocumentiInserisciArticolo::Avvia(QStringLiteral("10"), QStringLiteral("F1"),
+                                                     QDate(2026, 3, 10), QString());
+            f->cboDescrizione->setText(QStringLiteral("Vite"));
+            QVERIFY(f->cboDescrizione->lookUpText());
+        }
+        {
+            db::testing::AltraConnessione altra(database);
+            QVERIFY2(altra.isOpen(), qPrintable(altra.error().text()));
+            QSqlQuery q(altra.db());
+            QVERIFY2(q.exec(altrove), qPrintable(q.lastError().text()));
+        }
+        const auto conferma = [&] {
+            f->txtPrezzo->setText(prezzo);
+            f->txtInserimentoQuantita->setText(QStringLiteral("1"));
+            prompter->answers.enqueue(MsgResult::Yes);
+            f->ToolbarMain_ButtonClick(f->pulsante(QStringLiteral("Inserire Quantita")));
+            prompter->answers.clear();
+        };
+        const auto articolo = [this] {
+            return uno(QStringLiteral("SELECT CAST(PREZZO_IMPONIBILE AS TEXT) || '|' || IVA_CODICE || "
+                                      "'|' || CAST(IVA_ALIQUOTA AS TEXT) FROM ARTICOLI_ANAGRAFICA"));
+        };
+        const QString prima = articolo();
+        const QStringList righePrima = iveDelleRighe();
+
+        conferma();
+        QCOMPARE(prompter->texts(), avvisi);
+        const QStringList campi{f->cboIva->text(), f->lblIvaAliquota->text(),
+                                f->txtPrezzo->value().toString(2)};
+        QCOMPARE(campi.join(u'|'), mostrata);
+        if (!avvisi.constLast().startsWith(QLatin1String("L'articolo"))) {
+            // Saved at once: nothing more to confirm.
+            QCOMPARE(articolo() + QStringLiteral(" ; ") + iveDelleRighe().join(u','), dopo);
+            return;
+        }
+        // Nothing was written: the article stays as the other workstation left it, the lines as
+        // they were.
+        QCOMPARE(articolo(), prima);
+        QCOMPARE(iveDelleRighe(), righePrima);
+        QVERIFY(!core::ado()->GestioneCommit(ADOjet_Conn::AskTransaction));
+
+        prompter->messages.clear();
+        // A line being modified: No this time, the line alone is saved.
+        if (modifica) {
+            f->txtPrezzo->setText(prezzo);
+            prompter->answers.enqueue(MsgResult::No);
+            f->ToolbarMain_ButtonClick(f->pulsante(QStringLiteral("Inserire Quantita")));
+            prompter->answers.clear();
+        } else {
+            conferma();
+        }
+        QCOMPARE(prompter->messages.size(), prezzo == QLatin1String("3,45") ? 0 : 1);
+        QCOMPARE(articolo() + QStringLiteral(" ; ") + iveDelleRighe().join(u','), dopo);
+    }
+
     // On the server the Yes that copies a line's price into the article is refused while another
     // workstation edits that article in its card. On the card's own workstation it goes through,
     // and the card's "Conferma" then leaves the copied price in place.

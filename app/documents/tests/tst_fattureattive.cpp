@@ -16,6 +16,7 @@
 #include "app/documents/schedascadenzefattura.h"
 #include "app/documents/totali.h"
 #include "app/masterdata/frmsoggettiservizi.h"
+#include "app/payments/frmscadenzadettaglio.h"
 #include "app/payments/frmscadenziario.h"
 #include "app/payments/frmscadenzepaga.h"
 #include "app/payments/generascadenze.h"
@@ -1040,6 +1041,32 @@ private slots:
                      item.SmallIcon != QLatin1String("SALDATA"));
         }
         QVERIFY(prompter->messages.isEmpty());
+    }
+
+    // A deadline added by hand copies the customer, number, date and kind of the invoice as stored
+    // when "Aggiungi" is pressed, not as the card showed them before another workstation changed
+    // them.
+    void deadlineAddedCopiesTheInvoiceAsStored()
+    {
+        fattura(QStringLiteral("F1"), 1, 20240105);
+        frmFattureAttive *card = apri();
+        QVERIFY(card);
+        card->vMenu_MenuItemClick(1, 4);
+        esegui(QStringLiteral("UPDATE FATTURE_ATTIVE_TESTA SET CLI_CODICE_SOGGETTO='S2', "
+                              "CLI_RAGIONE_SOCIALE='Beta spa', DOCUMENTO_NR=2, DOCUMENTO_NR_VAR='B', "
+                              "DOCUMENTO_DATA=20240107, DOCUMENTO_TIPO='Fattura Accompagnatoria'"));
+        QString copiata;
+        platform::testing::NextModal modale([&copiata](QWidget *w) {
+            auto *dettaglio = qobject_cast<frmScadenzaDettaglio *>(w);
+            if (dettaglio)
+                copiata = dettaglio->lblCodiceSoggetto->text() + u'|' + dettaglio->cboRagioneSociale->text()
+                          + u'|' + dettaglio->txtDescrizione->text();
+            w->close();
+        });
+        card->schedaScadenze->cmdAggiungiScadenza_Click();
+        QVERIFY(modale.ran());
+        QCOMPARE(copiata,
+                 QStringLiteral("Codice: S2|Beta spa|Fattura Accompagnatoria Nr 2/B del 07/01/2024"));
     }
 
     // A payment posted or deleted in the deadline register shows at once on the card's deadlines,

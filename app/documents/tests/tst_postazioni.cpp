@@ -21,6 +21,7 @@
 #include "platform/db/testsupport/refusedreleases.h"
 #include "platform/ui/testsupport/doubles.h"
 #include "platform/ui/testsupport/nextmodal.h"
+#include "platform/widgets/mkcheckbox.h"
 #include "platform/widgets/mkdblv.h"
 #include "platform/widgets/mktoolbaredit.h"
 #include "platform/widgets/qvcbopagamenti.h"
@@ -29,6 +30,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QLabel>
@@ -703,8 +705,9 @@ private slots:
     }
 
     // A line that another workstation changed while this one's line window has it open: Conferma
-    // writes nothing (nor the stock), the window shows the line as stored and says so once no
-    // unit of work is open; the next Conferma saves the change over it.
+    // writes nothing (nor the stock), the window shows what was changed as stored, keeps the
+    // quantity typed, and says so once no unit of work is open; the next Conferma saves the change
+    // over the line as stored.
     void lineChangedElsewhere_data()
     {
         QTest::addColumn<QString>("engine");
@@ -720,7 +723,7 @@ private slots:
             QTest::newRow(qPrintable(engine + QStringLiteral(" free-text line")))
                     << engine << "R1" << "UPDATE FATTURE_ATTIVE_CORPO SET ARTICOLO_NOME='Posa rapida' "
                                          "WHERE CODICE='R1'"
-                    << "Posa rapida|10000|200000" << "Posa in opera|10000|200000";
+                    << "Posa rapida|10000|200000" << "Posa in opera|30000|200000";
         }
     }
 
@@ -760,6 +763,7 @@ private slots:
                 fa->ToolbarMain_ButtonClick(fa->pulsante(QStringLiteral("Inserire Quantita")));
             } else {
                 fl->txtArticolo->setPlainText(QStringLiteral("Posa in opera"));
+                fl->txtQuantitaArticoli->setText(QStringLiteral("3"));
                 fl->ToolbarMain_ButtonClick(fl->pulsante(QStringLiteral("Inserire Quantita")));
             }
         };
@@ -774,10 +778,11 @@ private slots:
         if (articolo) {
             QVERIFY(frmDocumentiInserisciArticolo::istanza());
             QCOMPARE(fa->txtPrezzo->value().toString(2), QStringLiteral("4,00"));
-            QCOMPARE(fa->txtInserimentoQuantita->value().toString(0), QStringLiteral("1"));
+            QCOMPARE(fa->txtInserimentoQuantita->value().toString(0), QStringLiteral("3"));
         } else {
             QVERIFY(frmDocumentiInserisciLibero::istanza());
             QCOMPARE(fl->txtArticolo->toPlainText(), QStringLiteral("Posa rapida"));
+            QCOMPARE(fl->txtQuantitaArticoli->value().toString(0), QStringLiteral("3"));
         }
 
         conferma();
@@ -787,6 +792,75 @@ private slots:
         QCOMPARE(colonna(QStringLiteral("SELECT QUANTITA_DISPONIBILE FROM ARTICOLI_ANAGRAFICA")),
                  QStringList{articolo ? "-30000" : "30000"});
         QVERIFY(!core::ado()->GestioneCommit(ADOjet_Conn::AskTransaction));
+    }
+
+    // A head that another workstation changed after the card showed it: "Modifica" shows every
+    // column the save writes as stored now that the row is held, the kind, the shipped mark, the
+    // transport and the notes included, so that "Conferma" writes none of them back as first shown.
+    // Shipped meanwhile, the change of the address is refused as for any shipped invoice.
+    void headChangedElsewhereBeforeItsEdit_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("altrove");
+        QTest::addColumn<QString>("mostrata"); // shipped, kind, transport and notes after "Modifica"
+        QTest::addColumn<QStringList>("avvisi");
+        QTest::addColumn<QString>("salvata");
+        const QStringList spedita{"Il documento risulta spedito e non è stato modificato lo stato di \n"
+                                  "'Documento Spedito'\n"
+                                  "Questa modifica non verrà effettuata!"};
+        for (const QString &engine : db::testing::engines()) {
+            QTest::newRow(qPrintable(engine + QStringLiteral(" shipped as another kind")))
+                    << engine
+                    << "UPDATE FATTURE_ATTIVE_TESTA SET DOCUMENTO_SPEDITO=1, "
+                       "DOCUMENTO_TIPO='Fattura Accompagnatoria' WHERE CODICE='F1'"
+                    << "1|Fattura Accompagnatoria||" << spedita << "1|Fattura Accompagnatoria|||";
+            QTest::newRow(qPrintable(engine + QStringLiteral(" transport and notes")))
+                    << engine
+                    << "UPDATE FATTURE_ATTIVE_TESTA SET TRASPORTO_A_CURA='Vettore', "
+                       "NOTES='Consegna al mattino' WHERE CODICE='F1'"
+                    << "0|Fattura Immediata|Vettore|Consegna al mattino" << QStringList()
+                    << "0|Fattura Immediata|Via Nuova 5|Vettore|Consegna al mattino";
+        }
+    }
+
+    void headChangedElsewhereBeforeItsEdit()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QString, altrove);
+        QFETCH(QString, mostrata);
+        QFETCH(QStringList, avvisi);
+        QFETCH(QString, salvata);
+        VENDARO_TEST_DATABASE(database, engine);
+        const auto chiudi = qScopeGuard([this] { programma.reset(); });
+        programma->usa(database);
+        platform::FakeClock orologio(QDateTime(QDate(2024, 6, 15), QTime(10, 0)));
+        fatturaConTreRighe();
+        frmFattureAttive *card = apriCard(programma->main);
+        QVERIFY(card);
+        QCOMPARE(card->lblUnivoco->text(), QStringLiteral("F1"));
+        QCOMPARE(card->chkSpedito->value(), 0);
+        {
+            db::testing::AltraConnessione altra(database);
+            QVERIFY2(altra.isOpen(), qPrintable(altra.error().text()));
+            QSqlQuery q(altra.db());
+            QVERIFY2(q.exec(altrove), qPrintable(q.lastError().text()));
+        }
+
+        card->tlbBase_ButtonClick(QStringLiteral("Modifica"));
+        QVERIFY(card->inModifica());
+        QCOMPARE(QStringList({QString::number(card->chkSpedito->value()), card->txtTipoDocumento->text(),
+                              card->cboTrasportoACura->currentText(), card->txtNote->text()})
+                         .join(u'|'),
+                 mostrata);
+        card->txtIndirizzo->setText(QStringLiteral("Via Nuova 5"));
+        card->tlbBase_ButtonClick(QStringLiteral("Conferma"));
+        QCOMPARE(prompter->texts(), avvisi);
+        QVERIFY(!card->inModifica());
+        QCOMPARE(colonna(QStringLiteral(
+                         "SELECT CAST(DOCUMENTO_SPEDITO AS TEXT) || '|' || DOCUMENTO_TIPO || '|' || "
+                         "COALESCE(CLI_INDIRIZZO, '') || '|' || COALESCE(TRASPORTO_A_CURA, '') || '|' || "
+                         "COALESCE(NOTES, '') FROM FATTURE_ATTIVE_TESTA WHERE CODICE='F1'")),
+                 QStringList{salvata});
     }
 
     // A payment made on another workstation shows on the card's "Scadenze" tab when the card is

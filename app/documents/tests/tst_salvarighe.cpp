@@ -317,6 +317,31 @@ private slots:
                  QStringLiteral("FATTURA:F1:10/03/2026:10:00:00:2,2000:Ferramenta"));
     }
 
+    void newLineMovesOnTheInvoiceDateAsStored_data() { db::testing::addEngineRows(); }
+
+    // The window was told the invoice's date when it opened; the invoice has been dated later
+    // since (on another workstation, or on the card): the new line's movement takes the date as
+    // stored, and is chained after the unload of the 20th.
+    void newLineMovesOnTheInvoiceDateAsStored()
+    {
+        QFETCH(QString, engine);
+        APRI(engine);
+        QVERIFY(masterfixture::esegui(
+                cnn(), QStringLiteral("UPDATE FATTURE_ATTIVE_TESTA SET DOCUMENTO_DATA=20260325")));
+        documents::RigaArticolo r = rigaA("2", "3,45");
+        Errore errore;
+        QCOMPARE(documents::SalvaRigaArticolo(r, &errore).esito, EsitoRiga::Salvata);
+        QCOMPARE(righe(cnn(),
+                       QStringLiteral("SELECT Data, ldata FROM MAGAZZINO WHERE CODICE_ORIGINE_CORPO='%1'")
+                               .arg(r.codiceRiga),
+                       {}),
+                 QStringLiteral("25/03/2026:20260325"));
+        QCOMPARE(magazzino(cnn()).replace(r.codiceRiga, QStringLiteral("NEW")),
+                 QStringLiteral("-:10,0000:0,0000:10,0000:-:- | RA:-5,0000:10,0000:5,0000:-:- | "
+                                "-:-1,0000:5,0000:4,0000:-:- | NEW:-2,0000:4,0000:2,0000:0,3400:3,7900 || "
+                                "2,0000"));
+    }
+
     void modifiedLineMovesTheDifference_data() { db::testing::addEngineRows(); }
 
     // 5 to 2 gives 3 back, 2 to 5 takes them again; the later unload follows both times.
