@@ -676,7 +676,8 @@ private slots:
                                                        "postazione: i dati salvati sono stati ricaricati."));
         QCOMPARE(articolo(), QStringLiteral("40000 nota"));
         QCOMPARE(scheda->txtPrezzoImponibile->text(), QStringLiteral("4,00"));
-        QCOMPARE(scheda->txtNote->toPlainText(), QStringLiteral("nota"));
+        // Only the price changed elsewhere: the note typed stays for the next Conferma.
+        QCOMPARE(scheda->txtNote->toPlainText(), QStringLiteral("nota nuova"));
 
         premi("Annulla");
         QVERIFY(!scheda->inModifica());

@@ -278,6 +278,9 @@ struct Altrui
     int utente = -1;
     // For a copy the window takes from another row: what the window's rows store after a save.
     Valori copie;
+    // The window's own refusal of any change to what the other stored (a document marked shipped):
+    // the only box, with nothing written, and the edit is not tried again.
+    QString rifiuto = {};
 };
 
 struct Finestra
@@ -1297,6 +1300,14 @@ Finestra testaFattura()
              {QStringLiteral("CLI_PAGAMENTO_DESCRIZIONE"), QStringLiteral("Rimessa diretta vista fattura")},
              {QStringLiteral("TRASPORTO_A_CURA"), QStringLiteral("Vettore")},
              {QStringLiteral("NOTES"), QStringLiteral("nota di un altro")}});
+    // Marked shipped elsewhere: the card shows it so at "Modifica", and a shipped document is not
+    // changed while the mark stays.
+    for (Altrui &a : f.altri) {
+        if (a.nome == u"DOCUMENTO_SPEDITO")
+            a.rifiuto = QStringLiteral("Il documento risulta spedito e non è stato modificato lo stato di \n"
+                                       "'Documento Spedito'\n"
+                                       "Questa modifica non verrà effettuata!");
+    }
     return f;
 }
 
@@ -1518,6 +1529,15 @@ class tst_DuePostazioni : public QObject
                 out << QStringLiteral("no box, though the other changed %1 under the edit")
                                 .arg(sovrapposte.join(QStringLiteral(", ")));
             return out << confronta(v.dopo, v.altrui, u, a, sovrapposte, fase == Mostrata || v.rifiutata);
+        }
+        if (a && !a->rifiuto.isEmpty() && !v.rifiutata) {
+            if (testi(v.primi) != QStringList{a->rifiuto})
+                out << QStringLiteral("boxes: ") + testi(v.primi).join(QStringLiteral(" | "));
+            else if (v.primi.first().transazione)
+                out << QStringLiteral("the box showed inside a transaction");
+            if (const QStringList scritte = differenze(v.dopo, v.altrui); !scritte.isEmpty())
+                out << QStringLiteral("written: ") + scritte.join(QStringLiteral("; "));
+            return out;
         }
         if (!a || testi(v.primi) != QStringList{f.frase}) {
             out << QStringLiteral("boxes: ") + testi(v.primi).join(QStringLiteral(" | "));
