@@ -20,14 +20,6 @@ QString Testo(const db::Recordset &rs, const QString &campo)
     return valore.isNull() ? QString() : valore.toString();
 }
 
-QVariantMap RigaPerColonna(const db::Recordset &rs)
-{
-    QVariantMap riga;
-    for (int i = 0; i < rs.fieldCount(); ++i)
-        riga.insert(rs.fieldName(i).toUpper(), rs.value(i));
-    return riga;
-}
-
 bool NessunDato(std::unique_ptr<db::Recordset> &rs)
 {
     if (!rs)

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-#include <QVariantMap>
 
 #include <memory>
 
@@ -26,9 +25,5 @@ bool NessunDato(std::unique_ptr<db::Recordset> &rs);
 // A field of the current row as text; a Null (or a field the recordset cannot give) as the
 // empty text.
 QString Testo(const db::Recordset &rs, const QString &campo);
-
-// The current row's columns by upper-case name, with their values: a row as an edit loaded it,
-// to compare with the row as stored before writing.
-QVariantMap RigaPerColonna(const db::Recordset &rs);
 
 } // namespace core
