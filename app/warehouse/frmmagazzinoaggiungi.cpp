@@ -328,38 +328,64 @@ void CaricoScaricoForm::cboDescrizione_RowChosen(const QString &Key)
     }
     if (rs->hasCurrentRow())
         mostraArticolo(*rs);
+    else
+        m_articolo = core::RigaCaricata();
     rs.reset();
     core::SetFocusSicuro(txtInserimentoQuantita);
 }
 
-void CaricoScaricoForm::mostraArticolo(const db::Recordset &r)
+void CaricoScaricoForm::mostraArticolo(const db::Recordset &r, const std::optional<QStringList> &colonne)
 {
-    auto conTag = [](QLabel *label, const QVariant &nome, const QVariant &codice) {
-        label->setText(testo(nome));
-        label->setProperty("Tag", testo(codice));
+    const auto mostra = [&colonne](const QStringList &nomi) {
+        return !colonne || std::any_of(nomi.begin(), nomi.end(), [&](const QString &n) {
+                   return colonne->contains(n);
+               });
     };
-    lblDescrizione->setText(testo(r[QStringLiteral("DESCRIZIONE")]));
-    // The movement copies the description from the article box.
-    cboDescrizione->setText(testo(r[QStringLiteral("DESCRIZIONE")]));
-    conTag(lblFornitore, r[QStringLiteral("NOME_FORNITORE")], r[QStringLiteral("CODICE_FORNITORE")]);
-    conTag(lblCategoria, r[QStringLiteral("NOME_CATEGORIA")], r[QStringLiteral("CODICE_CATEGORIA")]);
-    conTag(lblSubCategoria, r[QStringLiteral("NOME_SUBCATEGORIA")],
-           r[QStringLiteral("CODICE_SUBCATEGORIA")]);
-    lblScortaMinima->setText(testoQuantita(r[QStringLiteral("SCORTA_MINIMA")]));
-    lblQuantitaAttuale->setText(testoQuantita(r[QStringLiteral("QUANTITA_DISPONIBILE")]));
-    lblUnitaMisura->setText(testo(r[QStringLiteral("UM")]));
+    const auto conTag = [&](QLabel *label, const QString &nome, const QString &codice) {
+        if (!mostra({nome, codice}))
+            return;
+        label->setText(testo(r[nome]));
+        label->setProperty("Tag", testo(r[codice]));
+    };
+    const QString descrizione = QStringLiteral("DESCRIZIONE");
+    if (mostra({descrizione})) {
+        lblDescrizione->setText(testo(r[descrizione]));
+        // The movement copies the description from the article box.
+        cboDescrizione->setText(testo(r[descrizione]));
+    }
+    conTag(lblFornitore, QStringLiteral("NOME_FORNITORE"), QStringLiteral("CODICE_FORNITORE"));
+    conTag(lblCategoria, QStringLiteral("NOME_CATEGORIA"), QStringLiteral("CODICE_CATEGORIA"));
+    conTag(lblSubCategoria, QStringLiteral("NOME_SUBCATEGORIA"), QStringLiteral("CODICE_SUBCATEGORIA"));
+    const auto etichetta = [&](QLabel *label, const QString &colonna, auto comeTesto) {
+        if (mostra({colonna}))
+            label->setText(comeTesto(r[colonna]));
+    };
+    etichetta(lblScortaMinima, QStringLiteral("SCORTA_MINIMA"), testoQuantita);
+    etichetta(lblQuantitaAttuale, QStringLiteral("QUANTITA_DISPONIBILE"), testoQuantita);
+    etichetta(lblUnitaMisura, QStringLiteral("UM"), testo);
+
+    // The VAT code goes with its description and rate.
+    const bool nuovaIva = mostra({QStringLiteral("IVA_CODICE"), QStringLiteral("IVA_DESCRIZIONE"),
+                                  QStringLiteral("IVA_ALIQUOTA")});
+    if (nuovaIva) {
+        cboIva->setText(testo(r[QStringLiteral("IVA_CODICE")]));
+        lblIvaAliquota->setText(testo(r[QStringLiteral("IVA_ALIQUOTA")]));
+        lblIvaDescrizione->setText(testo(r[QStringLiteral("IVA_DESCRIZIONE")]));
+    }
 
     const QString tipoImporto = carico() ? QStringLiteral("COSTO") : QStringLiteral("PREZZO");
-    const QVariant imponibile = r[tipoImporto + QStringLiteral("_IMPONIBILE")];
-    txtImporto->setValue(db::amountOrZero(imponibile));
-    const QVariant ivato = r[tipoImporto + QStringLiteral("_IVATO")];
-    const QVariant iva = r[tipoImporto + QStringLiteral("_IVA")];
-    txtImportoIvato->setValue(db::amountOrZero(ivato));
-    txtImportoIva->setValue(db::amountOrZero(iva));
-
-    cboIva->setText(testo(r[QStringLiteral("IVA_CODICE")]));
-    lblIvaAliquota->setText(testo(r[QStringLiteral("IVA_ALIQUOTA")]));
-    lblIvaDescrizione->setText(testo(r[QStringLiteral("IVA_DESCRIZIONE")]));
+    const QString imponibile = tipoImporto + QStringLiteral("_IMPONIBILE");
+    const QString iva = tipoImporto + QStringLiteral("_IVA");
+    const QString ivato = tipoImporto + QStringLiteral("_IVATO");
+    if (mostra({imponibile})) {
+        txtImporto->setValue(db::amountOrZero(r[imponibile]));
+        txtImportoIvato->setValue(db::amountOrZero(r[ivato]));
+        txtImportoIva->setValue(db::amountOrZero(r[iva]));
+    } else if (nuovaIva || mostra({iva, ivato})) {
+        // The amount typed stays: its VAT and total follow the rate shown, as when a VAT code is
+        // chosen.
+        RicalcolaIva();
+    }
     ricordaArticolo(r);
     mostraAltro();
 }
@@ -374,10 +400,7 @@ void CaricoScaricoForm::mostraAltro()
 
 void CaricoScaricoForm::ricordaArticolo(const db::Recordset &r)
 {
-    const QStringList colonne = colonneArticolo();
-    m_caricati.clear();
-    for (const QString &colonna : colonne)
-        m_caricati.insert(colonna, r[colonna]);
+    m_articolo = core::RigaCaricata(r);
     cboIva->setTag(testo(r[QStringLiteral("IVA_CODICE")]));
     lblIvaAliquota->setProperty("Tag", testo(r[QStringLiteral("IVA_ALIQUOTA")]));
     lblIvaDescrizione->setProperty("Tag", testo(r[QStringLiteral("IVA_DESCRIZIONE")]));
@@ -385,7 +408,7 @@ void CaricoScaricoForm::ricordaArticolo(const db::Recordset &r)
 
 std::optional<Money> CaricoScaricoForm::importoAnagrafica() const
 {
-    const QVariant imponibile = m_caricati.value(colonneArticolo().constFirst());
+    const QVariant imponibile = m_articolo.valore(colonneArticolo().constFirst());
     return imponibile.isValid() ? std::optional<Money>(db::amountOrZero(imponibile)) : std::nullopt;
 }
 
@@ -397,9 +420,17 @@ QString CaricoScaricoForm::tipoAltro() const
 CaricoScaricoForm::Importo CaricoScaricoForm::altroRicordato() const
 {
     const QString tipo = tipoAltro();
-    return {db::amountOrZero(m_caricati.value(tipo + QStringLiteral("_IMPONIBILE"))),
-            db::amountOrZero(m_caricati.value(tipo + QStringLiteral("_IVA"))),
-            db::amountOrZero(m_caricati.value(tipo + QStringLiteral("_IVATO")))};
+    return {db::amountOrZero(m_articolo.valore(tipo + QStringLiteral("_IMPONIBILE"))),
+            db::amountOrZero(m_articolo.valore(tipo + QStringLiteral("_IVA"))),
+            db::amountOrZero(m_articolo.valore(tipo + QStringLiteral("_IVATO")))};
+}
+
+core::RigaCaricata CaricoScaricoForm::articoloCaricato(const QString &codice) const
+{
+    if (!m_articolo.isEmpty() && m_articolo.chiave() == QVariantList{codice})
+        return m_articolo;
+    return core::RigaCaricata(QStringLiteral("ARTICOLI_ANAGRAFICA"), {QStringLiteral("CODICE")}, {codice},
+                              {});
 }
 
 QStringList CaricoScaricoForm::colonneArticolo() const
@@ -563,14 +594,17 @@ void CaricoScaricoForm::SalvaMovimento()
     // that no other window or workstation waits on the user's answer. The claim below then finds
     // the article as it was when asked, or nothing is written.
     const SqlFragment articolo = articoloDi(v.codiceArticolo);
+    const core::RigaCaricata caricato = articoloCaricato(v.codiceArticolo);
     {
         const std::unique_ptr<db::Recordset> attuale = ado->Recordset(articolo, false);
         if (!attuale) {
             fallimento(ado->lastError().value_or(Errore()));
             return;
         }
-        if (cambiatoDaAltri(*attuale))
+        if (attuale->hasCurrentRow() && !caricato.diverse(*attuale, colonneArticolo()).isEmpty()) {
+            mostraCambiato(*attuale, caricato.diverse(*attuale));
             return;
+        }
     }
     std::optional<MsgResult> risposta;
     if (masterdata::diversoDaAnagrafica(importoAnagrafica(), cboIva->tag(), txtImporto->value(),
@@ -589,7 +623,7 @@ void CaricoScaricoForm::SalvaMovimento()
     // A new VAT rate written into the article holds for both its amounts: the other one's VAT and
     // total are worked out at it as the article card works them out, from the amount remembered,
     // which the claim below finds unchanged or nothing is written. The movement copies them.
-    const QVariant aliquotaAnagrafica = m_caricati.value(QStringLiteral("IVA_ALIQUOTA"));
+    const QVariant aliquotaAnagrafica = caricato.valore(QStringLiteral("IVA_ALIQUOTA"));
     if (risposta == MsgResult::Yes && interoDi(testo(aliquotaAnagrafica)).value_or(0) != v.aliquota) {
         const Money imponibile = altroRicordato().imponibile;
         const std::optional<Money> iva = frmArticoli::CalcolaImportoIvaEntro(imponibile, v.aliquota);
@@ -620,23 +654,32 @@ void CaricoScaricoForm::SalvaMovimento()
         fallimento(blocco.errore(), &unita);
         return;
     }
-    const std::unique_ptr<db::Recordset> salvato = ado->RSLockHIDE(articolo);
-    if (!salvato) {
-        fallimento(ado->lastError().value_or(Errore()), &unita);
+    Esito<core::Rilettura> letto = core::RileggiRiga(*ado, caricato, colonneArticolo());
+    if (!letto) {
+        fallimento(letto.causa(), &unita);
         return;
     }
-    if (cambiatoDaAltri(*salvato, &unita))
+    if (letto->eliminata()) {
+        // Nothing is written for an article that is gone.
+        unita.annulla();
+        if (risposta == MsgResult::Yes)
+            platform::MsgBox(QStringLiteral("Articolo codice ") + v.codiceArticolo
+                                     + QStringLiteral(" non trovato"),
+                             MsgButtons::OkOnly, MsgIcon::Critical);
+        else
+            platform::MsgBox(
+                    QStringLiteral("Codice articolo non trovato per l'aggiornamento delle quantita"));
+        lblInformazione->setText(QStringLiteral("Impossibile effettuare l'aggiornamento!"));
         return;
+    }
+    if (letto->modificata()) {
+        unita.annulla();
+        mostraCambiato(*letto->salvata(), letto->diverse());
+        return;
+    }
 
-    Errore errore;
-    bool annullato = false;
-    if (!scriviMovimento(v, risposta, &errore, &annullato)) {
-        if (annullato) {
-            unita.annulla();
-            lblInformazione->setText(QStringLiteral("Impossibile effettuare l'aggiornamento!"));
-        } else {
-            fallimento(errore, &unita);
-        }
+    if (const Esito<> movimento = scriviMovimento(v, risposta, *letto); !movimento) {
+        fallimento(movimento.causa(), &unita);
         return;
     }
     // The article as this save left it is what the next one is decided on.
@@ -662,47 +705,32 @@ void CaricoScaricoForm::SalvaMovimento()
     lblQuantitaAttuale->setText(testoQuantita(QVariant::fromValue(v.nuova)));
 }
 
-bool CaricoScaricoForm::scriviMovimento(const Valori &v, std::optional<MsgResult> risposta, Errore *errore,
-                                        bool *annullato)
+Esito<> CaricoScaricoForm::scriviMovimento(const Valori &v, std::optional<MsgResult> risposta,
+                                           core::Rilettura &articolo)
 {
     ADOjet_Conn &ado = *core::ado();
-    auto causa = [&ado, errore](const db::Recordset *rs) {
-        if (rs)
-            *errore = Errore(rs->lastError());
-        else
-            *errore = ado.lastError().value_or(Errore());
-        return false;
+    const auto causa = [&ado](const db::Recordset *rs) {
+        return rs ? Errore(rs->lastError()) : ado.lastError().value_or(Errore());
     };
-    const SqlFragment articolo = articoloDi(v.codiceArticolo);
 
     // The typed amount and VAT become the article's own.
     if (risposta == MsgResult::Yes) {
-        std::unique_ptr<db::Recordset> rs = ado.RSLockHIDE(articolo);
-        if (!rs)
-            return causa(nullptr);
-        // Nothing is written for an article that is gone.
-        if (!rs->hasCurrentRow()) {
-            platform::MsgBox(QStringLiteral("Articolo codice ") + v.codiceArticolo
-                                     + QStringLiteral(" non trovato"),
-                             MsgButtons::OkOnly, MsgIcon::Critical);
-            *annullato = true;
-            return false;
-        }
         const QString tipo = carico() ? QStringLiteral("COSTO") : QStringLiteral("PREZZO");
-        if (!rs->setValue(tipo + QStringLiteral("_IMPONIBILE"), QVariant::fromValue(v.importo.imponibile))
-            || !rs->setValue(tipo + QStringLiteral("_IVA"), QVariant::fromValue(v.importo.iva))
-            || !rs->setValue(tipo + QStringLiteral("_IVATO"), QVariant::fromValue(v.importo.ivato))
-            || !rs->setValue(QStringLiteral("IVA_CODICE"), v.ivaCodice)
-            || !rs->setValue(QStringLiteral("IVA_DESCRIZIONE"), v.ivaDescrizione)
-            || !rs->setValue(QStringLiteral("IVA_ALIQUOTA"), v.aliquota))
-            return causa(rs.get());
-        if (v.altroArticolo
-            && (!rs->setValue(tipoAltro() + QStringLiteral("_IVA"), QVariant::fromValue(v.altroArticolo->iva))
-                || !rs->setValue(tipoAltro() + QStringLiteral("_IVATO"),
-                                 QVariant::fromValue(v.altroArticolo->ivato))))
-            return causa(rs.get());
-        if (!rs->update())
-            return causa(rs.get());
+        core::Campi campi = {
+                {tipo + QStringLiteral("_IMPONIBILE"), QVariant::fromValue(v.importo.imponibile)},
+                {tipo + QStringLiteral("_IVA"), QVariant::fromValue(v.importo.iva)},
+                {tipo + QStringLiteral("_IVATO"), QVariant::fromValue(v.importo.ivato)},
+                {QStringLiteral("IVA_CODICE"), v.ivaCodice},
+                {QStringLiteral("IVA_DESCRIZIONE"), v.ivaDescrizione},
+                {QStringLiteral("IVA_ALIQUOTA"), v.aliquota},
+        };
+        if (v.altroArticolo) {
+            const QString altro = tipoAltro();
+            campi.append({altro + QStringLiteral("_IVA"), QVariant::fromValue(v.altroArticolo->iva)});
+            campi.append({altro + QStringLiteral("_IVATO"), QVariant::fromValue(v.altroArticolo->ivato)});
+        }
+        if (Esito<> scritto = articolo.scrivi(campi); !scritto)
+            return scritto;
     }
 
     // The movement, numbered by the engine, with provisional running quantities that the
@@ -755,45 +783,37 @@ bool CaricoScaricoForm::scriviMovimento(const Valori &v, std::optional<MsgResult
             return causa(rs.get());
     }
 
-    // The stock on hand; a movement of an article that is gone would be left out of any chain.
+    // The stock on hand, of the article held since it was read again.
     {
-        std::unique_ptr<db::Recordset> rs = ado.RSLock(articolo);
+        std::unique_ptr<db::Recordset> rs = ado.RSLock(articoloDi(v.codiceArticolo));
         if (!rs)
             return causa(nullptr);
-        if (!rs->hasCurrentRow()) {
-            platform::MsgBox(
-                    QStringLiteral("Codice articolo non trovato per l'aggiornamento delle quantita"));
-            *annullato = true;
-            return false;
-        }
+        if (!rs->hasCurrentRow())
+            return Errore::nessunRecordCorrente();
         if (!rs->setValue(QStringLiteral("QUANTITA_DISPONIBILE"), QVariant::fromValue(v.nuova))
             || !rs->update())
             return causa(rs.get());
     }
 
-    return documents::RicalcolaGiacenzaArticolo(v.codiceArticolo, v.lData, v.lOra, errore);
+    Errore errore;
+    if (!documents::RicalcolaGiacenzaArticolo(v.codiceArticolo, v.lData, v.lOra, &errore))
+        return errore;
+    return {};
 }
 
-bool CaricoScaricoForm::cambiatoDaAltri(const db::Recordset &articolo, UnitaDiLavoro *unita)
+void CaricoScaricoForm::mostraCambiato(const db::Recordset &salvato, const QStringList &diverse)
 {
-    const QStringList colonne = colonneArticolo();
-    if (!articolo.hasCurrentRow() || std::none_of(colonne.begin(), colonne.end(), [&](const QString &c) {
-            return articolo.value(c) != m_caricati.value(c);
-        }))
-        return false;
-    if (unita)
-        unita->annulla();
-    mostraArticolo(articolo);
+    mostraArticolo(salvato, diverse);
     masterdata::AvvisoArticoloModificato();
-    return true;
 }
 
 void CaricoScaricoForm::fallimento(const Errore &errore, UnitaDiLavoro *unita)
 {
-    core::ErrorePrelievoDati(errore);
-    lblInformazione->setText(QStringLiteral("Impossibile effettuare l'aggiornamento!"));
+    // The box comes once the unit's work is undone, so that nothing stays held while it shows.
     if (unita)
         unita->annulla();
+    core::ErrorePrelievoDati(errore);
+    lblInformazione->setText(QStringLiteral("Impossibile effettuare l'aggiornamento!"));
 }
 
 // ---------------------------------------------------------------- the load

@@ -1,12 +1,15 @@
 #pragma once
 
 #include "app/core/finestre.h"
+#include "app/core/rigacaricata.h"
 #include "app/masterdata/sceltaarticolo.h"
 #include "platform/db/money.h"
+// Complete for the loaded row's stored copy (core::Rilettura).
+#include "platform/db/recordset.h"
 #include "platform/ui/prompter.h"
 
 #include <QString>
-#include <QVariantMap>
+#include <QStringList>
 
 #include <optional>
 
@@ -16,11 +19,6 @@ class QCloseEvent;
 class QLabel;
 class QLineEdit;
 class QToolBar;
-struct Errore;
-
-namespace db {
-class Recordset;
-}
 
 namespace NewDataControlMarnok {
 class NewDataControl;
@@ -112,17 +110,20 @@ private:
     void RicalcolaIva();
     void ControllaInserimento();
     void SalvaMovimento();
-    bool scriviMovimento(const Valori &v, std::optional<platform::MsgResult> risposta, Errore *errore,
-                         bool *annullato);
-    // The error box, then the roll-back of the form's own transaction when it is given.
+    // Writes the movement, and on "Sì" the typed amount and VAT into the article read again under
+    // its claim, the stock on hand and the re-chained running quantities.
+    Esito<> scriviMovimento(const Valori &v, std::optional<platform::MsgResult> risposta,
+                            core::Rilettura &articolo);
+    // The unit given rolled back first, then the error box.
     void fallimento(const Errore &errore, UnitaDiLavoro *unita = nullptr);
     void NuovoArticolo();
 
     void cboDescrizione_RowChosen(const QString &Key);
-    // The article's stock data, amounts and VAT as stored, remembered as what the user decides on.
-    void mostraArticolo(const db::Recordset &r);
-    // Remembers the article's columns a save takes, which the question before saving compares
-    // with, and the stored VAT as the VAT boxes' tags.
+    // Shows the article's stock data, amounts and VAT as `r` stores them (those of `colonne` alone,
+    // when given, keeping what the user typed in the others) and remembers `r` as the article the
+    // user decides on.
+    void mostraArticolo(const db::Recordset &r, const std::optional<QStringList> &colonne = std::nullopt);
+    // Remembers `r` as the article the user decides on, and its VAT as the VAT boxes' tags.
     void ricordaArticolo(const db::Recordset &r);
     // Shows the article's other amount as remembered.
     void mostraAltro();
@@ -138,10 +139,12 @@ private:
     // The chosen article's amount as last read (cost for a load, price for an unload), which the
     // question before saving compares with; none when it has none or no article is chosen.
     std::optional<Money> importoAnagrafica() const;
-    // When `articolo` no longer holds what the user decided on (another window or workstation
-    // changed it): the unit given rolled back, the stored article shown with the article card's
-    // message, and true.
-    bool cambiatoDaAltri(const db::Recordset &articolo, UnitaDiLavoro *unita = nullptr);
+    // The article `codice` as the user decides on it: as last read, or by its key alone when it
+    // was not found when chosen.
+    core::RigaCaricata articoloCaricato(const QString &codice) const;
+    // After a refusal because another window or workstation changed the article: the columns
+    // that differ from what was loaded shown as stored, then the article card's message.
+    void mostraCambiato(const db::Recordset &salvato, const QStringList &diverse);
     void cboIva_RowChosen(const widgets::ListItem &Item);
     void cboIva_SelectionCleared();
 
@@ -149,8 +152,8 @@ private:
 
     Verso m_verso;
     masterdata::SceltaArticolo m_scelta;
-    // The columns of colonneArticolo() as last read: a save finding them changed writes nothing.
-    QVariantMap m_caricati;
+    // The article as last read: a save finding one of colonneArticolo() changed writes nothing.
+    core::RigaCaricata m_articolo;
 };
 
 // "Aggiungi in Magazzino": a stock load valued at its purchase cost.

@@ -734,17 +734,19 @@ void frmMagazzinoMovimenti::EliminaMovimento()
         critico(ado->lastError().value_or(Errore()));
         return;
     }
+    // The refusals below are told once the deletion is undone, so that nothing stays held while
+    // their box shows.
     if (!rsArt->hasCurrentRow()) {
-        platform::prompter().msgBox(
-            QStringLiteral("Non è stata trovata corrispondenza nella angrafica articoli!"));
         rsArt.reset();
         annulla();
+        platform::prompter().msgBox(
+            QStringLiteral("Non è stata trovata corrispondenza nella angrafica articoli!"));
         return;
     }
     if (tipo != u"CARICO" && tipo != u"SCARICO") {
-        platform::prompter().msgBox(QStringLiteral("Tipo di movimento(CARICO/SCARICO) non corretto"));
         rsArt.reset();
         annulla();
+        platform::prompter().msgBox(QStringLiteral("Tipo di movimento(CARICO/SCARICO) non corretto"));
         return;
     }
     const Money disponibile =

@@ -117,9 +117,14 @@ QString problemsOf(const TableDef &t)
     }
     QList<QStringList> lists = t.uniques;
     lists.append(t.key);
+    QSet<QString> indexNames;
     for (const Index &ix : t.indexes) {
         if (!isIdentifier(ix.name))
             return QStringLiteral("nome di indice non valido in %1: \"%2\"").arg(t.name, ix.name);
+        // An upgrade drops the indexes it removes last: a name removed cannot come back.
+        if (indexNames.contains(ix.name.toUpper()))
+            return QStringLiteral("indice %1.%2 definito due volte").arg(t.name, ix.name);
+        indexNames.insert(ix.name.toUpper());
         if (ix.version != 0 && (ix.version <= t.version || ix.unique))
             return QStringLiteral("l'indice %1.%2 aggiunto dalla versione %3 deve seguire la versione "
                                   "della tabella e non essere univoco").arg(t.name, ix.name).arg(ix.version);
@@ -199,11 +204,19 @@ QSet<QString> existingColumns(const QSqlDatabase &db, const QString &table)
     return names;
 }
 
+std::function<void(const QString &)> &statementHook()
+{
+    static std::function<void(const QString &)> hook;
+    return hook;
+}
+
 QSqlError run(QSqlDatabase &db, const QString &sql, const QVariantList &values = {})
 {
     QSqlQuery q(db);
     if (!exec(q, sql, values))
         return failed(q, sql);
+    if (statementHook())
+        statementHook()(sql);
     return {};
 }
 
@@ -380,6 +393,11 @@ Schema &registry()
     return schema;
 }
 
+void setSchemaStatementHook(std::function<void(const QString &statement)> hook)
+{
+    statementHook() = std::move(hook);
+}
+
 QList<int> appliedVersions(const QSqlDatabase &db)
 {
     QList<int> versions;
@@ -416,6 +434,10 @@ QSqlError applySchema(QSqlDatabase &db, const Schema &schema)
 
     const QList<int> versions = versionsOf(schema);
     QSet<QString> created; // tables made by this run, each with its whole definition
+    // The indexes that this run's versions remove. They go last, just before the caller commits:
+    // dropping one holds its table whole (on the server nobody may read it) up to the commit,
+    // while building the index that takes its place only stops others writing to the table.
+    QStringList removed;
     for (int version : versions) {
         if (applied.contains(version))
             continue;
@@ -459,14 +481,15 @@ QSqlError applySchema(QSqlDatabase &db, const Schema &schema)
             // Likewise its indexes: a table created after them has them already. An index that a
             // later version removes is not built, as that version is applied in this run too.
             for (const Index &ix : t.indexes) {
-                QString statement;
-                if (ix.dropVersion == version)
-                    statement = QStringLiteral("DROP INDEX IF EXISTS %1").arg(ix.name);
-                else if (ix.version == version && ix.dropVersion == 0)
-                    statement = QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)")
-                                        .arg(ix.name, t.name, ix.columns.join(QLatin1String(", ")));
-                else
+                if (ix.dropVersion == version) {
+                    removed.append(ix.name);
                     continue;
+                }
+                if (ix.version != version || ix.dropVersion != 0)
+                    continue;
+                const QString indexed = ix.columns.join(QLatin1String(", "));
+                const QString statement = QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)")
+                                                  .arg(ix.name, t.name, indexed);
                 if (QSqlError e = run(db, statement); e.isValid())
                     return e;
             }
@@ -488,6 +511,10 @@ QSqlError applySchema(QSqlDatabase &db, const Schema &schema)
         const QSqlError e = run(db, QStringLiteral("INSERT INTO %1 (VERSIONE) VALUES (?)").arg(VersionTable),
                                 {version});
         if (e.isValid())
+            return e;
+    }
+    for (const QString &index : std::as_const(removed)) {
+        if (QSqlError e = run(db, QStringLiteral("DROP INDEX IF EXISTS %1").arg(index)); e.isValid())
             return e;
     }
     return {};

@@ -9,6 +9,8 @@
 #include <QVariant>
 #include <QVariantMap>
 
+#include <functional>
+
 namespace db {
 
 // The logical types of the columns. Texts compare ignoring case on both engines
@@ -176,11 +178,13 @@ QList<int> appliedVersions(const QSqlDatabase &db);
 
 // Brings the database up to the schema's latest version: for each version not yet
 // recorded, in ascending order, creates its tables that are missing, inserts their seed
-// rows, adds its columns and indexes that existing tables lack, drops the indexes it removes,
-// gives existing tables its fill factors (PostgreSQL: rewriting them, so that their pages get
-// the room) and records the version. A rewrite is done only while no other session uses the
-// table; otherwise its version stays unrecorded and a later run does it (every step of a version
-// may run again). Runs in the caller's transaction, if any.
+// rows, adds its columns and indexes that existing tables lack, gives existing tables its fill
+// factors (PostgreSQL: rewriting them, so that their pages get the room) and records the
+// version. A rewrite is done only while no other session uses the table; otherwise its version
+// stays unrecorded and a later run does it (every step of a version may run again). The indexes
+// that the versions remove are dropped last, after the indexes that replace them are built: on
+// the server other sessions go on reading a table while an index of it is built, but not from
+// its drop to the end of the transaction. Runs in the caller's transaction, if any.
 QSqlError applySchema(QSqlDatabase &db, const Schema &schema);
 
 // Applies the versions of the schema that the database has not recorded yet, all of them in
@@ -194,6 +198,11 @@ QSqlError upgradeSchema(QSqlDatabase &db, const Schema &schema);
 // back on any failure. Refuses a database that already holds tables. On PostgreSQL it
 // first creates the citext extension and checks that the database folds accented letters.
 QSqlError createSchema(QSqlDatabase &db, const Schema &schema);
+
+// For tests that look at the database from another connection while it is being brought up to a
+// schema: called after each statement that createSchema, upgradeSchema or applySchema has run,
+// with its text, inside their transaction. An empty one (the default) is not called.
+void setSchemaStatementHook(std::function<void(const QString &statement)> hook);
 
 // PostgreSQL: refuses a database whose character type does not fold accented letters, which
 // the case-blind text columns need; createSchema checks it too. Nothing on SQLite.

@@ -794,9 +794,10 @@ private slots:
 
     // What the load takes from the article (the cost and VAT it may write there, the price and the
     // names the movement copies) is decided on what it showed: when another window or workstation
-    // changed that after the pick, the confirm writes nothing, says so and shows the article as
-    // stored; the user decides again from there. A change of columns the load never takes (the
-    // stock on hand, which the re-chain sets) does not stop it.
+    // changed that after the pick, the confirm writes nothing, says so and shows the columns stored
+    // otherwise, keeping the cost typed while the article's cost is as it was (its VAT then at the
+    // rate shown); the user decides again from there. A change of columns the load never takes
+    // (the stock on hand, which the re-chain sets) does not stop it.
     void aSaveDecidesOnTheArticleAsStored_data()
     {
         QTest::addColumn<QString>("engine");
@@ -811,16 +812,16 @@ private slots:
                     << "IVA_CODICE='04', IVA_DESCRIZIONE='IVA MINIMA', IVA_ALIQUOTA=4, COSTO_IVA=?, "
                        "COSTO_IVATO=?, PREZZO_IMPONIBILE=?, PREZZO_IVA=?, PREZZO_IVATO=?"
                     << QVariantList{euro("0,4"), euro("10,4"), euro("12"), euro("0,48"), euro("12,48")}
-                    << true << "10,00 0,40 04 4 IVA MINIMA 12,00";
+                    << true << "12,50 0,50 04 4 IVA MINIMA 12,00";
             QTest::newRow(e + " a new cost") << engine << "COSTO_IMPONIBILE=?, COSTO_IVA=?, COSTO_IVATO=?"
                                              << QVariantList{euro("11"), euro("2,42"), euro("13,42")} << true
                                              << "11,00 2,42 22 22 IVA ORDINARIA 1.234,50";
             QTest::newRow(e + " a new price") << engine << "PREZZO_IMPONIBILE=?, PREZZO_IVA=?, PREZZO_IVATO=?"
                                               << QVariantList{euro("1300"), euro("286"), euro("1586")}
-                                              << true << "10,00 2,20 22 22 IVA ORDINARIA 1.300,00";
+                                              << true << "12,50 2,75 22 22 IVA ORDINARIA 1.300,00";
             QTest::newRow(e + " a new supplier") << engine << "CODICE_FORNITORE='F2', NOME_FORNITORE='Altro'"
                                                  << QVariantList{} << true
-                                                 << "10,00 2,20 22 22 IVA ORDINARIA 1.234,50";
+                                                 << "12,50 2,75 22 22 IVA ORDINARIA 1.234,50";
             QTest::newRow(e + " notes and stock") << engine << "NOTES='altra', QUANTITA_DISPONIBILE=?"
                                                   << QVariantList{euro("4")} << false << "";
         }
@@ -845,7 +846,7 @@ private slots:
 
         // A new cost typed, while the article changes elsewhere.
         form->txtCosto->clear();
-        QTest::keyClicks(form->txtCosto, "11");
+        QTest::keyClicks(form->txtCosto, "12,50");
         form->txtInserimentoQuantita->setText(QStringLiteral("5"));
         QVERIFY(programma->esegui("UPDATE ARTICOLI_ANAGRAFICA SET " + modifica + " WHERE CODICE='A1'",
                                   valori));
@@ -861,7 +862,7 @@ private slots:
         if (!rifiutato) {
             QCOMPARE(prompter->texts(), QStringList{Differenza});
             QCOMPARE(movimenti().size(), 2);
-            QCOMPARE(campoArticolo("A1", "COSTO_IMPONIBILE"), QString::number(euro("11")));
+            QCOMPARE(campoArticolo("A1", "COSTO_IMPONIBILE"), QString::number(euro("12,5")));
             QCOMPARE(form->lblInformazione->text(), QStringLiteral("Aggiornamento effettuato con successo!"));
             return;
         }
@@ -875,10 +876,14 @@ private slots:
         QCOMPARE(form->txtInserimentoQuantita->text(), QStringLiteral("5"));
         QVERIFY(!core::vars().objADOjet->GestioneCommit(ADOjet_Conn::AskTransaction));
 
-        // Confirmed again on what is stored: nothing differs, nothing is asked; the movement copies
-        // the article as stored now.
+        // Confirmed again: asked only for a cost typed that the article does not store, and the
+        // movement copies the article as stored now.
+        const QStringList prima = prompter->texts();
+        const Money salvato = Money::fromUnits(campoArticolo("A1", "COSTO_IMPONIBILE").toLongLong());
+        const bool chiede = form->txtCosto->value() != salvato;
+        prompter->answers.enqueue(MsgResult::No);
         premi(form, "Inserire Quantita");
-        QCOMPARE(prompter->messages.size(), 1);
+        QCOMPARE(prompter->texts(), prima + (chiede ? QStringList{Differenza} : QStringList{}));
         QCOMPARE(movimenti().size(), 2);
         const QVariantMap m = movimenti().at(1);
         QCOMPARE(m.value("IVA_CODICE").toString(), ivaSalvata);
@@ -1207,30 +1212,48 @@ private slots:
         QVERIFY(!core::vars().objADOjet->GestioneCommit(ADOjet_Conn::AskTransaction));
     }
 
+    // An article deleted elsewhere after the pick: nothing is written, and the box comes once the
+    // save's work is undone, so that nothing stays held while it shows.
     void anArticleGoneWritesNothing_data()
     {
+        QTest::addColumn<QString>("engine");
         QTest::addColumn<QString>("costo");
         QTest::addColumn<QString>("messaggio");
         QTest::addColumn<int>("icona");
-        QTest::newRow("storing the cost") << "11"
-                                          << "Articolo codice A1 non trovato" << int(MsgIcon::Critical);
-        QTest::newRow("updating the stock")
-                << "10"
-                << "Codice articolo non trovato per l'aggiornamento delle quantita" << int(MsgIcon::None);
+        for (const QString &engine : db::testing::engines()) {
+            const QByteArray e = engine.toLatin1();
+            QTest::newRow(e + " storing the cost")
+                    << engine << "11" << "Articolo codice A1 non trovato" << int(MsgIcon::Critical);
+            QTest::newRow(e + " updating the stock")
+                    << engine << "10" << "Codice articolo non trovato per l'aggiornamento delle quantita"
+                    << int(MsgIcon::None);
+        }
     }
 
     void anArticleGoneWritesNothing()
     {
+        QFETCH(QString, engine);
         QFETCH(QString, costo);
         QFETCH(QString, messaggio);
         QFETCH(int, icona);
+        VENDARO_TEST_DATABASE(database, engine);
+        const auto chiudi = qScopeGuard([this] { programma.reset(); });
+        programma->usa(database);
+        semina();
         frmMagazzinoAggiungi *form = apri();
         scegli(form->cboDescrizione, "Riso Arborio");
         QVERIFY(programma->esegui("DELETE FROM ARTICOLI_ANAGRAFICA WHERE CODICE='A1'"));
         form->txtCosto->setText(costo);
         form->txtInserimentoQuantita->setText(QStringLiteral("5"));
         prompter->answers.enqueue(MsgResult::Yes);
+        QStringList inTransazione;
+        prompter->onMessage = [&inTransazione](const platform::Message &m) {
+            if (core::vars().objADOjet->GestioneCommit(ADOjet_Conn::AskTransaction))
+                inTransazione << m.text;
+        };
         premi(form, "Inserire Quantita");
+        prompter->onMessage = nullptr;
+        QCOMPARE(inTransazione, QStringList());
         QCOMPARE(prompter->last().text, messaggio);
         QCOMPARE(int(prompter->last().icon), icona);
         QCOMPARE(form->lblInformazione->text(), QStringLiteral("Impossibile effettuare l'aggiornamento!"));

@@ -619,41 +619,52 @@ private slots:
 
     void refusedDeletionsWriteNothing_data()
     {
+        QTest::addColumn<QString>("engine");
         QTest::addColumn<QString>("id");
         QTest::addColumn<QString>("sql"); // run before the deletion
         QTest::addColumn<int>("risposta");
         QTest::addColumn<QString>("messaggio");
         QTest::addColumn<int>("icona");
 
-        QTest::newRow("fattura") << "6" << "" << int(MsgResult::Yes)
-                                 << "Questo movimento è stato generato da una fattura!\nPer eliminarlo è "
-                                    "necessario aprire la fattura ed eliminare la riga corrispondente!"
-                                 << int(MsgIcon::Exclamation);
-        QTest::newRow("risposta no") << "2" << "" << int(MsgResult::No)
-                                     << "Confermare la cancellazione del movimento selezionato?"
-                                     << int(MsgIcon::Question);
-        QTest::newRow("articolo mancante") << "2" << "DELETE FROM ARTICOLI_ANAGRAFICA WHERE CODICE='A1'"
-                                           << int(MsgResult::Yes)
-                                           << "Non è stata trovata corrispondenza nella angrafica articoli!"
-                                           << int(MsgIcon::None);
-        QTest::newRow("movimento sparito") << "2" << "DELETE FROM MAGAZZINO WHERE ID=2"
-                                           << int(MsgResult::Yes)
-                                           << "Riga di magazzino non trovata!\n"
-                                              "Il movimento è stato eliminato su un'altra postazione."
-                                           << int(MsgIcon::None);
-        QTest::newRow("tipo sconosciuto") << "2" << "UPDATE MAGAZZINO SET TIPO_MOVIMENTO='RESO' WHERE ID=2"
-                                          << int(MsgResult::Yes)
-                                          << "Tipo di movimento(CARICO/SCARICO) non corretto"
-                                          << int(MsgIcon::None);
+        for (const QString &engine : db::testing::engines()) {
+            const auto riga = [&engine](const char *nome) -> QTestData & {
+                return QTest::addRow("%s %s", qPrintable(engine), nome) << engine;
+            };
+            riga("fattura") << "6" << "" << int(MsgResult::Yes)
+                            << "Questo movimento è stato generato da una fattura!\nPer eliminarlo è "
+                               "necessario aprire la fattura ed eliminare la riga corrispondente!"
+                            << int(MsgIcon::Exclamation);
+            riga("risposta no") << "2" << "" << int(MsgResult::No)
+                                << "Confermare la cancellazione del movimento selezionato?"
+                                << int(MsgIcon::Question);
+            riga("articolo mancante") << "2" << "DELETE FROM ARTICOLI_ANAGRAFICA WHERE CODICE='A1'"
+                                      << int(MsgResult::Yes)
+                                      << "Non è stata trovata corrispondenza nella angrafica articoli!"
+                                      << int(MsgIcon::None);
+            riga("movimento sparito") << "2" << "DELETE FROM MAGAZZINO WHERE ID=2" << int(MsgResult::Yes)
+                                      << "Riga di magazzino non trovata!\n"
+                                         "Il movimento è stato eliminato su un'altra postazione."
+                                      << int(MsgIcon::None);
+            riga("tipo sconosciuto")
+                    << "2" << "UPDATE MAGAZZINO SET TIPO_MOVIMENTO='RESO' WHERE ID=2" << int(MsgResult::Yes)
+                    << "Tipo di movimento(CARICO/SCARICO) non corretto" << int(MsgIcon::None);
+        }
     }
 
     void refusedDeletionsWriteNothing()
     {
+        QFETCH(QString, engine);
         QFETCH(QString, id);
         QFETCH(QString, sql);
         QFETCH(int, risposta);
         QFETCH(QString, messaggio);
         QFETCH(int, icona);
+        VENDARO_TEST_DATABASE(database, engine);
+        const auto chiudi = qScopeGuard([this] {
+            form = nullptr;
+            programma.reset();
+        });
+        programma->usa(database);
         dati();
         apri();
         if (!sql.isEmpty())
@@ -661,7 +672,15 @@ private slots:
         const QStringList primaCatena = catena();
         const QStringList primaDisponibili = disponibili();
         prompter->answers.enqueue(MsgResult(risposta));
+        // Every box comes once the deletion's work is undone: nothing stays held while it shows.
+        QStringList inTransazione;
+        prompter->onMessage = [&inTransazione](const platform::Message &m) {
+            if (core::vars().objADOjet->GestioneCommit(ADOjet_Conn::AskTransaction))
+                inTransazione << m.text;
+        };
         elimina(id);
+        prompter->onMessage = nullptr;
+        QCOMPARE(inTransazione, QStringList());
         QCOMPARE(prompter->last().text, messaggio);
         QCOMPARE(int(prompter->last().icon), icona);
         QCOMPARE(catena(), primaCatena);

@@ -334,11 +334,14 @@ private slots:
     }
 
     // The unload takes from the article the price and VAT it may write there and the cost and
-    // names the movement copies: a change of those after the pick stops the confirm and shows them
-    // as stored; confirmed again, the movement copies them. A new stock on hand does not stop it.
+    // names the movement copies: a change of those after the pick stops the confirm and shows the
+    // columns stored otherwise, keeping a price typed while the article's price is as it was (its
+    // VAT then at the rate shown); confirmed again, the movement copies them. A new stock on hand
+    // does not stop it.
     void aChangedPriceOrVatStopsTheUnload_data()
     {
         QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("prezzo"); // typed; empty: the price shown with the article
         QTest::addColumn<QString>("modifica");
         QTest::addColumn<QVariantList>("valori");
         QTest::addColumn<QStringList>("messaggi");
@@ -346,20 +349,28 @@ private slots:
         QTest::addColumn<int>("scritti");
         const QStringList modificato{"L'articolo è stato modificato da un'altra finestra o postazione: "
                                      "i dati salvati sono stati ricaricati."};
+        const QString iva10 =
+                QStringLiteral("IVA_CODICE='10', IVA_DESCRIZIONE='IVA RIDOTTA', IVA_ALIQUOTA=10");
         for (const QString &engine : db::testing::engines()) {
             const QByteArray e = engine.toLatin1();
             QTest::newRow(e + " price and VAT")
-                    << engine
-                    << "PREZZO_IMPONIBILE=?, PREZZO_IVA=?, PREZZO_IVATO=?, IVA_CODICE='10', "
-                       "IVA_DESCRIZIONE='IVA RIDOTTA', IVA_ALIQUOTA=10"
+                    << engine << "25,00" << "PREZZO_IMPONIBILE=?, PREZZO_IVA=?, PREZZO_IVATO=?, " + iva10
                     << QVariantList{euro("12"), euro("1,2"), euro("13,2")} << modificato
                     << "12,00 1,20 10 10 10,56" << 1;
-            QTest::newRow(e + " cost") << engine << "COSTO_IMPONIBILE=?, COSTO_IVA=?, COSTO_IVATO=?"
+            QTest::newRow(e + " VAT, a price typed")
+                    << engine << "25,00" << "PREZZO_IVA=?, PREZZO_IVATO=?, " + iva10
+                    << QVariantList{euro("2"), euro("22")} << modificato << "25,00 2,50 10 10 10,56" << 1;
+            QTest::newRow(e + " cost") << engine << "" << "COSTO_IMPONIBILE=?, COSTO_IVA=?, COSTO_IVATO=?"
                                        << QVariantList{euro("11"), euro("2,42"), euro("13,42")} << modificato
                                        << "20,00 4,40 22 22 11,00" << 1;
-            QTest::newRow(e + " unit") << engine << "UM='KG'" << QVariantList{} << modificato
+            QTest::newRow(e + " cost, a price typed")
+                    << engine << "25,00" << "COSTO_IMPONIBILE=?, COSTO_IVA=?, COSTO_IVATO=?"
+                    << QVariantList{euro("11"), euro("2,42"), euro("13,42")} << modificato
+                    << "25,00 5,50 22 22 11,00" << 1;
+            QTest::newRow(e + " unit") << engine << "" << "UM='KG'" << QVariantList{} << modificato
                                        << "20,00 4,40 22 22 10,56" << 1;
-            QTest::newRow(e + " stock") << engine << "QUANTITA_DISPONIBILE=?" << QVariantList{euro("7")}
+            QTest::newRow(e + " stock") << engine << "" << "QUANTITA_DISPONIBILE=?"
+                                        << QVariantList{euro("7")}
                                         << QStringList{} << "20,00 4,40 22 22 10,56" << 2;
         }
     }
@@ -367,6 +378,7 @@ private slots:
     void aChangedPriceOrVatStopsTheUnload()
     {
         QFETCH(QString, engine);
+        QFETCH(QString, prezzo);
         QFETCH(QString, modifica);
         QFETCH(QVariantList, valori);
         QFETCH(QStringList, messaggi);
@@ -377,6 +389,10 @@ private slots:
         usa(database);
         frmMagazzinoSottrai *form = apri();
         scegli(form->cboDescrizione, "Olio");
+        if (!prezzo.isEmpty()) {
+            form->txtPrezzo->clear();
+            QTest::keyClicks(form->txtPrezzo, prezzo);
+        }
         form->txtInserimentoQuantita->setText(QStringLiteral("1"));
         QVERIFY(programma->esegui("UPDATE ARTICOLI_ANAGRAFICA SET " + modifica + " WHERE CODICE='A1'",
                                   valori));
@@ -389,8 +405,13 @@ private slots:
                  mostrato);
         if (scritti == 2)
             return;
+        // A price typed that the article does not store is asked about, and kept out of it.
+        const QString salvato =
+                Money::fromUnits(campoArticolo("PREZZO_IMPONIBILE").toLongLong()).toString(2);
+        const bool chiede = mostrato.section(u' ', 0, 0) != salvato;
+        prompter->answers.enqueue(MsgResult::No);
         premi(form, "Inserire Quantita");
-        QCOMPARE(prompter->texts(), messaggi);
+        QCOMPARE(prompter->texts(), messaggi + (chiede ? QStringList{Differenza} : QStringList{}));
         QCOMPARE(movimenti().size(), 2);
         const QVariantMap m = movimenti().at(1);
         QCOMPARE(QStringList({Money::fromUnits(m.value("COSTO_ARTICOLO").toLongLong()).toString(2),

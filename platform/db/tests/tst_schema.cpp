@@ -6,6 +6,7 @@
 #include "platform/db/testsupport/testdatabase.h"
 #include "support/exampletables.h"
 
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTest>
@@ -33,6 +34,8 @@ private slots:
     void upgradeAddsIndexes();
     void upgradeReplacesAnIndex_data();
     void upgradeReplacesAnIndex();
+    void replacingAnIndexKeepsTheTableReadable_data() { db::testing::addEngineRows(); }
+    void replacingAnIndexKeepsTheTableReadable();
     void fillFactor_data() { db::testing::addEngineRows(); }
     void fillFactor();
     void upgradeAtOnce_data() { db::testing::addEngineRows(); }
@@ -186,6 +189,11 @@ void tst_Schema::badDefinitions_data()
             << db::TableDef("T").add(db::Column::int32("A")).indexSince(2, "IX_T_A", {"A"})
                        .dropIndexSince(2, "ix_t_a")
             << tolto.arg(2);
+    // Indexes removed go last in an upgrade, so that another one of the same name would go with them.
+    QTest::newRow("index name given again")
+            << db::TableDef("T").add(db::Column::int32("A")).indexSince(2, "IX_T_A", {"A"})
+                       .dropIndexSince(3, "IX_T_A").indexSince(4, "ix_t_a", {"A"})
+            << "indice T.ix_t_a definito due volte";
     const QString riempimento = "il fattore di riempimento di T deve essere tra 10 e 100, seguire la "
                                 "versione della tabella e avere una chiave primaria";
     QTest::newRow("fill factor without a key")
@@ -352,6 +360,22 @@ void tst_Schema::upgradeReplacesAnIndex_data()
     }
 }
 
+// The example schema up to version `fino`: version 3 brings an index, version 4 replaces it.
+static db::Schema conIndiceSostituito(int fino)
+{
+    db::TableDef movimenti = example::movimenti().add(db::Column::int32("RIGA").since(2));
+    if (fino >= 3)
+        movimenti.indexSince(3, "IX_MOVIMENTI_CATEGORIA", {"CATEGORIA"});
+    if (fino >= 4) {
+        movimenti.indexSince(4, "IX_MOVIMENTI_CATEGORIA_CODICE", {"CATEGORIA", "CODICE"})
+                .dropIndexSince(4, "IX_MOVIMENTI_CATEGORIA");
+    }
+    db::Schema s;
+    s.add(example::categorie());
+    s.add(movimenti);
+    return s;
+}
+
 // Version 4 replaces the index version 3 brought: the database loses it whether it had it or
 // not, gets the new one, and a database made after never had the old one.
 void tst_Schema::upgradeReplacesAnIndex()
@@ -360,19 +384,7 @@ void tst_Schema::upgradeReplacesAnIndex()
     QFETCH(int, versione);
     VENDARO_TEST_DATABASE(database, engine);
     QSqlDatabase conn = database.db();
-    const auto schema = [](int fino) {
-        db::TableDef movimenti = example::movimenti().add(db::Column::int32("RIGA").since(2));
-        if (fino >= 3)
-            movimenti.indexSince(3, "IX_MOVIMENTI_CATEGORIA", {"CATEGORIA"});
-        if (fino >= 4) {
-            movimenti.indexSince(4, "IX_MOVIMENTI_CATEGORIA_CODICE", {"CATEGORIA", "CODICE"})
-                    .dropIndexSince(4, "IX_MOVIMENTI_CATEGORIA");
-        }
-        db::Schema s;
-        s.add(example::categorie());
-        s.add(movimenti);
-        return s;
-    };
+    const auto schema = conIndiceSostituito;
     const bool pg = database.engine() == db::Engine::PostgreSQL;
     const QString indici = pg ? "SELECT upper(indexname) || ':' || indexdef FROM pg_indexes "
                                 "WHERE upper(indexname) LIKE 'IX!_%' ESCAPE '!' ORDER BY 1"
@@ -392,6 +404,49 @@ void tst_Schema::upgradeReplacesAnIndex()
     QVERIFY2(dopo.first().startsWith("IX_MOVIMENTI_CATEGORIA_CODICE:"), qPrintable(dopo.first()));
     QVERIFY2(dopo.first().contains("(CATEGORIA, CODICE)", Qt::CaseInsensitive), qPrintable(dopo.first()));
     QVERIFY2(dopo.last().startsWith("IX_MOVIMENTI_DATA:"), qPrintable(dopo.last()));
+}
+
+// Another workstation reads the movements at each step of an upgrade that replaces their index: it
+// is answered while the new index is built (on the server building it stops writes only) and up
+// to the version's record; the old index goes last, and from its drop to the commit the server
+// holds the table whole, so that a read there waits and is refused.
+void tst_Schema::replacingAnIndexKeepsTheTableReadable()
+{
+    QFETCH(QString, engine);
+    VENDARO_TEST_DATABASE(database, engine);
+    QSqlDatabase conn = database.db();
+    QCOMPARE(db::createSchema(conn, conIndiceSostituito(3)).text(), QString());
+    QSqlQuery q(conn);
+    QVERIFY(db::exec(q, "INSERT INTO MOVIMENTI (CODICE, CATEGORIA, DATA) VALUES (?, ?, ?)",
+                     {"M1", "GEN", 20240131}));
+    const bool pg = database.engine() == db::Engine::PostgreSQL;
+    db::testing::AltraConnessione altra(database);
+    QVERIFY2(altra.isOpen(), qPrintable(altra.error().text()));
+    QSqlDatabase lettore = altra.db();
+    if (pg)
+        QCOMPARE(column(lettore, "SELECT set_config('lock_timeout', '200ms', false)"), QStringList{"200ms"});
+
+    QStringList passi;
+    db::setSchemaStatementHook([&passi, &lettore](const QString &statement) {
+        if (!statement.contains(" INDEX ") && !statement.startsWith("INSERT INTO VERSIONI_SCHEMA"))
+            return;
+        QSqlQuery letta(lettore);
+        passi << statement + " | "
+                        + (letta.exec("SELECT COUNT(*) FROM MOVIMENTI") && letta.next()
+                                   ? letta.value(0).toString()
+                                   : letta.lastError().nativeErrorCode());
+    });
+    const auto senzaGancio = qScopeGuard([] { db::setSchemaStatementHook({}); });
+    QCOMPARE(db::upgradeSchema(conn, conIndiceSostituito(4)).text(), QString());
+    QCOMPARE(passi, (QStringList{
+                            "CREATE INDEX IF NOT EXISTS IX_MOVIMENTI_CATEGORIA_CODICE ON Movimenti "
+                            "(CATEGORIA, CODICE) | 1",
+                            "INSERT INTO VERSIONI_SCHEMA (VERSIONE) VALUES (?) | 1",
+                            "DROP INDEX IF EXISTS IX_MOVIMENTI_CATEGORIA | "
+                                    + QString(pg ? db::LockNotAvailableState : "1"),
+                    }));
+    QCOMPARE(db::appliedVersions(conn), QList<int>({1, 2, 3, 4}));
+    QCOMPARE(column(lettore, "SELECT COUNT(*) FROM MOVIMENTI"), QStringList{"1"});
 }
 
 // A fill factor that a later version sets rewrites a server table made before it, its rows kept,
