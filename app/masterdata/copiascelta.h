@@ -1,7 +1,6 @@
 #pragma once
 
 #include "app/core/rigacaricata.h"
-#include "platform/db/recordset.h" // rigacaricata.h hands the stored row over by value
 
 #include <QList>
 #include <QString>
