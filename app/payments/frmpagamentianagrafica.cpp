@@ -654,9 +654,11 @@ frmPagamentiAnagrafica::SalvaTipoPagamento(std::unique_ptr<db::Recordset> &rs, s
     if (categoriaScelta) {
         // The category as its row stores it now, held until the unit ends: a rename made since it
         // was chosen is what the type copies, never the name listed then.
-        const core::RigaCaricata scelta(QStringLiteral("CAT_PAGA"), {QStringLiteral("CAT")},
-                                        {cboCategoria->text()}, {});
-        const Esito<core::Rilettura> categoria = core::RileggiRiga(*a, scelta, {});
+        const core::Copia copia{core::RigaCaricata(QStringLiteral("CAT_PAGA"), {QStringLiteral("CAT")},
+                                                   {cboCategoria->text()}, {}),
+                                {{QStringLiteral("CAT"), QStringLiteral("CAT")},
+                                 {QStringLiteral("DESCRIZIONE"), QStringLiteral("CAT_DESCR")}}};
+        const Esito<core::Rilettura> categoria = core::PrendiCopia(*a, copia, campi);
         if (!categoria) {
             *errore = categoria.causa();
             return Salvataggio::Fallito;
@@ -667,9 +669,6 @@ frmPagamentiAnagrafica::SalvaTipoPagamento(std::unique_ptr<db::Recordset> &rs, s
             mostraCorrezioni({QStringLiteral("La Categoria del pagamento inserita non esiste.")});
             return Salvataggio::Rifiutato;
         }
-        const db::Recordset &salvata = *categoria->salvata();
-        campi.prepend({QStringLiteral("CAT_DESCR"), testo(salvata.value(QStringLiteral("DESCRIZIONE")))});
-        campi.prepend({QStringLiteral("CAT"), testo(salvata.value(QStringLiteral("CAT")))});
     }
     if (nuovo) {
         for (const auto &[campo, valore] : std::as_const(campi)) {
