@@ -340,14 +340,8 @@ bool CodeTableForm::scriviRecordModifica(const QList<SqlFragment> &collegati, bo
         }
     } else if (!errore) {
         // A new row takes what the copies found stored too.
-        for (const auto &[colonna, valore] : std::as_const(m_campi)) {
-            if (!rsModifica->setValue(colonna, valore)) {
-                errore = Errore(rsModifica->lastError());
-                break;
-            }
-        }
-        if (!errore && !rsModifica->update())
-            errore = Errore(rsModifica->lastError());
+        if (const Esito<> scritta = core::ScriviCampi(*rsModifica, m_campi); !scritta)
+            errore = scritta.causa();
     }
     // A copy in a row another workstation holds (an article in "Modifica") refuses the rewrite at
     // once, as the claims refuse, rather than wait for that edit to end.

@@ -671,14 +671,8 @@ frmPagamentiAnagrafica::SalvaTipoPagamento(std::unique_ptr<db::Recordset> &rs, s
         }
     }
     if (nuovo) {
-        for (const auto &[campo, valore] : std::as_const(campi)) {
-            if (!rs->setValue(campo, valore)) {
-                *errore = causa(rs.get());
-                return Salvataggio::Fallito;
-            }
-        }
-        if (!rs->update()) {
-            *errore = causa(rs.get());
+        if (const Esito<> scritto = core::ScriviCampi(*rs, campi); !scritto) {
+            *errore = scritto.causa();
             return Salvataggio::Fallito;
         }
     } else {
