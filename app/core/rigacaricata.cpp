@@ -72,11 +72,18 @@ Esito<> Rilettura::scrivi(const Campi &campi)
 
 namespace {
 
+const Errore SenzaUnitaDiLavoro(5, QStringLiteral("Chiamata di routine o argomento non validi: "
+                                                  "nessuna unità di lavoro aperta"));
+
 // The row `caricata` names as stored now; claimed until the unit ends when `trattieni`.
 Esito<Rilettura> leggi(ADOjet_Conn &ado, const RigaCaricata &caricata, const QStringList &scritte,
                        bool trattieni)
 {
     Q_ASSERT(!caricata.isEmpty() && !caricata.colonneChiave().isEmpty());
+    // A claim outside a unit of work would end with its own statement: the compare would hold
+    // nothing by the time the write comes.
+    if (trattieni && !ado.GestioneCommit(ADOjet_Conn::AskTransaction))
+        return SenzaUnitaDiLavoro;
     QStringList condizioni;
     for (const QString &colonna : caricata.colonneChiave())
         condizioni.append(colonna + QStringLiteral("=?"));

@@ -103,10 +103,11 @@ private:
     QStringList m_diverse;
 };
 
-// Reads the row `caricata` names as stored now, locked until the caller's unit of work ends (the
-// caller holds one), and compares the columns `scritte` (any letter case) with what was loaded.
-// The columns of `scritte` that are not in `caricata` are not compared (a value the window sets
-// for the first time). A failed read gives its cause.
+// Reads the row `caricata` names as stored now, locked until the caller's unit of work ends, and
+// compares the columns `scritte` (any letter case) with what was loaded. The columns of `scritte`
+// that are not in `caricata` are not compared (a value the window sets for the first time). A
+// failed read gives its cause; with no unit of work open it reads nothing and fails (number 5),
+// as does every claim below.
 Esito<Rilettura> RileggiRiga(ADOjet_Conn &ado, const RigaCaricata &caricata, const QStringList &scritte);
 
 // RileggiRiga for the columns of `campi`, and when they are all stored as loaded, their write.

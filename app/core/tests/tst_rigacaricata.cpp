@@ -129,6 +129,38 @@ private slots:
         QCOMPARE(prompter.messages.size(), 0);
     }
 
+    // The claim lives as long as the caller's unit of work: with none open, nothing is read,
+    // claimed or written, and the failure says why.
+    void senzaUnitaDiLavoro_data() { db::testing::addEngineRows(); }
+    void senzaUnitaDiLavoro()
+    {
+        QFETCH(QString, engine);
+        VENDARO_TEST_DATABASE(database, engine);
+        QVERIFY(esegui(database.db(), QStringLiteral("CREATE TABLE VOCI (CODICE VARCHAR(10) PRIMARY KEY, "
+                                                     "NOME VARCHAR(20), NOTE VARCHAR(20), IMPORTO BIGINT)")));
+        QVERIFY(esegui(database.db(), QStringLiteral("INSERT INTO VOCI VALUES ('A', 'Vecchio', '', 0)")));
+        ADOjet_Conn ado;
+        ado.Connetti(database.db());
+        platform::FakePrompter prompter;
+        const core::RigaCaricata caricata(QStringLiteral("VOCI"), {QStringLiteral("CODICE")},
+                                          {QStringLiteral("A")}, {{QStringLiteral("nome"), QStringLiteral("Vecchio")}});
+        const Esito<Rilettura> scritta
+                = core::ScriviSeInvariata(ado, caricata, {{QStringLiteral("NOME"), QStringLiteral("Nuovo")}});
+        QVERIFY(!scritta);
+        QCOMPARE(scritta.causa().numero, 5);
+        QCOMPARE(scritta.causa().descrizione,
+                 QStringLiteral("Chiamata di routine o argomento non validi: nessuna unità di lavoro aperta"));
+        QCOMPARE(riga(database.db()), QStringLiteral("Vecchio|"));
+        core::Campi campi;
+        const Esito<Rilettura> copia = core::PrendiCopia(ado, core::Copia{caricata, {{QStringLiteral("NOME"),
+                                                                                    QStringLiteral("NOTE")}}},
+                                                         campi);
+        QVERIFY(!copia);
+        QCOMPARE(copia.causa().numero, 5);
+        QCOMPARE(campi, core::Campi());
+        QCOMPARE(prompter.messages.size(), 0);
+    }
+
     // On the server the row read again stays claimed until the unit ends: another workstation's
     // write waits for it, so it cannot slip in between the compare and the write.
     void rigaRilettaTrattenutaFinoAllaFine()
