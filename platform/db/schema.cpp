@@ -1,5 +1,6 @@
 #include "platform/db/schema.h"
 
+#include "platform/db/lockrefusal.h"
 #include "platform/db/money.h"
 #include "platform/db/query.h"
 
@@ -267,6 +268,65 @@ QSqlError insertSeeds(QSqlDatabase &db, const TableDef &t)
     return {};
 }
 
+// The names (upper-case) of the indexes the database holds.
+QSet<QString> existingIndexes(const QSqlDatabase &db)
+{
+    QSet<QString> names;
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    const QString sql = engineOf(db) == Engine::PostgreSQL
+            ? QStringLiteral("SELECT indexname FROM pg_indexes WHERE schemaname = current_schema()")
+            : QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index'");
+    if (q.exec(sql)) {
+        while (q.next())
+            names.insert(q.value(0).toString().toUpper());
+    }
+    return names;
+}
+
+// Whether the schema removes an index that the database still holds.
+bool holdsRemovedIndex(const QSqlDatabase &db, const Schema &schema)
+{
+    const QSet<QString> indexes = existingIndexes(db);
+    for (const TableDef &t : schema.tables()) {
+        for (const Index &ix : t.indexes) {
+            if (ix.dropVersion != 0 && indexes.contains(ix.name.toUpper()))
+                return true;
+        }
+    }
+    return false;
+}
+
+// Drops those of `names` that the database holds. On the server a drop that meets another
+// session's work on the table (it waits for the whole table) gives way: what was built and
+// recorded before it is kept, and the next start drops it.
+QSqlError dropIndexes(QSqlDatabase &db, const QStringList &names)
+{
+    const QSet<QString> indexes = existingIndexes(db);
+    const bool server = engineOf(db) == Engine::PostgreSQL;
+    for (const QString &index : names) {
+        if (!indexes.contains(index.toUpper()))
+            continue;
+        if (server) {
+            if (QSqlError e = run(db, QStringLiteral("SAVEPOINT drop_index")); e.isValid())
+                return e;
+        }
+        const QSqlError e = run(db, QStringLiteral("DROP INDEX IF EXISTS %1").arg(index));
+        if (!server) {
+            if (e.isValid())
+                return e;
+            continue;
+        }
+        if (e.isValid() && !isLockRefusal(e))
+            return e;
+        const QString end = e.isValid() ? QStringLiteral("ROLLBACK TO SAVEPOINT drop_index")
+                                        : QStringLiteral("RELEASE SAVEPOINT drop_index");
+        if (QSqlError ended = run(db, end); ended.isValid())
+            return ended;
+    }
+    return {};
+}
+
 } // namespace
 
 const Column *TableDef::column(const QString &columnName) const
@@ -513,11 +573,14 @@ QSqlError applySchema(QSqlDatabase &db, const Schema &schema)
         if (e.isValid())
             return e;
     }
-    for (const QString &index : std::as_const(removed)) {
-        if (QSqlError e = run(db, QStringLiteral("DROP INDEX IF EXISTS %1").arg(index)); e.isValid())
-            return e;
+    // Also those of versions recorded before, whose drop another workstation's work turned away.
+    for (const TableDef &t : schema.tables()) {
+        for (const Index &ix : t.indexes) {
+            if (ix.dropVersion != 0 && applied.contains(ix.dropVersion))
+                removed.append(ix.name);
+        }
     }
-    return {};
+    return dropIndexes(db, removed);
 }
 
 namespace {
@@ -567,8 +630,10 @@ QSqlError upgradeSchema(QSqlDatabase &db, const Schema &schema)
 {
     const QList<int> applied = appliedVersions(db);
     const QList<int> versions = versionsOf(schema);
-    if (std::all_of(versions.begin(), versions.end(), [&](int v) { return applied.contains(v); }))
+    if (std::all_of(versions.begin(), versions.end(), [&](int v) { return applied.contains(v); })
+        && !holdsRemovedIndex(db, schema)) {
         return {};
+    }
     return applyInTransaction(db, schema);
 }
 

@@ -36,6 +36,7 @@ private slots:
     void upgradeReplacesAnIndex();
     void replacingAnIndexKeepsTheTableReadable_data() { db::testing::addEngineRows(); }
     void replacingAnIndexKeepsTheTableReadable();
+    void aDropTurnedAwayWaitsForTheNextStart();
     void fillFactor_data() { db::testing::addEngineRows(); }
     void fillFactor();
     void upgradeAtOnce_data() { db::testing::addEngineRows(); }
@@ -447,6 +448,33 @@ void tst_Schema::replacingAnIndexKeepsTheTableReadable()
                     }));
     QCOMPARE(db::appliedVersions(conn), QList<int>({1, 2, 3, 4}));
     QCOMPARE(column(lettore, "SELECT COUNT(*) FROM MOVIMENTI"), QStringList{"1"});
+}
+
+// On the server, another workstation reading the movements through the whole upgrade turns the
+// old index's drop away: the new index and the version stay, the old index too, and the next start
+// drops it once nobody holds the table.
+void tst_Schema::aDropTurnedAwayWaitsForTheNextStart()
+{
+    VENDARO_TEST_DATABASE(database, db::testing::Postgres);
+    QSqlDatabase conn = database.db();
+    QCOMPARE(db::createSchema(conn, conIndiceSostituito(3)).text(), QString());
+    const QString indici = "SELECT upper(indexname) FROM pg_indexes WHERE upper(indexname) LIKE 'IX!_%' "
+                           "ESCAPE '!' ORDER BY 1";
+    db::testing::AltraConnessione altra(database);
+    QVERIFY2(altra.isOpen(), qPrintable(altra.error().text()));
+    QSqlDatabase lettore = altra.db();
+    QVERIFY(lettore.transaction());
+    QCOMPARE(column(lettore, "SELECT COUNT(*) FROM MOVIMENTI"), QStringList{"0"});
+
+    QCOMPARE(db::upgradeSchema(conn, conIndiceSostituito(4)).text(), QString());
+    QCOMPARE(db::appliedVersions(conn), QList<int>({1, 2, 3, 4}));
+    QCOMPARE(column(conn, indici), (QStringList{"IX_MOVIMENTI_CATEGORIA", "IX_MOVIMENTI_CATEGORIA_CODICE",
+                                                "IX_MOVIMENTI_DATA"}));
+    QVERIFY(lettore.commit());
+
+    QCOMPARE(db::upgradeSchema(conn, conIndiceSostituito(4)).text(), QString());
+    QCOMPARE(db::appliedVersions(conn), QList<int>({1, 2, 3, 4}));
+    QCOMPARE(column(conn, indici), (QStringList{"IX_MOVIMENTI_CATEGORIA_CODICE", "IX_MOVIMENTI_DATA"}));
 }
 
 // A fill factor that a later version sets rewrites a server table made before it, its rows kept,
