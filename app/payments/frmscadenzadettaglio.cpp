@@ -518,7 +518,9 @@ frmScadenzaDettaglio::Salvataggio frmScadenzaDettaglio::salva(payments::DatiScad
     }
 
     // The columns as the deadline writer writes them: a due date that is no date is its failure.
-    Esito<core::Campi> campi = payments::CampiScadenza(s);
+    const bool importoODataCambiati = s.importo != importoDi(m_caricata)
+            || s.data != m_caricata.valore(QStringLiteral("SCADENZA_DATA")).toInt();
+    Esito<core::Campi> campi = payments::CampiScadenza(s, importoODataCambiati);
     if (!campi) {
         core::ErroreGenerico(campi.causa());
         return Salvataggio::Fallita;
@@ -551,10 +553,11 @@ frmScadenzaDettaglio::Salvataggio frmScadenzaDettaglio::salva(payments::DatiScad
         return Salvataggio::Fallita;
     };
 
-    // The totals are the rows' sums, never what the dialog read: they are not compared.
+    // The totals are the rows' sums, never what the dialog read, and a save clears the reminder
+    // (and a receipt issued for figures it changes) whatever they hold: none of them is compared.
     QStringList confrontate = core::Colonne(*campi);
-    for (const char *totale : {"SCADENZA_IMPORTO_PAGATO", "ABBUONO", "SALDATA"})
-        confrontate.removeAll(QLatin1String(totale));
+    for (const char *scritta : {"SCADENZA_IMPORTO_PAGATO", "ABBUONO", "SALDATA", "AVVISA", "RIBA_EMESSA"})
+        confrontate.removeAll(QLatin1String(scritta));
     Esito<core::Rilettura> letta = core::RileggiRiga(*ado, m_caricata, confrontate);
     if (!letta)
         return fallisce(letta.causa());
@@ -566,8 +569,6 @@ frmScadenzaDettaglio::Salvataggio frmScadenzaDettaglio::salva(payments::DatiScad
     if (!totali)
         return fallisce(totali.causa());
     const bool abbuonoCambiato = m_abbuono != m_abbuonoCaricato;
-    const bool importoODataCambiati = s.importo != importoDi(m_caricata)
-            || s.data != m_caricata.valore(QStringLiteral("SCADENZA_DATA")).toInt();
     const Money abbuono = abbuonoCambiato ? m_abbuono : totali->abbuono;
     const std::optional<Money> chiuso = totali->pagato.checkedPlus(abbuono);
     QString rifiuto;
@@ -611,7 +612,7 @@ frmScadenzaDettaglio::Salvataggio frmScadenzaDettaglio::salva(payments::DatiScad
     s.importoPagato = totali->pagato;
     s.abbuono = abbuono;
     s.saldata = *chiuso == s.importo;
-    campi = payments::CampiScadenza(s);
+    campi = payments::CampiScadenza(s, importoODataCambiati);
     const Esito<> scritta = campi ? letta->scrivi(*campi) : Esito<>(campi.causa());
     if (!scritta) {
         // The deadline writer's failures are told in the generic box, as on a new deadline.

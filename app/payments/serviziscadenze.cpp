@@ -47,7 +47,8 @@ Errore fallisce(std::unique_ptr<db::Recordset> &rs, const Errore &errore)
 const Errore SenzaConnessione(0, QStringLiteral("Connessione al database non disponibile"));
 
 // The columns of a deadline that its windows show or let the user change, with the totals of its
-// rows: all a stored deadline is rewritten with. `data` is its checked due date.
+// rows and the reminder flag: all a stored deadline is rewritten with. `data` is its checked due
+// date.
 core::Campi valoriScadenza(const DatiScadenza &s, qint32 data)
 {
     return {
@@ -67,18 +68,27 @@ core::Campi valoriScadenza(const DatiScadenza &s, qint32 data)
             {QStringLiteral("ABBUONO"), QVariant::fromValue(s.abbuono)},
             {QStringLiteral("ANNOTAZIONI"), testo(s.annotazioni)},
             {QStringLiteral("RIBA"), s.riba},
+            {QStringLiteral("AVVISA"), s.avvisa},
     };
 }
 
+// A stored deadline's columns: a bank receipt already issued stays issued, unless the amount or
+// the due date changes, which calls for a new receipt with the new figures.
+core::Campi valoriRiscrittura(const DatiScadenza &s, qint32 data, bool importoODataCambiati)
+{
+    core::Campi campi = valoriScadenza(s, data);
+    if (importoODataCambiati)
+        campi.append({QStringLiteral("RIBA_EMESSA"), false});
+    return campi;
+}
+
 // A new deadline's columns: those above, and the ones no window of this program shows, which
-// serve the other programs sharing the database (the reminder, resource, ledger and repeat
-// columns, and the bank receipt not yet issued). A stored deadline keeps what those hold: a bank
-// receipt issued meanwhile must not be issued again.
+// serve the other programs sharing the database (the resource, ledger and repeat columns, and the
+// bank receipt not yet issued). A stored deadline keeps what those hold.
 core::Campi valoriNuova(const DatiScadenza &s, qint32 data)
 {
     return valoriScadenza(s, data)
            + core::Campi{
-                   {QStringLiteral("AVVISA"), s.avvisa},
                    {QStringLiteral("CODICE_RISORSA"), testo(s.codiceRisorsa)},
                    {QStringLiteral("DESCRIZIONE_RISORSA"), testo(s.descrizioneRisorsa)},
                    {QStringLiteral("CODICE_MASTRINO"), testo(s.codiceMastrino)},
@@ -92,12 +102,12 @@ core::Campi valoriNuova(const DatiScadenza &s, qint32 data)
 
 } // namespace
 
-Esito<core::Campi> CampiScadenza(const DatiScadenza &s)
+Esito<core::Campi> CampiScadenza(const DatiScadenza &s, bool importoODataCambiati)
 {
     const qint32 data = dataVerificata(s.data);
     if (data == 0)
         return DataNonValida;
-    return valoriScadenza(s, data);
+    return valoriRiscrittura(s, data, importoODataCambiati);
 }
 
 Esito<Scrittura> SalvaScadenza(const DatiScadenza &s)
@@ -124,7 +134,15 @@ Esito<Scrittura> SalvaScadenza(const DatiScadenza &s)
         return Scrittura::Eliminata;
     }
 
-    for (const auto &[campo, valore] : nuova ? valoriNuova(s, data) : valoriScadenza(s, data)) {
+    const auto importoODataCambiati = [&rs, &s, data] {
+        const QString importo = rs->value(QStringLiteral("ENTRATA")).toBool()
+                                        ? QStringLiteral("SCADENZA_IMPORTO_ATTIVO")
+                                        : QStringLiteral("SCADENZA_IMPORTO_PASSIVO");
+        return rs->value(QStringLiteral("SCADENZA_DATA")).toInt() != data
+               || db::amountOrZero(rs->value(importo)) != s.importo;
+    };
+    for (const auto &[campo, valore] :
+         nuova ? valoriNuova(s, data) : valoriRiscrittura(s, data, importoODataCambiati())) {
         if (!rs->setValue(campo, valore))
             return fallisce(rs, Errore(rs->lastError()));
     }

@@ -27,7 +27,7 @@ struct DatiScadenza
     bool entrata = false;
     Money abbuono;
     bool saldata = false;
-    bool avvisa = false; // this and the resource, ledger and repeat columns: a new deadline's only
+    bool avvisa = false; // the reminder flag; the resource, ledger and repeat columns: a new deadline's only
     QString annotazioni;
     QString codiceRisorsa;
     QString descrizioneRisorsa;
@@ -48,9 +48,10 @@ enum class Scrittura {
 };
 
 // Inserts the deadline (empty key) or rewrites the one with that key. A rewrite writes only the
-// columns CampiScadenza names: the reminder, resource, ledger and repeat columns and RIBA_EMESSA,
-// which a new deadline gets as given (RIBA_EMESSA false), keep what is stored, and so does the
-// amount column that `entrata` does not name. Shows no box:
+// columns CampiScadenza names: the resource, ledger and repeat columns, which a new deadline gets
+// as given, keep what is stored, and so does the amount column that `entrata` does not name;
+// RIBA_EMESSA (false on a new deadline) stays as stored unless the amount or the due date change.
+// Shows no box:
 // a deadline deleted on another workstation (the caller tells it with AvvisaScadenzaEliminata), a
 // due date that is not a valid yyyymmdd date (number 13) or a write the database refused comes
 // back to the caller, which tells it once its unit of work has ended. Begins no transaction: it
@@ -59,9 +60,11 @@ Esito<Scrittura> SalvaScadenza(const DatiScadenza &s);
 
 // The columns SalvaScadenza rewrites a stored deadline with, with their values: the due date
 // checked (a number that is not a valid yyyymmdd date is refused with number 13), the amount in
-// the column of its direction, texts never Null. For a window that writes a deadline it loaded
-// through the program's write-back rule (core::ScriviSeInvariata) what SalvaScadenza would write.
-Esito<core::Campi> CampiScadenza(const DatiScadenza &s);
+// the column of its direction, texts never Null, and RIBA_EMESSA false when
+// `importoODataCambiati` (a receipt issued for the old figures must be issued again). For a window
+// that writes a deadline it loaded through the program's write-back rule what SalvaScadenza would
+// write.
+Esito<core::Campi> CampiScadenza(const DatiScadenza &s, bool importoODataCambiati);
 
 // The deadline was deleted on another workstation: one box says so, then the windows that list it
 // are told (avvisiPagamenti().scadenzaEliminata) and read their lists again.

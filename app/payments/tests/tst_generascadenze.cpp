@@ -677,14 +677,21 @@ private slots:
         QCOMPARE(righeTabella(riga), QStringList{"20240229|0|1205000|Affitto|1|0|||0"});
 
         // The same request with the key rewrites the row in place; the bank receipt issued
-        // meanwhile stays issued.
-        QVERIFY(esegui(QStringLiteral("UPDATE SCADENZE SET RIBA_EMESSA=1"), {}));
+        // meanwhile stays issued while amount and due date stay, and is to be issued again once
+        // either changes.
+        QVERIFY(esegui(QStringLiteral("UPDATE SCADENZE SET RIBA_EMESSA=1, AVVISA=1"), {}));
         s.codice = codici.first();
-        s.importo = euro("99");
         s.descrizione = QStringLiteral("Affitto marzo");
         QCOMPARE(payments::SalvaScadenza(s).valore(), payments::Scrittura::Scritta);
         QCOMPARE(righeTabella(QStringLiteral("SELECT CODICE FROM SCADENZE")), codici);
-        QCOMPARE(righeTabella(riga), QStringList{"20240229|0|990000|Affitto marzo|1|1|||0"});
+        QCOMPARE(righeTabella(riga), QStringList{"20240229|0|1205000|Affitto marzo|1|1|||0"});
+        s.importo = euro("99");
+        QCOMPARE(payments::SalvaScadenza(s).valore(), payments::Scrittura::Scritta);
+        QCOMPARE(righeTabella(riga), QStringList{"20240229|0|990000|Affitto marzo|1|0|||0"});
+        QVERIFY(esegui(QStringLiteral("UPDATE SCADENZE SET RIBA_EMESSA=1"), {}));
+        s.data = 20240301;
+        QCOMPARE(payments::SalvaScadenza(s).valore(), payments::Scrittura::Scritta);
+        QCOMPARE(righeTabella(riga), QStringList{"20240301|0|990000|Affitto marzo|1|0|||0"});
         QCOMPARE(prompter->texts(), QStringList());
 
         // A key that is gone: told as deleted elsewhere, with no box (the caller tells it once its unit of work has

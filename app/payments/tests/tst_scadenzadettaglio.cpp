@@ -328,8 +328,8 @@ private slots:
                               "|20240503|500000|0|0|0|0|0|0|"});
     }
 
-    // A paid deadline keeps its date and amount; a generated one keeps its origin and its
-    // reminder flag; paid total and allowance go back as its rows give them.
+    // A paid deadline keeps its date and amount; a generated one keeps its origin; the reminder
+    // flag is cleared; paid total and allowance go back as its rows give them.
     void modificaPagata()
     {
         QVERIFY(scadenza("K1", "FATTURA ATTIVA", 1000000, 100, 0, false));
@@ -360,8 +360,57 @@ private slots:
         QCOMPARE(righe(ColonneScadenza),
                  QStringList{"S1|Rossi Srl|FATTURA ATTIVA|FATTURE_ATTIVE_TESTA|FA1|Rata "
                               "corretta|1|20240515|1000000|0"
-                              "|100|0|0|1|1|nota"});
+                              "|100|0|0|0|1|nota"});
         QCOMPARE(righe(QStringLiteral("SELECT CODICE FROM SCADENZE")), QStringList{"K1"});
+    }
+
+    // Every save clears the reminder flag; a bank receipt already issued stays issued unless the
+    // amount or the due date changes, which calls for a new receipt.
+    void modificaAvvisoERicevuta_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("importo"); // typed into the amount box, if anything
+        QTest::addColumn<QString>("data");    // typed into the date box, if anything
+        QTest::addColumn<QString>("attesa");  // amount, date, reminder, receipt issued
+        for (const QString &engine : db::testing::engines()) {
+            QTest::newRow(qPrintable(engine + " descrizione")) << engine << QString() << QString()
+                                                               << "1000000|20240515|0|1";
+            QTest::newRow(qPrintable(engine + " importo")) << engine << "90" << QString()
+                                                           << "900000|20240515|0|0";
+            QTest::newRow(qPrintable(engine + " data")) << engine << QString() << "20/06/2024"
+                                                        << "1000000|20240620|0|0";
+        }
+    }
+
+    void modificaAvvisoERicevuta()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QString, importo);
+        QFETCH(QString, data);
+        QFETCH(QString, attesa);
+        VENDARO_TEST_DATABASE(database, engine);
+        const auto chiudi = qScopeGuard([this] { programma.reset(); });
+        programma->usa(database);
+        QVERIFY(programma->esegui(QStringLiteral("INSERT INTO SOGGETTI_ANAGRAFICA (CODICE_SOGGETTO,"
+                                                 " RAGIONE_SOCIALE) VALUES ('S1', 'Rossi Srl')")));
+        QVERIFY(scadenza("K1", "MANUALE", 1000000, 0, 0, false));
+        QVERIFY(programma->esegui(QStringLiteral("UPDATE SCADENZE SET RIBA_EMESSA=1")));
+        const auto passi = [&](frmScadenzaDettaglio *f) {
+            f->txtDescrizione->setText(QStringLiteral("Rata corretta"));
+            if (!importo.isEmpty()) {
+                f->txtImportoScadenza->setText(importo);
+                QFocusEvent uscita(QEvent::FocusOut);
+                QCoreApplication::sendEvent(f->txtImportoScadenza, &uscita);
+            }
+            if (!data.isEmpty())
+                f->txtDataScadenza->setData(data);
+            f->cmdConferma->click();
+        };
+        QVERIFY(esegui([] { return frmScadenzaDettaglio::istanza()->DisplayModifica("K1"); }, passi));
+        QCOMPARE(prompter->texts(), QStringList());
+        QCOMPARE(righe(QStringLiteral("SELECT SCADENZA_IMPORTO_ATTIVO, SCADENZA_DATA, AVVISA, RIBA_EMESSA,"
+                                      " DESCRIZIONE FROM SCADENZE")),
+                 QStringList{attesa + QStringLiteral("|Rata corretta")});
     }
 
     // Settled without payments: the amount stays editable and the allowance follows it, in the
