@@ -17,6 +17,9 @@ public:
 signals:
     // Another workstation deleted the invoice: the user has been told so.
     void fatturaEliminata(const QString &codiceFattura);
+    // The invoice's head was found stored otherwise than a window showed it (shipped on another
+    // workstation): the user has been told so, and the windows that show it read it again.
+    void testaCambiata(const QString &codiceFattura);
 };
 
 AvvisiFatture &avvisiFatture();

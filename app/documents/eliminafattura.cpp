@@ -167,9 +167,11 @@ core::ConAvvisi<Esito<bool>> BloccaFatturaDaEliminare(const QString &codiceFattu
     ADOjet_Conn *ado = core::ado();
     if (!ado)
         return {connessioneNulla()};
-    const Esito<bool> testa = BloccaTestaFattura(codiceFattura);
-    if (!testa || !*testa)
-        return {testa};
+    const Esito<std::optional<TestaPresa>> testa = BloccaTestaFattura(codiceFattura);
+    if (!testa)
+        return {testa.causa()};
+    if (!*testa)
+        return {false};
     const SqlFragment scadenze{QStringLiteral("SELECT CODICE FROM SCADENZE WHERE CODICE_TABELLA_ORIGINE=?"),
                                {codiceFattura}};
     if (!ado->LeggiBloccato(scadenze, [](const QSqlQuery &) {}))

@@ -22,12 +22,23 @@ void avvisoTransazione()
     frmAvvisoTransazione::showBeforeEdit(true);
 }
 
+QString FraseFatturaEliminata()
+{
+    return QStringLiteral("La fattura è stata eliminata su un'altra postazione.");
+}
+
 Errore AvvisaFatturaEliminata(const QString &codiceFattura)
 {
-    const Errore mostrato = core::AvvisaEliminataAltrove(
-            QStringLiteral("La fattura è stata eliminata su un'altra postazione."));
+    const Errore mostrato = core::AvvisaEliminataAltrove(FraseFatturaEliminata());
     emit avvisiFatture().fatturaEliminata(codiceFattura);
     return mostrato;
+}
+
+Errore AvvisaFatturaSpedita(const QString &codiceFattura)
+{
+    AvvisoDocumentoSpedito().mostra();
+    emit avvisiFatture().testaCambiata(codiceFattura);
+    return Errore::giaMostrato();
 }
 
 bool FatturaPresente(const QString &codiceFattura)

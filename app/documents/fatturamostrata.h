@@ -34,9 +34,17 @@ bool haCausa(const Errore &e);
 // The notice a delete of the card shows while another window holds the transaction.
 void avvisoTransazione();
 
+// The sentence that tells an invoice deleted on another workstation.
+QString FraseFatturaEliminata();
+
 // The invoice was deleted on another workstation: its box, then the windows that show it are
 // told (fatturaEliminata) and move on. A failure already shown, for the caller to return.
 Errore AvvisaFatturaEliminata(const QString &codiceFattura);
+
+// The invoice is stored shipped, marked so on another workstation since a window showed it: the
+// card's box that refuses a change of a shipped invoice, then the windows that show it are told
+// (testaCambiata) and show its head as stored. A failure already shown, for the caller to return.
+Errore AvvisaFatturaSpedita(const QString &codiceFattura);
 
 // Whether the invoice's head is still stored, asked before the card acts on it: when another
 // workstation deleted it, AvvisaFatturaEliminata; when the read failed, the error box. False in

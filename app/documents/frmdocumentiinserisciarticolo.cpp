@@ -419,8 +419,11 @@ void frmDocumentiInserisciArticolo::SalvaRigaArticolo(bool aggiornaArticolo)
         MostraArticolo(r.caricata, ColonneRiga, r.diverse);
     } else if (esito == documents::EsitoRiga::ArticoloModificato) {
         m_articolo = r.articolo;
-        // A line being modified shows its own copies, not the article's.
-        if (!modifica())
+        // A line being modified shows its own copies, not the article's: the line as stored, and
+        // the article as stored behind it, which the next confirmation starts from.
+        if (modifica())
+            CaricaRigaArticolo();
+        else
             MostraArticolo(r.articolo, ColonneAnagrafica, r.diverse);
     }
     documents::AvvisaEsitoAltrove(esito, m_codiceTesta);

@@ -278,7 +278,8 @@ void frmDocumentiInserisciLibero::SalvaRigaLibera()
         close();
         return;
     }
-    if (esito == documents::EsitoRiga::Fallita || esito == documents::EsitoRiga::FatturaEliminata) {
+    if (esito == documents::EsitoRiga::Fallita || esito == documents::EsitoRiga::FatturaEliminata
+        || esito == documents::EsitoRiga::FatturaSpedita) {
         // The confirm button stays off: the window can only be closed.
         if (esito == documents::EsitoRiga::Fallita)
             core::ErroreDati(errore);

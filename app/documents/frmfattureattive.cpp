@@ -389,6 +389,13 @@ void frmFattureAttive::collega()
                 if (!inModifica() && codice == lblUnivoco->text() && rsFatture)
                     MostraFatturaSostituta(rsFatture->absolutePosition());
             });
+    // The shown invoice found changed on another workstation (marked shipped): the card shows
+    // its head as stored, and the tab shown follows it (a shipped invoice's lines locked).
+    connect(&documents::avvisiFatture(), &documents::AvvisiFatture::testaCambiata, this,
+            [this](const QString &codice) {
+                if (!inModifica() && codice == lblUnivoco->text())
+                    CaricaFattura();
+            });
 
     // The card's Ctrl+Alt keys: the sections and the toolbar's buttons.
     for (const int tasto : {Qt::Key_Tab, Qt::Key_Backtab, Qt::Key_P, Qt::Key_N, Qt::Key_V, Qt::Key_U, Qt::Key_E,

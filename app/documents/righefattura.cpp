@@ -39,22 +39,20 @@ Esito<qint32> ProssimoNrRiga(const QString &codiceFattura)
     return qint32(prossima);
 }
 
-Esito<bool> BloccaTestaFattura(const QString &codiceFattura, qint32 *dataFattura)
+Esito<std::optional<TestaPresa>> BloccaTestaFattura(const QString &codiceFattura)
 {
     ADOjet_Conn *ado = core::ado();
     if (!ado)
         return connessioneNulla();
-    bool trovata = false;
-    const SqlFragment testa{
-            QStringLiteral("SELECT CODICE, DOCUMENTO_DATA FROM FATTURE_ATTIVE_TESTA WHERE CODICE=?"),
-            {codiceFattura}};
-    if (!ado->LeggiBloccato(testa, [&trovata, dataFattura](const QSqlQuery &r) {
-            trovata = true;
-            if (dataFattura)
-                *dataFattura = r.value(1).toInt();
+    std::optional<TestaPresa> presa;
+    const SqlFragment testa{QStringLiteral("SELECT CODICE, DOCUMENTO_DATA, DOCUMENTO_SPEDITO "
+                                           "FROM FATTURE_ATTIVE_TESTA WHERE CODICE=?"),
+                            {codiceFattura}};
+    if (!ado->LeggiBloccato(testa, [&presa](const QSqlQuery &r) {
+            presa = TestaPresa{r.value(1).toInt(), r.value(2).toInt() != 0};
         }))
         return causaDi(ado);
-    return trovata;
+    return presa;
 }
 
 core::ConAvvisi<Esito<EliminazioneRiga>> EliminaRigaFatturaDati(const QString &codiceRiga,
@@ -80,11 +78,14 @@ core::ConAvvisi<Esito<EliminazioneRiga>> EliminaRigaFatturaDati(const QString &c
         const QString testa = trovata ? testaDi(*rs) : QString();
         core::ChiudiRecordset(rs);
         if (trovata) {
-            const Esito<bool> presa = BloccaTestaFattura(testa);
+            const Esito<std::optional<TestaPresa>> presa = BloccaTestaFattura(testa);
             if (!presa)
                 return {presa.causa()};
             if (!*presa)
                 return {EliminazioneRiga::FatturaAssente};
+            // Marked shipped since the card showed it: its lines stay as they are.
+            if ((*presa)->spedito)
+                return {EliminazioneRiga::FatturaSpedita};
         }
     }
     QString codiceTesta;

@@ -121,19 +121,24 @@ public:
         }
         return std::move(*letta);
     }
-    // Takes the invoice's head; one that is gone was deleted on another workstation, for the
-    // window to tell once the unit has ended. `data`, when given, gets its date as stored.
+    // Takes the invoice's head; one that is gone was deleted on another workstation, and one
+    // stored shipped was marked so there: its lines are not written, for the window to tell once
+    // the unit has ended. `data`, when given, gets its date as stored.
     bool prendiTesta(const QString &codiceTesta, qint32 *data = nullptr)
     {
-        const Esito<bool> presa = BloccaTestaFattura(codiceTesta, data);
+        const Esito<std::optional<TestaPresa>> presa = BloccaTestaFattura(codiceTesta);
         if (!presa)
             return causa(presa.causa());
-        if (!*presa)
-            m_altrove = EsitoRiga::FatturaEliminata;
-        return *presa;
+        if (!*presa || (*presa)->spedito) {
+            m_altrove = *presa ? EsitoRiga::FatturaSpedita : EsitoRiga::FatturaEliminata;
+            return false;
+        }
+        if (data)
+            *data = (*presa)->data;
+        return true;
     }
     // What another workstation was found to have done, if anything: Eliminata,
-    // FatturaEliminata, Modificata or ArticoloModificato.
+    // FatturaEliminata, FatturaSpedita, Modificata or ArticoloModificato.
     std::optional<EsitoRiga> altrove() const { return m_altrove; }
     // Whether a step succeeded; its cause goes out when it failed.
     bool riuscito(const Esito<> &passo) { return passo || causa(passo.causa()); }
@@ -516,6 +521,8 @@ void AvvisaEsitoAltrove(EsitoRiga esito, const QString &codiceTesta)
         AvvisaRigaEliminata();
     else if (esito == EsitoRiga::FatturaEliminata)
         AvvisaFatturaEliminata(codiceTesta);
+    else if (esito == EsitoRiga::FatturaSpedita)
+        AvvisaFatturaSpedita(codiceTesta);
     else if (esito == EsitoRiga::Modificata)
         platform::MsgBox(QStringLiteral("La riga è stata modificata da un'altra finestra o postazione: "
                                         "i dati salvati sono stati ricaricati."),

@@ -32,6 +32,9 @@ enum class EsitoRiga {
     // once the save has ended.
     Eliminata,        // the line to modify (AvvisaRigaEliminata)
     FatturaEliminata, // the invoice (AvvisaFatturaEliminata)
+    // The invoice is stored shipped, marked so on another workstation since the card showed it:
+    // its lines stay as they are (AvvisaFatturaSpedita).
+    FatturaSpedita,
     // The line to modify was changed by another window or workstation since the dialog loaded it:
     // everything undone, nothing shown; the dialog shows the line as stored and tells it.
     Modificata,
@@ -99,8 +102,9 @@ struct RigaLibera
 // program's transaction notice (when it is on).
 SalvataggioRiga SalvaRigaLibera(RigaLibera &riga, Errore *errore);
 
-// What a save found done on another workstation (Eliminata, FatturaEliminata, Modificata,
-// ArticoloModificato) in its one box, the invoice's windows told of an invoice that is gone;
+// What a save found done on another workstation (Eliminata, FatturaEliminata, FatturaSpedita,
+// Modificata, ArticoloModificato) in its one box, the invoice's windows told of an invoice that is
+// gone or shipped;
 // nothing for any other outcome. Called by the window once the save has returned, its unit of work
 // ended, and a changed line or article shown as stored.
 void AvvisaEsitoAltrove(EsitoRiga esito, const QString &codiceTesta);

@@ -197,6 +197,9 @@ bool SchedaRigheFattura::EliminaRigaFattura(const QString &codiceRiga, const QSt
                 core::ErroreDati(eliminata.causa());
         } else if (*eliminata == EliminazioneRiga::RigaAssente) {
             AvvisaRigaEliminata();
+        } else if (*eliminata == EliminazioneRiga::FatturaSpedita) {
+            // The card shows the head as stored, this tab's lines locked.
+            AvvisaFatturaSpedita(QString(m_codice));
         } else {
             // A copy: the windows told move on to another invoice, this tab too.
             AvvisaFatturaEliminata(QString(m_codice));

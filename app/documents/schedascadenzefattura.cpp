@@ -5,7 +5,9 @@
 #include "app/core/generale.h"
 #include "app/core/gestioneerrori.h"
 #include "app/core/unitadilavoro.h"
+#include "app/documents/avvisifatture.h"
 #include "app/documents/fatturamostrata.h"
+#include "app/documents/righefattura.h"
 #include "app/documents/testadocumento.h"
 #include "app/masterdata/avvisipagamenti.h"
 #include "app/payments/frmscadenzadettaglio.h"
@@ -38,6 +40,17 @@ const QString AvvisoScadenzeManuali = QStringLiteral(
         "Questo significa che qualsiasi modifica alla fattura che comporti la modifica dell'importo, non avrà "
         "alcun effetto sulle scadenze\n"
         "ne quella creata o modificata manualmente ne quelle già create dal calcolo del tipo di pagamento!\n\n");
+
+QDate dataDi(qint32 numero)
+{
+    return QDate(numero / 10000, numero / 100 % 100, numero % 100);
+}
+
+// The invoice's number, date and kind as a deadline's description names them.
+QStringList documentoDi(const TestaDocumento &testa)
+{
+    return {NumeroMostrato(testa), QString::number(testa.data), testa.tipo};
+}
 
 } // namespace
 
@@ -167,18 +180,42 @@ bool SchedaScadenzeFattura::confermaScadenzeManuali(const QString &domanda)
                   QString(), platform::DefaultNo) == MsgResult::Yes;
 }
 
-void SchedaScadenzeFattura::segnaScadenzeManuali()
+core::ConAvvisi<Esito<>> SchedaScadenzeFattura::scriviConScadenza(
+        bool *eliminata, const std::function<core::ConAvvisi<Esito<>>()> &controllo)
 {
-    if (const Esito<> impostate = documents::ImpostaScadenzeManuali(m_codice, true); !impostate)
-        core::ErroreDati(impostate.causa());
+    // The head is claimed: a deadline and the mark that keeps it from the regeneration are
+    // written together or not at all, and not while another workstation edits the invoice.
+    const Esito<std::optional<TestaPresa>> presa = BloccaTestaFattura(m_codice);
+    if (!presa)
+        return {presa.causa()};
+    if (!*presa) {
+        *eliminata = true;
+        return {Errore::giaMostrato(),
+                {core::Avviso::messaggio(FraseFatturaEliminata(), platform::MsgIcon::Exclamation)}};
+    }
+    if (controllo) {
+        core::ConAvvisi<Esito<>> esito = controllo();
+        if (!esito.esito)
+            return esito;
+    }
+    return {documents::ImpostaScadenzeManuali(m_codice, true)};
+}
+
+void SchedaScadenzeFattura::dopoDialogo(bool scritta, bool eliminata)
+{
+    if (scritta)
+        ricarica();
+    else if (eliminata)
+        // Already told in the dialog: the windows that show the invoice move on.
+        emit avvisiFatture().fatturaEliminata(m_codice);
 }
 
 void SchedaScadenzeFattura::cmdAggiungiScadenza_Click()
 {
     if (m_fattura.inModifica() || m_codice.isEmpty())
         return;
-    // The new deadline copies the customer, number, date and kind of the invoice as stored now,
-    // not as the card showed them: another workstation may have changed them since.
+    // The dialog proposes the customer, number, date and kind of the invoice as stored now, not
+    // as the card showed them: another workstation may have changed them since.
     const Esito<std::optional<FatturaSalvata>> fattura = LeggiFattura(m_codice);
     if (!fattura) {
         core::ErroreGenerico(fattura.causa());
@@ -190,15 +227,39 @@ void SchedaScadenzeFattura::cmdAggiungiScadenza_Click()
     }
     if (!confermaScadenzeManuali(QStringLiteral("Procedere con la preparazione di una nuova scadenza?")))
         return;
-    const TestaDocumento &testa = (*fattura)->testa;
-    const ClienteDocumento &cliente = (*fattura)->cliente;
-    if (frmScadenzaDettaglio::istanza()->DisplayAggiungiDaDocumento(
-                QStringLiteral("MANUALE"), QStringLiteral("FATTURE_ATTIVE_TESTA"), m_codice,
-                cliente.codiceSoggetto, cliente.ragioneSociale, true, NumeroMostrato(testa),
-                QDate(testa.data / 10000, testa.data / 100 % 100, testa.data % 100), testa.tipo)) {
-        segnaScadenzeManuali();
-        ricarica();
-    }
+    FatturaSalvata proposta = **fattura;
+    const TestaDocumento &testa = proposta.testa;
+    const ClienteDocumento &cliente = proposta.cliente;
+    frmScadenzaDettaglio *dettaglio = frmScadenzaDettaglio::istanza();
+    bool eliminata = false;
+    // The receivable is stored only under the invoice as the dialog shows it: changed meanwhile on
+    // another workstation, nothing is written, the dialog shows the invoice as stored (a new
+    // description only when its number, date or kind changed) and its next Conferma takes that.
+    const auto comeProposta = [&]() -> core::ConAvvisi<Esito<>> {
+        const Esito<std::optional<FatturaSalvata>> salvata = LeggiFattura(m_codice);
+        if (!salvata || !*salvata)
+            return {salvata ? Errore::nessunRecordCorrente() : salvata.causa()};
+        const FatturaSalvata &ora = **salvata;
+        const bool documento = documentoDi(ora.testa) != documentoDi(proposta.testa);
+        if (!documento && ora.cliente.codiceSoggetto == proposta.cliente.codiceSoggetto
+            && ora.cliente.ragioneSociale == proposta.cliente.ragioneSociale)
+            return {Esito<>()};
+        const QString descrizione = documento ? frmScadenzaDettaglio::DescrizioneDocumento(
+                                                        ora.testa.tipo, NumeroMostrato(ora.testa),
+                                                        dataDi(ora.testa.data))
+                                              : QString();
+        dettaglio->MostraDocumento(ora.cliente.codiceSoggetto, ora.cliente.ragioneSociale, descrizione);
+        proposta = ora;
+        const QString modificata = QStringLiteral("La fattura è stata modificata da un'altra finestra o "
+                                                  "postazione: i dati salvati sono stati ricaricati.");
+        return {Errore::giaMostrato(), {core::Avviso::messaggio(modificata, platform::MsgIcon::Exclamation)}};
+    };
+    dettaglio->setScritturaCollegata([&] { return scriviConScadenza(&eliminata, comeProposta); });
+    const bool scritta = dettaglio->DisplayAggiungiDaDocumento(
+            QStringLiteral("MANUALE"), QStringLiteral("FATTURE_ATTIVE_TESTA"), m_codice,
+            cliente.codiceSoggetto, cliente.ragioneSociale, true, NumeroMostrato(testa), dataDi(testa.data),
+            testa.tipo);
+    dopoDialogo(scritta, eliminata);
 }
 
 void SchedaScadenzeFattura::cmdModificaScadenza_Click()
@@ -208,10 +269,10 @@ void SchedaScadenzeFattura::cmdModificaScadenza_Click()
         || !confermaScadenzeManuali(QStringLiteral("Procedere con la preparazione della modifica per scadenza "
                                                    "selezionata?")))
         return;
-    if (frmScadenzaDettaglio::istanza()->DisplayModifica(codice)) {
-        segnaScadenzeManuali();
-        ricarica();
-    }
+    bool eliminata = false;
+    frmScadenzaDettaglio *dettaglio = frmScadenzaDettaglio::istanza();
+    dettaglio->setScritturaCollegata([&] { return scriviConScadenza(&eliminata, {}); });
+    dopoDialogo(dettaglio->DisplayModifica(codice), eliminata);
 }
 
 void SchedaScadenzeFattura::cmdEliminaScadenza_Click()
@@ -220,10 +281,10 @@ void SchedaScadenzeFattura::cmdEliminaScadenza_Click()
     if (codice.isEmpty() || !fatturaPresente()
         || !confermaScadenzeManuali(QStringLiteral("Procedere con l'eliminazione della scadenza selezionata!")))
         return;
-    if (frmScadenzaVisualizza::istanza()->Display(codice, true)) {
-        segnaScadenzeManuali();
-        ricarica();
-    }
+    bool eliminata = false;
+    frmScadenzaVisualizza *visualizza = frmScadenzaVisualizza::istanza();
+    visualizza->setScritturaCollegata([&] { return scriviConScadenza(&eliminata, {}); });
+    dopoDialogo(visualizza->Display(codice, true), eliminata);
 }
 
 void SchedaScadenzeFattura::cmdApriScadenza_Click()

@@ -1,7 +1,12 @@
 #pragma once
 
+#include "app/core/avviso.h"
+#include "app/core/esito.h"
+
 #include <QString>
 #include <QWidget>
+
+#include <functional>
 
 class QPushButton;
 
@@ -60,7 +65,14 @@ protected:
 private:
     // Asks the warning of the first manual change when the deadlines are still automatic.
     bool confermaScadenzeManuali(const QString &domanda);
-    void segnaScadenzeManuali();
+    // What a deadline dialog writes with a deadline added, changed or deleted by hand, in its unit
+    // of work: the invoice's head taken, `controllo` (when given) run under that claim, then the
+    // mark that the invoice's deadlines are by hand. An invoice gone refuses, with `eliminata` set
+    // for the card to be told once the dialog has closed.
+    core::ConAvvisi<Esito<>> scriviConScadenza(bool *eliminata,
+                                                const std::function<core::ConAvvisi<Esito<>>()> &controllo);
+    // After a deadline dialog: the list again when it wrote, or the card told of an invoice gone.
+    void dopoDialogo(bool scritta, bool eliminata);
     QString codiceScadenzaScelta() const;
     // Whether the invoice is still stored, asked before each button acts (FatturaPresente).
     bool fatturaPresente() const;

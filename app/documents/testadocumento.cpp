@@ -223,6 +223,15 @@ std::unique_ptr<db::Recordset> ApriTestaDocumento(bool nuovo, const QString &cod
     return rs;
 }
 
+core::Avviso AvvisoDocumentoSpedito()
+{
+    return core::Avviso::messaggio(
+            QStringLiteral("Il documento risulta spedito e non è stato modificato lo stato di \n"
+                           "'Documento Spedito'\n"
+                           "Questa modifica non verrà effettuata!"),
+            platform::MsgIcon::Exclamation);
+}
+
 bool SpeditoNonModificabile(const db::Recordset &rs, const TestaDocumento &testa)
 {
     return rs.editMode() != db::EditMode::Add && rs.value(QStringLiteral("DOCUMENTO_SPEDITO")).toInt() != 0
@@ -238,12 +247,7 @@ core::ConAvvisi<Esito<>> SalvaDocumento(std::unique_ptr<db::Recordset> &rs, cons
     if (SpeditoNonModificabile(*rs, testa)) {
         rs->cancelUpdate();
         core::ChiudiRecordset(rs);
-        return {Errore::giaMostrato(),
-                {core::Avviso::messaggio(
-                        QStringLiteral("Il documento risulta spedito e non è stato modificato lo stato di \n"
-                                       "'Documento Spedito'\n"
-                                       "Questa modifica non verrà effettuata!"),
-                        platform::MsgIcon::Exclamation)}};
+        return {Errore::giaMostrato(), {AvvisoDocumentoSpedito()}};
     }
     const QString pagamentoSalvato = nuovo ? QString() : testo(*rs, QStringLiteral("CLI_PAGAMENTO_CODICE"));
     const bool pagamentoCambiato = !pagamentoSalvato.isEmpty() && pagamentoSalvato != cliente.pagamentoCodice;

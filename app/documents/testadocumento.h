@@ -93,6 +93,9 @@ Esito<core::Rilettura> RileggiTestaDocumento(const QString &codice);
 // the engine refused or (Errore::nessunRecordCorrente) the head is gone.
 std::unique_ptr<db::Recordset> ApriTestaDocumento(bool nuovo, const QString &codice, Errore *causa);
 
+// The box that refuses a change of an invoice stored shipped.
+core::Avviso AvvisoDocumentoSpedito();
+
 // An edit of a shipped head whose box stays ticked: SalvaDocumento refuses it, with its message
 // (which the card shows with the box marked).
 bool SpeditoNonModificabile(const db::Recordset &rs, const TestaDocumento &testa);

@@ -274,11 +274,8 @@ bool frmScadenzaDettaglio::DisplayAggiungiDaDocumento(
     m_tabellaOrigine = sOrigineTabella;
     m_codiceOrigine = sOrigineCodice;
     lblOrigine->setText(sOrigine);
-    cboRagioneSociale->setTag(sCodiceSoggetto);
-    mostraCodiceSoggetto();
-    cboRagioneSociale->setText(sRagioneSociale);
-    txtDescrizione->setText(sTipoDocumento + QLatin1String(" Nr ") + sNrFattura + QLatin1String(" del ")
-                            + dDataFattura.toString(QStringLiteral("dd/MM/yyyy")));
+    MostraDocumento(sCodiceSoggetto, sRagioneSociale,
+                    DescrizioneDocumento(sTipoDocumento, sNrFattura, dDataFattura));
     chkEntrata->setChecked(bEntrata);
     chkEntrata_Click();
     chkEntrata->setEnabled(false);
@@ -286,6 +283,28 @@ bool frmScadenzaDettaglio::DisplayAggiungiDaDocumento(
     cboRagioneSociale->setEnabled(false);
     cmdRagiioneSocialeNuova->setEnabled(false);
     return mostra();
+}
+
+void frmScadenzaDettaglio::setScritturaCollegata(payments::ScritturaCollegata scrittura)
+{
+    m_collegata = std::move(scrittura);
+}
+
+void frmScadenzaDettaglio::MostraDocumento(const QString &sCodiceSoggetto, const QString &sRagioneSociale,
+                                           const QString &sDescrizione)
+{
+    cboRagioneSociale->setTag(sCodiceSoggetto);
+    mostraCodiceSoggetto();
+    cboRagioneSociale->setText(sRagioneSociale);
+    if (!sDescrizione.isNull())
+        txtDescrizione->setText(sDescrizione);
+}
+
+QString frmScadenzaDettaglio::DescrizioneDocumento(const QString &sTipoDocumento, const QString &sNrFattura,
+                                                   const QDate &dDataFattura)
+{
+    return sTipoDocumento + QLatin1String(" Nr ") + sNrFattura + QLatin1String(" del ")
+            + dDataFattura.toString(QStringLiteral("dd/MM/yyyy"));
 }
 
 bool frmScadenzaDettaglio::DisplayModifica(const QString &sCodiceScadenza)
@@ -508,15 +527,6 @@ void frmScadenzaDettaglio::cmdConferma_Click()
 
 frmScadenzaDettaglio::Salvataggio frmScadenzaDettaglio::salva(payments::DatiScadenza s)
 {
-    if (m_nuova) {
-        // No unit of work of its own: the one row is written or not at all.
-        const Esito<payments::Scrittura> scritta = payments::SalvaScadenza(s);
-        if (scritta)
-            return Salvataggio::Salvata;
-        core::ErroreGenerico(scritta.causa());
-        return Salvataggio::Fallita;
-    }
-
     // The columns as the deadline writer writes them: a due date that is no date is its failure.
     const bool importoODataCambiati = s.importo != importoDi(m_caricata)
             || s.data != m_caricata.valore(QStringLiteral("SCADENZA_DATA")).toInt();
@@ -525,24 +535,17 @@ frmScadenzaDettaglio::Salvataggio frmScadenzaDettaglio::salva(payments::DatiScad
         core::ErroreGenerico(campi.causa());
         return Salvataggio::Fallita;
     }
-    // Another workstation may have changed the deadline since the dialog read it, and its paid
+    // A new deadline is written in a unit of work with what the caller writes with it. Another
+    // workstation may have changed an existing deadline since the dialog read it, and its paid
     // total, allowance and settled flag are the totals of its rows, which a payment there may
     // have changed: the row is read again under the claim every payment takes, its rows summed,
     // and the deadline written with them in one unit of work (a savepoint when another window
-    // holds the program's transaction). Each box comes after that unit has ended.
+    // holds the program's transaction), with what the caller writes with it. Each box comes after
+    // that unit has ended.
+    UnitaDiLavoro unita;
+    if (!payments::AvviaScritturaScadenza(unita, m_collegata))
+        return Salvataggio::Rifiutata;
     ADOjet_Conn *ado = core::ado();
-    if (!ado) {
-        core::ErroreDati(Errore(0, QStringLiteral("Connessione al database non disponibile")));
-        return Salvataggio::Fallita;
-    }
-    UnitaDiLavoro unita = ado->GestioneCommit(ADOjet_Conn::AskTransaction) ? UnitaDiLavoro::annidata(*ado)
-                                                                           : UnitaDiLavoro::propria(*ado);
-    if (!unita) {
-        // A refusal with the engine's cause has had its box already.
-        if (!unita.causa())
-            core::ErroreDati(ado->lastError().value_or(Errore()));
-        return Salvataggio::Fallita;
-    }
     // Undone as a whole at its first failure: no savepoint around each statement.
     ADOjet_Conn::UnitaIndivisibile indivisibile(*ado);
     const auto fallisce = [&unita](std::optional<Errore> causa) {
@@ -553,6 +556,15 @@ frmScadenzaDettaglio::Salvataggio frmScadenzaDettaglio::salva(payments::DatiScad
         return Salvataggio::Fallita;
     };
 
+    if (m_nuova) {
+        const Esito<payments::Scrittura> scritta = payments::SalvaScadenza(s);
+        if (!scritta) {
+            unita.annulla();
+            core::ErroreGenerico(scritta.causa());
+            return Salvataggio::Fallita;
+        }
+        return unita.conferma() ? Salvataggio::Salvata : fallisce(std::nullopt);
+    }
     // The totals are the rows' sums, never what the dialog read, and a save clears the reminder
     // (and a receipt issued for figures it changes) whatever they hold: none of them is compared.
     QStringList confrontate = core::Colonne(*campi);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/core/rigacaricata.h"
+#include "app/payments/serviziscadenze.h"
 #include "platform/db/money.h"
 
 #include <QDate>
@@ -15,10 +16,6 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 
-namespace payments {
-struct DatiScadenza;
-}
-
 namespace db {
 class Recordset;
 }
@@ -30,9 +27,10 @@ class mkDBLV;
 class txtEuroQV;
 } // namespace widgets
 
-// "Edit scadenze": adds or edits one deadline, modally, and writes it through SalvaScadenza
-// without a transaction of its own. Each entry point works on a freshly loaded dialog (the one
-// instance is released when it closes) and returns true when the deadline was written.
+// "Edit scadenze": adds or edits one deadline, modally, and writes it through SalvaScadenza in a
+// unit of work of its own (a savepoint when another window holds the program's transaction). Each
+// entry point works on a freshly loaded dialog (the one instance is released when it closes) and
+// returns true when the deadline was written.
 class frmScadenzaDettaglio : public QDialog
 {
     Q_OBJECT
@@ -52,6 +50,17 @@ public:
                                     const QDate &dDataFattura, const QString &sTipoDocumento);
     // An existing deadline; a key that finds none is reported and gives false.
     bool DisplayModifica(const QString &sCodiceScadenza);
+    // What the caller writes with the deadline in the save's unit of work, before it (for the
+    // entry point called next).
+    void setScritturaCollegata(payments::ScritturaCollegata scrittura);
+    // The subject and, when not null, the description of the document a deadline is added to, as
+    // the caller's write found them stored: it shows them when it refuses a document changed since
+    // the dialog opened, and the next Conferma takes them.
+    void MostraDocumento(const QString &sCodiceSoggetto, const QString &sRagioneSociale,
+                         const QString &sDescrizione);
+    // The description a deadline added to a document proposes: "<kind> Nr <number> del dd/MM/yyyy".
+    static QString DescrizioneDocumento(const QString &sTipoDocumento, const QString &sNrFattura,
+                                        const QDate &dDataFattura);
 
     void cmdConferma_Click();
     void cmdAnnulla_Click();
@@ -126,4 +135,5 @@ private:
     // the program's write-back rule.
     core::RigaCaricata m_caricata;
     std::unique_ptr<db::Recordset> rsModifica;
+    payments::ScritturaCollegata m_collegata;
 };

@@ -6,6 +6,7 @@
 #include "app/core/generale.h"
 #include "app/core/gestioneerrori.h"
 #include "app/core/recordsetutil.h"
+#include "app/core/unitadilavoro.h"
 #include "app/payments/frmscadenzepaga.h"
 #include "app/payments/generascadenze.h"
 #include "app/payments/serviziscadenze.h"
@@ -193,6 +194,11 @@ void frmScadenzaVisualizza::rilascia()
         main->BarraDiStato();
 }
 
+void frmScadenzaVisualizza::setScritturaCollegata(payments::ScritturaCollegata scrittura)
+{
+    m_collegata = std::move(scrittura);
+}
+
 bool frmScadenzaVisualizza::Display(const QString &sCodiceScadenza, bool bElimina)
 {
     m_codiceScadenza = sCodiceScadenza;
@@ -347,11 +353,23 @@ void frmScadenzaVisualizza::cmdCancella_Click()
         return;
     }
     // The amounts shown may be old: a payment posted since on another workstation is counted
-    // by the deletion itself, which then deletes nothing.
+    // by the deletion itself, which then deletes nothing. The deletion and what the caller writes
+    // with it go in one unit of work; each box comes after it has ended.
+    UnitaDiLavoro unita;
+    if (!payments::AvviaScritturaScadenza(unita, m_collegata))
+        return;
     Errore causa;
     const std::optional<payments::ScadenzeEliminate> eliminate = payments::EliminaScadenzeNonPagate(
             {QStringLiteral("CODICE=?"), {m_codiceScadenza}}, &causa);
-    if (!eliminate) {
+    // Nothing deleted leaves nothing written.
+    const bool daConfermare = eliminate && eliminate->eliminate > 0;
+    const bool confermata = daConfermare && unita.conferma();
+    if (!confermata) {
+        if (daConfermare)
+            causa = unita.causa().value_or(Errore());
+        unita.annulla();
+    }
+    if (!eliminate || (daConfermare && !confermata)) {
         core::ErroreGenerico(causa);
         return;
     }

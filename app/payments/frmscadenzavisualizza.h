@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/payments/serviziscadenze.h"
+
 #include <QDialog>
 #include <QString>
 
@@ -13,8 +15,8 @@ class QV_ListBox;
 
 // "Dettaglio Scadenza": one deadline, read only, with its payments and allowances; prints it,
 // opens, changes or deletes a payment through the payment dialog and, opened for deletion,
-// deletes the deadline. Modal; the one instance is released when it closes. Writes without a
-// transaction.
+// deletes the deadline. Modal; the one instance is released when it closes. The deletion goes in a
+// unit of work of its own (a savepoint when another window holds the program's transaction).
 class frmScadenzaVisualizza : public QDialog
 {
     Q_OBJECT
@@ -27,6 +29,9 @@ public:
     // the dialog; callers then refresh their lists. A key that finds no deadline is reported
     // and gives false.
     bool Display(const QString &sCodiceScadenza, bool bElimina);
+    // What the caller writes with the deletion in its unit of work, before it (for the Display
+    // called next).
+    void setScritturaCollegata(payments::ScritturaCollegata scrittura);
 
     void cmdApriPagamento_Click();
     void cmdModificaPagamento_Click();
@@ -69,4 +74,5 @@ private:
     bool m_elimina = false;
     bool m_modificata = false;
     bool m_conPagamenti = false;
+    payments::ScritturaCollegata m_collegata;
 };

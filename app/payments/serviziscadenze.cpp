@@ -5,6 +5,7 @@
 #include "app/core/generale.h"
 #include "app/core/gestioneerrori.h"
 #include "app/core/recordsetutil.h"
+#include "app/core/unitadilavoro.h"
 #include "app/masterdata/avvisipagamenti.h"
 #include "platform/db/query.h"
 
@@ -206,6 +207,33 @@ void AvvisaScadenzaEliminata(const QString &codiceScadenza)
 {
     core::AvvisaEliminataAltrove(QStringLiteral("La scadenza è stata eliminata su un'altra postazione."));
     emit masterdata::avvisiPagamenti().scadenzaEliminata(codiceScadenza);
+}
+
+bool AvviaScritturaScadenza(UnitaDiLavoro &unita, const ScritturaCollegata &collegata)
+{
+    ADOjet_Conn *ado = core::ado();
+    if (!ado) {
+        core::ErroreDati(Errore(0, QStringLiteral("Connessione al database non disponibile")));
+        return false;
+    }
+    unita = ado->GestioneCommit(ADOjet_Conn::AskTransaction) ? UnitaDiLavoro::annidata(*ado)
+                                                             : UnitaDiLavoro::propria(*ado);
+    if (!unita) {
+        // A refusal with the engine's cause has had its box already.
+        if (!unita.causa())
+            core::ErroreDati(ado->lastError().value_or(Errore()));
+        return false;
+    }
+    if (!collegata)
+        return true;
+    const core::ConAvvisi<Esito<>> scritta = collegata();
+    if (scritta.esito)
+        return true;
+    unita.annulla();
+    scritta.mostraAvvisi();
+    if (!scritta.esito.giaMostrato())
+        core::ErroreDati(scritta.esito.causa());
+    return false;
 }
 
 ServiziScadenze &serviziScadenze()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/core/avviso.h"
 #include "app/core/esito.h"
 #include "app/core/rigacaricata.h"
 #include "platform/db/money.h"
@@ -8,6 +9,8 @@
 #include <QString>
 
 #include <functional>
+
+class UnitaDiLavoro;
 
 // The one writer of SCADENZE rows, and the hook through which the deadline dialogs reach the
 // reports.
@@ -75,6 +78,19 @@ void AvvisaScadenzaEliminata(const QString &codiceScadenza);
 // valid date or a write the database refused comes back as the cause, and then none of them is
 // written. Deadlines that the one-row writer must look at on their own go through it one by one.
 Esito<> SalvaScadenzeNuove(const QList<DatiScadenza> &scadenze);
+
+// What the window that opens a deadline dialog writes with the deadline, in the dialog's unit of
+// work and before the deadline is written or deleted: it takes, under their claims, the rows the
+// deadline rests on (the document it belongs to) and writes their marks. A failure with its cause;
+// refused with its boxes (Errore::giaMostrato): nothing is written, and the boxes are shown once
+// the unit has been undone.
+using ScritturaCollegata = std::function<core::ConAvvisi<Esito<>>()>;
+
+// Begins the unit of work of a deadline dialog's write (a savepoint when another window holds the
+// program's transaction) and runs `collegata` in it first, when given. False when the unit could
+// not begin, or the write failed or was refused: then the unit holds nothing and the box that
+// tells it has been shown.
+bool AvviaScritturaScadenza(UnitaDiLavoro &unita, const ScritturaCollegata &collegata);
 
 // What the deadline dialogs call in the modules built after them; the entry is filled when
 // the reports register themselves, and an empty one does nothing.

@@ -1,5 +1,6 @@
 #include "platform/ui/dialogs.h"
 
+#include "platform/ui/finestrabox.h"
 #include "platform/ui/scritturafile.h"
 
 #include <QApplication>
@@ -54,7 +55,8 @@ class WidgetPrinterSetup final : public PrinterSetup
 public:
     std::optional<PrinterSettings> setupPrinter(const QString &title, const PrinterSettings &current) override
     {
-        QDialog dialog(QApplication::activeWindow());
+        QDialog dialog(finestraDelBox());
+        davantiAllaFinestra(&dialog);
         dialog.setObjectName(QStringLiteral("dlgImpostaStampante"));
         dialog.setWindowTitle(title);
 

@@ -1,5 +1,7 @@
 #include "platform/ui/progressbox.h"
 
+#include "platform/ui/finestrabox.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QPointer>
@@ -22,7 +24,8 @@ public:
     void begin(const QString &title) override
     {
         delete m_dialog;
-        m_dialog = new QProgressDialog(QApplication::activeWindow());
+        m_dialog = new QProgressDialog(finestraDelBox());
+        davantiAllaFinestra(m_dialog);
         m_dialog->setObjectName(QStringLiteral("dlgAvanzamento"));
         m_dialog->setWindowTitle(title);
         m_dialog->setWindowModality(Qt::ApplicationModal);

@@ -1,5 +1,7 @@
 #include "platform/ui/prompter.h"
 
+#include "platform/ui/finestrabox.h"
+
 #include <QApplication>
 #include <QInputDialog>
 #include <QMessageBox>
@@ -22,7 +24,8 @@ class WidgetPrompter final : public Prompter
 protected:
     MsgResult show(const Message &message) override
     {
-        QMessageBox box(QApplication::activeWindow());
+        QMessageBox box(finestraDelBox());
+        davantiAllaFinestra(&box);
         box.setWindowTitle(message.title);
         box.setText(message.text);
         switch (message.icon) {
@@ -49,11 +52,12 @@ protected:
 
     QString ask(const InputRequest &request) override
     {
-        bool ok = false;
-        const QString text = QInputDialog::getText(QApplication::activeWindow(), request.title,
-                                                   request.prompt, QLineEdit::Normal,
-                                                   request.defaultText, &ok);
-        return ok ? text : QString();
+        QInputDialog dialog(finestraDelBox());
+        davantiAllaFinestra(&dialog);
+        dialog.setWindowTitle(request.title);
+        dialog.setLabelText(request.prompt);
+        dialog.setTextValue(request.defaultText);
+        return dialog.exec() == QDialog::Accepted ? dialog.textValue() : QString();
     }
 
 private:

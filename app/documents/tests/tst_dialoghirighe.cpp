@@ -474,8 +474,9 @@ private slots:
     // The article as the window read it when it was chosen (or when the line to modify was loaded)
     // decides: changed on another workstation before "Conferma", a new line copies nothing of it
     // and a Yes writes nothing into it; the window shows what changed as stored, keeps the price
-    // typed, says so once the save has ended, and its next "Conferma" starts from the article as
-    // stored. A change the line takes nothing from (the stock) refuses nothing.
+    // typed (a line being modified shows itself as stored, its own copies in place of the
+    // article's), says so once the save has ended, and its next "Conferma" starts from the article
+    // as stored. A change the line takes nothing from (the stock) refuses nothing.
     void articleChangedElsewhereSinceChosen_data()
     {
         QTest::addColumn<QString>("engine");
@@ -512,7 +513,7 @@ private slots:
                     << QStringLiteral("UPDATE ARTICOLI_ANAGRAFICA SET QUANTITA_DISPONIBILE=90000")
                     << QStringList{domanda} << "10|10|4,00" << "40000|10|10 ; 10|IVA 10|10";
             riga("yes while modifying a line, VAT changed")
-                    << true << "4" << iva22 << QStringList{domanda, modificato} << "10|10|4,00"
+                    << true << "4" << iva22 << QStringList{domanda, modificato} << "10|10|3,45"
                     << "34500|22|22 ; 10|IVA 10|10";
         }
     }

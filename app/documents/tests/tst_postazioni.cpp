@@ -14,6 +14,8 @@
 #include "app/documents/schedaimportifattura.h"
 #include "app/documents/schedarighefattura.h"
 #include "app/documents/schedascadenzefattura.h"
+#include "app/payments/frmscadenzadettaglio.h"
+#include "app/payments/frmscadenzavisualizza.h"
 #include "app/payments/generascadenze.h"
 #include "controls/dateentry/newdatacontrol.h"
 #include "platform/db/money.h"
@@ -792,6 +794,271 @@ private slots:
         QCOMPARE(colonna(QStringLiteral("SELECT QUANTITA_DISPONIBILE FROM ARTICOLI_ANAGRAFICA")),
                  QStringList{articolo ? "-30000" : "30000"});
         QVERIFY(!core::ado()->GestioneCommit(ADOjet_Conn::AskTransaction));
+    }
+
+    // The card shows F1 unshipped; another workstation marks it shipped. A line's change, a new
+    // line and the line toolbar's delete each write nothing (neither the line nor its stock
+    // movement) and are refused with the card's shipped sentence once no unit of work is open;
+    // the card then shows the mark and its lines locked.
+    void linesOfAnInvoiceShippedElsewhere_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("azione");
+        for (const QString &engine : db::testing::engines()) {
+            for (const char *azione : {"change", "new", "delete"})
+                QTest::newRow(qPrintable(engine + u' ' + QLatin1String(azione))) << engine << azione;
+        }
+    }
+
+    void linesOfAnInvoiceShippedElsewhere()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QString, azione);
+        VENDARO_TEST_DATABASE(database, engine);
+        const auto chiudi = qScopeGuard([this] { cleanup(); });
+        programma->usa(database);
+        platform::FakeClock orologio(QDateTime(QDate(2024, 6, 15), QTime(10, 0)));
+        fatturaConTreRighe();
+        frmFattureAttive *card = apriCard(programma->main);
+        QVERIFY(card);
+        card->vMenu_MenuItemClick(1, 2);
+        documents::SchedaRigheFattura *righe = card->schedaRighe;
+        QCOMPARE(card->chkSpedito->value(), 0);
+        QVERIFY(righe->tlbArticoli->isEnabled());
+        frmDocumentiInserisciArticolo *f = nullptr;
+        if (azione == QLatin1String("change")) {
+            QVERIFY(righe->lstvwArticoli->selectByKey(QStringLiteral("RA")));
+            righe->tlbArticoli_ButtonClick(2);
+            f = frmDocumentiInserisciArticolo::istanza();
+            QVERIFY(f);
+        } else if (azione == QLatin1String("new")) {
+            righe->cmdAggiungiArticolo_Click();
+            f = frmDocumentiInserisciArticolo::istanza();
+            QVERIFY(f);
+            f->cboDescrizione->setText(QStringLiteral("Vite"));
+            QVERIFY(f->cboDescrizione->lookUpText());
+        }
+        QCOMPARE(prompter->texts(), QStringList());
+        {
+            db::testing::AltraConnessione altra(database);
+            QVERIFY2(altra.isOpen(), qPrintable(altra.error().text()));
+            QSqlQuery q(altra.db());
+            QVERIFY(q.exec(
+                    QStringLiteral("UPDATE FATTURE_ATTIVE_TESTA SET DOCUMENTO_SPEDITO=1 WHERE CODICE='F1'")));
+        }
+
+        TransazioneAiBox transazione(*prompter);
+        QStringList attesi;
+        if (f) {
+            f->txtInserimentoQuantita->setText(QStringLiteral("3"));
+            f->ToolbarMain_ButtonClick(f->pulsante(QStringLiteral("Inserire Quantita")));
+            QCOMPARE(f->lblInformazione->text(), QStringLiteral("Impossibile effettuare l'aggiornamento!"));
+        } else {
+            QVERIFY(righe->lstvwArticoli->selectByKey(QStringLiteral("RA")));
+            prompter->answers.enqueue(platform::MsgResult::Yes);
+            righe->tlbArticoli_ButtonClick(3);
+            attesi << QStringLiteral("Eliminare definitivamente la riga della Fattura selezionata");
+        }
+        attesi << QStringLiteral("Il documento risulta spedito e non è stato modificato lo stato di \n"
+                                 "'Documento Spedito'\nQuesta modifica non verrà effettuata!");
+        QCOMPARE(prompter->texts(), attesi);
+        QCOMPARE(prompter->last().icon, platform::MsgIcon::Exclamation);
+        QCOMPARE(transazione.aperta, QList<bool>(attesi.size(), false));
+        QVERIFY(!core::ado()->GestioneCommit(ADOjet_Conn::AskTransaction));
+        QCOMPARE(colonna(QStringLiteral("SELECT CODICE || ' ' || CAST(QTA AS TEXT) FROM FATTURE_ATTIVE_CORPO "
+                                        "ORDER BY NR_RIGA")),
+                 (QStringList{"R1 10000", "RA 10000", "R2 10000"}));
+        QCOMPARE(colonna(QStringLiteral("SELECT CODICE_ORIGINE_CORPO || ' ' || "
+                                        "CAST(QUANTITA_MOVIMENTO AS TEXT) FROM MAGAZZINO")),
+                 QStringList{"RA -10000"});
+        QCOMPARE(colonna(QStringLiteral("SELECT QUANTITA_DISPONIBILE FROM ARTICOLI_ANAGRAFICA")),
+                 QStringList{"30000"});
+        // The card shows the head as stored: shipped, its lines locked.
+        QCOMPARE(card->chkSpedito->value(), 1);
+        QCOMPARE(righe->lstvwArticoli->rowCount(), 3);
+        for (QWidget *w : {static_cast<QWidget *>(righe->lstvwArticoli),
+                           static_cast<QWidget *>(righe->tlbArticoli),
+                           static_cast<QWidget *>(righe->cmdAggiungiArticolo),
+                           static_cast<QWidget *>(righe->cmdAggiungiLibero)})
+            QVERIFY2(!w->isEnabled(), qPrintable(w->objectName()));
+    }
+
+    // Invoice F1 with its deadlines still automatic: S1 due 10/04/2024 and S2 due 10/05/2024, of
+    // 100,00 each.
+    void fatturaConDueScadenze()
+    {
+        esegui(QStringLiteral("INSERT INTO FATTURE_ATTIVE_TESTA (CODICE, DOCUMENTO_NR, DOCUMENTO_NR_VAR, "
+                              "DOCUMENTO_DATA, DOCUMENTO_TIPO, CLI_CODICE_SOGGETTO, CLI_RAGIONE_SOCIALE, "
+                              "SCADENZE_MANUALI) "
+                              "VALUES ('F1', 7, '', 20240310, 'Fattura Immediata', 'S2', 'Beta spa', 0)"));
+        esegui(QStringLiteral("INSERT INTO SOGGETTI_ANAGRAFICA (CODICE_SOGGETTO, RAGIONE_SOCIALE) "
+                              "VALUES ('S2', 'Beta spa'), ('S3', 'Gamma srl')"));
+        for (const QVariantList &scadenza : {QVariantList{"S1", 20240410}, QVariantList{"S2", 20240510}})
+            esegui(QStringLiteral("INSERT INTO SCADENZE (CODICE, TABELLA_ORIGINE, CODICE_TABELLA_ORIGINE, "
+                                  "CODICE_SOGGETTO, RAGIONE_SOCIALE, ORIGINE, DESCRIZIONE, SCADENZA_DATA, "
+                                  "SCADENZA_IMPORTO_ATTIVO, SCADENZA_IMPORTO_PAGATO, ABBUONO, SALDATA, "
+                                  "RIBA_EMESSA, ENTRATA) "
+                                  "VALUES (?, 'FATTURE_ATTIVE_TESTA', 'F1', 'S2', 'Beta spa', "
+                                  "'FATTURA ATTIVA', 'Rata', ?, 1000000, 0, 0, 0, 0, 1)"),
+                   scadenza);
+    }
+
+    // The invoice's deadlines, "due date amount subject" each, and its mark that they are by hand.
+    QStringList scadenzeEMarca()
+    {
+        return colonna(QStringLiteral("SELECT CAST(SCADENZA_DATA AS TEXT) || ' ' || "
+                                      "CAST(SCADENZA_IMPORTO_ATTIVO AS TEXT) || ' ' || CODICE_SOGGETTO "
+                                      "FROM SCADENZE ORDER BY SCADENZA_DATA"))
+                + colonna(QStringLiteral("SELECT 'manuali ' || CAST(SCADENZE_MANUALI AS TEXT) "
+                                         "FROM FATTURE_ATTIVE_TESTA"));
+    }
+
+    // A deadline added, changed or deleted by hand on the invoice's deadlines tab is written with
+    // the mark that keeps the invoice's deadlines by hand, in one unit under the head's claim. On
+    // the server, while another workstation holds the head (its card in "Modifica"), neither is
+    // written and the dialog says so; without the hold both are.
+    void deadlinesByHandWithTheHeadHeld_data()
+    {
+        QTest::addColumn<QString>("azione");
+        QTest::addColumn<bool>("trattenuta");
+        QTest::addColumn<QString>("box");     // the box after the warning question
+        QTest::addColumn<QStringList>("dopo"); // scadenzeEMarca()
+        const QStringList prima{"20240410 1000000 S2", "20240510 1000000 S2", "manuali 0"};
+        for (const bool trattenuta : {true, false}) {
+            const auto riga = [trattenuta](const char *nome) -> QTestData & {
+                return QTest::newRow(qPrintable(QLatin1String(nome)
+                                                + (trattenuta ? QStringLiteral(", head held") : QString())))
+                       << QString::fromLatin1(nome) << trattenuta;
+            };
+            riga("add") << (trattenuta ? InModifica : QString())
+                        << (trattenuta ? prima
+                                       : QStringList{"20240410 1000000 S2", "20240510 1000000 S2",
+                                                     "20240610 500000 S2", "manuali 1"});
+            riga("change") << (trattenuta ? InModifica : QString())
+                           << (trattenuta ? prima
+                                          : QStringList{"20240410 800000 S2", "20240510 1000000 S2",
+                                                        "manuali 1"});
+            riga("delete") << (trattenuta ? InModifica : QStringLiteral("Scadenza eliminata con successo!"))
+                           << (trattenuta ? prima : QStringList{"20240410 1000000 S2", "manuali 1"});
+        }
+    }
+
+    void deadlinesByHandWithTheHeadHeld()
+    {
+        QFETCH(QString, azione);
+        QFETCH(bool, trattenuta);
+        QFETCH(QString, box);
+        QFETCH(QStringList, dopo);
+        VENDARO_TEST_DATABASE(database, db::testing::Postgres);
+        const auto chiudi = qScopeGuard([this] { programma.reset(); });
+        programma->usa(database);
+        platform::FakeClock orologio(QDateTime(QDate(2024, 6, 15), QTime(10, 0)));
+        fatturaConDueScadenze();
+        frmFattureAttive *card = apriCard(programma->main);
+        QVERIFY(card);
+        card->vMenu_MenuItemClick(1, 4);
+        documents::SchedaScadenzeFattura *tab = card->schedaScadenze;
+        db::testing::AltraConnessione altra(database);
+        QVERIFY2(altra.isOpen(), qPrintable(altra.error().text()));
+        QSqlDatabase altraDb = altra.db();
+        QVERIFY(altraDb.transaction());
+        const auto rilascia = qScopeGuard([&] { altraDb.rollback(); });
+        if (trattenuta) {
+            QSqlQuery tiene(altraDb);
+            QVERIFY(tiene.exec(
+                    QStringLiteral("SELECT * FROM FATTURE_ATTIVE_TESTA WHERE CODICE = 'F1' FOR UPDATE")));
+        }
+
+        TransazioneAiBox transazione(*prompter);
+        platform::testing::NextModal modale([&azione](QWidget *w) {
+            if (auto *dettaglio = qobject_cast<frmScadenzaDettaglio *>(w)) {
+                if (azione == QLatin1String("add"))
+                    dettaglio->txtDataScadenza->DataDaNumero(20240610);
+                dettaglio->txtImportoScadenza->setText(azione == QLatin1String("add") ? QStringLiteral("50")
+                                                                                      : QStringLiteral("80"));
+                dettaglio->cmdConferma_Click();
+            } else if (auto *visualizza = qobject_cast<frmScadenzaVisualizza *>(w)) {
+                visualizza->cmdCancella_Click();
+            }
+            if (w->isVisible())
+                w->close();
+        });
+        if (azione == QLatin1String("add")) {
+            tab->cmdAggiungiScadenza_Click();
+        } else {
+            const bool modifica = azione == QLatin1String("change");
+            QVERIFY(tab->lstvwScadenze->selectByKey(modifica ? QStringLiteral("S1") : QStringLiteral("S2")));
+            if (modifica)
+                tab->cmdModificaScadenza_Click();
+            else
+                tab->cmdEliminaScadenza_Click();
+        }
+        QVERIFY(modale.ran());
+        QCOMPARE(prompter->texts().size(), box.isEmpty() ? 1 : 2);
+        QVERIFY(prompter->texts().constFirst().startsWith(QLatin1String("ATTENZIONE\n")));
+        if (!box.isEmpty())
+            QCOMPARE(prompter->last().text, box);
+        QCOMPARE(transazione.aperta, QList<bool>(prompter->messages.size(), false));
+        QVERIFY(!core::ado()->GestioneCommit(ADOjet_Conn::AskTransaction));
+        altraDb.rollback();
+        QCOMPARE(scadenzeEMarca(), dopo);
+        QCOMPARE(tab->cmdRipristinaScadenze->isEnabled(), !trattenuta);
+    }
+
+    // While the dialog of a deadline added by hand is open, another workstation gives the invoice
+    // another customer: "Conferma" stores nothing under the customer the dialog showed; it shows
+    // the invoice's customer as stored and says so, and the next "Conferma" stores the receivable
+    // under that one.
+    void deadlineAddedWhileTheInvoiceChanges_data() { db::testing::addEngineRows(); }
+
+    void deadlineAddedWhileTheInvoiceChanges()
+    {
+        QFETCH(QString, engine);
+        VENDARO_TEST_DATABASE(database, engine);
+        const auto chiudi = qScopeGuard([this] { programma.reset(); });
+        programma->usa(database);
+        platform::FakeClock orologio(QDateTime(QDate(2024, 6, 15), QTime(10, 0)));
+        fatturaConDueScadenze();
+        frmFattureAttive *card = apriCard(programma->main);
+        QVERIFY(card);
+        card->vMenu_MenuItemClick(1, 4);
+        QStringList mostrato;
+        QStringList dopoPrimo;
+        platform::testing::NextModal modale([&](QWidget *w) {
+            auto *f = qobject_cast<frmScadenzaDettaglio *>(w);
+            QVERIFY(f);
+            const auto mostra = [f] {
+                return f->lblCodiceSoggetto->text() + u'|' + f->cboRagioneSociale->text() + u'|'
+                        + f->txtDescrizione->text();
+            };
+            mostrato << mostra();
+            {
+                db::testing::AltraConnessione altra(database);
+                QVERIFY2(altra.isOpen(), qPrintable(altra.error().text()));
+                QSqlQuery q(altra.db());
+                QVERIFY(q.exec(QStringLiteral("UPDATE FATTURE_ATTIVE_TESTA SET CLI_CODICE_SOGGETTO='S3', "
+                                              "CLI_RAGIONE_SOCIALE='Gamma srl' WHERE CODICE='F1'")));
+            }
+            f->txtDataScadenza->DataDaNumero(20240610);
+            f->txtImportoScadenza->setText(QStringLiteral("50"));
+            f->cmdConferma_Click();
+            mostrato << mostra();
+            dopoPrimo = scadenzeEMarca();
+            if (f->isVisible())
+                f->cmdConferma_Click();
+            if (f->isVisible())
+                f->close();
+        });
+        card->schedaScadenze->cmdAggiungiScadenza_Click();
+        QVERIFY(modale.ran());
+        QCOMPARE(mostrato, (QStringList{"Codice: S2|Beta spa|Fattura Immediata Nr 7 del 10/03/2024",
+                                        "Codice: S3|Gamma srl|Fattura Immediata Nr 7 del 10/03/2024"}));
+        QCOMPARE(dopoPrimo, (QStringList{"20240410 1000000 S2", "20240510 1000000 S2", "manuali 0"}));
+        QCOMPARE(prompter->texts().size(), 2);
+        QCOMPARE(prompter->last().text, QStringLiteral("La fattura è stata modificata da un'altra finestra o "
+                                                       "postazione: i dati salvati sono stati ricaricati."));
+        QCOMPARE(scadenzeEMarca(), (QStringList{"20240410 1000000 S2", "20240510 1000000 S2",
+                                                "20240610 500000 S3", "manuali 1"}));
     }
 
     // A head that another workstation changed after the card showed it: "Modifica" shows every

@@ -179,6 +179,49 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(&finestra));
         QCOMPARE(QApplication::focusWidget(), casella);
     }
+
+    // A box and an input box open as children of the window they speak for, in front of it: over
+    // a window kept on top of the others they are kept on top too.
+    void boxesInFrontOfAWindowKeptOnTop_data()
+    {
+        QTest::addColumn<bool>("domanda");
+        QTest::addColumn<bool>("sopra");
+        QTest::newRow("message box over a window kept on top") << false << true;
+        QTest::newRow("input box over a window kept on top") << true << true;
+        QTest::newRow("message box over an ordinary window") << false << false;
+    }
+
+    void boxesInFrontOfAWindowKeptOnTop()
+    {
+        QFETCH(bool, domanda);
+        QFETCH(bool, sopra);
+        QWidget finestra(nullptr, sopra ? Qt::Window | Qt::WindowStaysOnTopHint : Qt::Window);
+        finestra.resize(300, 100);
+        finestra.show();
+        finestra.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&finestra));
+
+        QWidget *genitore = nullptr;
+        bool boxSopra = !sopra;
+        QTimer poll;
+        poll.setInterval(10);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            QWidget *box = QApplication::activeModalWidget();
+            if (!box)
+                return;
+            poll.stop();
+            genitore = box->parentWidget();
+            boxSopra = box->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+            QTest::keyClick(box, Qt::Key_Escape);
+        });
+        poll.start();
+        if (domanda)
+            QCOMPARE(prompter().inputBox(QStringLiteral("Nome?")), QString());
+        else
+            QCOMPARE(MsgBox(QStringLiteral("Fatto")), MsgResult::Ok);
+        QCOMPARE(genitore, &finestra);
+        QCOMPARE(boxSopra, sopra);
+    }
 };
 
 QTEST_MAIN(TestPrompter)
