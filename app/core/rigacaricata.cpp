@@ -149,9 +149,17 @@ Esito<Rilettura> PrendiCopia(ADOjet_Conn &ado, const Copia &copia, Campi &campi)
     return letta;
 }
 
+bool TestoVuotoSuNull(const QVariant &salvato, const QVariant &valore)
+{
+    return salvato.isNull() && valore.typeId() == QMetaType::QString && valore.toString().isEmpty();
+}
+
 Esito<> ScriviCampi(db::Recordset &rs, const Campi &campi)
 {
+    const bool nuova = rs.editMode() == db::EditMode::Add;
     for (const auto &[colonna, valore] : campi) {
+        if (!nuova && TestoVuotoSuNull(rs.value(colonna), valore))
+            continue;
         const bool testoVuoto = valore.typeId() == QMetaType::QString && valore.toString().isNull();
         if (!rs.setValue(colonna, testoVuoto ? QVariant(QStringLiteral("")) : valore))
             return Errore(rs.lastError());

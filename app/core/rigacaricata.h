@@ -92,8 +92,8 @@ public:
     // not: the columns the window shows as stored after a refusal.
     const QStringList &diverse() const { return m_diverse; }
 
-    // Writes `campi` into the stored row. Only for an Invariata row. A text is never Null: an
-    // empty one is stored empty. The engine's refusal gives its cause.
+    // Writes `campi` into the stored row, as ScriviCampi writes them. Only for an Invariata row.
+    // The engine's refusal gives its cause.
     Esito<> scrivi(const Campi &campi);
 
 private:
@@ -142,8 +142,14 @@ struct Copia
 // gives its cause.
 Esito<Rilettura> PrendiCopia(ADOjet_Conn &ado, const Copia &copia, Campi &campi);
 
-// Writes `campi` into the current row of `rs`, a new row or one held for writing, as
-// Rilettura::scrivi writes them: a text is never Null. The engine's refusal gives its cause.
+// Writes `campi` into the current row of `rs`, a new row or one held for writing. A new row's
+// text is never Null: an empty one is stored empty. A stored row keeps a Null that a window shows
+// as an empty text and writes back so (TestoVuotoSuNull). The engine's refusal gives its cause.
 Esito<> ScriviCampi(db::Recordset &rs, const Campi &campi);
+
+// Whether writing `valore` over the stored `salvato` would only turn a Null into an empty text.
+// Null and an empty text are one for a text a window shows: such a write changes nothing the user
+// saw, and the column stays as stored.
+bool TestoVuotoSuNull(const QVariant &salvato, const QVariant &valore);
 
 } // namespace core

@@ -4,6 +4,7 @@
 #include "app/core/caldeno.h"
 #include "app/core/generale.h"
 #include "app/core/recordsetutil.h"
+#include "app/core/rigacaricata.h"
 #include "app/documents/eliminafattura.h"
 #include "app/documents/righefattura.h"
 #include "app/masterdata/campisoggetto.h"
@@ -252,7 +253,7 @@ core::ConAvvisi<Esito<>> SalvaDocumento(std::unique_ptr<db::Recordset> &rs, cons
     const QString pagamentoSalvato = nuovo ? QString() : testo(*rs, QStringLiteral("CLI_PAGAMENTO_CODICE"));
     const bool pagamentoCambiato = !pagamentoSalvato.isEmpty() && pagamentoSalvato != cliente.pagamentoCodice;
 
-    const QList<std::pair<QString, QVariant>> valori = {
+    const core::Campi valori = {
             {QStringLiteral("CODICE"), codice},
             {QStringLiteral("DOCUMENTO_NR"), testa.numero},
             {QStringLiteral("DOCUMENTO_NR_VAR"), chiave(testa.suffisso)},
@@ -284,19 +285,12 @@ core::ConAvvisi<Esito<>> SalvaDocumento(std::unique_ptr<db::Recordset> &rs, cons
             {QStringLiteral("TRASPORTO_A_CURA"), cliente.trasporto},
             {QStringLiteral("NOTES"), cliente.note},
     };
-    for (const auto &[campo, valore] : valori) {
-        if (!rs->setValue(campo, valore)) {
-            const Errore errore = causaDi(core::ado(), rs.get());
-            rs->cancelUpdate();
-            core::ChiudiRecordset(rs);
-            return {errore};
-        }
-    }
-    if (!rs->update()) {
-        const Errore errore = causaDi(core::ado(), rs.get());
+    // Through the program's one writer of columns: a box left empty writes nothing over a Null,
+    // nor a Null over an empty text.
+    if (const Esito<> scritta = core::ScriviCampi(*rs, valori); !scritta) {
         rs->cancelUpdate();
         core::ChiudiRecordset(rs);
-        return {errore};
+        return {scritta.causa()};
     }
     core::ChiudiRecordset(rs);
 

@@ -2,6 +2,27 @@
 
 namespace masterdata {
 
+void Scelte::inizia(bool nuova)
+{
+    m_nuova = nuova;
+    m_colonne.clear();
+}
+
+void Scelte::segna(const QString &colonna)
+{
+    m_colonne.insert(colonna.toUpper());
+}
+
+void Scelte::dimentica(const QString &colonna)
+{
+    m_colonne.remove(colonna.toUpper());
+}
+
+bool Scelte::scelta(const QString &colonna) const
+{
+    return m_nuova || m_colonne.contains(colonna.toUpper());
+}
+
 QVariant ValoreCampo(const core::Campi &campi, const QString &colonna)
 {
     for (const auto &campo : campi) {
@@ -12,20 +33,14 @@ QVariant ValoreCampo(const core::Campi &campi, const QString &colonna)
 }
 
 std::optional<core::Copia> CopiaScelta(const OrigineCopia &origine, const core::Campi &campi,
-                                       const std::function<QVariant(const QString &)> &caricato)
+                                       const Scelte &scelte)
 {
     const QVariant chiave = ValoreCampo(campi, origine.chiave);
-    if (chiave.toString().isEmpty())
+    if (chiave.toString().isEmpty() || !scelte.scelta(origine.chiave))
         return std::nullopt;
-    bool scelta = chiave != caricato(origine.chiave);
     QVariantMap comeScelta;
-    for (const auto &[colonna, destinazione] : origine.colonne) {
-        const QVariant valore = ValoreCampo(campi, destinazione);
-        comeScelta.insert(colonna, valore);
-        scelta = scelta || valore != caricato(destinazione);
-    }
-    if (!scelta)
-        return std::nullopt;
+    for (const auto &[colonna, destinazione] : origine.colonne)
+        comeScelta.insert(colonna, ValoreCampo(campi, destinazione));
     return core::Copia{core::RigaCaricata(origine.tabella, {origine.colonnaChiave}, {chiave}, comeScelta),
                        origine.colonne, origine.fisse, origine.trattenuta};
 }

@@ -569,6 +569,7 @@ bool frmArticoli::NuovoRecord()
     frmAvvisoTransazione::showBeforeEdit(ado->GestioneCommit(ADOjet_Conn::AskTransaction));
 
     m_caricata = {};
+    m_scelte.inizia(true);
     m_rs = ado->RSLock(SqlFragment{QStringLiteral("SELECT * FROM ARTICOLI_ANAGRAFICA WHERE CODICE=?"),
                                    {QStringLiteral("")}});
     if (m_rs && m_rs->rowCount() > 0)
@@ -638,6 +639,7 @@ bool frmArticoli::ModificaRecord()
 
     mostraArticolo(*m_rs);
     m_caricata = core::RigaCaricata(*m_rs);
+    m_scelte.inizia(false);
     mostraAreaModifica();
     return true;
 }
@@ -668,10 +670,12 @@ void frmArticoli::mostraArticolo(const db::Recordset &rs, const QStringList &div
         cboCategoria->setText(testo(rs[QStringLiteral("NOME_CATEGORIA")]));
         cboCategoria->setTag(testo(rs[QStringLiteral("CODICE_CATEGORIA")]));
         restringiSubcategorie(cboCategoria->tag());
+        m_scelte.dimentica(QStringLiteral("CODICE_CATEGORIA"));
     }
     if (mostra({"NOME_SUBCATEGORIA", "CODICE_SUBCATEGORIA"})) {
         cboSubcategoria->setText(testo(rs[QStringLiteral("NOME_SUBCATEGORIA")]));
         cboSubcategoria->setTag(testo(rs[QStringLiteral("CODICE_SUBCATEGORIA")]));
+        m_scelte.dimentica(QStringLiteral("CODICE_SUBCATEGORIA"));
     }
     if (mostra({"UM"}))
         txtUnitaMisura->setText(testo(rs[QStringLiteral("UM")]));
@@ -700,11 +704,13 @@ void frmArticoli::mostraArticolo(const db::Recordset &rs, const QStringList &div
     if (mostra({"NOME_FORNITORE", "CODICE_FORNITORE"})) {
         cboFornitore->setText(testo(rs[QStringLiteral("NOME_FORNITORE")]));
         cboFornitore->setTag(testo(rs[QStringLiteral("CODICE_FORNITORE")]));
+        m_scelte.dimentica(QStringLiteral("CODICE_FORNITORE"));
     }
     if (mostra({"IVA_CODICE", "IVA_ALIQUOTA", "IVA_DESCRIZIONE"})) {
         cboCodiceIva->setText(testo(rs[QStringLiteral("IVA_CODICE")]));
         lblAliquotaIva->setText(testo(rs[QStringLiteral("IVA_ALIQUOTA")]));
         lblDescrizioneIva->setText(testo(rs[QStringLiteral("IVA_DESCRIZIONE")]));
+        m_scelte.dimentica(QStringLiteral("IVA_CODICE"));
     }
     m_riempimento = false;
 }
@@ -736,10 +742,9 @@ QList<frmArticoli::CopiaScelta> frmArticoli::copieScelte(const core::Campi &camp
           {t("ALIQUOTA")}, false},
          cboCodiceIva, masterdata::CodiceIvaSconosciuto()},
     };
-    const auto caricato = [this](const QString &colonna) { return m_caricata.valore(colonna); };
     QList<CopiaScelta> copie;
     for (const auto &o : origini) {
-        if (const std::optional<core::Copia> copia = masterdata::CopiaScelta(o.origine, campi, caricato))
+        if (const std::optional<core::Copia> copia = masterdata::CopiaScelta(o.origine, campi, m_scelte))
             copie.append({*copia, o.casella, o.scomparsa});
     }
     return copie;
@@ -1062,6 +1067,7 @@ void frmArticoli::restringiSubcategorie(const QString &codiceCategoria)
 
 void frmArticoli::cboCategoria_RowChosen(const QString &Key)
 {
+    m_scelte.segna(QStringLiteral("CODICE_CATEGORIA"));
     // The category already chosen, named again (typed over, chosen again from the list), is a
     // kept choice: the sub-category picked in it stays.
     if (!Key.isEmpty() && Key == cboCategoria->tag())
@@ -1085,6 +1091,7 @@ void frmArticoli::cboCategoria_SelectionCleared()
 
 void frmArticoli::cboSubcategoria_RowChosen(const QString &Key)
 {
+    m_scelte.segna(QStringLiteral("CODICE_SUBCATEGORIA"));
     cboSubcategoria->setTag(Key);
     core::SetFocusSicuro(cboFornitore);
     cboFornitore->openDropDown();
@@ -1092,6 +1099,7 @@ void frmArticoli::cboSubcategoria_RowChosen(const QString &Key)
 
 void frmArticoli::cboFornitore_RowChosen(const QString &Key, const widgets::ListItem &Item)
 {
+    m_scelte.segna(QStringLiteral("CODICE_FORNITORE"));
     // The supplier already chosen, named again, keeps the VAT code as it stands.
     if (!Key.isEmpty() && Key == cboFornitore->tag())
         return;
@@ -1106,6 +1114,7 @@ void frmArticoli::cboFornitore_RowChosen(const QString &Key, const widgets::List
 
 void frmArticoli::cboCodiceIva_RowChosen(const widgets::ListItem &Item)
 {
+    m_scelte.segna(QStringLiteral("IVA_CODICE"));
     cboCodiceIva->setTag(Item.Tag);
     lblDescrizioneIva->setText(Item.SubItems(1));
     lblAliquotaIva->setText(Item.SubItems(2));

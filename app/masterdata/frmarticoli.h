@@ -4,6 +4,7 @@
 #include "app/core/finestre.h"
 #include "app/core/gestioneerrori.h"
 #include "app/core/rigacaricata.h"
+#include "app/masterdata/copiascelta.h"
 #include "platform/db/money.h"
 #include "platform/db/recordset.h"
 #include "platform/widgets/qvlistbox.h"
@@ -144,7 +145,7 @@ private:
         QString scomparsa;
     };
     // The copies of rows chosen in this edit that `campi` writes: all of a new article's, and
-    // those an edit writes otherwise than the article held them.
+    // those of the boxes the user chose a row in.
     QList<CopiaScelta> copieScelte(const core::Campi &campi) const;
     void mostraAreaModifica();
     void tornaAllaConsultazione();
@@ -166,6 +167,8 @@ private:
     // The edited row as loaded (when the edit began, or when a "Conferma" last found it changed):
     // "Conferma" writes nothing over values that another window or workstation has changed since.
     core::RigaCaricata m_caricata;
+    // The boxes the user chose a row in during this edit: only their copies are taken again.
+    masterdata::Scelte m_scelte;
     // While set, the amounts are shown as given, not worked out.
     bool m_riempimento = false;
 };

@@ -20,6 +20,7 @@
 namespace {
 const QString SelezionareCategoria
         = QStringLiteral("Selezionare la Categoria dalla relativa casella prima di procedere");
+const QString CodiceCategoria = QStringLiteral("CODICE_CATEGORIA");
 } // namespace
 
 frmArticoliSubCategoria::frmArticoliSubCategoria(QWidget *parent)
@@ -81,6 +82,7 @@ void frmArticoliSubCategoria::Form_Load()
 void frmArticoliSubCategoria::cboCategoria_rowChosen(QString *Key, widgets::ListItem *Item)
 {
     Q_UNUSED(Item);
+    m_scelte.segna(CodiceCategoria);
     cboCategoria->setTag(Key ? *Key : QString());
 }
 
@@ -117,6 +119,7 @@ bool frmArticoliSubCategoria::NuovoRecord()
     if (!rsModifica->addNew())
         return erroreDati(Errore(rsModifica->lastError()));
     lblCodice->setText(core::GeneraCodice());
+    m_scelte.inizia(true);
     cboCategoria->setTag(QString());
     cboCategoria->setText(QString());
     txtSubcategoria->clear();
@@ -137,6 +140,7 @@ bool frmArticoliSubCategoria::ModificaRecord()
     if (!rsModifica->hasCurrentRow())
         return rigaEliminataAltrove();
     lblCodice->setText(rsModifica->value(QStringLiteral("CODICE")).toString());
+    m_scelte.inizia(false);
     mostraSalvati({QStringLiteral("NOME_SUBCATEGORIA"), QStringLiteral("CODICE_CATEGORIA")});
     ImpostaModifica(true);
     core::SetFocusSicuro(txtSubcategoria);
@@ -152,6 +156,7 @@ bool frmArticoliSubCategoria::mostraSalvati(const QStringList &cambiate)
         || cambiate.contains(QLatin1String("NOME_CATEGORIA"))) {
         cboCategoria->setTag(rsModifica->value(QStringLiteral("CODICE_CATEGORIA")).toString());
         cboCategoria->setText(rsModifica->value(QStringLiteral("NOME_CATEGORIA")).toString());
+        m_scelte.dimentica(CodiceCategoria);
     }
     return true;
 }
@@ -181,24 +186,18 @@ bool frmArticoliSubCategoria::SalvaRecord()
         return false;
     const QString codice = lblCodice->text();
     // The category's name is the categories window's to carry into the sub-categories: an edit
-    // that keeps the category leaves it as stored, so that a rename made meanwhile stays. A
-    // category chosen takes its name as stored when the row is written.
-    const QString categoria = cboCategoria->tag();
-    const bool categoriaScelta = rsModifica->editMode() == db::EditMode::Add
-            || categoria.compare(m_caricata.valore(QStringLiteral("CODICE_CATEGORIA")).toString(),
-                                 Qt::CaseInsensitive)
-                    != 0;
+    // in which no category was chosen leaves it as stored, so that a rename made meanwhile stays.
+    // A category chosen takes its name as stored when the row is written.
     if (!imposta(QStringLiteral("CODICE"), codice)
-        || (categoriaScelta
-            && (!imposta(QStringLiteral("CODICE_CATEGORIA"), categoria.toUpper())
+        || (m_scelte.scelta(CodiceCategoria)
+            && (!imposta(CodiceCategoria, cboCategoria->tag().toUpper())
                 || !imposta(QStringLiteral("NOME_CATEGORIA"), cboCategoria->text().toUpper())))
         || !imposta(QStringLiteral("NOME_SUBCATEGORIA"), txtSubcategoria->text().toUpper()))
         return erroreDati(Errore(rsModifica->lastError()));
     const QString nome = QStringLiteral("NOME_CATEGORIA");
     const masterdata::OrigineCopia origine{QStringLiteral("ARTICOLI_CATEGORIE"), QStringLiteral("CODICE"),
-                               QStringLiteral("CODICE_CATEGORIA"), {{nome, nome}}};
-    if (const std::optional<core::Copia> scelta = masterdata::CopiaScelta(
-                origine, m_campi, [this](const QString &colonna) { return m_caricata.valore(colonna); }))
+                                           CodiceCategoria, {{nome, nome}}};
+    if (const std::optional<core::Copia> scelta = masterdata::CopiaScelta(origine, m_campi, m_scelte))
         copia(*scelta, SelezionareCategoria);
 
     const std::optional<QList<SqlFragment>> collegati = AggiornaCollegati(codice);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/masterdata/codetableform.h"
+#include "app/masterdata/copiascelta.h"
 
 #include <QList>
 
@@ -54,4 +55,6 @@ private:
     widgets::mkDBLV *cboCategoria = nullptr;
     QLabel *lblCodice = nullptr;
     QLineEdit *txtSubcategoria = nullptr;
+    // Whether the user chose a category during the edit: only then are its key and name written.
+    masterdata::Scelte m_scelte;
 };

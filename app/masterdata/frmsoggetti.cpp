@@ -354,12 +354,14 @@ void frmSoggetti::collega()
                 [this, combo](QString *, widgets::ListItem *item) { cittaDepositoScelta(combo, *item); });
     }
     connect(cboIva, &widgets::mkDBLV::rowChosen, this, [this](QString *key, widgets::ListItem *item) {
+        m_scelte.segna(QStringLiteral("IVA_CODICE"));
         cboIva->setText(*key);
         lblIVADesc->setText(item->SubItems(1));
         lblIVAPerc->setText(item->SubItems(2));
     });
     connect(cboTipoPagamento, &widgets::qvCboPagamenti::PagamentoScelto, this,
             [this](const QString &codice, const QString &descrizione) {
+                m_scelte.segna(QStringLiteral("CodicePagamento"));
                 cboTipoPagamento->setCodicePagamento(codice);
                 lblPagamentoDESC->setText(descrizione);
             });
@@ -816,7 +818,7 @@ void frmSoggetti::tlbBase_ButtonClick(const QString &key)
                    MsgIcon::Critical);
             codice = QStringLiteral("0");
         } else {
-            if (!masterdata::PrendiCopieScelte(*this, *rsScheda))
+            if (!masterdata::PrendiCopieScelte(*this))
                 return;
             codice = masterdata::SalvaSchedaSoggetto(*this, rsScheda);
             const bool salvato = !codice.isEmpty();
@@ -933,8 +935,10 @@ void frmSoggetti::AvvisaSoggettoEliminato()
 void frmSoggetti::cboTipologia_ItemClick(const QString &key, const widgets::ListItem &item)
 {
     cboTipologia->setTag(item.Tag);
-    if (bNuovoSoggetto || bModificaSoggetto)
+    if (bNuovoSoggetto || bModificaSoggetto) {
+        m_scelte.segna(QStringLiteral("TipoSoggetto"));
         return;
+    }
     const QString precedente = codiceCorrente();
     ApriElenco(key);
     if (rsElenco && rsElenco->moveFirst()) {

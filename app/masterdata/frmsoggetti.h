@@ -4,6 +4,7 @@
 #include "app/core/listaimmagini.h"
 #include "app/core/unitadilavoro.h"
 #include "app/masterdata/campisoggetto.h"
+#include "app/masterdata/copiascelta.h"
 #include "platform/widgets/listitem.h"
 
 #include <QString>
@@ -61,7 +62,7 @@ bool ApriSchedaSoggetto(frmSoggetti &frm, bool bNuovo, bool bSfoglia, std::uniqu
 // since the choice is refused in the box's words and gives false, nothing changed; so does a
 // failed read, after its error box. A payment type deleted since is kept as chosen, as the
 // payment box keeps a code it no longer lists.
-bool PrendiCopieScelte(frmSoggetti &frm, const db::Recordset &rs);
+bool PrendiCopieScelte(frmSoggetti &frm);
 
 // Writes the card's fields into its locked row, offering first to add a city combination the
 // city table lacks. The key of the row written, or an empty text after a failure (reported,
@@ -176,7 +177,7 @@ protected:
 private:
     friend bool masterdata::ApriSchedaSoggetto(frmSoggetti &, bool, bool, std::unique_ptr<db::Recordset> &);
     friend QString masterdata::SalvaSchedaSoggetto(frmSoggetti &, std::unique_ptr<db::Recordset> &);
-    friend bool masterdata::PrendiCopieScelte(frmSoggetti &, const db::Recordset &);
+    friend bool masterdata::PrendiCopieScelte(frmSoggetti &);
 
     void creaIntestazione();
     QWidget *creaAnagrafica();
@@ -245,6 +246,8 @@ private:
     bool bModificaSoggetto = false;
     // The card's transaction, from Aggiungi or Modifica to Conferma or Annulla.
     std::optional<UnitaDiLavoro> m_unita;
+    // The boxes the user chose a row in during the edit: only their copies are taken again.
+    masterdata::Scelte m_scelte;
     bool bNuovoReperibile = false;
     bool bModificaDeposito = false;
     ListaImmagini m_immaginiReperibili;

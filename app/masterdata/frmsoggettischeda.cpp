@@ -179,6 +179,7 @@ bool ApriSchedaSoggetto(frmSoggetti &frm, bool bNuovo, bool bSfoglia, std::uniqu
         return true;
 
     frm.cboRagioneSociale->setReportChoice(false);
+    frm.m_scelte.inizia(bNuovo);
     if (bNuovo) {
         for (widgets::mkDBLV *combo :
              {frm.cboRagioneSociale, frm.cboTipologia, frm.cboCitta, frm.cboCAP, frm.cboProvincia,
@@ -219,7 +220,7 @@ bool ApriSchedaSoggetto(frmSoggetti &frm, bool bNuovo, bool bSfoglia, std::uniqu
     return true;
 }
 
-bool PrendiCopieScelte(frmSoggetti &frm, const db::Recordset &rs)
+bool PrendiCopieScelte(frmSoggetti &frm)
 {
     core::Campi campi = {
             {QStringLiteral("TipoSoggetto"), frm.cboTipologia->text()},
@@ -251,9 +252,8 @@ bool PrendiCopieScelte(frmSoggetti &frm, const db::Recordset &rs)
               {{t("Descrizione"), t("DescPagamento")}}, {}, false},
              nullptr, QString(), -1},
     };
-    const auto caricato = [&rs](const QString &colonna) { return rs.value(colonna); };
     for (const auto &o : origini) {
-        const std::optional<core::Copia> copia = CopiaScelta(o.origine, campi, caricato);
+        const std::optional<core::Copia> copia = CopiaScelta(o.origine, campi, frm.m_scelte);
         if (!copia)
             continue;
         const Esito<core::Rilettura> letta = core::PrendiCopia(ado(), *copia, campi);
@@ -280,7 +280,11 @@ QString SalvaSchedaSoggetto(frmSoggetti &frm, std::unique_ptr<db::Recordset> &rs
 {
     Errore errore;
     bool ok = rs && rs->hasCurrentRow();
+    // A new subject's row holds its key alone: its empty texts are stored empty.
+    const bool nuovo = frm.m_scelte.nuova();
     auto scrivi = [&](const char *campo, const QVariant &valore) {
+        if (ok && !nuovo && core::TestoVuotoSuNull(rs->value(QString::fromLatin1(campo)), valore))
+            return;
         if (ok && !rs->setValue(QString::fromLatin1(campo), valore)) {
             ok = false;
             errore = causa(rs.get());

@@ -13,6 +13,7 @@
 #include "app/core/recordtoolbar.h"
 #include "app/core/tabelle/masterdata.h"
 #include "app/core/unitadilavoro.h"
+#include "app/masterdata/copiascelta.h"
 #include "app/masterdata/limiticampi.h"
 #include "app/payments/frmpagamenticerca.h"
 #include "platform/db/recordset.h"
@@ -285,6 +286,7 @@ void frmPagamentiAnagrafica::creaControlli()
 
     using widgets::ListItem;
     connect(cboCategoria, &widgets::mkDBLV::rowChosen, this, [this](QString *Key, ListItem *Item) {
+        m_scelte.segna(QStringLiteral("CAT"));
         cboCategoria->setText(*Key);
         lblCatDesc->setText(Item->SubItems(1));
     });
@@ -550,6 +552,7 @@ bool frmPagamentiAnagrafica::ApriTipoPagamento(bool nuovo, bool bSfoglia, std::u
     }
 
     cboCategoria->setConnessione(core::vars().cnnDatabase);
+    m_scelte.inizia(nuovo);
     if (nuovo) {
         for (widgets::mkDBLV *box : {cboCategoria, cboCodice, cboNome})
             box->setText(QString());
@@ -587,6 +590,7 @@ void frmPagamentiAnagrafica::mostraColonna(const QString &colonna, const db::Rec
     if (colonna == u"CAT") {
         cboCategoria->setText(valore);
         lblCatDesc->setText(testo(r[QStringLiteral("CAT_DESCR")]));
+        m_scelte.dimentica(colonna);
     } else if (colonna == u"CAT_DESCR") {
         // Beside the category it names, not beside another one the user chose.
         if (cboCategoria->text() == testo(r[QStringLiteral("CAT")]))
@@ -621,11 +625,6 @@ frmPagamentiAnagrafica::SalvaTipoPagamento(std::unique_ptr<db::Recordset> &rs, s
     if (!rs || !rs->isOpen())
         return Salvataggio::Fallito;
     const bool nuovo = rs->editMode() == db::EditMode::Add;
-    // The category's name is the categories window's to carry into the types: an edit that keeps
-    // the category it loaded leaves both as stored, so that a rename or a move made meanwhile is
-    // not written back over.
-    const bool categoriaScelta
-            = nuovo || cboCategoria->text() != testo(m_caricata.valore(QStringLiteral("CAT")));
     core::Campi campi = {
             {QStringLiteral("Codice"), cboCodice->text().toUpper()},
             {QStringLiteral("Descrizione"), cboNome->text()},
@@ -638,6 +637,20 @@ frmPagamentiAnagrafica::SalvaTipoPagamento(std::unique_ptr<db::Recordset> &rs, s
             {QStringLiteral("GiornoScad"), cboGiorno->currentText()},
             {QStringLiteral("Notes"), txtNote->text()},
     };
+    // The category's name is the categories window's to carry into the types: an edit in which no
+    // category was chosen leaves both as stored, so that a rename or a move made meanwhile is not
+    // written back over. A category chosen is written as its row stores it now, held until the
+    // unit ends: a rename made since it was chosen is what the type copies, never the name listed
+    // then.
+    if (m_scelte.scelta(QStringLiteral("CAT")))
+        campi.append({QStringLiteral("CAT"), cboCategoria->text()});
+    const std::optional<core::Copia> copia = masterdata::CopiaScelta(
+            {QStringLiteral("CAT_PAGA"),
+             QStringLiteral("CAT"),
+             QStringLiteral("CAT"),
+             {{QStringLiteral("CAT"), QStringLiteral("CAT")},
+              {QStringLiteral("DESCRIZIONE"), QStringLiteral("CAT_DESCR")}}},
+            campi, m_scelte);
     ADOjet_Conn *a = ado();
     if (!a)
         return Salvataggio::Fallito;
@@ -651,14 +664,8 @@ frmPagamentiAnagrafica::SalvaTipoPagamento(std::unique_ptr<db::Recordset> &rs, s
         *errore = unita.causa() ? std::nullopt : std::optional<Errore>(causa(rs.get()));
         return Salvataggio::Fallito;
     }
-    if (categoriaScelta) {
-        // The category as its row stores it now, held until the unit ends: a rename made since it
-        // was chosen is what the type copies, never the name listed then.
-        const core::Copia copia{core::RigaCaricata(QStringLiteral("CAT_PAGA"), {QStringLiteral("CAT")},
-                                                   {cboCategoria->text()}, {}),
-                                {{QStringLiteral("CAT"), QStringLiteral("CAT")},
-                                 {QStringLiteral("DESCRIZIONE"), QStringLiteral("CAT_DESCR")}}};
-        const Esito<core::Rilettura> categoria = core::PrendiCopia(*a, copia, campi);
+    if (copia) {
+        const Esito<core::Rilettura> categoria = core::PrendiCopia(*a, *copia, campi);
         if (!categoria) {
             *errore = categoria.causa();
             return Salvataggio::Fallito;

@@ -3,6 +3,7 @@
 #include "app/core/bloccoriga.h"
 #include "app/core/finestre.h"
 #include "app/core/rigacaricata.h"
+#include "app/masterdata/copiascelta.h"
 
 #include <QString>
 
@@ -130,6 +131,8 @@ private:
     // The type being modified as loaded: what the program's write-back rule compares the row as
     // stored with.
     core::RigaCaricata m_caricata;
+    // Whether the user chose a category during the edit: only then is it written, as stored.
+    masterdata::Scelte m_scelte;
     QString strSQL;
     QVariant vSegnalibro;
 };

@@ -750,6 +750,86 @@ private slots:
         QCOMPARE(salvati(), salvato);
     }
 
+    // A copy the article holds, older than the row it came from (a rate of 20 where its VAT code
+    // now says 22, a description left Null), is no choice: an edit that leaves the VAT box alone
+    // writes it back as it was, at the first "Conferma". Only a code chosen in the box during the
+    // edit is taken as stored; the choice goes once the box shows the article as stored again.
+    void anOlderCopyNobodyChoseIsKept_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("scelta"); // the VAT code chosen in the box, or none
+        QTest::addColumn<QString>("altra");  // the other workstation's statement during the edit
+        QTest::addColumn<QStringList>("avvisi");  // the boxes of the first "Conferma"
+        QTest::addColumn<QString>("salvato"); // VAT code|description|rate|price VAT|notes at the end
+        struct Caso
+        {
+            const char *nome, *scelta, *altra;
+            QStringList avvisi;
+            const char *salvato;
+        };
+        const Caso casi[] = {
+            {"only the notes", "", "", {}, "22|<Null>|20|4,10|nuova nota"},
+            {"the same code chosen again", "22", "", {}, "22|IVA ORDINARIA|22|4,51|nuova nota"},
+            {"a code chosen, then the article's rate shown as stored", "04",
+             "UPDATE ARTICOLI_ANAGRAFICA SET IVA_ALIQUOTA=21 WHERE CODICE='A1'",
+             {"L'articolo è stato modificato da un'altra finestra o postazione: i dati salvati sono "
+              "stati ricaricati."},
+             "22|<Null>|21|4,10|nuova nota"},
+        };
+        for (const QString &engine : db::testing::engines()) {
+            for (const Caso &c : casi) {
+                QTest::addRow("%s, %s", qPrintable(engine), c.nome)
+                        << engine << QString(c.scelta) << QString(c.altra) << c.avvisi
+                        << QString::fromUtf8(c.salvato);
+            }
+        }
+    }
+
+    void anOlderCopyNobodyChoseIsKept()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QString, scelta);
+        QFETCH(QString, altra);
+        QFETCH(QStringList, avvisi);
+        QFETCH(QString, salvato);
+        VENDARO_TEST_DATABASE(database, engine);
+        const auto chiudi = qScopeGuard([this] { programma.reset(); });
+        programma->usa(database);
+        semina();
+        articolo("A1", "Riso Arborio");
+        QVERIFY(programma->esegui(QStringLiteral(
+                "UPDATE ARTICOLI_ANAGRAFICA SET IVA_DESCRIZIONE=NULL, IVA_ALIQUOTA=20, PREZZO_IVA=?, "
+                "PREZZO_IVATO=? WHERE CODICE='A1'"),
+                {euro("4,1"), euro("24,6")}));
+        db::testing::AltraConnessione altraPostazione(database);
+        QVERIFY2(altraPostazione.isOpen(), qPrintable(altraPostazione.error().text()));
+        frmArticoli *form = apri();
+        premi(form, "Modifica");
+        QVERIFY(form->inModifica());
+        form->txtNote->setPlainText(QStringLiteral("nuova nota"));
+        if (!scelta.isEmpty())
+            scegli(form->cboCodiceIva, scelta);
+        if (!altra.isEmpty())
+            QVERIFY(masterfixture::esegui(altraPostazione.db(), altra));
+
+        premi(form, "Conferma");
+        QCOMPARE(prompter->texts(), avvisi);
+        if (!avvisi.isEmpty()) {
+            prompter->messages.clear();
+            premi(form, "Conferma");
+            QCOMPARE(prompter->texts(), QStringList());
+        }
+        QVERIFY(!form->inModifica());
+        const QVariantMap r = riga("A1");
+        const auto v = [&r](const char *campo) {
+            const QVariant valore = r.value(QLatin1String(campo));
+            return valore.isNull() ? QStringLiteral("<Null>") : valore.toString();
+        };
+        QCOMPARE(v("IVA_CODICE") + '|' + v("IVA_DESCRIZIONE") + '|' + v("IVA_ALIQUOTA") + '|'
+                         + Money::fromUnits(r.value("PREZZO_IVA").toLongLong()).toString(2) + '|' + v("NOTES"),
+                 salvato);
+    }
+
     // On the server the subject card holds its subject for the whole edit: a supplier chosen on
     // the article meanwhile is still stored, by its name as stored, without waiting for that edit.
     void aSupplierInTheSubjectCardElsewhereIsStillChosen()

@@ -560,6 +560,57 @@ private slots:
         QCOMPARE(valore(colonne, QStringLiteral("S1")), salvato);
     }
 
+    // A copy the subject holds, older than the row it came from (a rate of 20 where its VAT code
+    // now says 22, a description left Null), is no choice: the customer's rate is not changed
+    // behind the user's back by an edit of its notes. A code chosen in the box is taken as stored.
+    void anOlderCopyNobodyChoseIsKept_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("scelta"); // the VAT code chosen in the box, or none
+        QTest::addColumn<QString>("salvato"); // VAT code|description|rate|notes
+        for (const QString &engine : db::testing::engines()) {
+            QTest::addRow("%s, only the notes", qPrintable(engine))
+                    << engine << QString() << QStringLiteral("22|<Null>|20|nuova nota");
+            QTest::addRow("%s, the same code chosen again", qPrintable(engine))
+                    << engine << QStringLiteral("22") << QStringLiteral("22|IVA ORDINARIA|22|nuova nota");
+        }
+    }
+
+    void anOlderCopyNobodyChoseIsKept()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QString, scelta);
+        QFETCH(QString, salvato);
+        VENDARO_TEST_DATABASE(database, engine);
+        const auto chiudi = qScopeGuard([this] { programma.reset(); });
+        programma->usa(database);
+        semina();
+        QVERIFY(programma->esegui(QStringLiteral(
+                "INSERT INTO CODICI_IVA (CODICE, DESCRIZIONE, ALIQUOTA) VALUES ('22', 'IVA ORDINARIA', 22)")));
+        QVERIFY(programma->esegui(QStringLiteral(
+                "UPDATE SOGGETTI_ANAGRAFICA SET IVA_CODICE='22', IVA_DESCRIZIONE=NULL, IVA_ALIQUOTA=20 "
+                "WHERE CODICE_SOGGETTO='S1'")));
+        platform::FakePrompter prompter;
+        frmSoggetti *card = apri();
+        card->tlbBase_ButtonClick(QStringLiteral("Primo"));
+        QCOMPARE(card->lblCodice->text(), QStringLiteral("S1"));
+        card->tlbBase_ButtonClick(QStringLiteral("Modifica"));
+        QVERIFY(card->inModifica());
+        card->txtNote->setPlainText(QStringLiteral("nuova nota"));
+        if (!scelta.isEmpty()) {
+            card->cboIva->setText(scelta);
+            QVERIFY(card->cboIva->lookUpText());
+        }
+        card->tlbBase_ButtonClick(QStringLiteral("Conferma"));
+        QCOMPARE(prompter.texts(), QStringList());
+        QVERIFY(!card->inModifica());
+        QCOMPARE(valore(QStringLiteral("COALESCE(IVA_CODICE, '<Null>') || '|' || "
+                                       "COALESCE(IVA_DESCRIZIONE, '<Null>') || '|' || IVA_ALIQUOTA || '|' || "
+                                       "Notes"),
+                        QStringLiteral("S1")),
+                 salvato);
+    }
+
     void turnoverTheColumnCannotHoldIsRefused_data()
     {
         QTest::addColumn<QString>("engine");

@@ -47,7 +47,10 @@
 // nothing the user left alone; or it says so in its own sentence, with nothing written, and its
 // next "Conferma" writes the user's change over the row as stored. A window that holds its row
 // for the whole edit passes by the other's write being refused. With no other workstation, a row
-// of amounts such as 1,10, empty columns and trailing spaces saves at the first "Conferma".
+// of amounts such as 1,10, empty and Null columns, trailing spaces and copies older than the rows
+// they came from (a rate, a Null description) saves at the first "Conferma". What the rows store
+// is compared exactly: only a column the window is meant to store upper-cased, named with its
+// window, is compared ignoring letter case.
 //
 // A window joins the table with one descriptor (Finestra): how it opens on its row, how its edit
 // begins and is confirmed, the rows it writes, what the user changes there and what the other
@@ -72,18 +75,6 @@ QString comeTesto(const QVariant &valore)
                + QString::fromLatin1(
                        QCryptographicHash::hash(valore.toByteArray(), QCryptographicHash::Md5).toHex());
     return valore.toString();
-}
-
-// What a window may write back over a value without changing it: letter case, trailing spaces,
-// an empty text for a Null one.
-QString normalizzato(const QString &valore)
-{
-    if (valore == Nullo)
-        return QString();
-    QString out = valore;
-    while (out.endsWith(QLatin1Char(' ')))
-        out.chop(1);
-    return out.toUpper();
 }
 
 // A small icon of one colour, as an icon file holds it: made once, since the writer need not
@@ -298,6 +289,9 @@ struct Finestra
     QStringList riuscita;             // the boxes of a save that went through
     QMap<QString, MsgResult> domande; // questions any edit may make the window ask
     bool tieneLaRiga = false;
+    // Columns the window stores upper-cased whatever the user typed: any text it writes back there
+    // is the stored one in capitals.
+    QStringList maiuscole;
     QList<Utente> utenti;
     QList<Altrui> altri;
 };
@@ -558,6 +552,7 @@ Finestra categorieArticoli()
     f.righe = {
             {QStringLiteral("cat"), QStringLiteral("SELECT * FROM ARTICOLI_CATEGORIE WHERE CODICE='C1'")}};
     f.frase = frase("La categoria è stata modificata");
+    f.maiuscole = {QStringLiteral("cat.NOME_CATEGORIA")};
     // Its sub-category takes the new name too.
     f.domande = {
             {QStringLiteral("Risultano 1 SubCategorie collegate con questa categoria e verranno anche loro "
@@ -582,6 +577,7 @@ Finestra subcategorie()
     f.righe = {{QStringLiteral("sub"),
                 QStringLiteral("SELECT * FROM ARTICOLI_SUBCATEGORIE WHERE CODICE='S1'")}};
     f.frase = frase("La sottocategoria è stata modificata");
+    f.maiuscole = {QStringLiteral("sub.NOME_SUBCATEGORIA")};
     f.utenti = {
             digita("name", "txtSubcategoria", "TASSELLI", "sub.NOME_SUBCATEGORIA"),
             {QStringLiteral("category"),
@@ -616,6 +612,7 @@ Finestra codiciIva()
     f.dati << sql(QStringLiteral("UPDATE CODICI_IVA SET DESCRIZIONE='iva ordinaria ' WHERE CODICE='22'"));
     f.righe = {{QStringLiteral("iva"), QStringLiteral("SELECT * FROM CODICI_IVA WHERE CODICE='22'")}};
     f.frase = frase("Il codice IVA è stato modificato");
+    f.maiuscole = {QStringLiteral("iva.DESCRIZIONE")};
     f.utenti = {digita("rate", "txtAliquota", "21", "iva.ALIQUOTA"),
                 digita("description", "txtDescrizione", "ORDINARIA", "iva.DESCRIZIONE")};
     f.altri = perColonna(QStringLiteral("iva"), QStringLiteral("CODICI_IVA"), QStringLiteral("CODICE='22'"),
@@ -687,6 +684,7 @@ Finestra categoriePagamento()
                                  "VALUES ('RB', 'ricevuta bancaria ', 'RB', 'SI')"));
     f.righe = {{QStringLiteral("cat"), QStringLiteral("SELECT * FROM CAT_PAGA WHERE CAT='RB'")}};
     f.frase = frase("La categoria è stata modificata");
+    f.maiuscole = {QStringLiteral("cat.DESCRIZIONE")};
     // The description is the only column the user can change: the other changes it too.
     f.utenti = {digita("description", "txtDescrizione", "Ricevuta bancaria elettronica", "cat.DESCRIZIONE",
                        "RICEVUTA BANCARIA ELETTRONICA")};
@@ -703,7 +701,13 @@ Finestra articoli()
                         QStringLiteral("lstvwReperibile"), QStringLiteral("A1"));
     f.nome = QStringLiteral("article card");
     f.dati = anagrafiche();
-    f.dati << sql(Articolo, {qint64(0)});
+    // Its copies are older than their rows: the rate its amounts were worked out at (20, the code
+    // now says 22), a description never copied, a supplier since renamed.
+    f.dati << sql(Articolo, {qint64(0)})
+           << sql(QStringLiteral(
+                      "UPDATE ARTICOLI_ANAGRAFICA SET IVA_DESCRIZIONE=NULL, IVA_ALIQUOTA=20, COSTO_IVA=1000, "
+                      "COSTO_IVATO=6000, PREZZO_IVA=2200, PREZZO_IVATO=13200, "
+                      "NOME_FORNITORE='Rossi Forniture sas' WHERE CODICE='A1'"));
     f.righe = {
             {QStringLiteral("art"), QStringLiteral("SELECT * FROM ARTICOLI_ANAGRAFICA WHERE CODICE='A1'")}};
     f.frase = FraseArticolo;
@@ -728,11 +732,16 @@ Finestra articoli()
               {QStringLiteral("art.NOME_SUBCATEGORIA"), QStringLiteral("PINZE")}},
              {},
              {}},
+            // The supplier proposes its VAT code, a choice: the code's description and rate are
+            // taken, the amounts worked out at it.
             {QStringLiteral("supplier"),
              [=](Contesto &c) { c.scegli(QStringLiteral("cboFornitore"), fornitore(c)); },
              {{QStringLiteral("art.CODICE_FORNITORE"), QStringLiteral("F2")},
-              {QStringLiteral("art.NOME_FORNITORE"), QStringLiteral("Bianchi Utensili")}},
-             {},
+              {QStringLiteral("art.NOME_FORNITORE"), QStringLiteral("Bianchi Utensili")},
+              {QStringLiteral("art.IVA_DESCRIZIONE"), QStringLiteral("IVA ORDINARIA")},
+              {QStringLiteral("art.IVA_ALIQUOTA"), QStringLiteral("22")}},
+             {QStringLiteral("art.COSTO_IVA"), QStringLiteral("art.COSTO_IVATO"), QStringLiteral("art.PREZZO_IVA"),
+              QStringLiteral("art.PREZZO_IVATO")},
              {}},
     };
     f.altri = perColonna(QStringLiteral("art"), QStringLiteral("ARTICOLI_ANAGRAFICA"),
@@ -792,9 +801,11 @@ Finestra soggetti()
                       "VALUES "
                       "('S1', 'Verdi snc ', 'CLIENTE', 'A', 'via Roma 1', 'Milano', '20100', 'MI', "
                       "'Lombardia', "
-                      "'Italia', 'IT', '', '', '22', 'IVA ORDINARIA', 22, 'RD', 'Rimessa diretta', NULL, "
+                      "'Italia', 'IT', '', '', '22', NULL, 20, 'RD', 'Rimessa diretta vista fattura', NULL, "
                       "11000, "
                       "'', 0, '', '', '', '', '')"));
+    // Its copies are older than their rows: a rate of 20 where the code says 22, a description
+    // never copied, a payment type since renamed.
     f.righe = {{QStringLiteral("sog"),
                 QStringLiteral("SELECT * FROM SOGGETTI_ANAGRAFICA WHERE CODICE_SOGGETTO='S1'")}};
     f.tieneLaRiga = true;
@@ -1439,8 +1450,8 @@ class tst_DuePostazioni : public QObject
     // workstation left its row, the user's changes, and every other column as `altrui` (the rows
     // after the other's write) holds it. A column both changed (`sovrapposte`) holds the user's
     // value when `utenteVince`, else the other's.
-    static QStringList confronta(const Valori &dopo, const Valori &altrui, const Utente &u, const Altrui *a,
-                                 const QStringList &sovrapposte, bool utenteVince)
+    static QStringList confronta(const Finestra &f, const Valori &dopo, const Valori &altrui, const Utente &u,
+                                 const Altrui *a, const QStringList &sovrapposte, bool utenteVince)
     {
         QStringList out;
         for (auto it = altrui.cbegin(); it != altrui.cend(); ++it) {
@@ -1463,7 +1474,8 @@ class tst_DuePostazioni : public QObject
                 perche = QStringLiteral("the other's value");
             }
             const QString salvato = dopo.value(colonna, QStringLiteral("<missing>"));
-            if (normalizzato(salvato) != normalizzato(atteso))
+            const bool maiuscola = f.maiuscole.contains(colonna);
+            if (maiuscola ? salvato != atteso.toUpper() && salvato != atteso : salvato != atteso)
                 out << QStringLiteral("%1 stored '%2', expected '%3' (%4)")
                                 .arg(colonna, salvato, atteso, perche);
         }
@@ -1528,7 +1540,7 @@ class tst_DuePostazioni : public QObject
             if (!sovrapposte.isEmpty() && fase == InModifica && !v.rifiutata)
                 out << QStringLiteral("no box, though the other changed %1 under the edit")
                                 .arg(sovrapposte.join(QStringLiteral(", ")));
-            return out << confronta(v.dopo, v.altrui, u, a, sovrapposte, fase == Mostrata || v.rifiutata);
+            return out << confronta(f, v.dopo, v.altrui, u, a, sovrapposte, fase == Mostrata || v.rifiutata);
         }
         if (a && !a->rifiuto.isEmpty() && !v.rifiutata) {
             if (testi(v.primi) != QStringList{a->rifiuto})
@@ -1555,7 +1567,7 @@ class tst_DuePostazioni : public QObject
         if (!v.secondi.isEmpty())
             out << QStringLiteral("the second Conferma showed: ")
                             + testi(v.secondi).join(QStringLiteral(" | "));
-        for (const QString &p : confronta(v.dopoSecondo, v.altrui, u, a, sovrapposte, false))
+        for (const QString &p : confronta(f, v.dopoSecondo, v.altrui, u, a, sovrapposte, false))
             out << QStringLiteral("after the second Conferma: ") + p;
         return out;
     }
