@@ -292,6 +292,8 @@ struct Finestra
     // Columns the window stores upper-cased whatever the user typed: any text it writes back there
     // is the stored one in capitals.
     QStringList maiuscole;
+    // Columns every save of the window writes one value into, whatever is stored: that value.
+    QMap<QString, QString> riscritte;
     QList<Utente> utenti;
     QList<Altrui> altri;
 };
@@ -917,6 +919,8 @@ Finestra dettaglioScadenza()
                       "'', NULL, 0, '', '', '', '', 0, '', 0)"));
     f.righe = {{QStringLiteral("sca"), QStringLiteral("SELECT * FROM SCADENZE WHERE CODICE='SC1'")}};
     f.frase = FraseScadenza;
+    // Saving the deadline deals with its reminder.
+    f.riscritte = {{QStringLiteral("sca.AVVISA"), QStringLiteral("0")}};
     f.utenti = {digita("notes", "txtNote", "sollecitare", "sca.ANNOTAZIONI"),
                 digita("description", "txtDescrizione", "Rata di maggio", "sca.DESCRIZIONE")};
     f.altri = perColonna(QStringLiteral("sca"), QStringLiteral("SCADENZE"), QStringLiteral("CODICE='SC1'"),
@@ -1461,6 +1465,9 @@ class tst_DuePostazioni : public QObject
             if (a && a->copie.contains(colonna)) {
                 atteso = a->copie.value(colonna);
                 perche = QStringLiteral("the copy as the other workstation stored it");
+            } else if (f.riscritte.contains(colonna)) {
+                atteso = f.riscritte.value(colonna);
+                perche = QStringLiteral("what every save writes");
             } else if (sovrapposte.contains(colonna)) {
                 atteso = utenteVince ? u.attesi.value(colonna) : it.value();
                 perche = utenteVince ? QStringLiteral("the user's change")
