@@ -1,9 +1,13 @@
 #include "app/documents/fatturamostrata.h"
 
+#include "app/core/connessione.h"
 #include "app/core/eliminataaltrove.h"
 #include "app/core/frmavvisotransazione.h"
 #include "app/core/gestioneerrori.h"
+#include "app/core/generale.h"
 #include "app/documents/avvisifatture.h"
+
+#include <QSqlError>
 
 namespace documents {
 
@@ -14,7 +18,18 @@ QDate FatturaMostrata::dataDocumento() const
 
 bool haCausa(const Errore &e)
 {
-    return e.numero != 0 || !e.descrizione.isEmpty() || !e.codice.isEmpty();
+    if (e.numero != 0 || !e.descrizione.isEmpty() || !e.codice.isEmpty())
+        return true;
+    // A step cut off by the end of the server's session may come back with no cause of its own,
+    // or with one already told: the lost connection is told all the same, once for the click.
+    if (core::ConnessionePersa()) {
+        const QSqlError motivo = core::vars().cnnDatabase.lastError();
+        Errore persa(0, motivo.isValid() ? motivo.text()
+                                         : QStringLiteral("Connessione al database non disponibile"));
+        persa.connessionePersa = true;
+        core::AvvisoConnessionePersa(persa);
+    }
+    return false;
 }
 
 void avvisoTransazione()

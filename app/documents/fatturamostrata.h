@@ -29,6 +29,8 @@ protected:
 };
 
 // Whether a failure carries a cause to show: a refusal already told to the user carries none.
+// When it carries none and the session with the server has ended, the lost connection is told
+// (once for the click), as a cut may leave a step without the cause it met.
 bool haCausa(const Errore &e);
 
 // The notice a delete of the card shows while another window holds the transaction.

@@ -8,6 +8,7 @@
 #include "app/core/finestre.h"
 #include "app/core/generale.h"
 #include "app/documents/frmdocumentiinserisciarticolo.h"
+#include "app/documents/fatturamostrata.h"
 #include "app/documents/frmfattureattive.h"
 #include "app/documents/registracercadocumenti.h"
 #include "platform/ui/testsupport/doubles.h"
@@ -147,6 +148,33 @@ private slots:
         QVERIFY(letta.next());
         QCOMPARE(letta.value(0).toString(), QStringLiteral("RB30"));
         QVERIFY(!letta.next());
+    }
+
+    // A failure that comes back with no cause of its own once the session has ended (a refusal
+    // already told, a step cut off before it could name its cause) still tells the lost
+    // connection, once for the click; while the session lives it tells nothing.
+    void aFailureWithoutItsCauseTellsTheLostConnection()
+    {
+        VENDARO_TEST_DATABASE(database, db::testing::Postgres);
+        const auto chiudi = qScopeGuard([this] { programma.reset(); });
+        programma->usa(database);
+        QVERIFY(!documents::haCausa(Errore::giaMostrato()));
+        QVERIFY(!documents::haCausa(Errore()));
+        QCOMPARE(prompter->texts(), QStringList());
+        QVERIFY(documents::haCausa(Errore(3021, QStringLiteral("Nessun record corrente"))));
+
+        const QStringList pid = programma->colonna(QStringLiteral("SELECT pg_backend_pid()"));
+        QCOMPARE(pid.size(), 1);
+        db::testing::AltraConnessione altra(database);
+        QVERIFY2(altra.isOpen(), qPrintable(altra.error().text()));
+        QSqlQuery termina(altra.db());
+        QVERIFY(termina.exec(QStringLiteral("SELECT pg_terminate_backend(%1, 10000)").arg(pid.at(0))));
+        QVERIFY(termina.next());
+        QVERIFY(termina.value(0).toBool());
+
+        QVERIFY(!documents::haCausa(Errore::giaMostrato()));
+        QVERIFY(!documents::haCausa(Errore()));
+        verificaAvviso("a failure without its cause");
     }
 
     // The session ends while the COMMIT of a save awaits its reply: whether the server stored the
