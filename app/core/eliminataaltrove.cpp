@@ -112,6 +112,14 @@ Esito<QList<int>> EliminaSeNonUsata(const RigaDaEliminare &riga, const QList<Sql
     return esegui(statements, principale, &riga);
 }
 
+Esito<QList<int>> EliminaSeNonUsata(const RigaDaEliminare &riga)
+{
+    // Table and column are the program's own names; the key is bound.
+    const SqlFragment elimina{QStringLiteral("DELETE FROM %1 WHERE %2=?").arg(riga.tabella, riga.colonna),
+                              {riga.chiave}};
+    return esegui({elimina}, 0, &riga);
+}
+
 Esito<bool> RigaPresente(const QString &tabella, const QStringList &colonne, const QVariantList &chiave)
 {
     QStringList condizioni;

@@ -45,6 +45,8 @@ struct RigaDaEliminare
 // then the check's own box is shown, and the failure is one already shown.
 Esito<QList<int>> EliminaSeNonUsata(const RigaDaEliminare &riga, const QList<SqlFragment> &statements,
                                     qsizetype principale = 0);
+// The same for the row alone, deleted by its key.
+Esito<QList<int>> EliminaSeNonUsata(const RigaDaEliminare &riga);
 
 // Whether `tabella` still stores the row whose key `colonne` hold `chiave` (in order): the
 // question a window asks when a write by key found nothing, to tell a row deleted on another

@@ -287,17 +287,22 @@ void TestIntegrita::ricontrolloNellEliminazione_data()
         const char *riga;
     };
     const QList<Caso> casi{
-            {"TipoSoggetto", "SOGGETTI_ANAGRAFICA", "TipoSoggetto", "Nome tabella: ANAGRAFICA SOGGETTI (1 record)"},
-            {"Fornitore", "ARTICOLI_ANAGRAFICA", "CODICE_FORNITORE", "Nome tabella: ANAGRAFICA ARTICOLI(1 record)"},
+            {"TipoSoggetto", "SOGGETTI_ANAGRAFICA", "TipoSoggetto",
+             "Nome tabella: ANAGRAFICA SOGGETTI (1 record)"},
+            {"Fornitore", "ARTICOLI_ANAGRAFICA", "CODICE_FORNITORE",
+             "Nome tabella: ANAGRAFICA ARTICOLI(1 record)"},
             {"CategoriaArticoli", "ARTICOLI_SUBCATEGORIE", "CODICE_CATEGORIA",
              "Nome tabella: ARTICOLI SUB CATEGORIE(1 record)"},
             {"SubcategoriaArticoli", "ARTICOLI_ANAGRAFICA", "CODICE_SUBCATEGORIA",
              "Nome tabella: ANAGRAFICA ARTICOLI (1 record)"},
-            {"CodiceIva", "ARTICOLI_ANAGRAFICA", "IVA_CODICE", "Nome tabella: ANAGRAFICA ARTICOLI (1 record)"},
+            {"CodiceIva", "ARTICOLI_ANAGRAFICA", "IVA_CODICE",
+             "Nome tabella: ANAGRAFICA ARTICOLI (1 record)"},
             {"Articolo", "MAGAZZINO", "CODICE_ARTICOLO", "Nome tabella: MAGAZZINO (1 record)"},
-            {"Reperibile", "REPERIBILI", "ConstReperibile", "Nome tabella: REPERIBILI (Soggetti/Indirizzi) (1 record)"},
+            {"Reperibile", "REPERIBILI", "ConstReperibile",
+             "Nome tabella: REPERIBILI (Soggetti/Indirizzi) (1 record)"},
             {"CategoriaPagamenti", "TIPIPAGAMENTI", "CAT", "Nome tabella: ANAGRAFICA PAGAMENTI (1 record)"},
-            {"Pagamento", "SOGGETTI_ANAGRAFICA", "CodicePagamento", "Nome tabella: SOGGETTI ANAGRAFICA (1 record)"},
+            {"Pagamento", "SOGGETTI_ANAGRAFICA", "CodicePagamento",
+             "Nome tabella: SOGGETTI ANAGRAFICA (1 record)"},
     };
     for (const QString &engine : db::testing::engines()) {
         for (const Caso &c : casi) {
@@ -345,7 +350,8 @@ void TestIntegrita::eliminazioneSenzaRiferimenti_data()
     QTest::addColumn<QList<int>>("righe");
     QTest::addColumn<QStringList>("restano");
     for (const QString &engine : db::testing::engines()) {
-        QTest::addRow("%s: libera", qPrintable(engine)) << engine << "NUOVO" << QList<int>{1} << QStringList{"ALTRO"};
+        QTest::addRow("%s: libera", qPrintable(engine))
+                << engine << "NUOVO" << QList<int>{1} << QStringList{"ALTRO"};
         QTest::addRow("%s: gia eliminata", qPrintable(engine))
                 << engine << "ASSENTE" << QList<int>{0} << QStringList{"ALTRO", "NUOVO"};
     }
@@ -375,7 +381,8 @@ void TestIntegrita::eliminazioneSenzaRiferimenti()
 void TestIntegrita::altraPostazioneInScrittura_data()
 {
     QTest::addColumn<QString>("statement");
-    QTest::newRow("riga che lo nomina") << "INSERT INTO ARTICOLI_SUBCATEGORIE (ID, CODICE_CATEGORIA) VALUES (100000, 'NUOVO')";
+    QTest::newRow("riga che lo nomina")
+            << "INSERT INTO ARTICOLI_SUBCATEGORIE (ID, CODICE_CATEGORIA) VALUES (100000, 'NUOVO')";
     QTest::newRow("altra tabella contata") << "UPDATE ARTICOLI_ANAGRAFICA SET CODICE_FORNITORE='F2'";
     QTest::newRow("riga da eliminare trattenuta") << "SELECT * FROM CODICI WHERE CODICE='NUOVO' FOR UPDATE";
 }
