@@ -3,6 +3,7 @@
 #include "app/core/adojet_conn.h"
 #include "app/core/generale.h"
 #include "app/core/recordsetutil.h"
+#include "app/core/rigacaricata.h"
 #include "app/core/unitadilavoro.h"
 #include "platform/db/lockrefusal.h"
 #include "platform/db/query.h"
@@ -32,7 +33,11 @@ Errore causaAdo(const ADOjet_Conn *a)
 
 } // namespace
 
-Esito<QList<int>> EseguiContando(const QList<SqlFragment> &statements, qsizetype principale)
+namespace {
+
+// The statements of EseguiContando, after the check of `riga` when there is one.
+Esito<QList<int>> esegui(const QList<SqlFragment> &statements, qsizetype principale,
+                         const RigaDaEliminare *riga)
 {
     ADOjet_Conn *a = ado();
     if (!a)
@@ -41,8 +46,7 @@ Esito<QList<int>> EseguiContando(const QList<SqlFragment> &statements, qsizetype
                                                                          : UnitaDiLavoro::propria(*a);
     if (!unita)
         return unita.causa() ? Errore::giaMostrato() : causaAdo(a);
-    const auto fallita = [&unita](const QSqlError &causa) -> Esito<QList<int>> {
-        const Errore errore(causa);
+    const auto fallita = [&unita](const Errore &errore) -> Esito<QList<int>> {
         unita.annulla();
         return errore;
     };
@@ -51,14 +55,34 @@ Esito<QList<int>> EseguiContando(const QList<SqlFragment> &statements, qsizetype
     QSqlError rifiuto;
     const std::optional<QString> attesa = db::waitForNoLock(vars().cnnDatabase, &rifiuto);
     if (!attesa)
-        return fallita(rifiuto);
+        return fallita(Errore(rifiuto));
+    if (riga) {
+        // Claimed first, so that no save copying the row (a category into an article) runs
+        // between the count and the delete.
+        const Esito<Rilettura> letta
+                = RileggiRiga(*a, RigaCaricata(riga->tabella, {riga->colonna}, {riga->chiave}, {}), {});
+        if (!letta)
+            return fallita(letta.causa());
+        if (letta->eliminata()) {
+            unita.annulla();
+            return QList<int>(statements.size(), 0);
+        }
+        const Esito<QString> usata = RiferimentiNellUnita(riga->riferimento, riga->chiave);
+        if (!usata)
+            return fallita(usata.causa());
+        if (!usata->isEmpty()) {
+            unita.annulla();
+            AvvisaRiferimenti(*usata);
+            return Errore::giaMostrato();
+        }
+    }
     QList<int> righe;
     for (const SqlFragment &statement : statements) {
         QSqlQuery q(vars().cnnDatabase);
         if (!db::exec(q, statement)) {
             const QSqlError causa = q.lastError();
             q.finish();
-            return fallita(causa);
+            return fallita(Errore(causa));
         }
         righe.append(q.numRowsAffected());
     }
@@ -67,12 +91,33 @@ Esito<QList<int>> EseguiContando(const QList<SqlFragment> &statements, qsizetype
         return righe;
     }
     if (!db::restoreLockWait(vars().cnnDatabase, *attesa, &rifiuto))
-        return fallita(rifiuto);
+        return fallita(Errore(rifiuto));
     if (unita.conferma())
         return righe;
     const Errore errore = unita.causa() ? *unita.causa() : causaAdo(a);
     unita.annulla();
     return errore;
+}
+
+} // namespace
+
+Esito<QList<int>> EseguiContando(const QList<SqlFragment> &statements, qsizetype principale)
+{
+    return esegui(statements, principale, nullptr);
+}
+
+Esito<QList<int>> EliminaSeNonUsata(const RigaDaEliminare &riga, const QList<SqlFragment> &statements,
+                                    qsizetype principale)
+{
+    return esegui(statements, principale, &riga);
+}
+
+Esito<QList<int>> EliminaSeNonUsata(const RigaDaEliminare &riga)
+{
+    // Table and column are the program's own names; the key is bound.
+    const SqlFragment elimina{QStringLiteral("DELETE FROM %1 WHERE %2=?").arg(riga.tabella, riga.colonna),
+                              {riga.chiave}};
+    return esegui({elimina}, 0, &riga);
 }
 
 Esito<bool> RigaPresente(const QString &tabella, const QStringList &colonne, const QVariantList &chiave)

@@ -2,6 +2,7 @@
 
 #include "app/core/esito.h"
 #include "app/core/gestioneerrori.h"
+#include "app/core/modintegrita.h"
 
 #include <QList>
 #include <QString>
@@ -27,6 +28,25 @@ Errore AvvisaEliminataAltrove(const QString &frase);
 // workstation holds refuses them at once, with nothing kept (the lock refusal). A failure carries
 // its cause; a refusal to begin that had its own box is already shown.
 Esito<QList<int>> EseguiContando(const QList<SqlFragment> &statements, qsizetype principale = 0);
+
+// The row a deletion removes (its table, key column and key) and the rows that may name it.
+struct RigaDaEliminare
+{
+    QString tabella;
+    QString colonna;
+    QString chiave;
+    Riferimento riferimento;
+};
+
+// EseguiContando for a deletion that a reference check allowed before its question: the check
+// is made again inside the deletion's unit, before any statement runs, with the row to delete
+// claimed and the rows that may name it held (RiferimentiNellUnita). A row gone meanwhile runs
+// nothing: every count is 0. A row that names it now writes nothing either: the unit is undone,
+// then the check's own box is shown, and the failure is one already shown.
+Esito<QList<int>> EliminaSeNonUsata(const RigaDaEliminare &riga, const QList<SqlFragment> &statements,
+                                    qsizetype principale = 0);
+// The same for the row alone, deleted by its key.
+Esito<QList<int>> EliminaSeNonUsata(const RigaDaEliminare &riga);
 
 // Whether `tabella` still stores the row whose key `colonne` hold `chiave` (in order): the
 // question a window asks when a write by key found nothing, to tell a row deleted on another

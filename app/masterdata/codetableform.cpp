@@ -372,9 +372,9 @@ bool CodeTableForm::scriviRecordModifica(const QList<SqlFragment> &collegati, bo
     return erroreDati(*errore);
 }
 
-bool CodeTableForm::eseguiEliminazione(const SqlFragment &sql)
+bool CodeTableForm::eseguiEliminazione(const core::RigaDaEliminare &riga)
 {
-    const Esito<QList<int>> eliminate = core::EseguiContando({sql});
+    const Esito<QList<int>> eliminate = core::EliminaSeNonUsata(riga);
     if (!eliminate)
         return erroreDati(eliminate.causa());
     if (eliminate->value(0) == 0) {

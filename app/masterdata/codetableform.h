@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/core/bloccoriga.h"
+#include "app/core/eliminataaltrove.h"
 #include "app/core/finestre.h"
 #include "app/core/gestioneerrori.h"
 #include "app/core/rigacaricata.h"
@@ -99,9 +100,12 @@ protected:
     // row as stored, showing every column stored otherwise (mostraSalvati), and once the unit has
     // ended one box says so in the window's sentence; false.
     bool scriviRecordModifica(const QList<SqlFragment> &collegati = {}, bool *falliCollegati = nullptr);
-    // Runs a delete of the selected row; a failure shows the data-error box. A row already gone
-    // was deleted on another workstation: told in the window's sentence; false either way.
-    bool eseguiEliminazione(const SqlFragment &sql);
+    // Deletes the selected row, whose references the window checked before its question: they
+    // are counted again where the row is deleted (core::EliminaSeNonUsata), and a row that names
+    // it now refuses the delete with the check's box. A failure shows the data-error box. A row
+    // already gone was deleted on another workstation: told in the window's sentence; false in
+    // each of these cases.
+    bool eseguiEliminazione(const core::RigaDaEliminare &riga);
 
     // The window's sentence for a row deleted on another workstation while the window showed it.
     virtual QString fraseEliminata() const;

@@ -976,34 +976,12 @@ void frmArticoli::EliminaRecord()
         == platform::MsgResult::No) {
         return;
     }
-    QSqlQuery query(core::vars().cnnDatabase);
-    bool mostrato = false;
-    std::optional<Errore> causa;
-    int eliminati = -1;
-    const bool ok = scriviProtetto(
-        [&query, &key, &eliminati, &causa] {
-            // An article another workstation holds refuses the deletion at once.
-            QSqlError rifiuto;
-            const std::optional<QString> attesa = db::waitForNoLock(core::vars().cnnDatabase, &rifiuto);
-            if (!attesa) {
-                causa = Errore(rifiuto);
-                return false;
-            }
-            if (!db::exec(query, QStringLiteral("DELETE FROM ARTICOLI_ANAGRAFICA WHERE CODICE=?"), {key}))
-                return false;
-            eliminati = query.numRowsAffected();
-            if (!db::restoreLockWait(core::vars().cnnDatabase, *attesa, &rifiuto)) {
-                causa = Errore(rifiuto);
-                return false;
-            }
-            return true;
-        },
-        &mostrato, &causa);
-    if (!ok && !mostrato) {
-        core::ErroreGenerico(query.lastError().isValid() ? Errore(query.lastError())
-                                                          : causa.value_or(Errore(0, QString())));
-    }
-    if (ok && eliminati == 0) {
+    const Esito<QList<int>> eliminati = core::EliminaSeNonUsata({QStringLiteral("ARTICOLI_ANAGRAFICA"),
+                                                                 QStringLiteral("CODICE"), key,
+                                                                 core::Riferimento::Articolo});
+    if (!eliminati) {
+        core::ErroreGenerico(eliminati.causa());
+    } else if (eliminati->value(0) == 0) {
         // Already deleted on another workstation.
         articoloEliminato();
         return;

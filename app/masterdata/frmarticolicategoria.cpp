@@ -175,6 +175,7 @@ void frmArticoliCategoria::EliminaRecord()
                 + QStringLiteral("?"),
                 platform::DefaultNo))
         return;
-    eseguiEliminazione({QStringLiteral("DELETE FROM ARTICOLI_CATEGORIE WHERE CODICE=?"), {codice}});
+    eseguiEliminazione({QStringLiteral("ARTICOLI_CATEGORIE"), QStringLiteral("CODICE"), codice,
+                        core::Riferimento::CategoriaArticoli});
     AggiornaElenco();
 }

@@ -254,6 +254,7 @@ void frmArticoliSubCategoria::EliminaRecord()
                 + QStringLiteral("\nNella categoria: ") + riga.Text + QStringLiteral("?"),
                 platform::DefaultNo))
         return;
-    eseguiEliminazione({QStringLiteral("DELETE FROM ARTICOLI_SUBCATEGORIE WHERE CODICE=?"), {codice}});
+    eseguiEliminazione({QStringLiteral("ARTICOLI_SUBCATEGORIE"), QStringLiteral("CODICE"), codice,
+                        core::Riferimento::SubcategoriaArticoli});
     AggiornaElenco();
 }

@@ -156,6 +156,7 @@ void frmIvaCodice::EliminaRecord()
     if (!chiedi(QStringLiteral("Confermare l'eliminazione di ") + codice + QStringLiteral("?"),
                 platform::DefaultNo))
         return;
-    eseguiEliminazione({QStringLiteral("DELETE FROM CODICI_IVA WHERE CODICE=?"), {codice}});
+    eseguiEliminazione(
+            {QStringLiteral("CODICI_IVA"), QStringLiteral("CODICE"), codice, core::Riferimento::CodiceIva});
     AggiornaElenco();
 }

@@ -181,6 +181,7 @@ void frmReperibili::EliminaRecord()
     if (!chiedi(QStringLiteral("Confermare l'eliminazione di ") + nome + QStringLiteral("?"),
                 platform::DefaultNo))
         return;
-    eseguiEliminazione({QStringLiteral("DELETE FROM REPERIBILI_COSTANTI WHERE ConstReperibile=?"), {nome}});
+    eseguiEliminazione({QStringLiteral("REPERIBILI_COSTANTI"), QStringLiteral("ConstReperibile"), nome,
+                        core::Riferimento::Reperibile});
     AggiornaElenco();
 }

@@ -914,7 +914,10 @@ void frmSoggetti::EliminaSoggetto()
             {QStringLiteral("DELETE FROM REPERIBILI WHERE CODICE_SOGGETTO=?"), {codice}},
             {QStringLiteral("DELETE FROM SOGGETTI_INDIRIZZI WHERE CODICE_SOGGETTO=?"), {codice}},
     };
-    const Esito<QList<int>> eliminati = core::EseguiContando(statements, 1);
+    const Esito<QList<int>> eliminati = core::EliminaSeNonUsata(
+            {QStringLiteral("SOGGETTI_ANAGRAFICA"), QStringLiteral("CODICE_SOGGETTO"), codice,
+             core::Riferimento::Fornitore},
+            statements, 1);
     if (!eliminati) {
         core::ErroreDati(eliminati.causa());
         return;

@@ -195,6 +195,7 @@ void frmSoggettiCategoria::EliminaRecord()
     if (!chiedi(QStringLiteral("Confermare l'eliminazione di ") + nome + QStringLiteral("?"),
                 platform::DefaultNo))
         return;
-    eseguiEliminazione({QStringLiteral("DELETE FROM SOGGETTI_TIPO WHERE TipoSoggetto=?"), {nome}});
+    eseguiEliminazione({QStringLiteral("SOGGETTI_TIPO"), QStringLiteral("TipoSoggetto"), nome,
+                        core::Riferimento::TipoSoggetto});
     AggiornaElenco();
 }

@@ -923,8 +923,9 @@ void frmPagamentiAnagrafica::EliminaTipo()
         != platform::MsgResult::Yes) {
         return;
     }
-    const Esito<QList<int>> eliminati = core::EseguiContando(
-            {{QStringLiteral("DELETE FROM TipiPagamenti WHERE Codice=?"), {codice}}});
+    const Esito<QList<int>> eliminati = core::EliminaSeNonUsata(
+            {QStringLiteral("TipiPagamenti"), QStringLiteral("Codice"), codice,
+             core::Riferimento::Pagamento});
     if (!eliminati)
         core::ErroreDati(eliminati.causa());
     else if (eliminati->value(0) == 0)

@@ -206,6 +206,7 @@ void frmPagamentiCategorie::EliminaRecord()
                         + QStringLiteral("?"),
                 platform::DefaultNo))
         return;
-    eseguiEliminazione({QStringLiteral("DELETE FROM CAT_PAGA WHERE CAT=?"), {codice}});
+    eseguiEliminazione({QStringLiteral("CAT_PAGA"), QStringLiteral("CAT"), codice,
+                        core::Riferimento::CategoriaPagamenti});
     AggiornaElenco();
 }

@@ -1,4 +1,5 @@
 #include "app/core/adojet_conn.h"
+#include "app/core/eliminataaltrove.h"
 #include "app/core/generale.h"
 #include "app/core/modintegrita.h"
 
@@ -39,6 +40,8 @@ db::Schema schema()
     s.add(tabella(QStringLiteral("MAGAZZINO"), {"CODICE_ARTICOLO"}));
     s.add(tabella(QStringLiteral("REPERIBILI"), {"ConstReperibile"}));
     s.add(tabella(QStringLiteral("TIPIPAGAMENTI"), {"CAT"}));
+    // The rows to delete, whatever they are: each check counts only the tables that name them.
+    s.add(tabella(QStringLiteral("CODICI"), {"CODICE"}));
     return s;
 }
 
@@ -77,7 +80,8 @@ bool prepara(const db::testing::TestDatabase &database)
            && inserisci(c, "ARTICOLI_SUBCATEGORIE", {"CODICE_CATEGORIA"}, {{"CAT1"}, {"CAT2"}, {"CAT2"}})
            && inserisci(c, "MAGAZZINO", {"CODICE_ARTICOLO"}, magazzino)
            && inserisci(c, "REPERIBILI", {"ConstReperibile"}, {{"TELEFONO"}})
-           && inserisci(c, "TIPIPAGAMENTI", {"CAT"}, {{"RIBA"}, {"RIBA"}, {"RIBA"}, {"RIBA"}});
+           && inserisci(c, "TIPIPAGAMENTI", {"CAT"}, {{"RIBA"}, {"RIBA"}, {"RIBA"}, {"RIBA"}})
+           && inserisci(c, "CODICI", {"CODICE"}, {{"NUOVO"}, {"ALTRO"}});
 }
 
 using Controllo = std::function<bool(const QString &)>;
@@ -100,6 +104,38 @@ Controllo controllo(const QString &nome)
     return controlli.value(nome);
 }
 
+const QHash<QString, core::Riferimento> riferimenti{
+        {"TipoSoggetto", core::Riferimento::TipoSoggetto},
+        {"Fornitore", core::Riferimento::Fornitore},
+        {"CategoriaArticoli", core::Riferimento::CategoriaArticoli},
+        {"SubcategoriaArticoli", core::Riferimento::SubcategoriaArticoli},
+        {"CodiceIva", core::Riferimento::CodiceIva},
+        {"Articolo", core::Riferimento::Articolo},
+        {"Reperibile", core::Riferimento::Reperibile},
+        {"CategoriaPagamenti", core::Riferimento::CategoriaPagamenti},
+        {"Pagamento", core::Riferimento::Pagamento},
+};
+
+// The program on the test database, as a deletion finds it: the shared connection and the
+// data-access object on it.
+struct Programma
+{
+    explicit Programma(const QSqlDatabase &database)
+        : installato((core::vars().cnnDatabase = database))
+    {
+    }
+    ~Programma() { core::vars().cnnDatabase = QSqlDatabase(); }
+    core::ADOjetInstallato installato;
+};
+
+// The deletion of CODICI's row `codice` after the check `nome` allowed it.
+Esito<QList<int>> elimina(const QString &nome, const QString &codice)
+{
+    return core::EliminaSeNonUsata({QStringLiteral("CODICI"), QStringLiteral("CODICE"), codice,
+                                    riferimenti.value(nome)},
+                                   {{QStringLiteral("DELETE FROM CODICI WHERE CODICE=?"), {codice}}});
+}
+
 const QString Testa = QStringLiteral("Violazione dell'integrità referenziale dei dati per:\n");
 const QString Piede = QStringLiteral("Impossibile eliminare il record!");
 const QString PiedeCategoria = QStringLiteral("Non è possibili modificare la categoria di appartenenza \n"
@@ -119,7 +155,27 @@ private slots:
     void controlli();
     void conteggioFallito_data() { db::testing::addEngineRows(); }
     void conteggioFallito();
+    void ricontrolloNellEliminazione_data();
+    void ricontrolloNellEliminazione();
+    void eliminazioneSenzaRiferimenti_data();
+    void eliminazioneSenzaRiferimenti();
+    void altraPostazioneInScrittura_data();
+    void altraPostazioneInScrittura();
+
+private:
+    QStringList codici(const db::testing::TestDatabase &database);
 };
+
+QStringList TestIntegrita::codici(const db::testing::TestDatabase &database)
+{
+    QSqlQuery q(database.db());
+    QStringList codici;
+    if (!q.exec(QStringLiteral("SELECT CODICE FROM CODICI ORDER BY CODICE")))
+        return {q.lastError().text()};
+    while (q.next())
+        codici.append(q.value(0).toString());
+    return codici;
+}
 
 void TestIntegrita::controlli_data()
 {
@@ -212,6 +268,152 @@ void TestIntegrita::conteggioFallito()
     QCOMPARE(prompter.last().icon, platform::MsgIcon::Critical);
     QCOMPARE(prompter.last().title, QStringLiteral("Intercettazione errori!"));
     QVERIFY(prompter.last().text.contains(QStringLiteral("MAGAZZINO"), Qt::CaseInsensitive));
+}
+
+// While the question is on the screen, another workstation stores a row that names the code the
+// check found free: Yes deletes nothing and shows the check's own box, once the unit has ended.
+void TestIntegrita::ricontrolloNellEliminazione_data()
+{
+    QTest::addColumn<QString>("engine");
+    QTest::addColumn<QString>("nome");
+    QTest::addColumn<QString>("tabella"); // where the other workstation names the code
+    QTest::addColumn<QString>("colonna");
+    QTest::addColumn<QString>("riga");    // the message's line for it
+    struct Caso
+    {
+        const char *nome;
+        const char *tabella;
+        const char *colonna;
+        const char *riga;
+    };
+    const QList<Caso> casi{
+            {"TipoSoggetto", "SOGGETTI_ANAGRAFICA", "TipoSoggetto",
+             "Nome tabella: ANAGRAFICA SOGGETTI (1 record)"},
+            {"Fornitore", "ARTICOLI_ANAGRAFICA", "CODICE_FORNITORE",
+             "Nome tabella: ANAGRAFICA ARTICOLI(1 record)"},
+            {"CategoriaArticoli", "ARTICOLI_SUBCATEGORIE", "CODICE_CATEGORIA",
+             "Nome tabella: ARTICOLI SUB CATEGORIE(1 record)"},
+            {"SubcategoriaArticoli", "ARTICOLI_ANAGRAFICA", "CODICE_SUBCATEGORIA",
+             "Nome tabella: ANAGRAFICA ARTICOLI (1 record)"},
+            {"CodiceIva", "ARTICOLI_ANAGRAFICA", "IVA_CODICE",
+             "Nome tabella: ANAGRAFICA ARTICOLI (1 record)"},
+            {"Articolo", "MAGAZZINO", "CODICE_ARTICOLO", "Nome tabella: MAGAZZINO (1 record)"},
+            {"Reperibile", "REPERIBILI", "ConstReperibile",
+             "Nome tabella: REPERIBILI (Soggetti/Indirizzi) (1 record)"},
+            {"CategoriaPagamenti", "TIPIPAGAMENTI", "CAT", "Nome tabella: ANAGRAFICA PAGAMENTI (1 record)"},
+            {"Pagamento", "SOGGETTI_ANAGRAFICA", "CodicePagamento",
+             "Nome tabella: SOGGETTI ANAGRAFICA (1 record)"},
+    };
+    for (const QString &engine : db::testing::engines()) {
+        for (const Caso &c : casi) {
+            QTest::addRow("%s: %s", qPrintable(engine), c.nome)
+                    << engine << QString::fromLatin1(c.nome) << QString::fromLatin1(c.tabella)
+                    << QString::fromLatin1(c.colonna) << QString::fromLatin1(c.riga);
+        }
+    }
+}
+
+void TestIntegrita::ricontrolloNellEliminazione()
+{
+    QFETCH(QString, engine);
+    QFETCH(QString, nome);
+    QFETCH(QString, tabella);
+    QFETCH(QString, colonna);
+    QFETCH(QString, riga);
+    VENDARO_TEST_DATABASE(database, engine);
+    QVERIFY(prepara(database));
+    db::testing::AltraConnessione altra(database);
+    QVERIFY2(altra.isOpen(), qPrintable(altra.error().text()));
+    const Programma programma(database.db());
+    platform::FakePrompter prompter;
+
+    QVERIFY(!controllo(nome)(QStringLiteral("NUOVO")));
+    QVERIFY(prompter.messages.isEmpty());
+    // Typed otherwise by the other workstation: codes compare ignoring case.
+    QVERIFY(inserisci(altra.db(), tabella, {colonna}, {{QStringLiteral("nuovo")}}));
+
+    const Esito<QList<int>> eliminata = elimina(nome, QStringLiteral("NUOVO"));
+    QVERIFY(!eliminata);
+    QVERIFY(eliminata.giaMostrato());
+    QCOMPARE(prompter.texts(), QStringList{Testa + riga + "\n" + Piede});
+    QCOMPARE(prompter.last().icon, platform::MsgIcon::Information);
+    QCOMPARE(codici(database), (QStringList{"ALTRO", "NUOVO"}));
+    QVERIFY(!programma.installato->GestioneCommit(ADOjet_Conn::AskTransaction));
+}
+
+// With nothing naming it the row goes; a row already gone runs nothing, for the window's own
+// sentence. Neither shows a box.
+void TestIntegrita::eliminazioneSenzaRiferimenti_data()
+{
+    QTest::addColumn<QString>("engine");
+    QTest::addColumn<QString>("codice");
+    QTest::addColumn<QList<int>>("righe");
+    QTest::addColumn<QStringList>("restano");
+    for (const QString &engine : db::testing::engines()) {
+        QTest::addRow("%s: libera", qPrintable(engine))
+                << engine << "NUOVO" << QList<int>{1} << QStringList{"ALTRO"};
+        QTest::addRow("%s: gia eliminata", qPrintable(engine))
+                << engine << "ASSENTE" << QList<int>{0} << QStringList{"ALTRO", "NUOVO"};
+    }
+}
+
+void TestIntegrita::eliminazioneSenzaRiferimenti()
+{
+    QFETCH(QString, engine);
+    QFETCH(QString, codice);
+    QFETCH(QList<int>, righe);
+    QFETCH(QStringList, restano);
+    VENDARO_TEST_DATABASE(database, engine);
+    QVERIFY(prepara(database));
+    const Programma programma(database.db());
+    platform::FakePrompter prompter;
+
+    const Esito<QList<int>> eliminata = elimina(QStringLiteral("Articolo"), codice);
+    QVERIFY2(eliminata, qPrintable(eliminata.causa().descrizione));
+    QCOMPARE(*eliminata, righe);
+    QCOMPARE(codici(database), restano);
+    QVERIFY(prompter.messages.isEmpty());
+    QVERIFY(!programma.installato->GestioneCommit(ADOjet_Conn::AskTransaction));
+}
+
+// On the server another workstation's work that is not committed yet: a row naming the code, or
+// the row to delete held by its card. The deletion is refused at once as a lock, deleting nothing.
+void TestIntegrita::altraPostazioneInScrittura_data()
+{
+    QTest::addColumn<QString>("statement");
+    QTest::newRow("riga che lo nomina")
+            << "INSERT INTO ARTICOLI_SUBCATEGORIE (ID, CODICE_CATEGORIA) VALUES (100000, 'NUOVO')";
+    QTest::newRow("altra tabella contata") << "UPDATE ARTICOLI_ANAGRAFICA SET CODICE_FORNITORE='F2'";
+    QTest::newRow("riga da eliminare trattenuta") << "SELECT * FROM CODICI WHERE CODICE='NUOVO' FOR UPDATE";
+}
+
+void TestIntegrita::altraPostazioneInScrittura()
+{
+    QFETCH(QString, statement);
+    VENDARO_TEST_DATABASE(database, db::testing::Postgres);
+    QVERIFY(prepara(database));
+    db::testing::AltraConnessione altra(database);
+    QVERIFY2(altra.isOpen(), qPrintable(altra.error().text()));
+    const Programma programma(database.db());
+    platform::FakePrompter prompter;
+    // Were a lock waited for, the deletion would end on this time-out with another code.
+    QSqlQuery q(database.db());
+    QVERIFY(q.exec(QStringLiteral("SET statement_timeout = '10s'")));
+
+    QVERIFY(altra.db().transaction());
+    QSqlQuery suo(altra.db());
+    QVERIFY2(suo.exec(statement), qPrintable(suo.lastError().text()));
+    const Esito<QList<int>> eliminata = elimina(QStringLiteral("CategoriaArticoli"), QStringLiteral("NUOVO"));
+    QVERIFY(!eliminata);
+    QCOMPARE(eliminata.causa().codice, QStringLiteral("55P03"));
+    QVERIFY(prompter.messages.isEmpty());
+    QVERIFY(altra.db().rollback());
+    QCOMPARE(codici(database), (QStringList{"ALTRO", "NUOVO"}));
+    QVERIFY(!programma.installato->GestioneCommit(ADOjet_Conn::AskTransaction));
+
+    // Once that work has ended the deletion goes through.
+    QVERIFY(elimina(QStringLiteral("CategoriaArticoli"), QStringLiteral("NUOVO")));
+    QCOMPARE(codici(database), QStringList{"ALTRO"});
 }
 
 QTEST_MAIN(TestIntegrita)

@@ -971,25 +971,36 @@ private slots:
 
     // The article shown deleted on another workstation: "Modifica", "Conferma" of an edit begun
     // before, or "Elimina" tells it once, writes nothing, and the card browses the list as stored.
+    // A stock movement of the article stored while the delete question is on the screen: Yes
+    // deletes nothing, and the integrity check's own box tells the movement.
     void articleDeletedOnAnotherWorkstation_data()
     {
         QTest::addColumn<QString>("engine");
         QTest::addColumn<QString>("azione");
+        QTest::addColumn<bool>("allaDomanda"); // a movement names it; else it is deleted before
         QTest::addColumn<QStringList>("attesi");
+        const QString domanda = "Confermare l'eliminazione di 'Arance'?";
         const QString frase = "L'articolo è stato eliminato su un'altra postazione.";
         for (const QString &engine : db::testing::engines()) {
             QTest::newRow(qPrintable(engine + ", Modifica"))
-                    << engine << "Modifica"
+                    << engine << "Modifica" << false
                     << QStringList{"Non è stata trovata corrispondenza nel database!\n" + frase};
-            QTest::newRow(qPrintable(engine + ", Conferma")) << engine << "Conferma" << QStringList{frase};
+            QTest::newRow(qPrintable(engine + ", Conferma"))
+                    << engine << "Conferma" << false << QStringList{frase};
             QTest::newRow(qPrintable(engine + ", Elimina"))
-                    << engine << "Elimina" << QStringList{"Confermare l'eliminazione di 'Arance'?", frase};
+                    << engine << "Elimina" << false << QStringList{domanda, frase};
+            QTest::newRow(qPrintable(engine + ", Elimina, movimento alla domanda"))
+                    << engine << "Elimina" << true
+                    << QStringList{domanda, "Violazione dell'integrità referenziale dei dati per:\n"
+                                            "Nome tabella: MAGAZZINO (1 record)\n"
+                                            "Impossibile eliminare il record!"};
         }
     }
     void articleDeletedOnAnotherWorkstation()
     {
         QFETCH(QString, engine);
         QFETCH(QString, azione);
+        QFETCH(bool, allaDomanda);
         QFETCH(QStringList, attesi);
         VENDARO_TEST_DATABASE(database, engine);
         const auto chiudi = qScopeGuard([this] { programma.reset(); });
@@ -1006,18 +1017,28 @@ private slots:
             QVERIFY(form->inModifica());
             form->txtDescrizione->setText(QStringLiteral("Arance rosse"));
         }
-        QVERIFY(masterfixture::esegui(altra.db(), "DELETE FROM ARTICOLI_ANAGRAFICA WHERE CODICE='A1'"));
+        if (allaDomanda) {
+            prompter->onMessage = [&altra](const platform::Message &m) {
+                if (m.icon == MsgIcon::Question)
+                    QVERIFY(masterfixture::esegui(altra.db(), "INSERT INTO MAGAZZINO (CODICE_ARTICOLO, "
+                                                              "TIPO_MOVIMENTO) VALUES ('A1','CARICO')"));
+            };
+        } else {
+            QVERIFY(masterfixture::esegui(altra.db(), "DELETE FROM ARTICOLI_ANAGRAFICA WHERE CODICE='A1'"));
+        }
         prompter->answers.enqueue(MsgResult::Yes);
         premi(form, azione);
 
         QCOMPARE(prompter->texts(), attesi);
-        QCOMPARE(prompter->last().icon, MsgIcon::Exclamation);
+        QCOMPARE(prompter->last().icon, allaDomanda ? MsgIcon::Information : MsgIcon::Exclamation);
         QVERIFY(!form->inModifica());
         QVERIFY(!form->lstvwReperibile->isHidden());
         QVERIFY(form->tlbBase->button("Modifica")->isVisible());
-        QCOMPARE(chiaviElenco(form->lstvwReperibile), QStringList{"A2"});
-        QCOMPARE(programma->colonna("SELECT CODICE || '|' || DESCRIZIONE FROM ARTICOLI_ANAGRAFICA"),
-                 QStringList{"A2|Zucchero"});
+        QCOMPARE(chiaviElenco(form->lstvwReperibile),
+                 (allaDomanda ? QStringList{"A1", "A2"} : QStringList{"A2"}));
+        QCOMPARE(programma->colonna("SELECT CODICE || '|' || DESCRIZIONE FROM ARTICOLI_ANAGRAFICA "
+                                    "ORDER BY CODICE"),
+                 (allaDomanda ? QStringList{"A1|Arance", "A2|Zucchero"} : QStringList{"A2|Zucchero"}));
         if (engine == db::testing::Postgres)
             QCOMPARE(codetest::claimSulServer(database.db()), 0);
         QVERIFY(!core::ado()->GestioneCommit(ADOjet_Conn::AskTransaction));

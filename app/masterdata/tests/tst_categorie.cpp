@@ -553,14 +553,17 @@ private slots:
 
     // A row of any code table deleted on another workstation while the window shows it:
     // "Modifica", "Conferma" of an edit begun before, or "Elimina" tells it once, in the window's
-    // sentence, writes nothing, and the window browses the list as stored now.
+    // sentence, writes nothing, and the window browses the list as stored now. A row that names it
+    // stored while "Confermare l'eliminazione di …?" is on the screen: Yes deletes nothing, the
+    // integrity check's own box says why, and the row stays listed.
     void rowDeletedOnAnotherWorkstation_data()
     {
         QTest::addColumn<QString>("engine");
         QTest::addColumn<QString>("nome");
         QTest::addColumn<QStringList>("righe");
         QTest::addColumn<QString>("chiave");
-        QTest::addColumn<QString>("elimina");
+        QTest::addColumn<QString>("altra"); // what the other workstation does
+        QTest::addColumn<bool>("allaDomanda"); // it does it while the delete question is shown
         QTest::addColumn<QString>("azione");
         QTest::addColumn<QStringList>("attesi");
         struct Tabella
@@ -572,6 +575,8 @@ private slots:
             QString domandaConferma; // asked by "Conferma" before the write, answered Yes
             QString domandaElimina;
             QString frase;
+            QString nomina; // a row that names the row
+            QString usata;  // the integrity box's line for it
         };
         const QList<Tabella> tabelle = {
                 {"frmArticoliCategoria",
@@ -579,7 +584,10 @@ private slots:
                   "INSERT INTO ARTICOLI_CATEGORIE (CODICE, NOME_CATEGORIA) VALUES ('K2', 'VINI')"},
                  "K1", "DELETE FROM ARTICOLI_CATEGORIE WHERE CODICE='K1'", {},
                  "Confermare l'eliminazione di BEVANDE?",
-                 "La categoria è stata eliminata su un'altra postazione."},
+                 "La categoria è stata eliminata su un'altra postazione.",
+                 "INSERT INTO ARTICOLI_ANAGRAFICA (CODICE, DESCRIZIONE, CODICE_CATEGORIA, NOME_CATEGORIA) "
+                 "VALUES ('A9', 'ACQUA', 'K1', 'BEVANDE')",
+                 "ANAGRAFICA ARTICOLI (1 record)"},
                 {"frmArticoliSubCategoria",
                  {"INSERT INTO ARTICOLI_CATEGORIE (CODICE, NOME_CATEGORIA) VALUES ('K1', 'BEVANDE')",
                   "INSERT INTO ARTICOLI_SUBCATEGORIE (CODICE, CODICE_CATEGORIA, NOME_CATEGORIA, "
@@ -588,33 +596,50 @@ private slots:
                   "NOME_SUBCATEGORIA) VALUES ('S2', 'K1', 'BEVANDE', 'ACQUE')"},
                  "S1", "DELETE FROM ARTICOLI_SUBCATEGORIE WHERE CODICE='S1'", {},
                  "Confermare l'eliminazione di VINI\nNella categoria: BEVANDE?",
-                 "La sottocategoria è stata eliminata su un'altra postazione."},
+                 "La sottocategoria è stata eliminata su un'altra postazione.",
+                 "INSERT INTO ARTICOLI_ANAGRAFICA (CODICE, DESCRIZIONE, CODICE_SUBCATEGORIA) "
+                 "VALUES ('A9', 'BAROLO', 'S1')",
+                 "ANAGRAFICA ARTICOLI (1 record)"},
                 {"frmIvaCodice",
                  {"INSERT INTO CODICI_IVA (CODICE, DESCRIZIONE, ALIQUOTA) VALUES ('22', 'IVA ORDINARIA', 22)",
                   "INSERT INTO CODICI_IVA (CODICE, DESCRIZIONE, ALIQUOTA) VALUES ('10', 'IVA RIDOTTA', 10)"},
                  "22", "DELETE FROM CODICI_IVA WHERE CODICE='22'", {}, "Confermare l'eliminazione di 22?",
-                 "Il codice IVA è stato eliminato su un'altra postazione."},
+                 "Il codice IVA è stato eliminato su un'altra postazione.",
+                 "INSERT INTO ARTICOLI_ANAGRAFICA (CODICE, DESCRIZIONE, IVA_CODICE) VALUES "
+                 "('A9', 'BAROLO', '22')",
+                 "ANAGRAFICA ARTICOLI (1 record)"},
                 {"frmSoggettiCategoria",
                  {"INSERT INTO SOGGETTI_TIPO (TipoSoggetto, Azione) VALUES ('GROSSISTA', 'A')"},
                  "GROSSISTA", "DELETE FROM SOGGETTI_TIPO WHERE TipoSoggetto='GROSSISTA'",
                  "Memorizzare questa tipologia senza una icona associata?",
                  "Confermare l'eliminazione di GROSSISTA?",
-                 "La tipologia è stata eliminata su un'altra postazione."},
+                 "La tipologia è stata eliminata su un'altra postazione.",
+                 "INSERT INTO SOGGETTI_ANAGRAFICA (CODICE_SOGGETTO, TipoSoggetto) VALUES ('C9', 'GROSSISTA')",
+                 "ANAGRAFICA SOGGETTI (1 record)"},
                 {"frmReperibili", {"INSERT INTO REPERIBILI_COSTANTI (ConstReperibile) VALUES ('SKYPE')"},
                  "SKYPE", "DELETE FROM REPERIBILI_COSTANTI WHERE ConstReperibile='SKYPE'",
                  "Memorizzare SKYPE senza una icona associata?", "Confermare l'eliminazione di SKYPE?",
-                 "La voce è stata eliminata su un'altra postazione."},
+                 "La voce è stata eliminata su un'altra postazione.",
+                 "INSERT INTO REPERIBILI (CODICE, CODICE_SOGGETTO, ConstReperibile) VALUES "
+                 "('R9', 'C9', 'SKYPE')",
+                 "REPERIBILI (Soggetti/Indirizzi) (1 record)"},
         };
         for (const QString &engine : db::testing::engines()) {
             for (const Tabella &t : tabelle) {
-                const auto riga = [&](const QString &azione, const QStringList &attesi) {
-                    QTest::newRow(qPrintable(engine + ", " + t.nome + ", " + azione))
-                            << engine << t.nome << t.righe << t.chiave << t.elimina << azione << attesi;
+                const auto riga = [&](const QString &caso, const QString &azione, const QString &altra,
+                                      bool allaDomanda, const QStringList &attesi) {
+                    QTest::newRow(qPrintable(engine + ", " + t.nome + ", " + caso))
+                            << engine << t.nome << t.righe << t.chiave << altra << allaDomanda << azione
+                            << attesi;
                 };
-                riga("Modifica", {t.frase});
-                riga("Conferma", t.domandaConferma.isEmpty() ? QStringList{t.frase}
-                                                             : QStringList{t.domandaConferma, t.frase});
-                riga("Elimina", {t.domandaElimina, t.frase});
+                riga("Modifica", "Modifica", t.elimina, false, {t.frase});
+                riga("Conferma", "Conferma", t.elimina, false,
+                     t.domandaConferma.isEmpty() ? QStringList{t.frase}
+                                                 : QStringList{t.domandaConferma, t.frase});
+                riga("Elimina", "Elimina", t.elimina, false, {t.domandaElimina, t.frase});
+                riga("Elimina, nominata alla domanda", "Elimina", t.nomina, true,
+                     {t.domandaElimina, "Violazione dell'integrità referenziale dei dati per:\n"
+                                        "Nome tabella: " + t.usata + "\nImpossibile eliminare il record!"});
             }
         }
     }
@@ -624,7 +649,8 @@ private slots:
         QFETCH(QString, nome);
         QFETCH(QStringList, righe);
         QFETCH(QString, chiave);
-        QFETCH(QString, elimina);
+        QFETCH(QString, altra);
+        QFETCH(bool, allaDomanda);
         QFETCH(QString, azione);
         QFETCH(QStringList, attesi);
         VENDARO_TEST_DATABASE(database, engine);
@@ -633,27 +659,39 @@ private slots:
             programma.reset();
         });
         usa(database, righe);
-        db::testing::AltraConnessione altra(database);
-        QVERIFY2(altra.isOpen(), qPrintable(altra.error().text()));
+        db::testing::AltraConnessione postazione(database);
+        QVERIFY2(postazione.isOpen(), qPrintable(postazione.error().text()));
         form = apri(nome, nome);
         QVERIFY(form);
         auto *elenco = form->findChild<widgets::QV_ListBox *>();
         QVERIFY(elenco->selectByKey(chiave));
         QStringList restano = platform::testing::rows(elenco);
         const int scelta = elenco->selectionModel()->selectedRows().value(0).row();
-        QVERIFY(restano.removeOne(platform::testing::rows(elenco).value(scelta)));
+        if (!allaDomanda)
+            QVERIFY(restano.removeOne(platform::testing::rows(elenco).value(scelta)));
 
         if (azione == "Conferma") {
             premi(form, "Modifica");
             QCOMPARE(pulsantiVisibili(form), Modifica);
         }
-        QSqlQuery q(altra.db());
-        QVERIFY2(q.exec(elimina) && q.numRowsAffected() == 1, qPrintable(q.lastError().text()));
+        const auto agisce = [&] {
+            QSqlQuery q(postazione.db());
+            QVERIFY2(q.exec(altra) && q.numRowsAffected() == 1, qPrintable(q.lastError().text()));
+        };
+        if (allaDomanda) {
+            prompter->onMessage = [&](const platform::Message &m) {
+                if (m.icon == platform::MsgIcon::Question)
+                    agisce();
+            };
+        } else {
+            agisce();
+        }
         prompter->answers.enqueue(platform::MsgResult::Yes);
         premi(form, azione);
 
         QCOMPARE(prompter->texts(), attesi);
-        QCOMPARE(prompter->last().icon, platform::MsgIcon::Exclamation);
+        QCOMPARE(prompter->last().icon,
+                 allaDomanda ? platform::MsgIcon::Information : platform::MsgIcon::Exclamation);
         QCOMPARE(pulsantiVisibili(form), Consultazione);
         QVERIFY(elenco->isVisible());
         QCOMPARE(platform::testing::rows(elenco), restano);

@@ -775,23 +775,34 @@ private slots:
 
     // The subject shown deleted on another workstation: "Modifica" or "Elimina" tells it once,
     // writes nothing, and the card browses the list as stored now. (While the card edits a subject
-    // its row is locked: no other workstation can delete it before "Conferma".)
+    // its row is locked: no other workstation can delete it before "Conferma".) An article filed
+    // under the supplier while the delete question is on the screen: Yes deletes nothing, and the
+    // integrity check's own box tells the article.
     void subjectDeletedOnAnotherWorkstation_data()
     {
         QTest::addColumn<QString>("engine");
         QTest::addColumn<QString>("azione");
+        QTest::addColumn<bool>("allaDomanda"); // an article names it; else it is deleted before
         QTest::addColumn<QStringList>("attesi");
+        const QString domanda = QStringLiteral("Confermare l'eliminazione di Gamma snc?");
         const QString frase = QStringLiteral("Il soggetto è stato eliminato su un'altra postazione.");
         for (const QString &engine : db::testing::engines()) {
-            QTest::newRow(qPrintable(engine + ", Modifica")) << engine << "Modifica" << QStringList{frase};
+            QTest::newRow(qPrintable(engine + ", Modifica"))
+                    << engine << "Modifica" << false << QStringList{frase};
             QTest::newRow(qPrintable(engine + ", Elimina"))
-                    << engine << "Elimina" << QStringList{"Confermare l'eliminazione di Gamma snc?", frase};
+                    << engine << "Elimina" << false << QStringList{domanda, frase};
+            QTest::newRow(qPrintable(engine + ", Elimina, fornitore alla domanda"))
+                    << engine << "Elimina" << true
+                    << QStringList{domanda, "Violazione dell'integrità referenziale dei dati per:\n"
+                                            "Nome tabella: ANAGRAFICA ARTICOLI(1 record)\n"
+                                            "Impossibile eliminare il record!"};
         }
     }
     void subjectDeletedOnAnotherWorkstation()
     {
         QFETCH(QString, engine);
         QFETCH(QString, azione);
+        QFETCH(bool, allaDomanda);
         QFETCH(QStringList, attesi);
         VENDARO_TEST_DATABASE(database, engine);
         const auto chiudi = qScopeGuard([this] { programma.reset(); });
@@ -804,19 +815,33 @@ private slots:
         platform::FakePrompter prompter;
         frmSoggetti *card = apri();
         QCOMPARE(card->lblCodice->text(), QStringLiteral("S3"));
-        QVERIFY(masterfixture::esegui(
-                altra.db(), QStringLiteral("DELETE FROM SOGGETTI_ANAGRAFICA WHERE CODICE_SOGGETTO='S3'")));
+        if (allaDomanda) {
+            prompter.onMessage = [&altra](const platform::Message &m) {
+                if (m.icon == MsgIcon::Question)
+                    QVERIFY(masterfixture::esegui(altra.db(), "INSERT INTO ARTICOLI_ANAGRAFICA (CODICE, "
+                                                              "DESCRIZIONE, CODICE_FORNITORE) VALUES "
+                                                              "('A1', 'Vite', 'S3')"));
+            };
+        } else {
+            QVERIFY(masterfixture::esegui(altra.db(), QStringLiteral("DELETE FROM SOGGETTI_ANAGRAFICA "
+                                                                     "WHERE CODICE_SOGGETTO='S3'")));
+        }
         prompter.answers.enqueue(MsgResult::Yes);
         card->tlbBase_ButtonClick(azione);
 
         QCOMPARE(prompter.texts(), attesi);
-        QCOMPARE(prompter.last().icon, MsgIcon::Exclamation);
+        QCOMPARE(prompter.last().icon, allaDomanda ? MsgIcon::Information : MsgIcon::Exclamation);
         QVERIFY(!card->inModifica());
         QVERIFY(visibile(card, "Modifica") && !visibile(card, "Conferma"));
         QVERIFY(!card->fraLocked0->isEnabled());
-        QCOMPARE(card->lblCodice->text(), QStringLiteral("S2"));
-        QCOMPARE(card->windowTitle(), QStringLiteral("Anagrafica Soggetti (Anagrafica). Record 2 su 2"));
-        // Nothing written: the contact of the subject deleted elsewhere stays as that left it.
+        const QStringList restano = allaDomanda ? QStringList{"S1", "S2", "S3"} : QStringList{"S1", "S2"};
+        QCOMPARE(programma->colonna(QStringLiteral("SELECT CODICE_SOGGETTO FROM SOGGETTI_ANAGRAFICA "
+                                                   "ORDER BY 1")),
+                 restano);
+        QCOMPARE(card->lblCodice->text(), restano.last());
+        QCOMPARE(card->windowTitle(), QStringLiteral("Anagrafica Soggetti (Anagrafica). Record %1 su %1")
+                                              .arg(restano.size()));
+        // Nothing written: the contact stays as it was.
         QCOMPARE(programma->colonna(QStringLiteral("SELECT CODICE FROM REPERIBILI")), QStringList{"R1"});
         QVERIFY(!ado().GestioneCommit(ADOjet_Conn::AskTransaction));
     }

@@ -262,25 +262,39 @@ private slots:
     void deleteAsksFirst_data()
     {
         QTest::addColumn<int>("risposta");
+        QTest::addColumn<bool>("usataAllaDomanda"); // a type is filed under it while the question is shown
         QTest::addColumn<QStringList>("restano");
-        QTest::newRow("yes") << int(platform::MsgResult::Yes) << QStringList{"RB"};
-        QTest::newRow("no") << int(platform::MsgResult::No) << QStringList{"BON", "RB"};
+        QTest::newRow("yes") << int(platform::MsgResult::Yes) << false << QStringList{"RB"};
+        QTest::newRow("no") << int(platform::MsgResult::No) << false << QStringList{"BON", "RB"};
+        QTest::newRow("yes, used from the question on") << int(platform::MsgResult::Yes) << true
+                                                        << QStringList{"BON", "RB"};
     }
 
     void deleteAsksFirst()
     {
         QFETCH(int, risposta);
+        QFETCH(bool, usataAllaDomanda);
         QFETCH(QStringList, restano);
         categoria("BON", "BONIFICO");
         categoria("RB", "RICEVUTA BANCARIA");
         apriFinestra();
+        if (usataAllaDomanda)
+            prompter->onMessage = [this](const platform::Message &m) {
+                if (m.icon == platform::MsgIcon::Question)
+                    tipo("BB", "BON", "BONIFICO");
+            };
         prompter->answers.enqueue(platform::MsgResult(risposta));
         premi(form, "Elimina");
-        QCOMPARE(prompter->messages.size(), 1);
-        QCOMPARE(prompter->last().text, QString("Confermare l'eliminazione di BON?"));
-        QCOMPARE(prompter->last().buttons, platform::MsgButtons::YesNo);
-        QCOMPARE(prompter->last().defaultButton, platform::DefaultNo);
-        QCOMPARE(prompter->last().icon, platform::MsgIcon::Question);
+        const platform::Message &domanda = prompter->messages.value(0);
+        QCOMPARE(domanda.text, QString("Confermare l'eliminazione di BON?"));
+        QCOMPARE(domanda.buttons, platform::MsgButtons::YesNo);
+        QCOMPARE(domanda.defaultButton, platform::DefaultNo);
+        QCOMPARE(domanda.icon, platform::MsgIcon::Question);
+        QCOMPARE(prompter->texts().mid(1),
+                 usataAllaDomanda ? QStringList{"Violazione dell'integrità referenziale dei dati per:\n"
+                                                "Nome tabella: ANAGRAFICA PAGAMENTI (1 record)\n"
+                                                "Impossibile eliminare il record!"}
+                                  : QStringList{});
         QCOMPARE(righeDb("SELECT CAT FROM CAT_PAGA ORDER BY CAT"), restano);
         QCOMPARE(lista()->rowCount(), restano.size());
     }

@@ -692,16 +692,21 @@ private slots:
         QTest::addColumn<QString>("uso");
         QTest::addColumn<int>("risposta");
         QTest::addColumn<QStringList>("restano");
-        QTest::addColumn<QString>("messaggio");
+        QTest::addColumn<QStringList>("testi");
         const QString domanda = "Confermare l'eliminazione di RB30?";
+        const QString usato = "Violazione dell'integrità referenziale dei dati per:\n"
+                              "Nome tabella: SOGGETTI ANAGRAFICA (1 record)\n"
+                              "Impossibile eliminare il record!";
         QTest::newRow("used by a subject")
-                << "soggetto" << 0 << QStringList{"RB30", "RD"}
-                << "Violazione dell'integrità referenziale dei dati per:\n"
-                   "Nome tabella: SOGGETTI ANAGRAFICA (1 record)\nImpossibile eliminare il record!";
+                << "soggetto" << 0 << QStringList{"RB30", "RD"} << QStringList{usato};
+        // Another window or workstation gives a subject the type while the question is shown.
+        QTest::newRow("used by a subject from the question on, yes")
+                << "soggetto alla domanda" << int(platform::MsgResult::Yes) << QStringList{"RB30", "RD"}
+                << QStringList{domanda, usato};
         QTest::newRow("used by an invoice, yes")
-                << "fattura" << int(platform::MsgResult::Yes) << QStringList{"RD"} << domanda;
+                << "fattura" << int(platform::MsgResult::Yes) << QStringList{"RD"} << QStringList{domanda};
         QTest::newRow("unused, no") << "" << int(platform::MsgResult::No) << QStringList{"RB30", "RD"}
-                                    << domanda;
+                                    << QStringList{domanda};
     }
 
     void deleteChecksTheSubjectsAndAsks()
@@ -709,12 +714,18 @@ private slots:
         QFETCH(QString, uso);
         QFETCH(int, risposta);
         QFETCH(QStringList, restano);
-        QFETCH(QString, messaggio);
+        QFETCH(QStringList, testi);
         categoria("RB", "RICEVUTA BANCARIA");
         tipo("RD", "Rimessa diretta", "RB");
         tipo("RB30", "Ri.Ba. 30", "RB");
         if (uso == "soggetto")
             soggetto("RB30");
+        if (uso == "soggetto alla domanda") {
+            prompter->onMessage = [this](const platform::Message &m) {
+                if (m.icon == platform::MsgIcon::Question)
+                    soggetto("RB30");
+            };
+        }
         if (uso == "fattura") {
             QVERIFY(programma->esegui(
                     "INSERT INTO FATTURE_ATTIVE_TESTA (CODICE, CLI_PAGAMENTO_CODICE) VALUES (?, ?)",
@@ -725,8 +736,7 @@ private slots:
         if (risposta)
             prompter->answers.enqueue(platform::MsgResult(risposta));
         premi(form, "Elimina");
-        QCOMPARE(prompter->messages.size(), 1);
-        QCOMPARE(prompter->last().text, messaggio);
+        QCOMPARE(prompter->texts(), testi);
         QCOMPARE(righeDb("SELECT Codice FROM TipiPagamenti ORDER BY Codice"), restano);
         // What is shown is a type that is still there.
         QVERIFY(restano.contains(form->cboCodice->text()));
