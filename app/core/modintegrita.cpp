@@ -141,7 +141,7 @@ bool IntegritaPagamento(const QString &codice, qint16 modo)
     return verifica(Riferimento::Pagamento, codice, modo != 0);
 }
 
-Esito<QString> RiferimentiNellUnita(Riferimento riferimento, const QString &codice)
+Esito<QString> RiferimentiNellUnita(Riferimento riferimento, const QString &codice, bool cambioCategoria)
 {
     ADOjet_Conn *ado = core::ado();
     if (ado && db::engineOf(ado->database()) == db::Engine::PostgreSQL) {
@@ -156,7 +156,7 @@ Esito<QString> RiferimentiNellUnita(Riferimento riferimento, const QString &codi
     const Esito<QString> righe = conta(riferimento, codice);
     if (!righe || righe->isEmpty())
         return righe;
-    return messaggio(*righe, false);
+    return messaggio(*righe, cambioCategoria);
 }
 
 void AvvisaRiferimenti(const QString &messaggio)

@@ -45,8 +45,10 @@ bool IntegritaPagamento(const QString &codice, qint16 modo = 0);
 // IN SHARE MODE, under the unit's wait for locks, so that a workstation whose writes to one of
 // them are not yet committed refuses the count at once as a lock; the file has one writer from
 // the begin). The check's message when a row names the code, shown by nobody yet; an empty text
-// when none does. A count or lock that fails gives its cause.
-Esito<QString> RiferimentiNellUnita(Riferimento riferimento, const QString &codice);
+// when none does; with `cambioCategoria`, the message that refuses moving a payment type used by
+// the subjects to another category. A count or lock that fails gives its cause.
+Esito<QString> RiferimentiNellUnita(Riferimento riferimento, const QString &codice,
+                                    bool cambioCategoria = false);
 // The box of a check that found rows naming the code, with its message.
 void AvvisaRiferimenti(const QString &messaggio);
 

@@ -713,6 +713,25 @@ frmPagamentiAnagrafica::SalvaTipoPagamento(std::unique_ptr<db::Recordset> &rs, s
             *errore = std::nullopt;
             return Salvataggio::Rifiutato;
         }
+        // A type the subjects use keeps its category: checked before the save, and again here,
+        // where no subject can take the type up before the write.
+        const QString categoria = testo(masterdata::ValoreCampo(campi, QStringLiteral("CAT")));
+        if (!categoria.isEmpty()
+            && categoria.compare(testo(scritta->salvata()->value(QStringLiteral("CAT"))), Qt::CaseInsensitive)
+                       != 0) {
+            const Esito<QString> usato = core::RiferimentiNellUnita(
+                    core::Riferimento::Pagamento, testo(scritta->salvata()->value(QStringLiteral("Codice"))), true);
+            if (!usato) {
+                *errore = usato.causa();
+                return Salvataggio::Fallito;
+            }
+            if (!usato->isEmpty()) {
+                unita.annulla();
+                *errore = std::nullopt;
+                core::AvvisaRiferimenti(*usato);
+                return Salvataggio::Rifiutato;
+            }
+        }
         if (const Esito<> scritto = scritta->scrivi(campi); !scritto) {
             *errore = scritto.causa();
             return Salvataggio::Fallito;

@@ -390,6 +390,37 @@ private slots:
         QCOMPARE(form->cboNome->text(), QString("Bonifico 30"));
     }
 
+    // On the server a subject that another workstation is filing under the type, not committed
+    // yet, is not in the count made before the save: the save counts again with the subjects held,
+    // and refuses as a lock instead of moving a type that is about to be used.
+    void categoryChangeWaitsForASubjectBeingFiled()
+    {
+        VENDARO_TEST_DATABASE(database, db::testing::Postgres);
+        const auto chiudi = qScopeGuard([this] {
+            form = nullptr;
+            programma.reset();
+        });
+        programma->usa(database);
+        categoria("RB", "RICEVUTA BANCARIA");
+        categoria("BON", "BONIFICO");
+        tipo("RB30", "Ri.Ba. 30", "RB");
+        db::testing::AltraConnessione altra(database);
+        QVERIFY2(altra.isOpen(), qPrintable(altra.error().text()));
+        apriFinestra();
+        premi(form, "Modifica");
+        scegliCategoria("BON");
+        QVERIFY(altra.db().transaction());
+        QSqlQuery q(altra.db());
+        QVERIFY(q.exec("INSERT INTO SOGGETTI_ANAGRAFICA (CODICE_SOGGETTO, RAGIONE_SOCIALE, CodicePagamento) "
+                       "VALUES ('S1', 'Rossi', 'RB30')"));
+        premi(form, "Conferma");
+        QCOMPARE(prompter->texts(), QStringList{"Il record è già in modifica su un'altra postazione"});
+        QCOMPARE(pulsantiVisibili(form), Modifica);
+        QVERIFY(altra.db().commit());
+        QCOMPARE(salvato("RB30"), QString("RB30|Ri.Ba. 30|RB|Cat RB|0|1|0|1|0|1|Nessuno|"));
+        premi(form, "Annulla");
+    }
+
     void cancellingAnEditWritesNothing()
     {
         categoria("RB", "RICEVUTA BANCARIA");
