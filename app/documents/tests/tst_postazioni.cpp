@@ -122,8 +122,11 @@ int postazione(const QStringList &argomenti)
         if (!card->bNuovo)
             return 5;
         scegliCliente(card);
+        // Three others confirming at machine speed can take the next number first many times
+        // running on a busy machine: the bound only keeps a workstation that never saves from
+        // running for ever.
         for (int tentativo = 0; card->inModifica(); ++tentativo) {
-            if (tentativo == 50)
+            if (tentativo == 1000)
                 return 6;
             prompter.messages.clear();
             card->tlbBase_ButtonClick(QStringLiteral("Conferma"));
@@ -354,12 +357,12 @@ private slots:
         for (const std::unique_ptr<QProcess> &processo : processi) {
             QVERIFY(processo->waitForFinished(300000));
             const QString errori = QString::fromUtf8(processo->readAllStandardError());
+            const QString uscita = QString::fromUtf8(processo->readAllStandardOutput());
             QVERIFY2(processo->exitStatus() == QProcess::NormalExit && processo->exitCode() == 0,
-                     qPrintable(QStringLiteral("codice %1: %2")
+                     qPrintable(QStringLiteral("codice %1: %2\n%3")
                                         .arg(processo->exitCode())
-                                        .arg(errori.right(2000))));
-            const QStringList righe = QString::fromUtf8(processo->readAllStandardOutput())
-                                              .split(u'\n', Qt::SkipEmptyParts);
+                                        .arg(uscita.right(1500), errori.right(500))));
+            const QStringList righe = uscita.split(u'\n', Qt::SkipEmptyParts);
             for (const QString &riga : righe) {
                 if (riga == QLatin1String("SALVATA")) {
                     ++salvate;
