@@ -298,8 +298,9 @@ bool holdsRemovedIndex(const QSqlDatabase &db, const Schema &schema)
 }
 
 // Drops those of `names` that the database holds. On the server a drop that meets another
-// session's work on the table (it waits for the whole table) gives way: what was built and
-// recorded before it is kept, and the next start drops it.
+// session's work on the table (it needs the whole table) gives way at once: while it waited,
+// every other session's read of the table would wait behind it. What was built and recorded
+// before it is kept, and the next start drops it; the index costs nothing meanwhile.
 QSqlError dropIndexes(QSqlDatabase &db, const QStringList &names)
 {
     const QSet<QString> indexes = existingIndexes(db);
@@ -307,9 +308,15 @@ QSqlError dropIndexes(QSqlDatabase &db, const QStringList &names)
     for (const QString &index : names) {
         if (!indexes.contains(index.toUpper()))
             continue;
+        std::optional<QString> wait;
         if (server) {
             if (QSqlError e = run(db, QStringLiteral("SAVEPOINT drop_index")); e.isValid())
                 return e;
+            // For the drop alone: rolling back to the savepoint restores the start's wait too.
+            QSqlError refused;
+            wait = waitForNoLock(db, &refused);
+            if (!wait)
+                return refused;
         }
         const QSqlError e = run(db, QStringLiteral("DROP INDEX IF EXISTS %1").arg(index));
         if (!server) {
@@ -319,6 +326,11 @@ QSqlError dropIndexes(QSqlDatabase &db, const QStringList &names)
         }
         if (e.isValid() && !isLockRefusal(e))
             return e;
+        if (!e.isValid()) {
+            QSqlError refused;
+            if (!restoreLockWait(db, *wait, &refused))
+                return refused;
+        }
         const QString end = e.isValid() ? QStringLiteral("ROLLBACK TO SAVEPOINT drop_index")
                                         : QStringLiteral("RELEASE SAVEPOINT drop_index");
         if (QSqlError ended = run(db, end); ended.isValid())

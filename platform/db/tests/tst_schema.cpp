@@ -450,71 +450,6 @@ void tst_Schema::replacingAnIndexKeepsTheTableReadable()
     QCOMPARE(column(lettore, "SELECT COUNT(*) FROM MOVIMENTI"), QStringList{"1"});
 }
 
-// On the server, another workstation reading the movements through the whole upgrade turns the
-// old index's drop away: the new index and the version stay, the old index too, and the next start
-// drops it once nobody holds the table.
-void tst_Schema::aDropTurnedAwayWaitsForTheNextStart()
-{
-    VENDARO_TEST_DATABASE(database, db::testing::Postgres);
-    QSqlDatabase conn = database.db();
-    QCOMPARE(db::createSchema(conn, conIndiceSostituito(3)).text(), QString());
-    const QString indici = "SELECT upper(indexname) FROM pg_indexes WHERE upper(indexname) LIKE 'IX!_%' "
-                           "ESCAPE '!' ORDER BY 1";
-    db::testing::AltraConnessione altra(database);
-    QVERIFY2(altra.isOpen(), qPrintable(altra.error().text()));
-    QSqlDatabase lettore = altra.db();
-    QVERIFY(lettore.transaction());
-    QCOMPARE(column(lettore, "SELECT COUNT(*) FROM MOVIMENTI"), QStringList{"0"});
-
-    QCOMPARE(db::upgradeSchema(conn, conIndiceSostituito(4)).text(), QString());
-    QCOMPARE(db::appliedVersions(conn), QList<int>({1, 2, 3, 4}));
-    QCOMPARE(column(conn, indici), (QStringList{"IX_MOVIMENTI_CATEGORIA", "IX_MOVIMENTI_CATEGORIA_CODICE",
-                                                "IX_MOVIMENTI_DATA"}));
-    QVERIFY(lettore.commit());
-
-    QCOMPARE(db::upgradeSchema(conn, conIndiceSostituito(4)).text(), QString());
-    QCOMPARE(db::appliedVersions(conn), QList<int>({1, 2, 3, 4}));
-    QCOMPARE(column(conn, indici), (QStringList{"IX_MOVIMENTI_CATEGORIA_CODICE", "IX_MOVIMENTI_DATA"}));
-}
-
-// A fill factor that a later version sets rewrites a server table made before it, its rows kept,
-// and comes with the table in a database made after; the file has no such setting.
-void tst_Schema::fillFactor()
-{
-    QFETCH(QString, engine);
-    VENDARO_TEST_DATABASE(database, engine);
-    QSqlDatabase conn = database.db();
-    QCOMPARE(db::createSchema(conn, example::schema()).text(), QString());
-    QSqlQuery q(conn);
-    QVERIFY(db::exec(q, "INSERT INTO MOVIMENTI (CODICE, DATA) VALUES (?, ?), (?, ?)",
-                     {"M2", 20240131, "M1", 20240201}));
-
-    db::Schema due;
-    due.add(example::categorie());
-    due.add(example::movimenti().fillFactorSince(2, 60));
-    QCOMPARE(due.latestVersion(), 2);
-    const bool pg = database.engine() == db::Engine::PostgreSQL;
-    const QString opzioni = "SELECT COALESCE(array_to_string(reloptions, ','), '-') FROM pg_class "
-                            "WHERE relname = 'movimenti'";
-    if (pg)
-        QCOMPARE(column(conn, opzioni), QStringList{"-"});
-    QCOMPARE(db::upgradeSchema(conn, due).text(), QString());
-    QCOMPARE(db::appliedVersions(conn), QList<int>({1, 2}));
-    QCOMPARE(column(conn, "SELECT CODICE || '|' || CAST(DATA AS TEXT) FROM MOVIMENTI ORDER BY CODICE"),
-             (QStringList{"M1|20240201", "M2|20240131"}));
-    if (pg)
-        QCOMPARE(column(conn, opzioni), QStringList{"fillfactor=60"});
-
-    VENDARO_TEST_DATABASE(nuovo, engine);
-    QSqlDatabase conn2 = nuovo.db();
-    QCOMPARE(db::createSchema(conn2, due).text(), QString());
-    QCOMPARE(db::appliedVersions(conn2), QList<int>({1, 2}));
-    if (pg)
-        QCOMPARE(column(conn2, opzioni), QStringList{"fillfactor=60"});
-    QVERIFY(db::renderDdl(due.tables().last(), database.engine()).first().endsWith(
-            pg ? ")\n) WITH (fillfactor=60)" : ")\n)"));
-}
-
 namespace {
 
 // A workstation starting: a connection of its own, in a thread of its own, that brings the
@@ -568,6 +503,86 @@ int inAttesa(const QSqlDatabase &conn)
 }
 
 } // namespace
+
+// On the server, another workstation reading the movements through the whole upgrade turns the
+// old index's drop away at once: the new index and the version stay, the old index too, and the
+// next start drops it once nobody holds the table. A drop that waited would stop every reader of
+// the table behind it: a third workstation's read, which the server gives up after a second,
+// is answered while the drop is tried.
+void tst_Schema::aDropTurnedAwayWaitsForTheNextStart()
+{
+    VENDARO_TEST_DATABASE(database, db::testing::Postgres);
+    QSqlDatabase conn = database.db();
+    QCOMPARE(db::createSchema(conn, conIndiceSostituito(3)).text(), QString());
+    const QString indici = "SELECT upper(indexname) FROM pg_indexes WHERE upper(indexname) LIKE 'IX!_%' "
+                           "ESCAPE '!' ORDER BY 1";
+    db::testing::AltraConnessione altra(database);
+    QVERIFY2(altra.isOpen(), qPrintable(altra.error().text()));
+    QSqlDatabase lettore = altra.db();
+    QVERIFY(lettore.transaction());
+    QCOMPARE(column(lettore, "SELECT COUNT(*) FROM MOVIMENTI"), QStringList{"0"});
+    const QString terza = database.connectionName() + "_terza";
+    const QSqlError aperta = db::openDatabase(database.connection(), terza);
+    const auto chiudi = qScopeGuard([&terza] { db::closeDatabase(terza); });
+    QVERIFY2(!aperta.isValid(), qPrintable(aperta.text()));
+    QSqlDatabase ultimo = QSqlDatabase::database(terza, false);
+    QCOMPARE(column(ultimo, "SELECT set_config('statement_timeout', '1s', false)"), QStringList{"1s"});
+
+    Postazione avvio(database.connection(), database.connectionName() + "_avvio", conIndiceSostituito(4));
+    avvio.start();
+    const auto finita = qScopeGuard([&avvio] { avvio.wait(); });
+    // The read goes once the drop waits for the table, or once the start is over.
+    QTRY_VERIFY_WITH_TIMEOUT(avvio.isFinished() || inAttesa(conn) > 0, 20000);
+    QCOMPARE(column(ultimo, "SELECT COUNT(*) FROM MOVIMENTI"), QStringList{"0"});
+    QVERIFY(avvio.wait(60000));
+    QCOMPARE(avvio.esito, QString());
+    QCOMPARE(db::appliedVersions(conn), QList<int>({1, 2, 3, 4}));
+    QCOMPARE(column(conn, indici), (QStringList{"IX_MOVIMENTI_CATEGORIA", "IX_MOVIMENTI_CATEGORIA_CODICE",
+                                                "IX_MOVIMENTI_DATA"}));
+    QVERIFY(lettore.commit());
+
+    QCOMPARE(db::upgradeSchema(conn, conIndiceSostituito(4)).text(), QString());
+    QCOMPARE(db::appliedVersions(conn), QList<int>({1, 2, 3, 4}));
+    QCOMPARE(column(conn, indici), (QStringList{"IX_MOVIMENTI_CATEGORIA_CODICE", "IX_MOVIMENTI_DATA"}));
+}
+
+// A fill factor that a later version sets rewrites a server table made before it, its rows kept,
+// and comes with the table in a database made after; the file has no such setting.
+void tst_Schema::fillFactor()
+{
+    QFETCH(QString, engine);
+    VENDARO_TEST_DATABASE(database, engine);
+    QSqlDatabase conn = database.db();
+    QCOMPARE(db::createSchema(conn, example::schema()).text(), QString());
+    QSqlQuery q(conn);
+    QVERIFY(db::exec(q, "INSERT INTO MOVIMENTI (CODICE, DATA) VALUES (?, ?), (?, ?)",
+                     {"M2", 20240131, "M1", 20240201}));
+
+    db::Schema due;
+    due.add(example::categorie());
+    due.add(example::movimenti().fillFactorSince(2, 60));
+    QCOMPARE(due.latestVersion(), 2);
+    const bool pg = database.engine() == db::Engine::PostgreSQL;
+    const QString opzioni = "SELECT COALESCE(array_to_string(reloptions, ','), '-') FROM pg_class "
+                            "WHERE relname = 'movimenti'";
+    if (pg)
+        QCOMPARE(column(conn, opzioni), QStringList{"-"});
+    QCOMPARE(db::upgradeSchema(conn, due).text(), QString());
+    QCOMPARE(db::appliedVersions(conn), QList<int>({1, 2}));
+    QCOMPARE(column(conn, "SELECT CODICE || '|' || CAST(DATA AS TEXT) FROM MOVIMENTI ORDER BY CODICE"),
+             (QStringList{"M1|20240201", "M2|20240131"}));
+    if (pg)
+        QCOMPARE(column(conn, opzioni), QStringList{"fillfactor=60"});
+
+    VENDARO_TEST_DATABASE(nuovo, engine);
+    QSqlDatabase conn2 = nuovo.db();
+    QCOMPARE(db::createSchema(conn2, due).text(), QString());
+    QCOMPARE(db::appliedVersions(conn2), QList<int>({1, 2}));
+    if (pg)
+        QCOMPARE(column(conn2, opzioni), QStringList{"fillfactor=60"});
+    QVERIFY(db::renderDdl(due.tables().last(), database.engine()).first().endsWith(
+            pg ? ")\n) WITH (fillfactor=60)" : ")\n)"));
+}
 
 // Two workstations started at the same moment on a database one version behind: one upgrades,
 // the other waits for it and finds the version there; both start. On the server both meet a
