@@ -14,6 +14,8 @@
 #include "app/core/recordtoolbar.h"
 #include "app/core/rigacaricata.h"
 #include "controls/dateentry/newdatacontrol.h"
+#include "platform/db/connection.h"
+#include "platform/db/lockrefusal.h"
 #include "platform/db/money.h"
 #include "platform/db/query.h"
 #include "platform/db/recordset.h"
@@ -57,6 +59,68 @@ QVariant aliquota(const QString &text)
     return valore ? qRound(*valore) : 0;
 }
 
+// The columns of a city combination, compared as the card shows them: a Null stored in one is the
+// empty text the box shows, so a combination stored with an empty region or state is found again.
+QString CittaUguale()
+{
+    QStringList condizioni;
+    for (const char *colonna : {"Citta", "Provincia", "CAP", "Stato", "Regione", "IDStato"})
+        condizioni << QStringLiteral("(%1=? OR (%1 IS NULL AND ?=''))").arg(QString::fromLatin1(colonna));
+    return condizioni.join(QStringLiteral(" AND "));
+}
+
+// How many rows of the city table hold the combination `valori` (in CittaUguale's order).
+std::optional<int> ContaCitta(const QVariantList &valori, Errore *errore)
+{
+    QVariantList valoriDoppi;
+    for (const QVariant &v : valori)
+        valoriDoppi << v << v;
+    std::unique_ptr<db::Recordset> rs = ado().Recordset(
+            {QStringLiteral("SELECT Count(*) AS NrCitta FROM Citta WHERE ") + CittaUguale(), valoriDoppi},
+            false);
+    if (!rs) {
+        *errore = causa(nullptr);
+        return std::nullopt;
+    }
+    const int nrCitta = rs->value(QStringLiteral("NrCitta")).toInt();
+    core::ChiudiRecordset(rs);
+    return nrCitta;
+}
+
+// The longest wait for another workstation that is adding the same city right now.
+constexpr int AttesaCittaMillisecondi = 5000;
+
+// On the server, one workstation at a time adds a given city: held until the card's transaction
+// ends, so that the other one counts the combination again once the first has stored it. The file
+// has one writer, which already excludes the others.
+bool BloccaCitta(const QString &citta, Errore *errore)
+{
+    const QSqlDatabase cnn = core::vars().cnnDatabase;
+    if (db::engineOf(cnn) != db::Engine::PostgreSQL)
+        return true;
+    QSqlError rifiuto;
+    const std::optional<QString> attesaPrima
+            = db::limitLockWait(cnn, QStringLiteral("%1ms").arg(AttesaCittaMillisecondi), &rifiuto);
+    if (!attesaPrima) {
+        *errore = Errore(rifiuto);
+        return false;
+    }
+    QSqlQuery q(cnn);
+    // Keyed on the city as the count compares it, letter case aside; a name space of its own.
+    if (!db::exec(q, QStringLiteral("SELECT pg_advisory_xact_lock(hashtext(CAST(? AS text)), "
+                                    "hashtext(CAST(? AS text)))"),
+                  {QStringLiteral("CITTA"), citta.toLower()})) {
+        *errore = Errore(q.lastError());
+        return false;
+    }
+    q.finish();
+    if (!db::restoreLockWait(cnn, *attesaPrima, &rifiuto)) {
+        *errore = Errore(rifiuto);
+        return false;
+    }
+    return true;
+}
+
 // The city check of the save: a combination with a city that the city table lacks may be added
 // to it, inside the card's transaction. False when the table could not be read or written.
 bool ControllaCitta(frmSoggetti &frm, Errore *errore)
@@ -66,23 +130,24 @@ bool ControllaCitta(frmSoggetti &frm, Errore *errore)
         return true;
     const QVariantList valori = {frm.cboCitta->text(), frm.cboProvincia->text(), frm.cboCAP->text(),
                                  frm.cboStato->text(), frm.cboRegione->text(),   frm.txtIDStato->text()};
-    std::unique_ptr<db::Recordset> rs = ado().Recordset(
-            {QStringLiteral("SELECT Count(*) AS NrCitta FROM Citta WHERE Citta=? AND Provincia=? AND CAP=? "
-                            "AND Stato=? AND Regione =? AND IDStato=?"),
-             valori},
-            false);
-    if (!rs) {
-        *errore = causa(nullptr);
+    std::optional<int> nrCitta = ContaCitta(valori, errore);
+    if (!nrCitta)
         return false;
-    }
-    const int nrCitta = rs->value(QStringLiteral("NrCitta")).toInt();
-    core::ChiudiRecordset(rs);
-    if (nrCitta >= 1)
+    if (*nrCitta >= 1)
         return true;
     if (platform::MsgBox(QStringLiteral("I dati relativi alla città non sono presenti in archivio.\n"
                                         "Aggiungere questi dati per un successivo riutilizzo?"),
                          platform::MsgButtons::YesNo, platform::MsgIcon::Question)
         != platform::MsgResult::Yes)
+        return true;
+    // Another workstation may have added it while the question was open: counted again where the
+    // row is added.
+    if (!BloccaCitta(frm.cboCitta->text(), errore))
+        return false;
+    nrCitta = ContaCitta(valori, errore);
+    if (!nrCitta)
+        return false;
+    if (*nrCitta >= 1)
         return true;
     QSqlQuery q(core::vars().cnnDatabase);
     if (!db::exec(q,
@@ -232,13 +297,13 @@ bool PrendiCopieScelte(frmSoggetti &frm)
             {QStringLiteral("DescPagamento"), frm.lblPagamentoDESC->text()},
     };
     // Each row a box chooses, and what the subject copies of it. None of them has its renames
-    // carried into the subjects: they are only read, never claimed. A payment type gone keeps
-    // the copy as chosen (no box).
+    // carried into the subjects: each is held as a reference until the card's transaction ends,
+    // and one gone since the choice is refused in its box's words, nothing written.
     const auto t = [](const char *nome) { return QString::fromLatin1(nome); };
     const struct
     {
         OrigineCopia origine;
-        widgets::mkDBLV *casella;
+        QWidget *casella;
         QString scomparsa;
         int sezione;
     } origini[] = {
@@ -250,7 +315,7 @@ bool PrendiCopieScelte(frmSoggetti &frm)
              frm.cboIva, CodiceIvaSconosciuto(), 1},
             {{t("TipiPagamenti"), t("Codice"), t("CodicePagamento"),
               {{t("Descrizione"), t("DescPagamento")}}, {}, false},
-             nullptr, QString(), -1},
+             frm.cboTipoPagamento, QStringLiteral("Il tipo di pagamento inserito non esiste!"), 1},
     };
     for (const auto &o : origini) {
         const std::optional<core::Copia> copia = CopiaScelta(o.origine, campi, frm.m_scelte);
@@ -261,7 +326,7 @@ bool PrendiCopieScelte(frmSoggetti &frm)
             core::ErroreDati(letta.causa());
             return false;
         }
-        if (letta->eliminata() && o.casella) {
+        if (letta->eliminata()) {
             platform::MsgBox(o.scomparsa, platform::MsgButtons::OkOnly, platform::MsgIcon::Exclamation);
             if (o.sezione >= 0)
                 frm.mostraSezione(o.sezione);

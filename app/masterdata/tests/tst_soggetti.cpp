@@ -3,6 +3,8 @@
 #include "platform/ui/testsupport/nextmodal.h"
 #include "platform/ui/testsupport/rows.h"
 
+#include "app/core/eliminataaltrove.h"
+#include "app/core/generale.h"
 #include "app/core/recordtoolbar.h"
 #include "app/masterdata/avvisipagamenti.h"
 #include "app/masterdata/frmsoggetti.h"
@@ -18,6 +20,7 @@
 #include "platform/widgets/verticalmenu.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -485,37 +488,45 @@ private slots:
     // What the card copies of a row chosen in its boxes during the edit (the type's cycle letters,
     // the VAT code's description and rate, the payment type's description) is stored as that row
     // is stored at "Conferma"; a type or VAT code deleted since the choice is refused in the box's
-    // words, nothing written, and the edit goes on. (On the embedded engine the card's transaction
-    // keeps every other writer out for the whole edit.)
+    // words, nothing written, and the edit goes on in the box (on its tab) that chose it. (On the
+    // embedded engine the card's transaction keeps every other writer out for the whole edit.)
     void aChosenRowChangedBeforeConferma_data()
     {
         QTest::addColumn<QString>("altra");     // the other workstation's statement
         QTest::addColumn<QString>("messaggio"); // the refusal, or none
         QTest::addColumn<QString>("salvato");
+        QTest::addColumn<QString>("casella"); // the box given the focus by the refusal
+        QTest::addColumn<int>("scheda");      // the tab shown after the refusal
         struct Caso
         {
-            const char *nome, *altra, *messaggio, *salvato;
+            const char *nome, *altra, *messaggio, *salvato, *casella;
+            int scheda;
         };
         const Caso casi[] = {
             {"type's cycles", "UPDATE SOGGETTI_TIPO SET Azione='AP' WHERE TipoSoggetto='GROSSISTA'", "",
-             "GROSSISTA|AP|04|IVA MINIMA|4|RB60|Ri.Ba. 60 gg"},
+             "GROSSISTA|AP|04|IVA MINIMA|4|RB60|Ri.Ba. 60 gg", "", 0},
             {"VAT code", "UPDATE CODICI_IVA SET DESCRIZIONE='IVA AL 5', ALIQUOTA=5 WHERE CODICE='04'", "",
-             "GROSSISTA|A|04|IVA AL 5|5|RB60|Ri.Ba. 60 gg"},
+             "GROSSISTA|A|04|IVA AL 5|5|RB60|Ri.Ba. 60 gg", "", 0},
             {"payment type", "UPDATE TipiPagamenti SET Descrizione='Ri.Ba. a 60 giorni' WHERE Codice='RB60'",
-             "", "GROSSISTA|A|04|IVA MINIMA|4|RB60|Ri.Ba. a 60 giorni"},
+             "", "GROSSISTA|A|04|IVA MINIMA|4|RB60|Ri.Ba. a 60 giorni", "", 0},
             {"type deleted", "DELETE FROM SOGGETTI_TIPO WHERE TipoSoggetto='GROSSISTA'",
-             "La tipologia inserita non esiste!", "CLIENTE|A|||0||"},
+             "La tipologia inserita non esiste!", "CLIENTE|A|||0||", "cboTipologia", 3},
             {"VAT code deleted", "DELETE FROM CODICI_IVA WHERE CODICE='04'", "Il codice IVA inserito non esiste!",
-             "CLIENTE|A|||0||"},
+             "CLIENTE|A|||0||", "cboIva", 0},
+            {"payment type deleted", "DELETE FROM TipiPagamenti WHERE Codice='RB60'",
+             "Il tipo di pagamento inserito non esiste!", "CLIENTE|A|||0||", "cboTipoPagamento", 0},
         };
         for (const Caso &c : casi)
-            QTest::newRow(c.nome) << QString(c.altra) << QString(c.messaggio) << QString(c.salvato);
+            QTest::newRow(c.nome) << QString(c.altra) << QString(c.messaggio) << QString(c.salvato)
+                                  << QString(c.casella) << c.scheda;
     }
     void aChosenRowChangedBeforeConferma()
     {
         QFETCH(QString, altra);
         QFETCH(QString, messaggio);
         QFETCH(QString, salvato);
+        QFETCH(QString, casella);
+        QFETCH(int, scheda);
         VENDARO_TEST_DATABASE(database, db::testing::Postgres);
         const auto chiudi = qScopeGuard([this] { programma.reset(); });
         programma->usa(database);
@@ -546,6 +557,11 @@ private slots:
         QVERIFY(card->cboIva->lookUpText());
         QVERIFY(card->cboTipoPagamento->scegli(QStringLiteral("RB60")));
         QVERIFY(masterfixture::esegui(altraPostazione.db(), altra));
+        card->mostraSezione(4);
+        QCOMPARE(card->sstClienti->currentIndex(), 3);
+        QApplication::setActiveWindow(card->window());
+        QVERIFY(QTest::qWaitForWindowActive(card->window()));
+        card->txtNomeBanca->setFocus();
 
         card->tlbBase_ButtonClick(QStringLiteral("Conferma"));
         if (messaggio.isEmpty()) {
@@ -555,9 +571,161 @@ private slots:
             QCOMPARE(prompter.texts(), QStringList{messaggio});
             QCOMPARE(prompter.last().icon, MsgIcon::Exclamation);
             QVERIFY(card->inModifica());
+            QCOMPARE(card->sstClienti->currentIndex(), scheda);
+            auto *box = card->findChild<QWidget *>(casella);
+            QVERIFY(box);
+            QWidget *fuoco = QApplication::focusWidget();
+            QVERIFY2(fuoco && (fuoco == box || box->isAncestorOf(fuoco)),
+                     qPrintable(fuoco ? fuoco->objectName() : QStringLiteral("<nessuno>")));
             card->tlbBase_ButtonClick(QStringLiteral("Annulla"));
         }
         QCOMPARE(valore(colonne, QStringLiteral("S1")), salvato);
+    }
+
+    // While "Conferma" stores the codes chosen in the card (held here at the city question, which
+    // comes after they are claimed), another workstation's deletion of any of them is refused at
+    // once, and the save goes through with every code.
+    void aChosenCodeIsNotDeletedWhileTheSaveStoresIt()
+    {
+        VENDARO_TEST_DATABASE(database, db::testing::Postgres);
+        const auto chiudi = qScopeGuard([this] { programma.reset(); });
+        programma->usa(database);
+        semina();
+        QVERIFY(programma->esegui(
+                QStringLiteral("INSERT INTO SOGGETTI_TIPO (TipoSoggetto, Azione) VALUES ('GROSSISTA', 'A')")));
+        QVERIFY(programma->esegui(QStringLiteral(
+                "INSERT INTO CODICI_IVA (CODICE, DESCRIZIONE, ALIQUOTA) VALUES ('04', 'IVA MINIMA', 4)")));
+        QVERIFY(programma->esegui(QStringLiteral(
+                "INSERT INTO TipiPagamenti (Codice, Descrizione) VALUES ('RB60', 'Ri.Ba. 60 gg')")));
+        db::testing::AltraConnessione altra(database);
+        QVERIFY2(altra.isOpen(), qPrintable(altra.error().text()));
+        // Were a lock waited for, the deletion would end on this time-out with another code.
+        QSqlQuery limite(altra.db());
+        QVERIFY(limite.exec(QStringLiteral("SET statement_timeout = '10s'")));
+        platform::FakePrompter prompter;
+        frmSoggetti *card = apri();
+        card->tlbBase_ButtonClick(QStringLiteral("Primo"));
+        QCOMPARE(card->lblCodice->text(), QStringLiteral("S1"));
+        card->tlbBase_ButtonClick(QStringLiteral("Modifica"));
+        QVERIFY(card->inModifica());
+        card->cboTipologia->setText(QStringLiteral("GROSSISTA"));
+        QVERIFY(card->cboTipologia->lookUpText());
+        card->cboIva->setText(QStringLiteral("04"));
+        QVERIFY(card->cboIva->lookUpText());
+        QVERIFY(card->cboTipoPagamento->scegli(QStringLiteral("RB60")));
+        card->cboCitta->setText(QStringLiteral("Monza"));
+
+        QStringList eliminazioni;
+        prompter.onMessage = [&](const platform::Message &) {
+            if (!eliminazioni.isEmpty())
+                return;
+            // The other workstation's program, on its own connection.
+            const QSqlDatabase mia = core::vars().cnnDatabase;
+            core::vars().cnnDatabase = altra.db();
+            {
+                core::ADOjetInstallato altroProgramma(altra.db());
+                const core::RigaDaEliminare righe[] = {
+                        {QStringLiteral("SOGGETTI_TIPO"), QStringLiteral("TipoSoggetto"),
+                         QStringLiteral("GROSSISTA"), core::Riferimento::TipoSoggetto},
+                        {QStringLiteral("CODICI_IVA"), QStringLiteral("CODICE"), QStringLiteral("04"),
+                         core::Riferimento::CodiceIva},
+                        {QStringLiteral("TipiPagamenti"), QStringLiteral("Codice"), QStringLiteral("RB60"),
+                         core::Riferimento::Pagamento},
+                };
+                for (const core::RigaDaEliminare &riga : righe) {
+                    const Esito<QList<int>> eliminata = core::EliminaSeNonUsata(riga);
+                    eliminazioni << (eliminata ? QStringLiteral("eliminata")
+                                               : eliminata.causa().codice + QLatin1Char(' ')
+                                                         + eliminata.causa().descrizione);
+                }
+            }
+            core::vars().cnnDatabase = mia;
+        };
+        prompter.answers.enqueue(MsgResult::No);
+        card->tlbBase_ButtonClick(QStringLiteral("Conferma"));
+        const QString rifiuto = QStringLiteral("55P03 Il record è in uso da un salvataggio in corso su un'altra "
+                                               "postazione: impossibile eliminarlo o modificarlo ora");
+        QCOMPARE(eliminazioni, (QStringList{rifiuto, rifiuto, rifiuto}));
+        QCOMPARE(prompter.texts(), QStringList{"I dati relativi alla città non sono presenti in archivio.\n"
+                                               "Aggiungere questi dati per un successivo riutilizzo?"});
+        QVERIFY(!card->inModifica());
+        QCOMPARE(valore(QStringLiteral("TipoSoggetto || '|' || IVA_CODICE || '|' || CodicePagamento || '|' "
+                                       "|| Citta"),
+                        QStringLiteral("S1")),
+                 QStringLiteral("GROSSISTA|04|RB60|Monza"));
+        QCOMPARE(conta(QStringLiteral("SELECT (SELECT COUNT(*) FROM SOGGETTI_TIPO WHERE TipoSoggetto='GROSSISTA') "
+                                      "+ (SELECT COUNT(*) FROM CODICI_IVA WHERE CODICE='04') "
+                                      "+ (SELECT COUNT(*) FROM TipiPagamenti WHERE Codice='RB60')")),
+                 3);
+    }
+
+    // A combination stored with Null in place of an empty region, state and country code, in
+    // other letters, is the one the card shows: no question comes back at every save.
+    void aCityStoredWithNullsIsKnown_data() { db::testing::addEngineRows(); }
+    void aCityStoredWithNullsIsKnown()
+    {
+        QFETCH(QString, engine);
+        VENDARO_TEST_DATABASE(database, engine);
+        const auto chiudi = qScopeGuard([this] { programma.reset(); });
+        programma->usa(database);
+        semina();
+        QVERIFY(programma->esegui(QStringLiteral(
+                "INSERT INTO Citta (CODICE, Citta, Provincia, CAP, Regione, Stato, IDStato) "
+                "VALUES ('C2', 'Lodi', 'LO', '26900', NULL, NULL, NULL)")));
+        platform::FakePrompter prompter;
+        frmSoggetti *card = apri();
+        card->tlbBase_ButtonClick(QStringLiteral("Modifica"));
+        QVERIFY(card->inModifica());
+        card->cboCitta->setText(QStringLiteral("LODI"));
+        card->cboProvincia->setText(QStringLiteral("lo"));
+        card->cboCAP->setText(QStringLiteral("26900"));
+        for (widgets::mkDBLV *box : {card->cboRegione, card->cboStato})
+            box->setText(QString());
+        card->txtIDStato->clear();
+        prompter.answers.enqueue(MsgResult::Yes);
+        card->tlbBase_ButtonClick(QStringLiteral("Conferma"));
+        QCOMPARE(prompter.texts(), QStringList());
+        QVERIFY(!card->inModifica());
+        QCOMPARE(conta(QStringLiteral("SELECT COUNT(*) FROM Citta WHERE Citta='Lodi'")), 1);
+        QCOMPARE(valore(QStringLiteral("Citta"), QStringLiteral("S3")), QStringLiteral("LODI"));
+    }
+
+    // The combination another workstation stored while the question was open is not added again
+    // by "Sì".
+    void aCityAddedMeanwhileIsNotAddedTwice()
+    {
+        VENDARO_TEST_DATABASE(database, db::testing::Postgres);
+        const auto chiudi = qScopeGuard([this] { programma.reset(); });
+        programma->usa(database);
+        semina();
+        db::testing::AltraConnessione altra(database);
+        QVERIFY2(altra.isOpen(), qPrintable(altra.error().text()));
+        platform::FakePrompter prompter;
+        frmSoggetti *card = apri();
+        card->tlbBase_ButtonClick(QStringLiteral("Modifica"));
+        QVERIFY(card->inModifica());
+        card->cboCitta->setText(QStringLiteral("Monza"));
+        card->cboProvincia->setText(QStringLiteral("MB"));
+        card->cboCAP->setText(QStringLiteral("20900"));
+        card->cboRegione->setText(QStringLiteral("Lombardia"));
+        card->cboStato->setText(QStringLiteral("Italia"));
+        card->txtIDStato->setText(QStringLiteral("IT"));
+        bool aggiunta = false;
+        prompter.onMessage = [&](const platform::Message &) {
+            aggiunta = masterfixture::esegui(
+                    altra.db(), QStringLiteral("INSERT INTO Citta (CODICE, Citta, Provincia, CAP, Regione, "
+                                               "Stato, IDStato) VALUES ('C9', 'MONZA', 'MB', '20900', "
+                                               "'Lombardia', 'Italia', 'IT')"));
+        };
+        prompter.answers.enqueue(MsgResult::Yes);
+        card->tlbBase_ButtonClick(QStringLiteral("Conferma"));
+        QVERIFY(aggiunta);
+        QCOMPARE(prompter.texts(), QStringList{"I dati relativi alla città non sono presenti in archivio.\n"
+                                               "Aggiungere questi dati per un successivo riutilizzo?"});
+        QVERIFY(!card->inModifica());
+        QCOMPARE(programma->colonna(QStringLiteral("SELECT CODICE FROM Citta WHERE Citta='Monza'")),
+                 QStringList{"C9"});
+        QCOMPARE(valore(QStringLiteral("Citta"), QStringLiteral("S3")), QStringLiteral("Monza"));
     }
 
     // A copy the subject holds, older than the row it came from (a rate of 20 where its VAT code
