@@ -44,11 +44,11 @@ void avviso(const QString &testo, platform::MsgIcon icona, const QString &titolo
     platform::prompter().msgBox(testo, platform::MsgButtons::OkOnly, icona, titolo);
 }
 
-// Whether FOR UPDATE may follow the query: one table, no grouping, no aggregates.
+// Whether a claim may follow the query: one table, no grouping, no aggregates, no claim of its own.
 bool lockable(const QString &sql)
 {
     static const QRegularExpression excluded(
-            QStringLiteral("\\b(DISTINCT|GROUP\\s+BY|HAVING|FOR\\s+UPDATE|FOR\\s+SHARE)\\b"
+            QStringLiteral("\\b(DISTINCT|GROUP\\s+BY|HAVING|FOR\\s+(NO\\s+KEY\\s+)?UPDATE|FOR\\s+(KEY\\s+)?SHARE)\\b"
                            "|\\b(COUNT|SUM|MIN|MAX|AVG)\\s*\\("),
             QRegularExpression::CaseInsensitiveOption);
     return !db::singleSourceTable(sql).isEmpty() && !excluded.match(sql).hasMatch();
@@ -325,14 +325,16 @@ bool ADOjet_Conn::openInto(db::Recordset &rs, const SqlFragment &query, const db
 SqlFragment ADOjet_Conn::lockedQuery(const SqlFragment &query) const
 {
     // SQLite needs nothing: one program on the file, and transactions begin IMMEDIATE. On the
-    // server a second workstation must be refused at once rather than overwrite the edit.
+    // server a second workstation must be refused at once rather than overwrite the edit. An edit
+    // changes no key, so it lets through the saves that store the row's code (FOR KEY SHARE); a
+    // deletion claims the row more strongly (PrendiCodice).
     if (!bTransazioneAttiva || !isPostgres() || !lockable(query.text))
         return query;
     SqlFragment locked = query;
     locked.text = locked.text.trimmed();
     if (locked.text.endsWith(QLatin1Char(';')))
         locked.text.chop(1);
-    locked.text += QLatin1String(" FOR UPDATE NOWAIT");
+    locked.text += QLatin1String(" FOR NO KEY UPDATE NOWAIT");
     return locked;
 }
 

@@ -81,7 +81,7 @@ public:
     std::unique_ptr<db::Recordset> Recordset(const SqlFragment &strQuery, bool CursoreLatoServer,
                                              const db::RecordsetOptions &options = {});
     // The record being added or edited, with the wait window shown while it opens.
-    // On PostgreSQL, inside the transaction, its rows are locked (FOR UPDATE NOWAIT): a row that
+    // On PostgreSQL, inside the transaction, its rows are locked (FOR NO KEY UPDATE NOWAIT): a row that
     // another workstation holds makes it fail at once with the engine's message.
     std::unique_ptr<db::Recordset> RSLock(const SqlFragment &strQuery,
                                           const db::RecordsetOptions &options = {});

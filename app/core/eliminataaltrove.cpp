@@ -57,13 +57,12 @@ Esito<QList<int>> esegui(const QList<SqlFragment> &statements, qsizetype princip
     if (!attesa)
         return fallita(Errore(rifiuto));
     if (riga) {
-        // Claimed first, so that no save copying the row (a category into an article) runs
-        // between the count and the delete.
-        const Esito<Rilettura> letta
-                = RileggiRiga(*a, RigaCaricata(riga->tabella, {riga->colonna}, {riga->chiave}, {}), {});
-        if (!letta)
-            return fallita(letta.causa());
-        if (letta->eliminata()) {
+        // Claimed first, so that no save storing the code runs between the count and the delete.
+        const Esito<bool> presente
+                = PrendiCodice(*a, riga->tabella, riga->colonna, riga->chiave, Presa::Esclusiva);
+        if (!presente)
+            return fallita(presente.causa());
+        if (!*presente) {
             unita.annulla();
             return QList<int>(statements.size(), 0);
         }
@@ -90,7 +89,8 @@ Esito<QList<int>> esegui(const QList<SqlFragment> &statements, qsizetype princip
         unita.annulla();
         return righe;
     }
-    if (!db::restoreLockWait(vars().cnnDatabase, *attesa, &rifiuto))
+    // A unit of its own ends the setting with its commit; a savepoint leaves it to the transaction.
+    if (unita.isAnnidata() && !db::restoreLockWait(vars().cnnDatabase, *attesa, &rifiuto))
         return fallita(Errore(rifiuto));
     if (unita.conferma())
         return righe;

@@ -81,6 +81,14 @@ Errore Errore::recordInModifica()
     return errore;
 }
 
+Errore Errore::codiceInSalvataggio()
+{
+    Errore errore = recordInModifica();
+    errore.descrizione = QStringLiteral("Il record è in uso da un salvataggio in corso su un'altra postazione: "
+                                        "impossibile eliminarlo o modificarlo ora");
+    return errore;
+}
+
 bool Errore::isRecordInModifica() const
 {
     return codice == QLatin1String(db::LockNotAvailableState);

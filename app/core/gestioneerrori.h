@@ -39,6 +39,9 @@ struct Errore
     // A row or lock that another workstation holds: the engine's refusal (PostgreSQL's
     // "lock not available", whatever statement met it) in the program's words.
     static Errore recordInModifica();
+    // The same refusal when what holds the row is a save on another workstation that is storing
+    // its code (the row's deletion must wait for that save to end), in words that say so.
+    static Errore codiceInSalvataggio();
     bool isRecordInModifica() const;
 
     // A failure whose own box has been shown.

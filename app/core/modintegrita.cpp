@@ -11,6 +11,7 @@
 #include <QList>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 
 namespace core {
 
@@ -49,26 +50,33 @@ QList<Conteggio> conteggi(Riferimento riferimento)
     return {};
 }
 
-// Counts each table in order: the message's lines of those that use the code, an empty text
-// when none does. The fixed parts of the SQL are this file's own; the code is bound.
+// Counts each table in order, in one statement: the message's lines of those that use the code,
+// an empty text when none does. The fixed parts of the SQL are this file's own; the code is bound.
 Esito<QString> conta(Riferimento riferimento, const QString &codice)
 {
     ADOjet_Conn *ado = core::ado();
-    QString righe;
-    for (const Conteggio &c : conteggi(riferimento)) {
-        const SqlFragment sql{QStringLiteral("SELECT COUNT(*) AS Numero FROM %1 WHERE %2=?")
-                                      .arg(QLatin1String(c.tabella), QLatin1String(c.colonna)),
-                              {codice}};
-        std::unique_ptr<db::Recordset> rs = ado ? ado->Recordset(sql, false) : nullptr;
-        if (!rs) {
-            return ado && ado->lastError() ? *ado->lastError()
-                                           : Errore(91, QStringLiteral("Nessun accesso ai dati"));
-        }
-        const qint64 numero = rs->value(QStringLiteral("Numero")).toLongLong();
-        if (numero != 0)
-            righe += QLatin1String(c.riga) + QString::number(numero) + QLatin1String(" record)\n");
-        core::ChiudiRecordset(rs);
+    const QList<Conteggio> tabelle = conteggi(riferimento);
+    QStringList conti;
+    QVariantList valori;
+    for (qsizetype i = 0; i < tabelle.size(); ++i) {
+        conti.append(QStringLiteral("(SELECT COUNT(*) FROM %1 WHERE %2=?) AS N%3")
+                             .arg(QLatin1String(tabelle.at(i).tabella), QLatin1String(tabelle.at(i).colonna))
+                             .arg(i));
+        valori.append(codice);
     }
+    const SqlFragment sql{QStringLiteral("SELECT ") + conti.join(QStringLiteral(", ")), valori};
+    std::unique_ptr<db::Recordset> rs = ado ? ado->Recordset(sql, false) : nullptr;
+    if (!rs) {
+        return ado && ado->lastError() ? *ado->lastError()
+                                       : Errore(91, QStringLiteral("Nessun accesso ai dati"));
+    }
+    QString righe;
+    for (qsizetype i = 0; i < tabelle.size(); ++i) {
+        const qint64 numero = rs->value(QStringLiteral("N%1").arg(i)).toLongLong();
+        if (numero != 0)
+            righe += QLatin1String(tabelle.at(i).riga) + QString::number(numero) + QLatin1String(" record)\n");
+    }
+    core::ChiudiRecordset(rs);
     return righe;
 }
 
@@ -143,16 +151,6 @@ bool IntegritaPagamento(const QString &codice, qint16 modo)
 
 Esito<QString> RiferimentiNellUnita(Riferimento riferimento, const QString &codice, bool cambioCategoria)
 {
-    ADOjet_Conn *ado = core::ado();
-    if (ado && db::engineOf(ado->database()) == db::Engine::PostgreSQL) {
-        // A row another workstation has written but not committed is invisible to a count: the
-        // share lock waits for no such writer, it refuses. The table names are this file's own.
-        for (const Conteggio &c : conteggi(riferimento)) {
-            QSqlQuery q(ado->database());
-            if (!db::exec(q, QStringLiteral("LOCK TABLE %1 IN SHARE MODE").arg(QLatin1String(c.tabella))))
-                return Errore(q.lastError());
-        }
-    }
     const Esito<QString> righe = conta(riferimento, codice);
     if (!righe || righe->isEmpty())
         return righe;
@@ -162,6 +160,69 @@ Esito<QString> RiferimentiNellUnita(Riferimento riferimento, const QString &codi
 void AvvisaRiferimenti(const QString &messaggio)
 {
     platform::MsgBox(messaggio, platform::MsgButtons::OkOnly, platform::MsgIcon::Information);
+}
+
+namespace {
+
+const Errore SenzaUnitaDiLavoro(5, QStringLiteral("Chiamata di routine o argomento non validi: "
+                                                  "nessuna unità di lavoro aperta"));
+
+// One statement of the claim, kept prepared for the next claim: the values of its first row, none
+// when it gave no row, or its cause.
+Esito<QVariantList> leggiPresa(const ADOjet_Conn &ado, const QString &sql, const QVariantList &valori)
+{
+    db::PooledQuery q(ado.database());
+    q.setForwardOnly(true);
+    if (!db::exec(q, sql, valori))
+        return Errore(q.lastError());
+    QVariantList riga;
+    if (q.next()) {
+        for (int i = 0; i < q.record().count(); ++i)
+            riga.append(q.value(i));
+    } else if (q.lastError().isValid()) {
+        return Errore(q.lastError());
+    }
+    return riga;
+}
+
+} // namespace
+
+Esito<bool> PrendiCodice(ADOjet_Conn &ado, const QString &tabella, const QString &colonna,
+                         const QVariant &codice, Presa presa)
+{
+    if (!ado.GestioneCommit(ADOjet_Conn::AskTransaction))
+        return SenzaUnitaDiLavoro;
+    const QString riga = QStringLiteral("SELECT 1 FROM %1 WHERE %2=?").arg(tabella, colonna);
+    QString presaSql;
+    if (db::engineOf(ado.database()) == db::Engine::PostgreSQL) {
+        // An exclusive claim skips a row held elsewhere rather than be refused, so that the unit
+        // stays usable for the question of who holds it.
+        presaSql = presa == Presa::Riferimento ? QStringLiteral(" FOR KEY SHARE NOWAIT")
+                                               : QStringLiteral(" FOR UPDATE SKIP LOCKED");
+    }
+    const Esito<QVariantList> letta = leggiPresa(ado, riga + presaSql, {codice});
+    if (!letta)
+        return letta.causa();
+    if (!letta->isEmpty() || presaSql.isEmpty() || presa == Presa::Riferimento)
+        return !letta->isEmpty();
+    // Gone, or held: a window editing the row holds it against every other edit; a save storing
+    // the code holds it against its deletion alone.
+    const Esito<QVariantList> chi = leggiPresa(
+            ado, QStringLiteral("SELECT EXISTS(%1), EXISTS(%1 FOR NO KEY UPDATE SKIP LOCKED)").arg(riga),
+            {codice, codice});
+    if (!chi)
+        return chi.causa();
+    if (chi->size() < 2 || !chi->at(0).toBool())
+        return false;
+    return chi->at(1).toBool() ? Errore::codiceInSalvataggio() : Errore::recordInModifica();
+}
+
+Esito<bool> TieniRiferimento(ADOjet_Conn &ado, const QString &tabella, const QString &colonna,
+                             const QVariant &codice)
+{
+    if (codice.isNull() || codice.toString().isEmpty())
+        return true;
+    return PrendiCodice(ado, tabella, colonna, codice, Presa::Riferimento);
 }
 
 } // namespace core

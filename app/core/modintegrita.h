@@ -3,6 +3,9 @@
 #include "app/core/esito.h"
 
 #include <QString>
+#include <QVariant>
+
+class ADOjet_Conn;
 
 // The checks run before a master-data row is deleted: the database declares no relations, so
 // each check counts the rows that still carry the code. True: the code is in use, the delete
@@ -40,16 +43,38 @@ bool IntegritaCategoriaPagamenti(const QString &codice);
 // with the message saying so.
 bool IntegritaPagamento(const QString &codice, qint16 modo = 0);
 
-// The same count made again inside the caller's unit of work, where the deletion happens: until
-// the unit ends no other workstation can write the tables counted (on the server they are taken
-// IN SHARE MODE, under the unit's wait for locks, so that a workstation whose writes to one of
-// them are not yet committed refuses the count at once as a lock; the file has one writer from
-// the begin). The check's message when a row names the code, shown by nobody yet; an empty text
+// The same count made again inside the caller's unit of work, where the deletion happens, after
+// the row to delete was claimed with Presa::Esclusiva: every save that stores the code claims the
+// row too (Presa::Riferimento), so none is under way, and every save that stored it is committed
+// and counted. The check's message when a row names the code, shown by nobody yet; an empty text
 // when none does; with `cambioCategoria`, the message that refuses moving a payment type used by
-// the subjects to another category. A count or lock that fails gives its cause.
+// the subjects to another category. A count that fails gives its cause.
 Esito<QString> RiferimentiNellUnita(Riferimento riferimento, const QString &codice,
                                     bool cambioCategoria = false);
 // The box of a check that found rows naming the code, with its message.
 void AvvisaRiferimenti(const QString &messaggio);
+
+// How a unit of work holds a row that other rows name by its code. A reference holds as the
+// server holds its own foreign keys: by the row named, never by whole tables.
+enum class Presa {
+    // A save that stores the code in a row: other saves of the same code pass, the deletion of
+    // the row does not (on the server FOR KEY SHARE).
+    Riferimento,
+    // The deletion of the row, or a change the rows naming it rest on (a payment type moved to
+    // another category): no save of the code passes (FOR UPDATE).
+    Esclusiva,
+};
+
+// Inside the caller's unit of work, the row of `tabella` whose `colonna` holds `codice`, held as
+// `presa` says until the unit ends. True when it is stored; false when it is gone, for the caller
+// to write nothing and say so. On the file the one writer holds every row from the begin: the row
+// is only read. A row another workstation holds refuses at once (Errore::recordInModifica); for
+// Esclusiva, a save storing the code says so instead (Errore::codiceInSalvataggio). With no unit
+// of work open nothing is read (number 5). Table and column are the program's own names.
+Esito<bool> PrendiCodice(ADOjet_Conn &ado, const QString &tabella, const QString &colonna,
+                         const QVariant &codice, Presa presa);
+// The claim of a save that stores `codice`: an empty code names no row and holds nothing (true).
+Esito<bool> TieniRiferimento(ADOjet_Conn &ado, const QString &tabella, const QString &colonna,
+                             const QVariant &codice);
 
 } // namespace core

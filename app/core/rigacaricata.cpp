@@ -1,6 +1,7 @@
 #include "app/core/rigacaricata.h"
 
 #include "app/core/adojet_conn.h"
+#include "platform/db/connection.h"
 #include "platform/db/recordset.h"
 #include "platform/db/sqlfragment.h"
 
@@ -75,14 +76,19 @@ namespace {
 const Errore SenzaUnitaDiLavoro(5, QStringLiteral("Chiamata di routine o argomento non validi: "
                                                   "nessuna unità di lavoro aperta"));
 
-// The row `caricata` names as stored now; claimed until the unit ends when `trattieni`.
-Esito<Rilettura> leggi(ADOjet_Conn &ado, const RigaCaricata &caricata, const QStringList &scritte,
-                       bool trattieni)
+// How a read of the row holds it until the unit ends.
+enum class Claim {
+    Modifica,    // written by this unit: held against every other write of it
+    Riferimento, // only named by what this unit writes: held against its deletion alone
+};
+
+// The row `caricata` names as stored now, held as `claim` says until the unit ends.
+Esito<Rilettura> leggi(ADOjet_Conn &ado, const RigaCaricata &caricata, const QStringList &scritte, Claim claim)
 {
     Q_ASSERT(!caricata.isEmpty() && !caricata.colonneChiave().isEmpty());
     // A claim outside a unit of work would end with its own statement: the compare would hold
     // nothing by the time the write comes.
-    if (trattieni && !ado.GestioneCommit(ADOjet_Conn::AskTransaction))
+    if (!ado.GestioneCommit(ADOjet_Conn::AskTransaction))
         return SenzaUnitaDiLavoro;
     QStringList condizioni;
     for (const QString &colonna : caricata.colonneChiave())
@@ -91,11 +97,18 @@ Esito<Rilettura> leggi(ADOjet_Conn &ado, const RigaCaricata &caricata, const QSt
     db::RecordsetOptions opzioni;
     opzioni.table = caricata.tabella();
     opzioni.key = caricata.colonneChiave();
-    const SqlFragment sql{QStringLiteral("SELECT * FROM %1 WHERE %2")
-                                  .arg(caricata.tabella(), condizioni.join(QStringLiteral(" AND "))),
-                          caricata.chiave()};
-    std::unique_ptr<db::Recordset> salvata
-            = trattieni ? ado.RSLockHIDE(sql, opzioni) : ado.Recordset(sql, false, opzioni);
+    SqlFragment sql{QStringLiteral("SELECT * FROM %1 WHERE %2")
+                            .arg(caricata.tabella(), condizioni.join(QStringLiteral(" AND "))),
+                    caricata.chiave()};
+    std::unique_ptr<db::Recordset> salvata;
+    if (claim == Claim::Modifica) {
+        salvata = ado.RSLockHIDE(sql, opzioni);
+    } else {
+        // The file's one writer holds every row from the begin.
+        if (db::engineOf(ado.database()) == db::Engine::PostgreSQL)
+            sql.text += QStringLiteral(" FOR KEY SHARE NOWAIT");
+        salvata = ado.Recordset(sql, false, opzioni);
+    }
     if (!salvata)
         return ado.lastError().value_or(Errore::nessunRecordCorrente());
     if (!salvata->hasCurrentRow())
@@ -110,7 +123,7 @@ Esito<Rilettura> leggi(ADOjet_Conn &ado, const RigaCaricata &caricata, const QSt
 
 Esito<Rilettura> RileggiRiga(ADOjet_Conn &ado, const RigaCaricata &caricata, const QStringList &scritte)
 {
-    return leggi(ado, caricata, scritte, true);
+    return leggi(ado, caricata, scritte, Claim::Modifica);
 }
 
 Esito<Rilettura> ScriviSeInvariata(ADOjet_Conn &ado, const RigaCaricata &caricata, const Campi &campi)
@@ -133,7 +146,8 @@ QStringList Colonne(const Campi &campi)
 
 Esito<Rilettura> PrendiCopia(ADOjet_Conn &ado, const Copia &copia, Campi &campi)
 {
-    Esito<Rilettura> letta = leggi(ado, copia.scelta, copia.fisse, copia.trattenuta);
+    Esito<Rilettura> letta
+            = leggi(ado, copia.scelta, copia.fisse, copia.trattenuta ? Claim::Modifica : Claim::Riferimento);
     if (!letta || !letta->invariata())
         return letta;
     for (const auto &[origine, destinazione] : copia.colonne) {

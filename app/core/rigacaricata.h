@@ -128,14 +128,17 @@ struct Copia
     // The copied columns the window worked with (the rate its amounts are at): one changed since
     // the choice refuses the write. The others, names, are taken as stored.
     QStringList fisse = {};
-    // Claimed until the unit ends, so that a rename carried into the copies (a category's) cannot
-    // pass this write by. A row whose renames reach no copy is only read: another window may hold
-    // it for a whole edit (a supplier in the subject card), and other saves choosing it at the
-    // same moment are not refused.
+    // Claimed until the unit ends as an edit claims it, so that a rename carried into the copies
+    // (a category's) cannot pass this write by. A row whose renames reach no copy is held only as
+    // a reference is (Presa::Riferimento): another window may edit it for a whole edit (a supplier
+    // in the subject card) and other saves choosing it at the same moment pass; its deletion waits
+    // for this unit.
     bool trattenuta = true;
 };
 
-// Reads the chosen row of `copia` as stored inside the caller's unit. Invariata: each copied
+// Reads the chosen row of `copia` as stored inside the caller's unit, held until the unit ends
+// (as `trattenuta` says), so that the code the write stores cannot be deleted before it is
+// committed. Invariata: each copied
 // column is set in `campi` (replaced, or added) as stored now. Modificata (a column of `fisse`
 // changed since the choice) and Eliminata set nothing: the window refuses in its own words and
 // writes nothing; salvata() holds the chosen row as stored, for the window to show. A failed read

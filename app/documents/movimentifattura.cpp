@@ -50,7 +50,7 @@ Esito<std::optional<MovimentoRiga>> prendiArticoloDellaRiga(ADOjet_Conn &ado, co
             QStringLiteral("SELECT M.ID, M.CODICE_ARTICOLO, M.ldata, M.lORA, A.QUANTITA_DISPONIBILE "
                            "FROM MAGAZZINO M INNER JOIN ARTICOLI_ANAGRAFICA A ON A.CODICE=M.CODICE_ARTICOLO "
                            "WHERE M.CODICE_ORIGINE_CORPO=?")
-                    + (sulServer(ado) ? QStringLiteral(" FOR UPDATE OF A NOWAIT") : QString()),
+                    + (sulServer(ado) ? QStringLiteral(" FOR NO KEY UPDATE OF A NOWAIT") : QString()),
             {codiceRiga}};
     std::optional<MovimentoRiga> movimento;
     if (!ado.LeggiBloccato(query, [&movimento](const QSqlQuery &r) {

@@ -161,6 +161,9 @@ private slots:
     void eliminazioneSenzaRiferimenti();
     void altraPostazioneInScrittura_data();
     void altraPostazioneInScrittura();
+    void eliminazioneDentroUnaScheda();
+    void riferimentoTenuto_data();
+    void riferimentoTenuto();
 
 private:
     QStringList codici(const db::testing::TestDatabase &database);
@@ -376,20 +379,35 @@ void TestIntegrita::eliminazioneSenzaRiferimenti()
     QVERIFY(!programma.installato->GestioneCommit(ADOjet_Conn::AskTransaction));
 }
 
-// On the server another workstation's work that is not committed yet: a row naming the code, or
-// the row to delete held by its card. The deletion is refused at once as a lock, deleting nothing.
+// On the server another workstation's work that is not committed yet. Only what holds the row to
+// delete stops the deletion, at once and in words that say who holds it: a card editing it, or a
+// save storing its code. Work of its own in the counted tables stops nothing, and is not stopped.
 void TestIntegrita::altraPostazioneInScrittura_data()
 {
-    QTest::addColumn<QString>("statement");
-    QTest::newRow("riga che lo nomina")
-            << "INSERT INTO ARTICOLI_SUBCATEGORIE (ID, CODICE_CATEGORIA) VALUES (100000, 'NUOVO')";
-    QTest::newRow("altra tabella contata") << "UPDATE ARTICOLI_ANAGRAFICA SET CODICE_FORNITORE='F2'";
-    QTest::newRow("riga da eliminare trattenuta") << "SELECT * FROM CODICI WHERE CODICE='NUOVO' FOR UPDATE";
+    QTest::addColumn<QStringList>("statements");
+    QTest::addColumn<QString>("rifiuto"); // empty: the deletion goes through
+    const QString inModifica = QStringLiteral("Il record è già in modifica su un'altra postazione");
+    const QString inSalvataggio = QStringLiteral("Il record è in uso da un salvataggio in corso su un'altra "
+                                                 "postazione: impossibile eliminarlo o modificarlo ora");
+    QTest::newRow("riga da eliminare in modifica")
+            << QStringList{"SELECT * FROM CODICI WHERE CODICE='NUOVO' FOR NO KEY UPDATE"} << inModifica;
+    QTest::newRow("salvataggio che lo nomina")
+            << QStringList{"SELECT * FROM CODICI WHERE CODICE='NUOVO' FOR KEY SHARE",
+                           "INSERT INTO ARTICOLI_SUBCATEGORIE (ID, CODICE_CATEGORIA) VALUES (100000, 'NUOVO')"}
+            << inSalvataggio;
+    QTest::newRow("nuova riga estranea")
+            << QStringList{"INSERT INTO ARTICOLI_SUBCATEGORIE (ID, CODICE_CATEGORIA) VALUES (100000, 'CAT2')"}
+            << QString();
+    QTest::newRow("riga contata modificata")
+            << QStringList{"UPDATE ARTICOLI_ANAGRAFICA SET CODICE_FORNITORE='F2'"} << QString();
+    QTest::newRow("altra riga in modifica")
+            << QStringList{"SELECT * FROM CODICI WHERE CODICE='ALTRO' FOR NO KEY UPDATE"} << QString();
 }
 
 void TestIntegrita::altraPostazioneInScrittura()
 {
-    QFETCH(QString, statement);
+    QFETCH(QStringList, statements);
+    QFETCH(QString, rifiuto);
     VENDARO_TEST_DATABASE(database, db::testing::Postgres);
     QVERIFY(prepara(database));
     db::testing::AltraConnessione altra(database);
@@ -402,18 +420,107 @@ void TestIntegrita::altraPostazioneInScrittura()
 
     QVERIFY(altra.db().transaction());
     QSqlQuery suo(altra.db());
-    QVERIFY2(suo.exec(statement), qPrintable(suo.lastError().text()));
+    for (const QString &statement : statements)
+        QVERIFY2(suo.exec(statement), qPrintable(suo.lastError().text()));
     const Esito<QList<int>> eliminata = elimina(QStringLiteral("CategoriaArticoli"), QStringLiteral("NUOVO"));
+    QVERIFY(!programma.installato->GestioneCommit(ADOjet_Conn::AskTransaction));
+    QVERIFY(prompter.messages.isEmpty());
+    if (rifiuto.isEmpty()) {
+        QVERIFY2(eliminata, qPrintable(eliminata.causa().descrizione));
+        QCOMPARE(*eliminata, QList<int>{1});
+        QVERIFY2(altra.db().commit(), qPrintable(altra.db().lastError().text()));
+        QCOMPARE(codici(database), QStringList{"ALTRO"});
+        return;
+    }
     QVERIFY(!eliminata);
     QCOMPARE(eliminata.causa().codice, QStringLiteral("55P03"));
-    QVERIFY(prompter.messages.isEmpty());
+    QCOMPARE(eliminata.causa().descrizione, rifiuto);
     QVERIFY(altra.db().rollback());
     QCOMPARE(codici(database), (QStringList{"ALTRO", "NUOVO"}));
-    QVERIFY(!programma.installato->GestioneCommit(ADOjet_Conn::AskTransaction));
 
     // Once that work has ended the deletion goes through.
     QVERIFY(elimina(QStringLiteral("CategoriaArticoli"), QStringLiteral("NUOVO")));
     QCOMPARE(codici(database), QStringList{"ALTRO"});
+}
+
+// A deletion made while a card holds the program's transaction holds, until that card ends, the
+// deleted row alone: another workstation's unrelated write in a counted table is answered at once,
+// and a save that would store the deleted code is refused at once.
+void TestIntegrita::eliminazioneDentroUnaScheda()
+{
+    VENDARO_TEST_DATABASE(database, db::testing::Postgres);
+    QVERIFY(prepara(database));
+    db::testing::AltraConnessione altra(database);
+    QVERIFY2(altra.isOpen(), qPrintable(altra.error().text()));
+    const Programma programma(database.db());
+    platform::FakePrompter prompter;
+    ADOjet_Conn &ado = *programma.installato;
+    QVERIFY(ado.GestioneCommit(ADOjet_Conn::BeginTransaction));
+
+    const Esito<QList<int>> eliminata = elimina(QStringLiteral("CategoriaArticoli"), QStringLiteral("NUOVO"));
+    QVERIFY2(eliminata, qPrintable(eliminata.causa().descrizione));
+    QCOMPARE(*eliminata, QList<int>{1});
+    QVERIFY(ado.GestioneCommit(ADOjet_Conn::AskTransaction));
+
+    // A wait would end on the server's time-out (57014), not with an answer.
+    QSqlQuery suo(altra.db());
+    QVERIFY(suo.exec(QStringLiteral("SET statement_timeout = '2s'")));
+    QVERIFY2(suo.exec(QStringLiteral("INSERT INTO ARTICOLI_SUBCATEGORIE (ID, CODICE_CATEGORIA) "
+                                     "VALUES (100000, 'CAT2')")),
+             qPrintable(suo.lastError().text()));
+    QVERIFY2(suo.exec(QStringLiteral("UPDATE ARTICOLI_ANAGRAFICA SET IVA_CODICE='22'")),
+             qPrintable(suo.lastError().text()));
+    ADOjet_Conn suoAdo;
+    suoAdo.Connetti(altra.db());
+    QVERIFY(suoAdo.GestioneCommit(ADOjet_Conn::BeginTransaction));
+    const Esito<bool> tenuto
+            = core::TieniRiferimento(suoAdo, QStringLiteral("CODICI"), QStringLiteral("CODICE"), QStringLiteral("NUOVO"));
+    QVERIFY(!tenuto);
+    QCOMPARE(tenuto.causa().codice, QStringLiteral("55P03"));
+    QVERIFY(suoAdo.GestioneCommit(ADOjet_Conn::RollbackTransaction));
+
+    QVERIFY(ado.GestioneCommit(ADOjet_Conn::RollbackTransaction));
+    QCOMPARE(codici(database), (QStringList{"ALTRO", "NUOVO"}));
+    QVERIFY(prompter.messages.isEmpty());
+}
+
+// The claim of a save that stores a code: true while the row is stored, false once it is gone,
+// and an empty code names nothing. With no unit of work open nothing is read.
+void TestIntegrita::riferimentoTenuto_data()
+{
+    QTest::addColumn<QString>("engine");
+    QTest::addColumn<QString>("codice");
+    QTest::addColumn<bool>("presente");
+    for (const QString &engine : db::testing::engines()) {
+        QTest::addRow("%s: presente", qPrintable(engine)) << engine << "NUOVO" << true;
+        QTest::addRow("%s: lettere diverse", qPrintable(engine)) << engine << "nuovo" << true;
+        QTest::addRow("%s: eliminato", qPrintable(engine)) << engine << "ASSENTE" << false;
+        QTest::addRow("%s: vuoto", qPrintable(engine)) << engine << "" << true;
+    }
+}
+
+void TestIntegrita::riferimentoTenuto()
+{
+    QFETCH(QString, engine);
+    QFETCH(QString, codice);
+    QFETCH(bool, presente);
+    VENDARO_TEST_DATABASE(database, engine);
+    QVERIFY(prepara(database));
+    const Programma programma(database.db());
+    ADOjet_Conn &ado = *programma.installato;
+    const auto tieni = [&] {
+        return core::TieniRiferimento(ado, QStringLiteral("CODICI"), QStringLiteral("CODICE"), codice);
+    };
+    if (!codice.isEmpty()) {
+        const Esito<bool> senzaUnita = tieni();
+        QVERIFY(!senzaUnita);
+        QCOMPARE(senzaUnita.causa().numero, 5);
+    }
+    QVERIFY(ado.GestioneCommit(ADOjet_Conn::BeginTransaction));
+    const Esito<bool> tenuto = tieni();
+    QVERIFY2(tenuto, qPrintable(tenuto.causa().descrizione));
+    QCOMPARE(*tenuto, presente);
+    QVERIFY(ado.GestioneCommit(ADOjet_Conn::RollbackTransaction));
 }
 
 QTEST_MAIN(TestIntegrita)

@@ -187,6 +187,75 @@ private slots:
         QVERIFY(unita.conferma());
         QVERIFY(esegui(altra.db(), QStringLiteral("UPDATE VOCI SET NOME='Altro' WHERE CODICE='A'")));
     }
+
+    // On the server each read holds the row only as strongly as what its unit does with it: an
+    // edit keeps other edits and the deletion out but lets the saves that store the row's code
+    // through; a chosen row whose renames reach no copy keeps out its deletion alone.
+    void presaSecondoLUso_data()
+    {
+        QTest::addColumn<int>("lettura");       // 0: RileggiRiga, 1: a copy held, 2: a copy only named
+        QTest::addColumn<QString>("altrove");   // another workstation's claim on the same row
+        QTest::addColumn<bool>("passa");
+        const struct
+        {
+            const char *nome;
+            int lettura;
+        } letture[] = {{"riletta", 0}, {"copia trattenuta", 1}, {"copia nominata", 2}};
+        const struct
+        {
+            const char *nome;
+            const char *presa;
+            bool passa[3];
+        } altrove[] = {
+                {"modifica", "FOR NO KEY UPDATE", {false, false, true}},
+                {"riferimento", "FOR KEY SHARE", {true, true, true}},
+                {"eliminazione", "FOR UPDATE", {false, false, false}},
+        };
+        for (const auto &l : letture) {
+            for (const auto &a : altrove) {
+                QTest::addRow("%s, %s", l.nome, a.nome)
+                        << l.lettura << QString::fromLatin1(a.presa) << a.passa[l.lettura];
+            }
+        }
+    }
+    void presaSecondoLUso()
+    {
+        QFETCH(int, lettura);
+        QFETCH(QString, altrove);
+        QFETCH(bool, passa);
+        VENDARO_TEST_DATABASE(database, db::testing::Postgres);
+        QVERIFY(esegui(database.db(), QStringLiteral("CREATE TABLE VOCI (CODICE VARCHAR(10) PRIMARY KEY, "
+                                                     "NOME VARCHAR(20), NOTE VARCHAR(20), IMPORTO BIGINT)")));
+        QVERIFY(esegui(database.db(), QStringLiteral("INSERT INTO VOCI VALUES ('A', 'Vecchio', '', 0)")));
+        ADOjet_Conn ado;
+        ado.Connetti(database.db());
+        platform::FakePrompter prompter;
+        const core::RigaCaricata caricata(QStringLiteral("VOCI"), {QStringLiteral("CODICE")},
+                                          {QStringLiteral("A")}, {{QStringLiteral("nome"), QStringLiteral("Vecchio")}});
+        AltraConnessione altra(database);
+        QVERIFY(altra.db().transaction());
+
+        UnitaDiLavoro unita = UnitaDiLavoro::propria(ado);
+        QVERIFY(unita);
+        core::Campi campi;
+        const Esito<Rilettura> letta
+                = lettura == 0 ? core::RileggiRiga(ado, caricata, {QStringLiteral("NOME")})
+                               : core::PrendiCopia(ado,
+                                                   core::Copia{caricata,
+                                                               {{QStringLiteral("NOME"), QStringLiteral("NOTE")}},
+                                                               {},
+                                                               lettura == 1},
+                                                   campi);
+        QVERIFY(letta && letta->invariata());
+        QSqlQuery q(altra.db());
+        const bool passata = q.exec(QStringLiteral("SELECT * FROM VOCI WHERE CODICE='A' %1 NOWAIT").arg(altrove));
+        QCOMPARE(passata, passa);
+        if (!passata)
+            QCOMPARE(q.lastError().nativeErrorCode(), QStringLiteral("55P03"));
+        q.finish();
+        QVERIFY(altra.db().rollback());
+        unita.annulla();
+    }
 };
 
 QTEST_MAIN(tst_RigaCaricata)
