@@ -8,8 +8,10 @@
 #include "app/core/frmmain.h"
 #include "app/core/generale.h"
 #include "app/core/gestioneerrori.h"
+#include "app/core/modintegrita.h"
 #include "app/core/recordsetutil.h"
 #include "app/core/tabelle/masterdata.h"
+#include "app/core/unitadilavoro.h"
 #include "platform/db/recordset.h"
 #include "platform/ui/prompter.h"
 
@@ -218,23 +220,86 @@ void frmContattiADD::cmdConferma_Click()
         return;
     }
     db::Recordset &rs = *rsReperibile;
-    bool ok = true;
-    if (m_IDReperibile == QLatin1String("0"))
-        ok = rs.setValue(QStringLiteral("CODICE"), core::GeneraCodice());
-    ok = ok && rs.setValue(QStringLiteral("ConstReperibile"), ImgCboReperibile->currentText())
-         && rs.setValue(QStringLiteral("Numero"), txtNumeroRep->text())
-         && rs.setValue(QStringLiteral("Descrizione"), txtDescRep->text());
-    // Only the address link is ever written here.
-    if (ok && !m_IDSezione.isEmpty() && m_IDSezione != QLatin1String("0")
-        && m_NomeID.compare(QLatin1String("CODICE_DEPOSITO"), Qt::CaseInsensitive) == 0)
-        ok = rs.setValue(QStringLiteral("CODICE_DEPOSITO"), m_IDSezione);
-    ok = ok && rs.setValue(QStringLiteral("CODICE_SOGGETTO"), m_CodSog) && rs.update();
-    if (!ok) {
-        core::ErroreDati(Errore(rs.lastError()));
-        return;
+    const QString tipo = ImgCboReperibile->currentText();
+    const ScritturaContatto scritta = ScriviContatto(rs, tipo, [&] {
+        bool ok = true;
+        if (m_IDReperibile == QLatin1String("0"))
+            ok = rs.setValue(QStringLiteral("CODICE"), core::GeneraCodice());
+        ok = ok && rs.setValue(QStringLiteral("ConstReperibile"), tipo)
+             && rs.setValue(QStringLiteral("Numero"), txtNumeroRep->text())
+             && rs.setValue(QStringLiteral("Descrizione"), txtDescRep->text());
+        // Only the address link is ever written here.
+        if (ok && !m_IDSezione.isEmpty() && m_IDSezione != QLatin1String("0")
+            && m_NomeID.compare(QLatin1String("CODICE_DEPOSITO"), Qt::CaseInsensitive) == 0)
+            ok = rs.setValue(QStringLiteral("CODICE_DEPOSITO"), m_IDSezione);
+        return ok && rs.setValue(QStringLiteral("CODICE_SOGGETTO"), m_CodSog) && rs.update();
+    });
+    if (scritta == ScritturaContatto::TipoScomparso) {
+        ricaricaTipi();
+        core::SetFocusSicuro(ImgCboReperibile);
     }
+    if (scritta != ScritturaContatto::Scritta)
+        return;
     core::ChiudiRecordset(rsReperibile);
     done(QDialog::Accepted);
+}
+
+void frmContattiADD::ricaricaTipi()
+{
+    const bool nuovo = m_IDReperibile == QLatin1String("0");
+    RiempiTipiContatto(ImgCboReperibile, imlReperibili,
+                       nuovo || !rsReperibile
+                               ? QString()
+                               : core::Nz(rsReperibile->value(QStringLiteral("ConstReperibile"))).toString());
+}
+
+ScritturaContatto ScriviContatto(db::Recordset &rs, const QString &tipo, const std::function<bool()> &scrivi)
+{
+    UnitaDiLavoro unita = UnitaDiLavoro::propriaOAnnidata(ado());
+    if (!unita)
+        return ScritturaContatto::Fallita; // the refusal has had its box
+    // A kind the row stores already is held by the row itself.
+    const QString salvato = core::Nz(rs.value(QStringLiteral("ConstReperibile"))).toString();
+    if (salvato.compare(tipo, Qt::CaseInsensitive) != 0) {
+        const Esito<bool> presente = core::TieniRiferimento(ado(), QStringLiteral("REPERIBILI_COSTANTI"),
+                                                            QStringLiteral("ConstReperibile"), tipo);
+        if (!presente || !*presente) {
+            unita.annulla();
+            if (!presente) {
+                core::ErroreDati(presente.causa());
+                return ScritturaContatto::Fallita;
+            }
+            platform::MsgBox(QStringLiteral("Il tipo di recapito selezionato non esiste più!"),
+                             platform::MsgButtons::OkOnly, platform::MsgIcon::Exclamation);
+            return ScritturaContatto::TipoScomparso;
+        }
+    }
+    if (!scrivi()) {
+        const Errore errore(rs.lastError());
+        unita.annulla();
+        core::ErroreDati(errore);
+        return ScritturaContatto::Fallita;
+    }
+    if (!unita.conferma()) {
+        const Errore errore = unita.causa().value_or(Errore());
+        unita.annulla();
+        core::ErroreDati(errore);
+        return ScritturaContatto::Fallita;
+    }
+    return ScritturaContatto::Scritta;
+}
+
+void RiempiTipiContatto(QComboBox *combo, const ListaImmagini &immagini, const QString &tipo)
+{
+    core::CaricaComboReperibili(combo, immagini);
+    if (combo->count() > 0)
+        combo->removeItem(0); // "Qualsiasi" is no kind
+    int index = tipo.isEmpty() ? (combo->count() > 0 ? 0 : -1) : combo->findText(tipo, Qt::MatchFixedString);
+    if (index < 0 && !tipo.isEmpty()) {
+        combo->addItem(tipo);
+        index = combo->count() - 1;
+    }
+    combo->setCurrentIndex(index);
 }
 
 void frmContattiADD::cmdAnnulla_Click()

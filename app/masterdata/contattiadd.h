@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class QComboBox;
@@ -15,6 +16,24 @@ class QPushButton;
 namespace db {
 class Recordset;
 }
+
+// What writing a means of contact came to.
+enum class ScritturaContatto {
+    Scritta,       // the row is written
+    TipoScomparso, // the kind was deleted since the list was read: nothing written, told
+    Fallita,       // nothing written; the failure's box has been shown
+};
+
+// Writes the means of contact that `rs` holds (a new row, or one held for writing) in a unit of
+// its own, a savepoint of the subject card's transaction: the kind `tipo` is claimed in it when
+// the row does not store it yet, and `scrivi` sets the columns and writes the row. A kind gone
+// writes nothing; its box, and the box of a failure, come once the unit is undone.
+ScritturaContatto ScriviContatto(db::Recordset &rs, const QString &tipo, const std::function<bool()> &scrivi);
+
+// Fills the kind combo again from the kinds stored now ("Qualsiasi" left out) and selects
+// `tipo`; one the list lacks is added, so that the row keeps what it holds. An empty `tipo`
+// selects the first kind.
+void RiempiTipiContatto(QComboBox *combo, const ListaImmagini &immagini, const QString &tipo);
 
 // The contact-kind combo's keys: a kind is chosen, never typed. Only the arrow keys and Tab
 // reach it; any other key moves on as Tab does and typed characters are dropped.
@@ -67,6 +86,8 @@ protected:
 private:
     void CaricaIcone();
     void rilascia();
+    // The kinds read again, with the one the row holds (the first for a new row) selected.
+    void ricaricaTipi();
 
     QString m_IDReperibile;
     QString m_IDSezione;

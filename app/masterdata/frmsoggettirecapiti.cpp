@@ -380,17 +380,26 @@ void frmSoggetti::tlbContatti_ButtonClick(int Button)
             return;
         }
         db::Recordset &rs = *rsReperibileDeposito;
-        bool ok = true;
-        if (bNuovoReperibile)
-            ok = rs.setValue(QStringLiteral("CODICE"), core::GeneraCodice());
-        ok = ok && rs.setValue(QStringLiteral("ConstReperibile"), ImgCboReperibile->currentText())
-             && rs.setValue(QStringLiteral("Numero"), txtNumeroRep->text())
-             && rs.setValue(QStringLiteral("Descrizione"), txtDescRep->text())
-             && rs.setValue(QStringLiteral("CODICE_SOGGETTO"), lblCodice->text())
-             && rs.setValue(QStringLiteral("CODICE_DEPOSITO"), QStringLiteral("0")) && rs.update();
-        if (!ok) {
-            core::ErroreDati(Errore(rs.lastError()));
-            tlbContatti->setEditenabled(true);
+        const QString tipo = ImgCboReperibile->currentText();
+        const ScritturaContatto scritta = ScriviContatto(rs, tipo, [&] {
+            bool ok = true;
+            if (bNuovoReperibile)
+                ok = rs.setValue(QStringLiteral("CODICE"), core::GeneraCodice());
+            return ok && rs.setValue(QStringLiteral("ConstReperibile"), tipo)
+                   && rs.setValue(QStringLiteral("Numero"), txtNumeroRep->text())
+                   && rs.setValue(QStringLiteral("Descrizione"), txtDescRep->text())
+                   && rs.setValue(QStringLiteral("CODICE_SOGGETTO"), lblCodice->text())
+                   && rs.setValue(QStringLiteral("CODICE_DEPOSITO"), QStringLiteral("0")) && rs.update();
+        });
+        if (scritta != ScritturaContatto::Scritta) {
+            if (scritta == ScritturaContatto::TipoScomparso) {
+                // The kinds as stored now; the row's own kind stays selected when it has one.
+                RiempiTipiContatto(ImgCboReperibile, m_immaginiReperibili,
+                                   bNuovoReperibile ? QString()
+                                                    : core::Testo(rs, QStringLiteral("ConstReperibile")));
+                core::SetFocusSicuro(ImgCboReperibile);
+            }
+            tlbContatti->setEditenabled(true); // the edit goes on
             return;
         }
         bNuovoReperibile = false;

@@ -11,6 +11,7 @@
 #include "platform/widgets/verticalmenu.h"
 
 #include <QComboBox>
+#include <functional>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -346,6 +347,111 @@ private slots:
             dialog.cmdConferma_Click(); // nothing to write to
         }
         QCOMPARE(programma->colonna(QStringLiteral("SELECT COUNT(*) FROM REPERIBILI")), QStringList{"3"});
+    }
+
+    // A kind deleted on another workstation after the window listed it: the confirm writes
+    // nothing, says so, and offers the kinds as stored, the row's own selected (the first for a new
+    // row); the edit goes on and a kind still stored is then written.
+    void aKindDeletedSinceTheListWasRead_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("finestra"); // "scheda" or "dialogo"
+        QTest::addColumn<QString>("riga");     // the contact changed, or empty for a new one
+        QTest::addColumn<QString>("dopo");     // the kind selected after the refusal
+        for (const QString &engine : db::testing::engines()) {
+            const auto riga = [&](const char *finestra, const char *contatto, const char *dopo) {
+                QTest::addRow("%s, %s, %s", qPrintable(engine), finestra, *contatto ? "modifica" : "nuovo")
+                        << engine << QString(finestra) << QString(contatto) << QString(dopo);
+            };
+            riga("scheda", "", "CELLULARE");
+            riga("scheda", "R1", "FAX");
+            riga("dialogo", "", "CELLULARE");
+            riga("dialogo", "R1", "FAX");
+        }
+    }
+    void aKindDeletedSinceTheListWasRead()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QString, finestra);
+        QFETCH(QString, riga);
+        QFETCH(QString, dopo);
+        VENDARO_TEST_DATABASE(database, engine);
+        const auto chiudi = qScopeGuard([this] { programma.reset(); });
+        programma->usa(database);
+        QVERIFY(programma->esegui(
+                QStringLiteral("INSERT INTO SOGGETTI_ANAGRAFICA (CODICE_SOGGETTO, RAGIONE_SOCIALE, "
+                               "TipoSoggetto) VALUES ('S1', 'Alfa srl', 'CLIENTE')")));
+        QVERIFY(programma->esegui(
+                QStringLiteral("INSERT INTO REPERIBILI (CODICE, CODICE_SOGGETTO, CODICE_DEPOSITO, "
+                               "ConstReperibile, Numero, Descrizione) VALUES "
+                               "('R1', 'S1', '0', 'FAX', '02 111', 'Ufficio')")));
+        const QStringList prima = reperibili();
+        db::testing::AltraConnessione altra(database);
+        QVERIFY2(altra.isOpen(), qPrintable(altra.error().text()));
+        const QString eliminaTipo
+                = QStringLiteral("DELETE FROM REPERIBILI_COSTANTI WHERE ConstReperibile='POSTA ELETTRONICA'");
+        const QString scomparso = QStringLiteral("Il tipo di recapito selezionato non esiste più!");
+        platform::FakePrompter prompter;
+        QComboBox *tipi = nullptr;
+        std::function<void()> conferma;
+        std::unique_ptr<frmContattiADD> dialogo;
+        frmSoggetti *card = nullptr;
+        if (finestra == QLatin1String("scheda")) {
+            masterdata::RegistraFinestreSoggetti();
+            core::ApriFinestra(QStringLiteral("anagrafica soggetti"), QStringLiteral("frmSoggetti"));
+            card = qobject_cast<frmSoggetti *>(core::loaded(QStringLiteral("frmSoggetti")));
+            QVERIFY(card);
+            card->mostraSezione(2);
+            // Listed when the card opened; the card's edit then keeps other writers out of the file.
+            QVERIFY(masterfixture::esegui(altra.db(), eliminaTipo));
+            card->tlbBase_ButtonClick(QStringLiteral("Modifica"));
+            QVERIFY(card->inModifica());
+            if (riga.isEmpty()) {
+                card->tlbContatti->clickButton(mkToolbarEdit::Aggiungi);
+            } else {
+                QVERIFY(card->lstvwElencoReper->selectByKey(riga));
+                card->tlbContatti->clickButton(mkToolbarEdit::Modifica);
+            }
+            QVERIFY(card->tlbContatti->editenabled());
+            tipi = card->ImgCboReperibile;
+            card->txtNumeroRep->setText(QStringLiteral("1"));
+            conferma = [card] { card->tlbContatti->clickButton(mkToolbarEdit::Conferma); };
+        } else {
+            dialogo = std::make_unique<frmContattiADD>();
+            QVERIFY(riga.isEmpty() ? dialogo->ShowMe(QStringLiteral("CODICE_DEPOSITO"), QStringLiteral("0"),
+                                                     QStringLiteral("D1"), QStringLiteral("S1"))
+                                   : dialogo->ShowMe(QString(), riga, QStringLiteral("0"), QStringLiteral("S1")));
+            QVERIFY(masterfixture::esegui(altra.db(), eliminaTipo));
+            tipi = dialogo->ImgCboReperibile;
+            dialogo->txtNumeroRep->setText(QStringLiteral("1"));
+            conferma = [&dialogo] { dialogo->cmdConferma_Click(); };
+        }
+        const int posta = tipi->findText(QStringLiteral("POSTA ELETTRONICA"));
+        QVERIFY(posta >= 0);
+        tipi->setCurrentIndex(posta);
+
+        conferma();
+        QCOMPARE(prompter.texts(), QStringList{scomparso});
+        QCOMPARE(prompter.last().icon, MsgIcon::Exclamation);
+        QCOMPARE(reperibili(), prima);
+        QCOMPARE(tipi->findText(QStringLiteral("POSTA ELETTRONICA")), -1);
+        QCOMPARE(tipi->currentText(), dopo);
+        if (card)
+            QVERIFY(card->tlbContatti->editenabled());
+        else
+            QCOMPARE(dialogo->result(), int(QDialog::Rejected));
+
+        // The edit goes on: a kind still stored is written.
+        tipi->setCurrentIndex(tipi->findText(QStringLiteral("CELLULARE")));
+        conferma();
+        QCOMPARE(prompter.texts(), QStringList{scomparso});
+        QCOMPARE(programma->colonna(QStringLiteral("SELECT ConstReperibile || '|' || Numero FROM REPERIBILI "
+                                                   "WHERE Numero='1'")),
+                 QStringList{"CELLULARE|1"});
+        if (card)
+            card->tlbBase_ButtonClick(QStringLiteral("Annulla"));
+        else
+            QCOMPARE(dialogo->result(), int(QDialog::Accepted));
     }
 
     // A contact or an address of the subject deleted on another workstation while the card
