@@ -23,6 +23,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QScopeGuard>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTest>
@@ -1025,6 +1026,64 @@ private slots:
         QVERIFY(suo.acquisisci(altra.db(), QStringLiteral("ARTICOLI_ANAGRAFICA"), QStringLiteral("A1")));
     }
 
+    // On the server the load holds the article as an edit that changes no key: another save
+    // storing the article's code (an invoice line's) is no obstacle, with or without the new
+    // cost written into the article; its deletion on another workstation refuses the confirm
+    // with that reason alone, and nothing is written.
+    void theArticleIsHeldAgainstItsDeletionOnly_data()
+    {
+        QTest::addColumn<QString>("tenuto");
+        QTest::addColumn<QString>("costo");
+        QTest::addColumn<QStringList>("testi");
+        QTest::addColumn<int>("righe");
+        QTest::addColumn<qint64>("disponibile");
+        QTest::addColumn<qint64>("costoArticolo");
+        const QString articolo = QStringLiteral("SELECT 1 FROM ARTICOLI_ANAGRAFICA WHERE CODICE = 'A1' ");
+        QTest::newRow("a save storing the code")
+                << articolo + "FOR KEY SHARE" << "10" << QStringList() << 1 << euro("5") << euro("10");
+        QTest::newRow("a save storing the code, the new cost stored")
+                << articolo + "FOR KEY SHARE" << "11" << QStringList{Differenza} << 1 << euro("5")
+                << euro("11");
+        QTest::newRow("the deletion")
+                << articolo + "FOR UPDATE" << "11"
+                << QStringList{Differenza, "Il record è già in modifica su un'altra postazione"} << 0
+                << euro("3") << euro("10");
+    }
+
+    void theArticleIsHeldAgainstItsDeletionOnly()
+    {
+        QFETCH(QString, tenuto);
+        QFETCH(QString, costo);
+        QFETCH(QStringList, testi);
+        QFETCH(int, righe);
+        QFETCH(qint64, disponibile);
+        QFETCH(qint64, costoArticolo);
+        VENDARO_TEST_DATABASE(database, db::testing::Postgres);
+        const auto chiudi = qScopeGuard([this] { programma.reset(); });
+        programma->usa(database);
+        semina();
+        db::testing::AltraConnessione altra(database);
+        QVERIFY2(altra.isOpen(), qPrintable(altra.error().text()));
+        frmMagazzinoAggiungi *form = apri();
+        scegli(form->cboDescrizione, "Riso Arborio");
+        form->txtCosto->setText(costo);
+        form->txtInserimentoQuantita->setText(QStringLiteral("5"));
+        QSqlDatabase altraDb = altra.db();
+        QVERIFY(altraDb.transaction());
+        const auto rilascia = qScopeGuard([&altraDb] { altraDb.rollback(); });
+        QSqlQuery tiene(altraDb);
+        QVERIFY2(tiene.exec(tenuto) && tiene.next(), qPrintable(tiene.lastError().text()));
+        prompter->answers.enqueue(MsgResult::Yes);
+        premi(form, "Inserire Quantita");
+        QCOMPARE(prompter->texts(), testi);
+        QCOMPARE(form->lblInformazione->text(), righe ? QStringLiteral("Aggiornamento effettuato con successo!")
+                                                      : QStringLiteral("Impossibile effettuare l'aggiornamento!"));
+        QCOMPARE(movimenti().size(), righe);
+        QCOMPARE(campoArticolo("A1", "QUANTITA_DISPONIBILE"), QString::number(disponibile));
+        QCOMPARE(campoArticolo("A1", "COSTO_IMPONIBILE"), QString::number(costoArticolo));
+        QVERIFY(!core::vars().objADOjet->GestioneCommit(ADOjet_Conn::AskTransaction));
+    }
+
     // The question waits for the user with nothing claimed: another workstation may edit the
     // article meanwhile, and when it has changed what the load would write, the load writes
     // nothing and shows the article as stored.
@@ -1242,7 +1301,11 @@ private slots:
         semina();
         frmMagazzinoAggiungi *form = apri();
         scegli(form->cboDescrizione, "Riso Arborio");
-        QVERIFY(programma->esegui("DELETE FROM ARTICOLI_ANAGRAFICA WHERE CODICE='A1'"));
+        {
+            db::testing::AltraConnessione altra(database);
+            QVERIFY2(altra.isOpen(), qPrintable(altra.error().text()));
+            QVERIFY(masterfixture::esegui(altra.db(), "DELETE FROM ARTICOLI_ANAGRAFICA WHERE CODICE='A1'"));
+        }
         form->txtCosto->setText(costo);
         form->txtInserimentoQuantita->setText(QStringLiteral("5"));
         prompter->answers.enqueue(MsgResult::Yes);

@@ -757,6 +757,35 @@ private slots:
         QCOMPARE(disponibili(), (QStringList{"A1:80000", "A2:15000"}));
     }
 
+    // The deletion writes the article as an edit that changes no key: another workstation's save
+    // that stores the article's code in its own row holds it against its deletion only, and the
+    // movement goes with its chain re-made.
+    void aSaveStoringTheArticleLetsTheDeletionThrough()
+    {
+        VENDARO_TEST_DATABASE(database, db::testing::Postgres);
+        const auto chiudi = qScopeGuard([this] {
+            form = nullptr;
+            programma.reset();
+        });
+        programma->usa(database);
+        dati();
+        apri();
+        db::testing::AltraConnessione altra(database);
+        QVERIFY2(altra.isOpen(), qPrintable(altra.error().text()));
+        QSqlDatabase altraDb = altra.db();
+        QVERIFY(altraDb.transaction());
+        const auto rilascia = qScopeGuard([&] { altraDb.rollback(); });
+        QSqlQuery tiene(altraDb);
+        QVERIFY(tiene.exec("SELECT 1 FROM ARTICOLI_ANAGRAFICA WHERE CODICE = 'A1' FOR KEY SHARE") && tiene.next());
+        prompter->answers.enqueue(MsgResult::Yes);
+        elimina("2");
+        QCOMPARE(prompter->texts(), QStringList{"Confermare la cancellazione del movimento selezionato?"});
+        QCOMPARE(catena(), (QStringList{"1:0/100000/100000", "3:100000/50000/150000", "4:150000/-30000/120000",
+                                        "5:0/25000/25000", "6:25000/-10000/15000"}));
+        QCOMPARE(disponibili(), (QStringList{"A1:120000", "A2:15000"}));
+        QVERIFY(!core::vars().objADOjet->GestioneCommit(ADOjet_Conn::AskTransaction));
+    }
+
     // The re-chain of a deletion claims the article first and reads the later movements without
     // locks: with nothing to rewrite, another workstation finds only the article held.
     void rechainingHoldsTheArticleNotItsChain()
