@@ -77,7 +77,8 @@ Esito<QList<int>> esegui(const QList<SqlFragment> &statements, qsizetype princip
     }
     QList<int> righe;
     for (const SqlFragment &statement : statements) {
-        QSqlQuery q(vars().cnnDatabase);
+        // Kept prepared: the same deletion comes again with other keys.
+        db::PooledQuery q(vars().cnnDatabase);
         if (!db::exec(q, statement)) {
             const QSqlError causa = q.lastError();
             q.finish();

@@ -50,34 +50,66 @@ QList<Conteggio> conteggi(Riferimento riferimento)
     return {};
 }
 
-// Counts each table in order, in one statement: the message's lines of those that use the code,
-// an empty text when none does. The fixed parts of the SQL are this file's own; the code is bound.
+// One statement read straight, kept prepared for the next time: the values of its first row, none
+// when it gave no row, or its cause.
+Esito<QVariantList> leggiRiga(const ADOjet_Conn &ado, const QString &sql, const QVariantList &valori)
+{
+    db::PooledQuery q(ado.database());
+    q.setForwardOnly(true);
+    if (!db::exec(q, sql, valori))
+        return Errore(q.lastError());
+    QVariantList riga;
+    if (q.next()) {
+        for (int i = 0; i < q.record().count(); ++i)
+            riga.append(q.value(i));
+    } else if (q.lastError().isValid()) {
+        return Errore(q.lastError());
+    }
+    return riga;
+}
+
+// The count of each table in order, in one statement; the fixed parts of the SQL are this file's
+// own, the code is bound.
+SqlFragment sqlConta(const QList<Conteggio> &tabelle, const QString &codice)
+{
+    QStringList conti;
+    QVariantList valori;
+    for (qsizetype i = 0; i < tabelle.size(); ++i) {
+        conti.append(QStringLiteral("(SELECT COUNT(*) FROM %1 WHERE %2=?)")
+                             .arg(QLatin1String(tabelle.at(i).tabella), QLatin1String(tabelle.at(i).colonna)));
+        valori.append(codice);
+    }
+    return {QStringLiteral("SELECT ") + conti.join(QStringLiteral(", ")), valori};
+}
+
+// The message's lines of the tables that use the code (`numeri` in their order), an empty text when
+// none does.
+QString righeDi(const QList<Conteggio> &tabelle, const QVariantList &numeri)
+{
+    QString righe;
+    for (qsizetype i = 0; i < tabelle.size(); ++i) {
+        const qint64 numero = numeri.value(i).toLongLong();
+        if (numero != 0)
+            righe += QLatin1String(tabelle.at(i).riga) + QString::number(numero) + QLatin1String(" record)\n");
+    }
+    return righe;
+}
+
+// The count of the check before its question, on the program's connection.
 Esito<QString> conta(Riferimento riferimento, const QString &codice)
 {
     ADOjet_Conn *ado = core::ado();
     const QList<Conteggio> tabelle = conteggi(riferimento);
-    QStringList conti;
-    QVariantList valori;
-    for (qsizetype i = 0; i < tabelle.size(); ++i) {
-        conti.append(QStringLiteral("(SELECT COUNT(*) FROM %1 WHERE %2=?) AS N%3")
-                             .arg(QLatin1String(tabelle.at(i).tabella), QLatin1String(tabelle.at(i).colonna))
-                             .arg(i));
-        valori.append(codice);
-    }
-    const SqlFragment sql{QStringLiteral("SELECT ") + conti.join(QStringLiteral(", ")), valori};
-    std::unique_ptr<db::Recordset> rs = ado ? ado->Recordset(sql, false) : nullptr;
+    std::unique_ptr<db::Recordset> rs = ado ? ado->Recordset(sqlConta(tabelle, codice), false) : nullptr;
     if (!rs) {
         return ado && ado->lastError() ? *ado->lastError()
                                        : Errore(91, QStringLiteral("Nessun accesso ai dati"));
     }
-    QString righe;
-    for (qsizetype i = 0; i < tabelle.size(); ++i) {
-        const qint64 numero = rs->value(QStringLiteral("N%1").arg(i)).toLongLong();
-        if (numero != 0)
-            righe += QLatin1String(tabelle.at(i).riga) + QString::number(numero) + QLatin1String(" record)\n");
-    }
+    QVariantList numeri;
+    for (int i = 0; i < rs->fieldCount(); ++i)
+        numeri.append(rs->value(i));
     core::ChiudiRecordset(rs);
-    return righe;
+    return righeDi(tabelle, numeri);
 }
 
 QString messaggio(const QString &righe, bool cambioCategoria)
@@ -151,10 +183,20 @@ bool IntegritaPagamento(const QString &codice, qint16 modo)
 
 Esito<QString> RiferimentiNellUnita(Riferimento riferimento, const QString &codice, bool cambioCategoria)
 {
-    const Esito<QString> righe = conta(riferimento, codice);
-    if (!righe || righe->isEmpty())
+    ADOjet_Conn *ado = core::ado();
+    if (!ado)
+        return Errore(91, QStringLiteral("Nessun accesso ai dati"));
+    // Inside the unit a failed count undoes the unit: the statement is read straight, kept
+    // prepared for the next deletion.
+    const QList<Conteggio> tabelle = conteggi(riferimento);
+    const SqlFragment sql = sqlConta(tabelle, codice);
+    const Esito<QVariantList> numeri = leggiRiga(*ado, sql.text, sql.values);
+    if (!numeri)
+        return numeri.causa();
+    const QString righe = righeDi(tabelle, *numeri);
+    if (righe.isEmpty())
         return righe;
-    return messaggio(*righe, cambioCategoria);
+    return messaggio(righe, cambioCategoria);
 }
 
 void AvvisaRiferimenti(const QString &messaggio)
@@ -166,24 +208,6 @@ namespace {
 
 const Errore SenzaUnitaDiLavoro(5, QStringLiteral("Chiamata di routine o argomento non validi: "
                                                   "nessuna unità di lavoro aperta"));
-
-// One statement of the claim, kept prepared for the next claim: the values of its first row, none
-// when it gave no row, or its cause.
-Esito<QVariantList> leggiPresa(const ADOjet_Conn &ado, const QString &sql, const QVariantList &valori)
-{
-    db::PooledQuery q(ado.database());
-    q.setForwardOnly(true);
-    if (!db::exec(q, sql, valori))
-        return Errore(q.lastError());
-    QVariantList riga;
-    if (q.next()) {
-        for (int i = 0; i < q.record().count(); ++i)
-            riga.append(q.value(i));
-    } else if (q.lastError().isValid()) {
-        return Errore(q.lastError());
-    }
-    return riga;
-}
 
 } // namespace
 
@@ -200,14 +224,14 @@ Esito<bool> PrendiCodice(ADOjet_Conn &ado, const QString &tabella, const QString
         presaSql = presa == Presa::Riferimento ? QStringLiteral(" FOR KEY SHARE NOWAIT")
                                                : QStringLiteral(" FOR UPDATE SKIP LOCKED");
     }
-    const Esito<QVariantList> letta = leggiPresa(ado, riga + presaSql, {codice});
+    const Esito<QVariantList> letta = leggiRiga(ado, riga + presaSql, {codice});
     if (!letta)
         return letta.causa();
     if (!letta->isEmpty() || presaSql.isEmpty() || presa == Presa::Riferimento)
         return !letta->isEmpty();
     // Gone, or held: a window editing the row holds it against every other edit; a save storing
     // the code holds it against its deletion alone.
-    const Esito<QVariantList> chi = leggiPresa(
+    const Esito<QVariantList> chi = leggiRiga(
             ado, QStringLiteral("SELECT EXISTS(%1), EXISTS(%1 FOR NO KEY UPDATE SKIP LOCKED)").arg(riga),
             {codice, codice});
     if (!chi)
