@@ -195,7 +195,7 @@ bool selectsNoRow(const SqlFragment &query)
 {
     static const QRegularExpression form(
             QStringLiteral("^\\s*SELECT\\s+\\*\\s+FROM\\s+[A-Za-z_][A-Za-z0-9_]*\\s+WHERE\\s+"
-                           "[A-Za-z_][A-Za-z0-9_]*\\s*=\\s*\\?(\\s+FOR\\s+UPDATE(\\s+NOWAIT)?)?\\s*;?\\s*$"),
+                           "[A-Za-z_][A-Za-z0-9_]*\\s*=\\s*\\?(\\s+FOR\\s+(NO\\s+KEY\\s+)?UPDATE(\\s+NOWAIT)?)?\\s*;?\\s*$"),
             QRegularExpression::CaseInsensitiveOption);
     if (query.values.size() != 1)
         return false;

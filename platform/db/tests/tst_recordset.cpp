@@ -166,6 +166,8 @@ void tst_Recordset::selectsNoRow_data()
     QTest::newRow("null bytes") << key << QVariantList{QByteArray()} << true;
     QTest::newRow("locked, spaced") << "select *  from Movimenti where ID = ? FOR UPDATE NOWAIT"
                                     << QVariantList{QVariant()} << true;
+    QTest::newRow("an edit's claim") << "select *  from Movimenti where ID = ? FOR NO KEY UPDATE NOWAIT"
+                                    << QVariantList{QVariant()} << true;
     QTest::newRow("empty text") << key << QVariantList{QStringLiteral("")} << false;
     QTest::newRow("a key") << key << QVariantList{QStringLiteral("m1")} << false;
     QTest::newRow("zero") << key << QVariantList{0} << false;
