@@ -32,6 +32,10 @@
 #include <QScopeGuard>
 #include <QSqlQuery>
 #include <QTabWidget>
+#include <QThread>
+
+#include <future>
+#include <thread>
 
 using platform::MsgButtons;
 using platform::MsgIcon;
@@ -726,6 +730,63 @@ private slots:
         QCOMPARE(programma->colonna(QStringLiteral("SELECT CODICE FROM Citta WHERE Citta='Monza'")),
                  QStringList{"C9"});
         QCOMPARE(valore(QStringLiteral("Citta"), QStringLiteral("S3")), QStringLiteral("Monza"));
+    }
+
+    // Two workstations that both counted the city as missing: the one whose save adds it second
+    // waits for the first one's commit, counts it and adds nothing. The other workstation here is
+    // a save between its own adding of the city and its commit, holding the city as every save
+    // that adds it does.
+    void twoWorkstationsAddingTheSameCityAddItOnce()
+    {
+        VENDARO_TEST_DATABASE(database, db::testing::Postgres);
+        const auto chiudi = qScopeGuard([this] { programma.reset(); });
+        programma->usa(database);
+        semina();
+        std::promise<QString> tenuta;
+        std::future<QString> tenutaPronta = tenuta.get_future();
+        std::thread altraPostazione([&database, &tenuta] {
+            const QString nome = QStringLiteral("tst_soggetti_citta");
+            QString esito;
+            {
+                if (const QSqlError e = db::openDatabase(database.connection(), nome); e.isValid())
+                    esito = e.text();
+                QSqlDatabase d = QSqlDatabase::database(nome, false);
+                QSqlQuery q(d);
+                if (esito.isEmpty()
+                    && !(d.transaction()
+                         && q.exec(QStringLiteral("SELECT pg_advisory_xact_lock(hashtext(CAST('CITTA' AS text)), "
+                                                  "hashtext(CAST('monza' AS text)))"))
+                         && q.exec(QStringLiteral("INSERT INTO Citta (CODICE, Citta, Provincia, CAP, Regione, "
+                                                  "Stato, IDStato) VALUES ('C9', 'Monza', 'MI', '20100', "
+                                                  "'Lombardia', 'Italia', 'IT')"))))
+                    esito = q.lastError().text() + d.lastError().text();
+                tenuta.set_value(esito);
+                if (esito.isEmpty()) {
+                    QThread::msleep(700);
+                    d.commit();
+                }
+            }
+            db::closeDatabase(nome);
+        });
+        const auto attendi = qScopeGuard([&altraPostazione] { altraPostazione.join(); });
+        QCOMPARE(tenutaPronta.get(), QString());
+        platform::FakePrompter prompter;
+        frmSoggetti *card = apri();
+        card->tlbBase_ButtonClick(QStringLiteral("Modifica"));
+        QVERIFY(card->inModifica());
+        card->cboCitta->setText(QStringLiteral("Monza"));
+        card->cboProvincia->setText(QStringLiteral("MI"));
+        card->cboCAP->setText(QStringLiteral("20100"));
+        card->cboRegione->setText(QStringLiteral("Lombardia"));
+        card->cboStato->setText(QStringLiteral("Italia"));
+        card->txtIDStato->setText(QStringLiteral("IT"));
+        prompter.answers.enqueue(MsgResult::Yes);
+        card->tlbBase_ButtonClick(QStringLiteral("Conferma"));
+        QCOMPARE(prompter.texts(), QStringList{"I dati relativi alla città non sono presenti in archivio.\n"
+                                               "Aggiungere questi dati per un successivo riutilizzo?"});
+        QVERIFY(!card->inModifica());
+        QCOMPARE(programma->colonna(QStringLiteral("SELECT CODICE FROM Citta WHERE Citta='Monza'")),
+                 QStringList{"C9"});
     }
 
     // A copy the subject holds, older than the row it came from (a rate of 20 where its VAT code
