@@ -610,7 +610,13 @@ void frmScadenzePaga::cmdConferma_Click()
     ok = ok && passo(RicalcolaTotaliScadenza(), "Pagamento non trovato!") && transazione.conferma(&m_causa);
     if (!ok) {
         transazione.annulla();
+        const bool scadenzaAssente = !m_causa && nonTrovato == QLatin1String("Scadenza non trovata!");
         falliscePosting(nonTrovato);
+        // The deadline is gone: there is nothing left to pay, and the dialog closes after its box.
+        if (scadenzaAssente) {
+            reject();
+            return;
+        }
         cmdConferma->setEnabled(true);
         return;
     }

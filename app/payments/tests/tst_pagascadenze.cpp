@@ -23,6 +23,12 @@ using platform::MsgIcon;
 
 namespace {
 
+// The data error box of the deadline's totals refused by the engine (a trigger of the file).
+const QString RifiutoTotali = QStringLiteral(
+        "Errore Nr. 1811:  - Totali rifiutati\nErrore nel trasporto dei dati\nSi consiglia di chiudere e "
+        "riavviare il programma!\n\n\nNel caso in cui l'errore persista, contattare il programmatore\n"
+        "assistenza@vendaro.it");
+
 Money euro(const char *testo)
 {
     return *Money::parse(QString::fromUtf8(testo));
@@ -388,27 +394,29 @@ private slots:
         scadenza(QStringLiteral("SC1"), euro("100"));
         QVERIFY(paga(QStringLiteral("SC1"), "50", "5"));
         const QStringList prima = righe(QStringLiteral("SC1"));
+        prompter->messages.clear();
+        boxInTransazione.clear();
         bool riabilitato = false;
         QStringList dopoPrimoTentativo;
         const bool aperto = dialogo([] { frmScadenzePaga::DisplayDaScadenza(QStringLiteral("SC1")); },
                                     [&](frmScadenzePaga *f) {
                                         f->txtImportoPagamento->setText(QStringLiteral("40"));
                                         f->txtAbbuono->setText(QStringLiteral("3"));
-                                        // The deadline goes away behind the dialog's back.
-                                        programma->esegui(QStringLiteral("UPDATE SCADENZE SET CODICE='X'"));
+                                        // The engine refuses the deadline's new totals.
+                                        QVERIFY(programma->esegui(QStringLiteral(
+                                                "CREATE TRIGGER rifiuta BEFORE UPDATE OF ABBUONO ON SCADENZE "
+                                                "BEGIN SELECT RAISE(ABORT, 'Totali rifiutati'); END")));
                                         f->cmdConferma->click();
                                         riabilitato = f->cmdConferma->isEnabled() && f->isVisible();
                                         dopoPrimoTentativo = righe(QStringLiteral("SC1"));
-                                        programma->esegui(
-                                                QStringLiteral("UPDATE SCADENZE SET CODICE='SC1'"));
+                                        QVERIFY(programma->esegui(QStringLiteral("DROP TRIGGER rifiuta")));
                                         f->cmdConferma->click();
                                     });
         QVERIFY(!aperto);
         QVERIFY(riabilitato);
         QCOMPARE(dopoPrimoTentativo, prima);
-        // The posting takes the deadline before writing anything: its absence stops it there,
-        // told by its own box alone, once the click's transaction has ended.
-        QCOMPARE(prompter->texts(), QStringList{"Scadenza non trovata!"});
+        // The refusal, told once the click's transaction has ended.
+        QCOMPARE(prompter->texts(), QStringList{RifiutoTotali});
         QCOMPARE(boxInTransazione, QList<bool>{false});
         QCOMPARE(righe(QStringLiteral("SC1")),
                  (QStringList{"40,00 P Rata 1 Nota rata 20250210", "50,00 P Rata 1 Nota rata 20250210",
@@ -434,11 +442,12 @@ private slots:
                                             frmAvvisoTransazione::release();
                                         });
                                         f->txtImportoPagamento->setText(QStringLiteral("30"));
-                                        programma->esegui(QStringLiteral("UPDATE SCADENZE SET CODICE='X' "
-                                                                         "WHERE CODICE='SC1'"));
+                                        QVERIFY(programma->esegui(QStringLiteral(
+                                                "CREATE TRIGGER rifiuta BEFORE UPDATE OF SCADENZA_IMPORTO_PAGATO "
+                                                "ON SCADENZE BEGIN SELECT RAISE(ABORT, 'Totali rifiutati'); "
+                                                "END")));
                                         f->cmdConferma->click();
-                                        programma->esegui(QStringLiteral("UPDATE SCADENZE SET CODICE='SC1' "
-                                                                         "WHERE CODICE='X'"));
+                                        QVERIFY(programma->esegui(QStringLiteral("DROP TRIGGER rifiuta")));
                                         core::vars().bAvvisoTransazione = false;
                                         f->cmdConferma->click();
                                     });
@@ -447,8 +456,7 @@ private slots:
         const QString rifiuto = QStringLiteral(
                 "Impossibile avviare una transazione senza che sia stata precedentemente chiusa!\n"
                 "Confermare o Annullare l'operazione in corso, prima di avviare questa!");
-        QCOMPARE(prompter->texts(),
-                 (QStringList{rifiuto, "Scadenza non trovata!", rifiuto}));
+        QCOMPARE(prompter->texts(), (QStringList{rifiuto, RifiutoTotali, rifiuto}));
         QCOMPARE(prompter->messages.first().title, QStringLiteral("ADOjet_Conn.dll"));
         // The failure undid only the dialog's rows; the success left the commit to the owner.
         QVERIFY(ado()->GestioneCommit(ADOjet_Conn::AskTransaction));
@@ -463,20 +471,24 @@ private slots:
     }
 
     // The deadline replaced on another workstation (its invoice's deadlines made again) while
-    // the dialog shows it: each Conferma (or Elimina) says so in one box, writes nothing, and the
-    // dialog stays with what the user typed. A payment row deleted there is told the same way.
+    // the dialog shows it: Conferma says so in one box, writes nothing, and the dialog closes, as
+    // there is nothing left to pay. A payment row deleted there is told the same way at each
+    // Conferma (or Elimina), and the dialog stays with what the user typed.
     void rowGoneOnAnotherWorkstation_data()
     {
         QTest::addColumn<QString>("engine");
         QTest::addColumn<QString>("modo");
         QTest::addColumn<QString>("messaggio");
+        QTest::addColumn<bool>("chiude");
         for (const QString &engine : db::testing::engines()) {
             QTest::newRow(qPrintable(engine + QStringLiteral(" new payment")))
-                    << engine << "nuovo" << "Scadenza non trovata!";
+                    << engine << "nuovo" << "Scadenza non trovata!" << true;
+            QTest::newRow(qPrintable(engine + QStringLiteral(" payment changed, its deadline gone")))
+                    << engine << "modifica scadenza" << "Scadenza non trovata!" << true;
             QTest::newRow(qPrintable(engine + QStringLiteral(" payment changed")))
-                    << engine << "modifica" << "Pagamento non trovato!";
+                    << engine << "modifica" << "Pagamento non trovato!" << false;
             QTest::newRow(qPrintable(engine + QStringLiteral(" payment deleted")))
-                    << engine << "elimina" << "Pagamento non trovato!";
+                    << engine << "elimina" << "Pagamento non trovato!" << false;
         }
     }
 
@@ -485,12 +497,14 @@ private slots:
         QFETCH(QString, engine);
         QFETCH(QString, modo);
         QFETCH(QString, messaggio);
+        QFETCH(bool, chiude);
         VENDARO_TEST_DATABASE(database, engine);
         const auto chiudi = qScopeGuard([this] { programma.reset(); });
         programma->usa(database);
         scadenza(QStringLiteral("SC1"), euro("100"));
         const bool nuovo = modo == QLatin1String("nuovo");
         const bool elimina = modo == QLatin1String("elimina");
+        const bool pagamentoEliminato = modo == QLatin1String("modifica");
         if (!nuovo)
             QVERIFY(paga(QStringLiteral("SC1"), "40"));
         const QString pagamento = codicePagamento(QStringLiteral("SC1"));
@@ -512,12 +526,11 @@ private slots:
         },
                 [&](frmScadenzePaga *f) {
                     QVERIFY(masterfixture::esegui(
-                            altra.db(), modo == QLatin1String("modifica")
-                                                ? QStringLiteral("DELETE FROM SCADENZE_PAGAMENTI")
-                                                : QStringLiteral("UPDATE SCADENZE SET CODICE='SC2'")));
+                            altra.db(), pagamentoEliminato ? QStringLiteral("DELETE FROM SCADENZE_PAGAMENTI")
+                                                           : QStringLiteral("UPDATE SCADENZE SET CODICE='SC2'")));
                     f->txtImportoPagamento->setText(QStringLiteral("30"));
                     QPushButton *pulsante = elimina ? f->cmdElimina : f->cmdConferma;
-                    for (int volta = 0; volta < 2; ++volta) {
+                    for (int volta = 0; volta < 2 && f->isVisible(); ++volta) {
                         pulsante->click();
                         visti << prompter->texts().join(QStringLiteral(" + "));
                         prompter->messages.clear();
@@ -525,14 +538,15 @@ private slots:
                     aperto = f->isVisible() && pulsante->isEnabled()
                             && f->txtImportoPagamento->text() == QLatin1String("30");
                 });
-        QCOMPARE(visti, (QStringList{messaggio, messaggio}));
+        const int volte = chiude ? 1 : 2;
+        QCOMPARE(visti, QStringList(volte, messaggio));
         // Each box once the click's transaction has ended.
-        QCOMPARE(boxInTransazione, (QList<bool>{false, false}));
-        QVERIFY(aperto);
+        QCOMPARE(boxInTransazione, QList<bool>(volte, false));
+        QCOMPARE(aperto, !chiude);
         QVERIFY(!ado()->GestioneCommit(ADOjet_Conn::AskTransaction));
         QCOMPARE(righe(nuovo ? QStringLiteral("SC2") : QStringLiteral("SC1")),
-                 modo == QLatin1String("modifica") ? QStringList() : prima);
-        QCOMPARE(totali(nuovo || elimina ? QStringLiteral("SC2") : QStringLiteral("SC1")).pagato,
+                 pagamentoEliminato ? QStringList() : prima);
+        QCOMPARE(totali(pagamentoEliminato ? QStringLiteral("SC1") : QStringLiteral("SC2")).pagato,
                  nuovo ? Money() : euro("40"));
     }
 
