@@ -22,6 +22,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QSqlQuery>
 #include <QVBoxLayout>
 
 using platform::MsgBox;
@@ -50,6 +51,31 @@ QDate dataDi(qint32 numero)
 QStringList documentoDi(const TestaDocumento &testa)
 {
     return {NumeroMostrato(testa), QString::number(testa.data), testa.tipo};
+}
+
+// The restore refused: a deadline has payments or an issued bank receipt.
+void AvvisaScadenzeImpegnate()
+{
+    MsgBox(QStringLiteral("Non è possibile ripristinare scadenze con pagamenti registrati o Ri.Ba. create!\n"
+                          "Prima del ripristino è necessario annullare i pagamenti!"),
+           MsgButtons::OkOnly, MsgIcon::Information);
+}
+
+// Inside the restore's unit: the invoice's deadlines claimed (on the server their rows held until
+// the unit ends, one another workstation holds refusing at once), and whether one of them has its
+// bank receipt issued. The cause when the read failed.
+Esito<bool> RicevuteEmesse(ADOjet_Conn &a, const QString &codiceFattura)
+{
+    qint64 emesse = 0;
+    if (!a.LeggiBloccato({QStringLiteral("SELECT CODICE, RIBA_EMESSA FROM SCADENZE WHERE TABELLA_ORIGINE=? "
+                                         "AND CODICE_TABELLA_ORIGINE=?"),
+                          {QStringLiteral("FATTURE_ATTIVE_TESTA"), codiceFattura}},
+                         [&emesse](const QSqlQuery &r) {
+                             if (r.value(1).toInt() != 0)
+                                 ++emesse;
+                         }))
+        return a.lastError().value_or(Errore());
+    return emesse > 0;
 }
 
 } // namespace
@@ -264,6 +290,10 @@ void SchedaScadenzeFattura::cmdAggiungiScadenza_Click()
 
 void SchedaScadenzeFattura::cmdModificaScadenza_Click()
 {
+    // While the card edits the invoice its transaction is open: a deadline written now would go
+    // with the card's Annulla.
+    if (m_fattura.inModifica())
+        return;
     const QString codice = codiceScadenzaScelta();
     if (codice.isEmpty() || !fatturaPresente()
         || !confermaScadenzeManuali(QStringLiteral("Procedere con la preparazione della modifica per scadenza "
@@ -277,6 +307,8 @@ void SchedaScadenzeFattura::cmdModificaScadenza_Click()
 
 void SchedaScadenzeFattura::cmdEliminaScadenza_Click()
 {
+    if (m_fattura.inModifica())
+        return;
     const QString codice = codiceScadenzaScelta();
     if (codice.isEmpty() || !fatturaPresente()
         || !confermaScadenzeManuali(QStringLiteral("Procedere con l'eliminazione della scadenza selezionata!")))
@@ -316,9 +348,7 @@ void SchedaScadenzeFattura::cmdRipristinaScadenze_Click()
         return;
     }
     if (*impegnate) {
-        MsgBox(QStringLiteral("Non è possibile ripristinare scadenze con pagamenti registrati o Ri.Ba. create!\n"
-                              "Prima del ripristino è necessario annullare i pagamenti!"),
-               MsgButtons::OkOnly, MsgIcon::Information);
+        AvvisaScadenzeImpegnate();
         return;
     }
     if (MsgBox(QStringLiteral("Attenzione\n"
@@ -330,12 +360,22 @@ void SchedaScadenzeFattura::cmdRipristinaScadenze_Click()
         return;
     // The regeneration deletes and writes again: all of it or nothing.
     bool ripristinate = false;
+    bool emesse = false;
     core::ConAvvisi<bool> generate{false};
     std::optional<Errore> errore;
     if (ADOjet_Conn *a = core::ado()) {
         UnitaDiLavoro unita = UnitaDiLavoro::propriaOAnnidata(*a, avvisoTransazione);
         if (unita) {
-            generate = payments::GeneraScadenzeFattura(codice, true);
+            // A bank receipt issued since the question (on another workstation) keeps its
+            // deadline: the deadlines are claimed and their receipts counted again in the unit
+            // that deletes them, as the deletion counts their payments again.
+            const Esito<bool> ricevute = RicevuteEmesse(*a, codice);
+            if (!ricevute)
+                errore = ricevute.causa();
+            else if (*ricevute)
+                emesse = true;
+            else
+                generate = payments::GeneraScadenzeFattura(codice, true);
             if (generate.esito) {
                 if (const Esito<> impostate = documents::ImpostaScadenzeManuali(codice, false); !impostate)
                     errore = impostate.causa();
@@ -349,6 +389,8 @@ void SchedaScadenzeFattura::cmdRipristinaScadenze_Click()
         }
     }
     // The unit has ended: what it met is told now.
+    if (emesse)
+        AvvisaScadenzeImpegnate();
     generate.mostraAvvisi();
     if (errore)
         core::ErroreDati(*errore);

@@ -296,8 +296,12 @@ void frmScadenzaDettaglio::MostraDocumento(const QString &sCodiceSoggetto, const
     cboRagioneSociale->setTag(sCodiceSoggetto);
     mostraCodiceSoggetto();
     cboRagioneSociale->setText(sRagioneSociale);
-    if (!sDescrizione.isNull())
+    if (sDescrizione.isNull())
+        return;
+    // A description the user typed stays: only the one proposed follows the document.
+    if (txtDescrizione->text() == m_descrizioneProposta)
         txtDescrizione->setText(sDescrizione);
+    m_descrizioneProposta = sDescrizione;
 }
 
 QString frmScadenzaDettaglio::DescrizioneDocumento(const QString &sTipoDocumento, const QString &sNrFattura,

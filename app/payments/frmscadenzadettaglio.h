@@ -55,7 +55,8 @@ public:
     void setScritturaCollegata(payments::ScritturaCollegata scrittura);
     // The subject and, when not null, the description of the document a deadline is added to, as
     // the caller's write found them stored: it shows them when it refuses a document changed since
-    // the dialog opened, and the next Conferma takes them.
+    // the dialog opened, and the next Conferma takes them. The description shown is replaced only
+    // while it is still the one proposed: one the user typed stays.
     void MostraDocumento(const QString &sCodiceSoggetto, const QString &sRagioneSociale,
                          const QString &sDescrizione);
     // The description a deadline added to a document proposes: "<kind> Nr <number> del dd/MM/yyyy".
@@ -136,4 +137,5 @@ private:
     core::RigaCaricata m_caricata;
     std::unique_ptr<db::Recordset> rsModifica;
     payments::ScritturaCollegata m_collegata;
+    QString m_descrizioneProposta; // the description last proposed for the document
 };

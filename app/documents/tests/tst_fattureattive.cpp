@@ -18,6 +18,7 @@
 #include "app/masterdata/frmsoggettiservizi.h"
 #include "app/payments/frmscadenzadettaglio.h"
 #include "app/payments/frmscadenziario.h"
+#include "app/payments/frmscadenzavisualizza.h"
 #include "app/payments/frmscadenzepaga.h"
 #include "app/payments/generascadenze.h"
 #include "app/payments/registrascadenziario.h"
@@ -48,6 +49,8 @@
 #include <QTabWidget>
 #include <QScopeGuard>
 #include <QSignalSpy>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTest>
 #include <QTimer>
 
@@ -1245,6 +1248,153 @@ private slots:
         QCOMPARE(prompter->last().defaultButton, platform::DefaultNo);
         QCOMPARE(valore(stato), prima);
         QVERIFY(!transazioneAperta());
+    }
+
+    // While the card edits the invoice its transaction is open: the deadlines tab's "Modifica" and
+    // "Elimina" act as "Aggiungi" does then, opening nothing, asking nothing and writing nothing.
+    void deadlineButtonsStopWhileTheCardEdits_data()
+    {
+        QTest::addColumn<QString>("pulsante");
+        QTest::newRow("Modifica") << "Modifica";
+        QTest::newRow("Elimina") << "Elimina";
+    }
+
+    void deadlineButtonsStopWhileTheCardEdits()
+    {
+        QFETCH(QString, pulsante);
+        fattura(QStringLiteral("F1"), 1, 20240105);
+        esegui(QStringLiteral("UPDATE FATTURE_ATTIVE_TESTA SET SCADENZE_MANUALI=1"));
+        scadenza(QStringLiteral("S1"), QStringLiteral("F1"), 20240615, 1000, 0, false);
+        esegui(QStringLiteral("UPDATE SCADENZE SET DESCRIZIONE='Rata', CODICE_SOGGETTO='S1', "
+                              "RAGIONE_SOCIALE='Alfa srl', ENTRATA=1, ORIGINE='MANUALE'"));
+        const QString stato = QStringLiteral("SELECT CODICE || ' ' || DESCRIZIONE || ' ' || SCADENZA_IMPORTO_ATTIVO "
+                                             "FROM SCADENZE");
+        const QStringList prima = programma->colonna(stato);
+        frmFattureAttive *card = apri();
+        QVERIFY(card);
+        card->vMenu_MenuItemClick(1, 4);
+        documents::SchedaScadenzeFattura *scadenze = card->schedaScadenze;
+        QVERIFY(scadenze->lstvwScadenze->selectByKey(QStringLiteral("S1")));
+        clic(card, "Modifica");
+        QVERIFY(card->bInModifica);
+        QCOMPARE(scadenze->lstvwScadenze->selectedKey(), QStringLiteral("S1"));
+        // A dialog that opens changes the deadline as the user would.
+        platform::testing::NextModal modale([](QWidget *w) {
+            if (auto *d = qobject_cast<frmScadenzaDettaglio *>(w)) {
+                d->txtDescrizione->setText(QStringLiteral("Cambiata"));
+                d->txtImportoScadenza->setText(QStringLiteral("20"));
+                d->cmdConferma_Click();
+            } else if (auto *v = qobject_cast<frmScadenzaVisualizza *>(w)) {
+                v->cmdCancella_Click();
+            }
+            if (w->isVisible())
+                w->close();
+        }, 1000);
+        if (pulsante == QLatin1String("Modifica"))
+            scadenze->cmdModificaScadenza_Click();
+        else
+            scadenze->cmdEliminaScadenza_Click();
+        QVERIFY(!modale.ran());
+        QCOMPARE(prompter->texts(), QStringList());
+        // The refusal of "Aggiungi" is the same.
+        scadenze->cmdAggiungiScadenza_Click();
+        QVERIFY(!modale.ran());
+        QCOMPARE(prompter->texts(), QStringList());
+        clic(card, "Annulla");
+        QVERIFY(!transazioneAperta());
+        QCOMPARE(programma->colonna(stato), prima);
+    }
+
+    // A bank receipt issued on another workstation while "Ripristina" asks: the restore's unit finds
+    // it and refuses with the tab's own box, deleting nothing.
+    void restoreRefusedForAReceiptIssuedWhileAsked_data() { db::testing::addEngineRows(); }
+
+    void restoreRefusedForAReceiptIssuedWhileAsked()
+    {
+        QFETCH(QString, engine);
+        VENDARO_TEST_DATABASE(database, engine);
+        const auto chiudi = qScopeGuard([this] { cleanup(); });
+        programma->usa(database);
+        esegui(QStringLiteral("INSERT INTO TipiPagamenti (Codice, Descrizione, NrRate, FREQ_SCAD, GoM_FREQ_SCAD, "
+                              "INIZIO_SCAD, GoM_INIZIO_SCAD, GiornoScad) VALUES "
+                              "('RD', 'Rimessa diretta', 1, 0, 1, 0, 1, 'Nessuno')"));
+        fattura(QStringLiteral("F1"), 1, 20240105, QStringLiteral("RD"));
+        riga(QStringLiteral("R1"), QStringLiteral("F1"), {QStringLiteral("MANUALE"), QStringLiteral("Posa"), 1, 10000, 22});
+        esegui(QStringLiteral("UPDATE FATTURE_ATTIVE_TESTA SET SCADENZE_MANUALI=1"));
+        scadenza(QStringLiteral("S1"), QStringLiteral("F1"), 20240615, 1000, 0, false);
+        frmFattureAttive *card = apri();
+        QVERIFY(card);
+        card->vMenu_MenuItemClick(1, 4);
+        const QString domanda = QStringLiteral(
+                "Attenzione\nTutte le scadenze saranno ripristinate con il calcolo automatico in base al "
+                "pagamento selezionato\nProcdere con il ripristino?");
+        db::testing::AltraConnessione altra(database);
+        QVERIFY2(altra.isOpen(), qPrintable(altra.error().text()));
+        QList<bool> aperte;
+        prompter->onMessage = [&](const platform::Message &m) {
+            aperte << transazioneAperta();
+            if (m.text == domanda) {
+                QSqlQuery q(altra.db());
+                QVERIFY2(q.exec(QStringLiteral("UPDATE SCADENZE SET RIBA_EMESSA=1 WHERE CODICE='S1'")),
+                         qPrintable(q.lastError().text()));
+            }
+        };
+        prompter->answers.enqueue(MsgResult::Yes);
+        card->schedaScadenze->cmdRipristinaScadenze->click();
+        prompter->onMessage = nullptr;
+        QCOMPARE(prompter->texts(),
+                 (QStringList{domanda, "Non è possibile ripristinare scadenze con pagamenti registrati o Ri.Ba. "
+                                       "create!\nPrima del ripristino è necessario annullare i pagamenti!"}));
+        QCOMPARE(prompter->last().icon, platform::MsgIcon::Information);
+        QCOMPARE(aperte, (QList<bool>{false, false}));
+        QVERIFY(!transazioneAperta());
+        QCOMPARE(programma->colonna(QStringLiteral("SELECT CODICE || ' ' || SCADENZA_IMPORTO_ATTIVO FROM SCADENZE")),
+                 QStringList{QStringLiteral("S1 %1").arg(cent(1000))});
+        QCOMPARE(valore(QStringLiteral("SELECT SCADENZE_MANUALI FROM FATTURE_ATTIVE_TESTA")), QStringLiteral("1"));
+        QVERIFY(card->schedaScadenze->cmdRipristinaScadenze->isEnabled());
+    }
+
+    // A deadline added by hand, refused because the invoice's number changed meanwhile: the dialog
+    // proposes the new description only while the user has not typed one of their own.
+    void deadlineAddedKeepsATypedDescription_data()
+    {
+        QTest::addColumn<QString>("digitata"); // empty: the proposed description left as it is
+        QTest::addColumn<QString>("dopo");
+        QTest::newRow("typed") << "Acconto concordato" << "Acconto concordato";
+        QTest::newRow("proposed") << "" << "Fattura Immediata Nr 2 del 05/01/2024";
+    }
+
+    void deadlineAddedKeepsATypedDescription()
+    {
+        QFETCH(QString, digitata);
+        QFETCH(QString, dopo);
+        fattura(QStringLiteral("F1"), 1, 20240105);
+        esegui(QStringLiteral("UPDATE FATTURE_ATTIVE_TESTA SET SCADENZE_MANUALI=1"));
+        frmFattureAttive *card = apri();
+        QVERIFY(card);
+        card->vMenu_MenuItemClick(1, 4);
+        QStringList descrizioni;
+        platform::testing::NextModal modale([&](QWidget *w) {
+            auto *f = qobject_cast<frmScadenzaDettaglio *>(w);
+            if (f) {
+                descrizioni << f->txtDescrizione->text();
+                if (!digitata.isEmpty())
+                    f->txtDescrizione->setText(digitata);
+                f->txtDataScadenza->DataDaNumero(20240610);
+                f->txtImportoScadenza->setText(QStringLiteral("50"));
+                esegui(QStringLiteral("UPDATE FATTURE_ATTIVE_TESTA SET DOCUMENTO_NR=2"));
+                f->cmdConferma_Click();
+                descrizioni << f->txtDescrizione->text();
+            }
+            if (w->isVisible())
+                w->close();
+        });
+        card->schedaScadenze->cmdAggiungiScadenza_Click();
+        QVERIFY(modale.ran());
+        QCOMPARE(prompter->texts(), QStringList{"La fattura è stata modificata da un'altra finestra o postazione: "
+                                                "i dati salvati sono stati ricaricati."});
+        QCOMPARE(descrizioni, (QStringList{"Fattura Immediata Nr 1 del 05/01/2024", dopo}));
+        QCOMPARE(valore(QStringLiteral("SELECT COUNT(*) FROM SCADENZE")), QStringLiteral("0"));
     }
 
     void cercaDocumento()
