@@ -184,11 +184,16 @@ Esito<QString> ControllaNumeroDocumento(const QString &tabella, const QString &c
         return QStringLiteral("Il numero e la data del documento non sono coerenti con la "
                               "numerazione/data dei documenti gia inseriti!");
 
+    // A suffix stored as Null (by another program) is no suffix: it counts as the empty one. The
+    // column is compared as it stands, so that letter case is ignored on both engines.
+    const QString stessoSuffisso = suffisso.isEmpty()
+            ? QStringLiteral("(DOCUMENTO_NR_VAR = ? OR DOCUMENTO_NR_VAR IS NULL)")
+            : QStringLiteral("DOCUMENTO_NR_VAR = ?");
     const Esito<qint64> doppi = conta(
             ado,
             SqlFragment{QStringLiteral("SELECT COUNT(CODICE) AS NrErrori FROM ") + nome
-                                + QStringLiteral(" WHERE CODICE <> ? AND DOCUMENTO_NR = ? AND "
-                                                 "DOCUMENTO_NR_VAR = ? AND DOCUMENTO_DATA BETWEEN ? AND ?"),
+                                + QStringLiteral(" WHERE CODICE <> ? AND DOCUMENTO_NR = ? AND ") + stessoSuffisso
+                                + QStringLiteral(" AND DOCUMENTO_DATA BETWEEN ? AND ?"),
                         {testo(codice), int(numero), testo(suffisso), anno.at(0), anno.at(1)}});
     if (!doppi)
         return doppi.causa();

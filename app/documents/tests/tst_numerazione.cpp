@@ -52,8 +52,9 @@ int boxSottoNumerazione(const QString &tipo)
     return 0;
 }
 
-// The heads of FATTURE_ATTIVE_TESTA, "key number suffix yyyymmdd" each ('-' for no suffix),
-// ';' between them; the ADOjet object is the program's while it lives.
+// The heads of FATTURE_ATTIVE_TESTA, "key number suffix yyyymmdd" each ('-' for no suffix, '~'
+// for a suffix stored as Null), ';' between them; the ADOjet object is the program's while it
+// lives.
 class Documenti
 {
 public:
@@ -74,7 +75,10 @@ public:
                                        "DOCUMENTO_NR_VAR, DOCUMENTO_DATA) VALUES (?, ?, ?, ?)"));
             sql.addBindValue(c.at(0));
             sql.addBindValue(c.at(1).toInt());
-            sql.addBindValue(c.at(2) == QLatin1String("-") ? QStringLiteral("") : c.at(2));
+            // '-' no suffix, '~' a suffix stored as Null
+            sql.addBindValue(c.at(2) == QLatin1String("-")   ? QVariant(QStringLiteral(""))
+                             : c.at(2) == QLatin1String("~") ? QVariant()
+                                                             : QVariant(c.at(2)));
             sql.addBindValue(c.at(3).toInt());
             if (!sql.exec()) {
                 m_problema = sql.lastError().text();
@@ -214,6 +218,10 @@ private slots:
             riga("suffixes compare ignoring case", QStringLiteral("A 10 a 20260314"), "N", 10, 20260314, "A",
                  GiaPresente);
             riga("the head's own row is left out", dieci, "A", 10, 20260314, "", QString());
+            riga("a suffix stored as Null is the empty one", QStringLiteral("A 10 ~ 20260314"), "N", 10,
+                 20260314, "", GiaPresente);
+            riga("a suffix stored as Null is not another suffix", QStringLiteral("A 10 ~ 20260314"), "N", 10,
+                 20260314, "A", QString());
             riga("a number between, with a date between", unoCinque, "N", 3, 20260115, "", QString());
             riga("a number between, dated after the higher", unoCinque, "N", 3, 20260121, "", Incoerente);
             riga("a number between, dated before the lower", unoCinque, "N", 3, 20260109, "", Incoerente);
