@@ -717,10 +717,11 @@ void frmArticoli::mostraArticolo(const db::Recordset &rs, const QStringList &div
 
 QList<frmArticoli::CopiaScelta> frmArticoli::copieScelte(const core::Campi &campi) const
 {
-    // Each row a box chooses, and what the article copies of it. Only the categories and
-    // sub-categories, whose renames are carried into the articles, are claimed; the others are
-    // only read (the subject card holds a supplier for its whole edit). The rate is the one the
-    // amounts were worked out at: changed since, it refuses the write.
+    // Each row a box chooses, and what the article copies of it. The categories and
+    // sub-categories, whose renames are carried into the articles, are claimed as an edit claims
+    // them; the others only against their deletion (the subject card holds a supplier for its
+    // whole edit). The rate is the one the amounts were worked out at: changed since, it refuses
+    // the write.
     const auto t = [](const char *nome) { return QString::fromLatin1(nome); };
     const struct
     {
@@ -744,8 +745,10 @@ QList<frmArticoli::CopiaScelta> frmArticoli::copieScelte(const core::Campi &camp
     };
     QList<CopiaScelta> copie;
     for (const auto &o : origini) {
-        if (const std::optional<core::Copia> copia = masterdata::CopiaScelta(o.origine, campi, m_scelte))
-            copie.append({*copia, o.casella, o.scomparsa});
+        if (masterdata::ValoreCampo(campi, o.origine.chiave).toString().isEmpty())
+            continue;
+        copie.append({masterdata::CopiaScelta(o.origine, campi, m_scelte), o.origine.tabella,
+                      o.origine.colonnaChiave, o.origine.chiave, o.casella, o.scomparsa});
     }
     return copie;
 }
@@ -861,9 +864,26 @@ bool frmArticoli::SalvaRecord()
         ADOjet_Conn *ado = core::ado();
         if (!ado)
             return false;
-        // What the article copies of a row chosen in this edit, as that row is stored now.
+        // What the article copies of a row chosen in this edit, as that row is stored now. A code
+        // the row stores for the first time without a choice in its box is held all the same, so
+        // that its row cannot be deleted before the article is written.
         for (const CopiaScelta &c : copie) {
-            Esito<core::Rilettura> letta = core::PrendiCopia(*ado, c.copia, campi);
+            if (!c.copia) {
+                const QVariant codice = masterdata::ValoreCampo(campi, c.chiave);
+                if (!nuovo && codice.toString() == m_caricata.valore(c.chiave).toString())
+                    continue;
+                const Esito<bool> tenuto = core::TieniRiferimento(*ado, c.tabella, c.colonnaChiave, codice);
+                if (!tenuto) {
+                    erroreLettura = tenuto.causa();
+                    return false;
+                }
+                if (!*tenuto) {
+                    scomparsa = &c;
+                    return false;
+                }
+                continue;
+            }
+            Esito<core::Rilettura> letta = core::PrendiCopia(*ado, *c.copia, campi);
             if (!letta) {
                 erroreLettura = letta.causa();
                 return false;
@@ -976,6 +996,9 @@ void frmArticoli::EliminaRecord()
         == platform::MsgResult::No) {
         return;
     }
+    // Inside another window's transaction the deletion goes with it: the notice says so first.
+    if (ADOjet_Conn *ado = core::ado())
+        frmAvvisoTransazione::showBeforeEdit(ado->GestioneCommit(ADOjet_Conn::AskTransaction));
     const Esito<QList<int>> eliminati = core::EliminaSeNonUsata({QStringLiteral("ARTICOLI_ANAGRAFICA"),
                                                                  QStringLiteral("CODICE"), key,
                                                                  core::Riferimento::Articolo});

@@ -136,16 +136,20 @@ private:
     // (upper-cased) with what goes with them (a choice's key and name, the VAT code's description
     // and rate, the amounts worked out at the rate), the others left as the user typed them.
     void mostraArticolo(const db::Recordset &rs, const QStringList &diverse = {});
-    // A copy the article takes of a row chosen in one of its boxes, with the box and the card's
-    // words for a chosen row that is no more.
+    // A row of another table whose code the article stores, with the box that names it and the
+    // card's words for a row that is no more: the copy the article takes of it when the user
+    // chose it in this edit, none otherwise.
     struct CopiaScelta
     {
-        core::Copia copia;
+        std::optional<core::Copia> copia;
+        QString tabella;
+        QString colonnaChiave;
+        QString chiave; // the article's column holding the code
         widgets::mkDBLV *casella;
         QString scomparsa;
     };
-    // The copies of rows chosen in this edit that `campi` writes: all of a new article's, and
-    // those of the boxes the user chose a row in.
+    // Each row whose code `campi` writes, with its copy when the user chose it in this edit (all
+    // of a new article's).
     QList<CopiaScelta> copieScelte(const core::Campi &campi) const;
     void mostraAreaModifica();
     void tornaAllaConsultazione();

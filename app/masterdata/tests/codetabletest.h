@@ -17,6 +17,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QSqlQuery>
 #include <QTest>
@@ -174,6 +175,11 @@ public:
                 if (w->isVisible() && qobject_cast<frmAvvisoTransazione *>(w)) {
                     ++mostrata;
                     titolo = w->windowTitle();
+                    righe.clear();
+                    for (const QLabel *riga : w->findChildren<QLabel *>())
+                        righe.append(riga->text());
+                    if (mentreMostrata)
+                        mentreMostrata();
                     w->close();
                 }
             }
@@ -183,6 +189,10 @@ public:
 
     int mostrata = 0;
     QString titolo;
+    // The lines of the notice shown last.
+    QStringList righe;
+    // Runs while the notice is on the screen, before it is closed.
+    std::function<void()> mentreMostrata;
 
 private:
     QTimer m_timer;

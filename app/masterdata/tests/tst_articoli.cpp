@@ -8,6 +8,8 @@
 #include "app/core/frmavvisotransazione.h"
 #include "app/core/frmmain.h"
 #include "app/core/generale.h"
+#include "app/core/modintegrita.h"
+#include "app/core/unitadilavoro.h"
 #include "app/core/recordtoolbar.h"
 #include "app/masterdata/frmarticoli.h"
 #include "app/masterdata/frmarticolicerca.h"
@@ -677,6 +679,8 @@ private slots:
              "Il fornitore inserito non esiste!", ""},
             {"VAT code deleted", true, {"cboCategoria=BEVANDE", "cboSubcategoria=VINI", "cboCodiceIva=04"},
              "DELETE FROM CODICI_IVA WHERE CODICE='04'", "Il codice IVA inserito non esiste!", ""},
+            {"edit, VAT code deleted", false, {"cboCodiceIva=04"}, "DELETE FROM CODICI_IVA WHERE CODICE='04'",
+             "Il codice IVA inserito non esiste!", ""},
         };
         for (const QString &engine : db::testing::engines()) {
             for (const Caso &c : casi) {
@@ -748,6 +752,85 @@ private slots:
         QVERIFY2(prompter->messages.isEmpty(), qPrintable(prompter->texts().join('|')));
         QVERIFY(!form->inModifica());
         QCOMPARE(salvati(), salvato);
+    }
+
+    // A code the article stores for the first time is held in the save's unit even when no row
+    // was chosen for it: a VAT code proposed by the chosen supplier that the VAT table no longer
+    // holds (the look-up finds nothing, the box keeps the code) is refused in the VAT box's words,
+    // and nothing is written.
+    void aProposedVatCodeThatIsGoneIsRefused_data() { db::testing::addEngineRows(); }
+    void aProposedVatCodeThatIsGoneIsRefused()
+    {
+        QFETCH(QString, engine);
+        VENDARO_TEST_DATABASE(database, engine);
+        const auto chiudi = qScopeGuard([this] { programma.reset(); });
+        programma->usa(database);
+        semina();
+        articolo("A1", "Riso Arborio");
+        db::testing::AltraConnessione altra(database);
+        QVERIFY2(altra.isOpen(), qPrintable(altra.error().text()));
+        frmArticoli *form = apri();
+        premi(form, "Modifica");
+        QVERIFY(form->inModifica());
+        const QVariantMap prima = riga("A1");
+        QVERIFY(masterfixture::esegui(altra.db(), "DELETE FROM CODICI_IVA WHERE CODICE='04'"));
+        scegli(form->cboFornitore, "Rossi Forniture");
+        QCOMPARE(form->cboCodiceIva->text(), QStringLiteral("04"));
+
+        premi(form, "Conferma");
+        QCOMPARE(prompter->texts(), QStringList{"Il codice IVA inserito non esiste!"});
+        QCOMPARE(prompter->last().icon, MsgIcon::Exclamation);
+        QVERIFY(form->inModifica());
+        QCOMPARE(riga("A1"), prima);
+        QVERIFY(!core::ado()->GestioneCommit(ADOjet_Conn::AskTransaction));
+    }
+
+    // On the server a VAT code chosen on the article is held from its save to the end of the
+    // save's unit (here the transaction of another window, which the save joined): the deletion
+    // of that code on another workstation is refused meanwhile, in words that say why, and passes
+    // once the unit has ended.
+    void aCodeBeingSavedCannotBeDeletedElsewhere()
+    {
+        VENDARO_TEST_DATABASE(database, db::testing::Postgres);
+        const auto chiudi = qScopeGuard([this] { programma.reset(); });
+        programma->usa(database);
+        semina();
+        articolo("A1", "Riso Arborio");
+        db::testing::AltraConnessione altra(database);
+        QVERIFY2(altra.isOpen(), qPrintable(altra.error().text()));
+        ADOjet_Conn altraPostazione;
+        altraPostazione.Connetti(altra.db());
+        const auto eliminaIva = [&altraPostazione]() -> Esito<bool> {
+            UnitaDiLavoro unita = UnitaDiLavoro::propria(altraPostazione);
+            if (!unita)
+                return Errore(0, QStringLiteral("nessuna unità"));
+            const Esito<bool> presa = core::PrendiCodice(altraPostazione, QStringLiteral("CODICI_IVA"),
+                                                         QStringLiteral("CODICE"), QStringLiteral("04"),
+                                                         core::Presa::Esclusiva);
+            unita.annulla();
+            return presa;
+        };
+        ADOjet_Conn *ado = core::ado();
+        QVERIFY(ado->GestioneCommit(ADOjet_Conn::BeginTransaction));
+        frmArticoli *form = apri();
+        {
+            codetest::NotaTransazione nota;
+            premi(form, "Modifica");
+        }
+        scegli(form->cboCodiceIva, "04");
+        premi(form, "Conferma");
+        QVERIFY2(prompter->messages.isEmpty(), qPrintable(prompter->texts().join('|')));
+        QVERIFY(!form->inModifica());
+        QCOMPARE(riga("A1").value("IVA_CODICE").toString(), QStringLiteral("04"));
+
+        const Esito<bool> durante = eliminaIva();
+        QVERIFY(!durante);
+        QCOMPARE(durante.causa().descrizione,
+                 QStringLiteral("Il record è in uso da un salvataggio in corso su un'altra postazione: "
+                                "impossibile eliminarlo o modificarlo ora"));
+        QVERIFY(ado->GestioneCommit(ADOjet_Conn::CommitTransaction));
+        const Esito<bool> dopo = eliminaIva();
+        QVERIFY(dopo && *dopo);
     }
 
     // A copy the article holds, older than the row it came from (a rate of 20 where its VAT code
@@ -850,7 +933,8 @@ private slots:
                        "WHERE CODICE_SOGGETTO='F1'"));
         QVERIFY(q.exec("COMMIT"));
         QVERIFY(q.exec("BEGIN"));
-        QVERIFY(q.exec("SELECT * FROM SOGGETTI_ANAGRAFICA WHERE CODICE_SOGGETTO='F1' FOR UPDATE"));
+        // The subject card's claim for its edit.
+        QVERIFY(q.exec("SELECT * FROM SOGGETTI_ANAGRAFICA WHERE CODICE_SOGGETTO='F1' FOR NO KEY UPDATE"));
 
         premi(form, "Conferma");
         QVERIFY2(prompter->messages.isEmpty(), qPrintable(prompter->texts().join('|')));
@@ -1683,6 +1767,36 @@ private slots:
         QVERIFY(ado->GestioneCommit(ADOjet_Conn::AskTransaction));
         QVERIFY(ado->GestioneCommit(ADOjet_Conn::RollbackTransaction));
         QVERIFY(programma->colonna("SELECT DESCRIZIONE FROM ARTICOLI_ANAGRAFICA").isEmpty());
+    }
+
+    // While another window holds the one transaction the article's deletion goes with it: the
+    // notice that comes before an edit in that case comes before the deletion, the same notice,
+    // while the article is still stored; the deletion goes as that window's transaction goes.
+    void deleteInsideAnotherWindowsTransactionTellsFirst()
+    {
+        articolo("A1", "Riso Arborio");
+        frmArticoli *form = apri();
+        ADOjet_Conn *ado = core::ado();
+        QVERIFY(ado->GestioneCommit(ADOjet_Conn::BeginTransaction));
+        codetest::NotaTransazione nota;
+        premi(form, "Modifica");
+        premi(form, "Annulla");
+        QCOMPARE(nota.mostrata, 1);
+        const QStringList allaModifica = nota.righe;
+        const QString articoli = QStringLiteral("SELECT CODICE FROM ARTICOLI_ANAGRAFICA");
+        QStringList allAvviso;
+        nota.mentreMostrata = [&] { allAvviso = programma->colonna(articoli); };
+        prompter->answers.enqueue(MsgResult::Yes);
+        premi(form, "Elimina");
+
+        QCOMPARE(nota.mostrata, 2);
+        QCOMPARE(nota.titolo, QStringLiteral("Transazione avviata"));
+        QCOMPARE(nota.righe, allaModifica);
+        QCOMPARE(allAvviso, QStringList{"A1"});
+        QCOMPARE(prompter->texts(), QStringList{"Confermare l'eliminazione di 'Riso Arborio'?"});
+        QCOMPARE(programma->colonna(articoli), QStringList());
+        QVERIFY(ado->GestioneCommit(ADOjet_Conn::RollbackTransaction));
+        QCOMPARE(programma->colonna(articoli), QStringList{"A1"});
     }
 
     void closingWithAPendingEditAsks()
