@@ -374,6 +374,8 @@ bool CodeTableForm::scriviRecordModifica(const QList<SqlFragment> &collegati, bo
 
 bool CodeTableForm::eseguiEliminazione(const core::RigaDaEliminare &riga)
 {
+    // Inside another window's transaction the deletion goes with it: the notice says so first.
+    AvvisoTransazione();
     const Esito<QList<int>> eliminate = core::EliminaSeNonUsata(riga);
     if (!eliminate)
         return erroreDati(eliminate.causa());

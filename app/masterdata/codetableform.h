@@ -100,11 +100,12 @@ protected:
     // row as stored, showing every column stored otherwise (mostraSalvati), and once the unit has
     // ended one box says so in the window's sentence; false.
     bool scriviRecordModifica(const QList<SqlFragment> &collegati = {}, bool *falliCollegati = nullptr);
-    // Deletes the selected row, whose references the window checked before its question: they
-    // are counted again where the row is deleted (core::EliminaSeNonUsata), and a row that names
-    // it now refuses the delete with the check's box. A failure shows the data-error box. A row
-    // already gone was deleted on another workstation: told in the window's sentence; false in
-    // each of these cases.
+    // Deletes the selected row, whose references the window checked before its question: inside
+    // another window's transaction the notice "Transazione avviata" comes first, as before an
+    // edit, for the deletion goes with that transaction. The references are counted again where
+    // the row is deleted (core::EliminaSeNonUsata), and a row that names it now refuses the delete
+    // with the check's box. A failure shows the data-error box. A row already gone was deleted on
+    // another workstation: told in the window's sentence; false in each of these cases.
     bool eseguiEliminazione(const core::RigaDaEliminare &riga);
 
     // The window's sentence for a row deleted on another workstation while the window showed it.

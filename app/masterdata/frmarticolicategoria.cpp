@@ -134,8 +134,19 @@ std::optional<QList<SqlFragment>> frmArticoliCategoria::AggiornaCollegati(const 
     if (!articoli)
         return std::nullopt;
 
+    // The copies take the name as typed; the category row itself stores it upper-cased. They are
+    // rewritten in the rename's own unit whatever the count found: a copy stored after the count
+    // takes the new name too.
+    const QString nome = txtCategoria->text();
+    const QList<SqlFragment> riscritture{
+            {QStringLiteral("UPDATE ARTICOLI_SUBCATEGORIE SET NOME_CATEGORIA=? WHERE CODICE_CATEGORIA=?"),
+             {nome, codice}},
+            {QStringLiteral("UPDATE ARTICOLI_ANAGRAFICA SET NOME_CATEGORIA=? WHERE CODICE_CATEGORIA=?"),
+             {nome, codice}},
+    };
+    // A new category has no copies yet; one nothing named when counted is asked nothing.
     if (*subcategorie == 0 && *articoli == 0)
-        return QList<SqlFragment>();
+        return rsModifica->editMode() == db::EditMode::Add ? QList<SqlFragment>() : riscritture;
 
     QString testo;
     if (*subcategorie > 0)
@@ -154,14 +165,7 @@ std::optional<QList<SqlFragment>> frmArticoliCategoria::AggiornaCollegati(const 
         erroreDati(causaAccessoDati());
         return std::nullopt;
     }
-    // The copies take the name as typed; the category row itself stores it upper-cased.
-    const QString nome = txtCategoria->text();
-    return QList<SqlFragment>{
-            {QStringLiteral("UPDATE ARTICOLI_SUBCATEGORIE SET NOME_CATEGORIA=? WHERE CODICE_CATEGORIA=?"),
-             {nome, codice}},
-            {QStringLiteral("UPDATE ARTICOLI_ANAGRAFICA SET NOME_CATEGORIA=? WHERE CODICE_CATEGORIA=?"),
-             {nome, codice}},
-    };
+    return riscritture;
 }
 
 void frmArticoliCategoria::EliminaRecord()

@@ -219,8 +219,17 @@ std::optional<QList<SqlFragment>> frmArticoliSubCategoria::AggiornaCollegati(con
             QStringLiteral("CONTA"));
     if (!articoli)
         return std::nullopt;
+    // Only the name reaches the articles: a sub-category moved to another category leaves its
+    // articles in theirs. The copies take the name as typed, in the rename's own unit whatever the
+    // count found: an article stored after the count takes the new name too.
+    const QList<SqlFragment> riscrittura{
+            {QStringLiteral(
+                     "UPDATE ARTICOLI_ANAGRAFICA SET NOME_SUBCATEGORIA=? WHERE CODICE_SUBCATEGORIA=?"),
+             {txtSubcategoria->text(), codice}},
+    };
+    // A new sub-category has no copies yet; one no article named when counted is asked nothing.
     if (*articoli == 0)
-        return QList<SqlFragment>();
+        return rsModifica->editMode() == db::EditMode::Add ? QList<SqlFragment>() : riscrittura;
 
     if (!chiedi(QStringLiteral(
                         "Risultano %1 Articoli collegati con questa Subcategoria e verranno anche loro "
@@ -233,13 +242,7 @@ std::optional<QList<SqlFragment>> frmArticoliSubCategoria::AggiornaCollegati(con
         erroreDati(causaAccessoDati());
         return std::nullopt;
     }
-    // Only the name reaches the articles: a sub-category moved to another category leaves its
-    // articles in theirs. The copies take the name as typed.
-    return QList<SqlFragment>{
-            {QStringLiteral(
-                     "UPDATE ARTICOLI_ANAGRAFICA SET NOME_SUBCATEGORIA=? WHERE CODICE_SUBCATEGORIA=?"),
-             {txtSubcategoria->text(), codice}},
-    };
+    return riscrittura;
 }
 
 void frmArticoliSubCategoria::EliminaRecord()

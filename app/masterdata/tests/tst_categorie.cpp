@@ -406,6 +406,144 @@ private slots:
         QCOMPARE(platform::testing::rows(lista()), restano);
     }
 
+    // The copies of a renamed category or sub-category are rewritten in the rename's own unit
+    // whatever the count before the question found: an article that names the row, stored after a
+    // count of none and before the rename's write, takes the new name too, and nothing is asked.
+    // The article comes from a trigger on the renamed row: the last moment before the rewrite, and
+    // one no box lets another connection reach.
+    void aCopyStoredAfterTheCountIsRenamedToo_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("nome");
+        QTest::addColumn<QStringList>("righe");
+        QTest::addColumn<QString>("tabella");   // the renamed row's
+        QTest::addColumn<QString>("articolo");  // the article stored meanwhile, from the row's OLD values
+        QTest::addColumn<QString>("casella");   // the name box
+        QTest::addColumn<QString>("copia");     // the article's copy of the name
+        const QString categoria = "INSERT INTO ARTICOLI_CATEGORIE (CODICE, NOME_CATEGORIA) VALUES ('K1', 'BEVANDE')";
+        for (const QString &engine : db::testing::engines()) {
+            QTest::newRow(qPrintable(engine + ", category"))
+                    << engine << "frmArticoliCategoria" << QStringList{categoria} << "ARTICOLI_CATEGORIE"
+                    << "INSERT INTO ARTICOLI_ANAGRAFICA (CODICE, DESCRIZIONE, CODICE_CATEGORIA, NOME_CATEGORIA) "
+                       "VALUES ('A9', 'ACQUA', OLD.CODICE, OLD.NOME_CATEGORIA)"
+                    << "txtCategoria" << "SELECT NOME_CATEGORIA FROM ARTICOLI_ANAGRAFICA WHERE CODICE='A9'";
+            QTest::newRow(qPrintable(engine + ", sub-category"))
+                    << engine << "frmArticoliSubCategoria"
+                    << QStringList{categoria,
+                                   "INSERT INTO ARTICOLI_SUBCATEGORIE (CODICE, CODICE_CATEGORIA, NOME_CATEGORIA, "
+                                   "NOME_SUBCATEGORIA) VALUES ('S1', 'K1', 'BEVANDE', 'VINI')"}
+                    << "ARTICOLI_SUBCATEGORIE"
+                    << "INSERT INTO ARTICOLI_ANAGRAFICA (CODICE, DESCRIZIONE, CODICE_SUBCATEGORIA, "
+                       "NOME_SUBCATEGORIA) VALUES ('A9', 'BAROLO', OLD.CODICE, OLD.NOME_SUBCATEGORIA)"
+                    << "txtSubcategoria" << "SELECT NOME_SUBCATEGORIA FROM ARTICOLI_ANAGRAFICA WHERE CODICE='A9'";
+        }
+    }
+    void aCopyStoredAfterTheCountIsRenamedToo()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QString, nome);
+        QFETCH(QStringList, righe);
+        QFETCH(QString, tabella);
+        QFETCH(QString, articolo);
+        QFETCH(QString, casella);
+        QFETCH(QString, copia);
+        VENDARO_TEST_DATABASE(database, engine);
+        const auto chiudi = qScopeGuard([this] {
+            form = nullptr;
+            programma.reset();
+        });
+        usa(database, righe);
+        form = apri(nome, nome);
+        QVERIFY(form);
+        premi(form, "Modifica");
+        QCOMPARE(pulsantiVisibili(form), Modifica);
+        QSqlQuery q(database.db());
+        if (engine == db::testing::Postgres) {
+            QVERIFY2(q.exec("CREATE FUNCTION dopo_il_conteggio() RETURNS trigger LANGUAGE plpgsql AS $$BEGIN "
+                            + articolo + "; RETURN NEW; END$$"),
+                     qPrintable(q.lastError().text()));
+            QVERIFY2(q.exec("CREATE TRIGGER dopo_il_conteggio BEFORE UPDATE ON " + tabella
+                            + " FOR EACH ROW EXECUTE FUNCTION dopo_il_conteggio()"),
+                     qPrintable(q.lastError().text()));
+        } else {
+            QVERIFY2(q.exec("CREATE TRIGGER dopo_il_conteggio BEFORE UPDATE ON " + tabella + " BEGIN " + articolo
+                            + "; END"),
+                     qPrintable(q.lastError().text()));
+        }
+        controllo<QLineEdit>(form, casella)->setText("Nuovo");
+        premi(form, "Conferma");
+
+        QCOMPARE(prompter->texts(), QStringList());
+        QCOMPARE(pulsantiVisibili(form), Consultazione);
+        QCOMPARE(nomi(copia), QStringList{"Nuovo"});
+        QVERIFY(!core::vars().objADOjet->GestioneCommit(ADOjet_Conn::AskTransaction));
+    }
+
+    // While another window holds the one transaction a deletion goes with it, as an edit does: the
+    // notice that comes before an edit in that case comes before the deletion, the same notice,
+    // while the row is still stored; the deletion goes as that window's transaction goes.
+    void deleteInsideAnotherWindowsTransactionTellsFirst_data()
+    {
+        QTest::addColumn<QString>("nome");
+        QTest::addColumn<QString>("riga");
+        QTest::addColumn<QString>("conta");
+        QTest::addColumn<QString>("chiave");
+        QTest::newRow("frmArticoliCategoria")
+                << "frmArticoliCategoria"
+                << "INSERT INTO ARTICOLI_CATEGORIE (CODICE, NOME_CATEGORIA) VALUES ('K1', 'BEVANDE')"
+                << "SELECT COUNT(*) FROM ARTICOLI_CATEGORIE WHERE CODICE='K1'" << "K1";
+        QTest::newRow("frmArticoliSubCategoria")
+                << "frmArticoliSubCategoria"
+                << "INSERT INTO ARTICOLI_SUBCATEGORIE (CODICE, CODICE_CATEGORIA, NOME_CATEGORIA, "
+                   "NOME_SUBCATEGORIA) VALUES ('S1', 'K1', 'BEVANDE', 'VINI')"
+                << "SELECT COUNT(*) FROM ARTICOLI_SUBCATEGORIE WHERE CODICE='S1'" << "S1";
+        QTest::newRow("frmIvaCodice")
+                << "frmIvaCodice" << "INSERT INTO CODICI_IVA (CODICE, DESCRIZIONE, ALIQUOTA) VALUES "
+                                     "('22', 'IVA ORDINARIA', 22)"
+                << "SELECT COUNT(*) FROM CODICI_IVA WHERE CODICE='22'" << "22";
+        QTest::newRow("frmSoggettiCategoria")
+                << "frmSoggettiCategoria"
+                << "INSERT INTO SOGGETTI_TIPO (TipoSoggetto, Azione) VALUES ('GROSSISTA', 'A')"
+                << "SELECT COUNT(*) FROM SOGGETTI_TIPO WHERE TipoSoggetto='GROSSISTA'" << "GROSSISTA";
+        QTest::newRow("frmReperibili")
+                << "frmReperibili" << "INSERT INTO REPERIBILI_COSTANTI (ConstReperibile) VALUES ('SKYPE')"
+                << "SELECT COUNT(*) FROM REPERIBILI_COSTANTI WHERE ConstReperibile='SKYPE'" << "SKYPE";
+    }
+    void deleteInsideAnotherWindowsTransactionTellsFirst()
+    {
+        QFETCH(QString, nome);
+        QFETCH(QString, riga);
+        QFETCH(QString, conta);
+        QFETCH(QString, chiave);
+        QVERIFY(programma->esegui(riga));
+        form = apri(nome, nome);
+        QVERIFY(form);
+        QVERIFY(form->findChild<widgets::QV_ListBox *>()->selectByKey(chiave));
+        ADOjet_Conn *ado = core::ado();
+        QVERIFY(ado->GestioneCommit(ADOjet_Conn::BeginTransaction));
+        NotaTransazione nota;
+        premi(form, "Modifica");
+        premi(form, "Annulla");
+        QCOMPARE(nota.mostrata, 1);
+        const QStringList allaModifica = nota.righe;
+        QStringList righeAllAvviso;
+        nota.mentreMostrata = [&] { righeAllAvviso = nomi(conta); };
+        prompter->answers.enqueue(platform::MsgResult::Yes);
+        premi(form, "Elimina");
+
+        QCOMPARE(nota.mostrata, 2);
+        QCOMPARE(nota.titolo, QString("Transazione avviata"));
+        QCOMPARE(nota.righe, allaModifica);
+        QCOMPARE(nota.righe, (QStringList{"Attenzione !! ", "Una transazione è già stata avviata.",
+                                          "(è stato premuto aggiungi o modifica in un'altra maschera)."}));
+        QCOMPARE(righeAllAvviso, QStringList{"1"});
+        QCOMPARE(prompter->messages.size(), 1);
+        QCOMPARE(prompter->last().icon, platform::MsgIcon::Question);
+        QCOMPARE(nomi(conta), QStringList{"0"});
+        QVERIFY(ado->GestioneCommit(ADOjet_Conn::RollbackTransaction));
+        QCOMPARE(nomi(conta), QStringList{"1"});
+    }
+
     void anEmptyListOnlyAdds()
     {
         form = apri("Categorie Articoli", "frmArticoliCategoria");
