@@ -714,13 +714,19 @@ frmPagamentiAnagrafica::SalvaTipoPagamento(std::unique_ptr<db::Recordset> &rs, s
             return Salvataggio::Rifiutato;
         }
         // A type the subjects use keeps its category: checked before the save, and again here,
-        // where no subject can take the type up before the write.
+        // with the type held against every subject save that would take it up before the write.
         const QString categoria = testo(masterdata::ValoreCampo(campi, QStringLiteral("CAT")));
         if (!categoria.isEmpty()
             && categoria.compare(testo(scritta->salvata()->value(QStringLiteral("CAT"))), Qt::CaseInsensitive)
                        != 0) {
-            const Esito<QString> usato = core::RiferimentiNellUnita(
-                    core::Riferimento::Pagamento, testo(scritta->salvata()->value(QStringLiteral("Codice"))), true);
+            const QString tipo = testo(scritta->salvata()->value(QStringLiteral("Codice")));
+            const Esito<bool> tenuto = core::PrendiCodice(*a, QStringLiteral("TipiPagamenti"),
+                                                          QStringLiteral("Codice"), tipo, core::Presa::Esclusiva);
+            if (!tenuto) {
+                *errore = tenuto.causa();
+                return Salvataggio::Fallito;
+            }
+            const Esito<QString> usato = core::RiferimentiNellUnita(core::Riferimento::Pagamento, tipo, true);
             if (!usato) {
                 *errore = usato.causa();
                 return Salvataggio::Fallito;
@@ -942,6 +948,9 @@ void frmPagamentiAnagrafica::EliminaTipo()
         != platform::MsgResult::Yes) {
         return;
     }
+    // Inside another window's transaction the deletion goes with it: the notice says so first.
+    ADOjet_Conn *a = ado();
+    frmAvvisoTransazione::showBeforeEdit(a && a->GestioneCommit(ADOjet_Conn::AskTransaction));
     const Esito<QList<int>> eliminati = core::EliminaSeNonUsata(
             {QStringLiteral("TipiPagamenti"), QStringLiteral("Codice"), codice,
              core::Riferimento::Pagamento});

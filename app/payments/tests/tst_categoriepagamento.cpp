@@ -244,6 +244,36 @@ private slots:
         QVERIFY(prompter->messages.isEmpty());
     }
 
+    // While another window holds the one transaction a category's deletion goes with it: the
+    // notice that comes before an edit in that case comes before the deletion, the same notice,
+    // while the category is still stored; the deletion goes as that window's transaction goes.
+    void deleteInsideAnotherWindowsTransactionTellsFirst()
+    {
+        categoria("RB", "RICEVUTA BANCARIA");
+        apriFinestra();
+        ADOjet_Conn *ado = core::ado();
+        QVERIFY(ado->GestioneCommit(ADOjet_Conn::BeginTransaction));
+        NotaTransazione nota;
+        premi(form, "Modifica");
+        premi(form, "Annulla");
+        QCOMPARE(nota.mostrata, 1);
+        const QStringList allaModifica = nota.righe;
+        const QString categorie = QStringLiteral("SELECT CAT FROM CAT_PAGA");
+        QStringList allAvviso;
+        nota.mentreMostrata = [&] { allAvviso = righeDb(categorie); };
+        prompter->answers.enqueue(platform::MsgResult::Yes);
+        premi(form, "Elimina");
+
+        QCOMPARE(nota.mostrata, 2);
+        QCOMPARE(nota.titolo, QString("Transazione avviata"));
+        QCOMPARE(nota.righe, allaModifica);
+        QCOMPARE(allAvviso, QStringList{"RB"});
+        QCOMPARE(prompter->texts(), QStringList{"Confermare l'eliminazione di RB?"});
+        QCOMPARE(righeDb(categorie), QStringList());
+        QVERIFY(ado->GestioneCommit(ADOjet_Conn::RollbackTransaction));
+        QCOMPARE(righeDb(categorie), QStringList{"RB"});
+    }
+
     void deleteIsRefusedWhileTypesUseTheCategory()
     {
         categoria("RB", "RICEVUTA BANCARIA");

@@ -391,8 +391,9 @@ private slots:
     }
 
     // On the server a subject that another workstation is filing under the type, not committed
-    // yet, is not in the count made before the save: the save counts again with the subjects held,
-    // and refuses as a lock instead of moving a type that is about to be used.
+    // yet, is not in the count made before the save: that save holds the type as every save
+    // storing its code does, and the move, which holds the type against them before it counts
+    // again, refuses in words that say why instead of moving a type that is about to be used.
     void categoryChangeWaitsForASubjectBeingFiled()
     {
         VENDARO_TEST_DATABASE(database, db::testing::Postgres);
@@ -411,10 +412,12 @@ private slots:
         scegliCategoria("BON");
         QVERIFY(altra.db().transaction());
         QSqlQuery q(altra.db());
+        QVERIFY(q.exec("SELECT 1 FROM TipiPagamenti WHERE Codice='RB30' FOR KEY SHARE"));
         QVERIFY(q.exec("INSERT INTO SOGGETTI_ANAGRAFICA (CODICE_SOGGETTO, RAGIONE_SOCIALE, CodicePagamento) "
                        "VALUES ('S1', 'Rossi', 'RB30')"));
         premi(form, "Conferma");
-        QCOMPARE(prompter->texts(), QStringList{"Il record è già in modifica su un'altra postazione"});
+        QCOMPARE(prompter->texts(), QStringList{"Il record è in uso da un salvataggio in corso su un'altra "
+                                                "postazione: impossibile eliminarlo o modificarlo ora"});
         QCOMPARE(pulsantiVisibili(form), Modifica);
         QVERIFY(altra.db().commit());
         QCOMPARE(salvato("RB30"), QString("RB30|Ri.Ba. 30|RB|Cat RB|0|1|0|1|0|1|Nessuno|"));
@@ -821,6 +824,37 @@ private slots:
         QCOMPARE(righeDb("SELECT Codice FROM TipiPagamenti"), QStringList{"RB30"});
         QVERIFY(ado->GestioneCommit(ADOjet_Conn::RollbackTransaction));
         QVERIFY(righeDb("SELECT Codice FROM TipiPagamenti").isEmpty());
+    }
+
+    // While another window holds the one transaction a type's deletion goes with it: the notice
+    // that comes before an edit in that case comes before the deletion, the same notice, while the
+    // type is still stored; the deletion goes as that window's transaction goes.
+    void deleteInsideAnotherWindowsTransactionTellsFirst()
+    {
+        categoria("RB", "RICEVUTA BANCARIA");
+        tipo("RB30", "Ri.Ba. 30", "RB");
+        apriFinestra();
+        ADOjet_Conn *ado = core::ado();
+        QVERIFY(ado->GestioneCommit(ADOjet_Conn::BeginTransaction));
+        NotaTransazione nota;
+        premi(form, "Modifica");
+        premi(form, "Annulla");
+        QCOMPARE(nota.mostrata, 1);
+        const QStringList allaModifica = nota.righe;
+        const QString tipi = QStringLiteral("SELECT Codice FROM TipiPagamenti");
+        QStringList allAvviso;
+        nota.mentreMostrata = [&] { allAvviso = righeDb(tipi); };
+        prompter->answers.enqueue(platform::MsgResult::Yes);
+        premi(form, "Elimina");
+
+        QCOMPARE(nota.mostrata, 2);
+        QCOMPARE(nota.titolo, QString("Transazione avviata"));
+        QCOMPARE(nota.righe, allaModifica);
+        QCOMPARE(allAvviso, QStringList{"RB30"});
+        QCOMPARE(prompter->texts(), QStringList{"Confermare l'eliminazione di RB30?"});
+        QCOMPARE(righeDb(tipi), QStringList());
+        QVERIFY(ado->GestioneCommit(ADOjet_Conn::RollbackTransaction));
+        QCOMPARE(righeDb(tipi), QStringList{"RB30"});
     }
 
     void closingWhileAddingAsks()
