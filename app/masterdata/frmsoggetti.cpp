@@ -6,6 +6,7 @@
 #include "app/core/controlli.h"
 #include "app/core/eliminataaltrove.h"
 #include "app/core/frmmain.h"
+#include "app/core/frmavvisotransazione.h"
 #include "app/core/generale.h"
 #include "app/core/gestioneerrori.h"
 #include "app/core/modintegrita.h"
@@ -904,7 +905,9 @@ void frmSoggetti::EliminaSoggetto()
                MsgButtons::YesNo, MsgIcon::Question, QString(), platform::DefaultNo)
         == MsgResult::No)
         return;
-    // All or nothing; inside another window's transaction this is a savepoint of it.
+    // All or nothing; inside another window's transaction this is a savepoint of it, and goes
+    // with that window: the notice says so first.
+    frmAvvisoTransazione::showBeforeEdit(ado().GestioneCommit(ADOjet_Conn::AskTransaction));
     const QList<SqlFragment> statements = {
             {QStringLiteral("DELETE FROM REPERIBILI WHERE CODICE_DEPOSITO IN (SELECT CODICE FROM "
                             "SOGGETTI_INDIRIZZI "

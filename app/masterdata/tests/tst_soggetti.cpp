@@ -1,5 +1,6 @@
 #include "app/masterdata/testsupport/digitazione.h"
 #include "app/masterdata/testsupport/programma.h"
+#include "codetabletest.h"
 #include "platform/ui/testsupport/nextmodal.h"
 #include "platform/ui/testsupport/rows.h"
 
@@ -1132,6 +1133,30 @@ private slots:
         QCOMPARE(programma->colonna(QStringLiteral("SELECT CODICE FROM SOGGETTI_INDIRIZZI")),
                  QStringList{"D1"});
         QVERIFY(!ado().GestioneCommit(ADOjet_Conn::AskTransaction));
+    }
+
+    // Inside another window's transaction (the invoice card in "Modifica") the deletion goes with
+    // that window: the notice shown before an edit there says so before anything is deleted.
+    void deleteInsideAnotherWindowsTransactionTellsFirst()
+    {
+        frmSoggetti *card = apri();
+        QCOMPARE(card->lblCodice->text(), QStringLiteral("S3"));
+        QVERIFY(ado().GestioneCommit(ADOjet_Conn::BeginTransaction));
+        codetest::NotaTransazione nota;
+        const QString soggetti = QStringLiteral("SELECT CODICE_SOGGETTO FROM SOGGETTI_ANAGRAFICA ORDER BY 1");
+        QStringList allAvviso;
+        nota.mentreMostrata = [&] { allAvviso = programma->colonna(soggetti); };
+        platform::FakePrompter prompter;
+        prompter.answers.enqueue(MsgResult::Yes);
+        card->tlbBase_ButtonClick(QStringLiteral("Elimina"));
+
+        QCOMPARE(nota.mostrata, 1);
+        QCOMPARE(nota.titolo, QStringLiteral("Transazione avviata"));
+        QCOMPARE(allAvviso, (QStringList{"S1", "S2", "S3"}));
+        QCOMPARE(prompter.texts(), QStringList{"Confermare l'eliminazione di Gamma snc?"});
+        QCOMPARE(programma->colonna(soggetti), (QStringList{"S1", "S2"}));
+        QVERIFY(ado().GestioneCommit(ADOjet_Conn::RollbackTransaction));
+        QCOMPARE(programma->colonna(soggetti), (QStringList{"S1", "S2", "S3"}));
     }
 
     void deleteChecksIntegrityAndCascades()
