@@ -18,18 +18,21 @@ QDate FatturaMostrata::dataDocumento() const
 
 bool haCausa(const Errore &e)
 {
-    if (e.numero != 0 || !e.descrizione.isEmpty() || !e.codice.isEmpty())
-        return true;
+    return e.numero != 0 || !e.descrizione.isEmpty() || !e.codice.isEmpty();
+}
+
+std::optional<Errore> causaDaMostrare(const Errore &e)
+{
+    if (haCausa(e))
+        return e;
     // A step cut off by the end of the server's session may come back with no cause of its own,
-    // or with one already told: the lost connection is told all the same, once for the click.
-    if (core::ConnessionePersa()) {
-        const QSqlError motivo = core::vars().cnnDatabase.lastError();
-        Errore persa(0, motivo.isValid() ? motivo.text()
-                                         : QStringLiteral("Connessione al database non disponibile"));
-        persa.connessionePersa = true;
-        core::AvvisoConnessionePersa(persa);
-    }
-    return false;
+    // or with one already told: what the error box shows is then the lost connection.
+    if (!core::ConnessionePersa())
+        return std::nullopt;
+    const QSqlError motivo = core::vars().cnnDatabase.lastError();
+    Errore persa(0, motivo.isValid() ? motivo.text() : QStringLiteral("Connessione al database non disponibile"));
+    persa.connessionePersa = true;
+    return persa;
 }
 
 void avvisoTransazione()

@@ -5,6 +5,8 @@
 #include <QDate>
 #include <QString>
 
+#include <optional>
+
 struct Errore;
 
 namespace documents {
@@ -28,10 +30,14 @@ protected:
     ~FatturaMostrata() = default;
 };
 
-// Whether a failure carries a cause to show: a refusal already told to the user carries none.
-// When it carries none and the session with the server has ended, the lost connection is told
-// (once for the click), as a cut may leave a step without the cause it met.
+// Whether a failure carries a cause of its own: a refusal already told to the user carries none.
 bool haCausa(const Errore &e);
+// What the error box of a failure shows, asked without showing anything, for the caller to show
+// once its unit of work has been undone: the failure's own cause; when it carries none and the
+// session with the server has ended, the lost connection (a cut may leave a step without the
+// cause it met), which the error boxes tell in its own box, once for the click; nothing when a
+// refusal already told it all.
+std::optional<Errore> causaDaMostrare(const Errore &e);
 
 // The notice a delete of the card shows while another window holds the transaction.
 void avvisoTransazione();

@@ -83,7 +83,7 @@ ADOjet_Conn *ado()
 }
 
 using documents::avvisoTransazione;
-using documents::haCausa;
+using documents::causaDaMostrare;
 using masterdata::casella;
 using masterdata::comboBloccato;
 using masterdata::etichetta;
@@ -954,8 +954,7 @@ void frmFattureAttive::Conferma()
                     errore = m_unita->causa().value_or(Errore());
             } else {
                 numerazione.annulla();
-                if (haCausa(scritto.causa()))
-                    errore = scritto.causa();
+                errore = causaDaMostrare(scritto.causa());
             }
             // A commit refused by the engine, and a failed save, are undone here; then the
             // numbering is free and the boxes are shown.
@@ -1050,8 +1049,8 @@ void frmFattureAttive::EliminaFattura()
     if (const documents::PassoFattura senzaPagamenti = documents::ControllaPagamentiFattura(codice);
         !senzaPagamenti.esito) {
         senzaPagamenti.mostraAvvisi();
-        if (haCausa(senzaPagamenti.esito.causa()))
-            core::ErroreOperazione(senzaPagamenti.esito.causa(), QStringLiteral("Cancellazione Fattura"),
+        if (const std::optional<Errore> causa = causaDaMostrare(senzaPagamenti.esito.causa()))
+            core::ErroreOperazione(*causa, QStringLiteral("Cancellazione Fattura"),
                                    QStringLiteral("Cancellazione Fattura"));
         return;
     }
@@ -1075,8 +1074,8 @@ void frmFattureAttive::EliminaFattura()
         risultato.mostraAvvisi();
         if (eliminata)
             documents::AvvisaFatturaEliminata(codice);
-        else if (haCausa(eliminata.causa()))
-            erroreCancellazione(eliminata.causa());
+        else if (const std::optional<Errore> causa = causaDaMostrare(eliminata.causa()))
+            erroreCancellazione(*causa);
         return;
     }
     if (!unita.conferma()) {

@@ -193,8 +193,8 @@ bool SchedaRigheFattura::EliminaRigaFattura(const QString &codiceRiga, const QSt
         unita.annulla();
         risultato.mostraAvvisi();
         if (!eliminata) {
-            if (haCausa(eliminata.causa()))
-                core::ErroreDati(eliminata.causa());
+            if (const std::optional<Errore> causa = causaDaMostrare(eliminata.causa()))
+                core::ErroreDati(*causa);
         } else if (*eliminata == EliminazioneRiga::RigaAssente) {
             AvvisaRigaEliminata();
         } else if (*eliminata == EliminazioneRiga::FatturaSpedita) {

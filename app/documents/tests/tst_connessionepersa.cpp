@@ -69,11 +69,15 @@ class tst_ConnessionePersa : public QObject
         QCoreApplication::processEvents();
     }
 
-    // One invoice, F1, paid 'RB30'.
+    // One invoice, F1, paid 'RB30'; the payment types 'RB30' and 'RD'.
     void preparaFattura()
     {
         QVERIFY(programma->esegui(QStringLiteral("INSERT INTO CODICI_IVA (CODICE, DESCRIZIONE, ALIQUOTA) "
                                                  "VALUES ('10', 'IVA 10', 10)")));
+        QVERIFY(programma->esegui(QStringLiteral(
+                "INSERT INTO TipiPagamenti (Codice, Descrizione, NrRate, INIZIO_SCAD, GoM_INIZIO_SCAD, "
+                "FREQ_SCAD, GoM_FREQ_SCAD, GiornoScad) VALUES ('RB30', 'Ri.Ba. 30', 1, 30, 0, 0, 0, "
+                "'Nessuno'), ('RD', 'Rimessa diretta', 1, 0, 0, 0, 0, 'Nessuno')")));
         QVERIFY(programma->esegui(QStringLiteral(
                 "INSERT INTO FATTURE_ATTIVE_TESTA (CODICE, DOCUMENTO_NR, DOCUMENTO_NR_VAR, "
                 "DOCUMENTO_DATA, DOCUMENTO_TIPO, CLI_CODICE_SOGGETTO, CLI_RAGIONE_SOCIALE, "
@@ -151,17 +155,18 @@ private slots:
     }
 
     // A failure that comes back with no cause of its own once the session has ended (a refusal
-    // already told, a step cut off before it could name its cause) still tells the lost
-    // connection, once for the click; while the session lives it tells nothing.
+    // already told, a step cut off before it could name its cause) is shown by the error box as
+    // the lost connection, once for the click; while the session lives it shows nothing. Asking
+    // shows nothing: the caller shows the box once its unit of work has been undone.
     void aFailureWithoutItsCauseTellsTheLostConnection()
     {
         VENDARO_TEST_DATABASE(database, db::testing::Postgres);
         const auto chiudi = qScopeGuard([this] { programma.reset(); });
         programma->usa(database);
-        QVERIFY(!documents::haCausa(Errore::giaMostrato()));
-        QVERIFY(!documents::haCausa(Errore()));
-        QCOMPARE(prompter->texts(), QStringList());
-        QVERIFY(documents::haCausa(Errore(3021, QStringLiteral("Nessun record corrente"))));
+        QVERIFY(!documents::causaDaMostrare(Errore::giaMostrato()));
+        QVERIFY(!documents::causaDaMostrare(Errore()));
+        const std::optional<Errore> propria = documents::causaDaMostrare(Errore(3021, QStringLiteral("Nessun record corrente")));
+        QVERIFY(propria && propria->numero == 3021 && !propria->connessionePersa);
 
         const QStringList pid = programma->colonna(QStringLiteral("SELECT pg_backend_pid()"));
         QCOMPARE(pid.size(), 1);
@@ -172,9 +177,60 @@ private slots:
         QVERIFY(termina.next());
         QVERIFY(termina.value(0).toBool());
 
+        const std::optional<Errore> persa = documents::causaDaMostrare(Errore::giaMostrato());
+        QVERIFY(persa && persa->connessionePersa);
         QVERIFY(!documents::haCausa(Errore::giaMostrato()));
-        QVERIFY(!documents::haCausa(Errore()));
+        QCOMPARE(prompter->texts(), QStringList());
+        core::ErroreDati(*persa);
+        core::ErroreDati(*documents::causaDaMostrare(Errore()));
         verificaAvviso("a failure without its cause");
+    }
+
+    // The server ends the session while the card's save makes the invoice's deadlines again: the
+    // one box that tells the lost connection comes once the card has left its editing and its
+    // transaction.
+    void aSaveCutWhileItsDeadlinesAreWrittenTellsItAfterTheUndo()
+    {
+        VENDARO_TEST_DATABASE(database, db::testing::Postgres);
+        const auto chiudi = qScopeGuard([this] { programma.reset(); });
+        programma->usa(database);
+        platform::FakeClock orologio(QDateTime(QDate(2024, 6, 15), QTime(10, 0)));
+        preparaFattura();
+        QVERIFY(programma->esegui(QStringLiteral(
+                "INSERT INTO FATTURE_ATTIVE_CORPO (CODICE, CODICE_FATTURA_TESTA, NR_RIGA, ORIGINE, ARTICOLO_NOME, "
+                "QTA, PREZZO_UNITARIO, PREZZO_RIGA, IVA_CODICE, IVA_ALIQUOTA) VALUES ('R1', 'F1', 1, "
+                "'MANUALE', 'Posa', 10000, 1000000, 1000000, '10', 10)")));
+        QSqlQuery ddl(programma->db());
+        QVERIFY2(ddl.exec(QStringLiteral(
+                         "CREATE FUNCTION termina() RETURNS trigger LANGUAGE plpgsql AS $$ "
+                         "BEGIN PERFORM pg_terminate_backend(pg_backend_pid()); PERFORM pg_sleep(5); "
+                         "RETURN NEW; END $$")),
+                 qPrintable(ddl.lastError().text()));
+        QVERIFY2(ddl.exec(QStringLiteral("CREATE TRIGGER termina BEFORE INSERT ON SCADENZE FOR EACH ROW "
+                                         "EXECUTE FUNCTION termina()")),
+                 qPrintable(ddl.lastError().text()));
+        ddl.finish();
+        db::testing::AltraConnessione altra(database);
+        QVERIFY2(altra.isOpen(), qPrintable(altra.error().text()));
+
+        frmFattureAttive *card = apriCard(programma->main);
+        QVERIFY(card);
+        card->tlbBase_ButtonClick(QStringLiteral("Modifica"));
+        QVERIFY(card->inModifica());
+        card->cboTipoPagamento->setCodicePagamento(QStringLiteral("RD"));
+        QList<bool> inModificaAlBox;
+        prompter->onMessage = [card, &inModificaAlBox](const platform::Message &) {
+            inModificaAlBox << (card->inModifica() || card->transazioneAperta());
+        };
+        card->tlbBase_ButtonClick(QStringLiteral("Conferma"));
+        prompter->onMessage = nullptr;
+        verificaAvviso("Conferma");
+        QCOMPARE(inModificaAlBox, QList<bool>{false});
+        QVERIFY(!card->inModifica());
+        QSqlQuery letta(altra.db());
+        QVERIFY(letta.exec(QStringLiteral("SELECT CLI_PAGAMENTO_CODICE FROM FATTURE_ATTIVE_TESTA")));
+        QVERIFY(letta.next());
+        QCOMPARE(letta.value(0).toString(), QStringLiteral("RB30"));
     }
 
     // The session ends while the COMMIT of a save awaits its reply: whether the server stored the
