@@ -28,12 +28,16 @@ Money QuantitaMagazzino(const QVariant &valore)
 }
 
 bool PrendiArticolo(ADOjet_Conn &ado, const SqlFragment &articolo, std::optional<Money> &giacenza,
-                    Errore *errore)
+                    Errore *errore, QString *ivaCodice)
 {
     giacenza.reset();
-    SqlFragment query{QStringLiteral("SELECT QUANTITA_DISPONIBILE FROM ARTICOLI_ANAGRAFICA WHERE "), {}};
-    if (!ado.LeggiBloccato(query.append(articolo),
-                           [&giacenza](const QSqlQuery &q) { giacenza = QuantitaMagazzino(q.value(0)); }))
+    SqlFragment query{QStringLiteral("SELECT QUANTITA_DISPONIBILE, IVA_CODICE FROM ARTICOLI_ANAGRAFICA WHERE "),
+                      {}};
+    if (!ado.LeggiBloccato(query.append(articolo), [&giacenza, ivaCodice](const QSqlQuery &q) {
+            giacenza = QuantitaMagazzino(q.value(0));
+            if (ivaCodice)
+                *ivaCodice = q.value(1).toString();
+        }))
         return fallito(errore, causaDi(ado));
     return true;
 }
@@ -282,7 +286,7 @@ bool PerTrattiDiCatena(ADOjet_Conn &ado, const SqlFragment &primi, const SqlFrag
 }
 
 bool RicalcolaGiacenzaArticolo(const QString &codiceArticolo, qint32 lData, qint32 lOra, Errore *errore,
-                               std::optional<Money> *giacenzaDopo)
+                               std::optional<Money> *giacenzaDopo, QString *ivaArticolo)
 {
     ADOjet_Conn *ado = core::ado();
     if (!ado)
@@ -290,7 +294,8 @@ bool RicalcolaGiacenzaArticolo(const QString &codiceArticolo, qint32 lData, qint
 
     // The article first: while it is claimed no other workstation writes its chain.
     std::optional<Money> giacenza;
-    if (!PrendiArticolo(*ado, SqlFragment{QStringLiteral("CODICE=?"), {codiceArticolo}}, giacenza, errore))
+    if (!PrendiArticolo(*ado, SqlFragment{QStringLiteral("CODICE=?"), {codiceArticolo}}, giacenza, errore,
+                        ivaArticolo))
         return false;
     const PresaCatena presa = giacenza ? PresaCatena::PerArticolo : PresaCatena::PerRiga;
 

@@ -30,10 +30,10 @@ namespace documents {
 // written before the failure is left to the caller's roll-back. An article that no longer
 // exists leaves its movements re-chained and nothing else written; `giacenzaDopo`, when given,
 // gets the article's QUANTITA_DISPONIBILE as it stands afterwards, nothing when the article does
-// not exist.
+// not exist; `ivaArticolo`, when given, its IVA_CODICE as claimed.
 bool RicalcolaGiacenzaArticolo(const QString &codiceArticolo, qint32 lData, qint32 lOra,
                                Errore *errore = nullptr,
-                               std::optional<Money> *giacenzaDopo = nullptr);
+                               std::optional<Money> *giacenzaDopo = nullptr, QString *ivaArticolo = nullptr);
 
 // The query that opens MAGAZZINO to add a movement: the ID is Null, so it selects no row, and
 // once the engine has told the table's columns it is not asked again.
@@ -68,9 +68,10 @@ enum class PresaCatena { PerRiga, PerArticolo };
 // Claims, for the caller's transaction, the row of ARTICOLI_ANAGRAFICA that `articolo` (a
 // condition on that table) picks, as an edit claims it: on the server a row another workstation
 // holds refuses at once. `giacenza` gets its QUANTITA_DISPONIBILE, nothing when no row was
-// found. False when the read failed or was refused, with the cause in `errore` when one is given.
+// found; `ivaCodice`, when given, its IVA_CODICE. False when the read failed or was refused, with
+// the cause in `errore` when one is given.
 bool PrendiArticolo(ADOjet_Conn &ado, const SqlFragment &articolo, std::optional<Money> &giacenza,
-                    Errore *errore = nullptr);
+                    Errore *errore = nullptr, QString *ivaCodice = nullptr);
 
 // The movements that `query` selects (ID, QUANTITA_PRECEDENTE, QUANTITA_MOVIMENTO,
 // QUANTITA_ATTUALE, ldata, lORA, in the chain's order), read at once, locked as an edit locks

@@ -4,12 +4,15 @@
 #include "app/core/bloccoriga.h"
 #include "app/core/frmavvisotransazione.h"
 #include "app/core/generale.h"
+#include "app/core/modintegrita.h"
+#include "app/core/recordsetutil.h"
 #include "app/core/rigacaricata.h"
 #include "app/core/unitadilavoro.h"
 #include "app/documents/fatturamostrata.h"
 #include "app/documents/movimentifattura.h"
 #include "app/documents/ricalcologiacenza.h"
 #include "app/documents/righefattura.h"
+#include "app/masterdata/codiceiva.h"
 #include "app/masterdata/frmarticoli.h"
 #include "app/masterdata/limiticampi.h"
 #include "app/payments/generascadenze.h"
@@ -158,6 +161,23 @@ public:
     // The boxes kept so far.
     const QList<core::Avviso> &avvisi() const { return m_avvisi; }
 
+    // The VAT code the line stores, new to it, held until the unit ends so that no workstation
+    // deletes it meanwhile; one that is gone refuses the line with the window's sentence.
+    bool tieniIva(const QString &codice)
+    {
+        const Esito<bool> tenuto
+                = core::TieniRiferimento(m_ado, QStringLiteral("CODICI_IVA"), QStringLiteral("CODICE"), codice);
+        if (!tenuto)
+            return causa(tenuto.causa());
+        return *tenuto
+               || rifiuta(core::Avviso::messaggio(masterdata::CodiceIvaSconosciuto(), platform::MsgIcon::Exclamation));
+    }
+    // The same for a line being modified, whose VAT code as stored is read under its lock.
+    bool tieniIvaCambiata(const core::Rilettura &letta, const QString &codice)
+    {
+        return codice == core::Testo(*letta.salvata(), QStringLiteral("IVA_CODICE")) || tieniIva(codice);
+    }
+
     // A new line of the invoice `codiceTesta`, written with `campi`; its key in `codice`.
     bool scriviNuovaRiga(const QString &codiceTesta, const Campi &campi, QString *codice)
     {
@@ -285,7 +305,7 @@ bool scriviRigaArticolo(Scrittura &s, RigaArticolo &r, QString *codice, Money *q
             return false;
     } else {
         std::optional<core::Rilettura> letta = s.rigaInvariata(r.codiceRiga, r.caricata, r.diverse, campi);
-        if (!letta)
+        if (!letta || !s.tieniIvaCambiata(*letta, r.ivaCodice))
             return false;
         *codice = r.codiceRiga;
         *quantitaSalvata = QuantitaMagazzino(letta->salvata()->value(QStringLiteral("QTA")));
@@ -349,13 +369,19 @@ bool scriviMovimento(Scrittura &s, RigaArticolo &r, const QString &codiceRiga, M
     // under the article's lock: written here first, it would only be written over.
     Errore e;
     std::optional<Money> giacenza;
-    if (!RicalcolaGiacenzaArticolo(r.codiceArticolo, lData, lOra, &e, &giacenza))
+    QString ivaArticolo;
+    if (!RicalcolaGiacenzaArticolo(r.codiceArticolo, lData, lOra, &e, &giacenza, &ivaArticolo))
         return s.causa(e);
     if (!giacenza) {
         return s.rifiuta(core::Avviso::messaggio(
                 QStringLiteral("Codice articolo non trovato per l'aggiornamento delle quantita")));
     }
     r.disponibile = *giacenza;
+    // The article, held by the re-chain, names the line's VAT code as committed: no workstation
+    // deletes a code an article names, so it needs no claim of its own. A code the line brings
+    // otherwise, or one written into the article by this very unit, is claimed.
+    if (r.aggiornaArticolo || QString::compare(ivaArticolo, r.ivaCodice, Qt::CaseInsensitive) != 0)
+        return s.tieniIva(r.ivaCodice);
     return true;
 }
 
@@ -492,14 +518,16 @@ SalvataggioRiga SalvaRigaLibera(RigaLibera &riga, Errore *errore)
                 {QStringLiteral("PREZZO_RIGA"), d ? QVariant() : importo(ImportoRiga(riga.quantita, riga.prezzo))},
                 {QStringLiteral("ORIGINE"), QStringLiteral("MANUALE")},
         };
+        // A descriptive line stores no VAT code.
+        const QString iva = d ? QString() : riga.ivaCodice;
         QString codice = riga.codiceRiga;
         if (riga.codiceRiga.isEmpty()) {
-            if (!s.scriviNuovaRiga(riga.codiceTesta, campi, &codice))
+            if (!s.tieniIva(iva) || !s.scriviNuovaRiga(riga.codiceTesta, campi, &codice))
                 return false;
         } else {
             std::optional<core::Rilettura> letta
                     = s.rigaInvariata(riga.codiceRiga, riga.caricata, riga.diverse, campi);
-            if (!letta || !s.riuscito(letta->scrivi(campi)))
+            if (!letta || (!iva.isEmpty() && !s.tieniIvaCambiata(*letta, iva)) || !s.riuscito(letta->scrivi(campi)))
                 return false;
         }
         if (!s.scadenze(riga.codiceTesta))

@@ -3,6 +3,7 @@
 #include "app/core/adojet_conn.h"
 #include "app/core/caldeno.h"
 #include "app/core/generale.h"
+#include "app/core/modintegrita.h"
 #include "app/core/recordsetutil.h"
 #include "app/core/rigacaricata.h"
 #include "app/documents/eliminafattura.h"
@@ -10,6 +11,8 @@
 #include "app/masterdata/campisoggetto.h"
 #include "app/payments/frmscadenziario.h"
 #include "app/payments/generascadenze.h"
+#include "platform/db/connection.h"
+#include "platform/db/query.h"
 #include "platform/db/recordset.h"
 #include "platform/ui/prompter.h"
 
@@ -118,6 +121,68 @@ QString sqlData(const QString &colonna)
 {
     const QString t = QStringLiteral("CAST(%1 AS TEXT)").arg(colonna);
     return QStringLiteral("substr(%1, 7, 2) || '/' || substr(%1, 5, 2) || '/' || substr(%1, 1, 4)").arg(t);
+}
+
+// The codes a head stores that other tables own, each with the sentence that refuses it when its
+// row is gone: the customer as the card refuses a code that names no client.
+struct CodiceTesta
+{
+    QString ClienteDocumento::*campo;
+    const char *colonnaTesta;
+    const char *tabella;
+    const char *colonna;
+    const char *sconosciuto;
+};
+
+const CodiceTesta CodiciTesta[] = {
+        {&ClienteDocumento::codiceSoggetto, "CLI_CODICE_SOGGETTO", "SOGGETTI_ANAGRAFICA", "CODICE_SOGGETTO",
+         "Selezionate il Cliente prima di memorizzare l'ordine"},
+        {&ClienteDocumento::pagamentoCodice, "CLI_PAGAMENTO_CODICE", "TipiPagamenti", "Codice",
+         "Il tipo di pagamento inserito non esiste!"},
+};
+
+// Inside the save's unit, the row of every code the head stores that is new to it (a new head, or
+// a code other than the one stored), held until the unit ends so that no workstation deletes it
+// meanwhile. Nothing when all are there; otherwise the refusal's box, or the cause of a claim that
+// failed or was refused.
+std::optional<core::ConAvvisi<Esito<>>> codiciAssenti(ADOjet_Conn &ado, const db::Recordset &rs, bool nuovo,
+                                                      const ClienteDocumento &cliente)
+{
+    for (const CodiceTesta &c : CodiciTesta) {
+        const QString &codice = cliente.*c.campo;
+        if (!nuovo && codice == testo(rs, QString::fromLatin1(c.colonnaTesta)))
+            continue;
+        const Esito<bool> tenuto = core::TieniRiferimento(ado, QString::fromLatin1(c.tabella),
+                                                          QString::fromLatin1(c.colonna), codice);
+        if (!tenuto)
+            return core::ConAvvisi<Esito<>>{tenuto.causa()};
+        if (!*tenuto) {
+            return core::ConAvvisi<Esito<>>{
+                    Errore::giaMostrato(),
+                    {core::Avviso::messaggio(QString::fromUtf8(c.sconosciuto), platform::MsgIcon::Exclamation)}};
+        }
+    }
+    return std::nullopt;
+}
+
+// The unpaid deadlines of the invoice made by hand take its new customer: code and name. A
+// deadline with a paid amount, an allowance or a payment row keeps the customer it was paid by.
+// On the server the deadlines are claimed first, so one that another workstation holds (a
+// payment being posted) refuses the change at once.
+Esito<> riportaClienteScadenze(ADOjet_Conn &ado, const QString &codiceFattura, const ClienteDocumento &cliente)
+{
+    const QString nonPagate = QStringLiteral(
+            "SELECT S.CODICE FROM SCADENZE S WHERE S.TABELLA_ORIGINE=? AND S.CODICE_TABELLA_ORIGINE=? "
+            "AND COALESCE(S.SCADENZA_IMPORTO_PAGATO, 0)=0 AND COALESCE(S.ABBUONO, 0)=0 "
+            "AND NOT EXISTS (SELECT 1 FROM SCADENZE_PAGAMENTI P WHERE P.CODICE_SCADENZA=S.CODICE)");
+    const bool server = db::engineOf(ado.database()) == db::Engine::PostgreSQL;
+    const QString sql = QStringLiteral("UPDATE SCADENZE SET CODICE_SOGGETTO=?, RAGIONE_SOCIALE=? WHERE CODICE IN (")
+            + nonPagate + (server ? QStringLiteral(" FOR NO KEY UPDATE OF S NOWAIT)") : QStringLiteral(")"));
+    db::PooledQuery q(ado.database());
+    if (!db::exec(q, sql, {chiave(cliente.codiceSoggetto), chiave(cliente.ragioneSociale), TabellaFatture,
+                           chiave(codiceFattura)}))
+        return Errore(q.lastError());
+    return {};
 }
 
 } // namespace
@@ -252,6 +317,20 @@ core::ConAvvisi<Esito<>> SalvaDocumento(std::unique_ptr<db::Recordset> &rs, cons
     }
     const QString pagamentoSalvato = nuovo ? QString() : testo(*rs, QStringLiteral("CLI_PAGAMENTO_CODICE"));
     const bool pagamentoCambiato = !pagamentoSalvato.isEmpty() && pagamentoSalvato != cliente.pagamentoCodice;
+    // The deadlines name the invoice's customer: another one changes them as a new payment does.
+    const bool clienteCambiato
+            = !nuovo && testo(*rs, QStringLiteral("CLI_CODICE_SOGGETTO")) != cliente.codiceSoggetto;
+    ADOjet_Conn *ado = core::ado();
+    if (!ado) {
+        rs->cancelUpdate();
+        core::ChiudiRecordset(rs);
+        return {causaDi(ado)};
+    }
+    if (std::optional<core::ConAvvisi<Esito<>>> assente = codiciAssenti(*ado, *rs, nuovo, cliente)) {
+        rs->cancelUpdate();
+        core::ChiudiRecordset(rs);
+        return std::move(*assente);
+    }
 
     const core::Campi valori = {
             {QStringLiteral("CODICE"), codice},
@@ -294,14 +373,28 @@ core::ConAvvisi<Esito<>> SalvaDocumento(std::unique_ptr<db::Recordset> &rs, cons
     }
     core::ChiudiRecordset(rs);
 
-    if (!pagamentoCambiato)
+    if (!pagamentoCambiato && !clienteCambiato)
         return {};
-    if (const PassoFattura nessunaPagata = ContaScadenzePagateFattura(codice); !nessunaPagata.esito)
-        return nessunaPagata;
-    const core::ConAvvisi<bool> generate = payments::GeneraScadenzeFattura(codice, false);
-    if (!generate.esito)
-        return {Errore::giaMostrato(), generate.avvisi};
-    return {Esito<>(), generate.avvisi};
+    // Deadlines made by hand are not made again for another customer: the unpaid ones take it.
+    bool manuali = false;
+    if (clienteCambiato) {
+        const Esito<bool> marca = ScadenzeManuali(codice);
+        if (!marca)
+            return {marca.causa()};
+        manuali = *marca;
+    }
+    core::ConAvvisi<Esito<>> esito;
+    if (pagamentoCambiato || !manuali) {
+        if (const PassoFattura nessunaPagata = ContaScadenzePagateFattura(codice); !nessunaPagata.esito)
+            return nessunaPagata;
+        const core::ConAvvisi<bool> generate = payments::GeneraScadenzeFattura(codice, false);
+        if (!generate.esito)
+            return {Errore::giaMostrato(), generate.avvisi};
+        esito.avvisi = generate.avvisi;
+    }
+    if (clienteCambiato && manuali)
+        esito.esito = riportaClienteScadenze(*ado, codice, cliente);
+    return esito;
 }
 
 Esito<bool> ScadenzeManuali(const QString &codiceFattura)

@@ -100,8 +100,11 @@ core::Avviso AvvisoDocumentoSpedito();
 // (which the card shows with the box marked).
 bool SpeditoNonModificabile(const db::Recordset &rs, const TestaDocumento &testa);
 
-// Writes the head into its locked row and, when the stored payment code was set and changes,
-// checks the paid deadlines and regenerates them. A shipped head whose box stays ticked is
+// Writes the head into its locked row and, when the stored payment code was set and changes, or
+// the customer changes, checks the paid deadlines and regenerates them; deadlines made by hand
+// are not regenerated for another customer: the unpaid ones take its code and name. The customer
+// and the payment type, when new to the head, are held until the caller's unit of work ends; one
+// that is gone refuses the save with the card's sentence. A shipped head whose box stays ticked is
 // refused. The recordset is always closed. A failure with its cause, or refused with its message;
 // a head saved may come with the deadlines' warning. Runs inside the caller's transaction, which
 // the caller rolls back on a failure; shows nothing: the caller shows the messages once its

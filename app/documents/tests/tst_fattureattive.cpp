@@ -1788,6 +1788,8 @@ private slots:
         const auto chiudi = qScopeGuard([this] { cleanup(); });
         programma->usa(database);
         fattura(QStringLiteral("N1"), 1, 20240105);
+        esegui(QStringLiteral("INSERT INTO SOGGETTI_ANAGRAFICA (CODICE_SOGGETTO, RAGIONE_SOCIALE) "
+                              "VALUES ('S2', 'Beta spa')"));
         frmFattureAttive *card = apri();
         QVERIFY(card);
         clic(card, "Aggiungi");

@@ -78,6 +78,10 @@ frmFattureAttive *apriCard(frmMain *main)
     return qobject_cast<frmFattureAttive *>(core::loaded(QStringLiteral("frmFattureAttive")));
 }
 
+// The subject that scegliCliente chooses, as the subject table stores it.
+const QString ClienteS2 = QStringLiteral("INSERT INTO SOGGETTI_ANAGRAFICA (CODICE_SOGGETTO, RAGIONE_SOCIALE) "
+                                         "VALUES ('S2', 'Beta spa')");
+
 // The customer of a new invoice, typed as the look-up boxes would leave it.
 void scegliCliente(frmFattureAttive *card)
 {
@@ -327,6 +331,7 @@ private slots:
         VENDARO_TEST_DATABASE(database, db::testing::Postgres);
         const auto chiudi = qScopeGuard([this] { programma.reset(); });
         programma->usa(database);
+        esegui(ClienteS2);
         QTemporaryDir cartelle;
         QVERIFY(cartelle.isValid());
 
@@ -391,6 +396,7 @@ private slots:
         platform::FakeClock orologio(QDateTime(QDate(2024, 6, 15), QTime(10, 0)));
         esegui(QStringLiteral("INSERT INTO FATTURE_ATTIVE_TESTA (CODICE, DOCUMENTO_NR, DOCUMENTO_NR_VAR, "
                               "DOCUMENTO_DATA) VALUES ('N1', 1, '', 20240105)"));
+        esegui(ClienteS2);
         frmFattureAttive *card = apriCard(programma->main);
         QVERIFY(card);
         card->tlbBase_ButtonClick(QStringLiteral("Aggiungi"));
@@ -886,6 +892,147 @@ private slots:
             QVERIFY2(!w->isEnabled(), qPrintable(w->objectName()));
     }
 
+    // A code chosen in a window and deleted on another workstation before its save holds it: the
+    // save writes nothing and the window says so in its own words once no unit of work is open.
+    // The card's edit holds its unit from "Aggiungi" or "Modifica" (on the file the one writer's),
+    // so its codes are deleted before "Conferma"; a line window's checks look its VAT code up at
+    // "Conferma", so that one is deleted while the window's question waits for the user.
+    void codeDeletedBeforeItsSave_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("finestra"); // "Aggiungi", "Modifica", or the line window: "articolo",
+                                               // "libero", or the line modified (RA, R1)
+        QTest::addColumn<QString>("elimina");
+        QTest::addColumn<QString>("box");
+        const QString cliente = QStringLiteral("DELETE FROM SOGGETTI_ANAGRAFICA WHERE CODICE_SOGGETTO='S3'");
+        const QString pagamento = QStringLiteral("DELETE FROM TipiPagamenti WHERE Codice='TRE'");
+        const QString iva = QStringLiteral("DELETE FROM CODICI_IVA WHERE CODICE='10'");
+        const QString nessunCliente = QStringLiteral("Selezionate il Cliente prima di memorizzare l'ordine");
+        const QString nessunPagamento = QStringLiteral("Il tipo di pagamento inserito non esiste!");
+        const QString nessunaIva = QStringLiteral("Il codice IVA inserito non esiste!");
+        const QString pg = db::testing::Postgres;
+        for (const char *modo : {"Aggiungi", "Modifica"}) {
+            const QByteArray m = QByteArray(modo) + ' ';
+            QTest::newRow(m + "customer") << pg << modo << cliente << nessunCliente;
+            QTest::newRow(m + "payment type") << pg << modo << pagamento << nessunPagamento;
+        }
+        for (const QString &engine : db::testing::engines()) {
+            const QByteArray e = engine.toLatin1() + ' ';
+            QTest::newRow(e + "new article line") << engine << "articolo" << iva << nessunaIva;
+            QTest::newRow(e + "article line modified") << engine << "RA" << iva << nessunaIva;
+            QTest::newRow(e + "new free-text line") << engine << "libero" << iva << nessunaIva;
+            QTest::newRow(e + "free-text line modified") << engine << "R1" << iva << nessunaIva;
+        }
+    }
+
+    void codeDeletedBeforeItsSave()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QString, finestra);
+        QFETCH(QString, elimina);
+        QFETCH(QString, box);
+        VENDARO_TEST_DATABASE(database, engine);
+        const auto chiudi = qScopeGuard([this] { programma.reset(); });
+        programma->usa(database);
+        platform::FakeClock orologio(QDateTime(QDate(2024, 6, 15), QTime(10, 0)));
+        fatturaConTreRighe();
+        esegui(QStringLiteral("INSERT INTO SOGGETTI_ANAGRAFICA (CODICE_SOGGETTO, RAGIONE_SOCIALE) "
+                              "VALUES ('S3', 'Gamma srl')"));
+        esegui(QStringLiteral("INSERT INTO TipiPagamenti (Codice, Descrizione, NrRate, INIZIO_SCAD, "
+                              "GoM_INIZIO_SCAD, FREQ_SCAD, GoM_FREQ_SCAD, GiornoScad) "
+                              "VALUES ('TRE', 'Tre rate', 3, 30, 0, 30, 0, 'Nessuno')"));
+        esegui(QStringLiteral("INSERT INTO CODICI_IVA (CODICE, DESCRIZIONE, ALIQUOTA) VALUES ('10', 'IVA 10', 10)"));
+        const QString stato = QStringLiteral(
+                "SELECT CODICE || ' ' || CLI_CODICE_SOGGETTO || ' ' || COALESCE(CLI_PAGAMENTO_CODICE, '-') "
+                "FROM FATTURE_ATTIVE_TESTA UNION ALL SELECT CODICE || ' ' || IVA_CODICE || ' ' || "
+                "CAST(QTA AS TEXT) FROM FATTURE_ATTIVE_CORPO UNION ALL SELECT CAST(QUANTITA_DISPONIBILE AS TEXT) "
+                "FROM ARTICOLI_ANAGRAFICA");
+        const auto ordinato = [this, stato] {
+            QStringList righe = colonna(stato);
+            righe.sort();
+            return righe;
+        };
+        const QStringList prima = ordinato();
+        QCOMPARE(prima, (QStringList{"30000", "F1 S2 -", "R1 22 10000", "R2 22 10000", "RA 22 10000"}));
+        frmFattureAttive *card = apriCard(programma->main);
+        QVERIFY(card);
+        QCOMPARE(card->lblUnivoco->text(), QStringLiteral("F1"));
+
+        db::testing::AltraConnessione altra(database);
+        QVERIFY2(altra.isOpen(), qPrintable(altra.error().text()));
+        const auto eliminaAltrove = [&altra, elimina] {
+            QSqlQuery q(altra.db());
+            QVERIFY2(q.exec(elimina), qPrintable(q.lastError().text()));
+            QCOMPARE(q.numRowsAffected(), 1);
+        };
+        // Whether a unit of work is open at each box; the other workstation deletes the code while
+        // the line window's question waits for the user.
+        QList<bool> aperta;
+        prompter->onMessage = [&](const platform::Message &m) {
+            aperta << core::ado()->GestioneCommit(ADOjet_Conn::AskTransaction);
+            if (m.buttons != platform::MsgButtons::OkOnly)
+                eliminaAltrove();
+        };
+        QStringList attesi;
+        if (finestra == QLatin1String("Aggiungi") || finestra == QLatin1String("Modifica")) {
+            card->tlbBase_ButtonClick(finestra);
+            QVERIFY(card->inModifica());
+            card->cboCodice->setText(QStringLiteral("S3"));
+            card->cboRagioneSociale->setText(QStringLiteral("Gamma srl"));
+            card->cboIva->setText(QStringLiteral("22"));
+            card->lblIVAPerc->setText(QStringLiteral("22"));
+            card->cboTipoPagamento->setCodicePagamento(QStringLiteral("TRE"));
+            eliminaAltrove();
+            card->tlbBase_ButtonClick(QStringLiteral("Conferma"));
+            QVERIFY(!card->inModifica());
+        } else if (finestra == QLatin1String("articolo") || finestra == QLatin1String("RA")) {
+            frmDocumentiInserisciArticolo *f = nullptr;
+            if (finestra == QLatin1String("articolo")) {
+                f = frmDocumentiInserisciArticolo::Avvia(QStringLiteral("22"), QStringLiteral("F1"),
+                                                         QDate(2024, 3, 10), QString());
+                f->cboDescrizione->setText(QStringLiteral("Vite"));
+                QVERIFY(f->cboDescrizione->lookUpText());
+                f->txtInserimentoQuantita->setText(QStringLiteral("2"));
+            } else {
+                card->vMenu_MenuItemClick(1, 2);
+                QVERIFY(card->schedaRighe->lstvwArticoli->selectByKey(finestra));
+                card->schedaRighe->tlbArticoli_ButtonClick(2);
+                f = frmDocumentiInserisciArticolo::istanza();
+            }
+            QVERIFY(f);
+            f->cboIva->setText(QStringLiteral("10"));
+            prompter->answers.enqueue(platform::MsgResult::No);
+            f->ToolbarMain_ButtonClick(f->pulsante(QStringLiteral("Inserire Quantita")));
+            attesi << QStringLiteral("Il prezzo è/o l'aliquota iva che si sta cercando di inserire è diverso "
+                                     "dall'anagrafica!\nInserire questi valori anche nella Anagrafica Articoli?");
+            QCOMPARE(f->lblInformazione->text(), QStringLiteral("Impossibile effettuare l'aggiornamento!"));
+        } else {
+            frmDocumentiInserisciLibero *f = nullptr;
+            if (finestra == QLatin1String("libero")) {
+                f = frmDocumentiInserisciLibero::Avvia(QStringLiteral("22"), QStringLiteral("F1"), QString());
+                f->txtArticolo->setPlainText(QStringLiteral("Posa"));
+                f->txtPrezzoArticolo->setText(QStringLiteral("5"));
+            } else {
+                card->vMenu_MenuItemClick(1, 2);
+                QVERIFY(card->schedaRighe->lstvwArticoli->selectByKey(finestra));
+                card->schedaRighe->tlbArticoli_ButtonClick(2);
+                f = frmDocumentiInserisciLibero::istanza();
+            }
+            QVERIFY(f);
+            f->cboIva->setText(QStringLiteral("10"));
+            f->txtQuantitaArticoli->setText(QStringLiteral("0"));
+            prompter->answers.enqueue(platform::MsgResult::Yes);
+            f->ToolbarMain_ButtonClick(f->pulsante(QStringLiteral("Inserire Quantita")));
+            attesi << QStringLiteral("Inserire '0' come  Quantità di vendita?");
+        }
+        attesi << box;
+        QCOMPARE(prompter->texts(), attesi);
+        QCOMPARE(prompter->last().icon, platform::MsgIcon::Exclamation);
+        QCOMPARE(aperta, QList<bool>(attesi.size(), false));
+        QCOMPARE(ordinato(), prima);
+        QVERIFY(!core::ado()->GestioneCommit(ADOjet_Conn::AskTransaction));
+    }
+
     // Invoice F1 with its deadlines still automatic: S1 due 10/04/2024 and S2 due 10/05/2024, of
     // 100,00 each.
     void fatturaConDueScadenze()
@@ -1375,6 +1522,9 @@ private slots:
                               "SALDATA, RIBA_EMESSA) "
                               "VALUES ('S1', 'FATTURE_ATTIVE_TESTA', 'F1', 20240410, ?, ?, 0, 0, 0)"),
                {qint64(100000), qint64(pagata ? 40000 : 0)});
+        esegui(QStringLiteral("INSERT INTO TipiPagamenti (Codice, Descrizione, NrRate, INIZIO_SCAD, "
+                              "GoM_INIZIO_SCAD, FREQ_SCAD, GoM_FREQ_SCAD, GiornoScad) "
+                              "VALUES ('RD', 'Rimessa diretta', 1, 0, 0, 0, 0, 'Nessuno')"));
         db::testing::AltraConnessione altra(database);
         QVERIFY2(altra.isOpen(), qPrintable(altra.error().text()));
         QStringList presa;
@@ -1554,6 +1704,7 @@ private slots:
                               "CLI_IVA_CODICE, CLI_IVA_ALIQUOTA, SCADENZE_MANUALI) "
                               "VALUES ('F1', 7, '', 20240310, 'Fattura Immediata', 'S2', 'Beta spa', '10', "
                               "10, 0)"));
+        esegui(ClienteS2);
         esegui(QStringLiteral("INSERT INTO ARTICOLI_ANAGRAFICA (CODICE, INATTIVO, DESCRIZIONE, UM, "
                               "PREZZO_IMPONIBILE, IVA_CODICE, IVA_DESCRIZIONE, IVA_ALIQUOTA, "
                               "QUANTITA_DISPONIBILE) "

@@ -41,9 +41,9 @@ qint64 u(const char *testo)
 const QString Pagate = QStringLiteral(
         "Con queste scadenze risultano almeno parzialmente pagate!\nNon è possibile procedere!");
 
-// Invoice F1 (10/03/2026, one instalment at sight) has the free line R0 of 100 at 22 % and the
-// article line RA: 5 pieces of article A at 3,45, 10 %. A was loaded with 10 on the 1st, RA
-// took 5 on the 10th at 9:00, an unload took 1 on the 20th: stock 4.
+// The VAT codes 10 and 22. Invoice F1 (10/03/2026, one instalment at sight) has the free line R0
+// of 100 at 22 % and the article line RA: 5 pieces of article A at 3,45, 10 %. A was loaded with
+// 10 on the 1st, RA took 5 on the 10th at 9:00, an unload took 1 on the 20th: stock 4.
 QString riempi(QSqlDatabase cnn)
 {
     QSqlQuery sql(cnn);
@@ -56,6 +56,9 @@ QString riempi(QSqlDatabase cnn)
     QList<std::pair<QString, QVariantList>> righe = {
             {"INSERT INTO TipiPagamenti (Codice, Descrizione, NrRate, INIZIO_SCAD, GoM_INIZIO_SCAD, "
              "FREQ_SCAD, GoM_FREQ_SCAD, GiornoScad) VALUES ('RD', 'Rimessa diretta', 1, 0, 0, 0, 0, 'Nessuno')",
+             {}},
+            {"INSERT INTO CODICI_IVA (CODICE, DESCRIZIONE, ALIQUOTA) VALUES ('10', 'IVA 10', 10), "
+             "('22', 'IVA 22', 22)",
              {}},
             {"INSERT INTO FATTURE_ATTIVE_TESTA (CODICE, DOCUMENTO_NR, DOCUMENTO_DATA, DOCUMENTO_TIPO, "
              "CLI_CODICE_SOGGETTO, CLI_RAGIONE_SOCIALE, CLI_PAGAMENTO_CODICE, SCADENZE_MANUALI) "

@@ -162,6 +162,86 @@ private slots:
         QCOMPARE(righe(cnn, StatoScadenze), scadenze);
     }
 
+    // Another customer for an invoice whose payment type stays: automatic deadlines are made again
+    // under the new customer, refused as a new payment is when one is paid; deadlines made by hand
+    // stay, the unpaid ones taking the new customer's code and name, a paid one keeping its own.
+    void customerChangeReachesTheDeadlines_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<bool>("manuali");
+        QTest::addColumn<qint64>("pagato");   // paid on deadline S1
+        QTest::addColumn<bool>("riuscita");
+        QTest::addColumn<QStringList>("messaggi");
+        QTest::addColumn<QString>("testa");
+        QTest::addColumn<QString>("scadenze"); // by due date: date|amount|code|name
+        const QString prima = QStringLiteral("20240205|1464000|S1|Alfa srl 20240305|100000|S1|Alfa srl");
+        for (const QString &engine : db::testing::engines()) {
+            const QByteArray e = engine.toLatin1();
+            QTest::newRow(e + " automatic, made again") << engine << false << qint64(0) << true << QStringList()
+                                                         << "S2|Beta spa" << "20240205|1464000|S2|Beta spa";
+            QTest::newRow(e + " automatic, refused by a paid deadline")
+                    << engine << false << qint64(1000) << false
+                    << QStringList{"Risultano 1 scadenze pagate da questa fattura!\n"
+                                   "L'azione intrapresa non può proseguire!"}
+                    << "S1|Alfa srl" << prima;
+            QTest::newRow(e + " by hand, all unpaid") << engine << true << qint64(0) << true << QStringList()
+                                                      << "S2|Beta spa"
+                                                      << "20240205|1464000|S2|Beta spa 20240305|100000|S2|Beta spa";
+            QTest::newRow(e + " by hand, the paid one keeps its customer")
+                    << engine << true << qint64(1000) << true << QStringList() << "S2|Beta spa"
+                    << "20240205|1464000|S1|Alfa srl 20240305|100000|S2|Beta spa";
+        }
+    }
+
+    void customerChangeReachesTheDeadlines()
+    {
+        QFETCH(QString, engine);
+        QFETCH(bool, manuali);
+        QFETCH(qint64, pagato);
+        QFETCH(bool, riuscita);
+        QFETCH(QStringList, messaggi);
+        QFETCH(QString, testa);
+        QFETCH(QString, scadenze);
+        VENDARO_TEST_DATABASE(database, engine);
+        QSqlDatabase cnn = database.db();
+        const QString problema = prepara(cnn, pagato);
+        QVERIFY2(problema.isEmpty(), qPrintable(problema));
+        QSqlQuery q(cnn);
+        QVERIFY(q.exec(QStringLiteral("INSERT INTO SOGGETTI_ANAGRAFICA (CODICE_SOGGETTO, RAGIONE_SOCIALE) "
+                                      "VALUES ('S2', 'Beta spa')")));
+        QVERIFY(q.exec(QStringLiteral("INSERT INTO SCADENZE (CODICE, TABELLA_ORIGINE, CODICE_TABELLA_ORIGINE, "
+                                      "SCADENZA_DATA, SCADENZA_IMPORTO_ATTIVO, SCADENZA_IMPORTO_PAGATO, ABBUONO, "
+                                      "SALDATA, RIBA_EMESSA) VALUES ('S9', 'FATTURE_ATTIVE_TESTA', 'F1', "
+                                      "20240305, 100000, 0, 0, 0, 0)")));
+        QVERIFY(q.exec(QStringLiteral("UPDATE SCADENZE SET CODICE_SOGGETTO='S1', RAGIONE_SOCIALE='Alfa srl'")));
+        QVERIFY(q.exec(QStringLiteral("UPDATE FATTURE_ATTIVE_TESTA SET SCADENZE_MANUALI=%1").arg(int(manuali))));
+        platform::FakePrompter prompter;
+        core::ADOjetInstallato installato(cnn);
+        ADOjet_Conn &ado = *installato;
+
+        QVERIFY(ado.GestioneCommit(ADOjet_Conn::BeginTransaction));
+        Errore errore;
+        std::unique_ptr<db::Recordset> rs = documents::ApriTestaDocumento(false, QStringLiteral("F1"), &errore);
+        QVERIFY(rs && rs->hasCurrentRow());
+        const documents::TestaDocumento t = documents::TestaDaRecordset(*rs);
+        documents::ClienteDocumento c = documents::ClienteDaRecordset(*rs);
+        c.codiceSoggetto = QStringLiteral("S2");
+        c.ragioneSociale = QStringLiteral("Beta spa");
+        const core::ConAvvisi<Esito<>> salvataggio = documents::SalvaDocumento(rs, QStringLiteral("F1"), t, c);
+        const bool salvato = salvataggio.esito.riuscito();
+        QVERIFY2(salvato == riuscita, salvato ? "saved" : qPrintable(salvataggio.esito.causa().descrizione));
+        QCOMPARE(prompter.texts(), QStringList());
+        QVERIFY(ado.GestioneCommit(salvato ? ADOjet_Conn::CommitTransaction : ADOjet_Conn::RollbackTransaction));
+        salvataggio.mostraAvvisi();
+        QCOMPARE(prompter.texts(), messaggi);
+        QCOMPARE(righe(cnn, QStringLiteral("SELECT CLI_CODICE_SOGGETTO, CLI_RAGIONE_SOCIALE FROM "
+                                           "FATTURE_ATTIVE_TESTA")),
+                 testa);
+        QCOMPARE(righe(cnn, QStringLiteral("SELECT SCADENZA_DATA, SCADENZA_IMPORTO_ATTIVO, CODICE_SOGGETTO, "
+                                           "RAGIONE_SOCIALE FROM SCADENZE ORDER BY SCADENZA_DATA")),
+                 scadenze);
+    }
+
     void deletesALine_data()
     {
         QTest::addColumn<QString>("engine");
