@@ -15,6 +15,7 @@
 #include "platform/db/testsupport/testdatabase.h"
 #include "platform/ui/testsupport/doubles.h"
 #include "platform/widgets/mkdblv.h"
+#include "platform/widgets/qvcbopagamenti.h"
 #include "platform/widgets/qvlistbox.h"
 
 #include <QAbstractButton>
@@ -272,6 +273,9 @@ struct Altrui
     // The window's own refusal of any change to what the other stored (a document marked shipped):
     // the only box, with nothing written, and the edit is not tried again.
     QString rifiuto = {};
+    // The other's write makes sense only once the user is editing (it deletes the row the user
+    // has just chosen in a box).
+    bool soloInModifica = false;
 };
 
 struct Finestra
@@ -349,6 +353,19 @@ Altrui copia(const QString &nome, const QString &testo, int utente, const QStrin
     a.sql = {sql(testo)};
     a.utente = utente;
     a.copie = {{colonna, valore}};
+    return a;
+}
+
+// The row the user chose in a box (utente: that choice) is deleted on the other workstation before
+// "Conferma": the window stores no code of a row that does not exist, and says so in its own box.
+Altrui eliminata(const QString &nome, const QString &testo, int utente, const QString &rifiuto)
+{
+    Altrui a;
+    a.nome = nome;
+    a.sql = {sql(testo)};
+    a.utente = utente;
+    a.rifiuto = rifiuto;
+    a.soloInModifica = true;
     return a;
 }
 
@@ -602,6 +619,9 @@ Finestra subcategorie()
             QStringLiteral("category chosen, then renamed"),
             QStringLiteral("UPDATE ARTICOLI_CATEGORIE SET NOME_CATEGORIA='UTENSILERIA' WHERE CODICE='C2'"),
             1, QStringLiteral("sub.NOME_CATEGORIA"), QStringLiteral("UTENSILERIA"));
+    f.altri << eliminata(QStringLiteral("category chosen, then deleted"),
+                         QStringLiteral("DELETE FROM ARTICOLI_CATEGORIE WHERE CODICE='C2'"), 1,
+                         QStringLiteral("Selezionare la Categoria dalla relativa casella prima di procedere"));
     return f;
 }
 
@@ -780,6 +800,18 @@ Finestra articoli()
                      QStringLiteral("UPDATE SOGGETTI_ANAGRAFICA SET RAGIONE_SOCIALE='Bianchi Utensili srl' "
                                     "WHERE CODICE_SOGGETTO='F2'"),
                      3, QStringLiteral("art.NOME_FORNITORE"), QStringLiteral("Bianchi Utensili srl"));
+    f.altri << eliminata(QStringLiteral("category chosen, then deleted"),
+                         QStringLiteral("DELETE FROM ARTICOLI_CATEGORIE WHERE CODICE='C2'"), 2,
+                         QStringLiteral("La categoria inserita non esiste!"))
+            << eliminata(QStringLiteral("sub-category chosen, then deleted"),
+                         QStringLiteral("DELETE FROM ARTICOLI_SUBCATEGORIE WHERE CODICE='S2'"), 2,
+                         QStringLiteral("La subcategoria inserita non esiste!"))
+            << eliminata(QStringLiteral("supplier chosen, then deleted"),
+                         QStringLiteral("DELETE FROM SOGGETTI_ANAGRAFICA WHERE CODICE_SOGGETTO='F2'"), 3,
+                         QStringLiteral("Il fornitore inserito non esiste!"))
+            << eliminata(QStringLiteral("VAT code the supplier proposes, then deleted"),
+                         QStringLiteral("DELETE FROM CODICI_IVA WHERE CODICE='22'"), 3,
+                         QStringLiteral("Il codice IVA inserito non esiste!"));
     return f;
 }
 
@@ -815,7 +847,24 @@ Finestra soggetti()
                                  "Aggiungere questi dati per un successivo riutilizzo?"),
                   MsgResult::No}};
     f.utenti = {digita("notes", "txtNote", "cliente storico", "sog.NOTES"),
-                digita("address", "txtIndirizzo", "via Roma 2", "sog.INDIRIZZO")};
+                digita("address", "txtIndirizzo", "via Roma 2", "sog.INDIRIZZO"),
+                {QStringLiteral("VAT code"),
+                 [](Contesto &c) { c.scegli(QStringLiteral("cboIva"), QStringLiteral("10")); },
+                 {{QStringLiteral("sog.IVA_CODICE"), QStringLiteral("10")},
+                  {QStringLiteral("sog.IVA_DESCRIZIONE"), QStringLiteral("IVA RIDOTTA")},
+                  {QStringLiteral("sog.IVA_ALIQUOTA"), QStringLiteral("10")}},
+                 {},
+                 {}},
+                {QStringLiteral("payment type"),
+                 [](Contesto &c) {
+                     auto *box = c.c<widgets::qvCboPagamenti>(QStringLiteral("cboTipoPagamento"));
+                     if (box && !box->scegli(QStringLiteral("RB")))
+                         c.problemi << QStringLiteral("payment type RB not listed");
+                 },
+                 {{QStringLiteral("sog.CODICEPAGAMENTO"), QStringLiteral("RB")},
+                  {QStringLiteral("sog.DESCPAGAMENTO"), QStringLiteral("Ricevuta bancaria")}},
+                 {},
+                 {}}};
     f.altri = perColonna(QStringLiteral("sog"), QStringLiteral("SOGGETTI_ANAGRAFICA"),
                          QStringLiteral("CODICE_SOGGETTO='S1'"),
                          {{QStringLiteral("RAGIONE_SOCIALE"), QStringLiteral("Verdi & figli snc")},
@@ -844,6 +893,12 @@ Finestra soggetti()
                           {QStringLiteral("BancaAbi"), QStringLiteral("03268")},
                           {QStringLiteral("BancaCab"), QStringLiteral("22300")},
                           {QStringLiteral("BancaIban"), QStringLiteral("IT02A0326822300052136400440")}});
+    f.altri << eliminata(QStringLiteral("VAT code chosen, then deleted"),
+                         QStringLiteral("DELETE FROM CODICI_IVA WHERE CODICE='10'"), 2,
+                         QStringLiteral("Il codice IVA inserito non esiste!"))
+            << eliminata(QStringLiteral("payment type chosen, then deleted"),
+                         QStringLiteral("DELETE FROM TipiPagamenti WHERE Codice='RB'"), 3,
+                         QStringLiteral("Il tipo di pagamento inserito non esiste!"));
     return f;
 }
 
@@ -898,6 +953,10 @@ Finestra tipiPagamento()
             QStringLiteral("category chosen, then renamed"),
             QStringLiteral("UPDATE CAT_PAGA SET DESCRIZIONE='RIMESSA DIRETTA BANCARIA' WHERE CAT='RD'"), 2,
             QStringLiteral("tipo.CAT_DESCR"), QStringLiteral("RIMESSA DIRETTA BANCARIA"));
+    f.altri << eliminata(QStringLiteral("category chosen, then deleted"),
+                         QStringLiteral("DELETE FROM CAT_PAGA WHERE CAT='RD'"), 2,
+                         QStringLiteral("Correggere i seguenti dati prima di procedere.\n\n"
+                                        "\tLa Categoria del pagamento inserita non esiste.\n"));
     return f;
 }
 
@@ -1083,6 +1142,9 @@ Finestra rigaArticolo()
             << riga(QStringLiteral("PREZZO_UNITARIO, PREZZO_RIGA"),
                     {{QStringLiteral("PREZZO_UNITARIO"), qint64(13000)},
                      {QStringLiteral("PREZZO_RIGA"), qint64(13000)}});
+    f.altri << eliminata(QStringLiteral("VAT code chosen, then deleted"),
+                         QStringLiteral("DELETE FROM CODICI_IVA WHERE CODICE='10'"), 0,
+                         QStringLiteral("Il codice IVA inserito non esiste!"));
     return f;
 }
 
@@ -1137,6 +1199,12 @@ Finestra rigaArticoloNuova()
     prezzo.colonne = {QStringLiteral("art.PREZZO_IMPONIBILE")};
     prezzo.utente = 1;
     f.altri << iva << prezzo;
+    f.altri << eliminata(QStringLiteral("article chosen, then deleted"),
+                         QStringLiteral("DELETE FROM ARTICOLI_ANAGRAFICA WHERE CODICE='A1'"), 0,
+                         QStringLiteral("Articolo codice A1 non trovato"))
+            << eliminata(QStringLiteral("VAT code chosen, then deleted"),
+                         QStringLiteral("DELETE FROM CODICI_IVA WHERE CODICE='10'"), 1,
+                         QStringLiteral("Il codice IVA inserito non esiste!"));
     return f;
 }
 
@@ -1248,6 +1316,9 @@ Finestra caricoScarico(bool carico)
     movimento.copie = {{QStringLiteral("art.QUANTITA_DISPONIBILE"),
                         carico ? QStringLiteral("100000") : QStringLiteral("70000")}};
     f.altri << movimento;
+    f.altri << eliminata(QStringLiteral("article chosen, then deleted"),
+                         QStringLiteral("DELETE FROM ARTICOLI_ANAGRAFICA WHERE CODICE='A1'"), 1,
+                         QStringLiteral("Codice articolo non trovato per l'aggiornamento delle quantita"));
     return f;
 }
 
@@ -1261,8 +1332,9 @@ Finestra testaFattura()
             "'RD')"))
            << sql(QStringLiteral(
                       "INSERT INTO SOGGETTI_ANAGRAFICA (CODICE_SOGGETTO, RAGIONE_SOCIALE, TipoSoggetto, "
-                      "TipoSoggettoAction, Inattivo) VALUES ('S2', 'Beta spa', 'CLIENTE', 'A', 0), "
-                      "('S3', 'Gamma srl', 'CLIENTE', 'A', 0)"))
+                      "TipoSoggettoAction, Inattivo, IVA_CODICE, IVA_DESCRIZIONE, IVA_ALIQUOTA) VALUES "
+                      "('S2', 'Beta spa', 'CLIENTE', 'A', 0, '22', 'IVA ORDINARIA', 22), "
+                      "('S3', 'Gamma srl', 'CLIENTE', 'A', 0, '22', 'IVA ORDINARIA', 22)"))
            << sql(QStringLiteral(
                       "INSERT INTO FATTURE_ATTIVE_TESTA (CODICE, DOCUMENTO_NR, DOCUMENTO_NR_VAR, "
                       "DOCUMENTO_DATA, "
@@ -1283,7 +1355,27 @@ Finestra testaFattura()
                 QStringLiteral("SELECT * FROM FATTURE_ATTIVE_TESTA WHERE CODICE='F1'")}};
     f.tieneLaRiga = true;
     f.utenti = {digita("address", "txtIndirizzo", "via Po 5", "testa.CLI_INDIRIZZO"),
-                digita("notes", "txtNote", "consegna al mattino", "testa.NOTES")};
+                digita("notes", "txtNote", "consegna al mattino", "testa.NOTES"),
+                {QStringLiteral("customer"),
+                 [](Contesto &c) { c.scegli(QStringLiteral("cboCodice"), QStringLiteral("S3")); },
+                 {{QStringLiteral("testa.CLI_CODICE_SOGGETTO"), QStringLiteral("S3")},
+                  {QStringLiteral("testa.CLI_RAGIONE_SOCIALE"), QStringLiteral("Gamma srl")}},
+                 // The customer's address comes with it.
+                 {QStringLiteral("testa.CLI_INDIRIZZO"), QStringLiteral("testa.CLI_CITTA"),
+                  QStringLiteral("testa.CLI_CAP"), QStringLiteral("testa.CLI_PROVINCIA"),
+                  QStringLiteral("testa.CLI_REGIONE"), QStringLiteral("testa.CLI_STATO"),
+                  QStringLiteral("testa.CLI_STATO_ID")},
+                 {}},
+                {QStringLiteral("payment type"),
+                 [](Contesto &c) {
+                     auto *box = c.c<widgets::qvCboPagamenti>(QStringLiteral("cboTipoPagamento"));
+                     if (box && !box->scegli(QStringLiteral("RD")))
+                         c.problemi << QStringLiteral("payment type RD not listed");
+                 },
+                 {{QStringLiteral("testa.CLI_PAGAMENTO_CODICE"), QStringLiteral("RD")},
+                  {QStringLiteral("testa.CLI_PAGAMENTO_DESCRIZIONE"), QStringLiteral("Rimessa diretta")}},
+                 {},
+                 {}}};
     f.altri = perColonna(
             QStringLiteral("testa"), QStringLiteral("FATTURE_ATTIVE_TESTA"), QStringLiteral("CODICE='F1'"),
             {{QStringLiteral("DOCUMENTO_NR"), 8},
@@ -1323,6 +1415,12 @@ Finestra testaFattura()
                                        "'Documento Spedito'\n"
                                        "Questa modifica non verrà effettuata!");
     }
+    f.altri << eliminata(QStringLiteral("customer chosen, then deleted"),
+                         QStringLiteral("DELETE FROM SOGGETTI_ANAGRAFICA WHERE CODICE_SOGGETTO='S3'"), 2,
+                         QStringLiteral("Selezionate il Cliente prima di memorizzare l'ordine"))
+            << eliminata(QStringLiteral("payment type chosen, then deleted"),
+                         QStringLiteral("DELETE FROM TipiPagamenti WHERE Codice='RD'"), 3,
+                         QStringLiteral("Il tipo di pagamento inserito non esiste!"));
     return f;
 }
 
@@ -1439,8 +1537,14 @@ class tst_DuePostazioni : public QObject
         Valori out;
         for (const auto &[alias, testo] : f.righe) {
             QSqlQuery q(altra);
-            if (!q.exec(testo) || !q.next()) {
+            if (!q.exec(testo)) {
                 *problemi << QStringLiteral("%1: %2").arg(testo, q.lastError().text());
+                continue;
+            }
+            // A row gone (the other workstation deleted it) is one value, that a save must not
+            // bring back.
+            if (!q.next()) {
+                out.insert(alias + QStringLiteral(".*"), QStringLiteral("<no row>"));
                 continue;
             }
             const QSqlRecord r = q.record();
@@ -1552,7 +1656,9 @@ class tst_DuePostazioni : public QObject
         if (a && !a->rifiuto.isEmpty() && !v.rifiutata) {
             if (testi(v.primi) != QStringList{a->rifiuto})
                 out << QStringLiteral("boxes: ") + testi(v.primi).join(QStringLiteral(" | "));
-            else if (v.primi.first().transazione)
+            // A card that holds its row for the whole edit keeps that edit, and its transaction,
+            // open after a refusal of a code the user can choose again.
+            else if (v.primi.first().transazione && !(a->soloInModifica && f.tieneLaRiga))
                 out << QStringLiteral("the box showed inside a transaction");
             if (const QStringList scritte = differenze(v.dopo, v.altrui); !scritte.isEmpty())
                 out << QStringLiteral("written: ") + scritte.join(QStringLiteral("; "));
@@ -1595,6 +1701,8 @@ private slots:
                         << engine << i << -1 << int(Mostrata);
                 for (int k = 0; k < f.altri.size(); ++k) {
                     for (const Fase fase : {Mostrata, InModifica}) {
+                        if (fase == Mostrata && f.altri.at(k).soloInModifica)
+                            continue;
                         QTest::newRow(
                                 qPrintable(QStringLiteral("%1 %2: %3 %4")
                                                    .arg(engine, f.nome, f.altri.at(k).nome,
