@@ -87,6 +87,13 @@ QString fill(QSqlDatabase db)
                                "GoM_INIZIO_SCAD, FREQ_SCAD, GoM_FREQ_SCAD, GiornoScad) "
                                "VALUES ('RB3', 'Ri.Ba. 30-60-90', 3, 30, 0, 30, 0, 'Nessuno')")))
         return fail(q);
+    // The customer and the VAT code the invoice names: a save stores only codes that exist.
+    if (!q.exec(QStringLiteral("INSERT INTO SOGGETTI_ANAGRAFICA (CODICE_SOGGETTO, RAGIONE_SOCIALE, TipoSoggetto, "
+                               "TipoSoggettoAction, CodicePagamento, DescPagamento) VALUES ('CLI001', "
+                               "'Rossi Forniture Srl', 'CLIENTE', 'A', 'RB3', 'Ri.Ba. 30-60-90')"))
+        || !q.exec(QStringLiteral("INSERT INTO CODICI_IVA (CODICE, DESCRIZIONE, ALIQUOTA) "
+                                  "VALUES ('22', 'IVA 22%', 22)")))
+        return fail(q);
     q.prepare(QStringLiteral("INSERT INTO ARTICOLI_ANAGRAFICA (CODICE, INATTIVO, DESCRIZIONE, "
                              "PREZZO_IMPONIBILE, IVA_CODICE, IVA_DESCRIZIONE, IVA_ALIQUOTA, "
                              "QUANTITA_DISPONIBILE) VALUES (?, 'NO', ?, ?, '22', 'IVA 22%', 22, ?)"));
