@@ -214,20 +214,19 @@ const Errore SenzaUnitaDiLavoro(5, QStringLiteral("Chiamata di routine o argomen
 Esito<bool> PrendiCodice(ADOjet_Conn &ado, const QString &tabella, const QString &colonna,
                          const QVariant &codice, Presa presa)
 {
+    if (presa == Presa::Riferimento)
+        return TieniRiferimento(ado, tabella, colonna, codice);
     if (!ado.GestioneCommit(ADOjet_Conn::AskTransaction))
         return SenzaUnitaDiLavoro;
     const QString riga = QStringLiteral("SELECT 1 FROM %1 WHERE %2=?").arg(tabella, colonna);
-    QString presaSql;
-    if (db::engineOf(ado.database()) == db::Engine::PostgreSQL) {
-        // An exclusive claim skips a row held elsewhere rather than be refused, so that the unit
-        // stays usable for the question of who holds it.
-        presaSql = presa == Presa::Riferimento ? QStringLiteral(" FOR KEY SHARE NOWAIT")
-                                               : QStringLiteral(" FOR UPDATE SKIP LOCKED");
-    }
-    const Esito<QVariantList> letta = leggiRiga(ado, riga + presaSql, {codice});
+    const bool server = db::engineOf(ado.database()) == db::Engine::PostgreSQL;
+    // Skipped rather than refused, so that a row held elsewhere leaves the unit usable for the
+    // question of who holds it. The file's one writer holds every row from the begin.
+    const Esito<QVariantList> letta
+            = leggiRiga(ado, riga + (server ? QStringLiteral(" FOR UPDATE SKIP LOCKED") : QString()), {codice});
     if (!letta)
         return letta.causa();
-    if (!letta->isEmpty() || presaSql.isEmpty() || presa == Presa::Riferimento)
+    if (!letta->isEmpty() || !server)
         return !letta->isEmpty();
     // Gone, or held: a window editing the row holds it against every other edit; a save storing
     // the code holds it against its deletion alone.
@@ -244,9 +243,41 @@ Esito<bool> PrendiCodice(ADOjet_Conn &ado, const QString &tabella, const QString
 Esito<bool> TieniRiferimento(ADOjet_Conn &ado, const QString &tabella, const QString &colonna,
                              const QVariant &codice)
 {
-    if (codice.isNull() || codice.toString().isEmpty())
-        return true;
-    return PrendiCodice(ado, tabella, colonna, codice, Presa::Riferimento);
+    const Esito<qsizetype> assente = TieniRiferimenti(ado, {{tabella, colonna, codice}});
+    if (!assente)
+        return assente.causa();
+    return *assente < 0;
+}
+
+Esito<qsizetype> TieniRiferimenti(ADOjet_Conn &ado, const QList<CodiceRiferito> &codici)
+{
+    // The file's one writer holds every row from the begin: there each row is only read.
+    const QString presa = db::engineOf(ado.database()) == db::Engine::PostgreSQL
+            ? QStringLiteral(" FOR KEY SHARE NOWAIT")
+            : QString();
+    QStringList righe;
+    QVariantList valori;
+    QList<qsizetype> posizioni;
+    for (qsizetype i = 0; i < codici.size(); ++i) {
+        const CodiceRiferito &c = codici.at(i);
+        if (c.codice.isNull() || c.codice.toString().isEmpty())
+            continue;
+        righe.append(QStringLiteral("(SELECT 1 FROM %1 WHERE %2=?%3)").arg(c.tabella, c.colonna, presa));
+        valori.append(c.codice);
+        posizioni.append(i);
+    }
+    if (righe.isEmpty())
+        return qsizetype(-1);
+    if (!ado.GestioneCommit(ADOjet_Conn::AskTransaction))
+        return SenzaUnitaDiLavoro;
+    const Esito<QVariantList> tenute = leggiRiga(ado, QStringLiteral("SELECT ") + righe.join(u','), valori);
+    if (!tenute)
+        return tenute.causa();
+    for (qsizetype k = 0; k < posizioni.size(); ++k) {
+        if (tenute->value(k).isNull())
+            return posizioni.at(k);
+    }
+    return qsizetype(-1);
 }
 
 } // namespace core

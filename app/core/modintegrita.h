@@ -2,6 +2,7 @@
 
 #include "app/core/esito.h"
 
+#include <QList>
 #include <QString>
 #include <QVariant>
 
@@ -76,5 +77,17 @@ Esito<bool> PrendiCodice(ADOjet_Conn &ado, const QString &tabella, const QString
 // The claim of a save that stores `codice`: an empty code names no row and holds nothing (true).
 Esito<bool> TieniRiferimento(ADOjet_Conn &ado, const QString &tabella, const QString &colonna,
                              const QVariant &codice);
+
+// A code a save stores, with the table and column of the row that owns it.
+struct CodiceRiferito
+{
+    QString tabella;
+    QString colonna;
+    QVariant codice;
+};
+// The claims of a save that stores several codes, in one statement: the position of the first
+// whose row is gone, -1 when every row is stored (each held as TieniRiferimento holds it). Empty
+// codes name no row; with none left nothing is read.
+Esito<qsizetype> TieniRiferimenti(ADOjet_Conn &ado, const QList<CodiceRiferito> &codici);
 
 } // namespace core

@@ -143,26 +143,28 @@ const CodiceTesta CodiciTesta[] = {
 
 // Inside the save's unit, the row of every code the head stores that is new to it (a new head, or
 // a code other than the one stored), held until the unit ends so that no workstation deletes it
-// meanwhile. Nothing when all are there; otherwise the refusal's box, or the cause of a claim that
-// failed or was refused.
+// meanwhile: all in one statement. Nothing when all are there; otherwise the refusal's box, or the
+// cause of a claim that failed or was refused.
 std::optional<core::ConAvvisi<Esito<>>> codiciAssenti(ADOjet_Conn &ado, const db::Recordset &rs, bool nuovo,
                                                       const ClienteDocumento &cliente)
 {
+    QList<core::CodiceRiferito> nuovi;
+    QList<const CodiceTesta *> perCodice;
     for (const CodiceTesta &c : CodiciTesta) {
         const QString &codice = cliente.*c.campo;
         if (!nuovo && codice == testo(rs, QString::fromLatin1(c.colonnaTesta)))
             continue;
-        const Esito<bool> tenuto = core::TieniRiferimento(ado, QString::fromLatin1(c.tabella),
-                                                          QString::fromLatin1(c.colonna), codice);
-        if (!tenuto)
-            return core::ConAvvisi<Esito<>>{tenuto.causa()};
-        if (!*tenuto) {
-            return core::ConAvvisi<Esito<>>{
-                    Errore::giaMostrato(),
-                    {core::Avviso::messaggio(QString::fromUtf8(c.sconosciuto), platform::MsgIcon::Exclamation)}};
-        }
+        nuovi.append({QString::fromLatin1(c.tabella), QString::fromLatin1(c.colonna), codice});
+        perCodice.append(&c);
     }
-    return std::nullopt;
+    const Esito<qsizetype> assente = core::TieniRiferimenti(ado, nuovi);
+    if (!assente)
+        return core::ConAvvisi<Esito<>>{assente.causa()};
+    if (*assente < 0)
+        return std::nullopt;
+    return core::ConAvvisi<Esito<>>{Errore::giaMostrato(),
+                                    {core::Avviso::messaggio(QString::fromUtf8(perCodice.at(*assente)->sconosciuto),
+                                                             platform::MsgIcon::Exclamation)}};
 }
 
 // The unpaid deadlines of the invoice made by hand take its new customer: code and name. A

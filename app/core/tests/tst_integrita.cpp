@@ -164,6 +164,8 @@ private slots:
     void eliminazioneDentroUnaScheda();
     void riferimentoTenuto_data();
     void riferimentoTenuto();
+    void riferimentiInUnaVolta_data();
+    void riferimentiInUnaVolta();
 
 private:
     QStringList codici(const db::testing::TestDatabase &database);
@@ -520,6 +522,41 @@ void TestIntegrita::riferimentoTenuto()
     const Esito<bool> tenuto = tieni();
     QVERIFY2(tenuto, qPrintable(tenuto.causa().descrizione));
     QCOMPARE(*tenuto, presente);
+    QVERIFY(ado.GestioneCommit(ADOjet_Conn::RollbackTransaction));
+}
+
+// Several codes a save stores, claimed in one statement: the first gone is named by its place,
+// empty codes count as none.
+void TestIntegrita::riferimentiInUnaVolta_data()
+{
+    QTest::addColumn<QString>("engine");
+    QTest::addColumn<QStringList>("codici");
+    QTest::addColumn<qsizetype>("assente");
+    for (const QString &engine : db::testing::engines()) {
+        QTest::addRow("%s: tutti presenti", qPrintable(engine))
+                << engine << QStringList{"NUOVO", "altro"} << qsizetype(-1);
+        QTest::addRow("%s: uno eliminato dopo un vuoto", qPrintable(engine))
+                << engine << QStringList{"NUOVO", "", "ASSENTE", "PERSO"} << qsizetype(2);
+        QTest::addRow("%s: solo vuoti", qPrintable(engine)) << engine << QStringList{"", ""} << qsizetype(-1);
+    }
+}
+
+void TestIntegrita::riferimentiInUnaVolta()
+{
+    QFETCH(QString, engine);
+    QFETCH(QStringList, codici);
+    QFETCH(qsizetype, assente);
+    VENDARO_TEST_DATABASE(database, engine);
+    QVERIFY(prepara(database));
+    const Programma programma(database.db());
+    ADOjet_Conn &ado = *programma.installato;
+    QList<core::CodiceRiferito> riferiti;
+    for (const QString &codice : codici)
+        riferiti.append({QStringLiteral("CODICI"), QStringLiteral("CODICE"), codice});
+    QVERIFY(ado.GestioneCommit(ADOjet_Conn::BeginTransaction));
+    const Esito<qsizetype> trovato = core::TieniRiferimenti(ado, riferiti);
+    QVERIFY2(trovato, qPrintable(trovato.causa().descrizione));
+    QCOMPARE(*trovato, assente);
     QVERIFY(ado.GestioneCommit(ADOjet_Conn::RollbackTransaction));
 }
 
