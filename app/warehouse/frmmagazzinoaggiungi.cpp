@@ -7,6 +7,8 @@
 #include "app/core/frmmain.h"
 #include "app/core/generale.h"
 #include "app/core/gestioneerrori.h"
+#include "app/core/modintegrita.h"
+#include "app/core/recordsetutil.h"
 #include "app/core/recordtoolbar.h"
 #include "app/core/unitadilavoro.h"
 #include "app/documents/ricalcologiacenza.h"
@@ -676,6 +678,24 @@ void CaricoScaricoForm::SalvaMovimento()
         unita.annulla();
         mostraCambiato(*letto->salvata(), letto->diverse());
         return;
+    }
+    // The VAT code the movement (and the article, on Yes) stores: the article held above names its
+    // own as committed, so no workstation deletes that one; another is held until the unit ends,
+    // and one deleted since it was chosen writes nothing.
+    if (v.ivaCodice.compare(core::Testo(*letto->salvata(), QStringLiteral("IVA_CODICE")), Qt::CaseInsensitive)
+        != 0) {
+        const Esito<bool> iva = core::TieniRiferimento(*ado, QStringLiteral("CODICI_IVA"), QStringLiteral("CODICE"),
+                                                       v.ivaCodice);
+        if (!iva) {
+            fallimento(iva.causa(), &unita);
+            return;
+        }
+        if (!*iva) {
+            unita.annulla();
+            platform::MsgBox(masterdata::CodiceIvaSconosciuto(), MsgButtons::OkOnly, MsgIcon::Exclamation);
+            lblInformazione->setText(QStringLiteral("Impossibile effettuare l'aggiornamento!"));
+            return;
+        }
     }
 
     if (const Esito<> movimento = scriviMovimento(v, risposta, *letto); !movimento) {

@@ -1324,6 +1324,54 @@ private slots:
         QVERIFY(!core::vars().objADOjet->GestioneCommit(ADOjet_Conn::AskTransaction));
     }
 
+    // A VAT code chosen in the window and deleted on another workstation before "Inserire
+    // Quantita": neither the movement nor the article stores it.
+    void aChosenVatCodeGoneWritesNothing_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<int>("risposta"); // to the question on the article's own cost and VAT
+        for (const QString &engine : db::testing::engines()) {
+            const QByteArray e = engine.toLatin1();
+            QTest::newRow(e + " into the article too") << engine << int(MsgResult::Yes);
+            QTest::newRow(e + " the movement alone") << engine << int(MsgResult::No);
+        }
+    }
+
+    void aChosenVatCodeGoneWritesNothing()
+    {
+        QFETCH(QString, engine);
+        QFETCH(int, risposta);
+        VENDARO_TEST_DATABASE(database, engine);
+        const auto chiudi = qScopeGuard([this] { programma.reset(); });
+        programma->usa(database);
+        semina();
+        frmMagazzinoAggiungi *form = apri();
+        scegli(form->cboDescrizione, "Riso Arborio");
+        scegli(form->cboIva, "04");
+        {
+            db::testing::AltraConnessione altra(database);
+            QVERIFY2(altra.isOpen(), qPrintable(altra.error().text()));
+            QVERIFY(masterfixture::esegui(altra.db(), "DELETE FROM CODICI_IVA WHERE CODICE='04'"));
+        }
+        form->txtCosto->setText(QStringLiteral("11"));
+        form->txtInserimentoQuantita->setText(QStringLiteral("5"));
+        prompter->answers.enqueue(MsgResult(risposta));
+        QStringList inTransazione;
+        prompter->onMessage = [&inTransazione](const platform::Message &m) {
+            if (core::vars().objADOjet->GestioneCommit(ADOjet_Conn::AskTransaction))
+                inTransazione << m.text;
+        };
+        premi(form, "Inserire Quantita");
+        prompter->onMessage = nullptr;
+        QCOMPARE(inTransazione, QStringList());
+        QCOMPARE(prompter->texts(), (QStringList{Differenza, "Il codice IVA inserito non esiste!"}));
+        QCOMPARE(prompter->last().icon, MsgIcon::Exclamation);
+        QCOMPARE(form->lblInformazione->text(), QStringLiteral("Impossibile effettuare l'aggiornamento!"));
+        QCOMPARE(movimenti().size(), 0);
+        QCOMPARE(campoArticolo("A1", "IVA_CODICE"), QStringLiteral("22"));
+        QVERIFY(!core::vars().objADOjet->GestioneCommit(ADOjet_Conn::AskTransaction));
+    }
+
     void newArticleRoundTrip()
     {
         frmMagazzinoAggiungi *form = apri();

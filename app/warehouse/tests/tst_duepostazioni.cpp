@@ -1292,7 +1292,15 @@ Finestra caricoScarico(bool carico)
                  scrive(QStringLiteral("txtInserimentoQuantita"), quanti),
                  {{QStringLiteral("art.QUANTITA_DISPONIBILE"), dopo}},
                  {},
-                 {}}};
+                 {}},
+                {QStringLiteral("VAT code, the movement alone"),
+                 [quanti](Contesto &c) {
+                     c.scrivi(QStringLiteral("txtInserimentoQuantita"), quanti);
+                     c.scegli(QStringLiteral("cboIva"), QStringLiteral("10"));
+                 },
+                 {{QStringLiteral("art.QUANTITA_DISPONIBILE"), dopo}},
+                 {},
+                 {{carico ? DomandaCosto : DomandaPrezzo, MsgResult::No}}}};
     f.altri = perColonna(QStringLiteral("art"), QStringLiteral("ARTICOLI_ANAGRAFICA"),
                          QStringLiteral("CODICE='A1'"),
                          {{tipo + QStringLiteral("_IMPONIBILE"), qint64(13000)},
@@ -1318,7 +1326,10 @@ Finestra caricoScarico(bool carico)
     f.altri << movimento;
     f.altri << eliminata(QStringLiteral("article chosen, then deleted"),
                          QStringLiteral("DELETE FROM ARTICOLI_ANAGRAFICA WHERE CODICE='A1'"), 1,
-                         QStringLiteral("Codice articolo non trovato per l'aggiornamento delle quantita"));
+                         QStringLiteral("Codice articolo non trovato per l'aggiornamento delle quantita"))
+            << eliminata(QStringLiteral("VAT code chosen, then deleted"),
+                         QStringLiteral("DELETE FROM CODICI_IVA WHERE CODICE='10'"), 2,
+                         QStringLiteral("Il codice IVA inserito non esiste!"));
     return f;
 }
 
