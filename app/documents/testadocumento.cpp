@@ -9,6 +9,7 @@
 #include "app/documents/eliminafattura.h"
 #include "app/documents/righefattura.h"
 #include "app/masterdata/campisoggetto.h"
+#include "app/masterdata/codiceiva.h"
 #include "app/payments/frmscadenziario.h"
 #include "app/payments/generascadenze.h"
 #include "platform/db/connection.h"
@@ -124,22 +125,29 @@ QString sqlData(const QString &colonna)
 }
 
 // The codes a head stores that other tables own, each with the sentence that refuses it when its
-// row is gone: the customer as the card refuses a code that names no client.
+// row is gone: the customer as the card refuses a code that names no client, the VAT code as its
+// box refuses an unknown one.
 struct CodiceTesta
 {
     QString ClienteDocumento::*campo;
     const char *colonnaTesta;
     const char *tabella;
     const char *colonna;
-    const char *sconosciuto;
+    QString sconosciuto;
 };
 
-const CodiceTesta CodiciTesta[] = {
-        {&ClienteDocumento::codiceSoggetto, "CLI_CODICE_SOGGETTO", "SOGGETTI_ANAGRAFICA", "CODICE_SOGGETTO",
-         "Selezionate il Cliente prima di memorizzare l'ordine"},
-        {&ClienteDocumento::pagamentoCodice, "CLI_PAGAMENTO_CODICE", "TipiPagamenti", "Codice",
-         "Il tipo di pagamento inserito non esiste!"},
-};
+const QList<CodiceTesta> &codiciTesta()
+{
+    static const QList<CodiceTesta> codici = {
+            {&ClienteDocumento::codiceSoggetto, "CLI_CODICE_SOGGETTO", "SOGGETTI_ANAGRAFICA", "CODICE_SOGGETTO",
+             QStringLiteral("Selezionate il Cliente prima di memorizzare l'ordine")},
+            {&ClienteDocumento::ivaCodice, "CLI_IVA_CODICE", "CODICI_IVA", "CODICE",
+             masterdata::CodiceIvaSconosciuto()},
+            {&ClienteDocumento::pagamentoCodice, "CLI_PAGAMENTO_CODICE", "TipiPagamenti", "Codice",
+             QStringLiteral("Il tipo di pagamento inserito non esiste!")},
+    };
+    return codici;
+}
 
 // Inside the save's unit, the row of every code the head stores that is new to it (a new head, or
 // a code other than the one stored), held until the unit ends so that no workstation deletes it
@@ -150,7 +158,7 @@ std::optional<core::ConAvvisi<Esito<>>> codiciAssenti(ADOjet_Conn &ado, const db
 {
     QList<core::CodiceRiferito> nuovi;
     QList<const CodiceTesta *> perCodice;
-    for (const CodiceTesta &c : CodiciTesta) {
+    for (const CodiceTesta &c : codiciTesta()) {
         const QString &codice = cliente.*c.campo;
         if (!nuovo && codice == testo(rs, QString::fromLatin1(c.colonnaTesta)))
             continue;
@@ -162,9 +170,9 @@ std::optional<core::ConAvvisi<Esito<>>> codiciAssenti(ADOjet_Conn &ado, const db
         return core::ConAvvisi<Esito<>>{assente.causa()};
     if (*assente < 0)
         return std::nullopt;
-    return core::ConAvvisi<Esito<>>{Errore::giaMostrato(),
-                                    {core::Avviso::messaggio(QString::fromUtf8(perCodice.at(*assente)->sconosciuto),
-                                                             platform::MsgIcon::Exclamation)}};
+    return core::ConAvvisi<Esito<>>{
+            Errore::giaMostrato(),
+            {core::Avviso::messaggio(perCodice.at(*assente)->sconosciuto, platform::MsgIcon::Exclamation)}};
 }
 
 // The unpaid deadlines of the invoice made by hand take its new customer: code and name. A

@@ -204,6 +204,7 @@ private slots:
                               "CITTA, IVA_CODICE, IVA_DESCRIZIONE, IVA_ALIQUOTA, CodicePagamento, DescPagamento, "
                               "BancaIban) VALUES ('S2', 'Beta spa', 'Corso Como 2', 'Milano', '10', 'Iva 10%', "
                               "10, 'RD', 'Rimessa diretta', '')"));
+        esegui(QStringLiteral("INSERT INTO CODICI_IVA (CODICE, DESCRIZIONE, ALIQUOTA) VALUES ('10', 'Iva 10%', 10)"));
         esegui(QStringLiteral("INSERT INTO TipiPagamenti (Codice, Descrizione, NrRate, FREQ_SCAD, GoM_FREQ_SCAD, "
                               "INIZIO_SCAD, GoM_INIZIO_SCAD, GiornoScad) VALUES "
                               "('RB30', 'Ri.Ba. 30 gg', 1, 0, 1, 1, 1, 'Nessuno'), "
@@ -1790,6 +1791,7 @@ private slots:
         fattura(QStringLiteral("N1"), 1, 20240105);
         esegui(QStringLiteral("INSERT INTO SOGGETTI_ANAGRAFICA (CODICE_SOGGETTO, RAGIONE_SOCIALE) "
                               "VALUES ('S2', 'Beta spa')"));
+        esegui(QStringLiteral("INSERT INTO CODICI_IVA (CODICE, DESCRIZIONE, ALIQUOTA) VALUES ('10', 'Iva 10%', 10)"));
         frmFattureAttive *card = apri();
         QVERIFY(card);
         clic(card, "Aggiungi");

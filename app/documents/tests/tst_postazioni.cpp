@@ -81,6 +81,9 @@ frmFattureAttive *apriCard(frmMain *main)
 // The subject that scegliCliente chooses, as the subject table stores it.
 const QString ClienteS2 = QStringLiteral("INSERT INTO SOGGETTI_ANAGRAFICA (CODICE_SOGGETTO, RAGIONE_SOCIALE) "
                                          "VALUES ('S2', 'Beta spa')");
+// The VAT code scegliCliente gives the invoice.
+const QString IvaDieci = QStringLiteral("INSERT INTO CODICI_IVA (CODICE, DESCRIZIONE, ALIQUOTA) "
+                                        "VALUES ('10', 'IVA 10', 10)");
 
 // The customer of a new invoice, typed as the look-up boxes would leave it.
 void scegliCliente(frmFattureAttive *card)
@@ -332,6 +335,7 @@ private slots:
         const auto chiudi = qScopeGuard([this] { programma.reset(); });
         programma->usa(database);
         esegui(ClienteS2);
+        esegui(IvaDieci);
         QTemporaryDir cartelle;
         QVERIFY(cartelle.isValid());
 
@@ -397,6 +401,7 @@ private slots:
         esegui(QStringLiteral("INSERT INTO FATTURE_ATTIVE_TESTA (CODICE, DOCUMENTO_NR, DOCUMENTO_NR_VAR, "
                               "DOCUMENTO_DATA) VALUES ('N1', 1, '', 20240105)"));
         esegui(ClienteS2);
+        esegui(IvaDieci);
         frmFattureAttive *card = apriCard(programma->main);
         QVERIFY(card);
         card->tlbBase_ButtonClick(QStringLiteral("Aggiungi"));
@@ -915,6 +920,7 @@ private slots:
             const QByteArray m = QByteArray(modo) + ' ';
             QTest::newRow(m + "customer") << pg << modo << cliente << nessunCliente;
             QTest::newRow(m + "payment type") << pg << modo << pagamento << nessunPagamento;
+            QTest::newRow(m + "VAT code") << pg << modo << iva << nessunaIva;
         }
         for (const QString &engine : db::testing::engines()) {
             const QByteArray e = engine.toLatin1() + ' ';
@@ -979,8 +985,9 @@ private slots:
             QVERIFY(card->inModifica());
             card->cboCodice->setText(QStringLiteral("S3"));
             card->cboRagioneSociale->setText(QStringLiteral("Gamma srl"));
-            card->cboIva->setText(QStringLiteral("22"));
-            card->lblIVAPerc->setText(QStringLiteral("22"));
+            const QString aliquota = elimina.contains(QStringLiteral("CODICI_IVA")) ? QStringLiteral("10") : QStringLiteral("22");
+            card->cboIva->setText(aliquota);
+            card->lblIVAPerc->setText(aliquota);
             card->cboTipoPagamento->setCodicePagamento(QStringLiteral("TRE"));
             eliminaAltrove();
             card->tlbBase_ButtonClick(QStringLiteral("Conferma"));

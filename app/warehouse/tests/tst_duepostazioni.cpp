@@ -1386,6 +1386,13 @@ Finestra testaFattura()
                  {{QStringLiteral("testa.CLI_PAGAMENTO_CODICE"), QStringLiteral("RD")},
                   {QStringLiteral("testa.CLI_PAGAMENTO_DESCRIZIONE"), QStringLiteral("Rimessa diretta")}},
                  {},
+                 {}},
+                {QStringLiteral("VAT code"),
+                 [](Contesto &c) { c.scegli(QStringLiteral("cboIva"), QStringLiteral("10")); },
+                 {{QStringLiteral("testa.CLI_IVA_CODICE"), QStringLiteral("10")},
+                  {QStringLiteral("testa.CLI_IVA_DESCRIZIONE"), QStringLiteral("IVA RIDOTTA")},
+                  {QStringLiteral("testa.CLI_IVA_ALIQUOTA"), QStringLiteral("10")}},
+                 {},
                  {}}};
     f.altri = perColonna(
             QStringLiteral("testa"), QStringLiteral("FATTURE_ATTIVE_TESTA"), QStringLiteral("CODICE='F1'"),
@@ -1431,7 +1438,10 @@ Finestra testaFattura()
                          QStringLiteral("Selezionate il Cliente prima di memorizzare l'ordine"))
             << eliminata(QStringLiteral("payment type chosen, then deleted"),
                          QStringLiteral("DELETE FROM TipiPagamenti WHERE Codice='RD'"), 3,
-                         QStringLiteral("Il tipo di pagamento inserito non esiste!"));
+                         QStringLiteral("Il tipo di pagamento inserito non esiste!"))
+            << eliminata(QStringLiteral("VAT code chosen, then deleted"),
+                         QStringLiteral("DELETE FROM CODICI_IVA WHERE CODICE='10'"), 4,
+                         QStringLiteral("Il codice IVA inserito non esiste!"));
     return f;
 }
 
