@@ -59,7 +59,7 @@ Esito<QList<int>> esegui(const QList<SqlFragment> &statements, qsizetype princip
     if (riga) {
         // Claimed first, so that no save storing the code runs between the count and the delete.
         const Esito<bool> presente
-                = PrendiCodice(*a, riga->tabella, riga->colonna, riga->chiave, Presa::Esclusiva);
+                = PrendiCodice(*a, riga->tabella, riga->colonna, riga->chiave);
         if (!presente)
             return fallita(presente.causa());
         if (!*presente) {

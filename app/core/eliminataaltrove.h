@@ -40,7 +40,7 @@ struct RigaDaEliminare
 
 // EseguiContando for a deletion that a reference check allowed before its question: the check
 // is made again inside the deletion's unit, before any statement runs, with the row to delete
-// claimed against every save that would store its code (PrendiCodice, Presa::Esclusiva). A row gone meanwhile runs
+// claimed against every save that would store its code (PrendiCodice). A row gone meanwhile runs
 // nothing: every count is 0. A row that names it now writes nothing either: the unit is undone,
 // then the check's own box is shown, and the failure is one already shown.
 Esito<QList<int>> EliminaSeNonUsata(const RigaDaEliminare &riga, const QList<SqlFragment> &statements,

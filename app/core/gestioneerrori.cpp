@@ -105,6 +105,11 @@ QString Errore::numeroMostrato() const
     return codice.isEmpty() ? QString::number(numero) : codice;
 }
 
+Errore Errore::senzaUnitaDiLavoro()
+{
+    return Errore(5, QStringLiteral("Chiamata di routine o argomento non validi: nessuna unità di lavoro aperta"));
+}
+
 Errore Errore::giaMostrato()
 {
     Errore errore;

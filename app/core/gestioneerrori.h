@@ -46,6 +46,8 @@ struct Errore
 
     // A failure whose own box has been shown.
     static Errore giaMostrato();
+    // A claim asked for with no unit of work open (number 5): it would end with its own statement.
+    static Errore senzaUnitaDiLavoro();
     // An operation that needs a row and has none (number 3021).
     static Errore nessunRecordCorrente();
 };

@@ -3,7 +3,6 @@
 #include "app/core/adojet_conn.h"
 #include "app/core/generale.h"
 #include "app/core/gestioneerrori.h"
-#include "app/core/recordsetutil.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
 #include "platform/ui/prompter.h"
@@ -95,21 +94,20 @@ QString righeDi(const QList<Conteggio> &tabelle, const QVariantList &numeri)
     return righe;
 }
 
-// The count of the check before its question, on the program's connection.
+// Counts each table that may name the code, in one statement kept prepared: the message's lines
+// of those that use it, an empty text when none does. Before the question and again inside the
+// deletion's unit.
 Esito<QString> conta(Riferimento riferimento, const QString &codice)
 {
     ADOjet_Conn *ado = core::ado();
+    if (!ado)
+        return Errore(91, QStringLiteral("Nessun accesso ai dati"));
     const QList<Conteggio> tabelle = conteggi(riferimento);
-    std::unique_ptr<db::Recordset> rs = ado ? ado->Recordset(sqlConta(tabelle, codice), false) : nullptr;
-    if (!rs) {
-        return ado && ado->lastError() ? *ado->lastError()
-                                       : Errore(91, QStringLiteral("Nessun accesso ai dati"));
-    }
-    QVariantList numeri;
-    for (int i = 0; i < rs->fieldCount(); ++i)
-        numeri.append(rs->value(i));
-    core::ChiudiRecordset(rs);
-    return righeDi(tabelle, numeri);
+    const SqlFragment sql = sqlConta(tabelle, codice);
+    const Esito<QVariantList> numeri = leggiRiga(*ado, sql.text, sql.values);
+    if (!numeri)
+        return numeri.causa();
+    return righeDi(tabelle, *numeri);
 }
 
 QString messaggio(const QString &righe, bool cambioCategoria)
@@ -183,20 +181,10 @@ bool IntegritaPagamento(const QString &codice, qint16 modo)
 
 Esito<QString> RiferimentiNellUnita(Riferimento riferimento, const QString &codice, bool cambioCategoria)
 {
-    ADOjet_Conn *ado = core::ado();
-    if (!ado)
-        return Errore(91, QStringLiteral("Nessun accesso ai dati"));
-    // Inside the unit a failed count undoes the unit: the statement is read straight, kept
-    // prepared for the next deletion.
-    const QList<Conteggio> tabelle = conteggi(riferimento);
-    const SqlFragment sql = sqlConta(tabelle, codice);
-    const Esito<QVariantList> numeri = leggiRiga(*ado, sql.text, sql.values);
-    if (!numeri)
-        return numeri.causa();
-    const QString righe = righeDi(tabelle, *numeri);
-    if (righe.isEmpty())
+    const Esito<QString> righe = conta(riferimento, codice);
+    if (!righe || righe->isEmpty())
         return righe;
-    return messaggio(righe, cambioCategoria);
+    return messaggio(*righe, cambioCategoria);
 }
 
 void AvvisaRiferimenti(const QString &messaggio)
@@ -204,20 +192,11 @@ void AvvisaRiferimenti(const QString &messaggio)
     platform::MsgBox(messaggio, platform::MsgButtons::OkOnly, platform::MsgIcon::Information);
 }
 
-namespace {
-
-const Errore SenzaUnitaDiLavoro(5, QStringLiteral("Chiamata di routine o argomento non validi: "
-                                                  "nessuna unità di lavoro aperta"));
-
-} // namespace
-
 Esito<bool> PrendiCodice(ADOjet_Conn &ado, const QString &tabella, const QString &colonna,
-                         const QVariant &codice, Presa presa)
+                         const QVariant &codice)
 {
-    if (presa == Presa::Riferimento)
-        return TieniRiferimento(ado, tabella, colonna, codice);
     if (!ado.GestioneCommit(ADOjet_Conn::AskTransaction))
-        return SenzaUnitaDiLavoro;
+        return Errore::senzaUnitaDiLavoro();
     const QString riga = QStringLiteral("SELECT 1 FROM %1 WHERE %2=?").arg(tabella, colonna);
     const bool server = db::engineOf(ado.database()) == db::Engine::PostgreSQL;
     // Skipped rather than refused, so that a row held elsewhere leaves the unit usable for the
@@ -269,7 +248,7 @@ Esito<qsizetype> TieniRiferimenti(ADOjet_Conn &ado, const QList<CodiceRiferito> 
     if (righe.isEmpty())
         return qsizetype(-1);
     if (!ado.GestioneCommit(ADOjet_Conn::AskTransaction))
-        return SenzaUnitaDiLavoro;
+        return Errore::senzaUnitaDiLavoro();
     const Esito<QVariantList> tenute = leggiRiga(ado, QStringLiteral("SELECT ") + righe.join(u','), valori);
     if (!tenute)
         return tenute.causa();

@@ -45,8 +45,8 @@ bool IntegritaCategoriaPagamenti(const QString &codice);
 bool IntegritaPagamento(const QString &codice, qint16 modo = 0);
 
 // The same count made again inside the caller's unit of work, where the deletion happens, after
-// the row to delete was claimed with Presa::Esclusiva: every save that stores the code claims the
-// row too (Presa::Riferimento), so none is under way, and every save that stored it is committed
+// the row to delete was claimed (PrendiCodice): every save that stores the code claims the row too
+// (TieniRiferimento), so none is under way, and every save that stored it is committed
 // and counted. The check's message when a row names the code, shown by nobody yet; an empty text
 // when none does; with `cambioCategoria`, the message that refuses moving a payment type used by
 // the subjects to another category. A count that fails gives its cause.
@@ -55,26 +55,23 @@ Esito<QString> RiferimentiNellUnita(Riferimento riferimento, const QString &codi
 // The box of a check that found rows naming the code, with its message.
 void AvvisaRiferimenti(const QString &messaggio);
 
-// How a unit of work holds a row that other rows name by its code. A reference holds as the
-// server holds its own foreign keys: by the row named, never by whole tables.
-enum class Presa {
-    // A save that stores the code in a row: other saves of the same code pass, the deletion of
-    // the row does not (on the server FOR KEY SHARE).
-    Riferimento,
-    // The deletion of the row, or a change the rows naming it rest on (a payment type moved to
-    // another category): no save of the code passes (FOR UPDATE).
-    Esclusiva,
-};
-
-// Inside the caller's unit of work, the row of `tabella` whose `colonna` holds `codice`, held as
-// `presa` says until the unit ends. True when it is stored; false when it is gone, for the caller
-// to write nothing and say so. On the file the one writer holds every row from the begin: the row
-// is only read. A row another workstation holds refuses at once (Errore::recordInModifica); for
-// Esclusiva, a save storing the code says so instead (Errore::codiceInSalvataggio). With no unit
-// of work open nothing is read (number 5). Table and column are the program's own names.
+// A reference holds as the server holds its own foreign keys: by the row named, never by whole
+// tables. A save that stores a code holds its row shared (TieniRiferimento: on the server FOR KEY
+// SHARE), so that other saves of the same code pass and its deletion does not; the deletion, or a
+// change the rows naming it rest on (a payment type moved to another category), holds it
+// exclusively (PrendiCodice: FOR UPDATE), so that no save of the code passes.
+//
+// Inside the caller's unit of work, the row of `tabella` whose `colonna` holds `codice`, held
+// exclusively until the unit ends. True when it is stored; false when it is gone. On the file the
+// one writer holds every row from the begin: the row is only read. A row a window edits refuses at
+// once (Errore::recordInModifica), one a save is storing the code of says so
+// (Errore::codiceInSalvataggio). With no unit of work open nothing is read (number 5). Table and
+// column are the program's own names.
 Esito<bool> PrendiCodice(ADOjet_Conn &ado, const QString &tabella, const QString &colonna,
-                         const QVariant &codice, Presa presa);
-// The claim of a save that stores `codice`: an empty code names no row and holds nothing (true).
+                         const QVariant &codice);
+// The claim of a save that stores `codice`, inside its unit of work: true when the row is stored
+// (held until the unit ends), false when it is gone, for the save to write nothing and say so. An
+// empty code names no row and holds nothing (true).
 Esito<bool> TieniRiferimento(ADOjet_Conn &ado, const QString &tabella, const QString &colonna,
                              const QVariant &codice);
 

@@ -73,9 +73,6 @@ Esito<> Rilettura::scrivi(const Campi &campi)
 
 namespace {
 
-const Errore SenzaUnitaDiLavoro(5, QStringLiteral("Chiamata di routine o argomento non validi: "
-                                                  "nessuna unità di lavoro aperta"));
-
 // How a read of the row holds it until the unit ends.
 enum class Claim {
     Modifica,    // written by this unit: held against every other write of it
@@ -89,7 +86,7 @@ Esito<Rilettura> leggi(ADOjet_Conn &ado, const RigaCaricata &caricata, const QSt
     // A claim outside a unit of work would end with its own statement: the compare would hold
     // nothing by the time the write comes.
     if (!ado.GestioneCommit(ADOjet_Conn::AskTransaction))
-        return SenzaUnitaDiLavoro;
+        return Errore::senzaUnitaDiLavoro();
     QStringList condizioni;
     for (const QString &colonna : caricata.colonneChiave())
         condizioni.append(colonna + QStringLiteral("=?"));

@@ -130,7 +130,7 @@ struct Copia
     QStringList fisse = {};
     // Claimed until the unit ends as an edit claims it, so that a rename carried into the copies
     // (a category's) cannot pass this write by. A row whose renames reach no copy is held only as
-    // a reference is (Presa::Riferimento): another window may edit it for a whole edit (a supplier
+    // a reference is (TieniRiferimento): another window may edit it for a whole edit (a supplier
     // in the subject card) and other saves choosing it at the same moment pass; its deletion waits
     // for this unit.
     bool trattenuta = true;

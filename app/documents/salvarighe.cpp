@@ -527,7 +527,7 @@ SalvataggioRiga SalvaRigaLibera(RigaLibera &riga, Errore *errore)
         } else {
             std::optional<core::Rilettura> letta
                     = s.rigaInvariata(riga.codiceRiga, riga.caricata, riga.diverse, campi);
-            if (!letta || (!iva.isEmpty() && !s.tieniIvaCambiata(*letta, iva)) || !s.riuscito(letta->scrivi(campi)))
+            if (!letta || !s.tieniIvaCambiata(*letta, iva) || !s.riuscito(letta->scrivi(campi)))
                 return false;
         }
         if (!s.scadenze(riga.codiceTesta))

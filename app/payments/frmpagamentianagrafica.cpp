@@ -721,7 +721,7 @@ frmPagamentiAnagrafica::SalvaTipoPagamento(std::unique_ptr<db::Recordset> &rs, s
                        != 0) {
             const QString tipo = testo(scritta->salvata()->value(QStringLiteral("Codice")));
             const Esito<bool> tenuto = core::PrendiCodice(*a, QStringLiteral("TipiPagamenti"),
-                                                          QStringLiteral("Codice"), tipo, core::Presa::Esclusiva);
+                                                          QStringLiteral("Codice"), tipo);
             if (!tenuto) {
                 *errore = tenuto.causa();
                 return Salvataggio::Fallito;

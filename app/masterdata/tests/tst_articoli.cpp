@@ -805,8 +805,7 @@ private slots:
             if (!unita)
                 return Errore(0, QStringLiteral("nessuna unità"));
             const Esito<bool> presa = core::PrendiCodice(altraPostazione, QStringLiteral("CODICI_IVA"),
-                                                         QStringLiteral("CODICE"), QStringLiteral("04"),
-                                                         core::Presa::Esclusiva);
+                                                         QStringLiteral("CODICE"), QStringLiteral("04"));
             unita.annulla();
             return presa;
         };
