@@ -153,9 +153,7 @@ bool frmContattiADD::ShowMe(const QString &NomeID, const QString &IDReperibile, 
 {
     CaricaIcone();
     ImgCboReperibile->clear();
-    core::CaricaComboReperibili(ImgCboReperibile, imlReperibili);
-    if (ImgCboReperibile->count() > 0)
-        ImgCboReperibile->removeItem(0); // "Qualsiasi" is no kind
+    CaricaTipiContatto(ImgCboReperibile, imlReperibili);
     m_NomeID = NomeID;
     m_IDReperibile = IDReperibile;
     m_IDSezione = IDSezione;
@@ -174,14 +172,8 @@ bool frmContattiADD::ShowMe(const QString &NomeID, const QString &IDReperibile, 
             core::ChiudiRecordset(rsReperibile);
             return false;
         }
-        const QString tipo = core::Nz(rsReperibile->value(QStringLiteral("ConstReperibile"))).toString();
-        int index = ImgCboReperibile->findText(tipo, Qt::MatchFixedString);
-        if (index < 0 && !tipo.isEmpty()) {
-            // A kind renamed elsewhere stays what the row holds.
-            ImgCboReperibile->addItem(tipo);
-            index = ImgCboReperibile->count() - 1;
-        }
-        ImgCboReperibile->setCurrentIndex(index);
+        SelezionaTipoContatto(ImgCboReperibile,
+                              core::Nz(rsReperibile->value(QStringLiteral("ConstReperibile"))).toString());
         txtNumeroRep->setText(core::Nz(rsReperibile->value(QStringLiteral("Numero"))).toString());
         txtDescRep->setText(core::Nz(rsReperibile->value(QStringLiteral("Descrizione"))).toString());
     } else {
@@ -289,17 +281,30 @@ ScritturaContatto ScriviContatto(db::Recordset &rs, const QString &tipo, const s
     return ScritturaContatto::Scritta;
 }
 
-void RiempiTipiContatto(QComboBox *combo, const ListaImmagini &immagini, const QString &tipo)
+void CaricaTipiContatto(QComboBox *combo, const ListaImmagini &immagini)
 {
     core::CaricaComboReperibili(combo, immagini);
     if (combo->count() > 0)
-        combo->removeItem(0); // "Qualsiasi" is no kind
-    int index = tipo.isEmpty() ? (combo->count() > 0 ? 0 : -1) : combo->findText(tipo, Qt::MatchFixedString);
+        combo->removeItem(0);
+}
+
+void SelezionaTipoContatto(QComboBox *combo, const QString &tipo)
+{
+    int index = combo->findText(tipo, Qt::MatchFixedString);
     if (index < 0 && !tipo.isEmpty()) {
         combo->addItem(tipo);
         index = combo->count() - 1;
     }
     combo->setCurrentIndex(index);
+}
+
+void RiempiTipiContatto(QComboBox *combo, const ListaImmagini &immagini, const QString &tipo)
+{
+    CaricaTipiContatto(combo, immagini);
+    if (tipo.isEmpty())
+        combo->setCurrentIndex(combo->count() > 0 ? 0 : -1);
+    else
+        SelezionaTipoContatto(combo, tipo);
 }
 
 void frmContattiADD::cmdAnnulla_Click()

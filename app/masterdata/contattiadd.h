@@ -30,9 +30,12 @@ enum class ScritturaContatto {
 // writes nothing; its box, and the box of a failure, come once the unit is undone.
 ScritturaContatto ScriviContatto(db::Recordset &rs, const QString &tipo, const std::function<bool()> &scrivi);
 
-// Fills the kind combo again from the kinds stored now ("Qualsiasi" left out) and selects
-// `tipo`; one the list lacks is added, so that the row keeps what it holds. An empty `tipo`
-// selects the first kind.
+// Fills the kind combo from the kinds stored now, "Qualsiasi" left out: it is no kind.
+void CaricaTipiContatto(QComboBox *combo, const ListaImmagini &immagini);
+// Selects the row's kind `tipo`; one the list lacks (renamed elsewhere) is added, so that the row
+// keeps what it holds.
+void SelezionaTipoContatto(QComboBox *combo, const QString &tipo);
+// Both again, after a kind was found gone: an empty `tipo` (a new row) selects the first kind.
 void RiempiTipiContatto(QComboBox *combo, const ListaImmagini &immagini, const QString &tipo);
 
 // The contact-kind combo's keys: a kind is chosen, never typed. Only the arrow keys and Tab

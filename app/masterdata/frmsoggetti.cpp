@@ -418,9 +418,7 @@ void frmSoggetti::Form_Load()
 
     CaricaIcone();
     lstvwScadenze->setSmallIcons(imlstICONE);
-    core::CaricaComboReperibili(ImgCboReperibile, m_immaginiReperibili);
-    if (ImgCboReperibile->count() > 0)
-        ImgCboReperibile->removeItem(0); // "Qualsiasi" is no kind
+    CaricaTipiContatto(ImgCboReperibile, m_immaginiReperibili);
     ImgCboReperibile->setCurrentIndex(-1);
 
     const QSqlDatabase cnn = core::vars().cnnDatabase;

@@ -235,7 +235,6 @@ private:
     void disponiListeDepositi(bool affiancate);
     void txtDescRep_KeyPress(int key, bool *consumed);
     void txtDepIntestazione_KeyPress(int key, bool *consumed);
-    void selezionaTipoReperibile(const QString &tipo);
 
     std::unique_ptr<db::Recordset> rsElenco;
     std::unique_ptr<db::Recordset> rsScheda;

@@ -269,17 +269,6 @@ void frmSoggetti::ImpostaModificaReperibile(bool bModifica)
     txtDescRep->setReadOnly(!bModifica);
 }
 
-void frmSoggetti::selezionaTipoReperibile(const QString &tipo)
-{
-    int index = ImgCboReperibile->findText(tipo, Qt::MatchFixedString);
-    if (index < 0 && !tipo.isEmpty()) {
-        // A kind renamed elsewhere stays what the row holds.
-        ImgCboReperibile->addItem(tipo);
-        index = ImgCboReperibile->count() - 1;
-    }
-    ImgCboReperibile->setCurrentIndex(index);
-}
-
 void frmSoggetti::chiudiReperibile()
 {
     if (rsReperibileDeposito)
@@ -330,7 +319,8 @@ void frmSoggetti::tlbContatti_ButtonClick(int Button)
         rsReperibileDeposito
                 = ado().RSLock({QStringLiteral("SELECT * FROM REPERIBILI WHERE CODICE=?"), {chiave}});
         if (rsReperibileDeposito && rsReperibileDeposito->hasCurrentRow()) {
-            selezionaTipoReperibile(core::Testo(*rsReperibileDeposito, QStringLiteral("ConstReperibile")));
+            SelezionaTipoContatto(ImgCboReperibile,
+                                  core::Testo(*rsReperibileDeposito, QStringLiteral("ConstReperibile")));
             txtNumeroRep->setText(core::Testo(*rsReperibileDeposito, QStringLiteral("Numero")));
             txtDescRep->setText(core::Testo(*rsReperibileDeposito, QStringLiteral("Descrizione")));
             ImpostaModificaReperibile(true);
