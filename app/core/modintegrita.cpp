@@ -37,6 +37,9 @@ QList<Conteggio> conteggi(Riferimento riferimento)
         return {{"ARTICOLI_ANAGRAFICA", "CODICE_SUBCATEGORIA", "Nome tabella: ANAGRAFICA ARTICOLI ("}};
     case Riferimento::CodiceIva:
         return {{"ARTICOLI_ANAGRAFICA", "IVA_CODICE", "Nome tabella: ANAGRAFICA ARTICOLI ("}};
+    case Riferimento::CambioCodiceIva:
+        return {{"ARTICOLI_ANAGRAFICA", "IVA_CODICE", "Nome tabella: ANAGRAFICA ARTICOLI ("},
+                {"SOGGETTI_ANAGRAFICA", "IVA_CODICE", "Nome tabella: ANAGRAFICA SOGGETTI ("}};
     case Riferimento::Articolo:
         return {{"MAGAZZINO", "CODICE_ARTICOLO", "Nome tabella: MAGAZZINO ("}};
     case Riferimento::Reperibile:

@@ -25,6 +25,7 @@ enum class Riferimento {
     CategoriaArticoli,    // the articles and the sub-categories of the category
     SubcategoriaArticoli,
     CodiceIva,
+    CambioCodiceIva,      // a VAT code whose key changes: the articles and the subjects that name it
     Articolo,
     Reperibile,
     CategoriaPagamenti,

@@ -26,6 +26,8 @@
 #include <QSqlQuery>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 ADOjet_Conn *ado()
@@ -320,6 +322,16 @@ bool CodeTableForm::scriviRecordModifica(const QList<SqlFragment> &collegati, bo
         }
     }
     if (!errore && esistente) {
+        const Esito<QString> usata = riferimentiChiaveLasciata(*a);
+        if (!usata) {
+            errore = usata.causa();
+        } else if (!usata->isEmpty()) {
+            unita.annulla();
+            core::AvvisaRiferimenti(*usata);
+            return false;
+        }
+    }
+    if (!errore && esistente) {
         Esito<core::Rilettura> letta = core::ScriviSeInvariata(*a, m_caricata, m_campi);
         if (!letta) {
             errore = letta.causa();
@@ -370,6 +382,30 @@ bool CodeTableForm::scriviRecordModifica(const QList<SqlFragment> &collegati, bo
     }
     unita.annulla();
     return erroreDati(*errore);
+}
+
+Esito<QString> CodeTableForm::riferimentiChiaveLasciata(ADOjet_Conn &ado) const
+{
+    if (m_caricata.colonneChiave().size() != 1)
+        return QString();
+    const QString colonna = m_caricata.colonneChiave().constFirst();
+    const auto scritta = std::find_if(m_campi.cbegin(), m_campi.cend(), [&colonna](const auto &campo) {
+        return campo.first.compare(colonna, Qt::CaseInsensitive) == 0;
+    });
+    const QString vecchia = m_caricata.chiave().constFirst().toString();
+    if (scritta == m_campi.cend() || scritta->second.toString() == vecchia)
+        return QString();
+    // Claimed first, so that no save storing the old key runs between the count and the write. A
+    // key gone meanwhile is the write's to tell.
+    const Esito<bool> presente = core::PrendiCodice(ado, m_caricata.tabella(), colonna, vecchia);
+    if (!presente)
+        return presente.causa();
+    // Keys compare ignoring case: in other letters the key is the same, and what names it still
+    // finds it.
+    if (!*presente || !m_riferimentiChiave
+        || scritta->second.toString().compare(vecchia, Qt::CaseInsensitive) == 0)
+        return QString();
+    return core::RiferimentiNellUnita(*m_riferimentiChiave, vecchia);
 }
 
 bool CodeTableForm::eseguiEliminazione(const core::RigaDaEliminare &riga)

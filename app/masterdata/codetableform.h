@@ -15,6 +15,7 @@
 #include <memory>
 #include <optional>
 
+class ADOjet_Conn;
 class QAction;
 class QLabel;
 class QLineEdit;
@@ -95,6 +96,10 @@ protected:
     // Writes the edit row. `collegati` are statements that must go with it (the copies of a
     // renamed row): row and statements are written all or nothing. When one of the statements
     // fails *falliCollegati is set. A failure shows the data-error box and gives false.
+    // A change of an existing row's key is a deletion of the old key: inside the unit the old key
+    // is claimed as a deletion claims it (a save storing it elsewhere refuses at once, in the
+    // deletion's words), and the rows m_riferimentiChiave names are counted again; when one names
+    // the old key nothing is written and the check's box says so, after the unit.
     // An existing row is written only while each column the edit writes is stored as it was
     // loaded (core::ScriviSeInvariata); otherwise nothing is written, the edit goes on from the
     // row as stored, showing every column stored otherwise (mostraSalvati), and once the unit has
@@ -154,8 +159,18 @@ protected:
     // The last write left nothing to edit: the row was deleted on another workstation, or changed
     // there in a way the window cannot show (and said so).
     bool m_rigaPersa = false;
+    // The rows that name the table's key, counted before a change of the key is written; none
+    // when no row names it.
+    std::optional<core::Riferimento> m_riferimentiChiave;
     // Whether "Annulla" gives the focus back to the list.
     bool m_focusListaDopoAnnulla = true;
     // Whether the edit area is also disabled while browsing.
     bool m_disabilitaAreaInConsultazione = false;
+
+private:
+    // Inside the write's unit, when the edit changes the row's key: the old key claimed as its
+    // deletion claims it, and the check's message when a row of m_riferimentiChiave names it (an
+    // empty text when none does, or when the key is only written in other letters). A claim
+    // refused or a count failed gives its cause.
+    Esito<QString> riferimentiChiaveLasciata(ADOjet_Conn &ado) const;
 };

@@ -22,6 +22,8 @@ frmIvaCodice::frmIvaCodice(QWidget *parent)
 {
     m_disabilitaAreaInConsultazione = true;
     m_focusListaDopoAnnulla = false;
+    // A changed code is the old code deleted: refused while articles or subjects name it.
+    m_riferimentiChiave = core::Riferimento::CambioCodiceIva;
 
     lstvwTipologia = new widgets::QV_ListBox(this);
     lstvwTipologia->setObjectName(QStringLiteral("lstvwTipologia"));

@@ -8,9 +8,10 @@ namespace widgets {
 class txtEuroQV;
 }
 
-// The VAT codes (CODICI_IVA): a code typed by the user (the row's key, which may be changed),
-// a description and a rate in whole percent; code and description are stored upper-cased.
-// The copies that articles, subjects and documents keep of a code are never rewritten here.
+// The VAT codes (CODICI_IVA): a code typed by the user (the row's key, which may be changed
+// while no article or subject names it), a description and a rate in whole percent; code and
+// description are stored upper-cased. The copies that articles, subjects and documents keep of a
+// code are never rewritten here.
 class frmIvaCodice : public CodeTableForm
 {
     Q_OBJECT

@@ -1,6 +1,7 @@
 #include "codetabletest.h"
 
 #include "app/core/adojet_conn.h"
+#include "app/core/modintegrita.h"
 #include "platform/widgets/txteuroqv.h"
 
 #include <QScopeGuard>
@@ -181,25 +182,138 @@ private slots:
         }
     }
 
-    void editingMayChangeTheCodeButNotTheArticlesCopies()
+    // A changed code is the old code deleted: while an article or a subject names it the change
+    // is refused with the deletion's box and nothing is written, the edit staying for another
+    // try; a code nobody names is changed. Keys compare ignoring case: the same code written in
+    // other letters is no change.
+    void aChangedCodeIsTheOldCodeDeleted_data()
     {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("codice");     // the row edited
+        QTest::addColumn<QString>("nuovo");      // the code typed
+        QTest::addColumn<QStringList>("nomi");   // the rows that name a code
+        QTest::addColumn<QString>("righe");      // the box's table lines; none: saved
+        QTest::addColumn<QStringList>("salvati");
+        const QStringList prima{"10|IVA 10%|10", "22|IVA 22%|22", "4|IVA 4%|4", "es|ESENTE|0"};
+        for (const QString &engine : db::testing::engines()) {
+            const QByteArray e = engine.toLatin1();
+            QTest::newRow(e + " an article names it")
+                    << engine << "10" << "11"
+                    << QStringList{"INSERT INTO ARTICOLI_ANAGRAFICA (CODICE, IVA_CODICE) VALUES ('A1', '10')"}
+                    << "Nome tabella: ANAGRAFICA ARTICOLI (1 record)\n" << prima;
+            QTest::newRow(e + " a subject names it")
+                    << engine << "10" << "11"
+                    << QStringList{"INSERT INTO SOGGETTI_ANAGRAFICA (CODICE_SOGGETTO, IVA_CODICE) VALUES ('S1', '10')"}
+                    << "Nome tabella: ANAGRAFICA SOGGETTI (1 record)\n" << prima;
+            QTest::newRow(e + " articles and a subject name it in other letters")
+                    << engine << "es" << "E"
+                    << QStringList{"INSERT INTO ARTICOLI_ANAGRAFICA (CODICE, IVA_CODICE) VALUES "
+                                   "('A1', 'ES'), ('A2', 'Es')",
+                                   "INSERT INTO SOGGETTI_ANAGRAFICA (CODICE_SOGGETTO, IVA_CODICE) VALUES ('S1', 'eS')"}
+                    << "Nome tabella: ANAGRAFICA ARTICOLI (2 record)\n"
+                       "Nome tabella: ANAGRAFICA SOGGETTI (1 record)\n"
+                    << prima;
+            QTest::newRow(e + " rows name other codes")
+                    << engine << "10" << "11"
+                    << QStringList{"INSERT INTO ARTICOLI_ANAGRAFICA (CODICE, IVA_CODICE) VALUES ('A1', '22')",
+                                   "INSERT INTO SOGGETTI_ANAGRAFICA (CODICE_SOGGETTO, IVA_CODICE) VALUES ('S1', '4')"}
+                    << "" << QStringList{"11|IVA 10%|9", "22|IVA 22%|22", "4|IVA 4%|4", "es|ESENTE|0"};
+            QTest::newRow(e + " the same code in capitals")
+                    << engine << "es" << "es"
+                    << QStringList{"INSERT INTO ARTICOLI_ANAGRAFICA (CODICE, IVA_CODICE) VALUES ('A1', 'es')"}
+                    << "" << QStringList{"10|IVA 10%|10", "22|IVA 22%|22", "4|IVA 4%|4", "ES|ESENTE|9"};
+        }
+    }
+
+    void aChangedCodeIsTheOldCodeDeleted()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QString, codice);
+        QFETCH(QString, nuovo);
+        QFETCH(QStringList, nomi);
+        QFETCH(QString, righe);
+        QFETCH(QStringList, salvati);
+        VENDARO_TEST_DATABASE(database, engine);
+        const auto chiudi = qScopeGuard([this] {
+            form = nullptr;
+            programma.reset();
+        });
+        programma->usa(database);
         dati();
-        QVERIFY(programma->esegui("INSERT INTO ARTICOLI_ANAGRAFICA (CODICE, IVA_CODICE, IVA_DESCRIZIONE, "
-                                  "IVA_ALIQUOTA) VALUES ('A1', '22', 'IVA 22%', 22)"));
+        QVERIFY(programma->esegui("INSERT INTO CODICI_IVA (CODICE, DESCRIZIONE, ALIQUOTA) VALUES ('es', 'ESENTE', 0)"));
+        for (const QString &sql : nomi)
+            QVERIFY(programma->esegui(sql));
+        const auto riferimenti = [this] {
+            return programma->colonna("SELECT CODICE || '|' || IVA_CODICE FROM ARTICOLI_ANAGRAFICA UNION ALL "
+                                      "SELECT CODICE_SOGGETTO || '|' || IVA_CODICE FROM SOGGETTI_ANAGRAFICA "
+                                      "ORDER BY 1");
+        };
+        const QStringList nominati = riferimenti();
         form = apri("Codici IVA", "frmIvaCodice");
-        QVERIFY(lista()->selectByKey("22"));
+        QVERIFY(lista()->selectByKey(codice));
         premi(form, "Modifica");
-        QCOMPARE(txtCodice()->text(), QString("22"));
-        QCOMPARE(txtDescrizione()->text(), QString("IVA 22%"));
-        QCOMPARE(txtAliquota()->text(), QString("22"));
-        txtCodice()->setText("22b");
-        txtAliquota()->setText("21");
+        txtCodice()->setText(nuovo);
+        txtAliquota()->setText("9");
         premi(form, "Conferma");
-        QVERIFY(prompter->messages.isEmpty());
-        QCOMPARE(codici(), (QStringList{"10|IVA 10%|10", "22B|IVA 22%|21", "4|IVA 4%|4"}));
-        QCOMPARE(programma->colonna("SELECT IVA_CODICE || '|' || IVA_DESCRIZIONE || '|' || IVA_ALIQUOTA "
-                                    "FROM ARTICOLI_ANAGRAFICA"),
-                 QStringList{"22|IVA 22%|22"});
+        QCOMPARE(codici(), salvati);
+        QCOMPARE(riferimenti(), nominati);
+        if (righe.isEmpty()) {
+            QVERIFY2(prompter->messages.isEmpty(), qPrintable(prompter->texts().join('|')));
+            QCOMPARE(pulsantiVisibili(form), Consultazione);
+            return;
+        }
+        QCOMPARE(prompter->texts(), QStringList{"Violazione dell'integrità referenziale dei dati per:\n" + righe
+                                                + "Impossibile eliminare il record!"});
+        QCOMPARE(prompter->last().icon, platform::MsgIcon::Information);
+        // The edit stays as typed, for another code or "Annulla"; nothing is held by the refusal.
+        QCOMPARE(pulsantiVisibili(form), Modifica);
+        QCOMPARE(txtCodice()->text(), nuovo);
+        QVERIFY(!core::ado()->GestioneCommit(ADOjet_Conn::AskTransaction));
+        txtCodice()->setText(codice);
+        premi(form, "Conferma");
+        QCOMPARE(prompter->messages.size(), 1);
+        QCOMPARE(pulsantiVisibili(form), Consultazione);
+        QCOMPARE(programma->colonna("SELECT ALIQUOTA FROM CODICI_IVA WHERE CODICE=?", {codice}), QStringList{"9"});
+    }
+
+    // On the server a save of another workstation that stores the code, not committed yet, holds
+    // it as every save holds a code it stores: the change of the code is refused at once, in the
+    // deletion's words, with nothing written; once that save has ended the change goes through.
+    void aChangedCodeMeetsASaveInProgressAtOnce()
+    {
+        VENDARO_TEST_DATABASE(database, db::testing::Postgres);
+        const auto chiudi = qScopeGuard([this] {
+            form = nullptr;
+            programma.reset();
+        });
+        programma->usa(database);
+        dati();
+        // A wait for the other save would end on this time-out, with another error.
+        QSqlQuery tempo(programma->db());
+        QVERIFY(tempo.exec(QStringLiteral("SET statement_timeout = '2s'")));
+        db::testing::AltraConnessione altra(database);
+        QVERIFY2(altra.isOpen(), qPrintable(altra.error().text()));
+        form = apri("Codici IVA", "frmIvaCodice");
+        QVERIFY(lista()->selectByKey("10"));
+        premi(form, "Modifica");
+        txtCodice()->setText("11");
+
+        ADOjet_Conn altraPostazione;
+        altraPostazione.Connetti(altra.db());
+        QVERIFY(altraPostazione.GestioneCommit(ADOjet_Conn::BeginTransaction));
+        const Esito<bool> tenuto = core::TieniRiferimento(altraPostazione, QStringLiteral("CODICI_IVA"),
+                                                          QStringLiteral("CODICE"), QStringLiteral("10"));
+        QVERIFY(tenuto && *tenuto);
+        premi(form, "Conferma");
+        QCOMPARE(prompter->texts(), QStringList{"Il record è in uso da un salvataggio in corso su un'altra "
+                                                "postazione: impossibile eliminarlo o modificarlo ora"});
+        QCOMPARE(pulsantiVisibili(form), Modifica);
+        QVERIFY(altraPostazione.GestioneCommit(ADOjet_Conn::RollbackTransaction));
+        QCOMPARE(codici(), (QStringList{"10|IVA 10%|10", "22|IVA 22%|22", "4|IVA 4%|4"}));
+
+        premi(form, "Conferma");
+        QCOMPARE(prompter->messages.size(), 1);
+        QCOMPARE(codici(), (QStringList{"11|IVA 10%|10", "22|IVA 22%|22", "4|IVA 4%|4"}));
     }
 
     void aCodeInUseIsRefusedByTheDatabase()
