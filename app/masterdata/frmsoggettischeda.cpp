@@ -327,6 +327,11 @@ bool PrendiCopieScelte(frmSoggetti &frm)
             return false;
         }
         if (letta->eliminata()) {
+            // The payment list is read again: the gone type is no longer offered, nothing is
+            // selected, and its code stays shown for the next confirm to refuse until another is
+            // chosen. (The look-up boxes read their rows at every listing.)
+            if (o.casella == frm.cboTipoPagamento)
+                frm.cboTipoPagamento->setConnessione(core::vars().cnnDatabase);
             platform::MsgBox(o.scomparsa, platform::MsgButtons::OkOnly, platform::MsgIcon::Exclamation);
             if (o.sezione >= 0)
                 frm.mostraSezione(o.sezione);

@@ -582,6 +582,19 @@ private slots:
             QWidget *fuoco = QApplication::focusWidget();
             QVERIFY2(fuoco && (fuoco == box || box->isAncestorOf(fuoco)),
                      qPrintable(fuoco ? fuoco->objectName() : QStringLiteral("<nessuno>")));
+            // The payment list offers only the types stored now; a gone one is not selected.
+            QStringList offerti;
+            for (int i = 0; i < card->cboTipoPagamento->count(); ++i)
+                offerti << card->cboTipoPagamento->itemText(i);
+            const bool pagamentoEliminato = casella == QLatin1String("cboTipoPagamento");
+            QCOMPARE(offerti.contains(QStringLiteral("RB60 - Ri.Ba. 60 gg")), !pagamentoEliminato);
+            if (pagamentoEliminato)
+                QCOMPARE(card->cboTipoPagamento->currentIndex(), -1);
+            // Nothing stands in for the gone row: a second confirm is refused alike.
+            card->tlbBase_ButtonClick(QStringLiteral("Conferma"));
+            QCOMPARE(prompter.texts(), (QStringList{messaggio, messaggio}));
+            QVERIFY(card->inModifica());
+            QCOMPARE(valore(colonne, QStringLiteral("S1")), salvato);
             card->tlbBase_ButtonClick(QStringLiteral("Annulla"));
         }
         QCOMPARE(valore(colonne, QStringLiteral("S1")), salvato);
