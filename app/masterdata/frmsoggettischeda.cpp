@@ -188,9 +188,11 @@ bool ApriSchedaSoggetto(frmSoggetti &frm, bool bNuovo, bool bSfoglia, std::uniqu
             || !nuovo->update()) {
             const Errore errore = causa(nuovo.get());
             core::ChiudiRecordset(nuovo);
-            frm.annullaUnita();
+            const std::optional<Errore> rifiuto = frm.annullaUnita();
             core::ImpostaModificaToolbar(true, frm.tlbBase);
             core::ErroreGenerico(errore);
+            if (rifiuto)
+                core::ErroreDati(*rifiuto);
             return false;
         }
         frm.lblCodice->setText(codice);
