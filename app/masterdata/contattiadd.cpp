@@ -211,6 +211,8 @@ void frmContattiADD::cmdConferma_Click()
         done(QDialog::Rejected);
         return;
     }
+    if (!TipoContattoScelto(ImgCboReperibile))
+        return;
     db::Recordset &rs = *rsReperibile;
     const QString tipo = ImgCboReperibile->currentText();
     const ScritturaContatto scritta = ScriviContatto(rs, tipo, [&] {
@@ -227,22 +229,13 @@ void frmContattiADD::cmdConferma_Click()
         return ok && rs.setValue(QStringLiteral("CODICE_SOGGETTO"), m_CodSog) && rs.update();
     });
     if (scritta == ScritturaContatto::TipoScomparso) {
-        ricaricaTipi();
+        RiempiTipiContatto(ImgCboReperibile, imlReperibili);
         core::SetFocusSicuro(ImgCboReperibile);
     }
     if (scritta != ScritturaContatto::Scritta)
         return;
     core::ChiudiRecordset(rsReperibile);
     done(QDialog::Accepted);
-}
-
-void frmContattiADD::ricaricaTipi()
-{
-    const bool nuovo = m_IDReperibile == QLatin1String("0");
-    RiempiTipiContatto(ImgCboReperibile, imlReperibili,
-                       nuovo || !rsReperibile
-                               ? QString()
-                               : core::Nz(rsReperibile->value(QStringLiteral("ConstReperibile"))).toString());
 }
 
 ScritturaContatto ScriviContatto(db::Recordset &rs, const QString &tipo, const std::function<bool()> &scrivi)
@@ -298,13 +291,20 @@ void SelezionaTipoContatto(QComboBox *combo, const QString &tipo)
     combo->setCurrentIndex(index);
 }
 
-void RiempiTipiContatto(QComboBox *combo, const ListaImmagini &immagini, const QString &tipo)
+void RiempiTipiContatto(QComboBox *combo, const ListaImmagini &immagini)
 {
     CaricaTipiContatto(combo, immagini);
-    if (tipo.isEmpty())
-        combo->setCurrentIndex(combo->count() > 0 ? 0 : -1);
-    else
-        SelezionaTipoContatto(combo, tipo);
+    combo->setCurrentIndex(-1);
+}
+
+bool TipoContattoScelto(QComboBox *combo)
+{
+    if (combo->currentIndex() >= 0 || combo->count() == 0)
+        return true;
+    platform::MsgBox(QStringLiteral("Selezionare il tipo di recapito prima di memorizzare!"),
+                     platform::MsgButtons::OkOnly, platform::MsgIcon::Information);
+    core::SetFocusSicuro(combo);
+    return false;
 }
 
 void frmContattiADD::cmdAnnulla_Click()

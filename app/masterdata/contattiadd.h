@@ -35,8 +35,12 @@ void CaricaTipiContatto(QComboBox *combo, const ListaImmagini &immagini);
 // Selects the row's kind `tipo`; one the list lacks (renamed elsewhere) is added, so that the row
 // keeps what it holds.
 void SelezionaTipoContatto(QComboBox *combo, const QString &tipo);
-// Both again, after a kind was found gone: an empty `tipo` (a new row) selects the first kind.
-void RiempiTipiContatto(QComboBox *combo, const ListaImmagini &immagini, const QString &tipo);
+// After a kind was found gone: the kinds as stored now, none of them selected, so that the next
+// confirm stores only a kind the user chooses.
+void RiempiTipiContatto(QComboBox *combo, const ListaImmagini &immagini);
+// False, after its box and with the focus on the combo, when the combo offers kinds and none is
+// chosen.
+bool TipoContattoScelto(QComboBox *combo);
 
 // The contact-kind combo's keys: a kind is chosen, never typed. Only the arrow keys and Tab
 // reach it; any other key moves on as Tab does and typed characters are dropped.
@@ -89,8 +93,6 @@ protected:
 private:
     void CaricaIcone();
     void rilascia();
-    // The kinds read again, with the one the row holds (the first for a new row) selected.
-    void ricaricaTipi();
 
     QString m_IDReperibile;
     QString m_IDSezione;

@@ -146,6 +146,15 @@ frmSoggetti::frmSoggetti(QWidget *parent)
 // undoes it.
 frmSoggetti::~frmSoggetti() = default;
 
+std::optional<Errore> frmSoggetti::annullaUnita()
+{
+    std::optional<Errore> rifiuto;
+    if (m_unita && !m_unita->annulla())
+        rifiuto = m_unita->causa();
+    m_unita.reset();
+    return rifiuto;
+}
+
 void frmSoggetti::creaIntestazione()
 {
     cboTipologia = masterdata::comboBloccato(this, QStringLiteral("cboTipologia"), QStringLiteral("TipoSoggetto"),
@@ -827,11 +836,12 @@ void frmSoggetti::tlbBase_ButtonClick(const QString &key)
             if (!salvato)
                 return;
             if (m_unita && !m_unita->conferma()) {
-                // A commit the engine refused: the work is undone, not left half open.
-                if (m_unita->causa()) {
-                    core::ErroreDati(*m_unita->causa());
-                    m_unita.reset();
-                }
+                // A commit the engine refused: the work is undone, not left half open, and then
+                // told.
+                const std::optional<Errore> rifiuto = m_unita->causa();
+                annullaUnita();
+                if (rifiuto)
+                    core::ErroreDati(*rifiuto);
                 tlbBase_ButtonClick(QStringLiteral("Aggiorna"));
                 return;
             }
@@ -847,12 +857,10 @@ void frmSoggetti::tlbBase_ButtonClick(const QString &key)
             rsScheda->cancelUpdate();
             core::ChiudiRecordset(rsScheda);
         }
-        if (bModificaSoggetto && m_unita && !m_unita->annulla() && m_unita->causa()) {
-            core::ErroreDati(*m_unita->causa());
-            m_unita.reset();
+        if (const std::optional<Errore> rifiuto = annullaUnita(); rifiuto && bModificaSoggetto) {
+            core::ErroreDati(*rifiuto);
             return;
         }
-        m_unita.reset();
         bNuovoSoggetto = false;
         bModificaSoggetto = false;
         masterdata::ApriSchedaSoggetto(*this, false, true, rsScheda);

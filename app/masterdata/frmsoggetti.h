@@ -245,6 +245,10 @@ private:
     bool bModificaSoggetto = false;
     // The card's transaction, from Aggiungi or Modifica to Conferma or Annulla.
     std::optional<UnitaDiLavoro> m_unita;
+    // Undoes the card's transaction and lets it go, and with it all it holds (the subject's row, a
+    // city added and that city's lock): done before any box that ends an edit, so that nothing
+    // stays held while the box is open. The engine's refusal to undo, for that box to follow.
+    std::optional<Errore> annullaUnita();
     // The boxes the user chose a row in during the edit: only their copies are taken again.
     masterdata::Scelte m_scelte;
     bool bNuovoReperibile = false;

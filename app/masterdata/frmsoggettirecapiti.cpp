@@ -369,6 +369,10 @@ void frmSoggetti::tlbContatti_ButtonClick(int Button)
             chiudiReperibile();
             return;
         }
+        if (!TipoContattoScelto(ImgCboReperibile)) {
+            tlbContatti->setEditenabled(true); // the edit goes on
+            return;
+        }
         db::Recordset &rs = *rsReperibileDeposito;
         const QString tipo = ImgCboReperibile->currentText();
         const ScritturaContatto scritta = ScriviContatto(rs, tipo, [&] {
@@ -383,10 +387,7 @@ void frmSoggetti::tlbContatti_ButtonClick(int Button)
         });
         if (scritta != ScritturaContatto::Scritta) {
             if (scritta == ScritturaContatto::TipoScomparso) {
-                // The kinds as stored now; the row's own kind stays selected when it has one.
-                RiempiTipiContatto(ImgCboReperibile, m_immaginiReperibili,
-                                   bNuovoReperibile ? QString()
-                                                    : core::Testo(rs, QStringLiteral("ConstReperibile")));
+                RiempiTipiContatto(ImgCboReperibile, m_immaginiReperibili);
                 core::SetFocusSicuro(ImgCboReperibile);
             }
             tlbContatti->setEditenabled(true); // the edit goes on

@@ -106,10 +106,12 @@ bool BloccaCitta(const QString &citta, Errore *errore)
         return false;
     }
     QSqlQuery q(cnn);
-    // Keyed on the city as the count compares it, letter case aside; a name space of its own.
+    // Keyed on the city folded by the server as its count compares it (citext: the lower case of
+    // the database), so that every spelling the count takes for one city takes one lock; a name
+    // space of its own.
     if (!db::exec(q, QStringLiteral("SELECT pg_advisory_xact_lock(hashtext(CAST(? AS text)), "
-                                    "hashtext(CAST(? AS text)))"),
-                  {QStringLiteral("CITTA"), citta.toLower()})) {
+                                    "hashtext(lower(CAST(? AS citext))))"),
+                  {QStringLiteral("CITTA"), citta})) {
         *errore = Errore(q.lastError());
         return false;
     }
@@ -184,10 +186,13 @@ bool ApriSchedaSoggetto(frmSoggetti &frm, bool bNuovo, bool bSfoglia, std::uniqu
         const QString codice = core::GeneraCodice();
         if (!nuovo || !nuovo->addNew() || !nuovo->setValue(QStringLiteral("CODICE_SOGGETTO"), codice)
             || !nuovo->update()) {
-            core::ErroreGenerico(causa(nuovo.get()));
+            const Errore errore = causa(nuovo.get());
             core::ChiudiRecordset(nuovo);
-            frm.m_unita.reset();
+            const std::optional<Errore> rifiuto = frm.annullaUnita();
             core::ImpostaModificaToolbar(true, frm.tlbBase);
+            core::ErroreGenerico(errore);
+            if (rifiuto)
+                core::ErroreDati(*rifiuto);
             return false;
         }
         frm.lblCodice->setText(codice);
@@ -202,17 +207,18 @@ bool ApriSchedaSoggetto(frmSoggetti &frm, bool bNuovo, bool bSfoglia, std::uniqu
             // A read that found no row: the subject was deleted on another workstation since the
             // list was read.
             const bool eliminato = rs && rs->isOpen() && !bNuovo;
+            const Errore errore = causa(rs.get());
+            core::ChiudiRecordset(rs);
+            // Nothing to edit (the row is gone, or another workstation holds it): the card's
+            // transaction ends here, before the box, and the card goes back to browsing, the list
+            // read again when the subject is gone.
+            const std::optional<Errore> rifiuto = frm.annullaUnita();
             if (eliminato)
                 frmSoggetti::AvvisaSoggettoEliminato();
             else
-                core::ErroreAggiornamento(causa(rs.get()));
-            core::ChiudiRecordset(rs);
-            // Nothing to edit (the row is gone, or another workstation holds it): the card's
-            // transaction ends here and the card goes back to browsing, the list read again when
-            // the subject is gone.
-            if (frm.m_unita && !frm.m_unita->annulla() && frm.m_unita->causa())
-                core::ErroreDati(*frm.m_unita->causa());
-            frm.m_unita.reset();
+                core::ErroreAggiornamento(errore);
+            if (rifiuto)
+                core::ErroreDati(*rifiuto);
             ApriSchedaSoggetto(frm, false, true, rs);
             if (eliminato)
                 frm.tlbBase_ButtonClick(QStringLiteral("Aggiorna"));
@@ -327,6 +333,11 @@ bool PrendiCopieScelte(frmSoggetti &frm)
             return false;
         }
         if (letta->eliminata()) {
+            // The payment list is read again: the gone type is no longer offered, nothing is
+            // selected, and its code stays shown for the next confirm to refuse until another is
+            // chosen. (The look-up boxes read their rows at every listing.)
+            if (o.casella == frm.cboTipoPagamento)
+                frm.cboTipoPagamento->setConnessione(core::vars().cnnDatabase);
             platform::MsgBox(o.scomparsa, platform::MsgButtons::OkOnly, platform::MsgIcon::Exclamation);
             if (o.sezione >= 0)
                 frm.mostraSezione(o.sezione);
@@ -390,11 +401,14 @@ QString SalvaSchedaSoggetto(frmSoggetti &frm, std::unique_ptr<db::Recordset> &rs
         errore = causa(rs.get());
     }
     if (!ok) {
-        core::ErroreDati(errore);
         if (rs)
             rs->cancelUpdate();
         core::ChiudiRecordset(rs);
-        frm.m_unita.reset();
+        // Nothing stays held while the box is open: not the subject, nor a city added and its lock.
+        const std::optional<Errore> rifiuto = frm.annullaUnita();
+        core::ErroreDati(errore);
+        if (rifiuto)
+            core::ErroreDati(*rifiuto);
         return QString();
     }
     const QString codice = rs->value(QStringLiteral("CODICE_SOGGETTO")).toString();

@@ -350,23 +350,22 @@ private slots:
     }
 
     // A kind deleted on another workstation after the window listed it: the confirm writes
-    // nothing, says so, and offers the kinds as stored, the row's own selected (the first for a new
-    // row); the edit goes on and a kind still stored is then written.
+    // nothing, says so, and offers the kinds as stored with none selected; a confirm without a
+    // kind asks for one and writes nothing; the edit goes on and a kind still stored is written.
     void aKindDeletedSinceTheListWasRead_data()
     {
         QTest::addColumn<QString>("engine");
         QTest::addColumn<QString>("finestra"); // "scheda" or "dialogo"
         QTest::addColumn<QString>("riga");     // the contact changed, or empty for a new one
-        QTest::addColumn<QString>("dopo");     // the kind selected after the refusal
         for (const QString &engine : db::testing::engines()) {
-            const auto riga = [&](const char *finestra, const char *contatto, const char *dopo) {
+            const auto riga = [&](const char *finestra, const char *contatto) {
                 QTest::addRow("%s, %s, %s", qPrintable(engine), finestra, *contatto ? "modifica" : "nuovo")
-                        << engine << QString(finestra) << QString(contatto) << QString(dopo);
+                        << engine << QString(finestra) << QString(contatto);
             };
-            riga("scheda", "", "CELLULARE");
-            riga("scheda", "R1", "FAX");
-            riga("dialogo", "", "CELLULARE");
-            riga("dialogo", "R1", "FAX");
+            riga("scheda", "");
+            riga("scheda", "R1");
+            riga("dialogo", "");
+            riga("dialogo", "R1");
         }
     }
     void aKindDeletedSinceTheListWasRead()
@@ -374,7 +373,6 @@ private slots:
         QFETCH(QString, engine);
         QFETCH(QString, finestra);
         QFETCH(QString, riga);
-        QFETCH(QString, dopo);
         VENDARO_TEST_DATABASE(database, engine);
         const auto chiudi = qScopeGuard([this] { programma.reset(); });
         programma->usa(database);
@@ -435,7 +433,19 @@ private slots:
         QCOMPARE(prompter.last().icon, MsgIcon::Exclamation);
         QCOMPARE(reperibili(), prima);
         QCOMPARE(tipi->findText(QStringLiteral("POSTA ELETTRONICA")), -1);
-        QCOMPARE(tipi->currentText(), dopo);
+        QVERIFY(tipi->findText(QStringLiteral("CELLULARE")) >= 0);
+        QCOMPARE(tipi->currentIndex(), -1);
+        QCOMPARE(tipi->currentText(), QString());
+        if (card)
+            QVERIFY(card->tlbContatti->editenabled());
+        else
+            QCOMPARE(dialogo->result(), int(QDialog::Rejected));
+
+        const QString scegliere = QStringLiteral("Selezionare il tipo di recapito prima di memorizzare!");
+        conferma();
+        QCOMPARE(prompter.texts(), (QStringList{scomparso, scegliere}));
+        QCOMPARE(prompter.last().icon, MsgIcon::Information);
+        QCOMPARE(reperibili(), prima);
         if (card)
             QVERIFY(card->tlbContatti->editenabled());
         else
@@ -444,7 +454,7 @@ private slots:
         // The edit goes on: a kind still stored is written.
         tipi->setCurrentIndex(tipi->findText(QStringLiteral("CELLULARE")));
         conferma();
-        QCOMPARE(prompter.texts(), QStringList{scomparso});
+        QCOMPARE(prompter.texts(), (QStringList{scomparso, scegliere}));
         QCOMPARE(programma->colonna(QStringLiteral("SELECT ConstReperibile || '|' || Numero FROM REPERIBILI "
                                                    "WHERE Numero='1'")),
                  QStringList{"CELLULARE|1"});

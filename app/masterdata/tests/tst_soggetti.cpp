@@ -582,6 +582,19 @@ private slots:
             QWidget *fuoco = QApplication::focusWidget();
             QVERIFY2(fuoco && (fuoco == box || box->isAncestorOf(fuoco)),
                      qPrintable(fuoco ? fuoco->objectName() : QStringLiteral("<nessuno>")));
+            // The payment list offers only the types stored now; a gone one is not selected.
+            QStringList offerti;
+            for (int i = 0; i < card->cboTipoPagamento->count(); ++i)
+                offerti << card->cboTipoPagamento->itemText(i);
+            const bool pagamentoEliminato = casella == QLatin1String("cboTipoPagamento");
+            QCOMPARE(offerti.contains(QStringLiteral("RB60 - Ri.Ba. 60 gg")), !pagamentoEliminato);
+            if (pagamentoEliminato)
+                QCOMPARE(card->cboTipoPagamento->currentIndex(), -1);
+            // Nothing stands in for the gone row: a second confirm is refused alike.
+            card->tlbBase_ButtonClick(QStringLiteral("Conferma"));
+            QCOMPARE(prompter.texts(), (QStringList{messaggio, messaggio}));
+            QVERIFY(card->inModifica());
+            QCOMPARE(valore(colonne, QStringLiteral("S1")), salvato);
             card->tlbBase_ButtonClick(QStringLiteral("Annulla"));
         }
         QCOMPARE(valore(colonne, QStringLiteral("S1")), salvato);
@@ -736,31 +749,43 @@ private slots:
     // Two workstations that both counted the city as missing: the one whose save adds it second
     // waits for the first one's commit, counts it and adds nothing. The other workstation here is
     // a save between its own adding of the city and its commit, holding the city as every save
-    // that adds it does.
+    // that adds it does; it spells the city in other letters, which the count takes for the same
+    // city, and so does the lock.
+    void twoWorkstationsAddingTheSameCityAddItOnce_data()
+    {
+        QTest::addColumn<QString>("scritta"); // the city as this card has it
+        QTest::addColumn<QString>("altra");   // as the other workstation stores it
+        QTest::newRow("same letters") << QStringLiteral("Monza") << QStringLiteral("Monza");
+        QTest::newRow("accented capital") << QStringLiteral("CITTÀ") << QStringLiteral("Città");
+        QTest::newRow("dotted capital I") << QStringLiteral("İSTANBUL") << QStringLiteral("istanbul");
+    }
     void twoWorkstationsAddingTheSameCityAddItOnce()
     {
+        QFETCH(QString, scritta);
+        QFETCH(QString, altra);
         VENDARO_TEST_DATABASE(database, db::testing::Postgres);
         const auto chiudi = qScopeGuard([this] { programma.reset(); });
         programma->usa(database);
         semina();
         std::promise<QString> tenuta;
         std::future<QString> tenutaPronta = tenuta.get_future();
-        std::thread altraPostazione([&database, &tenuta] {
+        std::thread altraPostazione([&database, &tenuta, altra] {
             const QString nome = QStringLiteral("tst_soggetti_citta");
             QString esito;
             {
                 if (const QSqlError e = db::openDatabase(database.connection(), nome); e.isValid())
                     esito = e.text();
                 QSqlDatabase d = QSqlDatabase::database(nome, false);
+                QSqlQuery blocco(d);
                 QSqlQuery q(d);
-                if (esito.isEmpty()
-                    && !(d.transaction()
-                         && q.exec(QStringLiteral("SELECT pg_advisory_xact_lock(hashtext(CAST('CITTA' AS text)), "
-                                                  "hashtext(CAST('monza' AS text)))"))
-                         && q.exec(QStringLiteral("INSERT INTO Citta (CODICE, Citta, Provincia, CAP, Regione, "
-                                                  "Stato, IDStato) VALUES ('C9', 'Monza', 'MI', '20100', "
-                                                  "'Lombardia', 'Italia', 'IT')"))))
-                    esito = q.lastError().text() + d.lastError().text();
+                blocco.prepare(QStringLiteral("SELECT pg_advisory_xact_lock(hashtext(CAST('CITTA' AS text)), "
+                                              "hashtext(lower(CAST(? AS citext))))"));
+                blocco.addBindValue(altra);
+                q.prepare(QStringLiteral("INSERT INTO Citta (CODICE, Citta, Provincia, CAP, Regione, Stato, "
+                                         "IDStato) VALUES ('C9', ?, 'MI', '20100', 'Lombardia', 'Italia', 'IT')"));
+                q.addBindValue(altra);
+                if (esito.isEmpty() && !(d.transaction() && blocco.exec() && q.exec()))
+                    esito = blocco.lastError().text() + q.lastError().text() + d.lastError().text();
                 tenuta.set_value(esito);
                 if (esito.isEmpty()) {
                     QThread::msleep(700);
@@ -775,7 +800,7 @@ private slots:
         frmSoggetti *card = apri();
         card->tlbBase_ButtonClick(QStringLiteral("Modifica"));
         QVERIFY(card->inModifica());
-        card->cboCitta->setText(QStringLiteral("Monza"));
+        card->cboCitta->setText(scritta);
         card->cboProvincia->setText(QStringLiteral("MI"));
         card->cboCAP->setText(QStringLiteral("20100"));
         card->cboRegione->setText(QStringLiteral("Lombardia"));
@@ -786,8 +811,76 @@ private slots:
         QCOMPARE(prompter.texts(), QStringList{"I dati relativi alla città non sono presenti in archivio.\n"
                                                "Aggiungere questi dati per un successivo riutilizzo?"});
         QVERIFY(!card->inModifica());
+        QCOMPARE(programma->colonna(QStringLiteral("SELECT CODICE || '|' || Citta FROM Citta WHERE CODICE<>'C1'")),
+                 QStringList{QStringLiteral("C9|") + altra});
+        QCOMPARE(valore(QStringLiteral("Citta"), QStringLiteral("S3")), scritta);
+    }
+
+    // A save the engine refuses after the city was added: the card's transaction is undone before
+    // its box shows, so that while the box is open nothing is held: another workstation stores the
+    // subject and adds that city at once.
+    void aRefusedSaveHoldsNothingWhileItsBoxIsOpen_data() { db::testing::addEngineRows(); }
+    void aRefusedSaveHoldsNothingWhileItsBoxIsOpen()
+    {
+        QFETCH(QString, engine);
+        VENDARO_TEST_DATABASE(database, engine);
+        const auto chiudi = qScopeGuard([this] { programma.reset(); });
+        programma->usa(database);
+        semina();
+        const bool server = engine == db::testing::Postgres;
+        db::testing::AltraConnessione altra(database);
+        QVERIFY2(altra.isOpen(), qPrintable(altra.error().text()));
+        platform::FakePrompter prompter;
+        frmSoggetti *card = apri();
+        card->tlbBase_ButtonClick(QStringLiteral("Modifica"));
+        QVERIFY(card->inModifica());
+        QCOMPARE(card->lblCodice->text(), QStringLiteral("S3"));
+        card->cboCitta->setText(QStringLiteral("Monza"));
+        // A name longer than the column: the engine refuses the row after the city was added.
+        card->cboRagioneSociale->lineEdit()->setMaxLength(500);
+        card->cboRagioneSociale->setText(QString(150, QLatin1Char('x')));
+        bool unitaAperta = true;
+        QStringList altraPostazione;
+        prompter.onMessage = [&](const platform::Message &m) {
+            if (m.icon != MsgIcon::Critical)
+                return;
+            unitaAperta = ado().GestioneCommit(ADOjet_Conn::AskTransaction);
+            // The other workstation's save of the subject and of the same city, waiting for nothing.
+            QSqlQuery q(altra.db());
+            const QStringList passi = {
+                    server ? QStringLiteral("BEGIN") : QStringLiteral("PRAGMA busy_timeout = 200"),
+                    server ? QStringLiteral("SET LOCAL lock_timeout = '200ms'") : QStringLiteral("BEGIN IMMEDIATE"),
+                    QStringLiteral("UPDATE SOGGETTI_ANAGRAFICA SET Notes='altra' WHERE CODICE_SOGGETTO='S3'"),
+                    server ? QStringLiteral("SELECT pg_advisory_xact_lock(hashtext(CAST('CITTA' AS text)), "
+                                            "hashtext(lower(CAST('MONZA' AS citext))))")
+                           : QStringLiteral("SELECT 1"),
+                    QStringLiteral("INSERT INTO Citta (CODICE, Citta, Provincia, CAP, Regione, Stato, IDStato) "
+                                   "VALUES ('C9', 'Monza', '', '', '', '', '')"),
+                    QStringLiteral("COMMIT"),
+            };
+            for (const QString &passo : passi) {
+                if (!q.exec(passo)) {
+                    altraPostazione << passo + QStringLiteral(": ") + q.lastError().text();
+                    q.exec(QStringLiteral("ROLLBACK"));
+                    return;
+                }
+            }
+        };
+        prompter.answers.enqueue(MsgResult::Yes);
+        card->tlbBase_ButtonClick(QStringLiteral("Conferma"));
+        QCOMPARE(prompter.messages.size(), 2);
+        QCOMPARE(prompter.messages.at(0).text, QStringLiteral("I dati relativi alla città non sono presenti in "
+                                                              "archivio.\nAggiungere questi dati per un "
+                                                              "successivo riutilizzo?"));
+        QCOMPARE(prompter.messages.at(1).title, QStringLiteral("Intercettazione Errori DATI"));
+        QCOMPARE(altraPostazione, QStringList());
+        QVERIFY(!unitaAperta);
+        QVERIFY(!card->inModifica());
         QCOMPARE(programma->colonna(QStringLiteral("SELECT CODICE FROM Citta WHERE Citta='Monza'")),
                  QStringList{"C9"});
+        QCOMPARE(valore(QStringLiteral("RAGIONE_SOCIALE || '|' || COALESCE(Citta, '') || '|' || Notes"),
+                        QStringLiteral("S3")),
+                 QStringLiteral("Gamma snc||altra"));
     }
 
     // A copy the subject holds, older than the row it came from (a rate of 20 where its VAT code
