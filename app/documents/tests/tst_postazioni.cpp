@@ -900,8 +900,10 @@ private slots:
     // A code chosen in a window and deleted on another workstation before its save holds it: the
     // save writes nothing and the window says so in its own words once no unit of work is open.
     // The card's edit holds its unit from "Aggiungi" or "Modifica" (on the file the one writer's),
-    // so its codes are deleted before "Conferma"; a line window's checks look its VAT code up at
-    // "Conferma", so that one is deleted while the window's question waits for the user.
+    // so its codes are deleted before "Conferma"; the card stays in its edit with what was typed,
+    // the box of the code gone no longer offering it, and another choice is saved. A line window's
+    // checks look its VAT code up at "Conferma", so that one is deleted while the window's question
+    // waits for the user.
     void codeDeletedBeforeItsSave_data()
     {
         QTest::addColumn<QString>("engine");
@@ -991,7 +993,46 @@ private slots:
             card->cboTipoPagamento->setCodicePagamento(QStringLiteral("TRE"));
             eliminaAltrove();
             card->tlbBase_ButtonClick(QStringLiteral("Conferma"));
+            // Still in the edit, its unit open, with what was typed.
+            QVERIFY(card->inModifica());
+            QCOMPARE(aperta, QList<bool>{true});
+            aperta.clear();
+            QCOMPARE(prompter->texts(), QStringList{box});
+            QCOMPARE(ordinato(), prima);
+            QCOMPARE(card->cboCodice->text(), QStringLiteral("S3"));
+            QCOMPARE(card->cboIva->text(), aliquota);
+            QCOMPARE(card->cboTipoPagamento->CodicePagamento(), QStringLiteral("TRE"));
+            const bool tipoOfferto = card->cboTipoPagamento->findText(QStringLiteral("TRE"), Qt::MatchStartsWith) >= 0;
+            QCOMPARE(tipoOfferto, !elimina.contains(QStringLiteral("TipiPagamenti")));
+            // Another choice in place of the code gone is saved.
+            if (elimina.contains(QStringLiteral("SOGGETTI"))) {
+                esegui(QStringLiteral("INSERT INTO SOGGETTI_ANAGRAFICA (CODICE_SOGGETTO, RAGIONE_SOCIALE) "
+                                      "VALUES ('S2', 'Beta spa')"));
+                card->cboCodice->setText(QStringLiteral("S2"));
+                card->cboRagioneSociale->setText(QStringLiteral("Beta spa"));
+            } else if (elimina.contains(QStringLiteral("TipiPagamenti"))) {
+                card->cboTipoPagamento->setCodicePagamento(QString());
+            } else {
+                card->cboIva->setText(QStringLiteral("22"));
+                card->lblIVAPerc->setText(QStringLiteral("22"));
+            }
+            prompter->messages.clear();
+            card->tlbBase_ButtonClick(QStringLiteral("Conferma"));
+            QCOMPARE(prompter->texts(), QStringList());
             QVERIFY(!card->inModifica());
+            QCOMPARE(colonna(QStringLiteral("SELECT COUNT(*) FROM FATTURE_ATTIVE_TESTA")),
+                     QStringList{finestra == QLatin1String("Aggiungi") ? "2" : "1"});
+            QCOMPARE(colonna(QStringLiteral("SELECT CLI_CODICE_SOGGETTO || ' ' || CLI_IVA_CODICE || ' ' || "
+                                            "COALESCE(CLI_PAGAMENTO_CODICE, '') FROM FATTURE_ATTIVE_TESTA "
+                                            "WHERE CODICE = '%1'")
+                                     .arg(card->lblUnivoco->text())),
+                     QStringList{elimina.contains(QStringLiteral("SOGGETTI"))
+                                         ? "S2 22 TRE"
+                                         : (elimina.contains(QStringLiteral("TipiPagamenti"))
+                                                    ? "S3 22 "
+                                                    : "S3 22 TRE")});
+            QVERIFY(!core::ado()->GestioneCommit(ADOjet_Conn::AskTransaction));
+            return;
         } else if (finestra == QLatin1String("articolo") || finestra == QLatin1String("RA")) {
             frmDocumentiInserisciArticolo *f = nullptr;
             if (finestra == QLatin1String("articolo")) {
