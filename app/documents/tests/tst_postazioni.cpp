@@ -1391,19 +1391,26 @@ private slots:
         QCOMPARE(prompter->texts(), QStringList());
     }
 
-    // A payment committed on another workstation after the invoice was read for its deadlines to
-    // be made again, and before they are deleted: the deletion counts it, the generator refuses
-    // with its warning, the line's change is undone and the payment keeps its deadline.
+    // A payment or a bank receipt committed on another workstation after the invoice was read for
+    // its deadlines to be made again, and before they are deleted: the deletion counts it, the
+    // generator refuses with its warning, the line's change is undone and the deadline stays. The
+    // payment type read is held from that read on: its deletion there is refused at once, and the
+    // deadlines are made from it.
     void paymentCommittedWhileTheDeadlinesAreMadeAgain_data()
     {
         QTest::addColumn<QString>("via");
-        QTest::newRow("line added") << "aggiunta";
-        QTest::newRow("line deleted") << "eliminata";
+        QTest::addColumn<QString>("altrove");
+        QTest::newRow("line added, payment") << "aggiunta" << "pagamento";
+        QTest::newRow("line deleted, payment") << "eliminata" << "pagamento";
+        QTest::newRow("line added, receipt") << "aggiunta" << "ricevuta";
+        QTest::newRow("line deleted, receipt") << "eliminata" << "ricevuta";
+        QTest::newRow("line added, payment type deleted") << "aggiunta" << "tipo";
     }
 
     void paymentCommittedWhileTheDeadlinesAreMadeAgain()
     {
         QFETCH(QString, via);
+        QFETCH(QString, altrove);
         VENDARO_TEST_DATABASE(database, db::testing::Postgres);
         const auto chiudi = qScopeGuard([this] {
             payments::PrimaDiPrendereLeScadenze() = nullptr;
@@ -1447,14 +1454,28 @@ private slots:
                 return;
             QSqlDatabase altraDb = altra.db();
             QSqlQuery paga(altraDb);
+            if (altrove == QLatin1String("tipo")) {
+                // The payment types window's deletion claims the row first.
+                pagata = altraDb.transaction()
+                        && paga.exec(QStringLiteral("SELECT Codice FROM TipiPagamenti WHERE Codice = 'RD' "
+                                                    "FOR UPDATE NOWAIT"))
+                        && paga.exec(QStringLiteral("DELETE FROM TipiPagamenti WHERE Codice = 'RD'"))
+                        && altraDb.commit();
+                if (!*pagata)
+                    altraDb.rollback();
+                return;
+            }
+            const bool ricevuta = altrove == QLatin1String("ricevuta");
             pagata = altraDb.transaction()
                     && paga.exec(QStringLiteral("SELECT CODICE FROM SCADENZE WHERE CODICE = 'S1' "
                                                 "FOR UPDATE NOWAIT"))
-                    && paga.exec(QStringLiteral("INSERT INTO SCADENZE_PAGAMENTI (CODICE, CODICE_SCADENZA, "
-                                                "MOVIMENTO_IMPORTO, MOVIMENTO_DATA, ABBUONO, ENTRATA) "
-                                                "VALUES ('P1', 'S1', 400000, 20240615, 0, 1)"))
-                    && paga.exec(QStringLiteral("UPDATE SCADENZE SET SCADENZA_IMPORTO_PAGATO = 400000 "
-                                                "WHERE CODICE = 'S1'"))
+                    && (ricevuta
+                        || paga.exec(QStringLiteral("INSERT INTO SCADENZE_PAGAMENTI (CODICE, CODICE_SCADENZA, "
+                                                    "MOVIMENTO_IMPORTO, MOVIMENTO_DATA, ABBUONO, ENTRATA) "
+                                                    "VALUES ('P1', 'S1', 400000, 20240615, 0, 1)")))
+                    && paga.exec(ricevuta ? QStringLiteral("UPDATE SCADENZE SET RIBA_EMESSA = 1 WHERE CODICE = 'S1'")
+                                          : QStringLiteral("UPDATE SCADENZE SET SCADENZA_IMPORTO_PAGATO = 400000 "
+                                                           "WHERE CODICE = 'S1'"))
                     && altraDb.commit();
         };
 
@@ -1468,9 +1489,20 @@ private slots:
         } else {
             card->schedaRighe->tlbArticoli_ButtonClick(3);
         }
+        if (altrove == QLatin1String("tipo")) {
+            QCOMPARE(pagata, std::optional<bool>(false));
+            QCOMPARE(prompter->texts(), QStringList{"Inserimento effettuato correttamente"});
+            QCOMPARE(colonna(QStringLiteral("SELECT Codice FROM TipiPagamenti")), QStringList{"RD"});
+            QCOMPARE(colonna(QStringLiteral("SELECT CODICE_SOGGETTO || ' ' || CAST(SCADENZA_IMPORTO_ATTIVO AS TEXT) "
+                                            "FROM SCADENZE WHERE CODICE <> 'S1'")),
+                     QStringList{"S2 1220000"});
+            return;
+        }
         QCOMPARE(pagata, std::optional<bool>(true));
-        const QString pagate = QStringLiteral(
-                "Con queste scadenze risultano almeno parzialmente pagate!\nNon è possibile procedere!");
+        const QString pagate = altrove == QLatin1String("ricevuta")
+                ? QStringLiteral("Per queste scadenze risultano Ri.Ba. già emesse!\nNon è possibile procedere!")
+                : QStringLiteral("Con queste scadenze risultano almeno parzialmente pagate!\n"
+                                 "Non è possibile procedere!");
         QStringList boxes{pagate};
         if (via == QLatin1String("eliminata"))
             boxes.prepend(QStringLiteral("Eliminare definitivamente la riga della Fattura selezionata"));
@@ -1481,8 +1513,9 @@ private slots:
         QCOMPARE(colonna(QStringLiteral("SELECT P.CODICE || ' ' || S.CODICE || ' ' || "
                                         "S.SCADENZA_IMPORTO_PAGATO FROM SCADENZE_PAGAMENTI P "
                                         "LEFT JOIN SCADENZE S ON S.CODICE = P.CODICE_SCADENZA")),
-                 QStringList{"P1 S1 400000"});
-        QCOMPARE(colonna(QStringLiteral("SELECT CODICE FROM SCADENZE")), QStringList{"S1"});
+                 altrove == QLatin1String("ricevuta") ? QStringList() : QStringList{"P1 S1 400000"});
+        QCOMPARE(colonna(QStringLiteral("SELECT CODICE || ' ' || CAST(RIBA_EMESSA AS TEXT) FROM SCADENZE")),
+                 QStringList{altrove == QLatin1String("ricevuta") ? "S1 1" : "S1 0"});
     }
 
     // A box of the card's Conferma waits for the user without the year's numbering: meanwhile
