@@ -140,12 +140,13 @@ struct CodiceTesta
 const QList<CodiceTesta> &codiciTesta()
 {
     static const QList<CodiceTesta> codici = {
-            {CodiceTestaAssente::Cliente, &ClienteDocumento::codiceSoggetto, "CLI_CODICE_SOGGETTO", "SOGGETTI_ANAGRAFICA", "CODICE_SOGGETTO",
+            {CodiceTestaAssente::Cliente, &ClienteDocumento::codiceSoggetto, "CLI_CODICE_SOGGETTO",
+             "SOGGETTI_ANAGRAFICA", "CODICE_SOGGETTO",
              QStringLiteral("Selezionate il Cliente prima di memorizzare l'ordine")},
             {CodiceTestaAssente::Iva, &ClienteDocumento::ivaCodice, "CLI_IVA_CODICE", "CODICI_IVA", "CODICE",
              masterdata::CodiceIvaSconosciuto()},
-            {CodiceTestaAssente::Pagamento, &ClienteDocumento::pagamentoCodice, "CLI_PAGAMENTO_CODICE", "TipiPagamenti", "Codice",
-             QStringLiteral("Il tipo di pagamento inserito non esiste!")},
+            {CodiceTestaAssente::Pagamento, &ClienteDocumento::pagamentoCodice, "CLI_PAGAMENTO_CODICE",
+             "TipiPagamenti", "Codice", QStringLiteral("Il tipo di pagamento inserito non esiste!")},
     };
     return codici;
 }

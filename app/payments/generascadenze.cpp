@@ -3,8 +3,8 @@
 
 #include "app/core/adojet_conn.h"
 #include "app/core/generale.h"
-#include "app/core/modintegrita.h"
 #include "app/core/gestioneerrori.h"
+#include "app/core/modintegrita.h"
 #include "app/core/recordsetutil.h"
 #include "app/core/unitadilavoro.h"
 #include "app/masterdata/limiticampi.h"
