@@ -21,6 +21,7 @@ struct Conteggio
     const char *tabella; // the table and column that refer to the code
     const char *colonna;
     const char *riga;    // the message's line for the table
+    bool soloEliminazione = false; // counted before a deletion, not before a change of category
 };
 
 QList<Conteggio> conteggi(Riferimento riferimento)
@@ -47,7 +48,10 @@ QList<Conteggio> conteggi(Riferimento riferimento)
     case Riferimento::CategoriaPagamenti:
         return {{"TIPIPAGAMENTI", "CAT", "Nome tabella: ANAGRAFICA PAGAMENTI ("}};
     case Riferimento::Pagamento:
-        return {{"SOGGETTI_ANAGRAFICA", "CodicePagamento", "Nome tabella: SOGGETTI ANAGRAFICA ("}};
+        // The invoices' deadlines are made from the type their head names: it is kept while one
+        // does. They copy nothing of its category.
+        return {{"SOGGETTI_ANAGRAFICA", "CodicePagamento", "Nome tabella: SOGGETTI ANAGRAFICA ("},
+                {"FATTURE_ATTIVE_TESTA", "CLI_PAGAMENTO_CODICE", "Nome tabella: FATTURE ATTIVE (", true}};
     }
     return {};
 }
@@ -99,13 +103,15 @@ QString righeDi(const QList<Conteggio> &tabelle, const QVariantList &numeri)
 
 // Counts each table that may name the code, in one statement kept prepared: the message's lines
 // of those that use it, an empty text when none does. Before the question and again inside the
-// deletion's unit.
-Esito<QString> conta(Riferimento riferimento, const QString &codice)
+// deletion's unit; before a change of category, only the tables that change refers to.
+Esito<QString> conta(Riferimento riferimento, const QString &codice, bool cambioCategoria)
 {
     ADOjet_Conn *ado = core::ado();
     if (!ado)
         return Errore(91, QStringLiteral("Nessun accesso ai dati"));
-    const QList<Conteggio> tabelle = conteggi(riferimento);
+    QList<Conteggio> tabelle = conteggi(riferimento);
+    if (cambioCategoria)
+        tabelle.removeIf([](const Conteggio &c) { return c.soloEliminazione; });
     const SqlFragment sql = sqlConta(tabelle, codice);
     const Esito<QVariantList> numeri = leggiRiga(*ado, sql.text, sql.values);
     if (!numeri)
@@ -124,7 +130,7 @@ QString messaggio(const QString &righe, bool cambioCategoria)
 // Tells the user about the tables that use the code.
 bool verifica(Riferimento riferimento, const QString &codice, bool cambioCategoria = false)
 {
-    const Esito<QString> righe = conta(riferimento, codice);
+    const Esito<QString> righe = conta(riferimento, codice, cambioCategoria);
     if (!righe) {
         core::ErroreGenerico(righe.causa());
         return true;
@@ -184,7 +190,7 @@ bool IntegritaPagamento(const QString &codice, qint16 modo)
 
 Esito<QString> RiferimentiNellUnita(Riferimento riferimento, const QString &codice, bool cambioCategoria)
 {
-    const Esito<QString> righe = conta(riferimento, codice);
+    const Esito<QString> righe = conta(riferimento, codice, cambioCategoria);
     if (!righe || righe->isEmpty())
         return righe;
     return messaggio(*righe, cambioCategoria);
@@ -231,12 +237,18 @@ Esito<bool> TieniRiferimento(ADOjet_Conn &ado, const QString &tabella, const QSt
     return *assente < 0;
 }
 
-Esito<qsizetype> TieniRiferimenti(ADOjet_Conn &ado, const QList<CodiceRiferito> &codici)
+QString SqlTieniRiferimento(const ADOjet_Conn &ado, const QString &tabella, const QString &colonna,
+                            const QString &espressione)
 {
     // The file's one writer holds every row from the begin: there each row is only read.
     const QString presa = db::engineOf(ado.database()) == db::Engine::PostgreSQL
             ? QStringLiteral(" FOR KEY SHARE NOWAIT")
             : QString();
+    return QStringLiteral("(SELECT 1 FROM %1 WHERE %2=%3%4)").arg(tabella, colonna, espressione, presa);
+}
+
+Esito<qsizetype> TieniRiferimenti(ADOjet_Conn &ado, const QList<CodiceRiferito> &codici)
+{
     QStringList righe;
     QVariantList valori;
     QList<qsizetype> posizioni;
@@ -244,7 +256,7 @@ Esito<qsizetype> TieniRiferimenti(ADOjet_Conn &ado, const QList<CodiceRiferito> 
         const CodiceRiferito &c = codici.at(i);
         if (c.codice.isNull() || c.codice.toString().isEmpty())
             continue;
-        righe.append(QStringLiteral("(SELECT 1 FROM %1 WHERE %2=?%3)").arg(c.tabella, c.colonna, presa));
+        righe.append(SqlTieniRiferimento(ado, c.tabella, c.colonna, QStringLiteral("?")));
         valori.append(c.codice);
         posizioni.append(i);
     }

@@ -41,7 +41,8 @@ bool IntegritaCodiceIva(const QString &codice);
 bool IntegritaArticolo(const QString &codice);
 bool IntegritaReperibile(const QString &codice);
 bool IntegritaCategoriaPagamenti(const QString &codice);
-// Modo 0: before a payment type is deleted; any other modo: before its category is changed,
+// Modo 0: before a payment type is deleted, counting the subjects and the invoices that name it;
+// any other modo: before its category is changed, counting the subjects alone,
 // with the message saying so.
 bool IntegritaPagamento(const QString &codice, qint16 modo = 0);
 
@@ -75,6 +76,13 @@ Esito<bool> PrendiCodice(ADOjet_Conn &ado, const QString &tabella, const QString
 // empty code names no row and holds nothing (true).
 Esito<bool> TieniRiferimento(ADOjet_Conn &ado, const QString &tabella, const QString &colonna,
                              const QVariant &codice);
+
+// TieniRiferimento's claim as a column of a statement the caller sends anyway: "(SELECT 1 FROM
+// tabella WHERE colonna=espressione ...)", Null when the row is gone, the row held as
+// TieniRiferimento holds it when not. `espressione` is the caller's SQL: a bound "?" or a column of
+// its own statement. Outside a unit of work the row is held for that statement alone.
+QString SqlTieniRiferimento(const ADOjet_Conn &ado, const QString &tabella, const QString &colonna,
+                            const QString &espressione);
 
 // A code a save stores, with the table and column of the row that owns it.
 struct CodiceRiferito

@@ -944,9 +944,23 @@ void frmFattureAttive::Conferma()
             const bool spedito = documents::SpeditoNonModificabile(*rsTesta, testa);
             if (spedito)
                 lasciaNumerazione();
+            documents::CodiceTestaAssente assente = documents::CodiceTestaAssente::Nessuno;
             const core::ConAvvisi<Esito<>> salvataggio
-                    = documents::SalvaDocumento(rsTesta, codice, testa, clienteMostrato());
+                    = documents::SalvaDocumento(rsTesta, codice, testa, clienteMostrato(), &assente);
             const Esito<> &scritto = salvataggio.esito;
+            // A customer, VAT code or payment type deleted elsewhere since it was chosen wrote
+            // nothing: the card stays in its mode with what was typed, its head taken again, for
+            // another choice to be confirmed.
+            if (!scritto && assente != documents::CodiceTestaAssente::Nessuno) {
+                lasciaNumerazione();
+                Errore causa;
+                rsTesta = documents::ApriTestaDocumento(bNuovo, codice, &causa);
+                if (rsTesta) {
+                    salvataggio.mostraAvvisi();
+                    CodiceScomparso(assente);
+                    return;
+                }
+            }
             std::optional<Errore> errore;
             if (scritto) {
                 numerazione.conferma();
@@ -978,6 +992,28 @@ void frmFattureAttive::Conferma()
     if (rsFatture
         && a->Cerca(rsFatture.get(), db::Criterion::equal(QStringLiteral("CODICE"), codice), false) == 0)
         CaricaFattura();
+}
+
+void frmFattureAttive::CodiceScomparso(documents::CodiceTestaAssente quale)
+{
+    iSezione = 0;
+    vMenu->setCurrentItem(1);
+    mostraScheda(0);
+    switch (quale) {
+    case documents::CodiceTestaAssente::Pagamento:
+        // The list is read again: the type gone is offered no more.
+        cboTipoPagamento->setConnessione(cboTipoPagamento->Connessione());
+        core::SetFocusSicuro(cboTipoPagamento);
+        break;
+    case documents::CodiceTestaAssente::Iva:
+        core::SetFocusSicuro(cboIva->lineEdit());
+        break;
+    case documents::CodiceTestaAssente::Cliente:
+        core::SetFocusSicuro(cboCodice->lineEdit());
+        break;
+    case documents::CodiceTestaAssente::Nessuno:
+        break;
+    }
 }
 
 void frmFattureAttive::Annulla()

@@ -166,6 +166,9 @@ private:
     // lets it go before its box.
     bool ControllaNumero(ADOjet_Conn::SavepointGuard &numerazione);
     void Conferma();
+    // After a save refused for a code gone since it was chosen: the customer section, the box of
+    // that code with its list read again, for another choice.
+    void CodiceScomparso(documents::CodiceTestaAssente quale);
     void Annulla();
     void Aggiorna();
     void muovi(const QString &key, bool carica);

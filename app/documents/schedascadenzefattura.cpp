@@ -22,7 +22,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QSqlQuery>
 #include <QVBoxLayout>
 
 using platform::MsgBox;
@@ -59,23 +58,6 @@ void AvvisaScadenzeImpegnate()
     MsgBox(QStringLiteral("Non è possibile ripristinare scadenze con pagamenti registrati o Ri.Ba. create!\n"
                           "Prima del ripristino è necessario annullare i pagamenti!"),
            MsgButtons::OkOnly, MsgIcon::Information);
-}
-
-// Inside the restore's unit: the invoice's deadlines claimed (on the server their rows held until
-// the unit ends, one another workstation holds refusing at once), and whether one of them has its
-// bank receipt issued. The cause when the read failed.
-Esito<bool> RicevuteEmesse(ADOjet_Conn &a, const QString &codiceFattura)
-{
-    qint64 emesse = 0;
-    if (!a.LeggiBloccato({QStringLiteral("SELECT CODICE, RIBA_EMESSA FROM SCADENZE WHERE TABELLA_ORIGINE=? "
-                                         "AND CODICE_TABELLA_ORIGINE=?"),
-                          {QStringLiteral("FATTURE_ATTIVE_TESTA"), codiceFattura}},
-                         [&emesse](const QSqlQuery &r) {
-                             if (r.value(1).toInt() != 0)
-                                 ++emesse;
-                         }))
-        return a.lastError().value_or(Errore());
-    return emesse > 0;
 }
 
 } // namespace
@@ -360,20 +342,21 @@ void SchedaScadenzeFattura::cmdRipristinaScadenze_Click()
         return;
     // The regeneration deletes and writes again: all of it or nothing.
     bool ripristinate = false;
-    bool emesse = false;
+    bool impegnateOra = false;
     core::ConAvvisi<bool> generate{false};
     std::optional<Errore> errore;
     if (ADOjet_Conn *a = core::ado()) {
         UnitaDiLavoro unita = UnitaDiLavoro::propriaOAnnidata(*a, avvisoTransazione);
         if (unita) {
-            // A bank receipt issued since the question (on another workstation) keeps its
-            // deadline: the deadlines are claimed and their receipts counted again in the unit
-            // that deletes them, as the deletion counts their payments again.
-            const Esito<bool> ricevute = RicevuteEmesse(*a, codice);
-            if (!ricevute)
-                errore = ricevute.causa();
-            else if (*ricevute)
-                emesse = true;
+            // A payment or a bank receipt made since the question (on another workstation) keeps
+            // its deadline: the deadlines are claimed and counted again in the unit that deletes
+            // them.
+            Errore causa;
+            const std::optional<qint64> tenute = payments::ScadenzeImpegnateTenute(codice, &causa);
+            if (!tenute)
+                errore = causa;
+            else if (*tenute > 0)
+                impegnateOra = true;
             else
                 generate = payments::GeneraScadenzeFattura(codice, true);
             if (generate.esito) {
@@ -389,7 +372,7 @@ void SchedaScadenzeFattura::cmdRipristinaScadenze_Click()
         }
     }
     // The unit has ended: what it met is told now.
-    if (emesse)
+    if (impegnateOra)
         AvvisaScadenzeImpegnate();
     generate.mostraAvvisi();
     if (errore)

@@ -129,6 +129,7 @@ QString sqlData(const QString &colonna)
 // box refuses an unknown one.
 struct CodiceTesta
 {
+    CodiceTestaAssente quale;
     QString ClienteDocumento::*campo;
     const char *colonnaTesta;
     const char *tabella;
@@ -139,22 +140,23 @@ struct CodiceTesta
 const QList<CodiceTesta> &codiciTesta()
 {
     static const QList<CodiceTesta> codici = {
-            {&ClienteDocumento::codiceSoggetto, "CLI_CODICE_SOGGETTO", "SOGGETTI_ANAGRAFICA", "CODICE_SOGGETTO",
+            {CodiceTestaAssente::Cliente, &ClienteDocumento::codiceSoggetto, "CLI_CODICE_SOGGETTO",
+             "SOGGETTI_ANAGRAFICA", "CODICE_SOGGETTO",
              QStringLiteral("Selezionate il Cliente prima di memorizzare l'ordine")},
-            {&ClienteDocumento::ivaCodice, "CLI_IVA_CODICE", "CODICI_IVA", "CODICE",
+            {CodiceTestaAssente::Iva, &ClienteDocumento::ivaCodice, "CLI_IVA_CODICE", "CODICI_IVA", "CODICE",
              masterdata::CodiceIvaSconosciuto()},
-            {&ClienteDocumento::pagamentoCodice, "CLI_PAGAMENTO_CODICE", "TipiPagamenti", "Codice",
-             QStringLiteral("Il tipo di pagamento inserito non esiste!")},
+            {CodiceTestaAssente::Pagamento, &ClienteDocumento::pagamentoCodice, "CLI_PAGAMENTO_CODICE",
+             "TipiPagamenti", "Codice", QStringLiteral("Il tipo di pagamento inserito non esiste!")},
     };
     return codici;
 }
 
 // Inside the save's unit, the row of every code the head stores that is new to it (a new head, or
 // a code other than the one stored), held until the unit ends so that no workstation deletes it
-// meanwhile: all in one statement. Nothing when all are there; otherwise the refusal's box, or the
-// cause of a claim that failed or was refused.
+// meanwhile: all in one statement. Nothing when all are there; otherwise the refusal's box, with
+// the code gone in `assente`, or the cause of a claim that failed or was refused.
 std::optional<core::ConAvvisi<Esito<>>> codiciAssenti(ADOjet_Conn &ado, const db::Recordset &rs, bool nuovo,
-                                                      const ClienteDocumento &cliente)
+                                                      const ClienteDocumento &cliente, CodiceTestaAssente *assente)
 {
     QList<core::CodiceRiferito> nuovi;
     QList<const CodiceTesta *> perCodice;
@@ -165,32 +167,37 @@ std::optional<core::ConAvvisi<Esito<>>> codiciAssenti(ADOjet_Conn &ado, const db
         nuovi.append({QString::fromLatin1(c.tabella), QString::fromLatin1(c.colonna), codice});
         perCodice.append(&c);
     }
-    const Esito<qsizetype> assente = core::TieniRiferimenti(ado, nuovi);
-    if (!assente)
-        return core::ConAvvisi<Esito<>>{assente.causa()};
-    if (*assente < 0)
+    const Esito<qsizetype> posizione = core::TieniRiferimenti(ado, nuovi);
+    if (!posizione)
+        return core::ConAvvisi<Esito<>>{posizione.causa()};
+    if (*posizione < 0)
         return std::nullopt;
-    return core::ConAvvisi<Esito<>>{
-            Errore::giaMostrato(),
-            {core::Avviso::messaggio(perCodice.at(*assente)->sconosciuto, platform::MsgIcon::Exclamation)}};
+    const CodiceTesta &scomparso = *perCodice.at(*posizione);
+    if (assente)
+        *assente = scomparso.quale;
+    return core::ConAvvisi<Esito<>>{Errore::giaMostrato(),
+                                    {core::Avviso::messaggio(scomparso.sconosciuto, platform::MsgIcon::Exclamation)}};
 }
 
-// The unpaid deadlines of the invoice made by hand take its new customer: code and name. A
-// deadline with a paid amount, an allowance or a payment row keeps the customer it was paid by.
-// On the server the deadlines are claimed first, so one that another workstation holds (a
-// payment being posted) refuses the change at once.
+// The refusal of another customer for an invoice whose deadlines are not all free.
+core::Avviso AvvisoClienteNonCambiato()
+{
+    return core::Avviso::messaggio(
+            QStringLiteral("Il cliente della fattura non può essere cambiato: alcune scadenze risultano pagate, "
+                           "abbuonate o con Ri.Ba. emessa!"),
+            platform::MsgIcon::Exclamation);
+}
+
+// The deadlines of the invoice made by hand take its new customer: code and name. Only once
+// none of them has anything recorded against it or its receipt issued, under their claims.
 Esito<> riportaClienteScadenze(ADOjet_Conn &ado, const QString &codiceFattura, const ClienteDocumento &cliente)
 {
-    const QString nonPagate = QStringLiteral(
-            "SELECT S.CODICE FROM SCADENZE S WHERE S.TABELLA_ORIGINE=? AND S.CODICE_TABELLA_ORIGINE=? "
-            "AND COALESCE(S.SCADENZA_IMPORTO_PAGATO, 0)=0 AND COALESCE(S.ABBUONO, 0)=0 "
-            "AND NOT EXISTS (SELECT 1 FROM SCADENZE_PAGAMENTI P WHERE P.CODICE_SCADENZA=S.CODICE)");
-    const bool server = db::engineOf(ado.database()) == db::Engine::PostgreSQL;
-    const QString sql = QStringLiteral("UPDATE SCADENZE SET CODICE_SOGGETTO=?, RAGIONE_SOCIALE=? WHERE CODICE IN (")
-            + nonPagate + (server ? QStringLiteral(" FOR NO KEY UPDATE OF S NOWAIT)") : QStringLiteral(")"));
     db::PooledQuery q(ado.database());
-    if (!db::exec(q, sql, {chiave(cliente.codiceSoggetto), chiave(cliente.ragioneSociale), TabellaFatture,
-                           chiave(codiceFattura)}))
+    if (!db::exec(q,
+                  QStringLiteral("UPDATE SCADENZE SET CODICE_SOGGETTO=?, RAGIONE_SOCIALE=? WHERE TABELLA_ORIGINE=? "
+                                 "AND CODICE_TABELLA_ORIGINE=?"),
+                  {chiave(cliente.codiceSoggetto), chiave(cliente.ragioneSociale), TabellaFatture,
+                   chiave(codiceFattura)}))
         return Errore(q.lastError());
     return {};
 }
@@ -315,8 +322,11 @@ bool SpeditoNonModificabile(const db::Recordset &rs, const TestaDocumento &testa
 }
 
 core::ConAvvisi<Esito<>> SalvaDocumento(std::unique_ptr<db::Recordset> &rs, const QString &codice,
-                                            const TestaDocumento &testa, const ClienteDocumento &cliente)
+                                        const TestaDocumento &testa, const ClienteDocumento &cliente,
+                                        CodiceTestaAssente *assente)
 {
+    if (assente)
+        *assente = CodiceTestaAssente::Nessuno;
     if (!rs || !rs->isOpen())
         return {causaDi(core::ado(), rs.get())};
     const bool nuovo = rs->editMode() == db::EditMode::Add;
@@ -336,10 +346,10 @@ core::ConAvvisi<Esito<>> SalvaDocumento(std::unique_ptr<db::Recordset> &rs, cons
         core::ChiudiRecordset(rs);
         return {causaDi(ado)};
     }
-    if (std::optional<core::ConAvvisi<Esito<>>> assente = codiciAssenti(*ado, *rs, nuovo, cliente)) {
+    if (std::optional<core::ConAvvisi<Esito<>>> rifiuto = codiciAssenti(*ado, *rs, nuovo, cliente, assente)) {
         rs->cancelUpdate();
         core::ChiudiRecordset(rs);
-        return std::move(*assente);
+        return std::move(*rifiuto);
     }
 
     const core::Campi valori = {
@@ -385,9 +395,17 @@ core::ConAvvisi<Esito<>> SalvaDocumento(std::unique_ptr<db::Recordset> &rs, cons
 
     if (!pagamentoCambiato && !clienteCambiato)
         return {};
-    // Deadlines made by hand are not made again for another customer: the unpaid ones take it.
+    // The invoice and all its deadlines name one customer: another one is refused while a deadline
+    // has something recorded against it or its receipt issued, decided under the deadlines' claims.
+    // Deadlines made by hand are not made again for another customer: they take it.
     bool manuali = false;
     if (clienteCambiato) {
+        Errore causa;
+        const std::optional<qint64> impegnate = payments::ScadenzeImpegnateTenute(codice, &causa);
+        if (!impegnate)
+            return {causa};
+        if (*impegnate > 0)
+            return {Errore::giaMostrato(), {AvvisoClienteNonCambiato()}};
         const Esito<bool> marca = ScadenzeManuali(codice);
         if (!marca)
             return {marca.causa()};
@@ -395,8 +413,11 @@ core::ConAvvisi<Esito<>> SalvaDocumento(std::unique_ptr<db::Recordset> &rs, cons
     }
     core::ConAvvisi<Esito<>> esito;
     if (pagamentoCambiato || !manuali) {
-        if (const PassoFattura nessunaPagata = ContaScadenzePagateFattura(codice); !nessunaPagata.esito)
-            return nessunaPagata;
+        // A customer change has already refused the paid deadlines.
+        if (!clienteCambiato) {
+            if (const PassoFattura nessunaPagata = ContaScadenzePagateFattura(codice); !nessunaPagata.esito)
+                return nessunaPagata;
+        }
         const core::ConAvvisi<bool> generate = payments::GeneraScadenzeFattura(codice, false);
         if (!generate.esito)
             return {Errore::giaMostrato(), generate.avvisi};

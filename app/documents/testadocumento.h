@@ -100,17 +100,22 @@ core::Avviso AvvisoDocumentoSpedito();
 // (which the card shows with the box marked).
 bool SpeditoNonModificabile(const db::Recordset &rs, const TestaDocumento &testa);
 
+// A code of the head whose row another workstation deleted since it was chosen.
+enum class CodiceTestaAssente { Nessuno, Cliente, Iva, Pagamento };
+
 // Writes the head into its locked row and, when the stored payment code was set and changes, or
-// the customer changes, checks the paid deadlines and regenerates them; deadlines made by hand
-// are not regenerated for another customer: the unpaid ones take its code and name. The customer
-// and the payment type, when new to the head, are held until the caller's unit of work ends; one
-// that is gone refuses the save with the card's sentence. A shipped head whose box stays ticked is
-// refused. The recordset is always closed. A failure with its cause, or refused with its message;
-// a head saved may come with the deadlines' warning. Runs inside the caller's transaction, which
-// the caller rolls back on a failure; shows nothing: the caller shows the messages once its
-// transaction has ended.
+// the customer changes, checks the paid deadlines and regenerates them. Another customer is
+// refused while a deadline has a payment, an allowance or its bank receipt issued; deadlines made
+// by hand are not regenerated for another customer: they take its code and name. The customer,
+// the VAT code and the payment type, when new to the head, are held until the caller's unit of
+// work ends; one that is gone refuses the save with the card's sentence, nothing written, and is
+// named in `assente`. A shipped head whose box stays ticked is refused. The recordset is always
+// closed. A failure with its cause, or refused with its message; a head saved may come with the
+// deadlines' warning. Runs inside the caller's transaction, which the caller rolls back on a
+// failure; shows nothing: the caller shows the messages once its transaction has ended.
 core::ConAvvisi<Esito<>> SalvaDocumento(std::unique_ptr<db::Recordset> &rs, const QString &codice,
-                                            const TestaDocumento &testa, const ClienteDocumento &cliente);
+                                        const TestaDocumento &testa, const ClienteDocumento &cliente,
+                                        CodiceTestaAssente *assente = nullptr);
 
 // Whether the invoice's deadlines are manual; a failure when the read failed (with its cause) or
 // the head is gone (with an empty one).

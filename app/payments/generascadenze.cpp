@@ -4,6 +4,7 @@
 #include "app/core/adojet_conn.h"
 #include "app/core/generale.h"
 #include "app/core/gestioneerrori.h"
+#include "app/core/modintegrita.h"
 #include "app/core/recordsetutil.h"
 #include "app/core/unitadilavoro.h"
 #include "app/masterdata/limiticampi.h"
@@ -245,6 +246,11 @@ const QString Pagata = QStringLiteral(
         "(S.SCADENZA_IMPORTO_PAGATO<>0 OR S.ABBUONO<>0"
         " OR EXISTS (SELECT 1 FROM SCADENZE_PAGAMENTI P WHERE P.CODICE_SCADENZA=S.CODICE))");
 
+// What the deadline S carries: 1 something recorded against it (Pagata), 2 nothing recorded but its
+// bank receipt issued, 0 neither.
+const QString Stato = QStringLiteral("CASE WHEN ") + Pagata
+        + QStringLiteral(" THEN 1 WHEN S.RIBA_EMESSA<>0 THEN 2 ELSE 0 END");
+
 } // namespace
 
 bool TotaliFattura(const QString &codiceFattura, Money *imponibile, Money *iva, Errore *causa,
@@ -285,7 +291,32 @@ std::optional<bool> ScadenzeFatturaConPagamenti(const QString &codiceFattura, Er
     return pagate > 0;
 }
 
-std::optional<ScadenzeEliminate> EliminaScadenzeNonPagate(const SqlFragment &scadenze, Errore *causa)
+std::optional<qint64> ScadenzeImpegnateTenute(const QString &codiceFattura, Errore *causa)
+{
+    ADOjet_Conn *a = ado();
+    if (!a) {
+        impostaCausa(causa, causaAdo());
+        return std::nullopt;
+    }
+    const bool server = db::engineOf(a->database()) == db::Engine::PostgreSQL;
+    qint64 impegnate = 0;
+    if (!a->LeggiBloccato({QStringLiteral("SELECT ") + Stato
+                                   + QStringLiteral(" FROM SCADENZE S WHERE S.TABELLA_ORIGINE=? AND "
+                                                    "S.CODICE_TABELLA_ORIGINE=?")
+                                   + (server ? QStringLiteral(" FOR NO KEY UPDATE OF S NOWAIT") : QString()),
+                           {TabellaFatture, codiceFattura}},
+                          [&impegnate](const QSqlQuery &r) {
+                              if (r.value(0).toInt() != 0)
+                                  ++impegnate;
+                          })) {
+        impostaCausa(causa, causaAdo());
+        return std::nullopt;
+    }
+    return impegnate;
+}
+
+std::optional<ScadenzeEliminate> EliminaScadenzeNonPagate(const SqlFragment &scadenze, Errore *causa,
+                                                          bool fermaRicevute)
 {
     ADOjet_Conn *a = ado();
     const auto fallita = [causa] {
@@ -295,23 +326,27 @@ std::optional<ScadenzeEliminate> EliminaScadenzeNonPagate(const SqlFragment &sca
     if (!a)
         return fallita();
     ScadenzeEliminate esito;
+    // The states that keep every deadline: something recorded, and an issued receipt when asked.
+    const QString ferma = fermaRicevute ? QStringLiteral("STATO<>0") : QStringLiteral("STATO=1");
     if (db::engineOf(a->database()) == db::Engine::PostgreSQL) {
         // The claim, the count and the deletion in one statement. A deadline still being paid on
         // another workstation is held there and refuses the claim; one paid there after the
         // statement began is claimed as it stands then, and counted by its paid total or
         // allowance. The payment rows are read as they stood when the statement began: such a
         // payment counts only through the deadline row its writer changed with it.
-        SqlFragment q{QStringLiteral("WITH PRESE AS (SELECT S.CODICE, CASE WHEN ") + Pagata
-                              + QStringLiteral(" THEN 1 ELSE 0 END AS PAGATA FROM SCADENZE S WHERE "),
+        SqlFragment q{QStringLiteral("WITH PRESE AS (SELECT S.CODICE, ") + Stato
+                              + QStringLiteral(" AS STATO FROM SCADENZE S WHERE "),
                       {}};
-        q.append(scadenze).append(QStringLiteral(
-                " FOR UPDATE NOWAIT), ELIMINATE AS (DELETE FROM SCADENZE WHERE CODICE IN"
-                " (SELECT CODICE FROM PRESE) AND NOT EXISTS (SELECT 1 FROM PRESE WHERE PAGATA=1)"
-                " RETURNING CODICE) SELECT (SELECT COUNT(*) FROM PRESE WHERE PAGATA=1),"
-                " (SELECT COUNT(*) FROM ELIMINATE)"));
+        q.append(scadenze).append(
+                QStringLiteral(" FOR UPDATE NOWAIT), ELIMINATE AS (DELETE FROM SCADENZE WHERE CODICE IN"
+                               " (SELECT CODICE FROM PRESE) AND NOT EXISTS (SELECT 1 FROM PRESE WHERE %1)"
+                               " RETURNING CODICE) SELECT (SELECT COUNT(*) FROM PRESE WHERE STATO=1),"
+                               " (SELECT COUNT(*) FROM PRESE WHERE STATO=2), (SELECT COUNT(*) FROM ELIMINATE)")
+                        .arg(ferma));
         if (!a->LeggiBloccato(q, [&esito](const QSqlQuery &r) {
                 esito.pagate = r.value(0).toLongLong();
-                esito.eliminate = r.value(1).toLongLong();
+                esito.emesse = r.value(1).toLongLong();
+                esito.eliminate = r.value(2).toLongLong();
             }))
             return fallita();
         return esito;
@@ -326,15 +361,17 @@ std::optional<ScadenzeEliminate> EliminaScadenzeNonPagate(const SqlFragment &sca
         return std::nullopt;
     }
     qint64 trovate = 0;
-    SqlFragment conta{QStringLiteral("SELECT SUM(CASE WHEN ") + Pagata
-                              + QStringLiteral(" THEN 1 ELSE 0 END), COUNT(*) FROM SCADENZE S WHERE "),
+    SqlFragment conta{QStringLiteral("SELECT SUM(CASE WHEN STATO=1 THEN 1 ELSE 0 END),"
+                                     " SUM(CASE WHEN STATO=2 THEN 1 ELSE 0 END), COUNT(*) FROM (SELECT ")
+                              + Stato + QStringLiteral(" AS STATO FROM SCADENZE S WHERE "),
                       {}};
-    if (!a->LeggiBloccato(conta.append(scadenze), [&](const QSqlQuery &r) {
+    if (!a->LeggiBloccato(conta.append(scadenze).append(QStringLiteral(") PRESE")), [&](const QSqlQuery &r) {
             esito.pagate = r.value(0).toLongLong();
-            trovate = r.value(1).toLongLong();
+            esito.emesse = r.value(1).toLongLong();
+            trovate = r.value(2).toLongLong();
         }))
         return fallita();
-    if (esito.pagate > 0 || trovate == 0)
+    if (esito.pagate > 0 || (fermaRicevute && esito.emesse > 0) || trovate == 0)
         return esito;
     if (const auto &aggancio = TraContaEdEliminazione())
         aggancio();
@@ -454,20 +491,25 @@ core::ConAvvisi<bool> GeneraScadenzeFattura(const QString &codiceFattura, bool f
         return rifiuto(core::Avviso::erroreDati(causaAdo()));
     Errore causa;
 
-    // The head and the plan of its payment type in one read, used at their steps below.
+    // The head and the plan of its payment type in one read, used at their steps below. The type's
+    // row is held in the same statement, as a save that stores its code holds it, so that its
+    // deletion waits for this unit of work: a type found here stays until the deadlines are made.
     std::optional<PianoRate> piano;
-    bool trovata = false, manuali = false;
+    bool trovata = false, manuali = false, tipoAssente = false;
     QDate dataDocumento;
     QString numero, codiceSoggetto, ragioneSociale, tipoDocumento;
     {
         std::unique_ptr<db::Recordset> rs = leggi(
                 {QStringLiteral(
                          "SELECT F.SCADENZE_MANUALI, F.DOCUMENTO_DATA, F.DOCUMENTO_NR, F.DOCUMENTO_NR_VAR,"
-                         " F.CLI_CODICE_SOGGETTO, F.CLI_RAGIONE_SOCIALE, F.DOCUMENTO_TIPO,"
-                         " T.Codice AS TIPO_PAGAMENTO, T.NrRate, T.INIZIO_SCAD, T.GoM_INIZIO_SCAD,"
+                         " F.CLI_CODICE_SOGGETTO, F.CLI_RAGIONE_SOCIALE, F.DOCUMENTO_TIPO, F.CLI_PAGAMENTO_CODICE,"
+                         " %1 AS TIPO_TENUTO, T.NrRate, T.INIZIO_SCAD, T.GoM_INIZIO_SCAD,"
                          " T.FREQ_SCAD, T.GoM_FREQ_SCAD, T.GiornoScad FROM FATTURE_ATTIVE_TESTA F"
                          " LEFT JOIN TipiPagamenti T ON F.CLI_PAGAMENTO_CODICE = T.Codice"
-                         " WHERE F.CODICE=?"),
+                         " WHERE F.CODICE=?")
+                         .arg(core::SqlTieniRiferimento(*ado(), QStringLiteral("TipiPagamenti"),
+                                                        QStringLiteral("Codice"),
+                                                        QStringLiteral("F.CLI_PAGAMENTO_CODICE"))),
                  {codiceFattura}},
                 &causa);
         if (!rs)
@@ -485,8 +527,11 @@ core::ConAvvisi<bool> GeneraScadenzeFattura(const QString &codiceFattura, bool f
             codiceSoggetto = core::Testo(*rs, QStringLiteral("CLI_CODICE_SOGGETTO"));
             ragioneSociale = core::Testo(*rs, QStringLiteral("CLI_RAGIONE_SOCIALE"));
             tipoDocumento = core::Testo(*rs, QStringLiteral("DOCUMENTO_TIPO"));
-            if (!rs->isNull(QStringLiteral("TIPO_PAGAMENTO")))
+            // An empty code names no type: no deadlines. A code whose type is gone gives no plan.
+            if (!rs->isNull(QStringLiteral("TIPO_TENUTO")))
                 piano = PianoDa(*rs);
+            else
+                tipoAssente = !core::Testo(*rs, QStringLiteral("CLI_PAGAMENTO_CODICE")).isEmpty();
         }
         core::ChiudiRecordset(rs);
     }
@@ -501,19 +546,32 @@ core::ConAvvisi<bool> GeneraScadenzeFattura(const QString &codiceFattura, bool f
                                    platform::MsgIcon::Exclamation)}};
     }
 
-    // The paid check is made by the deletion itself, on the deadlines it claims.
+    // A type gone since the invoice named it leaves the deadlines as they are: none can be made.
+    if (tipoAssente) {
+        return rifiuto(core::Avviso::messaggio(QStringLiteral("Il tipo di pagamento della fattura non esiste più: "
+                                                              "le scadenze non sono state ricalcolate."),
+                                               platform::MsgIcon::Exclamation));
+    }
+
+    // The paid check is made by the deletion itself, on the deadlines it claims; a receipt
+    // presented to the bank keeps its deadline as a payment does.
     if (const auto &aggancio = PrimaDiPrendereLeScadenze())
         aggancio();
     const std::optional<ScadenzeEliminate> eliminate = EliminaScadenzeNonPagate(
             {QStringLiteral("TABELLA_ORIGINE=? AND CODICE_TABELLA_ORIGINE=?"),
              {TabellaFatture, codiceFattura}},
-            &causa);
+            &causa, true);
     if (!eliminate)
         return rifiuto(core::Avviso::erroreDati(causa));
     if (eliminate->pagate > 0) {
         return rifiuto(core::Avviso::messaggio(QStringLiteral("Con queste scadenze risultano almeno parzialmente "
                                                         "pagate!\nNon è possibile procedere!"),
                                          platform::MsgIcon::Exclamation));
+    }
+    if (eliminate->emesse > 0) {
+        return rifiuto(core::Avviso::messaggio(QStringLiteral("Per queste scadenze risultano Ri.Ba. già emesse!\n"
+                                                              "Non è possibile procedere!"),
+                                               platform::MsgIcon::Exclamation));
     }
 
     QList<RigaImporti> righe;

@@ -81,18 +81,27 @@ core::ConAvvisi<bool> CreaRateFattura(Money imponibile, Money iva, const QDate &
 // cause, when the database failed.
 std::optional<bool> ScadenzeFatturaConPagamenti(const QString &codiceFattura, Errore *causa = nullptr);
 
+// Inside the caller's unit of work, the invoice's deadlines claimed, and how many of them have a
+// payment, an allowance or their bank receipt issued: none of those is changed by a remake or a
+// change of the invoice. On the server the deadlines are held until the unit ends, so that no
+// payment or receipt comes in meanwhile; one that another workstation holds refuses at once.
+// Nothing, with the cause, when the database failed.
+std::optional<qint64> ScadenzeImpegnateTenute(const QString &codiceFattura, Errore *causa = nullptr);
+
 // What EliminaScadenzeNonPagate found among the deadlines it claimed: those with something
 // recorded against them (as ScadenzeFatturaConPagamenti counts them; when there are any, none
-// was deleted), and those deleted.
+// was deleted), those with nothing recorded but their bank receipt issued (RIBA_EMESSA), and
+// those deleted.
 struct ScadenzeEliminate
 {
     qint64 pagate = 0;
+    qint64 emesse = 0;
     qint64 eliminate = 0;
 };
 
 // Claims the deadlines that `scadenze` picks (a condition on SCADENZE, its columns unqualified)
-// and deletes them all, unless one of them has a paid total, an allowance or a payment row: then
-// none. On the server the claim, the count and the deletion are one statement: a deadline that
+// and deletes them all, unless one of them has a paid total, an allowance or a payment row, or,
+// with `fermaRicevute`, its bank receipt issued: then none. On the server the claim, the count and the deletion are one statement: a deadline that
 // another workstation holds (a payment being posted) refuses the claim, and a payment committed
 // there after the statement began is counted only through the paid total or allowance that its
 // writer stored in the deadline row, which the claim reads as it stands then; the payment rows
@@ -102,14 +111,16 @@ struct ScadenzeEliminate
 // there is one; on the file the count and the deletion go in one transaction, the caller's (in a
 // savepoint of it) or one of their own.
 std::optional<ScadenzeEliminate> EliminaScadenzeNonPagate(const SqlFragment &scadenze,
-                                                          Errore *causa = nullptr);
+                                                          Errore *causa = nullptr, bool fermaRicevute = false);
 
 // Deletes the invoice's deadlines and writes them again from its lines and payment type; true
 // when they are in order (made again, locked as manual, or none needed). Unless `forza`,
-// deadlines locked as manual are left alone (true, with a warning). False, with its message, when
-// a deadline has payments or an allowance (EliminaScadenzeNonPagate), the total is negative or
-// too large to be an amount, the invoice is gone or the database failed: the caller undoes its
-// unit of work. Shows nothing itself: the message or warning comes back, for the window to show
+// deadlines locked as manual are left alone (true, with a warning). An invoice without a payment
+// type gets no deadlines. False, with its message and nothing changed, when the invoice names a
+// payment type that is gone (its row is held from the first read, on the server, so that it stays
+// once found), or a deadline has payments, an allowance or its bank receipt issued
+// (EliminaScadenzeNonPagate); false, with its message, when the total is negative or too large to
+// be an amount, the invoice is gone or the database failed: the caller undoes its unit of work. Shows nothing itself: the message or warning comes back, for the window to show
 // once its unit has ended, the deadlines it claimed let go.
 core::ConAvvisi<bool> GeneraScadenzeFattura(const QString &codiceFattura, bool forza);
 

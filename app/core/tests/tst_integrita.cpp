@@ -40,6 +40,7 @@ db::Schema schema()
     s.add(tabella(QStringLiteral("MAGAZZINO"), {"CODICE_ARTICOLO"}));
     s.add(tabella(QStringLiteral("REPERIBILI"), {"ConstReperibile"}));
     s.add(tabella(QStringLiteral("TIPIPAGAMENTI"), {"CAT"}));
+    s.add(tabella(QStringLiteral("FATTURE_ATTIVE_TESTA"), {"CLI_PAGAMENTO_CODICE"}));
     // The rows to delete, whatever they are: each check counts only the tables that name them.
     s.add(tabella(QStringLiteral("CODICI"), {"CODICE"}));
     return s;
@@ -81,6 +82,7 @@ bool prepara(const db::testing::TestDatabase &database)
            && inserisci(c, "MAGAZZINO", {"CODICE_ARTICOLO"}, magazzino)
            && inserisci(c, "REPERIBILI", {"ConstReperibile"}, {{"TELEFONO"}})
            && inserisci(c, "TIPIPAGAMENTI", {"CAT"}, {{"RIBA"}, {"RIBA"}, {"RIBA"}, {"RIBA"}})
+           && inserisci(c, "FATTURE_ATTIVE_TESTA", {"CLI_PAGAMENTO_CODICE"}, {{"RB'30"}, {"RD"}})
            && inserisci(c, "CODICI", {"CODICE"}, {{"NUOVO"}, {"ALTRO"}});
 }
 
@@ -220,10 +222,16 @@ void TestIntegrita::controlli_data()
             {"categoria pagamenti", "CategoriaPagamenti", "RIBA",
              Testa + "Nome tabella: ANAGRAFICA PAGAMENTI (4 record)\n" + Piede},
             {"pagamento con apostrofo", "Pagamento", "RB'30",
-             Testa + "Nome tabella: SOGGETTI ANAGRAFICA (2 record)\n" + Piede},
+             Testa + "Nome tabella: SOGGETTI ANAGRAFICA (2 record)\nNome tabella: FATTURE ATTIVE (1 record)\n"
+                     + Piede},
+            // The invoices' deadlines are made from the type their head names.
+            {"pagamento delle sole fatture", "Pagamento", "RD",
+             Testa + "Nome tabella: FATTURE ATTIVE (1 record)\n" + Piede},
+            {"pagamento libero", "Pagamento", "BON", QString()},
             {"pagamento, cambio di categoria", "PagamentoCambioCategoria", "RB'30",
              Testa + "Nome tabella: SOGGETTI ANAGRAFICA (2 record)\n" + PiedeCategoria},
-            {"pagamento libero, cambio di categoria", "PagamentoCambioCategoria", "RD", QString()},
+            // The invoices copy nothing of the type's category.
+            {"pagamento delle sole fatture, cambio di categoria", "PagamentoCambioCategoria", "RD", QString()},
     };
     for (const QString &engine : db::testing::engines()) {
         for (const Caso &c : casi) {

@@ -1566,6 +1566,10 @@ private slots:
                 "programma!\n\n\nNel caso in cui l'errore persista, contattare il programmatore\n"
                 "assistenza@vendaro.it");
         const QString rifiuto = QStringLiteral("RIFIUTO");
+        const QString tipoAssente = QStringLiteral(
+                "Il tipo di pagamento della fattura non esiste più: le scadenze non sono state ricalcolate.");
+        const QString ricevute
+                = QStringLiteral("Per queste scadenze risultano Ri.Ba. già emesse!\nNon è possibile procedere!");
         struct Caso
         {
             const char *via;
@@ -1592,6 +1596,16 @@ private slots:
                 {"testata", "pagata", {unaPagata}, ""},
                 {"ripristina", "rifiuto", {domandaRipristino, rifiuto}, ""},
                 {"elimina fattura", "pagata", {domandaFattura, unaPagata}, ""},
+                // The payment type the invoice names deleted since, or a deadline's receipt
+                // issued: every remake refuses as for a paid deadline, and nothing changes.
+                {"riga libera", "tipo eliminato", {tipoAssente}, ""},
+                {"riga articolo", "tipo eliminato", {tipoAssente}, ""},
+                {"elimina riga", "tipo eliminato", {domandaRiga, tipoAssente}, ""},
+                {"ripristina", "tipo eliminato", {domandaRipristino, tipoAssente}, ""},
+                {"riga libera", "ricevuta", {ricevute}, ""},
+                {"riga articolo", "ricevuta", {ricevute}, ""},
+                {"elimina riga", "ricevuta", {domandaRiga, ricevute}, ""},
+                {"testata", "ricevuta", {ricevute}, ""},
                 {"elimina fattura", "senza movimento",
                  {domandaFattura, datiVuoti, "Cancellazione avvenuta con successo!"}, " |  | 2 | "},
         };
@@ -1634,6 +1648,10 @@ private slots:
             esegui(QStringLiteral("UPDATE SCADENZE SET SCADENZA_IMPORTO_PAGATO=?"), {cent(100)});
         if (caso == QLatin1String("senza movimento"))
             esegui(QStringLiteral("DELETE FROM MAGAZZINO WHERE CODICE_ORIGINE_CORPO='R2'"));
+        if (caso == QLatin1String("tipo eliminato"))
+            esegui(QStringLiteral("DELETE FROM TipiPagamenti WHERE Codice='RD'"));
+        if (caso == QLatin1String("ricevuta"))
+            esegui(QStringLiteral("UPDATE SCADENZE SET RIBA_EMESSA=1"));
         QString causa;
         if (caso == QLatin1String("rifiuto")) {
             causa = documentstest::rifiutaNuoveScadenze(core::vars().cnnDatabase, engine);

@@ -900,8 +900,10 @@ private slots:
     // A code chosen in a window and deleted on another workstation before its save holds it: the
     // save writes nothing and the window says so in its own words once no unit of work is open.
     // The card's edit holds its unit from "Aggiungi" or "Modifica" (on the file the one writer's),
-    // so its codes are deleted before "Conferma"; a line window's checks look its VAT code up at
-    // "Conferma", so that one is deleted while the window's question waits for the user.
+    // so its codes are deleted before "Conferma"; the card stays in its edit with what was typed,
+    // the box of the code gone no longer offering it, and another choice is saved. A line window's
+    // checks look its VAT code up at "Conferma", so that one is deleted while the window's question
+    // waits for the user.
     void codeDeletedBeforeItsSave_data()
     {
         QTest::addColumn<QString>("engine");
@@ -991,7 +993,46 @@ private slots:
             card->cboTipoPagamento->setCodicePagamento(QStringLiteral("TRE"));
             eliminaAltrove();
             card->tlbBase_ButtonClick(QStringLiteral("Conferma"));
+            // Still in the edit, its unit open, with what was typed.
+            QVERIFY(card->inModifica());
+            QCOMPARE(aperta, QList<bool>{true});
+            aperta.clear();
+            QCOMPARE(prompter->texts(), QStringList{box});
+            QCOMPARE(ordinato(), prima);
+            QCOMPARE(card->cboCodice->text(), QStringLiteral("S3"));
+            QCOMPARE(card->cboIva->text(), aliquota);
+            QCOMPARE(card->cboTipoPagamento->CodicePagamento(), QStringLiteral("TRE"));
+            const bool tipoOfferto = card->cboTipoPagamento->findText(QStringLiteral("TRE"), Qt::MatchStartsWith) >= 0;
+            QCOMPARE(tipoOfferto, !elimina.contains(QStringLiteral("TipiPagamenti")));
+            // Another choice in place of the code gone is saved.
+            if (elimina.contains(QStringLiteral("SOGGETTI"))) {
+                esegui(QStringLiteral("INSERT INTO SOGGETTI_ANAGRAFICA (CODICE_SOGGETTO, RAGIONE_SOCIALE) "
+                                      "VALUES ('S2', 'Beta spa')"));
+                card->cboCodice->setText(QStringLiteral("S2"));
+                card->cboRagioneSociale->setText(QStringLiteral("Beta spa"));
+            } else if (elimina.contains(QStringLiteral("TipiPagamenti"))) {
+                card->cboTipoPagamento->setCodicePagamento(QString());
+            } else {
+                card->cboIva->setText(QStringLiteral("22"));
+                card->lblIVAPerc->setText(QStringLiteral("22"));
+            }
+            prompter->messages.clear();
+            card->tlbBase_ButtonClick(QStringLiteral("Conferma"));
+            QCOMPARE(prompter->texts(), QStringList());
             QVERIFY(!card->inModifica());
+            QCOMPARE(colonna(QStringLiteral("SELECT COUNT(*) FROM FATTURE_ATTIVE_TESTA")),
+                     QStringList{finestra == QLatin1String("Aggiungi") ? "2" : "1"});
+            QCOMPARE(colonna(QStringLiteral("SELECT CLI_CODICE_SOGGETTO || ' ' || CLI_IVA_CODICE || ' ' || "
+                                            "COALESCE(CLI_PAGAMENTO_CODICE, '') FROM FATTURE_ATTIVE_TESTA "
+                                            "WHERE CODICE = '%1'")
+                                     .arg(card->lblUnivoco->text())),
+                     QStringList{elimina.contains(QStringLiteral("SOGGETTI"))
+                                         ? "S2 22 TRE"
+                                         : (elimina.contains(QStringLiteral("TipiPagamenti"))
+                                                    ? "S3 22 "
+                                                    : "S3 22 TRE")});
+            QVERIFY(!core::ado()->GestioneCommit(ADOjet_Conn::AskTransaction));
+            return;
         } else if (finestra == QLatin1String("articolo") || finestra == QLatin1String("RA")) {
             frmDocumentiInserisciArticolo *f = nullptr;
             if (finestra == QLatin1String("articolo")) {
@@ -1350,19 +1391,26 @@ private slots:
         QCOMPARE(prompter->texts(), QStringList());
     }
 
-    // A payment committed on another workstation after the invoice was read for its deadlines to
-    // be made again, and before they are deleted: the deletion counts it, the generator refuses
-    // with its warning, the line's change is undone and the payment keeps its deadline.
+    // A payment or a bank receipt committed on another workstation after the invoice was read for
+    // its deadlines to be made again, and before they are deleted: the deletion counts it, the
+    // generator refuses with its warning, the line's change is undone and the deadline stays. The
+    // payment type read is held from that read on: its deletion there is refused at once, and the
+    // deadlines are made from it.
     void paymentCommittedWhileTheDeadlinesAreMadeAgain_data()
     {
         QTest::addColumn<QString>("via");
-        QTest::newRow("line added") << "aggiunta";
-        QTest::newRow("line deleted") << "eliminata";
+        QTest::addColumn<QString>("altrove");
+        QTest::newRow("line added, payment") << "aggiunta" << "pagamento";
+        QTest::newRow("line deleted, payment") << "eliminata" << "pagamento";
+        QTest::newRow("line added, receipt") << "aggiunta" << "ricevuta";
+        QTest::newRow("line deleted, receipt") << "eliminata" << "ricevuta";
+        QTest::newRow("line added, payment type deleted") << "aggiunta" << "tipo";
     }
 
     void paymentCommittedWhileTheDeadlinesAreMadeAgain()
     {
         QFETCH(QString, via);
+        QFETCH(QString, altrove);
         VENDARO_TEST_DATABASE(database, db::testing::Postgres);
         const auto chiudi = qScopeGuard([this] {
             payments::PrimaDiPrendereLeScadenze() = nullptr;
@@ -1406,14 +1454,28 @@ private slots:
                 return;
             QSqlDatabase altraDb = altra.db();
             QSqlQuery paga(altraDb);
+            if (altrove == QLatin1String("tipo")) {
+                // The payment types window's deletion claims the row first.
+                pagata = altraDb.transaction()
+                        && paga.exec(QStringLiteral("SELECT Codice FROM TipiPagamenti WHERE Codice = 'RD' "
+                                                    "FOR UPDATE NOWAIT"))
+                        && paga.exec(QStringLiteral("DELETE FROM TipiPagamenti WHERE Codice = 'RD'"))
+                        && altraDb.commit();
+                if (!*pagata)
+                    altraDb.rollback();
+                return;
+            }
+            const bool ricevuta = altrove == QLatin1String("ricevuta");
             pagata = altraDb.transaction()
                     && paga.exec(QStringLiteral("SELECT CODICE FROM SCADENZE WHERE CODICE = 'S1' "
                                                 "FOR UPDATE NOWAIT"))
-                    && paga.exec(QStringLiteral("INSERT INTO SCADENZE_PAGAMENTI (CODICE, CODICE_SCADENZA, "
-                                                "MOVIMENTO_IMPORTO, MOVIMENTO_DATA, ABBUONO, ENTRATA) "
-                                                "VALUES ('P1', 'S1', 400000, 20240615, 0, 1)"))
-                    && paga.exec(QStringLiteral("UPDATE SCADENZE SET SCADENZA_IMPORTO_PAGATO = 400000 "
-                                                "WHERE CODICE = 'S1'"))
+                    && (ricevuta
+                        || paga.exec(QStringLiteral("INSERT INTO SCADENZE_PAGAMENTI (CODICE, CODICE_SCADENZA, "
+                                                    "MOVIMENTO_IMPORTO, MOVIMENTO_DATA, ABBUONO, ENTRATA) "
+                                                    "VALUES ('P1', 'S1', 400000, 20240615, 0, 1)")))
+                    && paga.exec(ricevuta ? QStringLiteral("UPDATE SCADENZE SET RIBA_EMESSA = 1 WHERE CODICE = 'S1'")
+                                          : QStringLiteral("UPDATE SCADENZE SET SCADENZA_IMPORTO_PAGATO = 400000 "
+                                                           "WHERE CODICE = 'S1'"))
                     && altraDb.commit();
         };
 
@@ -1427,9 +1489,20 @@ private slots:
         } else {
             card->schedaRighe->tlbArticoli_ButtonClick(3);
         }
+        if (altrove == QLatin1String("tipo")) {
+            QCOMPARE(pagata, std::optional<bool>(false));
+            QCOMPARE(prompter->texts(), QStringList{"Inserimento effettuato correttamente"});
+            QCOMPARE(colonna(QStringLiteral("SELECT Codice FROM TipiPagamenti")), QStringList{"RD"});
+            QCOMPARE(colonna(QStringLiteral("SELECT CODICE_SOGGETTO || ' ' || CAST(SCADENZA_IMPORTO_ATTIVO AS TEXT) "
+                                            "FROM SCADENZE WHERE CODICE <> 'S1'")),
+                     QStringList{"S2 1220000"});
+            return;
+        }
         QCOMPARE(pagata, std::optional<bool>(true));
-        const QString pagate = QStringLiteral(
-                "Con queste scadenze risultano almeno parzialmente pagate!\nNon è possibile procedere!");
+        const QString pagate = altrove == QLatin1String("ricevuta")
+                ? QStringLiteral("Per queste scadenze risultano Ri.Ba. già emesse!\nNon è possibile procedere!")
+                : QStringLiteral("Con queste scadenze risultano almeno parzialmente pagate!\n"
+                                 "Non è possibile procedere!");
         QStringList boxes{pagate};
         if (via == QLatin1String("eliminata"))
             boxes.prepend(QStringLiteral("Eliminare definitivamente la riga della Fattura selezionata"));
@@ -1440,8 +1513,9 @@ private slots:
         QCOMPARE(colonna(QStringLiteral("SELECT P.CODICE || ' ' || S.CODICE || ' ' || "
                                         "S.SCADENZA_IMPORTO_PAGATO FROM SCADENZE_PAGAMENTI P "
                                         "LEFT JOIN SCADENZE S ON S.CODICE = P.CODICE_SCADENZA")),
-                 QStringList{"P1 S1 400000"});
-        QCOMPARE(colonna(QStringLiteral("SELECT CODICE FROM SCADENZE")), QStringList{"S1"});
+                 altrove == QLatin1String("ricevuta") ? QStringList() : QStringList{"P1 S1 400000"});
+        QCOMPARE(colonna(QStringLiteral("SELECT CODICE || ' ' || CAST(RIBA_EMESSA AS TEXT) FROM SCADENZE")),
+                 QStringList{altrove == QLatin1String("ricevuta") ? "S1 1" : "S1 0"});
     }
 
     // A box of the card's Conferma waits for the user without the year's numbering: meanwhile

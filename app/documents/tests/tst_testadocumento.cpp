@@ -163,33 +163,36 @@ private slots:
     }
 
     // Another customer for an invoice whose payment type stays: automatic deadlines are made again
-    // under the new customer, refused as a new payment is when one is paid; deadlines made by hand
-    // stay, the unpaid ones taking the new customer's code and name, a paid one keeping its own.
+    // under the new customer, deadlines made by hand take the new customer's code and name. While
+    // any deadline has a payment, an allowance or its bank receipt issued the change is refused,
+    // whatever made them: the invoice and all its deadlines name one customer.
     void customerChangeReachesTheDeadlines_data()
     {
         QTest::addColumn<QString>("engine");
         QTest::addColumn<bool>("manuali");
-        QTest::addColumn<qint64>("pagato");   // paid on deadline S1
+        QTest::addColumn<QString>("impegno"); // on deadline S1: "pagato", "abbuono", "ricevuta" or none
         QTest::addColumn<bool>("riuscita");
         QTest::addColumn<QStringList>("messaggi");
         QTest::addColumn<QString>("testa");
         QTest::addColumn<QString>("scadenze"); // by due date: date|amount|code|name
         const QString prima = QStringLiteral("20240205|1464000|S1|Alfa srl 20240305|100000|S1|Alfa srl");
+        const QStringList rifiuto{"Il cliente della fattura non può essere cambiato: alcune scadenze risultano "
+                                  "pagate, abbuonate o con Ri.Ba. emessa!"};
         for (const QString &engine : db::testing::engines()) {
             const QByteArray e = engine.toLatin1();
-            QTest::newRow(e + " automatic, made again") << engine << false << qint64(0) << true << QStringList()
+            QTest::newRow(e + " automatic, made again") << engine << false << QString() << true << QStringList()
                                                          << "S2|Beta spa" << "20240205|1464000|S2|Beta spa";
-            QTest::newRow(e + " automatic, refused by a paid deadline")
-                    << engine << false << qint64(1000) << false
-                    << QStringList{"Risultano 1 scadenze pagate da questa fattura!\n"
-                                   "L'azione intrapresa non può proseguire!"}
-                    << "S1|Alfa srl" << prima;
-            QTest::newRow(e + " by hand, all unpaid") << engine << true << qint64(0) << true << QStringList()
-                                                      << "S2|Beta spa"
-                                                      << "20240205|1464000|S2|Beta spa 20240305|100000|S2|Beta spa";
-            QTest::newRow(e + " by hand, the paid one keeps its customer")
-                    << engine << true << qint64(1000) << true << QStringList() << "S2|Beta spa"
-                    << "20240205|1464000|S1|Alfa srl 20240305|100000|S2|Beta spa";
+            QTest::newRow(e + " by hand, all free") << engine << true << QString() << true << QStringList()
+                                                    << "S2|Beta spa"
+                                                    << "20240205|1464000|S2|Beta spa 20240305|100000|S2|Beta spa";
+            for (const bool manuali : {false, true}) {
+                for (const char *impegno : {"pagato", "abbuono", "ricevuta"}) {
+                    QTest::addRow("%s %s, refused by %s", e.constData(), manuali ? "by hand" : "automatic",
+                                  impegno)
+                            << engine << manuali << QString::fromLatin1(impegno) << false << rifiuto
+                            << "S1|Alfa srl" << prima;
+                }
+            }
         }
     }
 
@@ -197,16 +200,20 @@ private slots:
     {
         QFETCH(QString, engine);
         QFETCH(bool, manuali);
-        QFETCH(qint64, pagato);
+        QFETCH(QString, impegno);
         QFETCH(bool, riuscita);
         QFETCH(QStringList, messaggi);
         QFETCH(QString, testa);
         QFETCH(QString, scadenze);
         VENDARO_TEST_DATABASE(database, engine);
         QSqlDatabase cnn = database.db();
-        const QString problema = prepara(cnn, pagato);
+        const QString problema = prepara(cnn, impegno == QLatin1String("pagato") ? 1000 : 0);
         QVERIFY2(problema.isEmpty(), qPrintable(problema));
         QSqlQuery q(cnn);
+        if (impegno == QLatin1String("abbuono"))
+            QVERIFY(q.exec(QStringLiteral("UPDATE SCADENZE SET ABBUONO=100000 WHERE CODICE='S1'")));
+        if (impegno == QLatin1String("ricevuta"))
+            QVERIFY(q.exec(QStringLiteral("UPDATE SCADENZE SET RIBA_EMESSA=1 WHERE CODICE='S1'")));
         QVERIFY(q.exec(QStringLiteral("INSERT INTO SOGGETTI_ANAGRAFICA (CODICE_SOGGETTO, RAGIONE_SOCIALE) "
                                       "VALUES ('S2', 'Beta spa')")));
         QVERIFY(q.exec(QStringLiteral("INSERT INTO SCADENZE (CODICE, TABELLA_ORIGINE, CODICE_TABELLA_ORIGINE, "

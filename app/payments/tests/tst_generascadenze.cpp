@@ -68,6 +68,8 @@ const QString MessaggioManuali =
                        "dalla scheda 'Scadenze'");
 const QString MessaggioPagate = QStringLiteral(
         "Con queste scadenze risultano almeno parzialmente pagate!\nNon è possibile procedere!");
+const QString MessaggioRicevute = QStringLiteral(
+        "Per queste scadenze risultano Ri.Ba. già emesse!\nNon è possibile procedere!");
 
 // One line of an invoice: its amount, VAT code and rate.
 struct Riga
@@ -480,18 +482,48 @@ private slots:
         QCOMPARE(Money::fromUnits(q.value(1).toLongLong()).toString(2), totale);
     }
 
-    void senzaPagamento_data() { db::testing::addEngineRows(); }
+    // No payment type: no deadlines. A type gone since the invoice named it makes none either, but
+    // leaves those the invoice has, forced or not, and says so.
+    void senzaPagamento_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("codice");
+        QTest::addColumn<bool>("forza");
+        QTest::addColumn<bool>("risultato");
+        QTest::addColumn<QStringList>("rimaste");
+        QTest::addColumn<QStringList>("messaggi");
+        const QStringList vecchia{"01/01/2024 50,00 a mano"};
+        const QStringList assente{"Il tipo di pagamento della fattura non esiste più: le scadenze non sono "
+                                  "state ricalcolate."};
+        for (const QString &engine : db::testing::engines()) {
+            QTest::addRow("%s: nessun tipo", qPrintable(engine))
+                    << engine << QString() << false << true << QStringList() << QStringList();
+            QTest::addRow("%s: tipo eliminato", qPrintable(engine))
+                    << engine << "ELIMINATO" << false << false << vecchia << assente;
+            QTest::addRow("%s: tipo eliminato, forzato", qPrintable(engine))
+                    << engine << "ELIMINATO" << true << false << vecchia << assente;
+        }
+    }
+
     void senzaPagamento()
     {
         QFETCH(QString, engine);
+        QFETCH(QString, codice);
+        QFETCH(bool, forza);
+        QFETCH(bool, risultato);
+        QFETCH(QStringList, rimaste);
+        QFETCH(QStringList, messaggi);
         APRI(engine);
         prompter = std::make_unique<platform::FakePrompter>();
-        QVERIFY(fattura("INESISTENTE", 20240403));
+        QVERIFY(fattura(codice, 20240403));
         QVERIFY(righe({{"100", "22", 22}}));
         QVERIFY(scadenza("VECCHIA", "FATTURA ATTIVA", "0", "0"));
-        QVERIFY(genera());
-        QCOMPARE(scadenzeFattura(), QStringList());
-        QCOMPARE(prompter->texts(), QStringList());
+        QCOMPARE(genera(forza), risultato);
+        QCOMPARE(mostratiDurante, 0);
+        QCOMPARE(scadenzeFattura(), rimaste);
+        QCOMPARE(prompter->texts(), messaggi);
+        if (!messaggi.isEmpty())
+            QCOMPARE(prompter->last().icon, platform::MsgIcon::Exclamation);
     }
 
     void rifiuti_data()
@@ -527,6 +559,13 @@ private slots:
             QTest::addRow("%s: solo abbuono, forzato", qPrintable(engine))
                     << engine << "abbuono forzato" << false << MessaggioPagate << esclamativo
                     << QString() << QStringList{aMano};
+            // A receipt presented to the bank keeps its deadline as a payment does.
+            QTest::addRow("%s: ricevuta emessa", qPrintable(engine))
+                    << engine << "ricevuta" << false << MessaggioRicevute << esclamativo << QString()
+                    << QStringList{aMano};
+            QTest::addRow("%s: ricevuta emessa, forzato", qPrintable(engine))
+                    << engine << "ricevuta forzato" << false << MessaggioRicevute << esclamativo << QString()
+                    << QStringList{aMano};
             QTest::addRow("%s: bloccate a mano", qPrintable(engine))
                     << engine << "manuali" << true << MessaggioManuali << esclamativo << QString()
                     << QStringList{aMano};
@@ -560,6 +599,8 @@ private slots:
         const bool abbuono = caso.startsWith(QLatin1String("abbuono"));
         QVERIFY(scadenza("S1", "MANUALE", caso == "pagata" ? "0,01" : "0",
                          abbuono && caso != "abbuono zero" ? "10" : "0"));
+        if (caso.startsWith(QLatin1String("ricevuta")))
+            QVERIFY(esegui(QStringLiteral("UPDATE SCADENZE SET RIBA_EMESSA=1"), {}));
         if (abbuono) {
             QVERIFY(esegui(QStringLiteral("INSERT INTO SCADENZE_PAGAMENTI (CODICE, CODICE_SCADENZA,"
                                           " MOVIMENTO_IMPORTO, ABBUONO) VALUES ('A1', 'S1', ?, 1)"),

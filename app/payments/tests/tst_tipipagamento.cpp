@@ -721,7 +721,7 @@ private slots:
         QCOMPARE(salvato("RB30"), atteso);
     }
 
-    void deleteChecksTheSubjectsAndAsks_data()
+    void deleteChecksSubjectsAndInvoicesAndAsks_data()
     {
         QTest::addColumn<QString>("uso");
         QTest::addColumn<int>("risposta");
@@ -737,13 +737,19 @@ private slots:
         QTest::newRow("used by a subject from the question on, yes")
                 << "soggetto alla domanda" << int(platform::MsgResult::Yes) << QStringList{"RB30", "RD"}
                 << QStringList{domanda, usato};
-        QTest::newRow("used by an invoice, yes")
-                << "fattura" << int(platform::MsgResult::Yes) << QStringList{"RD"} << QStringList{domanda};
+        // An invoice's deadlines are made from the type its head names.
+        const QString fattura = "Violazione dell'integrità referenziale dei dati per:\n"
+                                "Nome tabella: FATTURE ATTIVE (1 record)\n"
+                                "Impossibile eliminare il record!";
+        QTest::newRow("used by an invoice") << "fattura" << 0 << QStringList{"RB30", "RD"} << QStringList{fattura};
+        QTest::newRow("used by an invoice from the question on, yes")
+                << "fattura alla domanda" << int(platform::MsgResult::Yes) << QStringList{"RB30", "RD"}
+                << QStringList{domanda, fattura};
         QTest::newRow("unused, no") << "" << int(platform::MsgResult::No) << QStringList{"RB30", "RD"}
                                     << QStringList{domanda};
     }
 
-    void deleteChecksTheSubjectsAndAsks()
+    void deleteChecksSubjectsAndInvoicesAndAsks()
     {
         QFETCH(QString, uso);
         QFETCH(int, risposta);
@@ -764,6 +770,13 @@ private slots:
             QVERIFY(programma->esegui(
                     "INSERT INTO FATTURE_ATTIVE_TESTA (CODICE, CLI_PAGAMENTO_CODICE) VALUES (?, ?)",
                     {"F1", "RB30"}));
+        }
+        if (uso == "fattura alla domanda") {
+            prompter->onMessage = [this](const platform::Message &m) {
+                if (m.icon == platform::MsgIcon::Question)
+                    programma->esegui("INSERT INTO FATTURE_ATTIVE_TESTA (CODICE, CLI_PAGAMENTO_CODICE) VALUES (?, ?)",
+                                      {"F1", "RB30"});
+            };
         }
         apriFinestra();
         QCOMPARE(form->cboCodice->text(), QString("RB30"));
