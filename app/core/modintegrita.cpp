@@ -4,6 +4,7 @@
 #include "app/core/generale.h"
 #include "app/core/gestioneerrori.h"
 #include "platform/db/connection.h"
+#include "platform/db/lockrefusal.h"
 #include "platform/db/query.h"
 #include "platform/ui/prompter.h"
 
@@ -195,28 +196,44 @@ void AvvisaRiferimenti(const QString &messaggio)
 Esito<bool> PrendiCodice(ADOjet_Conn &ado, const QString &tabella, const QString &colonna,
                          const QVariant &codice)
 {
-    if (!ado.GestioneCommit(ADOjet_Conn::AskTransaction))
-        return Errore::senzaUnitaDiLavoro();
+    if (const std::optional<Errore> senza = ado.SenzaTransazione())
+        return *senza;
     const QString riga = QStringLiteral("SELECT 1 FROM %1 WHERE %2=?").arg(tabella, colonna);
-    const bool server = db::engineOf(ado.database()) == db::Engine::PostgreSQL;
     // Skipped rather than refused, so that a row held elsewhere leaves the unit usable for the
     // question of who holds it. The file's one writer holds every row from the begin.
-    const Esito<QVariantList> letta
-            = leggiRiga(ado, riga + (server ? QStringLiteral(" FOR UPDATE SKIP LOCKED") : QString()), {codice});
+    const Esito<QVariantList> letta = leggiRiga(
+            ado, riga + db::claimClause(ado.database(), db::Claim::Delete, db::ClaimWait::SkipLocked), {codice});
     if (!letta)
         return letta.causa();
-    if (!letta->isEmpty() || !server)
+    if (!letta->isEmpty() || db::engineOf(ado.database()) != db::Engine::PostgreSQL)
         return !letta->isEmpty();
-    // Gone, or held: a window editing the row holds it against every other edit; a save storing
-    // the code holds it against its deletion alone.
+    return RigaNonPresa(ado, riga, {codice}, db::Claim::Delete);
+}
+
+Esito<bool> RigaNonPresa(ADOjet_Conn &ado, const QString &riga, const QVariantList &valori, db::Claim presa)
+{
+    // Asked with the strongest claim that passes one kind of holder and not the other: a save
+    // takes at most the copy claim, an edit lets the saves that store the row's code through.
+    const bool eliminazione = presa == db::Claim::Delete;
+    const db::Claim prova = eliminazione ? db::Claim::Copy : db::Claim::Reference;
     const Esito<QVariantList> chi = leggiRiga(
-            ado, QStringLiteral("SELECT EXISTS(%1), EXISTS(%1 FOR NO KEY UPDATE SKIP LOCKED)").arg(riga),
-            {codice, codice});
+            ado,
+            QStringLiteral("SELECT EXISTS(%1), EXISTS(%1%2)")
+                    .arg(riga, db::claimClause(ado.database(), prova, db::ClaimWait::SkipLocked)),
+            valori + valori);
     if (!chi)
         return chi.causa();
     if (chi->size() < 2 || !chi->at(0).toBool())
         return false;
-    return chi->at(1).toBool() ? Errore::codiceInSalvataggio() : Errore::recordInModifica();
+    const bool passa = chi->at(1).toBool();
+    if (eliminazione)
+        return passa ? Errore::codiceInSalvataggio() : Errore::recordInModifica();
+    return passa ? Errore::recordInModifica() : Errore::codiceInEliminazione();
+}
+
+Errore RifiutoDelRiferimento(const Errore &causa)
+{
+    return causa.isRecordInModifica() ? Errore::codiceInEliminazione() : causa;
 }
 
 Esito<bool> TieniRiferimento(ADOjet_Conn &ado, const QString &tabella, const QString &colonna,
@@ -230,10 +247,7 @@ Esito<bool> TieniRiferimento(ADOjet_Conn &ado, const QString &tabella, const QSt
 
 Esito<qsizetype> TieniRiferimenti(ADOjet_Conn &ado, const QList<CodiceRiferito> &codici)
 {
-    // The file's one writer holds every row from the begin: there each row is only read.
-    const QString presa = db::engineOf(ado.database()) == db::Engine::PostgreSQL
-            ? QStringLiteral(" FOR KEY SHARE NOWAIT")
-            : QString();
+    const QString presa = db::claimClause(ado.database(), db::Claim::Reference);
     QStringList righe;
     QVariantList valori;
     QList<qsizetype> posizioni;
@@ -247,11 +261,11 @@ Esito<qsizetype> TieniRiferimenti(ADOjet_Conn &ado, const QList<CodiceRiferito> 
     }
     if (righe.isEmpty())
         return qsizetype(-1);
-    if (!ado.GestioneCommit(ADOjet_Conn::AskTransaction))
-        return Errore::senzaUnitaDiLavoro();
+    if (const std::optional<Errore> senza = ado.SenzaTransazione())
+        return *senza;
     const Esito<QVariantList> tenute = leggiRiga(ado, QStringLiteral("SELECT ") + righe.join(u','), valori);
     if (!tenute)
-        return tenute.causa();
+        return RifiutoDelRiferimento(tenute.causa());
     for (qsizetype k = 0; k < posizioni.size(); ++k) {
         if (tenute->value(k).isNull())
             return posizioni.at(k);

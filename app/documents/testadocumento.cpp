@@ -185,9 +185,9 @@ Esito<> riportaClienteScadenze(ADOjet_Conn &ado, const QString &codiceFattura, c
             "SELECT S.CODICE FROM SCADENZE S WHERE S.TABELLA_ORIGINE=? AND S.CODICE_TABELLA_ORIGINE=? "
             "AND COALESCE(S.SCADENZA_IMPORTO_PAGATO, 0)=0 AND COALESCE(S.ABBUONO, 0)=0 "
             "AND NOT EXISTS (SELECT 1 FROM SCADENZE_PAGAMENTI P WHERE P.CODICE_SCADENZA=S.CODICE)");
-    const bool server = db::engineOf(ado.database()) == db::Engine::PostgreSQL;
     const QString sql = QStringLiteral("UPDATE SCADENZE SET CODICE_SOGGETTO=?, RAGIONE_SOCIALE=? WHERE CODICE IN (")
-            + nonPagate + (server ? QStringLiteral(" FOR NO KEY UPDATE OF S NOWAIT)") : QStringLiteral(")"));
+            + nonPagate + db::claimClause(ado.database(), db::Claim::Edit, db::ClaimWait::NoWait, QStringLiteral("S"))
+            + QLatin1Char(')');
     db::PooledQuery q(ado.database());
     if (!db::exec(q, sql, {chiave(cliente.codiceSoggetto), chiave(cliente.ragioneSociale), TabellaFatture,
                            chiave(codiceFattura)}))

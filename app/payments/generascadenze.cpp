@@ -1,5 +1,6 @@
 #include "app/payments/generascadenze.h"
 #include "platform/db/connection.h"
+#include "platform/db/lockrefusal.h"
 
 #include "app/core/adojet_conn.h"
 #include "app/core/generale.h"
@@ -304,8 +305,8 @@ std::optional<ScadenzeEliminate> EliminaScadenzeNonPagate(const SqlFragment &sca
         SqlFragment q{QStringLiteral("WITH PRESE AS (SELECT S.CODICE, CASE WHEN ") + Pagata
                               + QStringLiteral(" THEN 1 ELSE 0 END AS PAGATA FROM SCADENZE S WHERE "),
                       {}};
-        q.append(scadenze).append(QStringLiteral(
-                " FOR UPDATE NOWAIT), ELIMINATE AS (DELETE FROM SCADENZE WHERE CODICE IN"
+        q.append(scadenze).append(db::claimClause(a->database(), db::Claim::Delete) + QStringLiteral(
+                "), ELIMINATE AS (DELETE FROM SCADENZE WHERE CODICE IN"
                 " (SELECT CODICE FROM PRESE) AND NOT EXISTS (SELECT 1 FROM PRESE WHERE PAGATA=1)"
                 " RETURNING CODICE) SELECT (SELECT COUNT(*) FROM PRESE WHERE PAGATA=1),"
                 " (SELECT COUNT(*) FROM ELIMINATE)"));
