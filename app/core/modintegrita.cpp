@@ -214,8 +214,10 @@ Esito<bool> RigaNonPresa(ADOjet_Conn &ado, const QString &riga, const QVariantLi
 {
     // Asked with the strongest claim that passes one kind of holder and not the other: a save
     // takes at most the copy claim, an edit lets the saves that store the row's code through.
-    const bool eliminazione = presa == db::Claim::Delete;
-    const db::Claim prova = eliminazione ? db::Claim::Copy : db::Claim::Reference;
+    // Against a deletion or an edit the holder is a save, or an edit or a deletion; against a copy
+    // or a reference, an edit or a deletion.
+    const bool salvataggioPossibile = presa == db::Claim::Delete || presa == db::Claim::Edit;
+    const db::Claim prova = salvataggioPossibile ? db::Claim::Copy : db::Claim::Reference;
     const Esito<QVariantList> chi = leggiRiga(
             ado,
             QStringLiteral("SELECT EXISTS(%1), EXISTS(%1%2)")
@@ -226,7 +228,7 @@ Esito<bool> RigaNonPresa(ADOjet_Conn &ado, const QString &riga, const QVariantLi
     if (chi->size() < 2 || !chi->at(0).toBool())
         return false;
     const bool passa = chi->at(1).toBool();
-    if (eliminazione)
+    if (salvataggioPossibile)
         return passa ? Errore::codiceInSalvataggio() : Errore::recordInModifica();
     return passa ? Errore::recordInModifica() : Errore::codiceInEliminazione();
 }

@@ -93,10 +93,9 @@ struct CodiceRiferito
 Esito<qsizetype> TieniRiferimenti(ADOjet_Conn &ado, const QList<CodiceRiferito> &codici);
 
 // On the server, the row `riga` (a SELECT of one row by the bound `valori`, the program's own
-// text) that a claim of strength `presa` made with db::ClaimWait::SkipLocked did not read: false
-// when it is gone; otherwise the refusal that names what holds it against that claim, a deletion
-// (Errore::codiceInEliminazione), an edit (Errore::recordInModifica) or a save storing its code
-// (Errore::codiceInSalvataggio).
+// text) that a claim of strength `presa` did not get: false when it is gone; otherwise the refusal
+// that names what holds it against that claim, a deletion (Errore::codiceInEliminazione), an edit
+// (Errore::recordInModifica) or a save storing its code (Errore::codiceInSalvataggio).
 Esito<bool> RigaNonPresa(ADOjet_Conn &ado, const QString &riga, const QVariantList &valori, db::Claim presa);
 // The refusal of a reference's claim (db::Claim::Reference, NOWAIT) in the program's words: only a
 // deletion holds a row against it. Any other failure as it is.

@@ -103,8 +103,19 @@ Esito<Rilettura> leggi(ADOjet_Conn &ado, const RigaCaricata &caricata, const QSt
         presaSql.text += db::claimClause(ado.database(), presa, db::ClaimWait::SkipLocked);
         salvata = ado.Recordset(presaSql, false, opzioni);
     }
-    if (!salvata)
-        return ado.lastError().value_or(Errore::nessunRecordCorrente());
+    if (!salvata) {
+        const Errore causa = ado.lastError().value_or(Errore::nessunRecordCorrente());
+        // An edit refused: a save storing a copy of the row holds it (a rename waits for it), or
+        // another edit or a deletion does. The unit may be past asking (a unit undone whole at its
+        // first failure): the refusal is then told as it came.
+        if (presa == db::Claim::Edit && causa.isRecordInModifica()
+            && db::engineOf(ado.database()) == db::Engine::PostgreSQL) {
+            const Esito<bool> tenuta = RigaNonPresa(ado, sql.text, sql.values, presa);
+            if (!tenuta && tenuta.causa().isRecordInModifica())
+                return tenuta.causa();
+        }
+        return causa;
+    }
     if (!salvata->hasCurrentRow()) {
         if (presa != db::Claim::Edit && db::engineOf(ado.database()) == db::Engine::PostgreSQL) {
             if (const Esito<bool> tenuta = RigaNonPresa(ado, sql.text, sql.values, presa); !tenuta)

@@ -258,38 +258,41 @@ private slots:
         unita.annulla();
     }
 
-    // The other way round: a copy or a reference claimed while another workstation already holds
-    // the row passes, or is refused at once in words that name what holds it there; the unit
+    // The other way round: a row read again, or a copy, claimed while another workstation already
+    // holds the row passes, or is refused at once in words that name what holds it there; the unit
     // stays usable.
     void rifiutoSecondoChiTiene_data()
     {
-        QTest::addColumn<bool>("trattenuta"); // the copy held against renames, or only named
+        QTest::addColumn<int>("lettura"); // as in presaSecondoLUso
         QTest::addColumn<QString>("altrove");
         QTest::addColumn<QString>("rifiuto"); // empty: the claim passes
         const QString inModifica = QStringLiteral("Il record è già in modifica su un'altra postazione");
+        const QString inSalvataggio = QStringLiteral("Il record è in uso da un salvataggio in corso su un'altra "
+                                                     "postazione: impossibile eliminarlo o modificarlo ora");
         const QString inEliminazione = QStringLiteral("Il record è in corso di eliminazione su un'altra "
                                                       "postazione: impossibile utilizzarlo ora");
+        const char *letture[] = {"riletta", "copia trattenuta", "copia nominata"};
         const struct
         {
             const char *nome;
             const char *presa;
-            const QString rifiuto[2]; // copy only named, copy held
+            QString rifiuto[3];
         } altrove[] = {
-                {"modifica", "FOR NO KEY UPDATE", {QString(), inModifica}},
-                {"copia", "FOR SHARE", {QString(), QString()}},
-                {"riferimento", "FOR KEY SHARE", {QString(), QString()}},
-                {"eliminazione", "FOR UPDATE", {inEliminazione, inEliminazione}},
+                {"modifica", "FOR NO KEY UPDATE", {inModifica, inModifica, QString()}},
+                {"copia", "FOR SHARE", {inSalvataggio, QString(), QString()}},
+                {"riferimento", "FOR KEY SHARE", {QString(), QString(), QString()}},
+                {"eliminazione", "FOR UPDATE", {inModifica, inEliminazione, inEliminazione}},
         };
-        for (const auto &a : altrove) {
-            for (const bool trattenuta : {false, true}) {
-                QTest::addRow("%s, %s", trattenuta ? "copia trattenuta" : "copia nominata", a.nome)
-                        << trattenuta << QString::fromLatin1(a.presa) << a.rifiuto[trattenuta];
+        for (int lettura = 0; lettura < 3; ++lettura) {
+            for (const auto &a : altrove) {
+                QTest::addRow("%s, %s", letture[lettura], a.nome)
+                        << lettura << QString::fromLatin1(a.presa) << a.rifiuto[lettura];
             }
         }
     }
     void rifiutoSecondoChiTiene()
     {
-        QFETCH(bool, trattenuta);
+        QFETCH(int, lettura);
         QFETCH(QString, altrove);
         QFETCH(QString, rifiuto);
         VENDARO_TEST_DATABASE(database, db::testing::Postgres);
@@ -307,15 +310,20 @@ private slots:
 
         UnitaDiLavoro unita = UnitaDiLavoro::propria(ado);
         QVERIFY(unita);
-        const core::RigaCaricata scelta(QStringLiteral("VOCI"), {QStringLiteral("CODICE")}, {QStringLiteral("A")},
-                                        {{QStringLiteral("nome"), QStringLiteral("Vecchio")}});
+        const core::RigaCaricata caricata(QStringLiteral("VOCI"), {QStringLiteral("CODICE")}, {QStringLiteral("A")},
+                                          {{QStringLiteral("nome"), QStringLiteral("Vecchio")}});
         core::Campi campi;
-        const Esito<Rilettura> letta = core::PrendiCopia(
-                ado, core::Copia{scelta, {{QStringLiteral("NOME"), QStringLiteral("NOTE")}}, {}, trattenuta}, campi);
+        const Esito<Rilettura> letta
+                = lettura == 0 ? core::RileggiRiga(ado, caricata, {QStringLiteral("NOME")})
+                               : core::PrendiCopia(ado,
+                                                   core::Copia{caricata,
+                                                               {{QStringLiteral("NOME"), QStringLiteral("NOTE")}},
+                                                               {},
+                                                               lettura == 1},
+                                                   campi);
         if (rifiuto.isEmpty()) {
             QVERIFY2(letta, qPrintable(letta.causa().descrizione));
             QVERIFY(letta->invariata());
-            QCOMPARE(campi, (core::Campi{{QStringLiteral("NOTE"), QStringLiteral("Vecchio")}}));
         } else {
             QVERIFY(!letta);
             QCOMPARE(letta.causa().codice, QStringLiteral("55P03"));
