@@ -233,11 +233,6 @@ Esito<bool> RigaNonPresa(ADOjet_Conn &ado, const QString &riga, const QVariantLi
     return passa ? Errore::recordInModifica() : Errore::codiceInEliminazione();
 }
 
-Errore RifiutoDelRiferimento(const Errore &causa)
-{
-    return causa.isRecordInModifica() ? Errore::codiceInEliminazione() : causa;
-}
-
 Esito<bool> TieniRiferimento(ADOjet_Conn &ado, const QString &tabella, const QString &colonna,
                              const QVariant &codice)
 {
@@ -266,8 +261,9 @@ Esito<qsizetype> TieniRiferimenti(ADOjet_Conn &ado, const QList<CodiceRiferito> 
     if (const std::optional<Errore> senza = ado.SenzaTransazione())
         return *senza;
     const Esito<QVariantList> tenute = leggiRiga(ado, QStringLiteral("SELECT ") + righe.join(u','), valori);
+    // Only a deletion, or a change of the key, holds a row against a reference's claim.
     if (!tenute)
-        return RifiutoDelRiferimento(tenute.causa());
+        return tenute.causa().isRecordInModifica() ? Errore::codiceInEliminazione() : tenute.causa();
     for (qsizetype k = 0; k < posizioni.size(); ++k) {
         if (tenute->value(k).isNull())
             return posizioni.at(k);

@@ -97,8 +97,5 @@ Esito<qsizetype> TieniRiferimenti(ADOjet_Conn &ado, const QList<CodiceRiferito> 
 // that names what holds it against that claim, a deletion (Errore::codiceInEliminazione), an edit
 // (Errore::recordInModifica) or a save storing its code (Errore::codiceInSalvataggio).
 Esito<bool> RigaNonPresa(ADOjet_Conn &ado, const QString &riga, const QVariantList &valori, db::Claim presa);
-// The refusal of a reference's claim (db::Claim::Reference, NOWAIT) in the program's words: only a
-// deletion holds a row against it. Any other failure as it is.
-Errore RifiutoDelRiferimento(const Errore &causa);
 
 } // namespace core
