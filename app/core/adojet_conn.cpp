@@ -4,6 +4,7 @@
 #include "app/core/frmavvisi.h"
 #include "app/core/generale.h"
 #include "platform/db/connection.h"
+#include "platform/db/lockrefusal.h"
 #include "platform/db/query.h"
 #include "platform/ui/prompter.h"
 
@@ -189,6 +190,18 @@ bool ADOjet_Conn::confermaTransazione()
     return fail(errore);
 }
 
+std::optional<Errore> ADOjet_Conn::SenzaTransazione()
+{
+    if (GestioneCommit(AskTransaction))
+        return std::nullopt;
+    if (!db::connectionLost(m_db))
+        return Errore::senzaUnitaDiLavoro();
+    const QSqlError motivo = m_db.lastError();
+    Errore persa(0, motivo.isValid() ? motivo.text() : QStringLiteral("Connessione al database non disponibile"));
+    persa.connessionePersa = true;
+    return persa;
+}
+
 void ADOjet_Conn::AvvisoTransazioneAttiva()
 {
     avviso(QStringLiteral("Impossibile avviare una transazione senza che sia stata "
@@ -203,9 +216,11 @@ QString ADOjet_Conn::ApriSavepoint()
     m_errore.reset();
     if (!connected())
         return {};
-    if (!bTransazioneAttiva) {
-        fail(Errore(0, QStringLiteral("Nessuna transazione attiva: impossibile aprire un punto di "
-                                      "salvataggio")));
+    if (const std::optional<Errore> senza = SenzaTransazione()) {
+        // Ended with the server's session, or never begun.
+        fail(senza->connessionePersa ? *senza
+                                     : Errore(0, QStringLiteral("Nessuna transazione attiva: impossibile aprire "
+                                                                "un punto di salvataggio")));
         return {};
     }
     const QString nome = QStringLiteral("vendaro_sp_%1").arg(++numero);
@@ -326,15 +341,15 @@ SqlFragment ADOjet_Conn::lockedQuery(const SqlFragment &query) const
 {
     // SQLite needs nothing: one program on the file, and transactions begin IMMEDIATE. On the
     // server a second workstation must be refused at once rather than overwrite the edit. An edit
-    // changes no key, so it lets through the saves that store the row's code (FOR KEY SHARE); a
-    // deletion claims the row more strongly (PrendiCodice).
+    // changes no key, so it lets through the saves that store the row's code; a deletion claims
+    // the row more strongly (PrendiCodice). The strengths are db::Claim's.
     if (!bTransazioneAttiva || !isPostgres() || !lockable(query.text))
         return query;
     SqlFragment locked = query;
     locked.text = locked.text.trimmed();
     if (locked.text.endsWith(QLatin1Char(';')))
         locked.text.chop(1);
-    locked.text += QLatin1String(" FOR NO KEY UPDATE NOWAIT");
+    locked.text += db::claimClause(m_db, db::Claim::Edit);
     return locked;
 }
 

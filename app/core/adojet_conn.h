@@ -58,6 +58,11 @@ public:
     // was and gives false with lastError(). A server session that has ended took its transaction
     // with it: the flag is lowered then, so a later begin fails on the engine, not on the rule.
     bool GestioneCommit(TransactionAction TipoTransazione);
+    // Why a claim, which holds its rows until the transaction ends, cannot be taken now: nothing
+    // while the one transaction is open; the lost connection (Errore::connessionePersa) when the
+    // server's session has ended and taken the transaction with it; otherwise a call with no unit
+    // of work (Errore::senzaUnitaDiLavoro).
+    std::optional<Errore> SenzaTransazione();
     // The box a begin gets while a transaction is open, for a window that then works in a
     // savepoint of it.
     void AvvisoTransazioneAttiva();
@@ -81,8 +86,8 @@ public:
     std::unique_ptr<db::Recordset> Recordset(const SqlFragment &strQuery, bool CursoreLatoServer,
                                              const db::RecordsetOptions &options = {});
     // The record being added or edited, with the wait window shown while it opens.
-    // On PostgreSQL, inside the transaction, its rows are locked (FOR NO KEY UPDATE NOWAIT): a row that
-    // another workstation holds makes it fail at once with the engine's message.
+    // On PostgreSQL, inside the transaction, its rows are claimed as an edit (db::Claim::Edit,
+    // NOWAIT): a row that another workstation holds makes it fail at once with the engine's message.
     std::unique_ptr<db::Recordset> RSLock(const SqlFragment &strQuery,
                                           const db::RecordsetOptions &options = {});
     // RSLock without the wait window.

@@ -89,6 +89,14 @@ Errore Errore::codiceInSalvataggio()
     return errore;
 }
 
+Errore Errore::codiceInEliminazione()
+{
+    Errore errore = recordInModifica();
+    errore.descrizione = QStringLiteral("Il record è in corso di eliminazione su un'altra postazione: "
+                                        "impossibile utilizzarlo ora");
+    return errore;
+}
+
 bool Errore::isRecordInModifica() const
 {
     return codice == QLatin1String(db::LockNotAvailableState);

@@ -42,6 +42,9 @@ struct Errore
     // The same refusal when what holds the row is a save on another workstation that is storing
     // its code (the row's deletion must wait for that save to end), in words that say so.
     static Errore codiceInSalvataggio();
+    // The refusal of a save whose code another workstation is deleting (or changing the key of):
+    // the save must wait for that deletion to end, in words that say so.
+    static Errore codiceInEliminazione();
     bool isRecordInModifica() const;
 
     // A failure whose own box has been shown.

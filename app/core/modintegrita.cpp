@@ -4,6 +4,7 @@
 #include "app/core/generale.h"
 #include "app/core/gestioneerrori.h"
 #include "platform/db/connection.h"
+#include "platform/db/lockrefusal.h"
 #include "platform/db/query.h"
 #include "platform/ui/prompter.h"
 
@@ -204,28 +205,41 @@ void AvvisaRiferimenti(const QString &messaggio)
 Esito<bool> PrendiCodice(ADOjet_Conn &ado, const QString &tabella, const QString &colonna,
                          const QVariant &codice)
 {
-    if (!ado.GestioneCommit(ADOjet_Conn::AskTransaction))
-        return Errore::senzaUnitaDiLavoro();
+    if (const std::optional<Errore> senza = ado.SenzaTransazione())
+        return *senza;
     const QString riga = QStringLiteral("SELECT 1 FROM %1 WHERE %2=?").arg(tabella, colonna);
-    const bool server = db::engineOf(ado.database()) == db::Engine::PostgreSQL;
     // Skipped rather than refused, so that a row held elsewhere leaves the unit usable for the
     // question of who holds it. The file's one writer holds every row from the begin.
-    const Esito<QVariantList> letta
-            = leggiRiga(ado, riga + (server ? QStringLiteral(" FOR UPDATE SKIP LOCKED") : QString()), {codice});
+    const Esito<QVariantList> letta = leggiRiga(
+            ado, riga + db::claimClause(ado.database(), db::Claim::Delete, db::ClaimWait::SkipLocked), {codice});
     if (!letta)
         return letta.causa();
-    if (!letta->isEmpty() || !server)
+    if (!letta->isEmpty() || db::engineOf(ado.database()) != db::Engine::PostgreSQL)
         return !letta->isEmpty();
-    // Gone, or held: a window editing the row holds it against every other edit; a save storing
-    // the code holds it against its deletion alone.
+    return RigaNonPresa(ado, riga, {codice}, db::Claim::Delete);
+}
+
+Esito<bool> RigaNonPresa(ADOjet_Conn &ado, const QString &riga, const QVariantList &valori, db::Claim presa)
+{
+    // Asked with the strongest claim that passes one kind of holder and not the other: a save
+    // takes at most the copy claim, an edit lets the saves that store the row's code through.
+    // Against a deletion or an edit the holder is a save, or an edit or a deletion; against a copy
+    // or a reference, an edit or a deletion.
+    const bool salvataggioPossibile = presa == db::Claim::Delete || presa == db::Claim::Edit;
+    const db::Claim prova = salvataggioPossibile ? db::Claim::Copy : db::Claim::Reference;
     const Esito<QVariantList> chi = leggiRiga(
-            ado, QStringLiteral("SELECT EXISTS(%1), EXISTS(%1 FOR NO KEY UPDATE SKIP LOCKED)").arg(riga),
-            {codice, codice});
+            ado,
+            QStringLiteral("SELECT EXISTS(%1), EXISTS(%1%2)")
+                    .arg(riga, db::claimClause(ado.database(), prova, db::ClaimWait::SkipLocked)),
+            valori + valori);
     if (!chi)
         return chi.causa();
     if (chi->size() < 2 || !chi->at(0).toBool())
         return false;
-    return chi->at(1).toBool() ? Errore::codiceInSalvataggio() : Errore::recordInModifica();
+    const bool passa = chi->at(1).toBool();
+    if (salvataggioPossibile)
+        return passa ? Errore::codiceInSalvataggio() : Errore::recordInModifica();
+    return passa ? Errore::recordInModifica() : Errore::codiceInEliminazione();
 }
 
 Esito<bool> TieniRiferimento(ADOjet_Conn &ado, const QString &tabella, const QString &colonna,
@@ -240,11 +254,8 @@ Esito<bool> TieniRiferimento(ADOjet_Conn &ado, const QString &tabella, const QSt
 QString SqlTieniRiferimento(const ADOjet_Conn &ado, const QString &tabella, const QString &colonna,
                             const QString &espressione)
 {
-    // The file's one writer holds every row from the begin: there each row is only read.
-    const QString presa = db::engineOf(ado.database()) == db::Engine::PostgreSQL
-            ? QStringLiteral(" FOR KEY SHARE NOWAIT")
-            : QString();
-    return QStringLiteral("(SELECT 1 FROM %1 WHERE %2=%3%4)").arg(tabella, colonna, espressione, presa);
+    return QStringLiteral("(SELECT 1 FROM %1 WHERE %2=%3%4)")
+            .arg(tabella, colonna, espressione, db::claimClause(ado.database(), db::Claim::Reference));
 }
 
 Esito<qsizetype> TieniRiferimenti(ADOjet_Conn &ado, const QList<CodiceRiferito> &codici)
@@ -262,11 +273,12 @@ Esito<qsizetype> TieniRiferimenti(ADOjet_Conn &ado, const QList<CodiceRiferito> 
     }
     if (righe.isEmpty())
         return qsizetype(-1);
-    if (!ado.GestioneCommit(ADOjet_Conn::AskTransaction))
-        return Errore::senzaUnitaDiLavoro();
+    if (const std::optional<Errore> senza = ado.SenzaTransazione())
+        return *senza;
     const Esito<QVariantList> tenute = leggiRiga(ado, QStringLiteral("SELECT ") + righe.join(u','), valori);
+    // Only a deletion, or a change of the key, holds a row against a reference's claim.
     if (!tenute)
-        return tenute.causa();
+        return tenute.causa().isRecordInModifica() ? Errore::codiceInEliminazione() : tenute.causa();
     for (qsizetype k = 0; k < posizioni.size(); ++k) {
         if (tenute->value(k).isNull())
             return posizioni.at(k);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/core/esito.h"
+#include "platform/db/lockrefusal.h"
 
 #include <QList>
 #include <QString>
@@ -58,22 +59,26 @@ Esito<QString> RiferimentiNellUnita(Riferimento riferimento, const QString &codi
 void AvvisaRiferimenti(const QString &messaggio);
 
 // A reference holds as the server holds its own foreign keys: by the row named, never by whole
-// tables. A save that stores a code holds its row shared (TieniRiferimento: on the server FOR KEY
-// SHARE), so that other saves of the same code pass and its deletion does not; the deletion, or a
-// change the rows naming it rest on (a payment type moved to another category), holds it
-// exclusively (PrendiCodice: FOR UPDATE), so that no save of the code passes.
+// tables. A save that stores a code holds its row shared (TieniRiferimento: db::Claim::Reference),
+// so that other saves and edits of the row pass and its deletion does not; a save that copies
+// columns whose renames are carried into the copies holds it against the rename as well
+// (PrendiCopia: db::Claim::Copy), other saves still passing; the deletion, or a change the rows
+// naming it rest on (a payment type moved to another category), holds it exclusively
+// (PrendiCodice: db::Claim::Delete), so that no save of the code passes.
 //
 // Inside the caller's unit of work, the row of `tabella` whose `colonna` holds `codice`, held
 // exclusively until the unit ends. True when it is stored; false when it is gone. On the file the
 // one writer holds every row from the begin: the row is only read. A row a window edits refuses at
 // once (Errore::recordInModifica), one a save is storing the code of says so
-// (Errore::codiceInSalvataggio). With no unit of work open nothing is read (number 5). Table and
-// column are the program's own names.
+// (Errore::codiceInSalvataggio). With no unit of work open nothing is read: the lost connection
+// when the server's session has ended, else number 5 (ADOjet_Conn::SenzaTransazione), as for every
+// claim below. Table and column are the program's own names.
 Esito<bool> PrendiCodice(ADOjet_Conn &ado, const QString &tabella, const QString &colonna,
                          const QVariant &codice);
 // The claim of a save that stores `codice`, inside its unit of work: true when the row is stored
 // (held until the unit ends), false when it is gone, for the save to write nothing and say so. An
-// empty code names no row and holds nothing (true).
+// empty code names no row and holds nothing (true). A row being deleted on another workstation
+// refuses at once (Errore::codiceInEliminazione).
 Esito<bool> TieniRiferimento(ADOjet_Conn &ado, const QString &tabella, const QString &colonna,
                              const QVariant &codice);
 
@@ -95,5 +100,11 @@ struct CodiceRiferito
 // whose row is gone, -1 when every row is stored (each held as TieniRiferimento holds it). Empty
 // codes name no row; with none left nothing is read.
 Esito<qsizetype> TieniRiferimenti(ADOjet_Conn &ado, const QList<CodiceRiferito> &codici);
+
+// On the server, the row `riga` (a SELECT of one row by the bound `valori`, the program's own
+// text) that a claim of strength `presa` did not get: false when it is gone; otherwise the refusal
+// that names what holds it against that claim, a deletion (Errore::codiceInEliminazione), an edit
+// (Errore::recordInModifica) or a save storing its code (Errore::codiceInSalvataggio).
+Esito<bool> RigaNonPresa(ADOjet_Conn &ado, const QString &riga, const QVariantList &valori, db::Claim presa);
 
 } // namespace core

@@ -1,7 +1,9 @@
 #include "app/core/rigacaricata.h"
 
 #include "app/core/adojet_conn.h"
+#include "app/core/modintegrita.h"
 #include "platform/db/connection.h"
+#include "platform/db/lockrefusal.h"
 #include "platform/db/recordset.h"
 #include "platform/db/sqlfragment.h"
 
@@ -73,20 +75,15 @@ Esito<> Rilettura::scrivi(const Campi &campi)
 
 namespace {
 
-// How a read of the row holds it until the unit ends.
-enum class Claim {
-    Modifica,    // written by this unit: held against every other write of it
-    Riferimento, // only named by what this unit writes: held against its deletion alone
-};
-
-// The row `caricata` names as stored now, held as `claim` says until the unit ends.
-Esito<Rilettura> leggi(ADOjet_Conn &ado, const RigaCaricata &caricata, const QStringList &scritte, Claim claim)
+// The row `caricata` names as stored now, held with the strength `presa` until the unit ends: an
+// edit's claim opens it for writing, the others only read it.
+Esito<Rilettura> leggi(ADOjet_Conn &ado, const RigaCaricata &caricata, const QStringList &scritte, db::Claim presa)
 {
     Q_ASSERT(!caricata.isEmpty() && !caricata.colonneChiave().isEmpty());
     // A claim outside a unit of work would end with its own statement: the compare would hold
     // nothing by the time the write comes.
-    if (!ado.GestioneCommit(ADOjet_Conn::AskTransaction))
-        return Errore::senzaUnitaDiLavoro();
+    if (const std::optional<Errore> senza = ado.SenzaTransazione())
+        return *senza;
     QStringList condizioni;
     for (const QString &colonna : caricata.colonneChiave())
         condizioni.append(colonna + QStringLiteral("=?"));
@@ -94,22 +91,38 @@ Esito<Rilettura> leggi(ADOjet_Conn &ado, const RigaCaricata &caricata, const QSt
     db::RecordsetOptions opzioni;
     opzioni.table = caricata.tabella();
     opzioni.key = caricata.colonneChiave();
-    SqlFragment sql{QStringLiteral("SELECT * FROM %1 WHERE %2")
-                            .arg(caricata.tabella(), condizioni.join(QStringLiteral(" AND "))),
-                    caricata.chiave()};
+    const SqlFragment sql{QStringLiteral("SELECT * FROM %1 WHERE %2")
+                                  .arg(caricata.tabella(), condizioni.join(QStringLiteral(" AND "))),
+                          caricata.chiave()};
     std::unique_ptr<db::Recordset> salvata;
-    if (claim == Claim::Modifica) {
+    if (presa == db::Claim::Edit) {
         salvata = ado.RSLockHIDE(sql, opzioni);
     } else {
-        // The file's one writer holds every row from the begin.
-        if (db::engineOf(ado.database()) == db::Engine::PostgreSQL)
-            sql.text += QStringLiteral(" FOR KEY SHARE NOWAIT");
-        salvata = ado.Recordset(sql, false, opzioni);
+        // Skipped rather than refused, so that a row held elsewhere can be told by who holds it.
+        SqlFragment presaSql = sql;
+        presaSql.text += db::claimClause(ado.database(), presa, db::ClaimWait::SkipLocked);
+        salvata = ado.Recordset(presaSql, false, opzioni);
     }
-    if (!salvata)
-        return ado.lastError().value_or(Errore::nessunRecordCorrente());
-    if (!salvata->hasCurrentRow())
+    if (!salvata) {
+        const Errore causa = ado.lastError().value_or(Errore::nessunRecordCorrente());
+        // An edit refused: a save storing a copy of the row holds it (a rename waits for it), or
+        // another edit or a deletion does. The unit may be past asking (a unit undone whole at its
+        // first failure): the refusal is then told as it came.
+        if (presa == db::Claim::Edit && causa.isRecordInModifica()
+            && db::engineOf(ado.database()) == db::Engine::PostgreSQL) {
+            const Esito<bool> tenuta = RigaNonPresa(ado, sql.text, sql.values, presa);
+            if (!tenuta && tenuta.causa().isRecordInModifica())
+                return tenuta.causa();
+        }
+        return causa;
+    }
+    if (!salvata->hasCurrentRow()) {
+        if (presa != db::Claim::Edit && db::engineOf(ado.database()) == db::Engine::PostgreSQL) {
+            if (const Esito<bool> tenuta = RigaNonPresa(ado, sql.text, sql.values, presa); !tenuta)
+                return tenuta.causa();
+        }
         return Rilettura(Rilettura::Stato::Eliminata, nullptr, {});
+    }
     const bool cambiata = !scritte.isEmpty() && !caricata.diverse(*salvata, scritte).isEmpty();
     QStringList diverse = caricata.diverse(*salvata);
     return Rilettura(cambiata ? Rilettura::Stato::Modificata : Rilettura::Stato::Invariata, std::move(salvata),
@@ -120,7 +133,7 @@ Esito<Rilettura> leggi(ADOjet_Conn &ado, const RigaCaricata &caricata, const QSt
 
 Esito<Rilettura> RileggiRiga(ADOjet_Conn &ado, const RigaCaricata &caricata, const QStringList &scritte)
 {
-    return leggi(ado, caricata, scritte, Claim::Modifica);
+    return leggi(ado, caricata, scritte, db::Claim::Edit);
 }
 
 Esito<Rilettura> ScriviSeInvariata(ADOjet_Conn &ado, const RigaCaricata &caricata, const Campi &campi)
@@ -144,7 +157,7 @@ QStringList Colonne(const Campi &campi)
 Esito<Rilettura> PrendiCopia(ADOjet_Conn &ado, const Copia &copia, Campi &campi)
 {
     Esito<Rilettura> letta
-            = leggi(ado, copia.scelta, copia.fisse, copia.trattenuta ? Claim::Modifica : Claim::Riferimento);
+            = leggi(ado, copia.scelta, copia.fisse, copia.trattenuta ? db::Claim::Copy : db::Claim::Reference);
     if (!letta || !letta->invariata())
         return letta;
     for (const auto &[origine, destinazione] : copia.colonne) {

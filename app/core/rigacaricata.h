@@ -106,8 +106,8 @@ private:
 // Reads the row `caricata` names as stored now, locked until the caller's unit of work ends, and
 // compares the columns `scritte` (any letter case) with what was loaded. The columns of `scritte`
 // that are not in `caricata` are not compared (a value the window sets for the first time). A
-// failed read gives its cause; with no unit of work open it reads nothing and fails (number 5),
-// as does every claim below.
+// failed read gives its cause; with no unit of work open it reads nothing and fails, as does every
+// claim below (ADOjet_Conn::SenzaTransazione: the lost connection, or number 5).
 Esito<Rilettura> RileggiRiga(ADOjet_Conn &ado, const RigaCaricata &caricata, const QStringList &scritte);
 
 // RileggiRiga for the columns of `campi`, and when they are all stored as loaded, their write.
@@ -128,11 +128,11 @@ struct Copia
     // The copied columns the window worked with (the rate its amounts are at): one changed since
     // the choice refuses the write. The others, names, are taken as stored.
     QStringList fisse = {};
-    // Claimed until the unit ends as an edit claims it, so that a rename carried into the copies
-    // (a category's) cannot pass this write by. A row whose renames reach no copy is held only as
-    // a reference is (TieniRiferimento): another window may edit it for a whole edit (a supplier
-    // in the subject card) and other saves choosing it at the same moment pass; its deletion waits
-    // for this unit.
+    // Held until the unit ends against the edit that would rename it (db::Claim::Copy), so that a
+    // rename carried into the copies (a category's) cannot pass this write by; other saves
+    // choosing it at the same moment pass. A row whose renames reach no copy is held only as a
+    // reference is (TieniRiferimento): another window may edit it for a whole edit (a supplier in
+    // the subject card). Either way its deletion waits for this unit.
     bool trattenuta = true;
 };
 
@@ -141,8 +141,9 @@ struct Copia
 // committed. Invariata: each copied
 // column is set in `campi` (replaced, or added) as stored now. Modificata (a column of `fisse`
 // changed since the choice) and Eliminata set nothing: the window refuses in its own words and
-// writes nothing; salvata() holds the chosen row as stored, for the window to show. A failed read
-// gives its cause.
+// writes nothing; salvata() holds the chosen row as stored, for the window to show. A row another
+// workstation holds against the claim refuses at once, in words that say whether it is being
+// deleted or edited there. A failed read gives its cause.
 Esito<Rilettura> PrendiCopia(ADOjet_Conn &ado, const Copia &copia, Campi &campi);
 
 // Writes `campi` into the current row of `rs`, a new row or one held for writing. A new row's

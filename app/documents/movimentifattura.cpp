@@ -4,6 +4,7 @@
 #include "app/core/generale.h"
 #include "app/documents/ricalcologiacenza.h"
 #include "platform/db/connection.h"
+#include "platform/db/lockrefusal.h"
 #include "platform/db/query.h"
 #include "platform/db/recordset.h"
 #include "platform/db/sqlfragment.h"
@@ -50,7 +51,7 @@ Esito<std::optional<MovimentoRiga>> prendiArticoloDellaRiga(ADOjet_Conn &ado, co
             QStringLiteral("SELECT M.ID, M.CODICE_ARTICOLO, M.ldata, M.lORA, A.QUANTITA_DISPONIBILE "
                            "FROM MAGAZZINO M INNER JOIN ARTICOLI_ANAGRAFICA A ON A.CODICE=M.CODICE_ARTICOLO "
                            "WHERE M.CODICE_ORIGINE_CORPO=?")
-                    + (sulServer(ado) ? QStringLiteral(" FOR NO KEY UPDATE OF A NOWAIT") : QString()),
+                    + db::claimClause(ado.database(), db::Claim::Edit, db::ClaimWait::NoWait, QStringLiteral("A")),
             {codiceRiga}};
     std::optional<MovimentoRiga> movimento;
     if (!ado.LeggiBloccato(query, [&movimento](const QSqlQuery &r) {
@@ -151,8 +152,8 @@ core::ConAvvisi<Esito<>> EliminaMovimentoRiga(const QString &codiceRiga)
     if (*preso) {
         const MovimentoRiga &m = **preso;
         const QString elimina = sulServer(*ado)
-                ? QStringLiteral("DELETE FROM MAGAZZINO WHERE ID=(SELECT ID FROM MAGAZZINO WHERE ID=? "
-                                 "FOR UPDATE NOWAIT)")
+                ? QStringLiteral("DELETE FROM MAGAZZINO WHERE ID=(SELECT ID FROM MAGAZZINO WHERE ID=?%1)")
+                          .arg(db::claimClause(ado->database(), db::Claim::Delete))
                 : QStringLiteral("DELETE FROM MAGAZZINO WHERE ID=?");
         if (const Esito<> eliminato = scrivi(*ado, elimina, {m.id}); !eliminato)
             return {eliminato};

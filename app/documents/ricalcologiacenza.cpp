@@ -115,7 +115,8 @@ public:
     {
         const QString testo = m_prende
                 ? QStringLiteral("UPDATE MAGAZZINO SET QUANTITA_PRECEDENTE=?, QUANTITA_ATTUALE=? "
-                                 "WHERE ID=(SELECT ID FROM MAGAZZINO WHERE ID=? FOR UPDATE NOWAIT)")
+                                 "WHERE ID=(SELECT ID FROM MAGAZZINO WHERE ID=?%1)")
+                          .arg(db::claimClause(m_db, db::Claim::Edit))
                 : QStringLiteral("UPDATE MAGAZZINO SET QUANTITA_PRECEDENTE=?, QUANTITA_ATTUALE=? WHERE ID=?");
         return esegui(m_riga, testo, {prima.units(), dopo.units(), id}, 1, errore);
     }

@@ -30,7 +30,7 @@ struct TestaPresa
 
 // Takes the invoice's head for the unit of work that changes its lines or deletes it: every such
 // unit takes it first, so two workstations never work on one invoice at once. On the server the
-// row is locked (FOR UPDATE NOWAIT) until the unit ends, and a head another workstation holds
+// row is claimed as an edit (NOWAIT) until the unit ends, and a head another workstation holds
 // refuses at once with the engine's cause; the embedded file has one writer at a time already.
 // The head as stored once taken; nothing when it is gone (deleted on another workstation), with
 // nothing shown: the window tells it (AvvisaFatturaEliminata) once the unit has ended.

@@ -3,6 +3,7 @@
 #include "app/core/adojet_conn.h"
 #include "app/core/caldeno.h"
 #include "app/core/caricaimmagini.h"
+#include "app/core/connessione.h"
 #include "app/core/controlli.h"
 #include "app/core/eliminataaltrove.h"
 #include "app/core/frmmain.h"
@@ -826,8 +827,12 @@ void frmSoggetti::tlbBase_ButtonClick(const QString &key)
                    MsgIcon::Critical);
             codice = QStringLiteral("0");
         } else {
-            if (!masterdata::PrendiCopieScelte(*this))
+            if (!masterdata::PrendiCopieScelte(*this)) {
+                // The server's session ended, and the card's transaction with it: the edit ends.
+                if (core::ConnessionePersa())
+                    tlbBase_ButtonClick(QStringLiteral("Annulla"));
                 return;
+            }
             codice = masterdata::SalvaSchedaSoggetto(*this, rsScheda);
             const bool salvato = !codice.isEmpty();
             bNuovoSoggetto = false;

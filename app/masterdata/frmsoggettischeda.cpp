@@ -323,6 +323,13 @@ bool PrendiCopieScelte(frmSoggetti &frm)
               {{t("Descrizione"), t("DescPagamento")}}, {}, false},
              frm.cboTipoPagamento, QStringLiteral("Il tipo di pagamento inserito non esiste!"), 1},
     };
+    // The claims go in a savepoint of the card's transaction, undone with a refused save: the
+    // codes it held are not kept from their deletion while the card's edit goes on.
+    ADOjet_Conn::SavepointGuard prese(ado());
+    if (!prese.isOpen()) {
+        core::ErroreDati(ado().lastError().value_or(Errore()));
+        return false;
+    }
     for (const auto &o : origini) {
         const std::optional<core::Copia> copia = CopiaScelta(o.origine, campi, frm.m_scelte);
         if (!copia)
@@ -344,6 +351,10 @@ bool PrendiCopieScelte(frmSoggetti &frm)
             core::SetFocusSicuro(o.casella);
             return false;
         }
+    }
+    if (!prese.conferma()) {
+        core::ErroreDati(ado().lastError().value_or(Errore()));
+        return false;
     }
     frm.cboTipologia->setTag(ValoreCampo(campi, QStringLiteral("TipoSoggettoAction")).toString());
     frm.lblIVADesc->setText(ValoreCampo(campi, QStringLiteral("IVA_DESCRIZIONE")).toString());

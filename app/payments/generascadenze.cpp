@@ -1,5 +1,6 @@
 #include "app/payments/generascadenze.h"
 #include "platform/db/connection.h"
+#include "platform/db/lockrefusal.h"
 
 #include "app/core/adojet_conn.h"
 #include "app/core/generale.h"
@@ -298,12 +299,12 @@ std::optional<qint64> ScadenzeImpegnateTenute(const QString &codiceFattura, Erro
         impostaCausa(causa, causaAdo());
         return std::nullopt;
     }
-    const bool server = db::engineOf(a->database()) == db::Engine::PostgreSQL;
     qint64 impegnate = 0;
     if (!a->LeggiBloccato({QStringLiteral("SELECT ") + Stato
                                    + QStringLiteral(" FROM SCADENZE S WHERE S.TABELLA_ORIGINE=? AND "
                                                     "S.CODICE_TABELLA_ORIGINE=?")
-                                   + (server ? QStringLiteral(" FOR NO KEY UPDATE OF S NOWAIT") : QString()),
+                                   + db::claimClause(a->database(), db::Claim::Edit, db::ClaimWait::NoWait,
+                                                     QStringLiteral("S")),
                            {TabellaFatture, codiceFattura}},
                           [&impegnate](const QSqlQuery &r) {
                               if (r.value(0).toInt() != 0)
@@ -338,11 +339,12 @@ std::optional<ScadenzeEliminate> EliminaScadenzeNonPagate(const SqlFragment &sca
                               + QStringLiteral(" AS STATO FROM SCADENZE S WHERE "),
                       {}};
         q.append(scadenze).append(
-                QStringLiteral(" FOR UPDATE NOWAIT), ELIMINATE AS (DELETE FROM SCADENZE WHERE CODICE IN"
-                               " (SELECT CODICE FROM PRESE) AND NOT EXISTS (SELECT 1 FROM PRESE WHERE %1)"
-                               " RETURNING CODICE) SELECT (SELECT COUNT(*) FROM PRESE WHERE STATO=1),"
-                               " (SELECT COUNT(*) FROM PRESE WHERE STATO=2), (SELECT COUNT(*) FROM ELIMINATE)")
-                        .arg(ferma));
+                db::claimClause(a->database(), db::Claim::Delete)
+                + QStringLiteral("), ELIMINATE AS (DELETE FROM SCADENZE WHERE CODICE IN"
+                                 " (SELECT CODICE FROM PRESE) AND NOT EXISTS (SELECT 1 FROM PRESE WHERE %1)"
+                                 " RETURNING CODICE) SELECT (SELECT COUNT(*) FROM PRESE WHERE STATO=1),"
+                                 " (SELECT COUNT(*) FROM PRESE WHERE STATO=2), (SELECT COUNT(*) FROM ELIMINATE)")
+                          .arg(ferma));
         if (!a->LeggiBloccato(q, [&esito](const QSqlQuery &r) {
                 esito.pagate = r.value(0).toLongLong();
                 esito.emesse = r.value(1).toLongLong();

@@ -21,6 +21,29 @@ bool isLockRefusal(const QSqlError &error)
     return numeric && code.size() < 5 && (value & 0xFF) == SqliteBusy;
 }
 
+QString claimClause(const QSqlDatabase &db, Claim claim, ClaimWait wait, const QString &of)
+{
+    if (engineOf(db) != Engine::PostgreSQL)
+        return {};
+    const char *strength = "";
+    switch (claim) {
+    case Claim::Reference:
+        strength = " FOR KEY SHARE";
+        break;
+    case Claim::Copy:
+        strength = " FOR SHARE";
+        break;
+    case Claim::Edit:
+        strength = " FOR NO KEY UPDATE";
+        break;
+    case Claim::Delete:
+        strength = " FOR UPDATE";
+        break;
+    }
+    return QLatin1String(strength) + (of.isEmpty() ? QString() : QStringLiteral(" OF ") + of)
+           + (wait == ClaimWait::NoWait ? QStringLiteral(" NOWAIT") : QStringLiteral(" SKIP LOCKED"));
+}
+
 QString lockRefusalText()
 {
     return QStringLiteral("Il record è già in modifica su un'altra postazione");

@@ -2,6 +2,7 @@
 #include "app/core/eliminataaltrove.h"
 #include "app/core/generale.h"
 #include "app/core/modintegrita.h"
+#include "app/core/rigacaricata.h"
 
 #include "platform/db/query.h"
 #include "platform/db/schema.h"
@@ -168,6 +169,7 @@ private slots:
     void riferimentoTenuto();
     void riferimentiInUnaVolta_data();
     void riferimentiInUnaVolta();
+    void preseSenzaConnessione();
 
 private:
     QStringList codici(const db::testing::TestDatabase &database);
@@ -405,6 +407,10 @@ void TestIntegrita::altraPostazioneInScrittura_data()
             << QStringList{"SELECT * FROM CODICI WHERE CODICE='NUOVO' FOR KEY SHARE",
                            "INSERT INTO ARTICOLI_SUBCATEGORIE (ID, CODICE_CATEGORIA) VALUES (100000, 'NUOVO')"}
             << inSalvataggio;
+    QTest::newRow("salvataggio che ne copia il nome")
+            << QStringList{"SELECT * FROM CODICI WHERE CODICE='NUOVO' FOR SHARE",
+                           "INSERT INTO ARTICOLI_SUBCATEGORIE (ID, CODICE_CATEGORIA) VALUES (100000, 'NUOVO')"}
+            << inSalvataggio;
     QTest::newRow("nuova riga estranea")
             << QStringList{"INSERT INTO ARTICOLI_SUBCATEGORIE (ID, CODICE_CATEGORIA) VALUES (100000, 'CAT2')"}
             << QString();
@@ -487,6 +493,8 @@ void TestIntegrita::eliminazioneDentroUnaScheda()
             = core::TieniRiferimento(suoAdo, QStringLiteral("CODICI"), QStringLiteral("CODICE"), QStringLiteral("NUOVO"));
     QVERIFY(!tenuto);
     QCOMPARE(tenuto.causa().codice, QStringLiteral("55P03"));
+    QCOMPARE(tenuto.causa().descrizione, QStringLiteral("Il record è in corso di eliminazione su un'altra "
+                                                        "postazione: impossibile utilizzarlo ora"));
     QVERIFY(suoAdo.GestioneCommit(ADOjet_Conn::RollbackTransaction));
 
     QVERIFY(ado.GestioneCommit(ADOjet_Conn::RollbackTransaction));
@@ -566,6 +574,49 @@ void TestIntegrita::riferimentiInUnaVolta()
     QVERIFY2(trovato, qPrintable(trovato.causa().descrizione));
     QCOMPARE(*trovato, assente);
     QVERIFY(ado.GestioneCommit(ADOjet_Conn::RollbackTransaction));
+}
+
+// The server ends the program's session while a unit of work is open: each claim then fails as
+// the lost connection, told in its own box, never as a call made with no unit of work.
+void TestIntegrita::preseSenzaConnessione()
+{
+    VENDARO_TEST_DATABASE(database, db::testing::Postgres);
+    QVERIFY(prepara(database));
+    db::testing::AltraConnessione altra(database);
+    QVERIFY2(altra.isOpen(), qPrintable(altra.error().text()));
+    const Programma programma(database.db());
+    platform::FakePrompter prompter;
+    ADOjet_Conn &ado = *programma.installato;
+    QSqlQuery pid(database.db());
+    QVERIFY(pid.exec(QStringLiteral("SELECT pg_backend_pid()")) && pid.next());
+    const QVariant processo = pid.value(0);
+    pid.finish();
+    QVERIFY(ado.GestioneCommit(ADOjet_Conn::BeginTransaction));
+    QSqlQuery termina(altra.db());
+    QVERIFY(db::exec(termina, QStringLiteral("SELECT pg_terminate_backend(?, 10000)"), {processo}));
+    QVERIFY(termina.next() && termina.value(0).toBool());
+
+    const QString tabella = QStringLiteral("CODICI");
+    const QString colonna = QStringLiteral("CODICE");
+    const QString codice = QStringLiteral("NUOVO");
+    const core::RigaCaricata riga(tabella, {colonna}, {codice}, {{colonna, codice}});
+    core::Campi campi;
+    const auto causa = [](const auto &esito) { return esito ? Errore() : esito.causa(); };
+    const QList<std::pair<const char *, Errore>> cause = {
+            {"PrendiCodice", causa(core::PrendiCodice(ado, tabella, colonna, codice))},
+            {"TieniRiferimento", causa(core::TieniRiferimento(ado, tabella, colonna, codice))},
+            {"TieniRiferimenti", causa(core::TieniRiferimenti(ado, {{tabella, colonna, codice}}))},
+            {"RileggiRiga", causa(core::RileggiRiga(ado, riga, {colonna}))},
+            {"PrendiCopia", causa(core::PrendiCopia(ado, core::Copia{riga, {{colonna, colonna}}}, campi))},
+    };
+    for (const auto &[nome, errore] : cause) {
+        QVERIFY2(errore.connessionePersa, nome);
+        QVERIFY2(errore.numero != 5 && !errore.descrizione.isEmpty(), qPrintable(errore.descrizione));
+    }
+    QVERIFY(prompter.messages.isEmpty());
+    core::ErroreDati(cause.first().second);
+    QCOMPARE(prompter.messages.size(), 1);
+    QCOMPARE(prompter.last().title, QStringLiteral("Connessione interrotta"));
 }
 
 QTEST_MAIN(TestIntegrita)

@@ -208,6 +208,7 @@ private slots:
             bool passa[3];
         } altrove[] = {
                 {"modifica", "FOR NO KEY UPDATE", {false, false, true}},
+                {"copia", "FOR SHARE", {false, true, true}},
                 {"riferimento", "FOR KEY SHARE", {true, true, true}},
                 {"eliminazione", "FOR UPDATE", {false, false, false}},
         };
@@ -253,6 +254,83 @@ private slots:
         if (!passata)
             QCOMPARE(q.lastError().nativeErrorCode(), QStringLiteral("55P03"));
         q.finish();
+        QVERIFY(altra.db().rollback());
+        unita.annulla();
+    }
+
+    // The other way round: a row read again, or a copy, claimed while another workstation already
+    // holds the row passes, or is refused at once in words that name what holds it there; the unit
+    // stays usable.
+    void rifiutoSecondoChiTiene_data()
+    {
+        QTest::addColumn<int>("lettura"); // as in presaSecondoLUso
+        QTest::addColumn<QString>("altrove");
+        QTest::addColumn<QString>("rifiuto"); // empty: the claim passes
+        const QString inModifica = QStringLiteral("Il record è già in modifica su un'altra postazione");
+        const QString inSalvataggio = QStringLiteral("Il record è in uso da un salvataggio in corso su un'altra "
+                                                     "postazione: impossibile eliminarlo o modificarlo ora");
+        const QString inEliminazione = QStringLiteral("Il record è in corso di eliminazione su un'altra "
+                                                      "postazione: impossibile utilizzarlo ora");
+        const char *letture[] = {"riletta", "copia trattenuta", "copia nominata"};
+        const struct
+        {
+            const char *nome;
+            const char *presa;
+            QString rifiuto[3];
+        } altrove[] = {
+                {"modifica", "FOR NO KEY UPDATE", {inModifica, inModifica, QString()}},
+                {"copia", "FOR SHARE", {inSalvataggio, QString(), QString()}},
+                {"riferimento", "FOR KEY SHARE", {QString(), QString(), QString()}},
+                {"eliminazione", "FOR UPDATE", {inModifica, inEliminazione, inEliminazione}},
+        };
+        for (int lettura = 0; lettura < 3; ++lettura) {
+            for (const auto &a : altrove) {
+                QTest::addRow("%s, %s", letture[lettura], a.nome)
+                        << lettura << QString::fromLatin1(a.presa) << a.rifiuto[lettura];
+            }
+        }
+    }
+    void rifiutoSecondoChiTiene()
+    {
+        QFETCH(int, lettura);
+        QFETCH(QString, altrove);
+        QFETCH(QString, rifiuto);
+        VENDARO_TEST_DATABASE(database, db::testing::Postgres);
+        QVERIFY(esegui(database.db(), QStringLiteral("CREATE TABLE VOCI (CODICE VARCHAR(10) PRIMARY KEY, "
+                                                     "NOME VARCHAR(20), NOTE VARCHAR(20), IMPORTO BIGINT)")));
+        QVERIFY(esegui(database.db(), QStringLiteral("INSERT INTO VOCI VALUES ('A', 'Vecchio', '', 0)")));
+        // Were a lock waited for, the claim would end on this time-out with another code.
+        QVERIFY(esegui(database.db(), QStringLiteral("SET statement_timeout = '5s'")));
+        ADOjet_Conn ado;
+        ado.Connetti(database.db());
+        platform::FakePrompter prompter;
+        AltraConnessione altra(database);
+        QVERIFY(altra.db().transaction());
+        QVERIFY(esegui(altra.db(), QStringLiteral("SELECT * FROM VOCI WHERE CODICE='A' %1").arg(altrove)));
+
+        UnitaDiLavoro unita = UnitaDiLavoro::propria(ado);
+        QVERIFY(unita);
+        const core::RigaCaricata caricata(QStringLiteral("VOCI"), {QStringLiteral("CODICE")}, {QStringLiteral("A")},
+                                          {{QStringLiteral("nome"), QStringLiteral("Vecchio")}});
+        core::Campi campi;
+        const Esito<Rilettura> letta
+                = lettura == 0 ? core::RileggiRiga(ado, caricata, {QStringLiteral("NOME")})
+                               : core::PrendiCopia(ado,
+                                                   core::Copia{caricata,
+                                                               {{QStringLiteral("NOME"), QStringLiteral("NOTE")}},
+                                                               {},
+                                                               lettura == 1},
+                                                   campi);
+        if (rifiuto.isEmpty()) {
+            QVERIFY2(letta, qPrintable(letta.causa().descrizione));
+            QVERIFY(letta->invariata());
+        } else {
+            QVERIFY(!letta);
+            QCOMPARE(letta.causa().codice, QStringLiteral("55P03"));
+            QCOMPARE(letta.causa().descrizione, rifiuto);
+        }
+        QVERIFY(esegui(database.db(), QStringLiteral("SELECT 1")));
+        QVERIFY(prompter.messages.isEmpty());
         QVERIFY(altra.db().rollback());
         unita.annulla();
     }

@@ -54,6 +54,33 @@ bool visibile(frmSoggetti *card, const char *key)
     return RecordToolbar::button(card->tlbBase, QString::fromLatin1(key))->isVisible();
 }
 
+// The codes the card's tests choose, as their deletion names them.
+const core::RigaDaEliminare Grossista{QStringLiteral("SOGGETTI_TIPO"), QStringLiteral("TipoSoggetto"),
+                                      QStringLiteral("GROSSISTA"), core::Riferimento::TipoSoggetto};
+const core::RigaDaEliminare Iva04{QStringLiteral("CODICI_IVA"), QStringLiteral("CODICE"), QStringLiteral("04"),
+                                  core::Riferimento::CodiceIva};
+const core::RigaDaEliminare Rb60{QStringLiteral("TipiPagamenti"), QStringLiteral("Codice"), QStringLiteral("RB60"),
+                                 core::Riferimento::Pagamento};
+
+// Another workstation's program, on its own connection `altra`, deletes each row in turn: for each,
+// "eliminata", or the refusal's state and words.
+QStringList eliminaAltrove(const QSqlDatabase &altra, const QList<core::RigaDaEliminare> &righe)
+{
+    const QSqlDatabase mia = core::vars().cnnDatabase;
+    core::vars().cnnDatabase = altra;
+    QStringList esiti;
+    {
+        core::ADOjetInstallato altroProgramma(altra);
+        for (const core::RigaDaEliminare &riga : righe) {
+            const Esito<QList<int>> eliminata = core::EliminaSeNonUsata(riga);
+            esiti << (eliminata ? QStringLiteral("eliminata")
+                                : eliminata.causa().codice + QLatin1Char(' ') + eliminata.causa().descrizione);
+        }
+    }
+    core::vars().cnnDatabase = mia;
+    return esiti;
+}
+
 } // namespace
 
 class tst_Soggetti : public QObject
@@ -635,29 +662,8 @@ private slots:
 
         QStringList eliminazioni;
         prompter.onMessage = [&](const platform::Message &) {
-            if (!eliminazioni.isEmpty())
-                return;
-            // The other workstation's program, on its own connection.
-            const QSqlDatabase mia = core::vars().cnnDatabase;
-            core::vars().cnnDatabase = altra.db();
-            {
-                core::ADOjetInstallato altroProgramma(altra.db());
-                const core::RigaDaEliminare righe[] = {
-                        {QStringLiteral("SOGGETTI_TIPO"), QStringLiteral("TipoSoggetto"),
-                         QStringLiteral("GROSSISTA"), core::Riferimento::TipoSoggetto},
-                        {QStringLiteral("CODICI_IVA"), QStringLiteral("CODICE"), QStringLiteral("04"),
-                         core::Riferimento::CodiceIva},
-                        {QStringLiteral("TipiPagamenti"), QStringLiteral("Codice"), QStringLiteral("RB60"),
-                         core::Riferimento::Pagamento},
-                };
-                for (const core::RigaDaEliminare &riga : righe) {
-                    const Esito<QList<int>> eliminata = core::EliminaSeNonUsata(riga);
-                    eliminazioni << (eliminata ? QStringLiteral("eliminata")
-                                               : eliminata.causa().codice + QLatin1Char(' ')
-                                                         + eliminata.causa().descrizione);
-                }
-            }
-            core::vars().cnnDatabase = mia;
+            if (eliminazioni.isEmpty())
+                eliminazioni = eliminaAltrove(altra.db(), {Grossista, Iva04, Rb60});
         };
         prompter.answers.enqueue(MsgResult::No);
         card->tlbBase_ButtonClick(QStringLiteral("Conferma"));
@@ -675,6 +681,113 @@ private slots:
                                       "+ (SELECT COUNT(*) FROM CODICI_IVA WHERE CODICE='04') "
                                       "+ (SELECT COUNT(*) FROM TipiPagamenti WHERE Codice='RB60')")),
                  3);
+    }
+
+    // A save refused because a code chosen in the card is gone, or is being deleted on another
+    // workstation, lets go of the codes it had claimed: the card's edit goes on, and another
+    // workstation deletes them at once. The refusal says what happened to the code.
+    void aRefusedSaveLetsGoOfItsCodes_data()
+    {
+        QTest::addColumn<bool>("inCorso"); // the payment type's deletion not yet committed
+        QTest::addColumn<QString>("rifiuto"); // an exclamation box, or the information box of a lock
+        QTest::newRow("deleted") << false << "Il tipo di pagamento inserito non esiste!";
+        QTest::newRow("being deleted")
+                << true << "Il record è in corso di eliminazione su un'altra postazione: impossibile utilizzarlo ora";
+    }
+    void aRefusedSaveLetsGoOfItsCodes()
+    {
+        QFETCH(bool, inCorso);
+        QFETCH(QString, rifiuto);
+        VENDARO_TEST_DATABASE(database, db::testing::Postgres);
+        const auto chiudi = qScopeGuard([this] { programma.reset(); });
+        programma->usa(database);
+        semina();
+        QVERIFY(programma->esegui(
+                QStringLiteral("INSERT INTO SOGGETTI_TIPO (TipoSoggetto, Azione) VALUES ('GROSSISTA', 'A')")));
+        QVERIFY(programma->esegui(QStringLiteral(
+                "INSERT INTO CODICI_IVA (CODICE, DESCRIZIONE, ALIQUOTA) VALUES ('04', 'IVA MINIMA', 4)")));
+        QVERIFY(programma->esegui(QStringLiteral(
+                "INSERT INTO TipiPagamenti (Codice, Descrizione) VALUES ('RB60', 'Ri.Ba. 60 gg')")));
+        db::testing::AltraConnessione altra(database);
+        QVERIFY2(altra.isOpen(), qPrintable(altra.error().text()));
+        // A third workstation, where the payment type is deleted.
+        const QString terza = QStringLiteral("tst_soggetti_pagamenti");
+        const auto chiudiTerza = qScopeGuard([&terza] { db::closeDatabase(terza); });
+        const QSqlError aperta = db::openDatabase(database.connection(), terza);
+        QVERIFY2(!aperta.isValid(), qPrintable(aperta.text()));
+        QSqlDatabase pagamenti = QSqlDatabase::database(terza, false);
+        // Were a lock waited for, the claims would end on these time-outs with another code.
+        for (const QSqlDatabase &connessione : {programma->db(), altra.db()}) {
+            QSqlQuery limite(connessione);
+            QVERIFY(limite.exec(QStringLiteral("SET statement_timeout = '10s'")));
+        }
+        platform::FakePrompter prompter;
+        frmSoggetti *card = apri();
+        card->tlbBase_ButtonClick(QStringLiteral("Primo"));
+        QCOMPARE(card->lblCodice->text(), QStringLiteral("S1"));
+        card->tlbBase_ButtonClick(QStringLiteral("Modifica"));
+        QVERIFY(card->inModifica());
+        card->cboTipologia->setText(QStringLiteral("GROSSISTA"));
+        QVERIFY(card->cboTipologia->lookUpText());
+        card->cboIva->setText(QStringLiteral("04"));
+        QVERIFY(card->cboIva->lookUpText());
+        QVERIFY(card->cboTipoPagamento->scegli(QStringLiteral("RB60")));
+        if (inCorso)
+            QVERIFY(pagamenti.transaction());
+        QVERIFY(masterfixture::esegui(pagamenti, QStringLiteral("DELETE FROM TipiPagamenti WHERE Codice='RB60'")));
+
+        card->tlbBase_ButtonClick(QStringLiteral("Conferma"));
+        QCOMPARE(prompter.texts(), QStringList{rifiuto});
+        QCOMPARE(prompter.last().icon, inCorso ? MsgIcon::Information : MsgIcon::Exclamation);
+        QVERIFY(card->inModifica());
+        QCOMPARE(eliminaAltrove(altra.db(), {Grossista, Iva04}), (QStringList{"eliminata", "eliminata"}));
+
+        if (inCorso)
+            QVERIFY(pagamenti.rollback());
+        card->tlbBase_ButtonClick(QStringLiteral("Annulla"));
+        QVERIFY(!card->inModifica());
+        QCOMPARE(valore(QStringLiteral("TipoSoggetto || '|' || COALESCE(IVA_CODICE, '') || '|' "
+                                       "|| COALESCE(CodicePagamento, '')"),
+                        QStringLiteral("S1")),
+                 QStringLiteral("CLIENTE||"));
+    }
+
+    // The server ends the program's session while the card edits a subject with a payment type
+    // chosen: "Conferma" tells the lost connection in its one box and the card leaves its edit.
+    void aLostConnectionAtConfermaIsToldOnce()
+    {
+        VENDARO_TEST_DATABASE(database, db::testing::Postgres);
+        const auto chiudi = qScopeGuard([this] { programma.reset(); });
+        programma->usa(database);
+        semina();
+        QVERIFY(programma->esegui(QStringLiteral(
+                "INSERT INTO TipiPagamenti (Codice, Descrizione) VALUES ('RB60', 'Ri.Ba. 60 gg')")));
+        const QStringList pid = programma->colonna(QStringLiteral("SELECT pg_backend_pid()"));
+        QCOMPARE(pid.size(), 1);
+        db::testing::AltraConnessione altra(database);
+        QVERIFY2(altra.isOpen(), qPrintable(altra.error().text()));
+        platform::FakePrompter prompter;
+        frmSoggetti *card = apri();
+        card->tlbBase_ButtonClick(QStringLiteral("Primo"));
+        card->tlbBase_ButtonClick(QStringLiteral("Modifica"));
+        QVERIFY(card->inModifica());
+        QVERIFY(card->cboTipoPagamento->scegli(QStringLiteral("RB60")));
+        QSqlQuery termina(altra.db());
+        QVERIFY(termina.exec(QStringLiteral("SELECT pg_terminate_backend(%1, 10000)").arg(pid.at(0))));
+        QVERIFY(termina.next() && termina.value(0).toBool());
+
+        card->tlbBase_ButtonClick(QStringLiteral("Conferma"));
+        QCOMPARE(prompter.messages.size(), 1);
+        QCOMPARE(prompter.last().title, QStringLiteral("Connessione interrotta"));
+        QVERIFY2(prompter.last().text.startsWith(QStringLiteral("La connessione al server del database si è "
+                                                                "interrotta e le modifiche non ancora confermate")),
+                 qPrintable(prompter.last().text));
+        QVERIFY(!card->inModifica());
+        QSqlQuery letta(altra.db());
+        QVERIFY(letta.exec(QStringLiteral("SELECT COALESCE(CodicePagamento, '') FROM SOGGETTI_ANAGRAFICA "
+                                          "WHERE CODICE_SOGGETTO='S1'")));
+        QVERIFY(letta.next());
+        QCOMPARE(letta.value(0).toString(), QString());
     }
 
     // A combination stored with Null in place of an empty region, state and country code, in

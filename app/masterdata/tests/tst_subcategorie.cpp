@@ -302,6 +302,37 @@ private slots:
         }
     }
 
+    // The chosen category held by another workstation's save that copies its name (an article
+    // saved there inside a window still open in its edit): this save passes too, at once.
+    void aCategoryAnotherSaveHoldsIsChosenToo()
+    {
+        VENDARO_TEST_DATABASE(database, db::testing::Postgres);
+        const auto chiudi = qScopeGuard([this] {
+            form = nullptr;
+            programma.reset();
+        });
+        programma->usa(database);
+        dati();
+        db::testing::AltraConnessione altraPostazione(database);
+        QVERIFY2(altraPostazione.isOpen(), qPrintable(altraPostazione.error().text()));
+        QVERIFY(altraPostazione.db().transaction());
+        QVERIFY(masterfixture::esegui(altraPostazione.db(),
+                                      "SELECT * FROM ARTICOLI_CATEGORIE WHERE CODICE='K2' FOR SHARE"));
+        form = apri("Subcategorie Articoli", "frmArticoliSubCategoria");
+        QVERIFY(lista()->selectByKey("S1"));
+        premi(form, "Modifica");
+        scegliCategoria("ALIMENTARI");
+        txtSubcategoria()->setText("Rossi");
+        premi(form, "Conferma");
+
+        QCOMPARE(prompter->texts(), QStringList());
+        QCOMPARE(pulsantiVisibili(form), Consultazione);
+        QCOMPARE(programma->colonna("SELECT CODICE_CATEGORIA || '|' || NOME_CATEGORIA || '|' || NOME_SUBCATEGORIA "
+                                    "FROM ARTICOLI_SUBCATEGORIE WHERE CODICE='S1'"),
+                 QStringList{"K2|ALIMENTARI|ROSSI"});
+        QVERIFY(altraPostazione.db().rollback());
+    }
+
     void deleteNamesBothAndChecksTheArticles_data()
     {
         QTest::addColumn<int>("articoli");
