@@ -31,7 +31,14 @@ void txtEuroQV::setNrdecimali(int decimals)
 
 Money txtEuroQV::value() const
 {
-    return Money::parse(text()).value_or(Money());
+    const std::optional<Money> amount = Money::parse(text());
+    if (!amount)
+        return Money();
+    // The text as leaving the box shows it (see finishEdit): a whole-number box keeps a fraction
+    // for its form to refuse.
+    if (m_decimals >= 0 && !isReadOnly() && isValidText())
+        return amount->rounded(m_decimals, Money::Rounding::HalfAwayFromZero);
+    return *amount;
 }
 
 bool txtEuroQV::hasValue() const
@@ -72,6 +79,10 @@ QString txtEuroQV::formatted(Money amount) const
 void txtEuroQV::keyPressEvent(QKeyEvent *event)
 {
     const int typed = controlkit::asciiCode(event);
+    // Enter may confirm the window (its default button, or the form's own handling of the key):
+    // the confirm acts on the amount as the box shows it once left.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        finishEdit();
     // Editing keys (Backspace, arrows, Delete, Tab, Enter) and shortcuts pass as they are.
     if (m_forwarding || typed < 32 || (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
         QLineEdit::keyPressEvent(event);
@@ -102,6 +113,11 @@ void txtEuroQV::focusInEvent(QFocusEvent *event)
 void txtEuroQV::focusOutEvent(QFocusEvent *event)
 {
     QLineEdit::focusOutEvent(event);
+    finishEdit();
+}
+
+void txtEuroQV::finishEdit()
+{
     if (m_decimals >= 0 && !isReadOnly() && isValidText()) {
         if (const std::optional<Money> amount = Money::parse(text())) {
             const QString shown = formatted(*amount);
@@ -109,6 +125,7 @@ void txtEuroQV::focusOutEvent(QFocusEvent *event)
                 setText(shown);
         }
     }
+    emit editFinished();
 }
 
 } // namespace widgets
