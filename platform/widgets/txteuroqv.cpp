@@ -31,14 +31,7 @@ void txtEuroQV::setNrdecimali(int decimals)
 
 Money txtEuroQV::value() const
 {
-    const std::optional<Money> amount = Money::parse(text());
-    if (!amount)
-        return Money();
-    // The text as leaving the box shows it (see finishEdit): a whole-number box keeps a fraction
-    // for its form to refuse.
-    if (m_decimals >= 0 && !isReadOnly() && isValidText())
-        return amount->rounded(m_decimals, Money::Rounding::HalfAwayFromZero);
-    return *amount;
+    return Money::parse(text()).value_or(Money());
 }
 
 bool txtEuroQV::hasValue() const

@@ -17,9 +17,9 @@ namespace widgets {
 // it; KeyPress(KeyAscii) before each typed character, which a handler may change or drop
 // (0). By-reference arguments are pointers, valid only during the (direct) call.
 //
-// What the box holds is what it shows once it is left: leaving it, and any action started while
-// it keeps the focus (see controlkit::EditFinisher), formats the text with its decimals, so that
-// "1,23456" in an amount box is 1,23 however the form's confirm is pressed.
+// Leaving the box, and any action started while it keeps the focus (see controlkit::EditFinisher),
+// formats the text with its decimals, so that "1,23456" in an amount box is 1,23 however the
+// form's confirm is pressed.
 class txtEuroQV : public QLineEdit, public controlkit::EditFinisher
 {
     Q_OBJECT
@@ -34,8 +34,8 @@ public:
     int nrdecimali() const { return m_decimals; }
     void setNrdecimali(int decimals);
 
-    // The amount the text holds as the box shows it once left: rounded to the box's decimals
-    // (halves away from zero) when it has a number of them; 0 when it holds none.
+    // The amount the text holds; 0 when it holds none. A form's confirm reads it after the box
+    // finished its edit, so it is the amount the box shows once left.
     Money value() const;
     // Whether the text holds an amount (an empty text does not).
     bool hasValue() const;

@@ -225,30 +225,6 @@ private slots:
         QCOMPARE(finished.count(), 1);
     }
 
-    // The value is what the box shows once left, also before it is left.
-    void valueIsWhatTheBoxShowsOnceLeft_data()
-    {
-        QTest::addColumn<int>("decimals");
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<qlonglong>("units");
-        QTest::newRow("two decimals") << 2 << "1,23456" << 1'2300LL;
-        QTest::newRow("half away from zero") << 2 << "-0,005" << -100LL;
-        QTest::newRow("none") << 0 << "12,0" << 12'0000LL;
-        QTest::newRow("whole box keeps a fraction") << 0 << "1,5" << 1'5000LL;
-        QTest::newRow("free") << -1 << "0,125" << 1250LL;
-    }
-
-    void valueIsWhatTheBoxShowsOnceLeft()
-    {
-        QFETCH(int, decimals);
-        QFETCH(QString, text);
-        QFETCH(qlonglong, units);
-        txtEuroQV box;
-        box.setNrdecimali(decimals);
-        box.setText(text);
-        QCOMPARE(box.value().units(), units);
-    }
-
     void lockedBoxTakesNoTyping()
     {
         txtEuroQV box;
