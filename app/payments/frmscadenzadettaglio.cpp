@@ -72,7 +72,9 @@ frmScadenzaDettaglio::frmScadenzaDettaglio(QWidget *parent)
     setModal(true);
     costruisci();
     cboRagioneSociale->setConnessione(core::vars().cnnDatabase);
-    txtImportoScadenza->installEventFilter(this);
+    // The allowance of a settled deadline follows the amount once its typing ends.
+    connect(txtImportoScadenza, &widgets::txtEuroQV::editFinished, this,
+            &frmScadenzaDettaglio::RicalcolaAbbuono);
     core::tastoCtrlAlt(this, Qt::Key_C, [this](Qt::KeyboardModifiers) { cmdConferma_Click(); });
     core::tastoCtrlAlt(this, Qt::Key_A, [this](Qt::KeyboardModifiers) { cmdAnnulla_Click(); });
 }
@@ -715,11 +717,4 @@ void frmScadenzaDettaglio::showEvent(QShowEvent *event)
     QDialog::showEvent(event);
     core::SetFocusSicuro(cboRagioneSociale->isEnabled() ? static_cast<QWidget *>(cboRagioneSociale)
                                                         : txtDescrizione);
-}
-
-bool frmScadenzaDettaglio::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == txtImportoScadenza && event->type() == QEvent::FocusOut)
-        RicalcolaAbbuono();
-    return false;
 }

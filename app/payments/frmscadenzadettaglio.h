@@ -90,7 +90,6 @@ public:
     QPushButton *cmdAnnulla = nullptr;
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
 private:

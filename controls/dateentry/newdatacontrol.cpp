@@ -752,21 +752,40 @@ void NewDataControl::EnterFocus()
         txtData[DayBox]->setFocus(Qt::OtherFocusReason);
 }
 
-void NewDataControl::ExitFocus()
+bool NewDataControl::completaEVerifica()
 {
     CompletaAnno();
     VerificaData();
     if (!m_forzaData || m_numero != 0)
-        return;
+        return false;
     bool typed = false;
     for (const DateBox *box : txtData)
         typed = typed || !box->text().isEmpty();
     if (!typed)
-        return;
-    // A partly typed or impossible date may not be left behind: flash and stay.
+        return false;
     if (!tmrFlash->isActive())
         tmrFlash->start();
-    txtData[DayBox]->setFocus(Qt::OtherFocusReason);
+    return true;
+}
+
+void NewDataControl::ExitFocus()
+{
+    // A partly typed or impossible date may not be left behind: flash and stay.
+    if (completaEVerifica())
+        txtData[DayBox]->setFocus(Qt::OtherFocusReason);
+}
+
+void NewDataControl::finishEdit()
+{
+    // The control's own leaving has done it when the focus is elsewhere.
+    QWidget *focus = QApplication::focusWidget();
+    if (!focus || !isAncestorOf(focus))
+        return;
+    for (int index = DayBox; index <= YearBox; ++index) {
+        if (QApplication::focusWidget() == txtData[index])
+            boxFocusOut(index);
+    }
+    completaEVerifica();
 }
 
 void NewDataControl::onFlashTick()

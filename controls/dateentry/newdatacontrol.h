@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/controlkit/editfinish.h"
 #include "platform/controlkit/olecolor.h"
 #include "platform/controlkit/usercontrol.h"
 
@@ -52,8 +53,10 @@ struct DateLayout
 };
 
 // The date-entry control: day, month and year boxes that a host reads and sets as a dd/MM/yyyy
-// text or as a yyyymmdd number.
-class NewDataControl : public controlkit::UserControl
+// text or as a yyyymmdd number. A host's action started while the focus is inside (a shortcut, a
+// toolbar button) finds the date checked as leaving the control leaves it (see
+// controlkit::EditFinisher).
+class NewDataControl : public controlkit::UserControl, public controlkit::EditFinisher
 {
     Q_OBJECT
     Q_PROPERTY(QString Data READ Data WRITE setData)
@@ -113,6 +116,11 @@ public:
     Q_INVOKABLE void Refresh();
     Q_INVOKABLE void DisplayAboutBox();
 
+    // While the focus is inside: the box being typed in, the year and the date are completed and
+    // checked as leaving the control does; a forced-valid control flashes at a partial date. The
+    // focus stays where it is.
+    void finishEdit() override;
+
     void InitProperties() override;
     void ReadProperties(const controlkit::PropertyBag &bag) override;
     void WriteProperties(controlkit::PropertyBag &bag) const override;
@@ -167,6 +175,9 @@ private:
 
     void VerificaData();
     void CompletaAnno();
+    // The year completed and the date checked, as the control is left; true when a forced-valid
+    // control holds a typed date that is no date, which it then flashes.
+    bool completaEVerifica();
     void insertToday();
     void clearBoxes();
     void navigate(int index, int keyCode);

@@ -17,6 +17,7 @@
 #include <QKeyEvent>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -50,13 +51,26 @@ bool isNumeric(std::optional<db::ColumnType> type)
     }
 }
 
-QString csvField(const QString &value)
+// A cell as the list shows a number: digits with the thousands points, an optional decimal
+// part and sign ("-12,50", "1.234"). A spreadsheet reads it as the number it is.
+bool isNumberText(const QString &text)
 {
-    if (!value.contains(u';') && !value.contains(u'"') && !value.contains(u'\n') && !value.contains(u'\r'))
-        return value;
-    QString quoted = value;
-    quoted.replace(u'"', QStringLiteral("\"\""));
-    return u'"' + quoted + u'"';
+    static const QRegularExpression number(QStringLiteral("^-?[0-9][0-9.]*(,[0-9]+)?$"));
+    return number.match(text).hasMatch();
+}
+
+QString csvField(const QString &value, bool numericColumn = false)
+{
+    QString field = value;
+    // A text that a spreadsheet would take for a formula (or for the start of one) is written with
+    // the apostrophe that makes it text; the numbers of a numeric column stay numbers.
+    static const QString formulaStart = QStringLiteral("=+-@\t\r");
+    if (!field.isEmpty() && formulaStart.contains(field.front()) && !(numericColumn && isNumberText(field)))
+        field.prepend(u'\'');
+    if (!field.contains(u';') && !field.contains(u'"') && !field.contains(u'\n') && !field.contains(u'\r'))
+        return field;
+    field.replace(u'"', QStringLiteral("\"\""));
+    return u'"' + field + u'"';
 }
 
 // A column of a paged list's order: its name, and whether it sorts descending (" DESC").
@@ -812,7 +826,7 @@ bool QV_ListBox::exportCsv(const QString &filePath, std::optional<platform::Erro
     for (int r = 0; r < s.rowCount(); ++r) {
         line.clear();
         for (int c = 0; c < s.columnCount(); ++c)
-            line.append(csvField(s.cell(r, c)));
+            line.append(csvField(s.cell(r, c), s.rightAligned.value(c)));
         text += line.join(u';') + QStringLiteral("\r\n");
     }
 

@@ -72,6 +72,10 @@ QString txtEuroQV::formatted(Money amount) const
 void txtEuroQV::keyPressEvent(QKeyEvent *event)
 {
     const int typed = controlkit::asciiCode(event);
+    // Enter may confirm the window (its default button, or the form's own handling of the key):
+    // the confirm acts on the amount as the box shows it once left.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        finishEdit();
     // Editing keys (Backspace, arrows, Delete, Tab, Enter) and shortcuts pass as they are.
     if (m_forwarding || typed < 32 || (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
         QLineEdit::keyPressEvent(event);
@@ -102,6 +106,11 @@ void txtEuroQV::focusInEvent(QFocusEvent *event)
 void txtEuroQV::focusOutEvent(QFocusEvent *event)
 {
     QLineEdit::focusOutEvent(event);
+    finishEdit();
+}
+
+void txtEuroQV::finishEdit()
+{
     if (m_decimals >= 0 && !isReadOnly() && isValidText()) {
         if (const std::optional<Money> amount = Money::parse(text())) {
             const QString shown = formatted(*amount);
@@ -109,6 +118,7 @@ void txtEuroQV::focusOutEvent(QFocusEvent *event)
                 setText(shown);
         }
     }
+    emit editFinished();
 }
 
 } // namespace widgets

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/controlkit/editfinish.h"
 #include "platform/db/money.h"
 
 #include <QLineEdit>
@@ -15,7 +16,11 @@ namespace widgets {
 // are typed into it. Change() is raised whenever the text changes, also when a form writes
 // it; KeyPress(KeyAscii) before each typed character, which a handler may change or drop
 // (0). By-reference arguments are pointers, valid only during the (direct) call.
-class txtEuroQV : public QLineEdit
+//
+// Leaving the box, and any action started while it keeps the focus (see controlkit::EditFinisher),
+// formats the text with its decimals, so that "1,23456" in an amount box is 1,23 however the
+// form's confirm is pressed.
+class txtEuroQV : public QLineEdit, public controlkit::EditFinisher
 {
     Q_OBJECT
     Q_PROPERTY(QString Text READ text WRITE setText)
@@ -29,7 +34,8 @@ public:
     int nrdecimali() const { return m_decimals; }
     void setNrdecimali(int decimals);
 
-    // The amount the text holds; 0 when it holds none.
+    // The amount the text holds; 0 when it holds none. A form's confirm reads it after the box
+    // finished its edit, so it is the amount the box shows once left.
     Money value() const;
     // Whether the text holds an amount (an empty text does not).
     bool hasValue() const;
@@ -52,9 +58,15 @@ public:
     QString tag() const { return m_tag; }
     void setTag(const QString &tag) { m_tag = tag; }
 
+    // Formats the typed amount with the box's decimals, as leaving the box does.
+    void finishEdit() override;
+
 signals:
     void Change();
     void KeyPress(int *KeyAscii);
+    // The box was left, or finished its edit for an action started while it keeps the focus:
+    // what a form recomputes from a typed amount once the typing ends.
+    void editFinished();
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;

@@ -884,6 +884,77 @@ private slots:
         QCOMPARE(testi, (QStringList{"90,00", "0,00"}));
     }
 
+    // "Conferma" acts on the amount as the box shows it once left, however it is pressed: with
+    // Alt+C the cursor stays in the box; Enter ends the box's typing; the mouse takes the focus.
+    // A payment holds whole cents, so a deadline can always be paid off.
+    void typedAmountIsConfirmedAsShown_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("digitato");
+        QTest::addColumn<QString>("come");
+        QTest::addColumn<QString>("mostrato");
+        QTest::addColumn<Money>("pagato"); // as stored, exactly
+        QTest::addColumn<bool>("saldata");
+        QTest::addColumn<QStringList>("testi");
+        const QStringList nessuno;
+        const QStringList positivo{QStringLiteral("Inserire un importo positivo!\r\n")};
+        for (const QString &e : db::testing::engines()) {
+            for (const QString come : {"Alt+C", "Enter", "mouse"}) {
+                const auto riga = [&](const char *digitato) -> QTestData & {
+                    return QTest::newRow(qPrintable(e + u' ' + QLatin1String(digitato) + u' ' + come))
+                           << e << QString::fromLatin1(digitato) << come;
+                };
+                riga("0,005") << "0,01" << euro("0,01") << false << nessuno;
+                riga("1,23456") << "1,23" << euro("1,23") << false << nessuno;
+                riga("99,995") << "100,00" << euro("100") << true << nessuno;
+                riga("0,004") << "0,00" << Money() << false << positivo;
+            }
+        }
+    }
+
+    void typedAmountIsConfirmedAsShown()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QString, digitato);
+        QFETCH(QString, come);
+        VENDARO_TEST_DATABASE(database, engine);
+        const auto chiudi = qScopeGuard([this] { programma.reset(); });
+        programma->usa(database);
+        scadenza(QStringLiteral("SC1"), euro("100"));
+        QString mostrato;
+        dialogo([] { frmScadenzePaga::DisplayDaScadenza(QStringLiteral("SC1")); },
+                [&](frmScadenzePaga *f) {
+                    f->activateWindow();
+                    QVERIFY(QTest::qWaitForWindowActive(f));
+                    widgets::txtEuroQV *box = f->txtImportoPagamento;
+                    box->setFocus();
+                    box->selectAll();
+                    QTest::keyClicks(box, digitato);
+                    if (come == u"mouse") {
+                        QTest::mouseClick(f->cmdConferma, Qt::LeftButton);
+                    } else {
+                        if (come == u"Enter")
+                            QTest::keyClick(box, Qt::Key_Return);
+                        QTest::keyClick(box, Qt::Key_C, Qt::AltModifier);
+                        // The button's shortcut clicks it a moment later.
+                        QTRY_VERIFY(!f->isVisible() || !prompter->messages.isEmpty());
+                        // The box kept the focus through the refusal.
+                        if (f->isVisible())
+                            QCOMPARE(QApplication::focusWidget(), box);
+                    }
+                    mostrato = box->text();
+                });
+        QTEST(mostrato, "mostrato");
+        QTEST(prompter->texts(), "testi");
+        const Totali t = totali(QStringLiteral("SC1"));
+        QTEST(t.pagato, "pagato");
+        QTEST(t.saldata, "saldata");
+        // One payment row carries it.
+        QFETCH(Money, pagato);
+        QCOMPARE(programma->colonna(QStringLiteral("SELECT MOVIMENTO_IMPORTO FROM SCADENZE_PAGAMENTI")),
+                 pagato == Money() ? QStringList() : QStringList{QString::number(pagato.units())});
+    }
+
     void newPaymentShowsTheDeadline()
     {
         scadenza(QStringLiteral("SC1"), euro("1234,565"), false);

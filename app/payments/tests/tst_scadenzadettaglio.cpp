@@ -445,6 +445,38 @@ private slots:
                  QStringList{"802500|1|ABBUONO|Abbuono|S1|20240615"});
     }
 
+    // Conferma pressed from the keyboard while the cursor stays in the amount box acts on the
+    // amount as the box shows it once left: whole cents, and the allowance of the settled deadline
+    // recomputed from it.
+    void modificaSaldataConfermataDallaCasella_data()
+    {
+        QTest::addColumn<int>("modificatori");
+        QTest::newRow("Ctrl+Alt+C") << int(Qt::ControlModifier | Qt::AltModifier);
+        QTest::newRow("Alt+C") << int(Qt::AltModifier);
+    }
+
+    void modificaSaldataConfermataDallaCasella()
+    {
+        QFETCH(int, modificatori);
+        QVERIFY(scadenza("K1", "MANUALE", 1000000, 0, 1000000, true));
+        QVERIFY(programma->esegui(QStringLiteral(
+                "INSERT INTO SCADENZE_PAGAMENTI (CODICE, CODICE_SCADENZA, MOVIMENTO_DATA, MOVIMENTO_IMPORTO,"
+                " ABBUONO) VALUES ('A1', 'K1', 20240520, 1000000, 1)")));
+        const auto passi = [&](frmScadenzaDettaglio *f) {
+            f->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(f));
+            f->txtImportoScadenza->setFocus();
+            f->txtImportoScadenza->selectAll();
+            QTest::keyClicks(f->txtImportoScadenza, QStringLiteral("80,255"));
+            QTest::keyClick(f->txtImportoScadenza, Qt::Key_C, Qt::KeyboardModifiers(modificatori));
+            QTRY_VERIFY(!f->isVisible());
+        };
+        QVERIFY(esegui([] { return frmScadenzaDettaglio::istanza()->DisplayModifica("K1"); }, passi));
+        QCOMPARE(prompter->texts(), QStringList());
+        QCOMPARE(righe(QStringLiteral("SELECT SCADENZA_IMPORTO_ATTIVO, ABBUONO, SALDATA FROM SCADENZE")),
+                 QStringList{"802600|802600|1"});
+    }
+
     // The deadline deleted on another workstation while the dialog shows it (a line saved there
     // made its invoice's deadlines again, or "Elimina"): Conferma says so in one box, writes
     // nothing, and the dialog closes; the windows that list the deadline are told.

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QShortcut>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -535,6 +536,47 @@ private slots:
         QCOMPARE(host.boxes(), boxes);
         QCOMPARE(host.control->NumeroDaData(), number);
         QCOMPARE(host.changes, number ? 1 : 0);
+    }
+
+    // A host's shortcut pressed while the focus stays in the control (a window's Ctrl+Alt key, a
+    // button's Alt+letter) finds the date as leaving the control leaves it: the box being typed in
+    // and the year completed and checked; the focus stays in the control.
+    void hostShortcutFindsTheDateAsLeft_data()
+    {
+        QTest::addColumn<bool>("forced");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("number");
+        QTest::addColumn<QStringList>("boxes");
+        QTest::addColumn<int>("focus");
+        using L = QStringList;
+        QTest::newRow("short year") << false << "050624" << 20240605 << L({"05", "06", "2024"}) << 2;
+        QTest::newRow("one-digit year") << false << "05067" << 20070605 << L({"05", "06", "2007"}) << 2;
+        // The shortcut's key release then finds the day box full and passes on, as any key does.
+        QTest::newRow("one-digit day") << false << "1" << 0 << L({"01", "", ""}) << 1;
+        QTest::newRow("forced, impossible") << true << "31042024" << 0 << L({"31", "04", "2024"}) << 2;
+    }
+
+    void hostShortcutFindsTheDateAsLeft()
+    {
+        QFETCH(bool, forced);
+        QFETCH(QString, typed);
+        QFETCH(int, number);
+        QFETCH(QStringList, boxes);
+        QFETCH(int, focus);
+        platform::FakeClock clock;
+        HostForm host;
+        host.control->setForzaData(forced);
+        QList<int> seen;
+        QShortcut conferma(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_C), &host.window);
+        QObject::connect(&conferma, &QShortcut::activated, &host.window,
+                         [&] { seen << host.control->NumeroDaData(); });
+        host.enter();
+        host.type(typed);
+        host.key(Qt::Key_C, Qt::ControlModifier | Qt::AltModifier);
+        QCOMPARE(seen, QList<int>{number});
+        QCOMPARE(host.boxes(), boxes);
+        QCOMPARE(host.focus(), focus);
+        QCOMPARE(host.flashTimer()->isActive(), forced);
     }
 
     void escapeStillReachesTheHostDialog()

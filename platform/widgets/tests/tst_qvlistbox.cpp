@@ -79,6 +79,8 @@ private slots:
     void aPageThatCannotBeReadIsTold();
     void amountColumns_data();
     void amountColumns();
+    void exportWritesFormulasAsText_data();
+    void exportWritesFormulasAsText();
 };
 
 void tst_QV_ListBox::connetti_data()
@@ -155,6 +157,53 @@ void tst_QV_ListBox::amountColumns()
     QCOMPARE(bool(alignment & Qt::AlignRight), right);
     const int title = list.model()->headerData(0, Qt::Horizontal, Qt::TextAlignmentRole).toInt();
     QCOMPARE(bool(title & Qt::AlignRight), right);
+}
+
+void tst_QV_ListBox::exportWritesFormulasAsText_data()
+{
+    QTest::addColumn<QString>("descrizione");
+    QTest::addColumn<QString>("importo"); // the amount column as the query gives it
+    QTest::addColumn<QByteArray>("riga");
+    const auto row = [](const char *name, const QString &descrizione, const QString &importo, const char *riga) {
+        QTest::newRow(name) << descrizione << importo << QByteArray(riga);
+    };
+    row("plain", "Viti", "PREZZO", "Viti;1.234,50");
+    row("hyperlink formula", "=HYPERLINK(\"http://esempio.invalid\";\"clic\")", "PREZZO",
+        "\"'=HYPERLINK(\"\"http://esempio.invalid\"\";\"\"clic\"\")\";1.234,50");
+    row("plus", "+1-2", "PREZZO", "'+1-2;1.234,50");
+    row("minus", "-2+3", "PREZZO", "'-2+3;1.234,50");
+    row("at", "@SUM(A1)", "PREZZO", "'@SUM(A1);1.234,50");
+    row("tab", "\tx", "PREZZO", "'\tx;1.234,50");
+    row("carriage return", "\rx", "PREZZO", "\"'\rx\";1.234,50");
+    row("sign inside", "a=b", "PREZZO", "a=b;1.234,50");
+    row("negative amount", "Reso", "-PREZZO", "Reso;-1.234,50");
+    row("negative written amount", "Reso", "'-12,5'", "Reso;-12,50");
+    row("formula in an amount column", "Viti", "'=1+1'", "Viti;'=1+1");
+    row("sign alone in an amount column", "Viti", "'-'", "Viti;'-");
+}
+
+// A text cell that a spreadsheet would read as a formula is written with a leading apostrophe,
+// then quoted as any other; the numbers of an amount column stay numbers, negative ones too.
+void tst_QV_ListBox::exportWritesFormulasAsText()
+{
+    QFETCH(QString, descrizione);
+    QFETCH(QString, importo);
+    QFETCH(QByteArray, riga);
+    VENDARO_TEST_DATABASE(database, db::testing::SqlCipher);
+    QVERIFY(fixture::create(database.db(), {{"M1", "", "", 1234'5000, "", ""}}));
+    QV_ListBox list;
+    list.setColumnTypes({{"Importo", db::ColumnType::Money}});
+    QVERIFY2(list.Connetti(database.db(),
+                           SqlFragment{"SELECT CODICE, ? AS Testo, " + importo
+                                               + " AS Importo FROM ARTICOLI_PROVA",
+                                       {descrizione}},
+                           "CODICE,Testo,Importo", false),
+             qPrintable(list.lastError()));
+    QTemporaryDir dir;
+    QVERIFY(list.exportCsv(dir.filePath("elenco.csv")));
+    QFile file(dir.filePath("elenco.csv"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), "\xEF\xBB\xBFTesto;Importo\r\n" + riga + "\r\n");
 }
 
 void tst_QV_ListBox::connetti()

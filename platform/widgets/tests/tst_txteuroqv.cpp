@@ -1,8 +1,12 @@
 #include "platform/widgets/txteuroqv.h"
 
+#include <QDialog>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QShortcut>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 using widgets::txtEuroQV;
@@ -146,6 +150,79 @@ private slots:
         QTest::keyClicks(box, QStringLiteral("1500"));
         next->setFocus();
         QCOMPARE(box->text(), QStringLiteral("1.500"));
+    }
+
+    void actionsStartedInTheBoxActOnWhatItShows_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<int>("decimals");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<qlonglong>("units");
+        for (const char *how : {"Alt+letter", "Ctrl+Alt shortcut", "Enter on the default button",
+                                "toolbar button", "focus button"}) {
+            QTest::newRow(qPrintable(QLatin1String(how) + " amount"))
+                    << how << 2 << "1,23456" << "1,23" << 1'2300LL;
+            QTest::newRow(qPrintable(QLatin1String(how) + " half cent"))
+                    << how << 2 << "0,005" << "0,01" << 100LL;
+            // A whole-number box keeps a fraction for its form to refuse.
+            QTest::newRow(qPrintable(QLatin1String(how) + " whole"))
+                    << how << 0 << "1,5" << "1,5" << 1'5000LL;
+            QTest::newRow(qPrintable(QLatin1String(how) + " free")) << how << -1 << "0,125" << "0,125" << 1250LL;
+        }
+    }
+
+    // An action started while the box keeps the focus (a button's Alt+letter, a window's
+    // shortcut, Enter reaching the default button, a toolbar button that takes no focus) finds
+    // the box as leaving it shows it, as a button that takes the focus does; the box still has
+    // the focus, and its value is what it shows.
+    void actionsStartedInTheBoxActOnWhatItShows()
+    {
+        QFETCH(QString, how);
+        QFETCH(int, decimals);
+        QFETCH(QString, typed);
+        QDialog window;
+        auto *layout = new QVBoxLayout(&window);
+        auto *box = new txtEuroQV;
+        box->setNrdecimali(decimals);
+        auto *conferma = new QPushButton(QStringLiteral("&Conferma"));
+        conferma->setDefault(true);
+        auto *toolbarButton = new QToolButton;
+        toolbarButton->setFocusPolicy(Qt::NoFocus);
+        layout->addWidget(box);
+        layout->addWidget(conferma);
+        layout->addWidget(toolbarButton);
+        QShortcut shortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_C), &window);
+        QStringList seen;
+        const auto act = [&] { seen << box->text() << box->value().toSqlText(); };
+        connect(conferma, &QPushButton::clicked, &window, act);
+        connect(toolbarButton, &QToolButton::clicked, &window, act);
+        connect(&shortcut, &QShortcut::activated, &window, act);
+        QSignalSpy finished(box, &txtEuroQV::editFinished);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClicks(box, typed);
+        QCOMPARE(finished.count(), 0);
+
+        if (how == u"Alt+letter")
+            QTest::keyClick(box, Qt::Key_C, Qt::AltModifier);
+        else if (how == u"Ctrl+Alt shortcut")
+            QTest::keyClick(box, Qt::Key_C, Qt::ControlModifier | Qt::AltModifier);
+        else if (how == u"Enter on the default button")
+            QTest::keyClick(box, Qt::Key_Return);
+        else if (how == u"toolbar button")
+            QTest::mouseClick(toolbarButton, Qt::LeftButton);
+        else
+            QTest::mouseClick(conferma, Qt::LeftButton);
+        QTRY_COMPARE(seen.size(), 2);
+        QFETCH(QString, shown);
+        QFETCH(qlonglong, units);
+        QCOMPARE(seen, (QStringList{shown, Money::fromUnits(units).toSqlText()}));
+        QCOMPARE(QApplication::focusWidget(), how == u"focus button" ? static_cast<QWidget *>(conferma) : box);
+        QCOMPARE(finished.count(), 1);
     }
 
     void lockedBoxTakesNoTyping()
