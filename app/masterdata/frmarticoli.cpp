@@ -720,8 +720,8 @@ QList<frmArticoli::CopiaScelta> frmArticoli::copieScelte(const core::Campi &camp
     // Each row a box chooses, and what the article copies of it. The categories and
     // sub-categories, whose renames are carried into the articles, are held against a rename as
     // well, other saves choosing them passing; the others only against their deletion (the
-    // subject card holds a supplier for its whole edit). The rate is the one the amounts were worked out at: changed since, it refuses
-    // the write.
+    // subject card holds a supplier for its whole edit). The rate is the one the amounts were
+    // worked out at: changed since, it refuses the write.
     const auto t = [](const char *nome) { return QString::fromLatin1(nome); };
     const struct
     {
